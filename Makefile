@@ -1,0 +1,47 @@
+# The two set-up commands: `make run` and `make test`. Everything else is a helper.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+RELEASE := build/release
+TEST := build/test
+BENCH := build/bench
+FUZZ := build/fuzz
+
+.PHONY: run test bench fuzz format deps release test-build clean
+
+deps:
+	@scripts/install-deps.sh
+
+release: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE)
+
+run: release
+	@scripts/run.sh $(RELEASE)
+
+test-build: deps
+	@cmake -S . -B $(TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	  -DSUITE_SANITIZE=ON >/dev/null
+	@cmake --build $(TEST)
+
+test: test-build
+	@cd $(TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCH=ON >/dev/null
+	@cmake --build $(BENCH)
+	@for b in $(BENCH)/bench/*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSUITE_TESTS=OFF -DSUITE_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ)
+	@scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a bounded time, each from a copy of its seeds.
+set -euo pipefail
+build=$1
+seconds=$2
+shopt -s nullglob
+for target in "$build"/fuzz/*; do
+  [ -x "$target" ] && [ -f "$target" ] || continue
+  name=$(basename "$target")
+  work=$(mktemp -d)
+  if [ -f "$build/fuzz/$name.corpus" ]; then
+    cp -r "$(cat "$build/fuzz/$name.corpus")"/. "$work"/ 2>/dev/null || true
+  fi
+  echo "== fuzzing $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$work"
+  rm -rf "$work"
+done

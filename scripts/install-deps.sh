@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the build and the tests need, only those missing.
+# Safe to run again: with everything present it does nothing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git clang clang-format
+  libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt: drawing, widgets, pictures
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
+  # XML archive
+  libpugixml-dev
+  # media: JPEG/MJPEG decoding, AVI
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  # databases
+  libsqlite3-dev
+  # devices: pen receiver and camera command channel
+  libhidapi-dev libudev-dev libusb-1.0-0-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
