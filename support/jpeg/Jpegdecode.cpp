@@ -1,0 +1,160 @@
+#include "Jpegdecode.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// Hostile headers can claim enormous pictures; no camera frame comes near this.
+constexpr int64_t kMaxPixels = 8192LL * 8192LL;
+
+int bigEndian16(const unsigned char* p)
+{
+    return (p[0] << 8) | p[1];
+}
+
+// The full-range "J" formats the MJPEG decoder reports are deprecated in swscale; it wants
+// the plain format with the range given separately.
+AVPixelFormat withoutFullRangeAlias(AVPixelFormat format, bool* fullRange)
+{
+    *fullRange = true;
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        *fullRange = false;
+        return format;
+    }
+}
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+} // namespace
+
+Jpegdecode::Jpegdecode() = default;
+
+Jpegdecode::~Jpegdecode()
+{
+    sws_freeContext(m_converter);
+    if (m_initialized)
+        avcodec_free_context(&m_codecContext);
+}
+
+int Jpegdecode::initFFmpeg()
+{
+    if (m_initialized)
+        return 0;
+    m_codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    if (!m_codec)
+        return -1;
+    m_codecContext = avcodec_alloc_context3(m_codec);
+    if (!m_codecContext) {
+        m_codec = nullptr;
+        return -1;
+    }
+    m_codecContext->max_pixels = kMaxPixels;
+    if (avcodec_open2(m_codecContext, m_codec, nullptr) < 0) {
+        avcodec_free_context(&m_codecContext);
+        m_codec = nullptr;
+        return -1;
+    }
+    m_initialized = true;
+    return 0;
+}
+
+bool Jpegdecode::getJPEGSize(const unsigned char* data, int length, int* width, int* height)
+{
+    if (!data || length <= 8 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    // The first segment after the start of image is stepped over unexamined.
+    int position = 4;
+    int segmentLength = bigEndian16(data + 4);
+    while (position < length && position + segmentLength < length) {
+        int marker = position + segmentLength;
+        // A segment may be followed by any number of fill bytes (FF) before the next marker.
+        while (marker + 1 < length && data[marker] == 0xFF && data[marker + 1] == 0xFF)
+            ++marker;
+        if (marker + 8 >= length)
+            return false;
+        if (data[marker] != 0xFF)
+            return false;
+        if (data[marker + 1] == 0xC0) {
+            *height = bigEndian16(data + marker + 5);
+            *width = bigEndian16(data + marker + 7);
+            return true;
+        }
+        segmentLength = bigEndian16(data + marker + 2);
+        position = marker + 2;
+    }
+    return false;
+}
+
+bool Jpegdecode::decodeImage(
+    const unsigned char* data, int length, unsigned char** picture, int width, int height)
+{
+    if (!m_initialized || !data || length <= 0 || !picture || width <= 0 || height <= 0)
+        return false;
+    std::unique_ptr<AVFrame, FrameDeleter> decoded(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    if (!decoded || !packet)
+        return false;
+
+    m_codecContext->width = width;
+    m_codecContext->height = height;
+    // The packet only borrows the caller's bytes for the length of the call.
+    packet->data = const_cast<uint8_t*>(data);
+    packet->size = length;
+    if (avcodec_send_packet(m_codecContext, packet.get()) < 0)
+        return false;
+    if (avcodec_receive_frame(m_codecContext, decoded.get()) < 0)
+        return false;
+    if (decoded->width != width || decoded->height != height)
+        return false;
+
+    bool fullRange = false;
+    AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(decoded->format), &fullRange);
+    m_converter = sws_getCachedContext(m_converter, decoded->width, decoded->height, source, decoded->width,
+        decoded->height, AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_converter)
+        return false;
+    int brightness, contrast, saturation, sourceRange, destinationRange;
+    int *sourceTable, *destinationTable;
+    if (sws_getColorspaceDetails(m_converter, &sourceTable, &sourceRange, &destinationTable,
+            &destinationRange, &brightness, &contrast, &saturation)
+        >= 0) {
+        sws_setColorspaceDetails(m_converter, sourceTable, fullRange ? 1 : sourceRange, destinationTable,
+            destinationRange, brightness, contrast, saturation);
+    }
+
+    const size_t rowBytes = size_t(decoded->width) * 3;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(rowBytes * decoded->height));
+    if (!buffer)
+        return false;
+    uint8_t* destination[4] = {buffer, nullptr, nullptr, nullptr};
+    int destinationStride[4] = {int(rowBytes), 0, 0, 0};
+    sws_scale(
+        m_converter, decoded->data, decoded->linesize, 0, decoded->height, destination, destinationStride);
+    *picture = buffer;
+    return true;
+}

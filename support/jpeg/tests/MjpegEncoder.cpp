@@ -1,0 +1,43 @@
+#include "MjpegEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int height, Chroma chroma)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    context->width = width;
+    context->height = height;
+    context->pix_fmt = chroma == Chroma::Yuv422 ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUVJ420P;
+    context->time_base = {1, 30};
+    context->flags |= AV_CODEC_FLAG_QSCALE;
+    context->global_quality = FF_QP2LAMBDA * 2;
+    std::vector<uint8_t> out;
+    if (avcodec_open2(context, codec, nullptr) < 0) {
+        avcodec_free_context(&context);
+        return out;
+    }
+    AVFrame* frame = av_frame_alloc();
+    frame->format = context->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    frame->quality = context->global_quality;
+    av_frame_get_buffer(frame, 0);
+    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, context->pix_fmt,
+        SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const uint8_t* source[1] = {bgr.data()};
+    int sourceStride[1] = {width * 3};
+    sws_scale(sws, source, sourceStride, 0, height, frame->data, frame->linesize);
+    AVPacket* packet = av_packet_alloc();
+    if (avcodec_send_frame(context, frame) >= 0 && avcodec_receive_packet(context, packet) >= 0)
+        out.assign(packet->data, packet->data + packet->size);
+    av_packet_free(&packet);
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    return out;
+}
