@@ -1,0 +1,28 @@
+#pragma once
+// A locked list of observers that are told of changes. The subject owns none of them.
+
+#include "base/CriticalSection.h"
+
+#include <memory>
+#include <vector>
+
+class Observer;
+
+class Subject {
+public:
+    Subject();
+    ~Subject();
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+
+    // Appends the observer unless it is attached already.
+    void Attach(Observer* observer);
+    // Removes the first entry equal to the observer; an absent one is ignored.
+    void Detach(Observer* observer);
+    // Calls each observer in attach order: the data form when data is set, else the plain one.
+    // The list lock is held for the whole walk, so observers must only record or post.
+    void NotifyObservers(void* data);
+
+    std::vector<Observer*> observers;
+    std::unique_ptr<CriticalSection> observerLock;
+};

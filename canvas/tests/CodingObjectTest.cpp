@@ -1,0 +1,56 @@
+#include "canvas/CodingObject.h"
+
+#include "canvas/CodingClassRegistrar.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class FirstKind : public CodingObject {
+public:
+    std::string className() const override { return "first"; }
+};
+
+class SecondKind : public CodingObject {
+public:
+    std::string className() const override { return "second"; }
+};
+
+std::unique_ptr<CodingObject> Create(const std::string& id)
+{
+    return std::unique_ptr<CodingObject>(CodingObject::createObjectFromName(id));
+}
+
+TEST(CodingObjectRegistry, FindsOnlyTheExactIdentifier)
+{
+    CodingClassRegistrar<FirstKind> registrar("registry_probe");
+    struct Case {
+        const char* id;
+        bool found;
+    };
+    for (const Case& c : {Case{"registry_probe", true}, Case{"Registry_probe", false},
+             Case{"registry_probe ", false}, Case{"never_registered", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Create(c.id) != nullptr, c.found);
+    }
+}
+
+TEST(CodingObjectRegistry, LaterRegistrationReplacesTheFactory)
+{
+    CodingClassRegistrar<FirstKind> first("replaced_probe");
+    EXPECT_EQ(Create("replaced_probe")->className(), "first");
+    CodingClassRegistrar<SecondKind> second("replaced_probe");
+    EXPECT_EQ(Create("replaced_probe")->className(), "second");
+}
+
+TEST(CodingObjectRegistry, EveryLookupReturnsANewObject)
+{
+    CodingClassRegistrar<FirstKind> registrar("distinct_probe");
+    auto a = Create("distinct_probe");
+    auto b = Create("distinct_probe");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "canvas/Subject.h"
+
+#include "canvas/Observer.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class CountingObserver : public Observer {
+public:
+    void getSubjectDidChanged(const Subject* subject) override { plain.push_back(subject); }
+    void getSubjectDidChanged(const Subject* subject, void* data) override
+    {
+        withData.push_back(subject);
+        lastData = data;
+    }
+    std::vector<const Subject*> plain;
+    std::vector<const Subject*> withData;
+    void* lastData = nullptr;
+};
+
+TEST(Subject, AttachingTwiceNotifiesOnce)
+{
+    Subject subject;
+    CountingObserver observer;
+    subject.Attach(&observer);
+    subject.Attach(&observer);
+    subject.NotifyObservers(nullptr);
+    EXPECT_EQ(observer.plain.size(), 1u);
+    EXPECT_EQ(observer.plain[0], &subject);
+}
+
+TEST(Subject, DetachRemovesOnlyAttachedObservers)
+{
+    Subject subject;
+    CountingObserver a, b, never;
+    subject.Attach(&a);
+    subject.Attach(&b);
+    subject.Detach(&never);
+    ASSERT_EQ(subject.observers, (std::vector<Observer*>{&a, &b}));
+    subject.Detach(&a);
+    EXPECT_EQ(subject.observers, (std::vector<Observer*>{&b}));
+}
+
+TEST(Subject, DataChoosesTheForm)
+{
+    Subject subject;
+    CountingObserver observer;
+    subject.Attach(&observer);
+    int frame = 0;
+    subject.NotifyObservers(&frame);
+    EXPECT_TRUE(observer.plain.empty());
+    ASSERT_EQ(observer.withData.size(), 1u);
+    EXPECT_EQ(observer.lastData, &frame);
+    subject.NotifyObservers(nullptr);
+    EXPECT_EQ(observer.plain.size(), 1u);
+    EXPECT_EQ(observer.withData.size(), 1u);
+}
+
+} // namespace
