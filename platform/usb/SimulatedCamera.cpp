@@ -1,0 +1,467 @@
+#include "SimulatedCamera.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace usb {
+
+namespace {
+
+// A model that answers nothing about itself.
+constexpr SimulatedModel kPlainModel{0x00, false, {0, 0, 0}, 0, 0, 0, {0, 0, 0}, false};
+
+uint8_t high(int v)
+{
+    return uint8_t((v >> 8) & 0xFF);
+}
+uint8_t low(int v)
+{
+    return uint8_t(v & 0xFF);
+}
+
+uint8_t stepUp(uint8_t v, uint8_t max)
+{
+    return v < max ? uint8_t(v + 1) : v;
+}
+uint8_t stepDown(uint8_t v, uint8_t min)
+{
+    return v > min ? uint8_t(v - 1) : v;
+}
+
+} // namespace
+
+const std::vector<SimulatedModel>& SimulatedCamera::Models()
+{
+    static const std::vector<SimulatedModel> models{
+        {0x01, false, {0, 0, 0}, 0, 0, 0, {8, 0, 0}, false},
+        {0x31, false, {0, 0, 0}, 0, 0, 0, {12, 2, 0}, false},
+        {0x53, false, {0, 0, 0}, 0, 0, 0, {0, 0, 0}, false},
+        {0x61, false, {0, 0, 0}, 0, 0, 0, {10, 0, 0}, true},
+        {0x68, true, {0x03, 0x2D, 0x04}, 0x5E, 3, 8, {10, 2, 0}, true},
+        {0x6A, true, {0x01, 0x01, 0x00}, 0x00, 4, 0, {10, 0, 0}, true},
+        {0xB2, true, {0x05, 0x21, 0x00}, 0x1E, 2, 8, {12, 0, 0}, true},
+    };
+    return models;
+}
+
+bool SimulatedCamera::Requested()
+{
+    const char* value = std::getenv("SUITE_SIMULATED_CAMERA");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+SimulatedCamera::SimulatedCamera(uint8_t identity)
+    : model_(kPlainModel)
+{
+    model_.identity = identity;
+    for (const SimulatedModel& m : Models()) {
+        if (m.identity == identity)
+            model_ = m;
+    }
+}
+
+bool SimulatedCamera::TakeFailure()
+{
+    if (failures_ <= 0)
+        return false;
+    --failures_;
+    return true;
+}
+
+bool SimulatedCamera::Command(const Bytes4& command)
+{
+    std::lock_guard lock(mutex_);
+    exchanges_.push_back({false, command});
+    if (TakeFailure())
+        return false;
+    ApplyCommand(command);
+    settings_.lastCommandProcess = 0;
+    return true;
+}
+
+bool SimulatedCamera::Inquiry(const Bytes4& inquiry, Reply& reply)
+{
+    std::lock_guard lock(mutex_);
+    exchanges_.push_back({true, inquiry});
+    if (TakeFailure())
+        return false;
+    reply.fill(0);
+    AnswerInquiry(inquiry, reply);
+    if (wrongEchoes_ > 0) {
+        --wrongEchoes_;
+        reply[0] = uint8_t(inquiry[0] ^ 0x80);
+    }
+    return true;
+}
+
+void SimulatedCamera::ApplyZoom(uint8_t p1)
+{
+    Settings& s = settings_;
+    switch (p1) {
+    case 0x00:
+    case 0x30:
+        s.zoomSize = uint16_t(std::min(s.zoomSize + 20, 1000));
+        break;
+    case 0x01:
+    case 0x31:
+        s.zoomSize = uint16_t(std::max(s.zoomSize - 20, 100));
+        break;
+    case 0x02:
+    case 0x03:
+        s.zoomLinear = uint8_t(p1 - 0x02);
+        break;
+    case 0x10:
+        if (++s.zoomOpticalFrac > 9) {
+            s.zoomOpticalFrac = 0;
+            ++s.zoomOpticalInt;
+        }
+        break;
+    case 0x11:
+        if (s.zoomOpticalFrac > 0)
+            --s.zoomOpticalFrac;
+        else if (s.zoomOpticalInt > 1)
+            --s.zoomOpticalInt, s.zoomOpticalFrac = 9;
+        break;
+    case 0xE0:
+    case 0xE1:
+        s.zoomType = uint8_t(p1 - 0xE0);
+        break;
+    case 0xFF:
+        s.zoomSize = 100;
+        s.zoomOpticalInt = 1;
+        s.zoomOpticalFrac = 0;
+        s.panH = s.panV = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulatedCamera::ApplyWhiteBalance(uint8_t p1, uint8_t p2)
+{
+    Settings& s = settings_;
+    const int step = p2 == 0 ? 8 : -8;
+    switch (p1) {
+    case 0:
+    case 1:
+        s.wbMode = p1;
+        break;
+    case 2:
+        s.wbRed = uint16_t(std::clamp(s.wbRed + step, 0, 0x3FF));
+        break;
+    case 3:
+        s.wbBlue = uint16_t(std::clamp(s.wbBlue + step, 0, 0x3FF));
+        break;
+    case 4:
+        s.wbMeasure = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulatedCamera::ApplyExposure(uint8_t p1, uint8_t p2)
+{
+    Settings& s = settings_;
+    switch (p1) {
+    case 0:
+    case 1:
+    case 2:
+        s.exposureMode = p1;
+        break;
+    case 3:
+        s.exposureManual = p2 == 0 ? stepUp(s.exposureManual, 255) : stepDown(s.exposureManual, 0);
+        break;
+    case 4:
+        s.flicker = p2 ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulatedCamera::ApplyCommand(const Bytes4& c)
+{
+    Settings& s = settings_;
+    const uint8_t p1 = c[1];
+    switch (c[0]) {
+    case 0xA7:
+        s.textGraphics = p1 ? 1 : 0;
+        break;
+    case 0xA8:
+        s.intExt = p1 ? 1 : 0;
+        break;
+    case 0xA9:
+        s.freeze = p1 ? 1 : 0;
+        break;
+    case 0xAA:
+        ApplyZoom(p1);
+        break;
+    case 0xAB:
+        if (brightnessFrozen_)
+            break;
+        if (p1 == 2)
+            s.brightness = std::clamp(c[2], s.brightnessMin, s.brightnessMax);
+        else
+            s.brightness
+                = p1 == 0 ? stepUp(s.brightness, s.brightnessMax) : stepDown(s.brightness, s.brightnessMin);
+        break;
+    case 0xAC:
+        s.contrast = p1 == 0 ? stepUp(s.contrast, s.contrastMax) : stepDown(s.contrast, s.contrastMin);
+        break;
+    case 0xAD:
+        s.normal = p1 ? 1 : 0;
+        break;
+    case 0xAE:
+        s.rotate = uint8_t(p1 & 3);
+        break;
+    case 0xAF:
+        s.mirror = p1 ? 1 : 0;
+        break;
+    case 0xB0:
+        s.effect = std::min<uint8_t>(p1, 2);
+        break;
+    case 0xB1:
+        ApplyWhiteBalance(p1, c[2]);
+        break;
+    case 0xB2:
+        ApplyExposure(p1, c[2]);
+        break;
+    case 0xB3:
+        ++s.panV;
+        break;
+    case 0xB4:
+        --s.panV;
+        break;
+    case 0xB5:
+        --s.panH;
+        break;
+    case 0xB6:
+        ++s.panH;
+        break;
+    case 0xB8:
+        s = Settings{};
+        break;
+    case 0xBC:
+        s.adaptMotion = p1 ? 1 : 0;
+        break;
+    case 0xBE:
+        s.flagC = p1 ? 1 : 0;
+        break;
+    case 0xC1:
+        s.flagE = p1 ? 1 : 0;
+        break;
+    case 0xC2:
+        s.ext[6] = p1;
+        s.flagA = p1 != 1 ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulatedCamera::AnswerInquiry(const Bytes4& q, Reply& r) const
+{
+    const Settings& s = settings_;
+    r[0] = q[0];
+    switch (q[0]) {
+    case '1':
+        r[1] = model_.identity;
+        break;
+    case '7':
+        r[1] = s.textGraphics;
+        break;
+    case '8':
+        r[1] = s.intExt;
+        break;
+    case '9':
+        r[1] = s.freeze;
+        break;
+    case ':':
+        r = {q[0], s.zoomLinear, high(s.zoomSize), low(s.zoomSize), 0, 0};
+        break;
+    case ';':
+        r[1] = s.brightness;
+        break;
+    case '<':
+        r[1] = s.contrast;
+        break;
+    case '=':
+        r[1] = s.normal;
+        break;
+    case '>':
+        r[1] = s.rotate;
+        break;
+    case '?':
+        r[1] = s.mirror;
+        break;
+    case 0x40:
+        r[1] = s.effect;
+        break;
+    case 'A':
+        if (q[1] == 0)
+            r[1] = s.wbMode;
+        else if (q[1] == 1)
+            r = {q[0], 2, high(s.wbRed), low(s.wbRed), 0, 0};
+        else if (q[1] == 2)
+            r = {q[0], 3, high(s.wbBlue), low(s.wbBlue), 0, 0};
+        else if (q[1] == 3)
+            r = {q[0], 4, s.wbMeasure, 0, 0, 0};
+        break;
+    case 'B':
+        if (q[1] == 0)
+            r[1] = s.exposureMode;
+        else if (q[1] == 1)
+            r = {q[0], 3, s.exposureManual, 0, 0, 0};
+        else if (q[1] == 2)
+            r = {q[0], 4, s.flicker, 0, 0, 0};
+        break;
+    case 'C':
+        r = {q[0], s.zoomType, s.zoomOpticalInt, s.zoomOpticalFrac, 0, 0};
+        break;
+    case 'D':
+        r = {q[0], high(s.panH), low(s.panH), 0, 0, 0};
+        break;
+    case 'E':
+        r = {q[0], high(s.panV), low(s.panV), 0, 0, 0};
+        break;
+    case 'F':
+        r = {q[0], model_.zoomMax[0], model_.zoomMax[1], model_.zoomMax[2], 0, 0};
+        break;
+    case 'G':
+        r = {q[0], s.brightnessMin, s.brightnessMax, 0, 0, 0};
+        break;
+    case 'H':
+        r = {q[0], s.contrastMin, s.contrastMax, 0, 0, 0};
+        break;
+    case 'K':
+        r = {q[0], high(s.sensorH), low(s.sensorH), 0, 0, 0};
+        break;
+    case 'L':
+        r = {q[0], high(s.sensorV), low(s.sensorV), 0, 0, 0};
+        break;
+    case 'M':
+        if (model_.answersFeatures)
+            r = {q[0], model_.m[0], model_.m[1], model_.m[2], 0, 0};
+        break;
+    case 'N':
+        if (model_.answersFeatures)
+            r[1] = model_.n;
+        break;
+    case 'P':
+        if (model_.answersFeatures)
+            r = {q[0], model_.versionMajor, model_.versionMinor, 0, 0, 0};
+        break;
+    case 'O':
+        r = {q[0], s.videoSetting, low(s.videoWidth), high(s.videoWidth), 0, 0};
+        break;
+    case 0x60:
+        r = {q[0], uint8_t(s.stream0High << 4 | (s.stream0Low & 0x0F)),
+            uint8_t(s.stream1High << 4 | (s.power & 0x0F)), s.stream2, 0, 0};
+        break;
+    case 'a':
+        r[1] = uint8_t(s.textGraphics << 7 | s.intExt << 6 | s.freeze << 5 | s.zoomLinear << 4 | s.wbMode << 3
+            | (s.exposureMode & 3) << 1 | (s.flicker & 1));
+        r[2] = uint8_t(s.adaptMotion << 7 | s.zoomType << 6 | s.normal << 5 | s.mirror << 4
+            | (s.rotate & 3) << 2 | (s.effect & 3));
+        break;
+    case 'b':
+        r[1] = s.lastCommandProcess;
+        break;
+    case 'q':
+        r[1] = s.blockType;
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<uint8_t> SimulatedCamera::StatusBlock() const
+{
+    std::lock_guard lock(mutex_);
+    const Settings& s = settings_;
+    std::vector<uint8_t> b{uint8_t(s.textGraphics << 7 | s.intExt << 6 | s.freeze << 5 | s.zoomLinear << 4
+                               | s.wbMode << 3 | (s.exposureMode & 3) << 1 | (s.flicker & 1)),
+        uint8_t(s.adaptMotion << 7 | s.zoomType << 6 | s.normal << 5 | s.mirror << 4 | (s.rotate & 3) << 2
+            | (s.effect & 3)),
+        high(s.zoomSize), low(s.zoomSize), s.zoomOpticalInt, s.zoomOpticalFrac, high(s.panH), low(s.panH),
+        high(s.panV), low(s.panV), high(s.wbRed), low(s.wbRed), high(s.wbBlue), low(s.wbBlue),
+        s.exposureManual, s.brightness, s.contrast,
+        uint8_t((s.power & 1) | s.wbMeasure << 1 | s.flagA << 2 | s.flagB << 3 | s.flagC << 4 | s.flagD << 5
+            | s.flagE << 6)};
+    if (!model_.extendedStatus)
+        return b;
+    for (int16_t word : s.extWords) {
+        b.push_back(high(word));
+        b.push_back(low(word));
+    }
+    b.insert(b.end(), s.ext.begin(), s.ext.end());
+    b.insert(b.begin(), 0);
+    return b;
+}
+
+std::vector<uint8_t> SimulatedCamera::StillImage() const
+{
+    std::lock_guard lock(mutex_);
+    return still_;
+}
+
+void SimulatedCamera::SetStillImage(std::vector<uint8_t> image)
+{
+    std::lock_guard lock(mutex_);
+    still_ = std::move(image);
+}
+
+void SimulatedCamera::FillFrame(uint8_t* out, size_t size) const
+{
+    std::lock_guard lock(mutex_);
+    // Mid grey with neutral chroma, lighter as the brightness rises.
+    const uint8_t luma = uint8_t(64 + settings_.brightness * 8);
+    for (size_t i = 0; i < size; ++i)
+        out[i] = (i % 2 == 0) ? luma : 128;
+}
+
+SimulatedCamera::Settings SimulatedCamera::CurrentSettings() const
+{
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+
+void SimulatedCamera::SetSettings(const Settings& settings)
+{
+    std::lock_guard lock(mutex_);
+    settings_ = settings;
+}
+
+std::vector<SimulatedCamera::Exchange> SimulatedCamera::Exchanges() const
+{
+    std::lock_guard lock(mutex_);
+    return exchanges_;
+}
+
+void SimulatedCamera::ClearExchanges()
+{
+    std::lock_guard lock(mutex_);
+    exchanges_.clear();
+}
+
+void SimulatedCamera::FailNext(int count)
+{
+    std::lock_guard lock(mutex_);
+    failures_ = count;
+}
+
+void SimulatedCamera::AnswerWithWrongEcho(int count)
+{
+    std::lock_guard lock(mutex_);
+    wrongEchoes_ = count;
+}
+
+void SimulatedCamera::FreezeBrightness(bool frozen)
+{
+    std::lock_guard lock(mutex_);
+    brightnessFrozen_ = frozen;
+}
+
+} // namespace usb

@@ -1,0 +1,116 @@
+#pragma once
+// A document camera in software: it answers the 4-byte camera commands and inquiries with
+// 6-byte replies, keeps its settings, reports them as a status block, and hands out a test
+// picture. Every transport's simulated backend talks to one of these, and tests look at the
+// exchanges it saw. Thread-safe.
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace usb {
+
+// What a model of the simulated camera answers about itself.
+struct SimulatedModel {
+    uint8_t identity; // reply byte 1 of inquiry '1'; bit 7 marks high resolution
+    bool answersFeatures; // answers 'M', 'N' and 'P' with something other than zeros
+    std::array<uint8_t, 3> m; // bytes 1-3 of 'M'
+    uint8_t n; // byte 1 of 'N'
+    uint8_t versionMajor; // bytes 1 and 2 of 'P'
+    uint8_t versionMinor;
+    std::array<uint8_t, 3> zoomMax; // bytes 1-3 of 'F'
+    bool extendedStatus; // status block with a leading byte and the extended part
+};
+
+class SimulatedCamera {
+public:
+    using Bytes4 = std::array<uint8_t, 4>;
+    using Reply = std::array<uint8_t, 6>;
+
+    struct Settings {
+        uint8_t textGraphics = 0, intExt = 0, freeze = 0, zoomLinear = 0;
+        uint8_t wbMode = 0, exposureMode = 0, flicker = 0, exposureManual = 40;
+        uint8_t normal = 1, mirror = 0, rotate = 0, effect = 0;
+        uint8_t adaptMotion = 0, zoomType = 0;
+        uint16_t zoomSize = 100;
+        uint8_t zoomOpticalInt = 1, zoomOpticalFrac = 0;
+        int16_t panH = 0, panV = 0;
+        uint16_t wbRed = 0x200, wbBlue = 0x200;
+        uint8_t wbMeasure = 0;
+        uint8_t brightness = 8, brightnessMin = 0, brightnessMax = 15;
+        uint8_t contrast = 8, contrastMin = 0, contrastMax = 15;
+        uint8_t power = 0; // 0 on
+        uint8_t stream0High = 1, stream0Low = 0, stream1High = 0, stream2 = 0;
+        int16_t sensorH = 2048, sensorV = 1536;
+        uint8_t lastCommandProcess = 0;
+        uint8_t videoSetting = 1;
+        uint16_t videoWidth = 1024;
+        uint8_t blockType = 0;
+        uint8_t flagA = 0, flagB = 0, flagC = 0, flagD = 0, flagE = 0;
+        std::array<int16_t, 6> extWords{}; // status bytes 18 to 29
+        std::array<uint8_t, 10> ext{}; // status bytes 30 to 39; ext[6] is the preview mode
+    };
+
+    struct Exchange {
+        bool inquiry;
+        Bytes4 bytes;
+        friend bool operator==(const Exchange&, const Exchange&) = default;
+    };
+
+    // A camera of the model with that identity byte (an unlisted one answers no features).
+    explicit SimulatedCamera(uint8_t identity = 0x68);
+
+    // The built-in model table.
+    static const std::vector<SimulatedModel>& Models();
+    // True when SUITE_SIMULATED_CAMERA=1 asks the device layers for simulated cameras.
+    static bool Requested();
+
+    // A command: the camera changes its settings. False when made to fail.
+    bool Command(const Bytes4& command);
+    // An inquiry: the reply echoes the code in byte 0. False when made to fail.
+    bool Inquiry(const Bytes4& inquiry, Reply& reply);
+
+    // The status block as the camera reports it (18 bytes, or a leading byte and 40 bytes
+    // for models with the extended status).
+    std::vector<uint8_t> StatusBlock() const;
+    // The high-quality still: empty when the camera has none to give.
+    std::vector<uint8_t> StillImage() const;
+    void SetStillImage(std::vector<uint8_t> image);
+
+    // A YUY2 picture of the given size for the streaming paths.
+    void FillFrame(uint8_t* out, size_t size) const;
+
+    const SimulatedModel& Model() const { return model_; }
+    Settings CurrentSettings() const;
+    void SetSettings(const Settings& settings);
+
+    // What the camera has seen, oldest first.
+    std::vector<Exchange> Exchanges() const;
+    void ClearExchanges();
+    // The next `count` exchanges fail without an answer.
+    void FailNext(int count);
+    // The next `count` inquiries are answered with a code that does not echo the inquiry.
+    void AnswerWithWrongEcho(int count);
+    // Brightness step commands are accepted but no longer change the brightness.
+    void FreezeBrightness(bool frozen);
+
+private:
+    bool TakeFailure();
+    void ApplyZoom(uint8_t p1);
+    void ApplyWhiteBalance(uint8_t p1, uint8_t p2);
+    void ApplyExposure(uint8_t p1, uint8_t p2);
+    void ApplyCommand(const Bytes4& c);
+    void AnswerInquiry(const Bytes4& q, Reply& r) const;
+
+    SimulatedModel model_;
+    mutable std::mutex mutex_;
+    Settings settings_;
+    std::vector<Exchange> exchanges_;
+    std::vector<uint8_t> still_;
+    int failures_ = 0;
+    int wrongEchoes_ = 0;
+    bool brightnessFrozen_ = false;
+};
+
+} // namespace usb

@@ -1,0 +1,157 @@
+#include "SimulatedCommandChannelDevice.h"
+
+#include "usb/MakerIds.h"
+#include "usb/SimulatedCamera.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace usb {
+
+namespace {
+
+constexpr size_t kFrameHeaderSize = 18;
+constexpr uint32_t kFrameTransferSize = 0x180000;
+
+bool copyOut(const uint8_t* from, size_t length, uint8_t* out, size_t size)
+{
+    if (!out || size == 0)
+        return false;
+    std::memcpy(out, from, std::min(length, size));
+    return true;
+}
+
+void put16(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void put32(uint8_t* p, uint32_t v)
+{
+    put16(p, v);
+    put16(p + 2, v >> 16);
+}
+
+} // namespace
+
+SimulatedCommandChannelDevice::SimulatedCommandChannelDevice(std::shared_ptr<SimulatedCamera> camera)
+    : camera_(std::move(camera))
+{
+}
+
+bool SimulatedCommandChannelDevice::Open()
+{
+    open_ = true;
+    return true;
+}
+
+void SimulatedCommandChannelDevice::Close()
+{
+    open_ = false;
+}
+
+bool SimulatedCommandChannelDevice::ReadDeviceDescriptor(uint8_t* out, size_t size)
+{
+    const uint8_t descriptor[18]{18, 1, 0x00, 0x02, 0xFF, 0, 0, 64, uint8_t(kMakerVendorId),
+        uint8_t(kMakerVendorId >> 8), uint8_t(kChannelCameraProductIds[0]),
+        uint8_t(kChannelCameraProductIds[0] >> 8), 0x00, 0x01, 1, 2, 0, 1};
+    return open_ && copyOut(descriptor, sizeof descriptor, out, size);
+}
+
+bool SimulatedCommandChannelDevice::ReadConfigDescriptor(uint8_t* out, size_t size)
+{
+    const uint8_t descriptor[9]{9, 2, 32, 0, 1, 1, 0, 0x80, 250};
+    return open_ && copyOut(descriptor, sizeof descriptor, out, size);
+}
+
+bool SimulatedCommandChannelDevice::ReadStackVersion(uint8_t* out, size_t size)
+{
+    const uint8_t version[8]{0x00, 0x05, 0, 0, 0x00, 0x06, 0, 0};
+    return open_ && copyOut(version, sizeof version, out, size);
+}
+
+bool SimulatedCommandChannelDevice::ReadStringDescriptor(uint8_t index, uint16_t, uint8_t* out, size_t size)
+{
+    if (!open_ || (index != 1 && index != 2))
+        return false;
+    const std::string_view text = index == 1 ? "Simulated" : "Document Camera";
+    std::vector<uint8_t> descriptor{uint8_t(2 + 2 * text.size()), 3};
+    for (char c : text) {
+        descriptor.push_back(uint8_t(c));
+        descriptor.push_back(0);
+    }
+    return copyOut(descriptor.data(), descriptor.size(), out, size);
+}
+
+bool SimulatedCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_t size)
+{
+    if (!open_ || interfaceBroken_)
+        return false;
+    uint8_t info[kInterfaceHeaderSize + 2 * kPipeRecordSize]{};
+    put16(info, sizeof info);
+    put32(info + 12, 2);
+    uint8_t* in = info + kInterfaceHeaderSize;
+    put16(in, 512);
+    in[2] = 0x82;
+    put32(in + 4, kPipeTypeBulk);
+    put32(in + 12, kFrameTransferSize);
+    uint8_t* outPipe = in + kPipeRecordSize;
+    put16(outPipe, 512);
+    outPipe[2] = 0x01;
+    put32(outPipe + 4, kPipeTypeBulk);
+    put32(outPipe + 12, 4096);
+    return copyOut(info, sizeof info, out, size);
+}
+
+bool SimulatedCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received)
+{
+    if (!open_ || pipe != 0 || !out)
+        return false;
+    std::lock_guard lock(mutex_);
+    size_t length = 0;
+    if (headerNext_) {
+        uint8_t header[kFrameHeaderSize]{};
+        const std::vector<uint8_t> status = camera_->StatusBlock();
+        std::copy_n(status.begin(), std::min(status.size(), kFrameHeaderSize), header);
+        length = std::min(size, kFrameHeaderSize);
+        std::memcpy(out, header, length);
+    } else {
+        length = std::min<size_t>(size, kFrameTransferSize);
+        camera_->FillFrame(out, length);
+    }
+    headerNext_ = !headerNext_;
+    if (received)
+        *received = length;
+    return true;
+}
+
+bool SimulatedCommandChannelDevice::VendorRequest(const VendorRequestBlock& block, uint8_t* data, size_t size)
+{
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(block);
+    }
+    if (!open_ || block[1] != 2 || block[2] != 3)
+        return false;
+    const SimulatedCamera::Bytes4 bytes{block[6], block[7], block[8], block[9]};
+    if (block[0] == 0 && block[4] == 1)
+        return camera_->Command(bytes);
+    if (block[0] != 1 || block[4] != 2 || !data || size == 0)
+        return false;
+    SimulatedCamera::Reply reply{};
+    if (!camera_->Inquiry(bytes, reply))
+        return false;
+    std::memset(data, 0, size);
+    std::memcpy(data, reply.data(), std::min(size, reply.size()));
+    return true;
+}
+
+std::vector<VendorRequestBlock> SimulatedCommandChannelDevice::Requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+} // namespace usb

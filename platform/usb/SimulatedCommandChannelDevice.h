@@ -1,0 +1,45 @@
+#pragma once
+// The command channel of a simulated camera: the descriptors and pipe list of a channel
+// camera, vendor requests answered by the camera, and bulk reads that alternate an 18-byte
+// status header and a 1024 x 768 YUY2 frame.
+
+#include "usb/CommandChannelDevice.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace usb {
+
+class SimulatedCamera;
+
+class SimulatedCommandChannelDevice : public CommandChannelDevice {
+public:
+    explicit SimulatedCommandChannelDevice(std::shared_ptr<SimulatedCamera> camera);
+
+    bool Open() override;
+    void Close() override;
+    bool ReadDeviceDescriptor(uint8_t* out, size_t size) override;
+    bool ReadConfigDescriptor(uint8_t* out, size_t size) override;
+    bool ReadStackVersion(uint8_t* out, size_t size) override;
+    bool ReadStringDescriptor(uint8_t index, uint16_t languageId, uint8_t* out, size_t size) override;
+    bool ReadInterfaceInformation(uint8_t* out, size_t size) override;
+    bool ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received) override;
+    bool VendorRequest(const VendorRequestBlock& block, uint8_t* data, size_t size) override;
+
+    SimulatedCamera& Camera() { return *camera_; }
+    // Every vendor request block received, oldest first.
+    std::vector<VendorRequestBlock> Requests() const;
+    // Makes the interface-information query fail, so the channel cannot be initialised.
+    void BreakInterfaceQuery() { interfaceBroken_ = true; }
+
+private:
+    std::shared_ptr<SimulatedCamera> camera_;
+    mutable std::mutex mutex_;
+    std::vector<VendorRequestBlock> requests_;
+    bool open_ = false;
+    bool interfaceBroken_ = false;
+    bool headerNext_ = true;
+};
+
+} // namespace usb
