@@ -1,0 +1,22 @@
+#pragma once
+// One window message that crosses from one process to another.
+
+#include "base/WinTypes.h"
+
+#include <cstddef>
+#include <vector>
+
+inline constexpr UINT WM_COPYDATA = 0x004A;
+
+// The most payload bytes a sender may put on the wire. Receivers bound it much lower (the
+// window's own copy-data buffer); this only keeps a peer from making us read for ever.
+inline constexpr size_t kMaxWirePayload = 1 << 20;
+
+struct IpcMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    // For WM_COPYDATA the record's data field (dwData); otherwise the message's lParam.
+    LPARAM lParam = 0;
+    // For WM_COPYDATA the payload, already cut at the receiving window's bound.
+    std::vector<BYTE> payload;
+};

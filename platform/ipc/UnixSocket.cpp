@@ -1,0 +1,167 @@
+#include "UnixSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool fillAddress(const std::filesystem::path& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const std::string& native = path.native();
+    if (native.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, native.c_str(), native.size() + 1);
+    return true;
+}
+
+int msLeft(Deadline deadline)
+{
+    if (!deadline)
+        return -1;
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return left.count() < 0 ? 0 : int(left.count());
+}
+
+} // namespace
+
+Deadline deadlineIn(DWORD timeoutMs)
+{
+    if (timeoutMs == INFINITE)
+        return std::nullopt;
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+UnixSocket::~UnixSocket()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+UnixSocket::UnixSocket(UnixSocket&& other) noexcept
+    : fd_(other.fd_)
+{
+    other.fd_ = -1;
+}
+
+UnixSocket& UnixSocket::operator=(UnixSocket&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+UnixSocket UnixSocket::Listen(const std::filesystem::path& path)
+{
+    sockaddr_un address;
+    if (!fillAddress(path, address))
+        return {};
+    UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.valid())
+        return {};
+    // The umask keeps the socket file private from the moment it exists.
+    const mode_t oldMask = umask(0177);
+    const int bound = bind(socket.fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    umask(oldMask);
+    if (bound != 0 || listen(socket.fd_, 16) != 0)
+        return {};
+    return socket;
+}
+
+UnixSocket UnixSocket::Connect(const std::filesystem::path& path)
+{
+    sockaddr_un address;
+    if (!fillAddress(path, address))
+        return {};
+    UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.valid())
+        return {};
+    if (connect(socket.fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return {};
+    return socket;
+}
+
+UnixSocket UnixSocket::Accept() const
+{
+    return UnixSocket(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
+}
+
+bool UnixSocket::PeerIsSameUser() const
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return length == sizeof credentials && credentials.uid == getuid();
+}
+
+bool UnixSocket::WaitReady(short events, Deadline deadline, const WaitHook* hook) const
+{
+    for (;;) {
+        pollfd fds[2] = {{fd_, events, 0}, {hook ? hook->wakeFd : -1, POLLIN, 0}};
+        const int count = poll(fds, hook && hook->wakeFd >= 0 ? 2 : 1, msLeft(deadline));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        if (fds[0].revents)
+            return true;
+        if (fds[1].revents & POLLIN)
+            hook->onWake();
+    }
+}
+
+bool UnixSocket::WriteAll(std::span<const BYTE> bytes, Deadline deadline) const
+{
+    while (!bytes.empty()) {
+        if (!WaitReady(POLLOUT, deadline, nullptr))
+            return false;
+        const ssize_t written = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(size_t(written));
+    }
+    return true;
+}
+
+bool UnixSocket::ReadExact(std::span<BYTE> bytes, Deadline deadline, const WaitHook* hook) const
+{
+    while (!bytes.empty()) {
+        if (!WaitReady(POLLIN, deadline, hook))
+            return false;
+        const ssize_t got = recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            return false;
+        bytes = bytes.subspan(size_t(got));
+    }
+    return true;
+}
+
+bool UnixSocket::Discard(size_t count, Deadline deadline) const
+{
+    BYTE scratch[4096];
+    while (count > 0) {
+        const size_t chunk = count < sizeof scratch ? count : sizeof scratch;
+        if (!ReadExact(std::span<BYTE>(scratch, chunk), deadline))
+            return false;
+        count -= chunk;
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A stream socket in the runtime folder, with the bounded reads and writes the endpoints and
+// their callers share. Every wait has a deadline, so a stalled peer cannot hold us.
+
+#include "base/WinTypes.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+// A deadline timeoutMs from now; none for INFINITE.
+Deadline deadlineIn(DWORD timeoutMs);
+
+// Lets a thread that waits for a reply do other work when wakeFd becomes readable (the UI
+// thread runs messages sent to its own windows meanwhile, as a blocked Win32 send does).
+struct WaitHook {
+    int wakeFd = -1;
+    std::function<void()> onWake;
+};
+
+class UnixSocket {
+public:
+    UnixSocket() = default;
+    explicit UnixSocket(int fd)
+        : fd_(fd)
+    {
+    }
+    ~UnixSocket();
+    UnixSocket(UnixSocket&& other) noexcept;
+    UnixSocket& operator=(UnixSocket&& other) noexcept;
+    UnixSocket(const UnixSocket&) = delete;
+    UnixSocket& operator=(const UnixSocket&) = delete;
+
+    // Binds and listens at path, readable and writable by the user only.
+    static UnixSocket Listen(const std::filesystem::path& path);
+    // Connects to path; on failure the socket is invalid and errno tells why.
+    static UnixSocket Connect(const std::filesystem::path& path);
+
+    int fd() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    UnixSocket Accept() const;
+
+    // The peer runs under our own user id.
+    bool PeerIsSameUser() const;
+
+    bool WriteAll(std::span<const BYTE> bytes, Deadline deadline) const;
+    bool ReadExact(std::span<BYTE> bytes, Deadline deadline, const WaitHook* hook = nullptr) const;
+    // Reads and drops count bytes.
+    bool Discard(size_t count, Deadline deadline) const;
+
+private:
+    // Waits until the socket is ready for events; false on timeout or error.
+    bool WaitReady(short events, Deadline deadline, const WaitHook* hook) const;
+
+    int fd_ = -1;
+};

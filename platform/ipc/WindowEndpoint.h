@@ -1,0 +1,43 @@
+#pragma once
+// The listening side of a findable window: a socket in the runtime folder named after the
+// window's class name and title. One thread per process serves every endpoint of the process;
+// it answers only peers of the same user, cuts each payload at the endpoint's bound and hands
+// the message to the window's handlers on that thread (the window layer moves it on to the
+// window's own thread).
+
+#include "IpcMessage.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct EndpointState;
+
+class WindowEndpoint {
+public:
+    using SendHandler = std::function<LRESULT(const IpcMessage&)>;
+    using PostHandler = std::function<void(IpcMessage)>;
+
+    // Listens at once; Listening() tells whether the socket could be made.
+    WindowEndpoint(std::u16string_view className, std::u16string_view title, size_t payloadBound,
+        SendHandler onSend, PostHandler onPost);
+    ~WindowEndpoint();
+    WindowEndpoint(const WindowEndpoint&) = delete;
+    WindowEndpoint& operator=(const WindowEndpoint&) = delete;
+
+    bool Listening() const;
+    std::filesystem::path Path() const;
+
+    // Renames the endpoint so that lookups find the window under its new title.
+    bool SetTitle(std::u16string_view title);
+
+private:
+    std::shared_ptr<EndpointState> state_;
+};
+
+// Delivers a message to an endpoint of this process directly, as a send from the calling
+// thread would; nothing when no endpoint of this process listens at path.
+std::optional<LRESULT> deliverToLocalEndpoint(
+    const std::filesystem::path& path, bool isPost, IpcMessage message);

@@ -1,0 +1,39 @@
+#pragma once
+// Finding another process's window by class name and title, and sending or posting it a
+// message, as Win32's FindWindow, SendMessage(WM_COPYDATA) and PostMessage do.
+
+#include "IpcMessage.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <sys/types.h>
+
+struct WindowAddress {
+    std::filesystem::path endpoint;
+    pid_t pid = 0;
+};
+
+// A window of this user whose class name and title match (nothing = any), or nothing.
+// Endpoints left behind by processes that died are removed on the way.
+std::optional<WindowAddress> FindWindowEndpoint(
+    std::optional<std::u16string_view> className, std::optional<std::u16string_view> title);
+
+// Sends a message and waits at most timeoutMs for the handler's result; nothing when the
+// window is gone or does not answer in time.
+std::optional<LRESULT> SendWindowMessage(
+    const WindowAddress& window, const IpcMessage& message, DWORD timeoutMs = INFINITE);
+
+// WM_COPYDATA with the record's data field and payload.
+std::optional<LRESULT> SendCopyData(
+    const WindowAddress& window, uint64_t data, std::span<const BYTE> payload, DWORD timeoutMs = INFINITE);
+
+// Queues a message at the window without waiting for its handler; false when the window is gone.
+bool PostWindowMessage(const WindowAddress& window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// While a thread waits for a reply, wakeFd() (a descriptor, or -1 for "not this thread") is
+// watched and onWake runs whenever it is readable. The window layer uses it so that a UI
+// thread blocked in a send still runs the messages sent to its own windows.
+void SetSendWaitHook(std::function<int()> wakeFd, std::function<void()> onWake);

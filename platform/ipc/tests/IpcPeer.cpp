@@ -1,0 +1,62 @@
+// The other process of the two-process tests. "window <bound>" opens a findable window of
+// class "CMenuDialog" titled "boardapp" whose copy-data payload is cut at <bound>; a send is
+// answered with payload length * 1000 + the data field, a payload "call back" is relayed to
+// the window of class "CallBack" and its answer returned, and posted codes are printed.
+// "mutex <name>" creates a named mutex and prints whether it already existed. Both stay
+// until their standard input closes.
+#include "ipc/NamedMutex.h"
+#include "ipc/WindowEndpoint.h"
+#include "ipc/WindowLookup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+LRESULT answer(const IpcMessage& message)
+{
+    const std::string text(message.payload.begin(), message.payload.end());
+    if (text == "call back") {
+        const auto caller = FindWindowEndpoint(u"CallBack", std::nullopt);
+        if (!caller)
+            return -1;
+        return SendCopyData(*caller, 7, {}, 5000).value_or(-2);
+    }
+    return LRESULT(message.payload.size()) * 1000 + message.lParam;
+}
+
+void waitForEndOfInput()
+{
+    char buffer[64];
+    while (read(0, buffer, sizeof buffer) > 0) { }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "window") == 0) {
+        WindowEndpoint window(
+            u"CMenuDialog", u"boardapp", std::strtoul(argv[2], nullptr, 10), answer, [](IpcMessage message) {
+                std::printf("posted %u %llu %lld\n", message.message, (unsigned long long)message.wParam,
+                    (long long)message.lParam);
+                std::fflush(stdout);
+            });
+        std::printf(window.Listening() ? "ready\n" : "failed\n");
+        std::fflush(stdout);
+        waitForEndOfInput();
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "mutex") == 0) {
+        std::u16string name(argv[2], argv[2] + std::strlen(argv[2]));
+        NamedMutex mutex(name);
+        std::printf(mutex.AlreadyExists() ? "exists\n" : "held\n");
+        std::fflush(stdout);
+        waitForEndOfInput();
+        return 0;
+    }
+    return 2;
+}

@@ -1,0 +1,249 @@
+#include "PeerProcess.h"
+#include "RuntimeDirFixture.h"
+#include "ipc/EndpointName.h"
+#include "ipc/NamedMutex.h"
+#include "ipc/ProcessList.h"
+#include "ipc/RuntimeFolder.h"
+#include "ipc/UnixSocket.h"
+#include "ipc/WindowEndpoint.h"
+#include "ipc/WindowLookup.h"
+#include "ipc/WireFrame.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using RuntimeFolderTest = RuntimeDirFixture;
+
+TEST_F(RuntimeFolderTest, IsMadePrivateUnderTheRuntimeDir)
+{
+    const auto folder = ipcRuntimeFolder();
+    ASSERT_EQ(folder, root_ / "boardapp-suite");
+    struct stat info { };
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(RuntimeFolderTest, RefusesAFolderOthersMayEnterOrALink)
+{
+    ASSERT_EQ(mkdir((root_ / "open").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((root_ / "open").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((root_ / "open").c_str(), (root_ / "boardapp-suite").c_str()), 0);
+    EXPECT_TRUE(ipcRuntimeFolder().empty());
+    ASSERT_EQ(unlink((root_ / "boardapp-suite").c_str()), 0);
+    ASSERT_EQ(rename((root_ / "open").c_str(), (root_ / "boardapp-suite").c_str()), 0);
+    EXPECT_TRUE(ipcRuntimeFolder().empty());
+}
+
+TEST_F(RuntimeFolderTest, FallsBackToAPrivateTmpFolder)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    const auto folder = ipcRuntimeFolder();
+    EXPECT_EQ(folder, std::filesystem::path("/tmp/boardapp-suite-" + std::to_string(getuid())));
+    struct stat info { };
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+TEST(EndpointName, RoundTripsAndRejectsOtherFiles)
+{
+    const auto name = endpointFileName(u"CMenuDialog", u"boardapp", 4321, 9);
+    const auto parsed = parseEndpointFileName(name);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->classHash, windowNameHash(u"cmenudialog"));
+    EXPECT_EQ(parsed->titleHash, windowNameHash(u"BOARDAPP"));
+    EXPECT_EQ(parsed->pid, 4321);
+    EXPECT_NE(windowNameHash(u"boardapp"), windowNameHash(u"boardapp2"));
+    for (const char* other :
+        {"mutex-Quor%2BProcess.lock", "0123-4567-1-1.sock", "0123456789abcdef-0123456789abcdef-0-1.sock",
+            "0123456789abcdef-0123456789abcdef-12-1.socket", "0123456789abcdef-0123456789abcdeg-12-1.sock"})
+        EXPECT_FALSE(parseEndpointFileName(other)) << other;
+}
+
+TEST(WireFrame, HeaderRoundTripsAndForeignBytesAreRefused)
+{
+    IpcMessage message{WM_COPYDATA, 5, -3, {'a', 'b'}};
+    auto bytes = encodeFrame(FrameKind::Post, message);
+    ASSERT_EQ(bytes.size(), kFrameHeaderSize + 2);
+    const auto header = decodeFrameHeader(bytes);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->kind, FrameKind::Post);
+    EXPECT_EQ(header->message, WM_COPYDATA);
+    EXPECT_EQ(header->wParam, 5u);
+    EXPECT_EQ(header->lParam, -3);
+    EXPECT_EQ(header->payloadLength, 2u);
+
+    struct Damage {
+        size_t offset;
+        BYTE value;
+    };
+    for (const Damage damage : {Damage{0, 'X'}, Damage{4, 9}, Damage{15, 0x7F}}) {
+        auto bad = bytes;
+        bad[damage.offset] = damage.value;
+        EXPECT_FALSE(decodeFrameHeader(bad)) << damage.offset;
+    }
+    EXPECT_FALSE(decodeFrameHeader(std::span(bytes).first(kFrameHeaderSize - 1)));
+}
+
+using WindowEndpointTest = RuntimeDirFixture;
+
+TEST_F(WindowEndpointTest, FoundByClassTitleOrBothAndRenamedWithItsTitle)
+{
+    WindowEndpoint window(u"CVotePanel", u"VotePanelDlg", 256, nullptr, nullptr);
+    ASSERT_TRUE(window.Listening());
+    EXPECT_TRUE(FindWindowEndpoint(u"CVotePanel", std::nullopt));
+    EXPECT_TRUE(FindWindowEndpoint(std::nullopt, u"votepaneldlg"));
+    EXPECT_TRUE(FindWindowEndpoint(u"CVotePanel", u"VotePanelDlg"));
+    EXPECT_FALSE(FindWindowEndpoint(u"CVotePanel", u"Other"));
+    EXPECT_FALSE(FindWindowEndpoint(u"CMenuDialog", std::nullopt));
+
+    ASSERT_TRUE(window.SetTitle(u"Other"));
+    EXPECT_FALSE(FindWindowEndpoint(std::nullopt, u"VotePanelDlg"));
+    const auto found = FindWindowEndpoint(u"CVotePanel", u"Other");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->endpoint, window.Path());
+}
+
+TEST_F(WindowEndpointTest, ClosedWindowLeavesNoEndpointAndAStaleOneIsCleaned)
+{
+    std::filesystem::path path;
+    {
+        WindowEndpoint window(u"CMenuDialog", u"boardapp", 256, nullptr, nullptr);
+        path = window.Path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A process that died leaves its socket file but nobody listens on it.
+    const auto stale = ipcRuntimeFolder() / endpointFileName(u"CMenuDialog", u"boardapp", 999999, 1);
+    {
+        UnixSocket left = UnixSocket::Listen(stale);
+    }
+    ASSERT_TRUE(std::filesystem::exists(stale));
+    EXPECT_FALSE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+TEST_F(WindowEndpointTest, LocalSendAndPostReachTheHandlersCutAtTheBound)
+{
+    std::atomic<int> posted{0};
+    size_t seenLength = 0;
+    WindowEndpoint window(
+        u"DongleReceiver", u"DongleReceiver", 4,
+        [&](const IpcMessage& message) {
+            seenLength = message.payload.size();
+            return LRESULT(message.lParam + 1);
+        },
+        [&](IpcMessage message) { posted = int(message.message); });
+    const auto found = FindWindowEndpoint(std::nullopt, u"DongleReceiver");
+    ASSERT_TRUE(found);
+    const BYTE payload[] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(SendCopyData(*found, 41, payload), 42);
+    EXPECT_EQ(seenLength, 4u);
+    EXPECT_TRUE(PostWindowMessage(*found, 0x0400 + 9023, 1, 2));
+    EXPECT_EQ(posted, 0x0400 + 9023);
+}
+
+TEST_F(WindowEndpointTest, SendToAWindowThatIsGoneFails)
+{
+    std::optional<WindowAddress> found;
+    {
+        WindowEndpoint window(u"CMenuDialog", u"boardapp", 256, nullptr, nullptr);
+        found = FindWindowEndpoint(u"CMenuDialog", u"boardapp");
+    }
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(SendCopyData(*found, 0, {}, 1000));
+    EXPECT_FALSE(PostWindowMessage(*found, 1, 0, 0));
+}
+
+using NamedMutexTest = RuntimeDirFixture;
+
+TEST_F(NamedMutexTest, SecondCreationSeesItUntilTheFirstCloses)
+{
+    auto first = std::make_unique<NamedMutex>(u"Quor+Process");
+    ASSERT_TRUE(first->IsValid());
+    EXPECT_FALSE(first->AlreadyExists());
+    EXPECT_TRUE(NamedMutex(u"Quor+Process").AlreadyExists());
+    EXPECT_FALSE(NamedMutex(u"Camviewer3").AlreadyExists());
+    first.reset();
+    EXPECT_FALSE(NamedMutex(u"Quor+Process").AlreadyExists());
+}
+
+TEST(ProcessList, ListsThisProcessByItsProgramName)
+{
+    const auto processes = ListProcesses();
+    ASSERT_TRUE(processes);
+    bool found = false;
+    for (const auto& process : *processes)
+        found |= process.pid == getpid() && IsProgramNamed(process.programName, "ipc_tests.exe");
+    EXPECT_TRUE(found);
+}
+
+TEST(ProcessList, ProgramNamesCompareWithoutCaseOrExe)
+{
+    struct Case {
+        const char* program;
+        const char* wanted;
+        bool same;
+    };
+    for (const Case c : {Case{"boardapp", "boardapp.exe", true}, Case{"boardapp", "BOARDAPP.EXE", true},
+             Case{"BoardApp.exe", "boardapp", true}, Case{"boardapp", "boardapp", true},
+             Case{"boardapp2", "boardapp.exe", false}, Case{"board", "boardapp", false},
+             Case{"boardapp.ex", "boardapp", false}, Case{"", ".exe", true}})
+        EXPECT_EQ(IsProgramNamed(c.program, c.wanted), c.same) << c.program << " " << c.wanted;
+}
+
+// Two processes: the peer's window is found by class and title, payloads at and over its
+// bound arrive cut, and a named mutex it holds is refused to this process.
+using TwoProcessTest = RuntimeDirFixture;
+
+TEST_F(TwoProcessTest, FindsThePeerWindowAndGetsItsReplies)
+{
+    PeerProcess peer(IPC_PEER_PATH, {"window", "256"});
+    ASSERT_EQ(peer.ReadLine(), "ready");
+    const auto window = FindWindowEndpoint(u"CMenuDialog", u"boardapp");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->pid, peer.pid());
+
+    struct Case {
+        size_t length;
+        LRESULT reply;
+    };
+    for (const Case c :
+        {Case{0, 3}, Case{255, 255003}, Case{256, 256003}, Case{257, 256003}, Case{100000, 256003}}) {
+        std::vector<BYTE> payload(c.length, 'x');
+        EXPECT_EQ(SendCopyData(*window, 3, payload, 5000), c.reply) << c.length;
+    }
+
+    EXPECT_TRUE(PostWindowMessage(*window, 0x0111, 8184, 0));
+    EXPECT_EQ(peer.ReadLine(), "posted 273 8184 0");
+}
+
+TEST_F(TwoProcessTest, PeerCallsBackWhileThisSideWaits)
+{
+    WindowEndpoint callBack(
+        u"CallBack", u"", 256, [](const IpcMessage& m) { return LRESULT(m.lParam * 6); }, nullptr);
+    PeerProcess peer(IPC_PEER_PATH, {"window", "256"});
+    ASSERT_EQ(peer.ReadLine(), "ready");
+    const auto window = FindWindowEndpoint(u"CMenuDialog", u"boardapp");
+    ASSERT_TRUE(window);
+    const std::string text = "call back";
+    EXPECT_EQ(SendCopyData(*window, 0, {reinterpret_cast<const BYTE*>(text.data()), text.size()}, 5000), 42);
+}
+
+TEST_F(TwoProcessTest, NamedMutexHeldByThePeerIsRefusedHere)
+{
+    {
+        PeerProcess peer(IPC_PEER_PATH, {"mutex", "Quor+Process"});
+        ASSERT_EQ(peer.ReadLine(), "held");
+        EXPECT_TRUE(NamedMutex(u"Quor+Process").AlreadyExists());
+        PeerProcess second(IPC_PEER_PATH, {"mutex", "Quor+Process"});
+        EXPECT_EQ(second.ReadLine(), "exists");
+    }
+    EXPECT_FALSE(NamedMutex(u"Quor+Process").AlreadyExists());
+}
+
+} // namespace

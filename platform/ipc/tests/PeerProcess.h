@@ -1,0 +1,25 @@
+#pragma once
+// A child process run from a test, spoken to over its standard input and output.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class PeerProcess {
+public:
+    PeerProcess(const std::string& program, const std::vector<std::string>& arguments);
+    // Closes the child's input, which ends it, and waits for it.
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The next line the child writes, without its line end; empty when it ended.
+    std::string ReadLine();
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string pending_;
+};
