@@ -1,0 +1,222 @@
+#include "xml/Document.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <system_error>
+#include <unistd.h>
+
+namespace xml {
+
+namespace {
+
+// Line ends inside texts are kept as written (no end-of-line folding), so that texts such as
+// stored rich text come back byte for byte.
+constexpr unsigned kParseOptions
+    = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+
+class StringWriter : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& out)
+        : m_out(out)
+    {
+    }
+    void write(const void* data, size_t size) override { m_out.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_out;
+};
+
+pugi::xml_node wrap(Node node)
+{
+    return pugi::xml_node(node.handle());
+}
+
+// The deepest nesting of elements, walking without recursion so that depth costs no stack.
+int elementDepth(const pugi::xml_node& document)
+{
+    int deepest = 0;
+    int depth = 1;
+    pugi::xml_node n = document.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element && depth > deepest)
+            deepest = depth;
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n)
+            n = n.next_sibling();
+    }
+    return deepest;
+}
+
+// Why the top level of a parsed document is not one of ours, or null when it is.
+const char* topLevelFault(const pugi::xml_node& document)
+{
+    int elements = 0;
+    for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_doctype)
+            return "document type declarations are not accepted";
+        if (n.type() == pugi::node_element && ++elements > 1)
+            return "more than one root element";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Document::Document()
+    : m_doc(std::make_unique<pugi::xml_document>())
+{
+}
+
+Document::~Document() = default;
+
+void Document::appendProcessingInstruction(const char* target, std::string_view data)
+{
+    pugi::xml_node pi = m_doc->append_child(pugi::node_pi);
+    pi.set_name(target);
+    pi.set_value(data.data(), data.size());
+}
+
+Node Document::createElement(const char* name)
+{
+    if (!m_parking)
+        m_parking = Node(m_doc->append_child(pugi::node_element).internal_object());
+    pugi::xml_node element = wrap(m_parking).append_child(name);
+    if (!element)
+        throw Error(std::string("cannot create element ") + name);
+    return Node(element.internal_object());
+}
+
+Node Document::appendRoot(Node element)
+{
+    if (!element || !element.isElement())
+        throw Error("only an element can be the root");
+    if (root())
+        throw Error("the document already has a root element");
+    pugi::xml_node placed
+        = holds(element) ? m_doc->append_move(wrap(element)) : m_doc->append_copy(wrap(element));
+    if (!placed)
+        throw Error("cannot append the root element");
+    return Node(placed.internal_object());
+}
+
+Node Document::appendChild(Node parent, Node child)
+{
+    if (!parent || !child)
+        throw Error("cannot append to or from a null node");
+    if (!holds(parent) || isParking(child))
+        throw Error("the parent belongs to another document");
+    pugi::xml_node placed
+        = holds(child) ? wrap(parent).append_move(wrap(child)) : wrap(parent).append_copy(wrap(child));
+    if (!placed)
+        throw Error("the node cannot be appended there");
+    return Node(placed.internal_object());
+}
+
+Node Document::root() const
+{
+    for (pugi::xml_node n = m_doc->first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && !isParking(Node(n.internal_object())))
+            return Node(n.internal_object());
+    return {};
+}
+
+std::string Document::text() const
+{
+    std::string out;
+    StringWriter writer(out);
+    for (pugi::xml_node n = m_doc->first_child(); n; n = n.next_sibling())
+        if (!isParking(Node(n.internal_object())))
+            n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return out;
+}
+
+bool Document::save(const std::string& path) const
+{
+    const std::string bytes = text();
+    const std::string temporary = path + ".saving";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+LoadResult Document::load(std::string_view bytes, const Limits& limits)
+{
+    clear();
+    if (bytes.size() > limits.maxBytes)
+        return refuse("the document is larger than " + std::to_string(limits.maxBytes) + " bytes");
+    pugi::xml_parse_result parsed = m_doc->load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    if (!parsed)
+        return refuse(std::string("malformed XML at byte ") + std::to_string(parsed.offset) + ": "
+            + parsed.description());
+    if (const char* fault = topLevelFault(*m_doc))
+        return refuse(fault);
+    if (elementDepth(*m_doc) > limits.maxDepth)
+        return refuse("elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    return {true, {}};
+}
+
+LoadResult Document::loadFile(const std::string& path, const Limits& limits)
+{
+    clear();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return refuse("cannot read " + path + ": " + error.message());
+    if (size > limits.maxBytes)
+        return refuse("the document is larger than " + std::to_string(limits.maxBytes) + " bytes");
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in || !in.read(bytes.data(), std::streamsize(size)))
+        return refuse("cannot read " + path);
+    return load(bytes, limits);
+}
+
+void Document::clear()
+{
+    m_doc->reset();
+    m_parking = {};
+}
+
+bool Document::holds(Node node) const
+{
+    return wrap(node).root() == *m_doc;
+}
+
+bool Document::isParking(Node node) const
+{
+    return m_parking && node == m_parking;
+}
+
+LoadResult Document::refuse(std::string message)
+{
+    clear();
+    return {false, std::move(message)};
+}
+
+} // namespace xml

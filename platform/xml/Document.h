@@ -1,0 +1,79 @@
+#pragma once
+// An XML document held in memory: built element by element and written out as UTF-8 without
+// indentation, or parsed from outside bytes. Parsing never expands or fetches anything: a
+// document type declaration is refused, entity references other than the five predefined
+// ones and character references stay text, and documents beyond the stated limits are
+// refused with an error instead of being held.
+
+#include "xml/Node.h"
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace xml {
+
+// Raised by the building operations when the tree cannot take the change asked for.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Limits {
+    std::size_t maxBytes = std::size_t(512) << 20;
+    int maxDepth = 256; // elements nested inside each other, the root counting 1
+};
+
+struct LoadResult {
+    bool ok = false;
+    std::string error; // empty when ok
+    explicit operator bool() const { return ok; }
+};
+
+class Document {
+public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Building.
+    void appendProcessingInstruction(const char* target, std::string_view data);
+    // A new element that belongs to no parent until it is appended.
+    Node createElement(const char* name);
+    // Makes the element the document's root element; a document has at most one.
+    Node appendRoot(Node element);
+    // Appends child as the last child of parent and returns it. A node of this document
+    // moves; a node of another document is copied with its subtree.
+    Node appendChild(Node parent, Node child);
+
+    // The root element, or null.
+    Node root() const;
+
+    // The whole document as UTF-8 text.
+    std::string text() const;
+    // Writes text() to the path through a temporary file beside it, so that a failed write
+    // never leaves a truncated file in place. False when the file cannot be written.
+    bool save(const std::string& path) const;
+
+    // Replaces the content by the parsed bytes. On failure the document is left empty.
+    LoadResult load(std::string_view bytes, const Limits& limits = {});
+    LoadResult loadFile(const std::string& path, const Limits& limits = {});
+    void clear();
+
+private:
+    bool holds(Node node) const;
+    bool isParking(Node node) const;
+    LoadResult refuse(std::string message);
+
+    std::unique_ptr<pugi::xml_document> m_doc;
+    Node m_parking; // holds created elements until they are appended
+};
+
+} // namespace xml

@@ -1,0 +1,223 @@
+#include "xml/Document.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using xml::Document;
+using xml::Node;
+
+std::vector<std::string> names(const std::vector<Node>& nodes)
+{
+    std::vector<std::string> out;
+    for (const Node& n : nodes)
+        out.emplace_back(n.name());
+    return out;
+}
+
+std::string whole(const Node& node)
+{
+    std::string scratch;
+    return std::string(node.wholeText(scratch));
+}
+
+TEST(XmlDocument, WritesInstructionRootAndChildrenWithoutIndentation)
+{
+    Document doc;
+    doc.appendProcessingInstruction("xml", "version='1.0'   encoding='UTF-8'");
+    Node canvas = doc.appendRoot(doc.createElement("kov_canvas"));
+    Node size = doc.createElement("kov_size");
+    size.setAttribute("class_id", "string");
+    size.setAttribute("b", "2");
+    size.setAttribute("class_id", "number"); // replaced in place, order kept
+    size.setText("{800.000000, 600.000000}");
+    Node title = doc.createElement("kov_title");
+    title.setText("");
+    doc.appendChild(canvas, size);
+    doc.appendChild(canvas, title);
+
+    EXPECT_EQ(doc.text(),
+        "<?xml version='1.0'   encoding='UTF-8'?><kov_canvas><kov_size class_id=\"number\" "
+        "b=\"2\">{800.000000, 600.000000}</kov_size><kov_title/></kov_canvas>");
+}
+
+TEST(XmlDocument, CreatedElementStaysOutOfTheTreeUntilAppended)
+{
+    Document doc;
+    Node a = doc.createElement("a");
+    EXPECT_FALSE(doc.root());
+    EXPECT_EQ(doc.text(), "");
+    doc.appendRoot(a);
+    EXPECT_EQ(doc.root(), a);
+    EXPECT_THROW(doc.appendRoot(doc.createElement("b")), xml::Error);
+    EXPECT_THROW(doc.appendChild(Node(), doc.createElement("c")), xml::Error);
+    EXPECT_EQ(doc.text(), "<a/>");
+}
+
+TEST(XmlDocument, AppendingFromAnotherDocumentCopiesTheSubtree)
+{
+    Document inner;
+    Node g = inner.appendRoot(inner.createElement("kov_graphic"));
+    g.setAttribute("class_id", "pen_graphic");
+    Node path = inner.createElement("kov_path");
+    path.setText("M 1 2");
+    inner.appendChild(g, path);
+
+    Document outer;
+    Node list = outer.appendRoot(outer.createElement("kov_graphic-list"));
+    outer.appendChild(list, inner.root());
+    outer.appendChild(list, inner.root());
+
+    EXPECT_EQ(outer.text(),
+        "<kov_graphic-list><kov_graphic class_id=\"pen_graphic\"><kov_path>M 1 2</kov_path>"
+        "</kov_graphic><kov_graphic class_id=\"pen_graphic\"><kov_path>M 1 2</kov_path>"
+        "</kov_graphic></kov_graphic-list>");
+    EXPECT_EQ(inner.text(), "<kov_graphic class_id=\"pen_graphic\"><kov_path>M 1 2</kov_path></kov_graphic>");
+}
+
+TEST(XmlDocument, TextAndAttributesSurviveWriteAndParse)
+{
+    const std::vector<std::string> cases = {
+        "plain",
+        "a < b && c > d",
+        "quote \" and apostrophe '",
+        "tab\tline\nreturn\r\nend",
+        " padded ",
+        " ",
+        "\xE4\xB8\xAD\xE6\x96\x87 \xC3\xA9",
+    };
+    for (const std::string& value : cases) {
+        Document doc;
+        Node root = doc.appendRoot(doc.createElement("r"));
+        root.setAttribute("v", value);
+        Node child = doc.createElement("c");
+        child.setText(value);
+        doc.appendChild(root, child);
+
+        Document back;
+        ASSERT_TRUE(back.load(doc.text())) << value;
+        EXPECT_STREQ(back.root().attribute("v"), value.c_str()) << value;
+        EXPECT_EQ(whole(back.root().children().at(0)), value);
+        EXPECT_EQ(back.text(), doc.text()) << value;
+    }
+}
+
+TEST(XmlDocument, WholeTextJoinsEveryTextBelowTheNode)
+{
+    Document doc;
+    ASSERT_TRUE(doc.load("<a>x<b>y<c>z</c></b><![CDATA[<w>]]><!-- no -->v</a>"));
+    EXPECT_EQ(whole(doc.root()), "xyz<w>v");
+    EXPECT_EQ(whole(doc.root().children().at(1)), "yz");
+    EXPECT_STREQ(doc.root().children().at(0).typeName(), "text");
+    EXPECT_STREQ(doc.root().typeName(), "element");
+    EXPECT_EQ(whole(Node()), "");
+}
+
+TEST(XmlDocument, CollectsElementsByExactNameInDocumentOrder)
+{
+    Document doc;
+    ASSERT_TRUE(
+        doc.load("<kov_graphic id='1'><kov_frame id='2'/><kov_graphic-list><kov_graphic id='3'>"
+                 "<kov_frame id='4'/></kov_graphic></kov_graphic-list><kov_graphic_doc/></kov_graphic>"));
+    std::vector<Node> found;
+    doc.root().collectElements("kov_graphic", found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_STREQ(found[0].attribute("id"), "1");
+    EXPECT_STREQ(found[1].attribute("id"), "3");
+
+    // From an inner node only its own subtree is searched.
+    std::vector<Node> frames;
+    found[1].collectElements("kov_frame", frames);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_STREQ(frames[0].attribute("id"), "4");
+    EXPECT_EQ(names(doc.root().children()),
+        (std::vector<std::string>{"kov_frame", "kov_graphic-list", "kov_graphic_doc"}));
+    EXPECT_EQ(doc.root().attribute("missing"), nullptr);
+}
+
+TEST(XmlDocument, RefusesHostileAndBrokenInput)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        xml::Limits limits;
+    };
+    const std::string deep = [] {
+        std::string s;
+        for (int i = 0; i < 300; ++i)
+            s += "<a>";
+        for (int i = 0; i < 300; ++i)
+            s += "</a>";
+        return s;
+    }();
+    const std::vector<Case> cases = {
+        {"empty", "", {}},
+        {"not xml", "hello", {}},
+        {"truncated", "<kov_graphic_doc platform=\"Win", {}},
+        {"unclosed", "<a><b></a>", {}},
+        {"two roots", "<a/><b/>", {}},
+        {"entity declaration", "<!DOCTYPE a [<!ENTITY e \"boom\">]><a>&e;</a>", {}},
+        {"external entity", "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>", {}},
+        {"too deep", deep, {}},
+        {"too large", "<a>0123456789</a>", {std::size_t(10), 256}},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        xml::LoadResult result = doc.load(c.bytes, c.limits);
+        EXPECT_FALSE(result) << c.what;
+        EXPECT_FALSE(result.error.empty()) << c.what;
+        EXPECT_FALSE(doc.root()) << c.what;
+    }
+    Document atLimit;
+    EXPECT_TRUE(atLimit.load("<a><a/></a>", {std::size_t(11), 2}));
+    EXPECT_FALSE(atLimit.load("<a><a><a/></a></a>", {std::size_t(100), 2}));
+}
+
+TEST(XmlDocument, UnknownEntityReferencesStayText)
+{
+    Document doc;
+    ASSERT_TRUE(doc.load("<a>&lt;&#65;&unknown;</a>"));
+    EXPECT_EQ(whole(doc.root()), "<A&unknown;");
+}
+
+class XmlDocumentFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path()
+            / ("xml-test-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(XmlDocumentFile, SavesAndLoadsTheSameBytes)
+{
+    Document doc;
+    doc.appendProcessingInstruction("xml", "version='1.0'   encoding='UTF-8'");
+    doc.appendRoot(doc.createElement("kov_graphic_doc")).setAttribute("platform", "Windows");
+    const std::string path = (dir / "a.kbx").string();
+    ASSERT_TRUE(doc.save(path));
+    ASSERT_TRUE(doc.save(path)); // over an existing file
+    EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
+
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, doc.text());
+
+    Document back;
+    ASSERT_TRUE(back.loadFile(path));
+    EXPECT_STREQ(back.root().attribute("platform"), "Windows");
+    EXPECT_FALSE(back.loadFile((dir / "missing.kbx").string()));
+    EXPECT_FALSE(back.loadFile(path, {std::size_t(8), 256}));
+    EXPECT_FALSE(doc.save((dir / "no-such-folder" / "a.kbx").string()));
+}
+
+} // namespace
