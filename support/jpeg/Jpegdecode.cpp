@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -15,6 +16,8 @@ namespace {
 
 // Hostile headers can claim enormous pictures; no camera frame comes near this.
 constexpr int64_t kMaxPixels = 8192LL * 8192LL;
+
+constexpr size_t kConverterSlack = 256;
 
 int bigEndian16(const unsigned char* p)
 {
@@ -43,6 +46,31 @@ AVPixelFormat withoutFullRangeAlias(AVPixelFormat format, bool* fullRange)
     }
 }
 
+// A converter from the decoded picture to packed BGR of the same size. Made per frame: a
+// stream may change size or chroma layout from one frame to the next.
+SwsContext* makeConverter(const AVFrame* decoded)
+{
+    bool fullRange = false;
+    AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(decoded->format), &fullRange);
+    SwsContext* converter = sws_alloc_context();
+    if (!converter)
+        return nullptr;
+    av_opt_set_int(converter, "srcw", decoded->width, 0);
+    av_opt_set_int(converter, "srch", decoded->height, 0);
+    av_opt_set_int(converter, "src_format", source, 0);
+    av_opt_set_int(converter, "src_range", fullRange ? 1 : 0, 0);
+    av_opt_set_int(converter, "dstw", decoded->width, 0);
+    av_opt_set_int(converter, "dsth", decoded->height, 0);
+    av_opt_set_int(converter, "dst_format", AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(converter, "dst_range", 1, 0);
+    av_opt_set_int(converter, "sws_flags", SWS_FAST_BILINEAR, 0);
+    if (sws_init_context(converter, nullptr, nullptr) < 0) {
+        sws_freeContext(converter);
+        return nullptr;
+    }
+    return converter;
+}
+
 struct FrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
@@ -56,7 +84,6 @@ Jpegdecode::Jpegdecode() = default;
 
 Jpegdecode::~Jpegdecode()
 {
-    sws_freeContext(m_converter);
     if (m_initialized)
         avcodec_free_context(&m_codecContext);
 }
@@ -120,10 +147,14 @@ bool Jpegdecode::decodeImage(
     if (!decoded || !packet)
         return false;
 
-    m_codecContext->width = width;
-    m_codecContext->height = height;
-    // The packet only borrows the caller's bytes for the length of the call.
-    packet->data = const_cast<uint8_t*>(data);
+    // The decoder takes the size from the frame header. Forcing the caller's size onto the
+    // context would let a frame that repeats the previous header but claims another size
+    // write past the picture the decoder allocates.
+    // The decoder reads a little past the end of its input, so it gets a padded copy.
+    m_padded.resize(size_t(length) + AV_INPUT_BUFFER_PADDING_SIZE);
+    std::memcpy(m_padded.data(), data, size_t(length));
+    std::memset(m_padded.data() + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    packet->data = m_padded.data();
     packet->size = length;
     if (avcodec_send_packet(m_codecContext, packet.get()) < 0)
         return false;
@@ -132,29 +163,22 @@ bool Jpegdecode::decodeImage(
     if (decoded->width != width || decoded->height != height)
         return false;
 
-    bool fullRange = false;
-    AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(decoded->format), &fullRange);
-    m_converter = sws_getCachedContext(m_converter, decoded->width, decoded->height, source, decoded->width,
-        decoded->height, AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_converter)
+    SwsContext* converter = makeConverter(decoded.get());
+    if (!converter)
         return false;
-    int brightness, contrast, saturation, sourceRange, destinationRange;
-    int *sourceTable, *destinationTable;
-    if (sws_getColorspaceDetails(m_converter, &sourceTable, &sourceRange, &destinationTable,
-            &destinationRange, &brightness, &contrast, &saturation)
-        >= 0) {
-        sws_setColorspaceDetails(m_converter, sourceTable, fullRange ? 1 : sourceRange, destinationTable,
-            destinationRange, brightness, contrast, saturation);
-    }
-
     const size_t rowBytes = size_t(decoded->width) * 3;
-    auto* buffer = static_cast<unsigned char*>(std::malloc(rowBytes * decoded->height));
-    if (!buffer)
+    // swscale's packed-RGB writers work in groups of pixels and may run past the end of a
+    // row; within the picture the next row overwrites that, after the last row it needs room.
+    auto* buffer = static_cast<unsigned char*>(std::malloc(rowBytes * decoded->height + kConverterSlack));
+    if (!buffer) {
+        sws_freeContext(converter);
         return false;
+    }
     uint8_t* destination[4] = {buffer, nullptr, nullptr, nullptr};
     int destinationStride[4] = {int(rowBytes), 0, 0, 0};
     sws_scale(
-        m_converter, decoded->data, decoded->linesize, 0, decoded->height, destination, destinationStride);
+        converter, decoded->data, decoded->linesize, 0, decoded->height, destination, destinationStride);
+    sws_freeContext(converter);
     *picture = buffer;
     return true;
 }

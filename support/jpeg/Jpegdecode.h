@@ -6,9 +6,10 @@
 // width * 3 bytes, blue-green-red; it is allocated with malloc and the caller frees it with
 // free. One object decodes one frame at a time.
 
+#include <vector>
+
 struct AVCodec;
 struct AVCodecContext;
-struct SwsContext;
 
 class Jpegdecode {
 public:
@@ -30,6 +31,5 @@ private:
     AVCodecContext* m_codecContext = nullptr;
     const AVCodec* m_codec = nullptr;
     bool m_initialized = false;
-    // Reused while frames keep their size and pixel format.
-    SwsContext* m_converter = nullptr;
+    std::vector<unsigned char> m_padded;
 };
