@@ -1,0 +1,41 @@
+#include "CaptureDevices.h"
+
+#include "capture/SimulatedCaptureDevices.h"
+#include "capture/V4l2CaptureDevices.h"
+#include "usb/SimulatedCamera.h"
+
+#include <mutex>
+
+namespace capture {
+
+namespace {
+
+std::mutex devicesMutex;
+std::shared_ptr<CaptureDevices>& installedDevices()
+{
+    static std::shared_ptr<CaptureDevices> devices;
+    return devices;
+}
+
+} // namespace
+
+std::shared_ptr<CaptureDevices> CurrentCaptureDevices()
+{
+    std::lock_guard lock(devicesMutex);
+    if (installedDevices())
+        return installedDevices();
+    if (usb::SimulatedCamera::Requested()) {
+        static const auto simulated = std::make_shared<SimulatedCaptureDevices>();
+        return simulated;
+    }
+    static const auto system = std::make_shared<V4l2CaptureDevices>();
+    return system;
+}
+
+void SetCaptureDevices(std::shared_ptr<CaptureDevices> devices)
+{
+    std::lock_guard lock(devicesMutex);
+    installedDevices() = std::move(devices);
+}
+
+} // namespace capture

@@ -1,0 +1,187 @@
+#include "SimulatedCaptureDevices.h"
+
+#include "capture/CameraProperty.h"
+#include "usb/SimulatedCamera.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace capture {
+
+namespace {
+
+uint32_t get32(const uint8_t* p)
+{
+    return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+}
+
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+} // namespace
+
+class SimulatedCaptureDevices::SimulatedPropertyChannel : public PropertyChannel {
+public:
+    SimulatedPropertyChannel(std::shared_ptr<usb::SimulatedCamera> camera, std::shared_ptr<Log> log)
+        : camera_(std::move(camera))
+        , log_(std::move(log))
+    {
+    }
+
+    bool Request(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) override
+    {
+        if (!in || !out || inSize < kPropertyHeaderSize + 4 || outSize < kPropertyHeaderSize + 4)
+            return false;
+        {
+            std::lock_guard lock(log_->mutex);
+            log_->propertyRequests.emplace_back(in, in + inSize);
+        }
+        if (!std::equal(kCameraCommandPropertySet.begin(), kCameraCommandPropertySet.end(), in))
+            return false;
+        const uint32_t id = get32(in + 16);
+        const uint32_t flags = get32(in + 20);
+        std::memcpy(out, in, kPropertyHeaderSize);
+        const usb::SimulatedCamera::Bytes4 value{in[24], in[25], in[26], in[27]};
+        if (flags == kPropertySet && id == kPropertyCommand)
+            return camera_->Command(value);
+        if (flags == kPropertySet && id == kPropertyInquiry)
+            return camera_->Inquiry(value, lastReply_);
+        if (flags != kPropertyGet)
+            return false;
+        if (id == kPropertyReply && outSize >= 34) {
+            std::copy(lastReply_.begin(), lastReply_.end(), out + 28);
+            return true;
+        }
+        if (id == kPropertyStatus) {
+            const std::vector<uint8_t> block = camera_->StatusBlock();
+            std::memcpy(out + 28, block.data(), std::min(block.size(), outSize - 28));
+            return true;
+        }
+        if (id == kPropertyStillImage)
+            return Still(out, outSize);
+        return false;
+    }
+
+private:
+    bool Still(uint8_t* out, size_t outSize)
+    {
+        const std::vector<uint8_t> image = camera_->StillImage();
+        if (outSize < 32 + image.size())
+            return false;
+        put32(out + 24, uint32_t(image.size()));
+        put32(out + 28, image.empty() ? 1 : 0);
+        if (!image.empty())
+            std::memcpy(out + 32, image.data(), image.size());
+        return true;
+    }
+
+    std::shared_ptr<usb::SimulatedCamera> camera_;
+    std::shared_ptr<Log> log_;
+    usb::SimulatedCamera::Reply lastReply_{};
+};
+
+// The camera reads a write to (code x 256 + p1) as its command or inquiry; a read returns the
+// reply's first four bytes.
+class SimulatedCaptureDevices::SimulatedRegisterInterface : public RegisterInterface {
+public:
+    SimulatedRegisterInterface(std::shared_ptr<usb::SimulatedCamera> camera, std::shared_ptr<Log> log)
+        : camera_(std::move(camera))
+        , log_(std::move(log))
+    {
+    }
+
+    bool Write(uint32_t address, uint32_t data) override
+    {
+        {
+            std::lock_guard lock(log_->mutex);
+            log_->registerWrites.emplace_back(address, data);
+        }
+        const usb::SimulatedCamera::Bytes4 bytes{
+            uint8_t(address >> 8), uint8_t(address), uint8_t(data >> 8), uint8_t(data)};
+        last_.fill(0);
+        if (bytes[0] >= 0xA0) {
+            last_[0] = bytes[0];
+            return camera_->Command(bytes);
+        }
+        return camera_->Inquiry(bytes, last_);
+    }
+
+    bool Read(uint32_t, uint32_t* value) override
+    {
+        if (!value)
+            return false;
+        *value = get32(last_.data());
+        return true;
+    }
+
+private:
+    std::shared_ptr<usb::SimulatedCamera> camera_;
+    std::shared_ptr<Log> log_;
+    usb::SimulatedCamera::Reply last_{};
+};
+
+VideoInputInfo SimulatedCaptureDevices::Add(std::u16string friendlyName, uint16_t vendorId,
+    uint16_t productId, std::shared_ptr<usb::SimulatedCamera> camera, CommandPath path,
+    std::string description)
+{
+    Device device{{std::move(friendlyName), {}, {}, vendorId, productId}, std::move(description),
+        std::move(camera), path};
+    char ids[64];
+    std::snprintf(ids, sizeof ids, "#usb#vid_%04x&pid_%04x", vendorId, productId);
+    device.info.node = "sim:video" + std::to_string(devices_.size());
+    device.info.displayName = device.info.node + ids;
+    devices_.push_back(std::move(device));
+    return devices_.back().info;
+}
+
+std::vector<VideoInputInfo> SimulatedCaptureDevices::VideoInputs()
+{
+    std::vector<VideoInputInfo> inputs;
+    for (const Device& device : devices_)
+        inputs.push_back(device.info);
+    return inputs;
+}
+
+std::vector<CaptureInterfaceInfo> SimulatedCaptureDevices::CaptureInterfaces()
+{
+    std::vector<CaptureInterfaceInfo> interfaces;
+    for (const Device& device : devices_)
+        interfaces.push_back({device.info.node, device.description});
+    return interfaces;
+}
+
+std::unique_ptr<PropertyChannel> SimulatedCaptureDevices::OpenPropertyChannel(const std::string& path)
+{
+    for (const Device& device : devices_) {
+        if (device.info.node == path && device.path == CommandPath::PropertyChannel)
+            return std::make_unique<SimulatedPropertyChannel>(device.camera, log_);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<RegisterInterface> SimulatedCaptureDevices::OpenRegisterInterface(const VideoInputInfo& info)
+{
+    for (const Device& device : devices_) {
+        if (device.info.node == info.node && device.path == CommandPath::RegisterInterface)
+            return std::make_unique<SimulatedRegisterInterface>(device.camera, log_);
+    }
+    return nullptr;
+}
+
+std::vector<std::vector<uint8_t>> SimulatedCaptureDevices::PropertyRequests() const
+{
+    std::lock_guard lock(log_->mutex);
+    return log_->propertyRequests;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> SimulatedCaptureDevices::RegisterWrites() const
+{
+    std::lock_guard lock(log_->mutex);
+    return log_->registerWrites;
+}
+
+} // namespace capture

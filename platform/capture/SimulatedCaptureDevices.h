@@ -1,0 +1,54 @@
+#pragma once
+// Capture devices in software, each backed by a simulated camera that answers on the path
+// chosen for it: the camera property channel, the register interface, or neither (a UVC
+// camera, controlled through the video device itself).
+
+#include "capture/CaptureDevices.h"
+
+#include <mutex>
+
+namespace usb {
+class SimulatedCamera;
+}
+
+namespace capture {
+
+class SimulatedCaptureDevices : public CaptureDevices {
+public:
+    enum class CommandPath { None, PropertyChannel, RegisterInterface };
+
+    struct Device {
+        VideoInputInfo info;
+        std::string description;
+        std::shared_ptr<usb::SimulatedCamera> camera;
+        CommandPath path;
+    };
+
+    // Adds a device at the end of the enumeration order and returns how it is listed.
+    VideoInputInfo Add(std::u16string friendlyName, uint16_t vendorId, uint16_t productId,
+        std::shared_ptr<usb::SimulatedCamera> camera, CommandPath path, std::string description = {});
+
+    std::vector<VideoInputInfo> VideoInputs() override;
+    std::vector<CaptureInterfaceInfo> CaptureInterfaces() override;
+    std::unique_ptr<PropertyChannel> OpenPropertyChannel(const std::string& path) override;
+    std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) override;
+
+    // Every property request the devices received (the input buffers), oldest first.
+    std::vector<std::vector<uint8_t>> PropertyRequests() const;
+    // Every register write as {address, data}, oldest first.
+    std::vector<std::pair<uint32_t, uint32_t>> RegisterWrites() const;
+
+private:
+    struct Log {
+        std::mutex mutex;
+        std::vector<std::vector<uint8_t>> propertyRequests;
+        std::vector<std::pair<uint32_t, uint32_t>> registerWrites;
+    };
+    class SimulatedPropertyChannel;
+    class SimulatedRegisterInterface;
+
+    std::vector<Device> devices_;
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
+};
+
+} // namespace capture

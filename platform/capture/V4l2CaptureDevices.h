@@ -1,0 +1,35 @@
+#pragma once
+// Video-input devices of V4L2, read from sysfs: the primary node of each video4linux device,
+// its card name, and the ids of the USB device it hangs on. The kernel offers neither the
+// property channel nor the register interface of the Windows capture drivers.
+
+#include "capture/CaptureDevices.h"
+
+#include <filesystem>
+
+namespace capture {
+
+class V4l2CaptureDevices : public CaptureDevices {
+public:
+    // sysfsRoot stands for "/sys" and deviceRoot for "/dev", so tests can use trees of their own.
+    explicit V4l2CaptureDevices(
+        std::filesystem::path sysfsRoot = "/sys", std::filesystem::path deviceRoot = "/dev");
+
+    std::vector<VideoInputInfo> VideoInputs() override;
+    std::vector<CaptureInterfaceInfo> CaptureInterfaces() override;
+    std::unique_ptr<PropertyChannel> OpenPropertyChannel(const std::string& path) override;
+    std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) override;
+
+private:
+    struct Node {
+        VideoInputInfo info;
+        std::string description;
+    };
+    std::vector<Node> Scan() const;
+    bool ReadUsbParent(const std::filesystem::path& classDir, Node& node) const;
+
+    std::filesystem::path sysfsRoot_;
+    std::filesystem::path deviceRoot_;
+};
+
+} // namespace capture
