@@ -1,0 +1,402 @@
+#include "RegistryHive.h"
+
+#include "CaseFold.h"
+#include "base/TextCodec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view kHeader = "; boardapp-suite registry hive";
+
+void appendUnit(std::string& out, char16_t unit)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(unit >> shift) & 0xF];
+}
+
+std::string escaped(std::u16string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out += utf16ToUtf8(text.substr(i, 2));
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            appendUnit(out, c);
+        } else if (c == u'\\' || c == u'"') {
+            out += '\\';
+            out += char(c);
+        } else if (c == u'\n') {
+            out += "\\n";
+        } else if (c == u'\r') {
+            out += "\\r";
+        } else if (c == u'\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            appendUnit(out, c);
+        } else {
+            out += utf16ToUtf8(text.substr(i, 1));
+        }
+    }
+    return '"' + out + '"';
+}
+
+std::optional<unsigned> hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return unsigned(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return unsigned(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return unsigned(c - 'A' + 10);
+    return std::nullopt;
+}
+
+template <typename Number> std::optional<Number> hexNumber(std::string_view digits)
+{
+    Number value = 0;
+    for (char c : digits) {
+        auto digit = hexDigit(c);
+        if (!digit)
+            return std::nullopt;
+        value = Number(value << 4) | Number(*digit);
+    }
+    return value;
+}
+
+// Reads a quoted, escaped string from the front of text and steps over it.
+std::optional<std::u16string> readQuoted(std::string_view& text)
+{
+    if (text.empty() || text.front() != '"')
+        return std::nullopt;
+    std::u16string out;
+    std::string plain;
+    size_t i = 1;
+    for (; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] != '\\') {
+            plain += text[i];
+            continue;
+        }
+        out += utf8ToUtf16(plain);
+        plain.clear();
+        if (++i >= text.size())
+            return std::nullopt;
+        switch (text[i]) {
+        case '\\':
+        case '"':
+            out += char16_t(text[i]);
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'u': {
+            auto unit = hexNumber<char16_t>(text.substr(i + 1, 4));
+            if (!unit || text.size() < i + 5)
+                return std::nullopt;
+            out += *unit;
+            i += 4;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    out += utf8ToUtf16(plain);
+    text.remove_prefix(i + 1);
+    return out;
+}
+
+std::vector<BYTE> stringBytes(std::u16string_view text)
+{
+    std::vector<BYTE> bytes;
+    for (char16_t c : text) {
+        bytes.push_back(BYTE(c & 0xFF));
+        bytes.push_back(BYTE(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+// The text of a string value whose bytes are UTF-16 with exactly one terminator at the end.
+std::optional<std::u16string> stringOf(const std::vector<BYTE>& data)
+{
+    if (data.size() < 2 || data.size() % 2)
+        return std::nullopt;
+    std::u16string text;
+    for (size_t i = 0; i + 2 < data.size(); i += 2) {
+        char16_t c = char16_t(data[i] | (data[i + 1] << 8));
+        if (c == 0)
+            return std::nullopt;
+        text += c;
+    }
+    if (data[data.size() - 2] || data[data.size() - 1])
+        return std::nullopt;
+    return text;
+}
+
+std::string hexOf(uint64_t value, int digits)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out(size_t(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[size_t(i)] = hex[value & 0xF];
+    return out;
+}
+
+uint64_t littleEndian(const std::vector<BYTE>& data)
+{
+    uint64_t value = 0;
+    for (size_t i = data.size(); i-- > 0;)
+        value = (value << 8) | data[i];
+    return value;
+}
+
+std::vector<BYTE> littleEndianBytes(uint64_t value, size_t size)
+{
+    std::vector<BYTE> bytes;
+    for (size_t i = 0; i < size; ++i, value >>= 8)
+        bytes.push_back(BYTE(value & 0xFF));
+    return bytes;
+}
+
+std::optional<std::vector<BYTE>> hexBytes(std::string_view text)
+{
+    std::vector<BYTE> bytes;
+    while (!text.empty()) {
+        auto byte = hexNumber<BYTE>(text.substr(0, 2));
+        if (text.size() < 2 || !byte)
+            return std::nullopt;
+        bytes.push_back(*byte);
+        text.remove_prefix(2);
+        if (!text.empty() && text.front() == ',' && text.size() > 1)
+            text.remove_prefix(1);
+        else if (!text.empty())
+            return std::nullopt;
+    }
+    return bytes;
+}
+
+bool isUnder(std::u16string_view path, std::u16string_view folder)
+{
+    return path.size() > folder.size() && path[folder.size()] == u'\\'
+        && equalsIgnoringCase(path.substr(0, folder.size()), folder);
+}
+
+} // namespace
+
+std::u16string RegistryHive::normalPath(std::u16string_view path)
+{
+    std::u16string out;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = std::min(path.find(u'\\', start), path.size());
+        if (end > start) {
+            if (!out.empty())
+                out += u'\\';
+            out += path.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+bool RegistryHive::isValidPath(std::u16string_view path)
+{
+    return std::none_of(path.begin(), path.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; });
+}
+
+RegistryHive RegistryHive::parse(std::string_view text)
+{
+    RegistryHive hive;
+    Key* current = nullptr;
+    while (!text.empty()) {
+        size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            auto path = normalPath(utf8ToUtf16(line.substr(1, line.size() - 2)));
+            hive.createKey(path);
+            current = hive.findKey(path);
+            continue;
+        }
+        std::u16string name;
+        RegistryValue value;
+        if (current && readValueLine(line, name, value)) {
+            if (!hive.value(current->path, name))
+                current->values.emplace_back(std::move(name), std::move(value));
+            continue;
+        }
+        (current ? current->unreadLines : hive.unreadPreamble_).emplace_back(line);
+    }
+    return hive;
+}
+
+bool RegistryHive::readValueLine(std::string_view line, std::u16string& name, RegistryValue& value)
+{
+    auto quotedName = readQuoted(line);
+    if (!quotedName || line.empty() || line.front() != '=')
+        return false;
+    line.remove_prefix(1);
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    std::string_view kind = line.substr(0, colon), data = line.substr(colon + 1);
+    name = *quotedName;
+    if (kind == "sz" || kind == "expand_sz") {
+        auto text = readQuoted(data);
+        if (!text || !data.empty())
+            return false;
+        value = {kind == "sz" ? REG_SZ : REG_EXPAND_SZ, stringBytes(*text)};
+        return true;
+    }
+    if (kind == "dword" || kind == "qword") {
+        size_t digits = kind == "dword" ? 8 : 16;
+        auto number = hexNumber<uint64_t>(data);
+        if (data.size() != digits || !number)
+            return false;
+        value = {kind == "dword" ? REG_DWORD : REG_QWORD, littleEndianBytes(*number, digits / 2)};
+        return true;
+    }
+    if (kind.substr(0, 4) != "hex(" || kind.back() != ')')
+        return false;
+    std::string_view typeText = kind.substr(4, kind.size() - 5);
+    DWORD type = 0;
+    auto [end, error] = std::from_chars(typeText.data(), typeText.data() + typeText.size(), type);
+    auto bytes = hexBytes(data);
+    if (error != std::errc() || end != typeText.data() + typeText.size() || !bytes)
+        return false;
+    value = {type, std::move(*bytes)};
+    return true;
+}
+
+std::string RegistryHive::valueLine(const std::u16string& name, const RegistryValue& value)
+{
+    std::string line = escaped(name) + "=";
+    auto text = stringOf(value.data);
+    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && text)
+        return line + (value.type == REG_SZ ? "sz:" : "expand_sz:") + escaped(*text);
+    if (value.type == REG_DWORD && value.data.size() == 4)
+        return line + "dword:" + hexOf(littleEndian(value.data), 8);
+    if (value.type == REG_QWORD && value.data.size() == 8)
+        return line + "qword:" + hexOf(littleEndian(value.data), 16);
+    line += "hex(" + std::to_string(value.type) + "):";
+    for (size_t i = 0; i < value.data.size(); ++i)
+        line += (i ? "," : "") + hexOf(value.data[i], 2);
+    return line;
+}
+
+std::string RegistryHive::serialize() const
+{
+    std::string out = std::string(kHeader) + "\n";
+    for (const auto& line : unreadPreamble_)
+        out += line + "\n";
+    for (const auto& key : keys_) {
+        out += "[" + utf16ToUtf8(key.path) + "]\n";
+        for (const auto& [name, value] : key.values)
+            out += valueLine(name, value) + "\n";
+        for (const auto& line : key.unreadLines)
+            out += line + "\n";
+    }
+    return out;
+}
+
+RegistryHive::Key* RegistryHive::findKey(std::u16string_view path)
+{
+    auto it = std::find_if(
+        keys_.begin(), keys_.end(), [&](const Key& key) { return equalsIgnoringCase(key.path, path); });
+    return it == keys_.end() ? nullptr : &*it;
+}
+
+const RegistryHive::Key* RegistryHive::findKey(std::u16string_view path) const
+{
+    return const_cast<RegistryHive*>(this)->findKey(path);
+}
+
+bool RegistryHive::hasKey(std::u16string_view path) const
+{
+    auto normal = normalPath(path);
+    return normal.empty() || findKey(normal);
+}
+
+bool RegistryHive::createKey(std::u16string_view path)
+{
+    auto normal = normalPath(path);
+    bool created = false;
+    for (size_t end = 0; end != std::u16string::npos && !normal.empty();) {
+        end = normal.find(u'\\', end + 1);
+        auto prefix = std::u16string_view(normal).substr(0, end);
+        created = !findKey(prefix);
+        if (created)
+            keys_.push_back(Key{std::u16string(prefix), {}, {}});
+    }
+    return created;
+}
+
+bool RegistryHive::removeKey(std::u16string_view path)
+{
+    auto normal = normalPath(path);
+    if (normal.empty() || !findKey(normal))
+        return false;
+    std::erase_if(keys_,
+        [&](const Key& key) { return equalsIgnoringCase(key.path, normal) || isUnder(key.path, normal); });
+    return true;
+}
+
+const RegistryValue* RegistryHive::value(std::u16string_view path, std::u16string_view name) const
+{
+    const Key* key = findKey(normalPath(path));
+    if (!key)
+        return nullptr;
+    for (const auto& [valueName, value] : key->values)
+        if (equalsIgnoringCase(valueName, name))
+            return &value;
+    return nullptr;
+}
+
+bool RegistryHive::setValue(std::u16string_view path, std::u16string_view name, RegistryValue value)
+{
+    auto normal = normalPath(path);
+    if (normal.empty())
+        return false;
+    Key* key = findKey(normal);
+    if (!key)
+        return false;
+    for (auto& [valueName, stored] : key->values) {
+        if (equalsIgnoringCase(valueName, name)) {
+            stored = std::move(value);
+            return true;
+        }
+    }
+    key->values.emplace_back(std::u16string(name), std::move(value));
+    return true;
+}
+
+bool RegistryHive::removeValue(std::u16string_view path, std::u16string_view name)
+{
+    Key* key = findKey(normalPath(path));
+    if (!key)
+        return false;
+    return std::erase_if(key->values, [&](const auto& entry) {
+        return equalsIgnoringCase(entry.first, name);
+    }) > 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The folder that holds the suite's registry files: $SUITE_SETTINGS_ROOT when set (tests
+// point it at a folder of their own), else $XDG_CONFIG_HOME/boardapp-suite, else
+// ~/.config/boardapp-suite. Read at every call, so a change of the variable takes effect.
+
+#include <filesystem>
+
+std::filesystem::path settingsRoot();
