@@ -1,0 +1,45 @@
+#pragma once
+// One prepared statement of the data-access layer. Values are always bound, never pasted
+// into the SQL text.
+
+#include <QString>
+#include <initializer_list>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A value bound to a placeholder: 32-bit ids and types, the quiz point value, texts.
+using SqlValue = std::variant<int, double, QString>;
+
+class CSqlStatement {
+public:
+    // Compiles the whole UTF-16 text; on any error the statement handle stays null.
+    CSqlStatement(sqlite3* db, const char16_t* sql);
+    virtual ~CSqlStatement();
+    CSqlStatement(const CSqlStatement&) = delete;
+    CSqlStatement& operator=(const CSqlStatement&) = delete;
+
+    bool IsValid() const { return m_statement != nullptr; }
+
+    // Binds the values to placeholders 1, 2, ... in order.
+    void BindAll(std::initializer_list<SqlValue> values);
+    void Bind(int index, const SqlValue& value);
+
+    // True for a row. Done resets the statement and gives false; any other outcome shows
+    // "Invalid Database!" and gives false (a statement that failed to compile included).
+    bool Step();
+    // The raw result code of one step; misuse for a statement that failed to compile.
+    int StepCode();
+    // Whether a step of this statement failed (the select read only part of its rows).
+    bool Failed() const { return m_failed; }
+
+    // The column as text; NULL and the text "(null)" both read as empty.
+    QString ValueString(int column) const;
+    int ValueInt(int column) const;
+    double ValueDouble(int column) const;
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    bool m_failed = false;
+};
