@@ -1,0 +1,11 @@
+#pragma once
+// One student's answer to a vote.
+
+#include <QString>
+
+class AnswerTable {
+public:
+    signed char studentId = 0; // the student's pen number
+    QString studentName;
+    QString answerText; // labels of the chosen choices, each followed by one blank
+};

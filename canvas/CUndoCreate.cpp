@@ -1,0 +1,33 @@
+#include "canvas/CUndoCreate.h"
+
+#include "canvas/Graphic.h"
+
+CUndoCreate::CUndoCreate(Graphic* graphic_)
+    : graphic(graphic_)
+{
+    subscribedCanvas = graphic->canvas;
+}
+
+CUndoCreate::~CUndoCreate()
+{
+    if (ownsGraphic)
+        delete graphic;
+}
+
+void CUndoCreate::UndoAction()
+{
+    Graphic* parent = graphic->superGraphic;
+    if (!parent || !parent->canvas)
+        return;
+    parent->RemoveGraphics(graphic);
+    ownsGraphic = true;
+}
+
+void CUndoCreate::RedoAction()
+{
+    Graphic* parent = graphic->superGraphic;
+    if (!parent || !ownsGraphic)
+        return;
+    parent->AddSubgraphic(graphic);
+    ownsGraphic = false;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// One page: size, background, the invisible root graphic under which every graphic of the page
+// hangs, the screen shade and spotlight, voting settings and results, and the whiteboard's
+// per-page bookkeeping. The views of the page attach to it as observers.
+
+#include "base/CriticalSection.h"
+#include "base/WinTypes.h"
+#include "canvas/CodingObject.h"
+#include "canvas/ResultTable.h"
+#include "canvas/Subject.h"
+#include "canvas/VotingTable.h"
+#include "paint/PaintEnums.h"
+#include "paint/SizeF.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace paint {
+class Image;
+}
+
+class Graphic;
+class LxDocument;
+class VideoGraphic;
+
+class Canvas : public Subject, public CodingObject {
+public:
+    // The three arguments are kept unchanged and not owned; frameSource may be null.
+    Canvas(Subject* frameSource, paint::Image* stillImage, const wchar_t* basePath);
+    ~Canvas() override;
+
+    std::string className() const override;
+    using CodingObject::encode;
+    void decode(LxDocUNArchiver& unarchiver) override;
+    virtual void encode(LxDocArchiver& archiver);
+
+    // Size, zoom and overlays.
+    void SetFrame(float width, float height);
+    void SetSize(paint::SizeF) { }
+    void SetScale(float scale);
+    Graphic* GetRootGraphic() { return rootGraphic; }
+    Graphic* GetVisorGraphic() { return visorGraphic; }
+    Graphic* GetSpotlightGraphic() { return spotlightGraphic; }
+    void SetVisorVisible(int visible) { visorVisible = visible; }
+    int IsVisorVisible() { return visorVisible; }
+    void SetSpotlightVisible(int visible) { spotlightVisible = visible; }
+    int IsSpotlightVisible() { return spotlightVisible; }
+
+    // Offset of the next inserted graphic; steps by 20 modulo 400 on both axes.
+    void AddInsertedGraphicOffset();
+    void SetInsertedGraphicOffset(SIZE offset) { insertOffset = offset; }
+    SIZE GetInsertedGraphicOffset() { return insertOffset; }
+
+    // Number of split-screen panes that hold the page locked; not bounded.
+    int Get_Ping_Flag() { return pingLevel; }
+    void Reset_Ping_Level() { pingLevel = 0; }
+    void Increase_Ping_Level() { ++pingLevel; }
+    void Decrease_Ping_Level() { --pingLevel; }
+
+    // Makes every top-level graphic selectable (non-zero) or not; grandchildren keep theirs.
+    void EnableGraphics(int enable);
+
+    VotingTable votingTable;
+    ResultTable resultTable;
+    signed char voteState = 0;
+    Graphic* rootGraphic = nullptr; // owned
+    Graphic* visorGraphic = nullptr; // owned
+    Graphic* spotlightGraphic = nullptr; // owned
+    BOOL visorVisible = 0;
+    BOOL spotlightVisible = 0;
+    Graphic* changedGraphic = nullptr; // the most recent announcer
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float originX = 0; // scroll position in output pixels
+    float originY = 0;
+    paint::SizeF size{1024, 768};
+    paint::SizeF savedSize;
+    SIZE insertOffset{5, 5};
+    uint32_t backgroundColor = 0xFFFFFFFF;
+    int32_t backgroundMode = 0; // 0 colour, 1 hatch, 2 picture
+    int32_t backgroundLayout = 0; // 0 stretched, 1 centred, 2 fitted, 3 tiled, 4 natural size
+    paint::Image* backgroundImage = nullptr; // owned
+    paint::HatchStyle hatchStyle = paint::HatchStyleHorizontal;
+    uint32_t hatchForeColor = 0xFF000000;
+    uint32_t hatchBackColor = 0xFF000000;
+    int32_t pingLevel = 0;
+    Subject* frameSource = nullptr;
+    paint::Image* stillImage = nullptr;
+    LxDocument* document = nullptr;
+    BOOL noBackground = 0;
+    BOOL noSurround = 0;
+    std::unique_ptr<CriticalSection> pageLock; // held while the background is drawn
+    QString title;
+    std::vector<Graphic*> mediaGraphics; // not owned
+    VideoGraphic* activeVideo = nullptr; // not owned
+    const wchar_t* basePath = nullptr; // not owned
+};

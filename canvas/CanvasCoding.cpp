@@ -1,0 +1,5 @@
+#include "canvas/Canvas.h"
+
+void Canvas::decode(LxDocUNArchiver&) { }
+
+void Canvas::encode(LxDocArchiver&) { }

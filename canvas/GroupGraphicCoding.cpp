@@ -1,0 +1,5 @@
+#include "canvas/GroupGraphic.h"
+
+void GroupGraphic::decode(LxDocUNArchiver&) { }
+
+void GroupGraphic::encode(LxDocArchiver&) { }

@@ -1,0 +1,8 @@
+#include "canvas/LxDocument.h"
+
+void LxDocument::encode(LxDocArchiver&) { }
+
+int LxDocument::decode(LxDocUNArchiver&, Subject*, paint::Image*, const wchar_t*)
+{
+    return 0;
+}
