@@ -1,0 +1,26 @@
+#pragma once
+// The text forms of archived values. Numbers are written as "%f" would write them in the C
+// locale (six decimals, a point), whatever the user's locale.
+
+#include <cstdint>
+#include <string>
+
+class ArchiveValue;
+
+class ArchiveText {
+public:
+    static std::string Number(float value); // "1.000000"
+    static std::string Integer(long value); // "-1"
+    static std::string Point(float x, float y); // "{x, y}"
+    static std::string Size(float width, float height); // "{width, height}"
+    static std::string Frame(float x, float y, float width, float height); // "{{x, y}, {width, height}}"
+    // "{alpha, red, green, blue}", each byte divided by 255; colours are 0xAARRGGBB.
+    static std::string Color(uint32_t argb);
+    // "YES", or the false text the element's writer uses ("No" or "NO").
+    static const char* Flag(bool value, const char* falseText = "No");
+
+    // A flag reads true only for the exact text "YES".
+    static bool IsYes(const ArchiveValue* value);
+    // A stored number as an integer field: truncated toward zero, saturated at the int range.
+    static int Truncate(float value);
+};

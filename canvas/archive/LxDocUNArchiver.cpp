@@ -1,0 +1,253 @@
+#include "canvas/archive/LxDocUNArchiver.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+
+// Numbers are read as in the C locale, whatever the user's.
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+bool isBlank(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+// A decimal number at the start of text, after blanks: sign, digits, point and fraction,
+// exponent; reading stops at the first character that cannot continue it. Only the first
+// 255 bytes take part, as the stored text went through a 256-byte buffer.
+float readNumber(std::string_view text)
+{
+    text = text.substr(0, 255);
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && isBlank(text[i]))
+        ++i;
+    const size_t start = i;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    for (; i < n && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < n && text[i] == '.')
+        for (++i; i < n && isDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    size_t end = i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < n && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        const size_t exponentStart = j;
+        while (j < n && isDigit(text[j]))
+            ++j;
+        if (j > exponentStart)
+            end = j;
+    }
+    char buffer[256];
+    std::memcpy(buffer, text.data() + start, end - start);
+    buffer[end - start] = '\0';
+    return float(strtod_l(buffer, nullptr, cLocale()));
+}
+
+constexpr size_t npos = std::string_view::npos;
+
+// The number that follows the separator found at or after from; 0 when there is none.
+// Sets next to just after the separator, or npos.
+float numberAfter(std::string_view text, char separator, size_t from, size_t& next)
+{
+    const size_t at = from == npos ? npos : text.find(separator, from);
+    if (at == npos) {
+        next = npos;
+        return 0;
+    }
+    next = at + 1;
+    return readNumber(text.substr(next));
+}
+
+std::string_view textOf(const ArchiveValue* value)
+{
+    return value ? value->text() : std::string_view();
+}
+
+// Byte value of one colour part, rounded and kept to its low eight bits.
+uint32_t colourByte(std::string_view part)
+{
+    const float scaled = std::round(readNumber(part) * 255.0f);
+    if (!(scaled > -2147483648.0f && scaled < 2147483647.0f))
+        return 0;
+    return uint32_t(int(scaled)) & 0xFF;
+}
+
+} // namespace
+
+xml::LoadResult LxDocUNArchiver::LoadFile(const std::string& path)
+{
+    m_scope = {};
+    return m_document.loadFile(path);
+}
+
+xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
+{
+    m_scope = {};
+    return m_document.load(text);
+}
+
+void LxDocUNArchiver::LoadElement(xml::Node element)
+{
+    if (Root())
+        throw xml::Error("the reader already holds a document");
+    m_scope = element;
+}
+
+xml::Node LxDocUNArchiver::Root() const
+{
+    return m_scope ? m_scope : m_document.root();
+}
+
+xml::Node LxDocUNArchiver::decodeObject()
+{
+    m_current = Root();
+    return m_current;
+}
+
+const ArchiveValue* LxDocUNArchiver::Read(xml::Node node)
+{
+    m_text = node.typeName();
+    if (!node.isElement())
+        return nullptr;
+    m_value.setElement(node);
+    return &m_value;
+}
+
+const ArchiveValue* LxDocUNArchiver::decodeObjectForKey(const char* key)
+{
+    m_list.clear();
+    if (m_current)
+        Root().collectElements(key, m_list);
+    m_count = int(m_list.size());
+    if (m_list.empty())
+        return nullptr;
+    m_selected = m_list.front();
+    return Read(m_selected);
+}
+
+const ArchiveValue* LxDocUNArchiver::GetObjectAttribute(xml::Node node, const char* name)
+{
+    const char* text = node ? node.attribute(name) : nullptr;
+    if (!text)
+        return nullptr;
+    m_selected = node;
+    m_value.setAttributeText(text);
+    return &m_value;
+}
+
+xml::Node LxDocUNArchiver::At(const std::vector<xml::Node>& list, int index)
+{
+    return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : xml::Node();
+}
+
+xml::Node LxDocUNArchiver::SelectObjectForID(int index)
+{
+    xml::Node node = At(m_list, index);
+    if (node)
+        m_selected = node;
+    return node;
+}
+
+void LxDocUNArchiver::GetChilds()
+{
+    m_list = m_current.children();
+    m_count = int(m_list.size());
+}
+
+xml::Node LxDocUNArchiver::GetChild(int index)
+{
+    m_child = At(m_list, index);
+    return m_child;
+}
+
+const ArchiveValue* LxDocUNArchiver::decodeObjectForKeyfromChild(const char* key)
+{
+    m_childList.clear();
+    if (m_selected)
+        Root().collectElements(key, m_childList);
+    m_childCount = int(m_childList.size());
+    if (m_childCount != 1)
+        return nullptr;
+    m_selected = m_childList.front();
+    return Read(m_selected);
+}
+
+xml::Node LxDocUNArchiver::SelectChiledObjectForID(int index)
+{
+    xml::Node node = At(m_childList, index);
+    if (node)
+        m_selected = node;
+    return node;
+}
+
+float LxDocUNArchiver::DecodeNumberForBSTR(const ArchiveValue* value)
+{
+    return readNumber(textOf(value));
+}
+
+paint::PointF LxDocUNArchiver::DecodePointForBSTR(const ArchiveValue* value)
+{
+    const std::string_view text = textOf(value);
+    size_t next = 0;
+    const float x = numberAfter(text, '{', 0, next);
+    const float y = numberAfter(text, ',', next, next);
+    return {x, y};
+}
+
+paint::RectF LxDocUNArchiver::DecodeCanvassizeForBSTR(const ArchiveValue* value)
+{
+    const paint::PointF size = DecodePointForBSTR(value);
+    return {0, 0, size.X, size.Y};
+}
+
+paint::RectF LxDocUNArchiver::DecodeFramesizeForBSTR(const ArchiveValue* value)
+{
+    const std::string_view text = textOf(value);
+    const size_t outer = text.find('{');
+    size_t next = outer == npos ? npos : outer + 1;
+    const float x = numberAfter(text, '{', next, next);
+    const float y = numberAfter(text, ',', next, next);
+    const float width = numberAfter(text, '{', next, next);
+    const float height = numberAfter(text, ',', next, next);
+    return {x, y, width, height};
+}
+
+uint32_t LxDocUNArchiver::DecodeColorForBstr(const ArchiveValue* value)
+{
+    const std::string_view text = textOf(value);
+    const size_t open = text.find('{');
+    if (open == npos)
+        return 0;
+    size_t cuts[4] = {open, npos, npos, npos};
+    for (int k = 1; k < 4 && cuts[k - 1] != npos; ++k)
+        cuts[k] = text.find(',', cuts[k - 1] + 1);
+    uint32_t colour = 0;
+    for (int k = 0; k < 4; ++k) {
+        uint32_t part = 0;
+        if (cuts[k] != npos) {
+            const size_t end = k < 3 ? cuts[k + 1] : text.find('}', cuts[k] + 1);
+            part = colourByte(text.substr(cuts[k] + 1, end == npos ? npos : end - cuts[k] - 1));
+        }
+        colour = (colour << 8) | part;
+    }
+    return colour;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The archive reader: holds one parsed document, or a view of one element of another reader's
+// document, and answers the questions a stored object asks while it reads itself back.
+// A key lookup finds every element of that name anywhere in the reader's document (not only
+// below the current node), in document order, so a reader never holds more than the one
+// object being read and that object's descendants.
+
+#include "canvas/archive/ArchiveValue.h"
+#include "canvas/archive/Base64Coder.h"
+#include "paint/PointF.h"
+#include "paint/RectF.h"
+#include "xml/Document.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LxDocUNArchiver {
+public:
+    LxDocUNArchiver() = default;
+    ~LxDocUNArchiver() = default;
+    LxDocUNArchiver(const LxDocUNArchiver&) = delete;
+    LxDocUNArchiver& operator=(const LxDocUNArchiver&) = delete;
+
+    // Filling the document. A bad file or text leaves the reader empty and says why.
+    xml::LoadResult LoadFile(const std::string& path);
+    xml::LoadResult LoadXML(std::string_view text);
+    // Reads element and its descendants as this reader's whole document. The element's own
+    // document must outlive this reader.
+    void LoadElement(xml::Node element);
+
+    // The root element becomes the current node; null when there is none.
+    xml::Node decodeObject();
+    // Key lookup: every element named key, kept as the list; the first is selected and its
+    // whole text returned. Null when nothing matches.
+    const ArchiveValue* decodeObjectForKey(const char* key);
+    // The attribute's text, or null when node lacks it.
+    const ArchiveValue* GetObjectAttribute(xml::Node node, const char* name);
+    xml::Node SelectObjectForID(int index);
+    // The current node's children become the kept list.
+    void GetChilds();
+    xml::Node GetChild(int index);
+    // The key lookup again, from the selected node, into the child list; a value only when
+    // exactly one element matches.
+    const ArchiveValue* decodeObjectForKeyfromChild(const char* key);
+    xml::Node SelectChiledObjectForID(int index);
+
+    // Value parsers; a null or empty value gives the zero result.
+    static float DecodeNumberForBSTR(const ArchiveValue* value);
+    static paint::PointF DecodePointForBSTR(const ArchiveValue* value);
+    static paint::RectF DecodeCanvassizeForBSTR(const ArchiveValue* value);
+    static paint::RectF DecodeFramesizeForBSTR(const ArchiveValue* value);
+    // 0xAARRGGBB; each part is rounded to the nearest byte value, so that a colour read back
+    // and written again gives the same text.
+    static uint32_t DecodeColorForBstr(const ArchiveValue* value);
+
+    xml::Document m_document;
+    xml::Node m_scope; // the element read as the whole document by LoadElement, else null
+    xml::Node m_current;
+    std::vector<xml::Node> m_list;
+    int m_count = 0;
+    xml::Node m_selected;
+    xml::Node m_child;
+    std::vector<xml::Node> m_childList;
+    int m_childCount = 0;
+    ArchiveValue m_value;
+    std::string m_text; // the type name of the node a lookup read last
+    Base64Coder m_coder; // turns picture text back into bytes
+
+private:
+    xml::Node Root() const;
+    const ArchiveValue* Read(xml::Node node);
+    static xml::Node At(const std::vector<xml::Node>& list, int index);
+};
