@@ -1,0 +1,23 @@
+#include "canvas/CUndoChangeLineStyle.h"
+
+#include "canvas/Graphic.h"
+
+#include <utility>
+
+CUndoChangeLineStyle::CUndoChangeLineStyle(Graphic* graphic_)
+    : graphic(graphic_)
+    , lineStyle(graphic_->graphicData.lineStyle)
+{
+    tip = QStringLiteral("Change Line Style");
+}
+
+void CUndoChangeLineStyle::UndoAction()
+{
+    std::swap(lineStyle, graphic->graphicData.lineStyle);
+    graphic->subjectDidChanged();
+}
+
+void CUndoChangeLineStyle::RedoAction()
+{
+    UndoAction();
+}

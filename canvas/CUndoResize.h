@@ -1,0 +1,21 @@
+#pragma once
+// Takes back a resize drag by dragging the same handle back to where it started. Each action
+// records the handle's position before it moves it, so undo and redo alternate any number of times.
+
+#include "canvas/CUndoData.h"
+#include "paint/PointF.h"
+
+class Graphic;
+
+class CUndoResize : public CUndoData {
+public:
+    // Built at the end of the drag with the graphic's resizeHandle and resizeStartPoint.
+    CUndoResize(Graphic* graphic, int handle, paint::PointF point);
+
+    void UndoAction() override;
+    void RedoAction() override;
+
+    Graphic* graphic;
+    int handle;
+    paint::PointF point;
+};
