@@ -1,0 +1,288 @@
+#include "hid/SimulatedReceiver.h"
+
+#include "hid/HidInterface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace hid {
+
+namespace {
+
+// Two top-level collections on each interface, 7 data bytes a report after the report id.
+const std::vector<BYTE> kInputDescriptor = {0x06, 0x03, 0xFF, 0x09, 0x50, 0xA1, 0x01, 0x85, 0x02, 0x19, 0x01,
+    0x29, 0x07, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0, //
+    0x06, 0x04, 0xFF, 0x09, 0x80, 0xA1, 0x01, 0x85, 0x05, 0x19, 0x01, 0x29, 0x07, 0x15, 0x00, 0x26, 0xFF,
+    0x00, 0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0};
+const std::vector<BYTE> kCommandDescriptor = {0x06, 0x04, 0xFF, 0x09, 0x60, 0xA1, 0x01, 0x85, 0x03, 0x19,
+    0x01, 0x29, 0x07, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0, //
+    0x06, 0x05, 0xFF, 0x09, 0x70, 0xA1, 0x01, 0x85, 0x04, 0x19, 0x01, 0x29, 0x07, 0x15, 0x00, 0x26, 0xFF,
+    0x00, 0x75, 0x08, 0x95, 0x07, 0x91, 0x02, 0xC0};
+
+class SimulatedInterface : public HidInterface {
+public:
+    SimulatedInterface(SimulatedReceiver& receiver, std::string path, int generation)
+        : receiver_(receiver)
+        , path_(std::move(path))
+        , generation_(generation)
+    {
+    }
+    bool WriteOutputReport(const BYTE* report, size_t length) override
+    {
+        return receiver_.Write(path_, generation_, report, length);
+    }
+    bool GetInputReport(BYTE* report, size_t length) override
+    {
+        return receiver_.Read(path_, generation_, report, length);
+    }
+
+private:
+    SimulatedReceiver& receiver_;
+    std::string path_;
+    int generation_;
+};
+
+bool ParseNumber(const std::string& word, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(word.c_str(), &end, 0);
+    return !word.empty() && end != nullptr && *end == '\0';
+}
+
+} // namespace
+
+SimulatedReceiver::SimulatedReceiver(ReceiverModel model)
+    : rawInput_(*this)
+    , firmware_(state_)
+{
+    state_.model = model;
+    HIDD_ATTRIBUTES attributes;
+    attributes.VendorID = kVendorId;
+    attributes.ProductID = kProductId;
+    attributes.VersionNumber = model == ReceiverModel::Second ? 0x0200 : 0x0100;
+    own_.push_back(HidInterfaceInfo{kInputPath, attributes, kInputDescriptor});
+    own_.push_back(HidInterfaceInfo{kCommandPath, attributes, kCommandDescriptor});
+}
+
+SimulatedReceiver::~SimulatedReceiver() = default;
+
+HidServices SimulatedReceiver::Services(PointerInjector* pointer)
+{
+    return HidServices{this, &rawInput_, pointer, &clock_};
+}
+
+void SimulatedReceiver::AddForeignInterface(
+    const std::string& path, std::vector<BYTE> descriptor, bool beforeReceiver)
+{
+    HidInterfaceInfo info{path, HIDD_ATTRIBUTES{}, std::move(descriptor)};
+    (beforeReceiver ? before_ : after_).push_back(std::move(info));
+}
+
+bool SimulatedReceiver::IsPresent(const std::string& path) const
+{
+    auto has = [&](const std::vector<HidInterfaceInfo>& list) {
+        return std::any_of(
+            list.begin(), list.end(), [&](const HidInterfaceInfo& i) { return i.path == path; });
+    };
+    return has(before_) || has(after_) || (plugged_ && has(own_));
+}
+
+void SimulatedReceiver::Unplug()
+{
+    if (!plugged_)
+        return;
+    plugged_ = false;
+    ++generation_;
+    pendingReplies_.clear();
+    currentReply_ = {};
+    pendingEvents_.clear();
+    // Readers end with the interface, as a hidraw read fails, and say so to their sink.
+    std::vector<std::pair<std::string, HidReportSink*>> told;
+    for (const HidInterfaceInfo& info : own_) {
+        for (auto* registry : {&reading_, &watched_}) {
+            auto found = registry->find(info.path);
+            if (found == registry->end())
+                continue;
+            std::pair entry{found->first, found->second};
+            if (std::find(told.begin(), told.end(), entry) == told.end())
+                told.push_back(entry);
+            registry->erase(found);
+        }
+    }
+    for (const auto& [path, sink] : told)
+        sink->OnInterfaceRemoved(path);
+}
+
+void SimulatedReceiver::Plug()
+{
+    plugged_ = true;
+}
+
+void SimulatedReceiver::ClearLog()
+{
+    commands_.clear();
+    replyReads_ = 0;
+}
+
+std::vector<HidInterfaceInfo> SimulatedReceiver::Enumerate()
+{
+    std::vector<HidInterfaceInfo> all = before_;
+    if (plugged_)
+        all.insert(all.end(), own_.begin(), own_.end());
+    all.insert(all.end(), after_.begin(), after_.end());
+    return all;
+}
+
+std::unique_ptr<HidInterface> SimulatedReceiver::Open(const std::string& path)
+{
+    if (!IsPresent(path))
+        return nullptr;
+    return std::make_unique<SimulatedInterface>(*this, path, generation_);
+}
+
+void SimulatedReceiver::StartReading(const std::string& path, HidReportSink& sink)
+{
+    if (IsPresent(path))
+        reading_[path] = &sink;
+}
+
+bool SimulatedReceiver::WatchRemoval(const std::string& path, HidReportSink& sink)
+{
+    if (!IsPresent(path))
+        return false;
+    watched_[path] = &sink;
+    return true;
+}
+
+bool SimulatedReceiver::Write(const std::string& path, int generation, const BYTE* report, size_t length)
+{
+    bool ours = path == kCommandPath && plugged_ && generation == generation_;
+    if (!ours || writesFail_ || length < 8 || report[0] != 4)
+        return false;
+    ReceiverReport command{};
+    std::copy(report, report + 8, command.begin());
+    commands_.push_back(Command{clock_.Now(), command});
+    std::optional<ReceiverReport> reply = firmware_.Answer(command, pendingEvents_);
+    if (!reply || silent_)
+        return true;
+    if (wrongAnswers_ > 0) {
+        --wrongAnswers_;
+        (*reply)[2] ^= 0x5A;
+    }
+    pendingReplies_.push_back(PendingReply{clock_.Now() + replyDelay_, *reply});
+    return true;
+}
+
+void SimulatedReceiver::PromoteReadyReplies()
+{
+    while (!pendingReplies_.empty() && DWORD(clock_.Now() - pendingReplies_.front().readyAt) < 0x80000000u) {
+        currentReply_ = pendingReplies_.front().report;
+        pendingReplies_.pop_front();
+    }
+}
+
+bool SimulatedReceiver::Read(const std::string& path, int generation, BYTE* report, size_t length)
+{
+    if (path != kCommandPath || !plugged_ || generation != generation_ || report[0] != 3)
+        return false;
+    ++replyReads_;
+    PromoteReadyReplies();
+    std::fill(report, report + length, 0);
+    report[0] = 3;
+    if (currentReply_[0] == 3)
+        std::copy(currentReply_.begin(), currentReply_.begin() + std::min<size_t>(length, 8), report);
+    return true;
+}
+
+void SimulatedReceiver::Emit(const std::vector<BYTE>& report)
+{
+    if (!plugged_ || report.empty())
+        return;
+    auto reader = reading_.find(kInputPath);
+    if (reader != reading_.end())
+        reader->second->OnInputReport(kInputPath, report.data(), report.size());
+}
+
+void SimulatedReceiver::EmitPenMotion(BYTE pen, int dx, int dy, BYTE buttons)
+{
+    Emit({2, buttons, BYTE(dx), BYTE(dy), 0, pen, 0, 0});
+}
+
+void SimulatedReceiver::EmitEvent(BYTE subCode, BYTE pen, BYTE b3, BYTE b4, BYTE b5, BYTE b6)
+{
+    Emit({5, subCode, pen, b3, b4, b5, b6, 0});
+}
+
+void SimulatedReceiver::DeliverPending()
+{
+    std::vector<ReceiverReport> events;
+    events.swap(pendingEvents_);
+    for (const ReceiverReport& e : events)
+        Emit(std::vector<BYTE>(e.begin(), e.end()));
+}
+
+bool SimulatedReceiver::Play(const std::string& script, std::string* error)
+{
+    std::istringstream lines(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        if (!PlayLine(line)) {
+            if (error)
+                *error = "line " + std::to_string(number) + ": " + line;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SimulatedReceiver::PlayLine(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string verb;
+    if (!(words >> verb))
+        return true;
+    std::vector<long> n;
+    std::string word;
+    while (words >> word) {
+        long value = 0;
+        if (!ParseNumber(word, value))
+            return false;
+        n.push_back(value);
+    }
+    auto fits = [&](size_t from) {
+        return std::all_of(n.begin() + long(from), n.end(), [](long v) { return v >= 0 && v <= 0xFF; });
+    };
+    if (verb == "motion" && (n.size() == 3 || n.size() == 4) && fits(3) && n[0] >= 0 && n[0] <= 0xFF
+        && n[1] >= -128 && n[1] <= 127 && n[2] >= -128 && n[2] <= 127) {
+        EmitPenMotion(BYTE(n[0]), int(n[1]), int(n[2]), n.size() == 4 ? BYTE(n[3]) : 0);
+        return true;
+    }
+    if (verb == "event" && n.size() >= 2 && n.size() <= 6 && fits(0)) {
+        n.resize(6, 0);
+        EmitEvent(BYTE(n[0]), BYTE(n[1]), BYTE(n[2]), BYTE(n[3]), BYTE(n[4]), BYTE(n[5]));
+        return true;
+    }
+    if (verb == "report" && !n.empty() && n.size() <= 64 && fits(0)) {
+        Emit(std::vector<BYTE>(n.begin(), n.end()));
+        return true;
+    }
+    if (verb == "wait" && n.size() == 1 && n[0] >= 0) {
+        clock_.Advance(DWORD(n[0]));
+        return true;
+    }
+    if (verb == "unplug" && n.empty()) {
+        Unplug();
+        return true;
+    }
+    if (verb == "plug" && n.empty()) {
+        Plug();
+        return true;
+    }
+    return false;
+}
+
+} // namespace hid

@@ -1,0 +1,29 @@
+#pragma once
+// Pointer injection through a virtual relative mouse made with uinput. The device is made on
+// the first input; without access to /dev/uinput every input is refused (false).
+
+#include "hid/PointerInjector.h"
+
+#include <mutex>
+
+namespace hid {
+
+class UinputPointer : public PointerInjector {
+public:
+    UinputPointer() = default;
+    ~UinputPointer() override;
+    UinputPointer(const UinputPointer&) = delete;
+    UinputPointer& operator=(const UinputPointer&) = delete;
+
+    bool SendMouseInput(const MOUSEINPUT& input) override;
+
+private:
+    bool EnsureDevice();
+    bool Emit(WORD type, WORD code, int value);
+
+    std::mutex mutex_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+} // namespace hid
