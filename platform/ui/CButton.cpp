@@ -1,0 +1,68 @@
+#include "CButton.h"
+
+#include <QPainter>
+#include <QWidget>
+
+bool CButton::Create(const QString& text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, QStringLiteral("Button"), text, style | WS_CHILD, rect, parent, id);
+}
+
+void CButton::DrawItem(DRAWITEMSTRUCT* item)
+{
+    QPainter& dc = *item->hDC;
+    const QRect area(0, 0, item->rcItem.Width(), item->rcItem.Height());
+    dc.fillRect(area, (item->itemState & ODS_SELECTED) ? QColor(0xCC, 0xE4, 0xF7) : QColor(0xE1, 0xE1, 0xE1));
+    dc.setPen(QColor(0xAD, 0xAD, 0xAD));
+    dc.drawRect(area.adjusted(0, 0, -1, -1));
+    dc.setPen((item->itemState & ODS_DISABLED) ? QColor(0x83, 0x83, 0x83) : QColor(Qt::black));
+    dc.drawText(area, Qt::AlignCenter, GetWindowText());
+}
+
+void CButton::OnPaint(QPainter& dc)
+{
+    DRAWITEMSTRUCT item;
+    item.CtlID = GetDlgCtrlID();
+    item.rcItem = GetClientRect();
+    item.hDC = &dc;
+    item.hwndItem = this;
+    if (IsPushed())
+        item.itemState |= ODS_SELECTED;
+    if (!IsWindowEnabled())
+        item.itemState |= ODS_DISABLED;
+    if (GetWidget() && GetWidget()->hasFocus())
+        item.itemState |= ODS_FOCUS;
+    DrawItem(&item);
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        down_ = over_ = true;
+        Invalidate(false);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (down_) {
+            const bool over = GetClientRect().PtInRect({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (over != over_) {
+                over_ = over;
+                Invalidate(false);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!down_)
+            return 0;
+        const bool clicked = GetClientRect().PtInRect({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        down_ = over_ = false;
+        Invalidate(false);
+        if (clicked && GetParent())
+            GetParent()->SendMessage(
+                WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(BN_CLICKED)), LPARAM(GetSafeHwnd()));
+        return 0;
+    }
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A push button. A press and a release over it send WM_COMMAND (id, BN_CLICKED) to the
+// parent; with BS_OWNERDRAW its look is DrawItem's.
+
+#include "CWnd.h"
+
+struct DRAWITEMSTRUCT {
+    UINT CtlID = 0;
+    UINT itemState = 0; // ODS_SELECTED, ODS_DISABLED, ODS_FOCUS
+    RECT rcItem;
+    QPainter* hDC = nullptr;
+    CWnd* hwndItem = nullptr;
+};
+
+class CButton : public CWnd {
+public:
+    bool Create(const QString& text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // Held down with the cursor over it: the owner-draw selected state.
+    bool IsPushed() const { return down_ && over_; }
+
+protected:
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+    void OnPaint(QPainter& dc) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool down_ = false;
+    bool over_ = false;
+};

@@ -1,0 +1,118 @@
+#include "CDialog.h"
+
+#include "CButton.h"
+#include "CStatic.h"
+
+#include <QImage>
+
+CDialog::CDialog(DialogTemplate dialogTemplate)
+    : template_(std::move(dialogTemplate))
+{
+}
+
+CDialog::~CDialog() = default;
+
+bool CDialog::Create(CWnd* parent)
+{
+    if (!CreateEx(template_.exStyle, template_.className, template_.title, template_.style & ~WS_VISIBLE,
+            template_.rect, parent, 0))
+        return false;
+    DoDataExchange();
+    for (const auto& control : template_.controls) {
+        if (!CreateControl(control))
+            return false;
+    }
+    OnInitDialog();
+    if (template_.style & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return true;
+}
+
+bool CDialog::CreateControl(const DialogControl& control)
+{
+    CWnd* window = nullptr;
+    if (const auto found = bound_.find(control.id); found != bound_.end()) {
+        window = found->second;
+    } else if (control.kind == ControlKind::Static) {
+        auto picture = std::make_unique<CStatic>();
+        if (!control.picture.isEmpty())
+            picture->SetBitmap(QImage(control.picture));
+        window = picture.get();
+        ownControls_.push_back(std::move(picture));
+    } else {
+        ownControls_.push_back(std::make_unique<CButton>());
+        window = ownControls_.back().get();
+    }
+    const bool button = control.kind != ControlKind::Static;
+    const QString windowClass = button ? QStringLiteral("Button") : QStringLiteral("Static");
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    if (control.kind == ControlKind::OwnerDrawButton)
+        style |= BS_OWNERDRAW;
+    return window->CreateEx(0, windowClass, control.text, style, control.rect, this, control.id);
+}
+
+void CDialog::DDX_Control(UINT id, CWnd& control)
+{
+    bound_[id] = &control;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    EndDialog(int(IDOK));
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(int(IDCANCEL));
+}
+
+void CDialog::EndDialog(int result)
+{
+    result_ = result;
+    ShowWindow(SW_HIDE);
+}
+
+void CDialog::AddCommandHandler(UINT id, CommandHandler handler)
+{
+    commands_[id] = std::move(handler);
+}
+
+BOOL CDialog::IsDialogMessage(MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN)
+        return FALSE;
+    if (msg->wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), WORD(BN_CLICKED)), 0);
+        return TRUE;
+    }
+    if (msg->wParam == VK_RETURN) {
+        CWnd* button = GetDlgItem(defaultId_);
+        SendMessage(WM_COMMAND, MAKEWPARAM(WORD(defaultId_), WORD(BN_CLICKED)),
+            button ? LPARAM(button->GetSafeHwnd()) : 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
+{
+    const UINT id = LOWORD(DWORD(wParam));
+    if (const auto handler = commands_.find(id); handler != commands_.end()) {
+        handler->second();
+        return TRUE;
+    }
+    if (id == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A modeless dialog built from a control table: each control has an id, a kind, a rectangle
+// in the dialog's client area, a text or picture and the key of its tooltip. Controls are
+// found by id. A panel binds its own control objects to ids in DoDataExchange; the others are
+// plain controls the dialog owns. Esc is IDCANCEL and Enter the default button's command, both
+// of which hide the dialog unless a panel overrides OnOK and OnCancel.
+
+#include "CWnd.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+enum class ControlKind { Button, OwnerDrawButton, Static };
+
+struct DialogControl {
+    UINT id = 0;
+    ControlKind kind = ControlKind::Button;
+    RECT rect;
+    QString text;
+    QString picture;
+    QString tooltipKey;
+};
+
+struct DialogTemplate {
+    QString className = QStringLiteral("#32770");
+    QString title;
+    RECT rect;
+    DWORD style = WS_POPUP;
+    DWORD exStyle = 0;
+    std::vector<DialogControl> controls;
+};
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(DialogTemplate dialogTemplate);
+    ~CDialog() override;
+
+    // Creates the dialog and its controls, then runs OnInitDialog; shown when the template's
+    // style has WS_VISIBLE.
+    bool Create(CWnd* parent = nullptr);
+    const DialogTemplate& Template() const { return template_; }
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    // Hides the modeless dialog and keeps result.
+    void EndDialog(int result);
+    int GetResult() const { return result_; }
+    void SetDefID(UINT id) { defaultId_ = id; }
+
+    // The ON_COMMAND and ON_BN_CLICKED entries of the dialog's message map.
+    using CommandHandler = std::function<void()>;
+    void AddCommandHandler(UINT id, CommandHandler handler);
+
+    BOOL IsDialogMessage(MSG* msg) override;
+
+protected:
+    // Where a panel binds its control objects to the table's ids with DDX_Control.
+    virtual void DoDataExchange() { }
+    void DDX_Control(UINT id, CWnd& control);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool CreateControl(const DialogControl& control);
+
+    DialogTemplate template_;
+    std::map<UINT, CWnd*> bound_;
+    std::vector<std::unique_ptr<CWnd>> ownControls_;
+    std::map<UINT, CommandHandler> commands_;
+    UINT defaultId_ = IDOK;
+    int result_ = 0;
+};

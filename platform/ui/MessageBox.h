@@ -1,0 +1,34 @@
+#pragma once
+// Message boxes. The texts are the callers' (fetched from the string tables); the box itself
+// is a presenter that a program, or a test, may replace. Any thread may ask: the box shows
+// on the UI thread.
+
+#include "base/WinTypes.h"
+
+#include <QString>
+#include <functional>
+
+class CWnd;
+
+inline constexpr UINT MB_OK = 0x0;
+inline constexpr UINT MB_OKCANCEL = 0x1;
+inline constexpr UINT MB_YESNOCANCEL = 0x3;
+inline constexpr UINT MB_YESNO = 0x4;
+inline constexpr UINT MB_ICONERROR = 0x10;
+inline constexpr UINT MB_ICONQUESTION = 0x20;
+inline constexpr UINT MB_ICONWARNING = 0x30;
+inline constexpr UINT MB_ICONINFORMATION = 0x40;
+
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Shows text with caption; type is MB_ buttons | MB_ icon. Answers IDOK, IDCANCEL, IDYES or IDNO.
+using MessageBoxPresenter
+    = std::function<int(CWnd* owner, const QString& text, const QString& caption, UINT type)>;
+
+// Replaces the presenter; an empty one restores the Qt message box.
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+int MessageBox(CWnd* owner, const QString& text, const QString& caption, UINT type = MB_OK);
+// With the program's name as caption.
+int AfxMessageBox(const QString& text, UINT type = MB_OK);

@@ -1,0 +1,112 @@
+#include "UiThread.h"
+
+#include "ipc/WindowLookup.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::deque<std::function<void()>> work;
+    int wakeFd = -1;
+};
+
+Queue& queue()
+{
+    // Never destroyed: threads may still hand work over while the process exits.
+    static Queue* instance = new Queue;
+    return *instance;
+}
+
+void wakeUiThread()
+{
+    auto& q = queue();
+    if (q.wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] auto ignored = write(q.wakeFd, &one, sizeof one);
+    }
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { UiThread::RunQueued(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+namespace UiThread {
+
+void Attach()
+{
+    auto& q = queue();
+    if (q.wakeFd >= 0)
+        return;
+    q.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    SetSendWaitHook([] { return IsCurrent() ? queue().wakeFd : -1; }, [] { RunQueued(); });
+}
+
+bool IsCurrent()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void Send(const std::function<void()>& work)
+{
+    if (IsCurrent() || !QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    bool finished = false;
+    auto& q = queue();
+    {
+        std::lock_guard lock(q.mutex);
+        q.work.push_back([&] {
+            work();
+            std::lock_guard doneLock(q.mutex);
+            finished = true;
+            q.done.notify_all();
+        });
+    }
+    wakeUiThread();
+    std::unique_lock lock(q.mutex);
+    q.done.wait(lock, [&] { return finished; });
+}
+
+void Post(std::function<void()> work)
+{
+    auto& q = queue();
+    {
+        std::lock_guard lock(q.mutex);
+        q.work.push_back(std::move(work));
+    }
+    wakeUiThread();
+}
+
+void RunQueued()
+{
+    auto& q = queue();
+    if (q.wakeFd >= 0) {
+        uint64_t count;
+        [[maybe_unused]] auto ignored = read(q.wakeFd, &count, sizeof count);
+    }
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::lock_guard lock(q.mutex);
+            if (q.work.empty())
+                return;
+            next = std::move(q.work.front());
+            q.work.pop_front();
+        }
+        next();
+    }
+}
+
+} // namespace UiThread

@@ -1,0 +1,26 @@
+#pragma once
+// Moving work onto the user-interface thread, where every window lives. A send from another
+// thread waits until the UI thread has run it; a post queues it. While the UI thread itself
+// waits for another process's reply, work sent to it still runs, as a blocked Win32 send
+// still handles the messages sent to its thread.
+
+#include <functional>
+
+namespace UiThread {
+
+// Called once, on the UI thread, after the QApplication exists (the window layer does it
+// when the first window is created).
+void Attach();
+
+bool IsCurrent();
+
+// Runs work on the UI thread and returns when it has run; on the UI thread it runs at once.
+void Send(const std::function<void()>& work);
+
+// Queues work to run on the UI thread after what is already queued.
+void Post(std::function<void()> work);
+
+// Runs what is queued now; the UI thread's event loop does this by itself.
+void RunQueued();
+
+} // namespace UiThread

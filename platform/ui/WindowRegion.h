@@ -1,0 +1,15 @@
+#pragma once
+// Window shapes: a rounded rectangle as CreateRoundRectRgn makes it, and the region of a
+// bitmap's pixels that are not the key colour.
+
+#include <QRegion>
+
+class QImage;
+
+// The rectangle (left, top)-(right, bottom), right and bottom excluded, with corners rounded
+// by an ellipse of ellipseWidth by ellipseHeight.
+QRegion RoundRectRegion(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+
+// Every pixel of the picture whose colour is not key (alpha ignored), united row by row
+// from the top; an empty region for a null picture.
+QRegion RegionFromKeyedImage(const QImage& picture, unsigned keyRgb = 0xFF00FF);

@@ -1,0 +1,179 @@
+#include "WindowWidget.h"
+
+#include "CWnd.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+POINT clientPoint(const QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+UINT buttonDownMessage(Qt::MouseButton button)
+{
+    return button == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+}
+
+} // namespace
+
+WindowWidget::WindowWidget(CWnd& window, QWidget* parent)
+    : QWidget(parent)
+    , window_(&window)
+{
+    setMouseTracking(true);
+}
+
+WindowWidget::~WindowWidget()
+{
+    if (window_)
+        window_->ReleaseWindowResources();
+}
+
+unsigned WindowWidget::VirtualKeyOf(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return unsigned(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + unsigned(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Tab:
+        return VK_TAB;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+unsigned WindowWidget::MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+void WindowWidget::paintEvent(QPaintEvent*)
+{
+    if (!window_)
+        return;
+    QPainter painter(this);
+    window_->HandlePaint(painter);
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!window_)
+        return;
+    const POINT p = clientPoint(event);
+    window_->WindowProc(buttonDownMessage(event->button()),
+        MouseFlagsOf(event->buttons(), event->modifiers()), MAKELPARAM(int16_t(p.x), int16_t(p.y)));
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!window_)
+        return;
+    if (window_->IsDragging()) {
+        window_->HandleDragEnd();
+        return;
+    }
+    const POINT p = clientPoint(event);
+    const UINT message = event->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
+    window_->WindowProc(
+        message, MouseFlagsOf(event->buttons(), event->modifiers()), MAKELPARAM(int16_t(p.x), int16_t(p.y)));
+}
+
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!window_ || event->button() != Qt::LeftButton)
+        return;
+    const POINT p = clientPoint(event);
+    window_->WindowProc(WM_LBUTTONDBLCLK, MouseFlagsOf(event->buttons(), event->modifiers()),
+        MAKELPARAM(int16_t(p.x), int16_t(p.y)));
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!window_)
+        return;
+    const QPoint global = event->globalPosition().toPoint();
+    if (window_->IsDragging()) {
+        window_->HandleDragMove({global.x(), global.y()});
+        return;
+    }
+    const POINT p = clientPoint(event);
+    window_->WindowProc(WM_MOUSEMOVE, MouseFlagsOf(event->buttons(), event->modifiers()),
+        MAKELPARAM(int16_t(p.x), int16_t(p.y)));
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (!window_)
+        return;
+    const unsigned key = VirtualKeyOf(event->key());
+    if (key == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    window_->WindowProc(WM_KEYDOWN, key, event->isAutoRepeat() ? 1 : 0);
+}
+
+void WindowWidget::leaveEvent(QEvent*)
+{
+    if (window_)
+        window_->HandleLeave();
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event)
+{
+    // Panels are hidden and shown by their owners, never closed by the window system.
+    event->ignore();
+    if (window_)
+        window_->ShowWindow(SW_HIDE);
+}

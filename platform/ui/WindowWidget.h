@@ -1,0 +1,34 @@
+#pragma once
+// The QWidget under a CWnd: hands its events to the window's handlers. A window of another
+// kind derives from it.
+
+#include <QWidget>
+
+class CWnd;
+
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(CWnd& window, QWidget* parent);
+    ~WindowWidget() override;
+
+    CWnd* Window() const { return window_; }
+    // The window is going away before the widget.
+    void Detach() { window_ = nullptr; }
+
+    // Win32 keys and mouse flags of Qt's input.
+    static unsigned VirtualKeyOf(int qtKey);
+    static unsigned MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CWnd* window_;
+};

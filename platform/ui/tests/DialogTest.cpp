@@ -1,0 +1,109 @@
+#include "ui/CButton.h"
+#include "ui/CDialog.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+constexpr UINT IDC_PLAY = 1200;
+constexpr UINT IDC_LABEL = 1201;
+
+DialogTemplate panelTemplate()
+{
+    DialogTemplate t;
+    t.className = "CTestPanel";
+    t.rect = RECT{50, 50, 250, 150};
+    t.style = WS_POPUP | WS_VISIBLE;
+    t.controls = {{IDOK, ControlKind::Button, RECT{10, 60, 60, 90}, "OK", "", ""},
+        {IDC_PLAY, ControlKind::OwnerDrawButton, RECT{70, 60, 120, 90}, "", "", "Play"},
+        {IDC_LABEL, ControlKind::Static, RECT{10, 10, 190, 30}, "Label", "", ""}};
+    return t;
+}
+
+class PlayButton : public CButton { };
+
+class TestPanel : public CDialog {
+public:
+    TestPanel()
+        : CDialog(panelTemplate())
+    {
+    }
+    PlayButton play;
+    int initCalls = 0;
+
+protected:
+    void DoDataExchange() override { DDX_Control(IDC_PLAY, play); }
+    BOOL OnInitDialog() override
+    {
+        ++initCalls;
+        return CDialog::OnInitDialog();
+    }
+};
+
+TEST(Dialog, ControlsComeFromTheTableAndBoundObjectsStandForTheirIds)
+{
+    TestPanel panel;
+    ASSERT_TRUE(panel.Create());
+    EXPECT_EQ(panel.initCalls, 1);
+    EXPECT_TRUE(panel.IsWindowVisible());
+    EXPECT_EQ(panel.GetDlgItem(IDC_PLAY), &panel.play);
+    EXPECT_EQ(panel.play.GetStyle() & BS_OWNERDRAW, BS_OWNERDRAW);
+    ASSERT_NE(panel.GetDlgItem(IDC_LABEL), nullptr);
+    EXPECT_EQ(panel.GetDlgItem(IDC_LABEL)->GetWindowText(), "Label");
+    EXPECT_EQ(panel.GetDlgItem(IDOK)->GetWindowRect(), (RECT{60, 110, 110, 140}));
+    EXPECT_EQ(panel.GetDlgItem(9999), nullptr);
+}
+
+TEST(Dialog, EscCancelsEnterFiresTheDefaultButtonAndClicksReachTheirHandlers)
+{
+    struct Case {
+        Qt::Key key;
+        int result;
+    };
+    for (const Case c : {Case{Qt::Key_Escape, int(IDCANCEL)}, Case{Qt::Key_Return, int(IDOK)}}) {
+        TestPanel panel;
+        ASSERT_TRUE(panel.Create());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
+        QTest::keyClick(panel.play.GetWidget(), c.key);
+        EXPECT_FALSE(panel.IsWindowVisible()) << c.key;
+        EXPECT_EQ(panel.GetResult(), c.result);
+    }
+
+    TestPanel panel;
+    ASSERT_TRUE(panel.Create());
+    int plays = 0;
+    panel.AddCommandHandler(IDC_PLAY, [&] { ++plays; });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
+    QTest::mouseClick(panel.play.GetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(plays, 1);
+    EXPECT_TRUE(panel.IsWindowVisible());
+}
+
+TEST(MessageBoxTest, PresenterAnswersAndRunsOnTheUiThreadForAnyCaller)
+{
+    QThread* shownOn = nullptr;
+    QString shownText;
+    SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString&, UINT type) {
+        shownOn = QThread::currentThread();
+        shownText = text;
+        return (type & 0xF) == MB_YESNO ? IDNO : int(IDOK);
+    });
+    EXPECT_EQ(AfxMessageBox("Invalid Database!"), int(IDOK));
+    EXPECT_EQ(shownText, "Invalid Database!");
+
+    std::atomic<int> answer{0};
+    std::thread other([&] { answer = AfxMessageBox("Save?", MB_YESNO | MB_ICONQUESTION); });
+    while (answer == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(shownOn, qApp->thread());
+    SetMessageBoxPresenter(nullptr);
+}
+
+} // namespace
