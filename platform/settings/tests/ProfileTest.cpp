@@ -1,5 +1,7 @@
 #include "settings/Profile.h"
 
+#include "settings/tests/ReadOnlyFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

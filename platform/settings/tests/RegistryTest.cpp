@@ -1,6 +1,7 @@
 #include "settings/Registry.h"
 
 #include "settings/AppProfile.h"
+#include "settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,6 @@ protected:
     void TearDown() override
     {
         std::error_code error;
-        fs::permissions(root, fs::perms::owner_all, error);
         fs::remove_all(root, error);
     }
 
@@ -182,11 +182,14 @@ TEST_F(RegistryTest, WritesNeedWriteAccessAndAWritableStore)
         ERROR_ACCESS_DENIED);
     EXPECT_FALSE(AppProfile(u"", u"boardapp").WriteProfileInt(u"Settings", u"Capture", 1));
 
-    // A folder without write permission (root may write anywhere, so only for others).
+    // A folder that cannot be written: the stored values still read.
     setenv("SUITE_SETTINGS_ROOT", root.c_str(), 1);
-    if (::geteuid() == 0)
-        return;
-    fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+    HKEY writable = create(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General");
+    ReadOnlyFolder lockedRoot(root);
+    if (!lockedRoot.active())
+        GTEST_SKIP() << "this file system lets root write any folder";
+    EXPECT_EQ(RegSetValueExW(writable, u"bCheck", 0, REG_DWORD, one, 4), ERROR_ACCESS_DENIED);
+    RegCloseKey(writable);
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_WRITE, &opened),
         ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_READ, &opened),
