@@ -188,10 +188,11 @@ bool SimulatedReceiver::Read(const std::string& path, int generation, BYTE* repo
         return false;
     ++replyReads_;
     PromoteReadyReplies();
+    // Until it has answered anything the receiver stalls the request.
+    if (currentReply_[0] != 3)
+        return false;
     std::fill(report, report + length, 0);
-    report[0] = 3;
-    if (currentReply_[0] == 3)
-        std::copy(currentReply_.begin(), currentReply_.begin() + std::min<size_t>(length, 8), report);
+    std::copy(currentReply_.begin(), currentReply_.begin() + std::min<size_t>(length, 8), report);
     return true;
 }
 

@@ -8,9 +8,9 @@
 //                    report 3) and page 0xFF05 usage 0x70 (commands, output report 4).
 // Every report is 8 bytes, report id included. A command written to report 4 is answered in
 // input report 3 (readable ReplyDelay ms later on the receiver's fake clock; until then a
-// read returns the previous reply); the events a command causes (mouse mode, pen echo, pen
-// version, pen status, student-teacher) wait until DeliverPending. Raw reports from a test go
-// to the raw-input hub at once.
+// read returns the previous reply, and before the first reply a read fails); the events a command causes
+// (mouse mode, pen echo, pen version, pen status, student-teacher) wait until DeliverPending. Raw reports
+// from a test go to the raw-input hub at once.
 //
 // Use:
 //   hid::SimulatedReceiver receiver(hid::ReceiverModel::Second);
