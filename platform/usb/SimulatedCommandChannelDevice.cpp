@@ -43,8 +43,8 @@ SimulatedCommandChannelDevice::SimulatedCommandChannelDevice(std::shared_ptr<Sim
 
 bool SimulatedCommandChannelDevice::Open()
 {
-    open_ = true;
-    return true;
+    open_ = camera_ != nullptr;
+    return open_;
 }
 
 void SimulatedCommandChannelDevice::Close()

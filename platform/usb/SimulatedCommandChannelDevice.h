@@ -15,6 +15,7 @@ class SimulatedCamera;
 
 class SimulatedCommandChannelDevice : public CommandChannelDevice {
 public:
+    // Without a camera the port is empty and never opens.
     explicit SimulatedCommandChannelDevice(std::shared_ptr<SimulatedCamera> camera);
 
     bool Open() override;
@@ -27,7 +28,6 @@ public:
     bool ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received) override;
     bool VendorRequest(const VendorRequestBlock& block, uint8_t* data, size_t size) override;
 
-    SimulatedCamera& Camera() { return *camera_; }
     // Every vendor request block received, oldest first.
     std::vector<VendorRequestBlock> Requests() const;
     // Makes the interface-information query fail, so the channel cannot be initialised.

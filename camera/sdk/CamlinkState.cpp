@@ -1,0 +1,46 @@
+#include "CamlinkState.h"
+
+#include "base/ModulePath.h"
+#include "camera/sdk/UsbCommandChannel.h"
+#include "camera/sdk/ZynVideoDevice.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex folderMutex;
+std::filesystem::path& programFolderOverride()
+{
+    static std::filesystem::path folder;
+    return folder;
+}
+
+} // namespace
+
+CamlinkState::CamlinkState() = default;
+
+CamlinkState::~CamlinkState()
+{
+    channel.reset();
+    videoDevice.reset();
+}
+
+CamlinkState& camlinkState()
+{
+    static CamlinkState state;
+    return state;
+}
+
+std::filesystem::path camlinkProgramFolder()
+{
+    std::lock_guard lock(folderMutex);
+    if (!programFolderOverride().empty())
+        return programFolderOverride();
+    return executablePath().parent_path();
+}
+
+void camlinkSetProgramFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(folderMutex);
+    programFolderOverride() = folder;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The camera SDK's process-wide state beside the controller's static members: the camera
+// lock and the two shared device objects. Made when the library is loaded, released when it
+// is unloaded.
+
+#include "base/CriticalSection.h"
+
+#include <filesystem>
+#include <memory>
+
+class UsbCommandChannel;
+class ZynVideoDevice;
+
+struct CamlinkState {
+    CamlinkState();
+    ~CamlinkState();
+
+    CriticalSection cameraLock;
+    std::unique_ptr<ZynVideoDevice> videoDevice;
+    std::unique_ptr<UsbCommandChannel> channel;
+    int nextPathRow = 0; // next property-path row a device row may take
+};
+
+CamlinkState& camlinkState();
+
+// The folder that holds DeviceEnum.ini: the running program's, unless a test set another.
+std::filesystem::path camlinkProgramFolder();
+void camlinkSetProgramFolder(const std::filesystem::path& folder);

@@ -1,0 +1,72 @@
+// The status block and the high-quality still image.
+
+#include "ZynDocCamController.h"
+#include "camera/sdk/CamlinkState.h"
+#include "camera/sdk/StatusBlock.h"
+#include "camera/sdk/UsbCommandChannel.h"
+#include "capture/CameraProperty.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// The channel's reader hands over each new frame header; it belongs to the current
+// controller.
+void applyChannelStatus(BYTE* record)
+{
+    ZynDocCamController* current = ZynDocCamController::GetCurrentController();
+    if (!current)
+        return;
+    parseStatusBlock(
+        record, UsbCommandChannel::kStatusRecordSize, current->GetDocCamModelFeature(0), *current);
+}
+
+DWORD get32(const BYTE* p)
+{
+    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
+
+} // namespace
+
+int ZynDocCamController::IncrementalUpdate()
+{
+    CamlinkState& state = camlinkState();
+    if (state.channel) {
+        if (!state.channel->HasStatusCallback())
+            state.channel->RegisterStatusCallback(&applyChannelStatus);
+        return 1;
+    }
+    if (!m_hPropertyChannel)
+        return 0;
+    BYTE out[capture::kPropertyBufferSize];
+    if (!PropertyRequest(capture::kPropertyStatus, capture::kPropertyGet, 0, out, sizeof out)) {
+        Log(1, "DeviceIoControl(KSPROPERTY_CUSTOM_COMMAND_STAT) failed!");
+        return 0;
+    }
+    // With no controller current, the block is read with this controller's own features.
+    ZynDocCamController* current = m_pCurController ? m_pCurController : this;
+    parseStatusBlock(out + 28, sizeof out - 28, current->GetDocCamModelFeature(0), *this);
+    return 1;
+}
+
+int ZynDocCamController::GetHQImageFromProperty(void* buffer, int* length)
+{
+    if (!m_hPropertyChannel || !buffer || !length)
+        return 0;
+    // One reply buffer for the library's life: a still is too large to allocate each time.
+    static std::unique_ptr<BYTE[]> reply;
+    static std::once_flag allocated;
+    std::call_once(allocated, [] { reply = std::make_unique<BYTE[]>(capture::kStillBufferSize); });
+    if (!PropertyRequest(
+            capture::kPropertyStillImage, capture::kPropertyGet, 0, reply.get(), capture::kStillBufferSize))
+        return 0;
+    const DWORD size = get32(reply.get() + 24);
+    const DWORD status = get32(reply.get() + 28);
+    if (status == 1 || size > capture::kStillImageMaxSize)
+        return 0;
+    std::memcpy(buffer, reply.get() + 32, size);
+    *length = int(size);
+    return 1;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Puts simulated cameras in place of the machine's for one test: a command-channel camera,
+// simulated or sysfs-listed capture devices, and a program folder with a DeviceEnum.ini of
+// the test's choice. Everything goes back to the machine's defaults at the end.
+
+#include "camera/sdk/CamlinkState.h"
+#include "capture/CaptureDevices.h"
+#include "capture/SimulatedCaptureDevices.h"
+#include "capture/V4l2CaptureDevices.h"
+#include "usb/CommandChannelDevices.h"
+#include "usb/SimulatedCamera.h"
+#include "usb/SimulatedCommandChannelDevice.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+class CameraRig {
+public:
+    CameraRig()
+    {
+        static int counter = 0;
+        folder_ = std::filesystem::temp_directory_path()
+            / ("camlink-rig-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(folder_);
+        camlinkSetProgramFolder(folder_);
+        usb::SetCommandChannelFactory(
+            [] { return std::make_unique<usb::SimulatedCommandChannelDevice>(nullptr); });
+        capture::SetCaptureDevices(capture_);
+    }
+
+    ~CameraRig()
+    {
+        usb::SetCommandChannelFactory({});
+        capture::SetCaptureDevices(nullptr);
+        camlinkSetProgramFolder({});
+        std::filesystem::remove_all(folder_);
+    }
+
+    CameraRig(const CameraRig&) = delete;
+    CameraRig& operator=(const CameraRig&) = delete;
+
+    // A channel camera that opens, and initialises unless told otherwise.
+    std::shared_ptr<usb::SimulatedCamera> AddChannelCamera(uint8_t model, bool initialises = true)
+    {
+        auto camera = std::make_shared<usb::SimulatedCamera>(model);
+        usb::SetCommandChannelFactory([this, camera, initialises] {
+            auto device = std::make_unique<usb::SimulatedCommandChannelDevice>(camera);
+            if (!initialises)
+                device->BreakInterfaceQuery();
+            channelDevice_ = device.get();
+            return device;
+        });
+        return camera;
+    }
+
+    // The channel device the SDK opened last; lives as long as its controllers.
+    usb::SimulatedCommandChannelDevice* ChannelDevice() const { return channelDevice_; }
+
+    capture::SimulatedCaptureDevices& Capture() { return *capture_; }
+
+    void UseSysfs(const std::filesystem::path& root)
+    {
+        capture::SetCaptureDevices(std::make_shared<capture::V4l2CaptureDevices>(root, "/dev"));
+    }
+
+    void UseDeviceEnum(const char* fixture)
+    {
+        const std::filesystem::path from = std::filesystem::path(CAMLINK_FIXTURES) / fixture;
+        std::filesystem::copy_file(
+            from, folder_ / "DeviceEnum.ini", std::filesystem::copy_options::overwrite_existing);
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::shared_ptr<capture::SimulatedCaptureDevices> capture_
+        = std::make_shared<capture::SimulatedCaptureDevices>();
+    usb::SimulatedCommandChannelDevice* channelDevice_ = nullptr;
+};
