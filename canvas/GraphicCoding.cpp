@@ -1,7 +1,184 @@
+#include "canvas/Canvas.h"
 #include "canvas/Graphic.h"
+#include "canvas/GraphicArchive.h"
+#include "canvas/LxDocument.h"
+#include "canvas/archive/ArchiveText.h"
+#include "canvas/archive/LxDocArchiver.h"
+#include "canvas/archive/LxDocUNArchiver.h"
 
-void Graphic::decode(LxDocUNArchiver&) { }
+#include <memory>
+#include <string>
 
-void Graphic::encode(LxDocArchiver&) { }
+namespace {
 
-void Graphic::encode_graphic_common(LxDocArchiver&) { }
+using G = GraphicArchive;
+
+} // namespace
+
+void Graphic::encode(LxDocArchiver& archiver)
+{
+    archiver.encodeObjectForKey("kov_graphic");
+    archiver.SetObjectAttribute("angle", ArchiveText::Number(GetAngleRelativeToParent()));
+    archiver.SetObjectAttribute("opacity", ArchiveText::Number(graphicData.opacity));
+    archiver.SetObjectAttribute("flipped_horizontally", ArchiveText::Flag(graphicData.flippedHorizontally));
+    archiver.SetObjectAttribute("flipped_vertically", ArchiveText::Flag(graphicData.flippedVertically));
+    archiver.SetObjectAttribute("draws_fill", ArchiveText::Flag(graphicData.drawsFill));
+    archiver.SetObjectAttribute("draws_stroke", ArchiveText::Flag(graphicData.drawsStroke));
+    archiver.SetObjectAttribute("hidden", "NO");
+    archiver.SetObjectAttribute("movable", ArchiveText::Flag(!lockItem.moveLocked));
+    archiver.SetObjectAttribute("resizable", ArchiveText::Flag(!lockItem.resizeLocked));
+    archiver.SetObjectAttribute("rotatable", ArchiveText::Flag(!lockItem.rotateLocked));
+    archiver.SetObjectAttribute("erasable", ArchiveText::Flag(!lockItem.eraseLocked));
+    archiver.SetObjectAttribute("infinite_clone", ArchiveText::Flag(infiniteClone));
+    archiver.SetObjectAttribute("draws_background", ArchiveText::Flag(graphicData.drawsBackground));
+    archiver.SetObjectAttribute("open_url_by_click_icon", "YES");
+    archiver.SetObjectAttribute("play_audio_by_click_icon", "YES");
+    archiver.SetObjectAttribute("stroke_width", ArchiveText::Number(graphicData.strokeWidth));
+    archiver.SetObjectAttribute("line_style", ArchiveText::Integer(graphicData.lineStyle));
+    archiver.SetObjectAttribute("head_style", ArchiveText::Integer(graphicData.lineEndStyles & 0xF));
+    archiver.SetObjectAttribute("tail_style", ArchiveText::Integer(graphicData.lineEndStyles >> 4));
+}
+
+void Graphic::encode_graphic_common(LxDocArchiver& archiver)
+{
+    const PointF offset = GetOffsetRelativeToParent();
+    archiver.encodeObjectForKey("kov_frame");
+    G::WriteTyped(archiver, "string", ArchiveText::Frame(offset.X, offset.Y, frame.Width, frame.Height));
+    archiver.encodeObjectForKey1("kov_fill_color");
+    G::WriteTyped(archiver, "color", ArchiveText::Color(graphicData.fillColor));
+    archiver.encodeObjectForKey1("kov_stroke_color");
+    G::WriteTyped(archiver, "color", ArchiveText::Color(graphicData.strokeColor));
+    archiver.encodeObjectForKey1("kov_link_URL");
+    G::WriteTyped(archiver, "string", graphicData.linkURL);
+    archiver.encodeObjectForKey1("kov_embedded_audio_URL");
+    G::WriteTyped(archiver, "string", graphicData.embeddedAudioURL);
+    archiver.encodeObjectForKey1("kov_URL");
+    G::WriteTyped(archiver, "string", graphicData.url);
+}
+
+void Graphic::decode(LxDocUNArchiver& unarchiver)
+{
+    unarchiver.decodeObject();
+    unarchiver.decodeObjectForKey("kov_graphic");
+    const xml::Node own = unarchiver.SelectObjectForID(0);
+
+    graphicData.angle = G::ReadNumber(unarchiver, own, "angle");
+    if (canvas && canvas->document && canvas->document->windowsPlatform)
+        SetAngleRelativeToParent(graphicData.angle);
+    graphicData.opacity = G::ReadNumber(unarchiver, own, "opacity");
+    G::ReadFlag(unarchiver, own, "flipped_horizontally", graphicData.flippedHorizontally);
+    G::ReadFlag(unarchiver, own, "flipped_vertically", graphicData.flippedVertically);
+    G::ReadFlag(unarchiver, own, "draws_stroke", graphicData.drawsStroke);
+    G::ReadFlag(unarchiver, own, "draws_fill", graphicData.drawsFill);
+
+    G::ReadLock(unarchiver, own, "movable", lockItem.moveLocked);
+    G::ReadLock(unarchiver, own, "resizable", lockItem.resizeLocked);
+    G::ReadLock(unarchiver, own, "rotatable", lockItem.rotateLocked);
+    G::ReadLock(unarchiver, own, "erasable", lockItem.eraseLocked);
+    G::NormaliseLocks(lockItem);
+
+    infiniteClone = ArchiveText::IsYes(unarchiver.GetObjectAttribute(own, "infinite_clone")) ? 1 : 0;
+    G::ReadFlag(unarchiver, own, "draws_background", graphicData.drawsBackground);
+    graphicData.strokeWidth = G::ReadNumber(unarchiver, own, "stroke_width");
+    graphicData.lineStyle = G::ReadInteger(unarchiver, own, "line_style");
+    graphicData.lineEndStyles = int32_t((uint32_t(G::ReadInteger(unarchiver, own, "head_style")) & 0xF)
+        | (uint32_t(G::ReadInteger(unarchiver, own, "tail_style")) << 4));
+
+    const RectF stored = LxDocUNArchiver::DecodeFramesizeForBSTR(unarchiver.decodeObjectForKey("kov_frame"));
+    SetFrameSize(SizeF(stored.Width, stored.Height));
+    if (canvas)
+        SetOffsetRelativeToParent(PointF(stored.X, stored.Y));
+    else
+        SetFrameOrigin(PointF(stored.X, stored.Y));
+
+    graphicData.fillColor
+        = LxDocUNArchiver::DecodeColorForBstr(unarchiver.decodeObjectForKey("kov_fill_color"));
+    graphicData.strokeColor
+        = LxDocUNArchiver::DecodeColorForBstr(unarchiver.decodeObjectForKey("kov_stroke_color"));
+    if (const ArchiveValue* value = unarchiver.decodeObjectForKey("kov_link_URL"))
+        graphicData.linkURL = value->toQString();
+    if (const ArchiveValue* value = unarchiver.decodeObjectForKey("kov_embedded_audio_URL"))
+        graphicData.embeddedAudioURL = value->toQString();
+    if (const ArchiveValue* value = unarchiver.decodeObjectForKey("kov_URL"))
+        graphicData.url = value->toQString();
+}
+
+void GraphicArchive::WriteUnit(Graphic* graphic, LxDocArchiver& into)
+{
+    LxDocArchiver fresh;
+    graphic->encode(fresh);
+    if (fresh.m_parent)
+        fresh.encodeObject();
+    const xml::Node root = fresh.m_document.root();
+    if (root)
+        into.m_document.appendChild(into.m_current, root);
+}
+
+Graphic* GraphicArchive::Create(std::string_view classId)
+{
+    // Identifiers are 8-bit texts of at most 255 characters.
+    std::unique_ptr<CodingObject> object(
+        CodingObject::createObjectFromName(std::string(classId.substr(0, 255))));
+    auto* graphic = dynamic_cast<Graphic*>(object.get());
+    if (graphic)
+        object.release();
+    return graphic;
+}
+
+Graphic* GraphicArchive::Create(const ArchiveValue* classId)
+{
+    return classId ? Create(classId->text()) : nullptr;
+}
+
+void GraphicArchive::ReadUnit(Graphic* graphic, xml::Node element)
+{
+    LxDocUNArchiver reader;
+    reader.LoadElement(element);
+    graphic->decode(reader);
+}
+
+void GraphicArchive::WriteTyped(LxDocArchiver& writer, const char* classId, std::string_view value)
+{
+    writer.SetObjectAttribute("class_id", classId);
+    writer.SetObjectValue(value);
+    writer.encodeObject();
+}
+
+void GraphicArchive::WriteTyped(LxDocArchiver& writer, const char* classId, const QString& value)
+{
+    writer.SetObjectAttribute("class_id", classId);
+    writer.SetObjectValue(value);
+    writer.encodeObject();
+}
+
+void GraphicArchive::ReadFlag(LxDocUNArchiver& reader, xml::Node node, const char* name, BOOL& member)
+{
+    if (const ArchiveValue* value = reader.GetObjectAttribute(node, name))
+        member = ArchiveText::IsYes(value) ? 1 : 0;
+}
+
+void GraphicArchive::ReadLock(LxDocUNArchiver& reader, xml::Node node, const char* name, BOOL& locked)
+{
+    if (const ArchiveValue* value = reader.GetObjectAttribute(node, name))
+        locked = ArchiveText::IsYes(value) ? 0 : 1;
+}
+
+float GraphicArchive::ReadNumber(LxDocUNArchiver& reader, xml::Node node, const char* name)
+{
+    return LxDocUNArchiver::DecodeNumberForBSTR(reader.GetObjectAttribute(node, name));
+}
+
+int GraphicArchive::ReadInteger(LxDocUNArchiver& reader, xml::Node node, const char* name)
+{
+    return ArchiveText::Truncate(ReadNumber(reader, node, name));
+}
+
+void GraphicArchive::NormaliseLocks(LockItem& lock)
+{
+    if (!lock.eraseLocked)
+        return;
+    const bool all = lock.moveLocked;
+    lock = LockItem();
+    lock.locked = lock.eraseLocked = lock.keepAspect = 1;
+    lock.resizeLocked = lock.rotateLocked = lock.moveLocked = all ? 1 : 0;
+}
