@@ -1,6 +1,7 @@
 #include "canvas/CodingObject.h"
 
 #include "canvas/CodingClassRegistrar.h"
+#include "canvas/Graphic.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,6 +52,25 @@ TEST(CodingObjectRegistry, EveryLookupReturnsANewObject)
     auto b = Create("distinct_probe");
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.get(), b.get());
+}
+
+TEST(CodingObjectRegistry, RunTimeClassesCreateTheirKinds)
+{
+    CodingObject::RegisterRunTimeClasses();
+    CodingObject::RegisterRunTimeClasses(); // a second call changes nothing
+    struct Case {
+        const char* id;
+        int type;
+    };
+    for (const Case& c : {Case{"pen_graphic", GRAPHIC_PEN}, Case{"group_graphic", GRAPHIC_GROUP}}) {
+        SCOPED_TRACE(c.id);
+        auto object = Create(c.id);
+        auto* graphic = dynamic_cast<Graphic*>(object.get());
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->type, c.type);
+        EXPECT_EQ(graphic->className(), "LxTelmir::Color");
+    }
+    EXPECT_EQ(Create("Pen_graphic"), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+#include "canvas/PenGraphic.h"
+
+#include "paint/Graphics.h"
+#include "paint/GraphicsPath.h"
+#include "paint/Matrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+PenGraphic::PenGraphic()
+    : PenGraphic(5, 5, 5, 5)
+{
+}
+
+PenGraphic::PenGraphic(float x, float y, float width, float height)
+    : PathGraphic(x, y, width, height)
+{
+    InitPen();
+}
+
+void PenGraphic::InitPen()
+{
+    type = GRAPHIC_PEN;
+    creating = 1;
+    graphicData.fillColor = 0x01000000;
+}
+
+Graphic* PenGraphic::MyNew()
+{
+    return new PenGraphic(0, 0, 1, 1);
+}
+
+Graphic* PenGraphic::Clone()
+{
+    auto* copy = static_cast<PenGraphic*>(MyNew());
+    CopyPathInto(copy);
+    copy->creating = 0;
+    return copy;
+}
+
+void PenGraphic::DrawReally(paint::Graphics& graphics, paint::Pen& pen)
+{
+    if (graphicData.drawsStroke == 1)
+        graphics.DrawPath(pen, *path);
+}
+
+void PenGraphic::Push(PointF vertex)
+{
+    // At most three vertices per run are pushed; the array has room for ten.
+    if (newVertexCount < 10)
+        newVertices[newVertexCount++] = vertex;
+}
+
+void PenGraphic::Append(PointF from, PointF to)
+{
+    path->AddLine(from, to);
+}
+
+namespace {
+
+paint::RectF BoundsOf(std::initializer_list<paint::PointF> points)
+{
+    float left = points.begin()->X, top = points.begin()->Y, right = left, bottom = top;
+    for (const paint::PointF& p : points) {
+        left = std::min(left, p.X);
+        top = std::min(top, p.Y);
+        right = std::max(right, p.X);
+        bottom = std::max(bottom, p.Y);
+    }
+    return paint::RectF(left, top, right - left, bottom - top);
+}
+
+double Length(paint::PointF v)
+{
+    return std::sqrt(double(v.X) * v.X + double(v.Y) * v.Y);
+}
+
+} // namespace
+
+void PenGraphic::FinishFirstPoint(PointF p)
+{
+    PointF before(p.X - 1, p.Y);
+    Append(before, p); // a press without a move shows a dot
+    frame = RectF(p.X, p.Y, 0, 0);
+    lastVertex = lastPoint = p;
+    newVertices[1] = p;
+    newVertices[0] = before;
+    newVertexCount = 2;
+    subjectDidChanged();
+}
+
+void PenGraphic::AppendRun(PointF mid)
+{
+    PointF& v = lastVertex;
+    PointF& l = lastPoint;
+    bool alongAnAxis = (mid.X == v.X && v.X == l.X) || (mid.Y == v.Y && v.Y == l.Y);
+    if (alongAnAxis) {
+        // At a reversal along an axis the path end moves half a unit off the axis.
+        if (l.X > v.X && l.X > mid.X)
+            v.Y += 0.5f;
+        if (l.Y > v.Y && l.Y > mid.Y)
+            v.X += 0.5f;
+        if (l != v) {
+            Append(v, l);
+            Push(l);
+        }
+        if (mid != l) {
+            Append(l, mid);
+            Push(mid);
+        }
+        return;
+    }
+    PointF corner((2 * l.X + v.X + mid.X) / 4, (2 * l.Y + v.Y + mid.Y) / 4);
+    l = corner;
+    PointF u = corner - v, w = mid - corner;
+    double lengths = Length(u) * Length(w);
+    PointF run = mid - v;
+    bool shortRun = double(run.X) * run.X + double(run.Y) * run.Y < 25;
+    bool straight = lengths != 0 && std::fabs((double(u.X) * w.X + double(u.Y) * w.Y) / lengths) > 0.995;
+    if (shortRun || straight) {
+        Append(v, mid);
+        Push(mid);
+        return;
+    }
+    Append(v, corner);
+    Append(corner, mid);
+    Push(corner);
+    Push(mid);
+}
+
+void PenGraphic::Creation(PointF, PointF p)
+{
+    if (pointCount > 0 && std::fabs(p.X - lastPoint.X) + std::fabs(p.Y - lastPoint.Y) < 3)
+        return;
+    ++pointCount;
+    if (pointCount == 1) {
+        FinishFirstPoint(p);
+        return;
+    }
+    if (pointCount == 2) {
+        path->Reset(); // the dot goes
+        newVertices[0] = newVertices[1];
+    } else {
+        newVertices[0] = newVertices[newVertexCount - 1];
+    }
+    newVertexCount = 1;
+
+    PointF mid((lastPoint.X + p.X) / 2, (lastPoint.Y + p.Y) / 2);
+    AppendRun(mid);
+    frame = BoundsOf({lastVertex, lastPoint, mid});
+    lastVertex = mid;
+    lastPoint = p;
+    subjectDidChanged();
+}
+
+void PenGraphic::EndCreation()
+{
+    if (lastVertex != lastPoint) {
+        Append(lastVertex, lastPoint);
+        frame = BoundsOf({lastVertex, lastPoint});
+        subjectDidChanged();
+    }
+    float minX = 9999, minY = 9999, maxX = -9999, maxY = -9999;
+    for (const PointF& p : path->GetPoints()) {
+        minX = std::min(minX, p.X);
+        minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X);
+        maxY = std::max(maxY, p.Y);
+    }
+    if (minX == maxX) {
+        minX -= 0.5f;
+        maxX += 0.5f;
+    }
+    if (minY == maxY) {
+        minY -= 0.5f;
+        maxY += 0.5f;
+    }
+    frame = RectF(minX, minY, maxX - minX, maxY - minY);
+    paint::Matrix toOrigin;
+    toOrigin.Translate(-(frame.X + frame.Width / 2), -(frame.Y + frame.Height / 2));
+    path->Transform(toOrigin);
+    creating = 0;
+}
