@@ -1,0 +1,129 @@
+#include "hid/RawInputHub.h"
+
+#include "hid/RawInputWindow.h"
+#include "hid/SimulatedReceiver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Window : public hid::RawInputWindow {
+public:
+    void OnRawInput(hid::HRAWINPUT input) override { inputs.push_back(input); }
+    void OnDeviceRemoved(const std::string& path) override { removed.push_back(path); }
+    std::vector<hid::HRAWINPUT> inputs;
+    std::vector<std::string> removed;
+};
+
+std::vector<BYTE> Packet(hid::RawInputHub& hub, hid::HRAWINPUT input)
+{
+    UINT size = 0;
+    if (hub.GetRawInputData(input, nullptr, &size) != 0)
+        return {};
+    std::vector<BYTE> packet(size);
+    if (hub.GetRawInputData(input, packet.data(), &size) != size)
+        return {};
+    return packet;
+}
+
+TEST(RawInputHub, RoutesReportsToTheCollectionThatOwnsTheirId)
+{
+    hid::SimulatedReceiver receiver;
+    hid::RawInputHub& hub = receiver.RawInput();
+    Window motion, events;
+    hid::RAWINPUTDEVICE devices[2]
+        = {{0xFF03, 0x50, hid::RIDEV_INPUTSINK, &motion}, {0xFF04, 0x80, 0, &events}};
+    ASSERT_TRUE(hub.RegisterRawInputDevices(devices, 2));
+    receiver.EmitPenMotion(0, 1, 2, 0);
+    receiver.EmitEvent(0x14, 0, 4);
+    receiver.Emit({3, 1, 2});
+    EXPECT_EQ(motion.inputs.size(), 1u);
+    EXPECT_EQ(events.inputs.size(), 1u);
+
+    // Dropping one registration stops only its reports.
+    hid::RAWINPUTDEVICE drop{0xFF03, 0x50, hid::RIDEV_REMOVE, nullptr};
+    ASSERT_TRUE(hub.RegisterRawInputDevices(&drop, 1));
+    receiver.EmitPenMotion(0, 1, 2, 0);
+    receiver.EmitEvent(0x14, 0, 4);
+    EXPECT_EQ(motion.inputs.size(), 1u);
+    EXPECT_EQ(events.inputs.size(), 2u);
+
+    hub.UnregisterWindow(&events);
+    receiver.EmitEvent(0x14, 0, 4);
+    EXPECT_EQ(events.inputs.size(), 2u);
+}
+
+TEST(RawInputHub, PacketHasHeaderHidBlockAndReport)
+{
+    hid::SimulatedReceiver receiver;
+    hid::RawInputHub& hub = receiver.RawInput();
+    Window window;
+    hid::RAWINPUTDEVICE device{0xFF04, 0x80, 0, &window};
+    ASSERT_TRUE(hub.RegisterRawInputDevices(&device, 1));
+    receiver.Emit({5, 0x35, 2, 3});
+    ASSERT_EQ(window.inputs.size(), 1u);
+    std::vector<BYTE> packet = Packet(hub, window.inputs[0]);
+    std::vector<BYTE> expected = {
+        2, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0, 5, 0x35, 2, 3, 0, 0, 0, 0};
+    EXPECT_EQ(packet, expected);
+
+    UINT small = 31;
+    std::vector<BYTE> buffer(64);
+    EXPECT_EQ(hub.GetRawInputData(window.inputs[0], buffer.data(), &small), UINT(-1));
+    EXPECT_EQ(hub.GetRawInputData(window.inputs[0], buffer.data(), nullptr), UINT(-1));
+}
+
+TEST(RawInputHub, OldHandlesGoStale)
+{
+    hid::SimulatedReceiver receiver;
+    hid::RawInputHub& hub = receiver.RawInput();
+    Window window;
+    hid::RAWINPUTDEVICE device{0xFF04, 0x80, 0, &window};
+    ASSERT_TRUE(hub.RegisterRawInputDevices(&device, 1));
+    for (size_t i = 0; i <= hid::RawInputHub::kKeptPackets; ++i)
+        receiver.EmitEvent(0x14, 0, BYTE(i));
+    EXPECT_TRUE(Packet(hub, window.inputs.front()).empty());
+    EXPECT_EQ(Packet(hub, window.inputs[1])[hid::RAWINPUT_REPORT_OFFSET + 3], 1);
+    EXPECT_EQ(
+        Packet(hub, window.inputs.back())[hid::RAWINPUT_REPORT_OFFSET + 3], hid::RawInputHub::kKeptPackets);
+}
+
+TEST(RawInputHub, BadRegistrationsAreRefused)
+{
+    hid::SimulatedReceiver receiver;
+    hid::RawInputHub& hub = receiver.RawInput();
+    hid::RAWINPUTDEVICE noTarget{0xFF04, 0x80, 0, nullptr};
+    EXPECT_FALSE(hub.RegisterRawInputDevices(&noTarget, 1));
+    EXPECT_FALSE(hub.RegisterRawInputDevices(nullptr, 1));
+    Window window;
+    EXPECT_FALSE(hub.RegisterDeviceNotification(&window, "sim:nothing"));
+    EXPECT_FALSE(hub.RegisterDeviceNotification(nullptr, hid::SimulatedReceiver::kCommandPath));
+    EXPECT_TRUE(hub.RegisterDeviceNotification(&window, hid::SimulatedReceiver::kCommandPath));
+    hub.UnregisterWindow(&window);
+    receiver.Unplug();
+    EXPECT_TRUE(window.removed.empty());
+}
+
+TEST(SimulatedReceiver, ScriptPlaysReportsAndStopsAtABadLine)
+{
+    hid::SimulatedReceiver receiver;
+    Window window;
+    hid::RAWINPUTDEVICE devices[2] = {{0xFF03, 0x50, 0, &window}, {0xFF04, 0x80, 0, &window}};
+    ASSERT_TRUE(receiver.RawInput().RegisterRawInputDevices(devices, 2));
+    std::string error;
+    EXPECT_TRUE(receiver.Play(
+        "# two pens\nmotion 0 5 -3 1\nevent 0x11 4 0x05 0x02\n\nwait 250\nreport 5 0x17 2 1", &error));
+    ASSERT_EQ(window.inputs.size(), 3u);
+    EXPECT_EQ(receiver.Clock().Now(), 250u);
+    std::vector<BYTE> motion = Packet(receiver.RawInput(), window.inputs[0]);
+    EXPECT_EQ(
+        std::vector<BYTE>(motion.begin() + 24, motion.end()), (std::vector<BYTE>{2, 1, 5, 0xFD, 0, 0, 0, 0}));
+
+    for (const char* bad :
+        {"motion 0 200 0", "event 0x100 1", "jump 3", "report", "motion 1 x 2", "wait -1"}) {
+        EXPECT_FALSE(receiver.Play(std::string("event 0x14 0 1\n") + bad, &error)) << bad;
+        EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    }
+}
+
+} // namespace
