@@ -87,7 +87,10 @@ bool SimulatedCamera::Inquiry(const Bytes4& inquiry, Reply& reply)
     if (TakeFailure())
         return false;
     reply.fill(0);
-    AnswerInquiry(inquiry, reply);
+    if (const auto fixed = fixedReplies_.find(inquiry[0]); fixed != fixedReplies_.end())
+        reply = fixed->second;
+    else
+        AnswerInquiry(inquiry, reply);
     if (wrongEchoes_ > 0) {
         --wrongEchoes_;
         reply[0] = uint8_t(inquiry[0] ^ 0x80);
@@ -456,6 +459,12 @@ void SimulatedCamera::AnswerWithWrongEcho(int count)
 {
     std::lock_guard lock(mutex_);
     wrongEchoes_ = count;
+}
+
+void SimulatedCamera::SetReply(uint8_t code, const Reply& reply)
+{
+    std::lock_guard lock(mutex_);
+    fixedReplies_[code] = reply;
 }
 
 void SimulatedCamera::FreezeBrightness(bool frozen)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -92,6 +93,8 @@ public:
     void FailNext(int count);
     // The next `count` inquiries are answered with a code that does not echo the inquiry.
     void AnswerWithWrongEcho(int count);
+    // Inquiries with this code get this reply from now on, whatever the settings say.
+    void SetReply(uint8_t code, const Reply& reply);
     // Brightness step commands are accepted but no longer change the brightness.
     void FreezeBrightness(bool frozen);
 
@@ -108,6 +111,7 @@ private:
     Settings settings_;
     std::vector<Exchange> exchanges_;
     std::vector<uint8_t> still_;
+    std::map<uint8_t, Reply> fixedReplies_;
     int failures_ = 0;
     int wrongEchoes_ = 0;
     bool brightnessFrozen_ = false;
