@@ -94,6 +94,8 @@ FileRead readWholeFile(const std::filesystem::path& path, std::string& bytes, si
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
     const auto target = resolveLink(path);
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+        return false;
     const auto folder = target.parent_path();
     std::string pattern = (folder.empty() ? std::filesystem::path(".") : folder)
         / ("." + target.filename().string() + ".XXXXXX");

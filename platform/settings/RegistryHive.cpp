@@ -192,6 +192,11 @@ std::optional<std::vector<BYTE>> hexBytes(std::string_view text)
     return bytes;
 }
 
+bool isValidUtf8(std::string_view text)
+{
+    return utf16ToUtf8(utf8ToUtf16(text)) == text;
+}
+
 bool isUnder(std::u16string_view path, std::u16string_view folder)
 {
     return path.size() > folder.size() && path[folder.size()] == u'\\'
@@ -227,12 +232,17 @@ RegistryHive RegistryHive::parse(std::string_view text)
     Key* current = nullptr;
     while (!text.empty()) {
         size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
+        const std::string_view raw = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
+        std::string_view line = raw;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty() || line.front() == ';')
             continue;
+        if (!isValidUtf8(line)) {
+            (current ? current->unreadLines : hive.unreadPreamble_).emplace_back(raw);
+            continue;
+        }
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
             auto path = normalPath(utf8ToUtf16(line.substr(1, line.size() - 2)));
             hive.createKey(path);
@@ -246,7 +256,7 @@ RegistryHive RegistryHive::parse(std::string_view text)
                 current->values.emplace_back(std::move(name), std::move(value));
             continue;
         }
-        (current ? current->unreadLines : hive.unreadPreamble_).emplace_back(line);
+        (current ? current->unreadLines : hive.unreadPreamble_).emplace_back(raw);
     }
     return hive;
 }

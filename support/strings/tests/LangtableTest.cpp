@@ -168,6 +168,10 @@ TEST_F(LangtableTest, LooksUpTextsWithDefaults)
     const char16_t* second = zynGetString(u"CMenuDialog", u"Close", nullptr);
     EXPECT_EQ(first, second) << "one shared buffer";
     EXPECT_EQ(std::u16string(first), u"Schlie\u00dfen");
+
+    zynSetiniFileName((folder / "ZOdovedo_none.ini").u16string().c_str());
+    EXPECT_EQ(std::u16string(zynGetString(u"CMenuDialog", u"Open", u"Open")), u"Open")
+        << "no file for the language";
 }
 
 TEST_F(LangtableTest, RefusesPathsPastTheBuffer)
