@@ -1,7 +1,8 @@
 #pragma once
 // A font: family name, em size and style. The size is in the given unit: pixels (UnitPixel and
 // UnitWorld, world units that follow the world transform) or points (UnitPoint, converted with
-// the graphics' resolution: 72 points are one inch). Text drawing and measuring: Graphics.
+// the graphics' resolution: 72 points are one inch). Text drawing and measuring: Graphics;
+// both need the program's QGuiApplication, which holds the font database.
 
 #include "paint/PaintEnums.h"
 

@@ -208,17 +208,19 @@ void Graphics::DrawImage(const Image* image, const RectF& dest, float srcX, floa
     if (alpha == 0)
         return;
     const QImage& memory = image->MemoryImage();
-    QRectF source(srcX, srcY, srcWidth, srcHeight);
-    const QTransform world = p->worldTransform();
-    if (image->IsBottomUp()) {
-        // Read the rows where they lie and turn them upright on the way.
-        source.moveTop(memory.height() - srcY - srcHeight);
-        p->setWorldTransform(QTransform(1, 0, 0, -1, 0, target.top() + target.bottom()) * world);
-    }
+    const QRectF source(srcX, srcY, srcWidth, srcHeight);
     p->setOpacity(alpha);
-    p->drawImage(target, memory, source);
+    if (image->IsBottomUp()) {
+        // Only the rows drawn are turned upright, so sampling matches a top-down picture.
+        const QRect rows = source.toAlignedRect().intersected(QRect(0, 0, memory.width(), memory.height()));
+        const QImage upright
+            = memory.copy(rows.x(), memory.height() - rows.bottom() - 1, rows.width(), rows.height())
+                  .mirrored(false, true);
+        p->drawImage(target, upright, source.translated(-rows.x(), -rows.y()));
+    } else {
+        p->drawImage(target, memory, source);
+    }
     p->setOpacity(1.0);
-    p->setWorldTransform(world);
 }
 
 void Graphics::DrawString(const QString& text, const Font& font, const RectF& layout,

@@ -62,7 +62,9 @@ std::unique_ptr<Image::Data> DecodePicture(QIODevice& device)
     if (!IsAcceptedFormat(reader.format()))
         return Failed(UnknownImageFormat);
     const QSize stated = reader.size();
-    if (!stated.isValid() || stated.width() > kMaxDecodedSide || stated.height() > kMaxDecodedSide
+    if (!stated.isValid())
+        return Failed(GenericError); // a header that does not state a size is damaged
+    if (stated.width() > kMaxDecodedSide || stated.height() > kMaxDecodedSide
         || int64_t(stated.width()) * stated.height() > kMaxDecodedPixels)
         return Failed(ValueOverflow);
     QImage decoded;

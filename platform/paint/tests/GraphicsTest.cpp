@@ -1,0 +1,341 @@
+#include "paint/Graphics.h"
+
+#include "paint/Bitmap.h"
+#include "paint/Font.h"
+#include "paint/GraphicsPath.h"
+#include "paint/HatchBrush.h"
+#include "paint/ImageAttributes.h"
+#include "paint/Pen.h"
+#include "paint/Region.h"
+#include "paint/SolidBrush.h"
+#include "paint/StringFormat.h"
+#include "paint/TextureBrush.h"
+
+#include <QString>
+#include <bitset>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using namespace paint;
+
+const Color kRed(255, 255, 0, 0);
+const Color kWhite(255, 255, 255, 255);
+
+Color PixelAt(const Bitmap& b, int x, int y)
+{
+    Color c;
+    EXPECT_EQ(b.GetPixel(x, y, &c), Ok);
+    return c;
+}
+
+struct HatchCase {
+    HatchStyle style;
+    std::array<uint8_t, 8> rows;
+};
+
+void PrintTo(const HatchCase& c, std::ostream* os)
+{
+    *os << "style " << int(c.style);
+}
+
+class HatchPatternTest : public testing::TestWithParam<HatchCase> { };
+
+TEST_P(HatchPatternTest, PatternRows)
+{
+    EXPECT_EQ(HatchBrush::Pattern(GetParam().style), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(HatchBrush, HatchPatternTest,
+    testing::Values(HatchCase{HatchStyleHorizontal, {0xFF, 0, 0, 0, 0, 0, 0, 0}},
+        HatchCase{HatchStyleVertical, {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},
+        HatchCase{HatchStyleForwardDiagonal, {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}},
+        HatchCase{HatchStyleBackwardDiagonal, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}},
+        HatchCase{HatchStyleCross, {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},
+        HatchCase{HatchStyleDiagonalCross, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}},
+        HatchCase{HatchStyle50Percent, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}},
+        HatchCase{HatchStyleDarkDownwardDiagonal, {0xCC, 0x66, 0x33, 0x99, 0xCC, 0x66, 0x33, 0x99}},
+        HatchCase{HatchStyleLargeCheckerBoard, {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F}}),
+    [](const auto& info) { return std::to_string(int(info.param.style)); });
+
+int LitPixels(HatchStyle style)
+{
+    int n = 0;
+    for (uint8_t row : HatchBrush::Pattern(style))
+        n += int(std::bitset<8>(row).count());
+    return n;
+}
+
+TEST(HatchBrush, PercentagesGrowAndNest)
+{
+    const HatchStyle steps[]
+        = {HatchStyle05Percent, HatchStyle10Percent, HatchStyle20Percent, HatchStyle25Percent,
+            HatchStyle30Percent, HatchStyle40Percent, HatchStyle50Percent, HatchStyle60Percent,
+            HatchStyle70Percent, HatchStyle75Percent, HatchStyle80Percent, HatchStyle90Percent};
+    const int expected[] = {3, 6, 13, 16, 19, 26, 32, 38, 45, 48, 51, 58};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(LitPixels(steps[i]), expected[i]) << "step " << i;
+        if (i == 0)
+            continue;
+        const auto lighter = HatchBrush::Pattern(steps[i - 1]);
+        const auto darker = HatchBrush::Pattern(steps[i]);
+        for (int y = 0; y < 8; ++y)
+            EXPECT_EQ(lighter[y] & darker[y], lighter[y]) << "step " << i << " row " << y;
+    }
+    for (int s = 0; s < HatchStyleTotal; ++s)
+        EXPECT_GT(LitPixels(HatchStyle(s)), 0) << "style " << s;
+}
+
+// Filled pixels follow the pattern from the device origin, whatever the world transform.
+TEST(HatchBrush, PaintsForeOnBackAlignedToTheDevice)
+{
+    Bitmap b(16, 16);
+    Graphics g(&b);
+    g.TranslateTransform(3, 5);
+    g.ScaleTransform(2, 2);
+    g.FillRectangle(HatchBrush(HatchStyleForwardDiagonal, kRed, kWhite), RectF(-10, -10, 40, 40));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(PixelAt(b, x, y), (x % 8 == y % 8) ? kRed : kWhite) << x << "," << y;
+    }
+}
+
+TEST(Graphics, ClipStaysInDeviceCoordinates)
+{
+    Bitmap b(100, 100);
+    Graphics g(&b);
+    EXPECT_EQ(g.GetClipBounds(), RectF(-4194304, -4194304, 8388608, 8388608));
+    g.ScaleTransform(2, 2);
+    g.SetClip(RectF(10, 10, 20, 20));
+    EXPECT_EQ(g.GetClipBounds(), RectF(10, 10, 20, 20));
+    g.ResetTransform();
+    EXPECT_EQ(g.GetClipBounds(), RectF(20, 20, 40, 40));
+    g.TranslateTransform(10, 0);
+    EXPECT_EQ(g.GetClipBounds(), RectF(10, 20, 40, 40));
+    g.ResetClip();
+    EXPECT_EQ(g.GetVisibleClipBounds(), RectF(-10, 0, 100, 100));
+}
+
+TEST(Graphics, ExcludedAreaIsNotPainted)
+{
+    Bitmap b(20, 20);
+    Graphics g(&b);
+    g.SetClip(RectF(0, 0, 20, 10));
+    g.ExcludeClip(RectF(5, 0, 5, 5));
+    g.FillRectangle(SolidBrush(kRed), RectF(0, 0, 20, 20));
+    EXPECT_EQ(PixelAt(b, 1, 1), kRed);
+    EXPECT_EQ(PixelAt(b, 7, 2).GetValue(), 0u);
+    EXPECT_EQ(PixelAt(b, 7, 7), kRed);
+    EXPECT_EQ(PixelAt(b, 1, 15).GetValue(), 0u);
+
+    GraphicsPath disc;
+    disc.AddEllipse(0, 0, 20, 20);
+    g.ResetClip();
+    g.SetClip(Region(disc), CombineModeReplace);
+    g.Clear(kWhite);
+    EXPECT_EQ(PixelAt(b, 10, 10), kWhite);
+    EXPECT_EQ(PixelAt(b, 0, 19).GetValue(), 0u);
+}
+
+TEST(Graphics, ContainerStartsFreshInsideTheOuterState)
+{
+    Bitmap b(60, 60);
+    Graphics g(&b);
+    g.TranslateTransform(10, 10);
+    g.SetClip(RectF(0, 0, 20, 20)); // device (10, 10)-(30, 30)
+    g.SetCompositingMode(CompositingModeSourceCopy);
+    const GraphicsContainer c = g.BeginContainer();
+    EXPECT_TRUE(g.GetTransform().IsIdentity());
+    EXPECT_EQ(g.GetCompositingMode(), CompositingModeSourceOver);
+    g.TranslateTransform(5, 0);
+    g.SetClip(RectF(-100, -100, 500, 500)); // cannot leave the outer clip
+    g.FillRectangle(SolidBrush(kRed), RectF(0, 0, 40, 40));
+    g.EndContainer(c);
+    EXPECT_EQ(PixelAt(b, 15, 10), kRed);
+    EXPECT_EQ(PixelAt(b, 29, 29), kRed);
+    EXPECT_EQ(PixelAt(b, 31, 31).GetValue(), 0u);
+    EXPECT_EQ(PixelAt(b, 14, 12).GetValue(), 0u);
+    EXPECT_EQ(g.GetTransform(), Matrix(1, 0, 0, 1, 10, 10));
+    EXPECT_EQ(g.GetCompositingMode(), CompositingModeSourceCopy);
+    EXPECT_EQ(g.GetClipBounds(), RectF(0, 0, 20, 20));
+}
+
+TEST(Graphics, RestoreOfAnOuterStateDropsTheInnerOnes)
+{
+    Bitmap b(10, 10);
+    Graphics g(&b);
+    const GraphicsState outer = g.Save();
+    g.TranslateTransform(1, 0);
+    const GraphicsState inner = g.Save();
+    g.TranslateTransform(2, 0);
+    g.Restore(outer);
+    EXPECT_TRUE(g.GetTransform().IsIdentity());
+    g.TranslateTransform(7, 0);
+    g.Restore(inner); // already dropped: no effect
+    EXPECT_EQ(g.GetTransform(), Matrix(1, 0, 0, 1, 7, 0));
+}
+
+TEST(Graphics, SourceCopyReplacesSourceOverBlends)
+{
+    Bitmap b(2, 1);
+    Graphics g(&b);
+    g.Clear(kRed);
+    const Color halfBlue(128, 0, 0, 255);
+    g.FillRectangle(SolidBrush(halfBlue), RectF(0, 0, 1, 1));
+    g.SetCompositingMode(CompositingModeSourceCopy);
+    g.FillRectangle(SolidBrush(halfBlue), RectF(1, 0, 1, 1));
+    const Color blended = PixelAt(b, 0, 0);
+    EXPECT_EQ(blended.GetA(), 255);
+    EXPECT_NEAR(blended.GetR(), 127, 2);
+    EXPECT_NEAR(blended.GetB(), 128, 2);
+    const Color copied = PixelAt(b, 1, 0);
+    EXPECT_EQ(copied.GetA(), 128);
+    EXPECT_NEAR(copied.GetB(), 255, 2);
+    EXPECT_EQ(copied.GetR(), 0);
+}
+
+TEST(Graphics, SmoothingDecidesEdgePixels)
+{
+    for (const SmoothingMode mode : {SmoothingModeHighSpeed, SmoothingModeAntiAlias}) {
+        Bitmap b(10, 10);
+        Graphics g(&b);
+        g.SetSmoothingMode(mode);
+        g.FillRectangle(SolidBrush(kRed), RectF(2.5f, 2.5f, 5, 5));
+        const int alpha = PixelAt(b, 2, 4).GetA();
+        if (mode == SmoothingModeAntiAlias)
+            EXPECT_NEAR(alpha, 128, 3);
+        else
+            EXPECT_TRUE(alpha == 0 || alpha == 255) << alpha;
+    }
+}
+
+TEST(Graphics, PictureWithAlphaFactor)
+{
+    Bitmap source(4, 4);
+    Graphics(&source).Clear(kRed);
+    Bitmap b(4, 4);
+    Graphics g(&b);
+    ImageAttributes opacity;
+    ColorMatrix m;
+    m.m[3][3] = 0.5f;
+    opacity.SetColorMatrix(m);
+    g.DrawImage(&source, RectF(0, 0, 4, 4), 0, 0, 4, 4, UnitPixel, &opacity);
+    const Color c = PixelAt(b, 1, 1);
+    EXPECT_NEAR(c.GetA(), 128, 2);
+    EXPECT_EQ(c.GetR(), 255);
+
+    ColorMatrix gray; // every colour channel from red alone
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i)
+            gray.m[i][j] = i == 0 ? 1.0f : 0.0f;
+    }
+    ImageAttributes toGray;
+    toGray.SetColorMatrix(gray);
+    Bitmap g2(4, 4);
+    Graphics(&g2).DrawImage(&source, RectF(0, 0, 4, 4), 0, 0, 4, 4, UnitPixel, &toGray);
+    EXPECT_EQ(PixelAt(g2, 2, 2), kWhite);
+}
+
+TEST(Graphics, PictureAtAPointTakesItsPhysicalSize)
+{
+    Bitmap source(10, 10);
+    Graphics(&source).Clear(kRed);
+    source.SetResolution(192, 192);
+    Bitmap b(10, 10);
+    Graphics g(&b);
+    g.DrawImage(&source, 0.0f, 0.0f);
+    EXPECT_EQ(PixelAt(b, 4, 4), kRed);
+    EXPECT_EQ(PixelAt(b, 6, 6).GetValue(), 0u);
+}
+
+TEST(Graphics, PixelSourceRectangleIntoDestination)
+{
+    Bitmap source(4, 2);
+    source.SetPixel(2, 1, kRed);
+    source.SetPixel(3, 1, kRed);
+    Bitmap b(8, 8);
+    Graphics g(&b);
+    g.SetInterpolationMode(InterpolationModeNearestNeighbor);
+    g.DrawImage(&source, RectF(0, 0, 8, 8), 2, 1, 2, 1, UnitPixel);
+    EXPECT_EQ(PixelAt(b, 0, 0), kRed);
+    EXPECT_EQ(PixelAt(b, 7, 7), kRed);
+    Bitmap c(4, 4);
+    Graphics(&c).DrawImage(&source, 1, 1, 2, 1, 2, 1, UnitPixel);
+    EXPECT_EQ(PixelAt(c, 1, 1), kRed);
+    EXPECT_EQ(PixelAt(c, 2, 1), kRed);
+    EXPECT_EQ(PixelAt(c, 3, 1).GetValue(), 0u);
+    EXPECT_EQ(PixelAt(c, 1, 2).GetValue(), 0u);
+}
+
+TEST(TextureBrush, TilesFromTheWorldOrigin)
+{
+    Bitmap tile(2, 2);
+    tile.SetPixel(0, 0, kRed);
+    tile.SetPixel(1, 1, kWhite);
+    Bitmap b(6, 6);
+    Graphics g(&b);
+    g.FillRectangle(TextureBrush(tile), RectF(0, 0, 6, 6));
+    EXPECT_EQ(PixelAt(b, 4, 2), kRed);
+    EXPECT_EQ(PixelAt(b, 5, 3), kWhite);
+    EXPECT_EQ(PixelAt(b, 5, 2).GetValue(), 0u);
+}
+
+TEST(Graphics, PenCapsDrawnLikeTheirOutline)
+{
+    Bitmap b(40, 20);
+    Graphics g(&b);
+    Pen pen(kRed, 6);
+    pen.SetLineCap(LineCapFlat, LineCapArrowAnchor);
+    g.DrawLine(pen, 2, 10, 30, 10);
+    EXPECT_EQ(PixelAt(b, 10, 10), kRed);
+    EXPECT_EQ(PixelAt(b, 19, 4), kRed); // arrow base wider than the line
+    EXPECT_EQ(PixelAt(b, 10, 4).GetValue(), 0u); // beside the line itself
+    EXPECT_EQ(PixelAt(b, 32, 10).GetValue(), 0u); // past the tip
+    EXPECT_EQ(PixelAt(b, 1, 10).GetValue(), 0u); // flat start
+}
+
+TEST(Graphics, TextMeasuredInPixelsOrPoints)
+{
+    Bitmap b(200, 60);
+    Graphics g(&b);
+    const Font pixels(QStringLiteral("DejaVu Sans"), 16, FontStyleRegular, UnitPixel);
+    const Font points(QStringLiteral("DejaVu Sans"), 12, FontStyleRegular, UnitPoint); // 16 px at 96 dpi
+    const RectF box(0, 0, 1000, 1000);
+    const RectF a = g.MeasureString(QStringLiteral("Hello"), pixels, box);
+    const RectF p = g.MeasureString(QStringLiteral("Hello"), points, box);
+    EXPECT_NEAR(a.Width, p.Width, 0.5);
+    EXPECT_GT(a.Height, 15);
+    EXPECT_LT(a.Height, 25);
+    const RectF longer = g.MeasureString(QStringLiteral("Hello Hello"), pixels, box);
+    EXPECT_GT(longer.Width, a.Width * 1.8);
+    const StringFormat typographic = StringFormat::GenericTypographic();
+    const RectF tight = g.MeasureString(QStringLiteral("Hello"), pixels, box, &typographic);
+    EXPECT_NEAR(a.Width - tight.Width, 2 * 16 / 6.0, 0.01);
+    EXPECT_EQ(g.MeasureString(QStringLiteral("Hello   "), pixels, box).Width, a.Width);
+    StringFormat trailing;
+    trailing.flags = StringFormatFlagsMeasureTrailingSpaces;
+    EXPECT_GT(g.MeasureString(QStringLiteral("Hello   "), pixels, box, &trailing).Width, a.Width);
+
+    g.DrawString(QStringLiteral("Hello"), pixels, RectF(10, 10, 180, 40), nullptr, SolidBrush(kRed));
+    int inked = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (PixelAt(b, x, y).GetA() == 0)
+                continue;
+            ++inked;
+            EXPECT_TRUE(x >= 10 && y >= 10 && x < 190 && y < 50) << x << "," << y;
+        }
+    }
+    EXPECT_GT(inked, 20);
+}
+
+TEST(Graphics, FailedPictureGivesAnInactiveContext)
+{
+    auto broken = Image::FromFile(QStringLiteral("/nonexistent.png"));
+    Graphics g(broken.get());
+    EXPECT_EQ(g.GetLastStatus(), InvalidParameter);
+    g.FillRectangle(SolidBrush(kRed), RectF(0, 0, 5, 5));
+}
+
+} // namespace

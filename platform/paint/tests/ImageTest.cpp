@@ -1,0 +1,260 @@
+#include "paint/Bitmap.h"
+#include "paint/Graphics.h"
+#include "paint/ImageCodec.h"
+#include "paint/KeyColorMask.h"
+#include "paint/SolidBrush.h"
+
+#include <QRegion>
+#include <QString>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using namespace paint;
+
+Color PixelAt(const Bitmap& b, int x, int y)
+{
+    Color c;
+    EXPECT_EQ(b.GetPixel(x, y, &c), Ok);
+    return c;
+}
+
+// Bottom-up 24-bit rows: memory row 0 is the picture's bottom row, pixels blue-green-red,
+// rows padded to 4 bytes.
+TEST(Dib, BottomUpRowsReadAndWrittenInPlace)
+{
+    constexpr int width = 3, height = 2;
+    const int stride = Bitmap::DibStride(width, 24);
+    ASSERT_EQ(stride, 12);
+    std::vector<uint8_t> bits(size_t(stride) * height, 0xEE);
+    const uint8_t bottom[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9}; // memory row 0
+    const uint8_t top[9] = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    std::memcpy(bits.data(), bottom, 9);
+    std::memcpy(bits.data() + stride, top, 9);
+
+    auto dib = Bitmap::FromDib(width, height, 24, bits.data());
+    ASSERT_EQ(dib->GetLastStatus(), Ok);
+    EXPECT_EQ(PixelAt(*dib, 0, 0), Color(255, 30, 20, 10)); // top row, first pixel: B=10 G=20 R=30
+    EXPECT_EQ(PixelAt(*dib, 2, 1), Color(255, 9, 8, 7));
+
+    {
+        Graphics g(dib.get());
+        g.FillRectangle(SolidBrush(Color(255, 200, 100, 50)), RectF(0, 0, 3, 1));
+    }
+    const uint8_t painted[3] = {50, 100, 200};
+    for (int x = 0; x < width; ++x)
+        EXPECT_EQ(0, std::memcmp(bits.data() + stride + 3 * x, painted, 3)) << "top row pixel " << x;
+    EXPECT_EQ(0, std::memcmp(bits.data(), bottom, 9)) << "bottom row untouched";
+    EXPECT_EQ(bits[9], 0xEE) << "padding untouched";
+    EXPECT_EQ(bits[stride + 9], 0xEE);
+
+    // Drawn as a source, the picture arrives upright.
+    Bitmap upright(3, 2);
+    Graphics(&upright).DrawImage(dib.get(), RectF(0, 0, 3, 2));
+    EXPECT_EQ(PixelAt(upright, 1, 0), Color(255, 200, 100, 50));
+    EXPECT_EQ(PixelAt(upright, 1, 1), Color(255, 6, 5, 4));
+}
+
+TEST(Bitmap, CloneOfARectangleOwnsItsPixels)
+{
+    Bitmap b(4, 4);
+    b.SetPixel(2, 1, Color(255, 1, 2, 3));
+    auto part = b.Clone(Rect(2, 1, 2, 2), PixelFormat32bppARGB);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->GetWidth(), 2u);
+    EXPECT_EQ(PixelAt(*part, 0, 0), Color(255, 1, 2, 3));
+    b.SetPixel(2, 1, Color(255, 9, 9, 9));
+    EXPECT_EQ(PixelAt(*part, 0, 0), Color(255, 1, 2, 3));
+    EXPECT_FALSE(b.Clone(Rect(3, 3, 2, 2), PixelFormat32bppARGB));
+}
+
+std::unique_ptr<Bitmap> Sample()
+{
+    auto b = std::make_unique<Bitmap>(16, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x)
+            b->SetPixel(
+                x, y, Color(255, BYTE(x / 3 * 51), BYTE(y / 2 * 51), BYTE((x / 4 + y / 4) % 2 * 255)));
+    }
+    return b;
+}
+
+struct RoundTripCase {
+    const char* mime;
+    double tolerance; // mean channel difference allowed
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.mime;
+}
+
+class RoundTripTest : public testing::TestWithParam<RoundTripCase> { };
+
+TEST_P(RoundTripTest, SavedByMimeTypeReadsBack)
+{
+    CLSID encoder;
+    ASSERT_GE(
+        GetEncoderClsid(std::u16string(QString::fromLatin1(GetParam().mime).toStdU16String()), &encoder), 0);
+    auto original = Sample();
+    std::vector<uint8_t> bytes;
+    EncoderParameters quality;
+    quality.Quality = 95;
+    ASSERT_EQ(original->Save(bytes, encoder, &quality), Ok);
+    auto back = Bitmap::FromBytes(bytes.data(), bytes.size());
+    ASSERT_EQ(back->GetLastStatus(), Ok);
+    ASSERT_EQ(back->GetWidth(), 16u);
+    ASSERT_EQ(back->GetHeight(), 8u);
+    double total = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const Color a = PixelAt(*original, x, y), b = PixelAt(*back, x, y);
+            total += std::abs(a.GetR() - b.GetR()) + std::abs(a.GetG() - b.GetG())
+                + std::abs(a.GetB() - b.GetB());
+        }
+    }
+    EXPECT_LE(total / (16 * 8 * 3), GetParam().tolerance);
+}
+
+// The sample's channels are multiples of 51, which the GIF colour cube holds exactly.
+INSTANTIATE_TEST_SUITE_P(Image, RoundTripTest,
+    testing::Values(RoundTripCase{"image/png", 0}, RoundTripCase{"image/bmp", 0},
+        RoundTripCase{"image/gif", 0}, RoundTripCase{"image/jpeg", 24}),
+    [](const auto& info) { return std::string(info.param.mime + 6); });
+
+TEST(ImageCodec, EncodersInTheirOrder)
+{
+    const std::vector<ImageCodecInfo> list = GetImageEncoders();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].MimeType, u"image/bmp");
+    EXPECT_EQ(list[4].MimeType, u"image/png");
+    CLSID id;
+    EXPECT_EQ(GetEncoderClsid(u"image/tiff", &id), 3);
+    EXPECT_EQ(GetEncoderClsid(u"image/PNG", &id), -1);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(Sample()->Save(out, CLSID{99}), InvalidParameter);
+}
+
+TEST(ImageCodec, JpegQualityChangesTheSize)
+{
+    CLSID jpeg;
+    GetEncoderClsid(u"image/jpeg", &jpeg);
+    std::vector<uint8_t> low, high;
+    EncoderParameters q;
+    q.Quality = 10;
+    ASSERT_EQ(Sample()->Save(low, jpeg, &q), Ok);
+    q.Quality = 100;
+    ASSERT_EQ(Sample()->Save(high, jpeg, &q), Ok);
+    EXPECT_LT(low.size(), high.size());
+}
+
+std::vector<uint8_t> BmpHeader(int32_t width, int32_t height)
+{
+    std::vector<uint8_t> h(54, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            h[at + i] = uint8_t(v >> (8 * i));
+    };
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(2, 54 + 12);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));
+    h[26] = 1;
+    h[28] = 24;
+    h.resize(54 + 12, 0x7F);
+    return h;
+}
+
+std::vector<uint8_t> GifHeader(int width, int height)
+{
+    std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8),
+        uint8_t(height), uint8_t(height >> 8), 0, 0, 0, ',', 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
+        uint8_t(height), uint8_t(height >> 8), 0, 2, 2, 0x4C, 0x01, 0, ';'};
+    return g;
+}
+
+std::vector<uint8_t> Encoded(const char16_t* mime)
+{
+    CLSID id;
+    GetEncoderClsid(mime, &id);
+    std::vector<uint8_t> bytes;
+    Sample()->Save(bytes, id);
+    return bytes;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Status expected;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> { };
+
+TEST_P(RefusalTest, OutsidePictureIsRefusedWithAnError)
+{
+    const auto& bytes = GetParam().bytes;
+    auto image = Image::FromBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(image->GetLastStatus(), GetParam().expected);
+    EXPECT_EQ(image->GetWidth(), 0u);
+    // A failed picture draws nothing and saves nothing.
+    Bitmap target(4, 4);
+    Graphics(&target).DrawImage(image.get(), RectF(0, 0, 4, 4));
+    EXPECT_EQ(PixelAt(target, 1, 1).GetValue(), 0u);
+    std::vector<uint8_t> out;
+    EXPECT_NE(image->Save(out, CLSID{5}), Ok);
+}
+
+std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes)
+{
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, RefusalTest,
+    testing::Values(RefusalCase{"TooWideBmp", BmpHeader(16385, 1), ValueOverflow},
+        RefusalCase{"TooManyPixelsBmp", BmpHeader(12000, 9000), ValueOverflow},
+        RefusalCase{"TooWideGif", GifHeader(17000, 10), ValueOverflow},
+        RefusalCase{"TruncatedPng", Truncated(Encoded(u"image/png")), GenericError},
+        RefusalCase{"TiffNotAccepted", Encoded(u"image/tiff"), UnknownImageFormat},
+        RefusalCase{
+            "NotAPicture", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, UnknownImageFormat}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Image, MissingFileIsAFailedPicture)
+{
+    auto image = Image::FromFile(QStringLiteral("/nonexistent/picture.png"));
+    EXPECT_EQ(image->GetLastStatus(), FileNotFound);
+}
+
+TEST(KeyColorMask, EveryPixelButMagenta)
+{
+    Bitmap b(4, 3);
+    Graphics(&b).Clear(Color(255, 10, 10, 10));
+    const Color magenta(255, 255, 0, 255);
+    b.SetPixel(0, 0, magenta);
+    b.SetPixel(2, 1, magenta);
+    b.SetPixel(3, 1, magenta);
+    const QRegion shape = KeyColorMask::Compute(b);
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(1, 0)));
+    EXPECT_TRUE(shape.contains(QPoint(1, 1)));
+    EXPECT_FALSE(shape.contains(QPoint(2, 1)));
+    EXPECT_FALSE(shape.contains(QPoint(3, 1)));
+    EXPECT_TRUE(shape.contains(QPoint(3, 2)));
+    int pixels = 0;
+    for (const QRect& r : shape)
+        pixels += r.width() * r.height();
+    EXPECT_EQ(pixels, 12 - 3);
+}
+
+} // namespace
