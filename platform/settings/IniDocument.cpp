@@ -216,7 +216,7 @@ std::vector<std::u16string> IniDocument::keyNames(std::u16string_view section) c
     std::vector<std::u16string> names;
     auto range = findSection(section);
     for (size_t i = range ? range->header + 1 : 0; range && i < range->end; ++i)
-        if (auto entry = entryOf(lines_[i].text))
+        if (auto entry = entryOf(lines_[i].text); entry && !entry->name.empty())
             names.push_back(entry->name);
     return names;
 }
@@ -226,7 +226,7 @@ std::vector<std::u16string> IniDocument::entries(std::u16string_view section) co
     std::vector<std::u16string> out;
     auto range = findSection(section);
     for (size_t i = range ? range->header + 1 : 0; range && i < range->end; ++i)
-        if (auto entry = entryOf(lines_[i].text))
+        if (auto entry = entryOf(lines_[i].text); entry && !entry->name.empty())
             out.push_back(entry->value ? entry->name + u"=" + *entry->value : entry->name);
     return out;
 }

@@ -30,6 +30,7 @@ public:
     // The value of a key; empty when the section or key is missing or the key has no "=".
     std::optional<std::u16string> value(std::u16string_view section, std::u16string_view key) const;
     std::vector<std::u16string> sectionNames() const;
+    // Keys with an empty name ("=value") are left out, as they would end a name list early.
     std::vector<std::u16string> keyNames(std::u16string_view section) const;
     // The section's entries as "key=value" (or "key" alone), values as stored.
     std::vector<std::u16string> entries(std::u16string_view section) const;

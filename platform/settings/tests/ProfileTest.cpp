@@ -101,7 +101,7 @@ TEST_F(ProfileTest, ReadsStringsWithWindowsRules)
 
 TEST_F(ProfileTest, ListsSectionAndKeyNames)
 {
-    write("list.ini", "[One]\r\nalpha=1\r\nbeta=2\r\n; note\r\n[Two]\r\n");
+    write("list.ini", "[One]\r\nalpha=1\r\n=nameless\r\nbeta=2\r\n; note\r\n[Two]\r\n");
     struct Case {
         const char* name;
         const char16_t* section;
@@ -110,7 +110,7 @@ TEST_F(ProfileTest, ListsSectionAndKeyNames)
         DWORD result;
     } cases[] = {
         {"sections", nullptr, 64, std::u16string(u"One\0Two\0\0", 9), 8},
-        {"keys, comment left out", u"one", 64, std::u16string(u"alpha\0beta\0\0", 12), 11},
+        {"keys, comment and nameless key left out", u"one", 64, std::u16string(u"alpha\0beta\0\0", 12), 11},
         {"last name cut, two terminators", u"One", 9, std::u16string(u"alpha\0b\0\0", 9), 7},
         {"empty section", u"Two", 64, std::u16string(u"\0\0", 2), 0},
     };

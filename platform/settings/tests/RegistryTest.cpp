@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -237,6 +238,46 @@ TEST_F(RegistryTest, DeletesValuesAndTrees)
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\A", 0, KEY_READ, &key), ERROR_SUCCESS);
     RegCloseKey(key);
     RegCloseKey(software);
+}
+
+TEST_F(RegistryTest, ProcessesWritingAtOnceLoseNoValue)
+{
+    RegCloseKey(create(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General"));
+    auto writeValues = [](char16_t prefix) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_WRITE, &key)
+            != ERROR_SUCCESS)
+            return false;
+        bool all = true;
+        for (char16_t i = 0; i < 25; ++i) {
+            const char16_t name[] = {prefix, char16_t(u'a' + i), 0};
+            DWORD value = i;
+            all = all
+                && RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4)
+                    == ERROR_SUCCESS;
+        }
+        RegCloseKey(key);
+        return all;
+    };
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        ::_exit(writeValues(u'c') ? 0 : 1);
+    EXPECT_TRUE(writeValues(u'p'));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_READ, &key), ERROR_SUCCESS);
+    for (char16_t prefix : {u'c', u'p'}) {
+        for (char16_t i = 0; i < 25; ++i) {
+            const char16_t name[] = {prefix, char16_t(u'a' + i), 0};
+            EXPECT_EQ(RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        }
+    }
+    RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, ProfileValuesLiveUnderTheApplicationKey)
