@@ -1,6 +1,7 @@
 #include "ChannelCamera.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct SetterCase {
     std::vector<Bytes> sent;
     bool askFeatures = false;
 };
+
+void PrintTo(const SetterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Setters : public testing::TestWithParam<SetterCase> { };
 
@@ -135,6 +141,11 @@ struct StepCase {
     std::vector<Bytes> sent;
     int brightness;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BrightnessSteps : public testing::TestWithParam<StepCase> { };
 

@@ -1,6 +1,7 @@
 #include "usb/SimulatedCamera.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -19,6 +20,11 @@ struct CommandCase {
     SimulatedCamera::Bytes4 inquiry;
     SimulatedCamera::Reply expected;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SimulatedCameraCommands : public testing::TestWithParam<CommandCase> { };
 
