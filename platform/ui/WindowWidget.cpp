@@ -1,6 +1,7 @@
 #include "WindowWidget.h"
 
 #include "CWnd.h"
+#include "SystemColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -176,4 +177,14 @@ void WindowWidget::closeEvent(QCloseEvent* event)
     event->ignore();
     if (window_)
         window_->ShowWindow(SW_HIDE);
+}
+
+bool WindowWidget::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The desktop's colours changed: the application palette, which every window without a
+    // palette of its own follows, changed with them.
+    if (window_ && event->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette))
+        window_->WindowProc(WM_SYSCOLORCHANGE, 0, 0);
+    return handled;
 }

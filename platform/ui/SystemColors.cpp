@@ -1,0 +1,25 @@
+#include "SystemColors.h"
+
+#include <QApplication>
+#include <QPalette>
+
+COLORREF GetSysColor(int index)
+{
+    const QPalette palette = QApplication::palette();
+    QColor colour;
+    switch (index) {
+    case COLOR_BTNSHADOW:
+        colour = palette.color(QPalette::Dark);
+        break;
+    case COLOR_BTNTEXT:
+        colour = palette.color(QPalette::ButtonText);
+        break;
+    case COLOR_BTNHIGHLIGHT:
+        colour = palette.color(QPalette::Light);
+        break;
+    default:
+        colour = palette.color(QPalette::Button);
+        break;
+    }
+    return RGB(BYTE(colour.red()), BYTE(colour.green()), BYTE(colour.blue()));
+}

@@ -1,0 +1,125 @@
+#include "CLxBaseDialog.h"
+
+#include "PanelSnap.h"
+#include "ui/ScreenMetrics.h"
+#include "ui/WindowRegion.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr int kCornerEllipse = 15;
+constexpr BYTE kTranslucentAlpha = 192;
+
+} // namespace
+
+CLxBaseDialog::CLxBaseDialog(DialogTemplate dialogTemplate)
+    : CDialog(std::move(dialogTemplate))
+{
+}
+
+CLxBaseDialog::~CLxBaseDialog() = default;
+
+void CLxBaseDialog::LoadBackground(const QString& path)
+{
+    // A file that cannot be read leaves a 0 by 0 picture: the panel shrinks to nothing.
+    m_pBackground = std::make_unique<QImage>(path);
+}
+
+void CLxBaseDialog::SetBackgroundImage(QString path)
+{
+    LoadBackground(path);
+    SetWindowPos(nullptr, 0, 0, m_pBackground->width(), m_pBackground->height(),
+        SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void CLxBaseDialog::SetBackgroundImageAt(int x, int y, QString path)
+{
+    LoadBackground(path);
+    MoveWindow(x, y, m_pBackground->width(), m_pBackground->height(), true);
+}
+
+void CLxBaseDialog::SetRoundRegion()
+{
+    const RECT rect = GetWindowRect();
+    SetWindowRgn(RoundRectRegion(0, 0, rect.Width(), rect.Height(), kCornerEllipse, kCornerEllipse), true);
+}
+
+void CLxBaseDialog::SetRegionFromBitmap(const QString& path)
+{
+    const QImage picture(path);
+    if (picture.isNull()) {
+        SetWindowRgn(QRegion(), true);
+        return;
+    }
+    // Blended over opaque black first, so only fully opaque magenta stays out of the shape.
+    QImage regionBitmap(picture.size(), QImage::Format_RGB32);
+    regionBitmap.fill(Qt::black);
+    QPainter blend(&regionBitmap);
+    blend.drawImage(0, 0, picture);
+    blend.end();
+    SetWindowRgn(RegionFromKeyedImage(regionBitmap), true);
+}
+
+void CLxBaseDialog::SetTranslucent(bool on)
+{
+    if (!on) {
+        ModifyStyleEx(WS_EX_LAYERED, 0);
+        return;
+    }
+    ModifyStyleEx(0, WS_EX_LAYERED);
+    SetLayeredWindowAttributes(0, kTranslucentAlpha, LWA_ALPHA);
+}
+
+BOOL CLxBaseDialog::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
+        return TRUE;
+    if (msg->message == WM_LBUTTONDOWN && m_pfnClickHook)
+        m_pfnClickHook();
+    return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CLxBaseDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ModifyStyleEx(WS_EX_LAYERED, 0);
+    return TRUE;
+}
+
+int CLxBaseDialog::OnCreate()
+{
+    return CDialog::OnCreate() == -1 ? -1 : 0;
+}
+
+LRESULT CLxBaseDialog::OnNcHitTest(POINT point)
+{
+    if (!m_pBackground || m_nSnapMode == PanelSnap::Fixed)
+        return CDialog::OnNcHitTest(point);
+    const PanelSnap snap(GetScreenSize(), GetWorkArea());
+    if (!snap.IsInWorkArea(point))
+        return HTCAPTION;
+    const RECT window = GetWindowRect();
+    if (const auto moved = snap.SnappedPosition(m_nSnapMode, window))
+        MoveWindow(moved->x, moved->y, window.Width(), window.Height(), true);
+    if (m_pfnAfterHitTest)
+        m_pfnAfterHitTest();
+    return HTCAPTION;
+}
+
+BOOL CLxBaseDialog::OnEraseBkgnd(QPainter& dc)
+{
+    if (m_pBackground)
+        return FALSE;
+    return CDialog::OnEraseBkgnd(dc);
+}
+
+void CLxBaseDialog::OnPaint(QPainter& dc)
+{
+    if (!m_pBackground) {
+        CDialog::OnPaint(dc);
+        return;
+    }
+    dc.drawImage(0, 0, *m_pBackground);
+}

@@ -1,0 +1,178 @@
+#include "SkinFixture.h"
+#include "ui/CButton.h"
+#include "ui/ScreenMetrics.h"
+#include "whiteboard/shell/controls/CLxBaseDialog.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+constexpr UINT IDC_CLOSE = 1300;
+
+DialogTemplate panelTemplate(DWORD exStyle = 0)
+{
+    DialogTemplate t;
+    t.className = "CTestPanel";
+    t.rect = RECT{300, 300, 500, 400};
+    t.exStyle = exStyle;
+    t.controls = {{IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{5, 5, 25, 25}, "", "", ""}};
+    return t;
+}
+
+class Panel : public CLxBaseDialog {
+public:
+    explicit Panel(DWORD exStyle = 0)
+        : CLxBaseDialog(panelTemplate(exStyle))
+    {
+        AddCommandHandler(IDOK, [this] { ++okCommands; });
+    }
+    int okCommands = 0;
+    LRESULT HitTest(POINT cursor)
+    {
+        return SendMessage(WM_NCHITTEST, 0, MAKELPARAM(int16_t(cursor.x), int16_t(cursor.y)));
+    }
+};
+
+QRgb pixelAt(CWnd& window, int x, int y)
+{
+    return window.GetWidget()->grab().toImage().pixel(x, y);
+}
+
+class LxBaseDialogTest : public SkinFixture {
+protected:
+    void SetUp() override { SetScreenLayoutOverride(ScreenLayout{{1920, 1080}, {0, 0, 1920, 1040}}); }
+    void TearDown() override { SetScreenLayoutOverride(std::nullopt); }
+};
+
+TEST_F(LxBaseDialogTest, WithoutBackgroundItIsAPlainDialog)
+{
+    Panel panel;
+    ASSERT_TRUE(panel.Create());
+    int hooks = 0;
+    panel.m_pfnAfterHitTest = [&] { ++hooks; };
+    panel.m_nSnapMode = 1;
+    panel.MoveWindow(10, 300, 200, 100);
+    EXPECT_EQ(panel.HitTest({50, 350}), HTCLIENT);
+    EXPECT_EQ(hooks, 0);
+    EXPECT_EQ(panel.GetWindowRect().left, 10);
+    EXPECT_EQ(pixelAt(panel, 100, 50), qRgb(0xF0, 0xF0, 0xF0));
+}
+
+TEST_F(LxBaseDialogTest, BackgroundFixesTheSizeInPlaceAndIsAllThatIsPainted)
+{
+    Panel panel;
+    ASSERT_TRUE(panel.Create());
+    panel.SetBackgroundImage(Picture("Menu-Background.png", 120, 60, QColor(10, 120, 200)));
+    EXPECT_EQ(panel.GetWindowRect(), (RECT{300, 300, 420, 360}));
+    EXPECT_EQ(pixelAt(panel, 100, 50), qRgb(10, 120, 200));
+
+    panel.SetBackgroundImageAt(40, 50, Picture("Other.png", 80, 30, Qt::red));
+    EXPECT_EQ(panel.GetWindowRect(), (RECT{40, 50, 120, 80}));
+
+    panel.SetBackgroundImage(Missing());
+    ASSERT_TRUE(panel.m_pBackground);
+    EXPECT_EQ(panel.GetWindowRect().Width(), 0);
+    EXPECT_EQ(panel.GetWindowRect().Height(), 0);
+}
+
+TEST_F(LxBaseDialogTest, HitTestSnapsCallsTheHookAndAnswersCaption)
+{
+    Panel panel;
+    ASSERT_TRUE(panel.Create());
+    panel.SetBackgroundImage(Picture("bg.png", 100, 50, Qt::blue));
+    int hooks = 0;
+    panel.m_pfnAfterHitTest = [&] { ++hooks; };
+
+    panel.m_nSnapMode = 4;
+    panel.MoveWindow(10, 300, 100, 50);
+    EXPECT_EQ(panel.HitTest({50, 320}), HTCLIENT);
+    EXPECT_EQ(hooks, 0);
+
+    panel.m_nSnapMode = 1;
+    EXPECT_EQ(panel.HitTest({50, 320}), HTCAPTION);
+    EXPECT_EQ(panel.GetWindowRect(), (RECT{0, 300, 100, 350}));
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(panel.HitTest({50, 320}), HTCAPTION);
+    EXPECT_EQ(panel.GetWindowRect(), (RECT{0, 300, 100, 350}));
+    EXPECT_EQ(hooks, 2);
+
+    // Over the task bar: drag, but no snap and no hook.
+    panel.MoveWindow(10, 1020, 100, 50);
+    EXPECT_EQ(panel.HitTest({50, 1050}), HTCAPTION);
+    EXPECT_EQ(panel.GetWindowRect().left, 10);
+    EXPECT_EQ(hooks, 2);
+}
+
+TEST_F(LxBaseDialogTest, DroppedPanelSnapsOnTheNextMoveOverIt)
+{
+    Panel panel;
+    ASSERT_TRUE(panel.Create());
+    panel.SetBackgroundImage(Picture("bg.png", 100, 50, Qt::blue));
+    panel.m_nSnapMode = 1;
+    panel.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
+    QWidget* body = panel.GetWidget();
+    QTest::mousePress(body, Qt::LeftButton, {}, QPoint(50, 40));
+    QTest::mouseMove(body, QPoint(-240, 40));
+    QTest::mouseRelease(body, Qt::LeftButton, {}, QPoint(-240, 40));
+    EXPECT_EQ(panel.GetWindowRect().left, 10);
+    QTest::mouseMove(body, QPoint(30, 30));
+    EXPECT_EQ(panel.GetWindowRect().left, 0);
+}
+
+TEST_F(LxBaseDialogTest, EscAndEnterNeverCloseThePanelAndPressesRunTheClickHook)
+{
+    Panel panel;
+    ASSERT_TRUE(panel.Create());
+    panel.ShowWindow(SW_SHOW);
+    int clicks = 0;
+    panel.m_pfnClickHook = [&] { ++clicks; };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
+    QWidget* control = panel.GetDlgItem(IDC_CLOSE)->GetWidget();
+    QTest::keyClick(control, Qt::Key_Escape);
+    QTest::keyClick(control, Qt::Key_Return);
+    EXPECT_TRUE(panel.IsWindowVisible());
+    EXPECT_EQ(panel.okCommands, 0);
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(LxBaseDialogTest, RoundAndBitmapRegions)
+{
+    Panel panel;
+    ASSERT_TRUE(panel.Create());
+    panel.MoveWindow(0, 0, 200, 100);
+    panel.SetRoundRegion();
+    const QRegion round = panel.GetWindowRgn();
+    EXPECT_EQ(round.boundingRect(), QRect(0, 0, 200, 100));
+    EXPECT_FALSE(round.contains(QPoint(0, 0)));
+    EXPECT_TRUE(round.contains(QPoint(100, 0)));
+
+    QImage shape(4, 2, QImage::Format_RGB32);
+    shape.fill(QColor(255, 0, 255));
+    shape.setPixelColor(1, 1, Qt::white);
+    const QString path = folder_.filePath("definedRgn.bmp");
+    ASSERT_TRUE(shape.save(path));
+    panel.SetRegionFromBitmap(path);
+    EXPECT_EQ(panel.GetWindowRgn(), QRegion(QRect(1, 1, 1, 1)));
+
+    panel.SetRegionFromBitmap(Missing());
+    EXPECT_FALSE(panel.HasWindowRgn());
+}
+
+TEST_F(LxBaseDialogTest, TranslucencyAndTheLayeredStyleAfterInit)
+{
+    Panel panel(WS_EX_LAYERED);
+    ASSERT_TRUE(panel.Create());
+    EXPECT_EQ(panel.GetExStyle() & WS_EX_LAYERED, 0u);
+    panel.SetTranslucent(true);
+    EXPECT_NE(panel.GetExStyle() & WS_EX_LAYERED, 0u);
+    EXPECT_NEAR(panel.GetWindowOpacity(), 192 / 255.0, 0.01);
+    panel.SetTranslucent(false);
+    EXPECT_EQ(panel.GetExStyle() & WS_EX_LAYERED, 0u);
+    EXPECT_DOUBLE_EQ(panel.GetWindowOpacity(), 1.0);
+}
+
+} // namespace
