@@ -95,7 +95,7 @@ int pickStringFile(
     return matched;
 }
 
-int writeToStandardError(void*, const char16_t* text, const char16_t* caption, unsigned int)
+int writeToStandardError(uint64_t, const char16_t* text, const char16_t* caption, unsigned int)
 {
     std::fprintf(stderr, "%s: %s\n", utf16ToUtf8(caption).c_str(), utf16ToUtf8(text).c_str());
     return kIdOk;
@@ -120,8 +120,8 @@ const char16_t* zynGetString(const char16_t* section, const char16_t* key, const
     return lookedUpText;
 }
 
-int zynMessageBox(void* owner, const char16_t* section, const char16_t* textKey, const char16_t* captionKey,
-    unsigned int flags)
+int zynMessageBox(uint64_t owner, const char16_t* section, const char16_t* textKey,
+    const char16_t* captionKey, unsigned int flags)
 {
     GetPrivateProfileStringW(section, textKey, u"Caution!", messageText, kMessageCapacity, currentStringFile);
     if (captionKey)

@@ -10,6 +10,8 @@
 
 #include "base/WinTypes.h"
 
+#include <cstdint>
+
 // One row of a program's language table, in the packed layout the programs share.
 struct STRING_FILE_TABLE {
     WORD langId;
@@ -35,16 +37,17 @@ int zynPickStringFileTarvex(const STRING_FILE_TABLE* table, int count);
 const char16_t* zynGetString(const char16_t* section, const char16_t* key, const char16_t* defaultText);
 
 // Shows a message box whose text (key textKey, default "Caution!") and caption (key
-// captionKey, default "Caution!"; no key: empty) come from section. Flags 0 mean an OK box
-// with the error icon (0x10). Returns the button's id.
-int zynMessageBox(void* owner, const char16_t* section, const char16_t* textKey, const char16_t* captionKey,
-    unsigned int flags);
+// captionKey, default "Caution!"; no key: empty) come from section; owner is the owning
+// window's handle (the window layer's HWND, 0 for none). Flags 0 mean an OK box with the
+// error icon (0x10). Returns the button's id.
+int zynMessageBox(uint64_t owner, const char16_t* section, const char16_t* textKey,
+    const char16_t* captionKey, unsigned int flags);
 
 // The window layer shows the boxes by setting this; the texts are terminated UTF-16 and
 // the result is the button id. Without a handler the box's caption and text go to
 // standard error and the result is IDOK (1). Null restores that.
 using ZynMessageBoxHandler
-    = int (*)(void* owner, const char16_t* text, const char16_t* caption, unsigned int flags);
+    = int (*)(uint64_t owner, const char16_t* text, const char16_t* caption, unsigned int flags);
 void zynSetMessageBoxHandler(ZynMessageBoxHandler handler);
 
 // Makes path (at most 255 characters; a longer one is refused) the current string file.

@@ -184,14 +184,15 @@ TEST_F(LangtableTest, RefusesPathsPastTheBuffer)
 }
 
 struct ShownBox {
+    uint64_t owner = 0;
     std::u16string text, caption;
     unsigned int flags = 0;
 };
 std::optional<ShownBox> shown;
 
-int recordBox(void*, const char16_t* text, const char16_t* caption, unsigned int flags)
+int recordBox(uint64_t owner, const char16_t* text, const char16_t* caption, unsigned int flags)
 {
-    shown = ShownBox{text, caption, flags};
+    shown = ShownBox{owner, text, caption, flags};
     return 6;
 }
 
@@ -202,7 +203,7 @@ TEST_F(LangtableTest, MessageBoxesTakeTheirTextsFromTheStringFile)
         << utf16le(u"[Messages]\r\nSaved=Gespeichert\r\nTitle=boardapp\r\n");
     zynSetiniFileName(file.u16string().c_str());
 
-    EXPECT_EQ(zynMessageBox(nullptr, u"Messages", u"Saved", nullptr, 0), 1) << "no window layer: IDOK";
+    EXPECT_EQ(zynMessageBox(0, u"Messages", u"Saved", nullptr, 0), 1) << "no window layer: IDOK";
 
     zynSetMessageBoxHandler(recordBox);
     struct Case {
@@ -218,8 +219,9 @@ TEST_F(LangtableTest, MessageBoxesTakeTheirTextsFromTheStringFile)
     };
     for (const auto& c : cases) {
         shown.reset();
-        EXPECT_EQ(zynMessageBox(nullptr, u"Messages", c.textKey, c.captionKey, c.flags), 6);
+        EXPECT_EQ(zynMessageBox(42, u"Messages", c.textKey, c.captionKey, c.flags), 6);
         ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->owner, 42u);
         EXPECT_EQ(shown->text, c.text);
         EXPECT_EQ(shown->caption, c.caption);
         EXPECT_EQ(shown->flags, c.shownFlags);
