@@ -3,6 +3,8 @@
 #include "CaseFold.h"
 #include "base/TextCodec.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char16_t c)
@@ -17,6 +19,14 @@ std::u16string_view trimmed(std::u16string_view text)
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+// Most lines are ASCII, which reads the same in every code page: no converter needed.
+std::u16string decodeNarrow(std::string_view bytes, uint32_t codePage)
+{
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) >= 0x80; }))
+        return multiByteToWide(bytes, codePage);
+    return std::u16string(bytes.begin(), bytes.end());
 }
 
 bool startsWith(std::string_view bytes, std::string_view prefix)
@@ -76,7 +86,7 @@ void IniDocument::decodeLines(std::string_view bytes, size_t unitSize)
             for (size_t i = start; i < at; i += 2)
                 line.text += unitAt(i);
         } else {
-            line.text = multiByteToWide(line.body, encoding_ == Encoding::Utf8 ? CP_UTF8 : CP_ACP);
+            line.text = decodeNarrow(line.body, encoding_ == Encoding::Utf8 ? CP_UTF8 : CP_ACP);
         }
         lines_.push_back(std::move(line));
         start = at + endSize;
