@@ -10,7 +10,7 @@ TEST(DeviceLayer, OpenSequenceChoosesTheCommandCollectionsOfTheReceiver)
 {
     ReceiverFixture f;
     ASSERT_TRUE(f.Open());
-    ASSERT_EQ(f.count, 4u);
+    ASSERT_EQ(f.count, 5u);
     HID_DEVICE* input = nullptr;
     HID_DEVICE* output = nullptr;
     ASSERT_TRUE(f.hid->GetDeviceHandel(0x60, 0xFF04, &input));
@@ -25,6 +25,7 @@ TEST(DeviceLayer, OpenSequenceChoosesTheCommandCollectionsOfTheReceiver)
     EXPECT_EQ(f.hid->GetDeviceIndex(0x80, 0xFF04), 1);
     EXPECT_EQ(f.hid->GetDeviceIndex(0x60, 0xFF04), 2);
     EXPECT_EQ(f.hid->GetDeviceIndex(0x70, 0xFF05), 3);
+    EXPECT_EQ(f.hid->GetDeviceIndex(0x02, 0x0001), 4);
 
     // The open sequence asked for the model, so the echo goes straight out as report 4.
     BYTE data[6] = {1, 2, 3, 4, 5, 6};

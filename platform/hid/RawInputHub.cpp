@@ -60,6 +60,7 @@ void RawInputHub::ReadRegisteredInterfaces()
         layouts_[info.path] = std::move(*layout);
         if (!deviceIds_.count(info.path))
             deviceIds_[info.path] = nextDevice_++;
+        devices_[deviceIds_[info.path]] = HidInterfaceInfo{info.path, info.attributes, {}};
         if (!known)
             backend_.StartReading(info.path, *this);
     }
@@ -81,6 +82,22 @@ UINT RawInputHub::GetRawInputData(HRAWINPUT input, BYTE* buffer, UINT* size) con
         return UINT(-1);
     std::memcpy(buffer, packet.bytes.data(), packet.size);
     return packet.size;
+}
+
+bool RawInputHub::GetRawInputDeviceInfo(HRAWINPUT input, HidInterfaceInfo* device) const
+{
+    if (device == nullptr || input == 0)
+        return false;
+    std::lock_guard lock(mutex_);
+    const Packet& packet = packets_[input % kKeptPackets];
+    if (packet.handle != input)
+        return false;
+    const BYTE* id = packet.bytes.data() + 8;
+    auto found = devices_.find(DWORD(id[0]) | DWORD(id[1]) << 8 | DWORD(id[2]) << 16 | DWORD(id[3]) << 24);
+    if (found == devices_.end())
+        return false;
+    *device = found->second;
+    return true;
 }
 
 BOOL RawInputHub::RegisterDeviceNotification(RawInputWindow* window, const std::string& path)

@@ -7,6 +7,7 @@
 // its reports). Registering reads the interfaces present at that moment; registering again
 // picks up interfaces plugged in since.
 
+#include "hid/HidBackend.h"
 #include "hid/HidReportSink.h"
 #include "hid/HidTopCollection.h"
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace hid {
-
-class HidBackend;
 
 class RawInputHub : public HidReportSink {
 public:
@@ -30,6 +29,8 @@ public:
     // With a null buffer stores the packet size in *size and returns 0; otherwise copies the
     // packet and returns its size, or (UINT)-1 when the handle is stale or *size too small.
     UINT GetRawInputData(HRAWINPUT input, BYTE* buffer, UINT* size) const;
+    // The interface that sent the packet (what RIDI_DEVICENAME names), false for a stale handle.
+    bool GetRawInputDeviceInfo(HRAWINPUT input, HidInterfaceInfo* device) const;
     // Handle notice: the window hears when the interface at path is removed.
     BOOL RegisterDeviceNotification(RawInputWindow* window, const std::string& path);
     // A window that goes away must be forgotten before it is destroyed.
@@ -58,6 +59,8 @@ private:
     HRAWINPUT nextHandle_ = 1;
     DWORD nextDevice_ = 1;
     std::map<std::string, DWORD> deviceIds_;
+    // By device id, without the report descriptor.
+    std::map<DWORD, HidInterfaceInfo> devices_;
 };
 
 } // namespace hid

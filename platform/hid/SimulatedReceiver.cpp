@@ -20,6 +20,11 @@ const std::vector<BYTE> kCommandDescriptor = {0x06, 0x04, 0xFF, 0x09, 0x60, 0xA1
     0x06, 0x05, 0xFF, 0x09, 0x70, 0xA1, 0x01, 0x85, 0x04, 0x19, 0x01, 0x29, 0x07, 0x15, 0x00, 0x26, 0xFF,
     0x00, 0x75, 0x08, 0x95, 0x07, 0x91, 0x02, 0xC0};
 
+const std::vector<BYTE> kMouseDescriptor
+    = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x01, 0x05, 0x09, 0x19, 0x01, 0x29, 0x03, 0x15, 0x00, 0x25,
+        0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30,
+        0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0};
+
 class SimulatedInterface : public HidInterface {
 public:
     SimulatedInterface(SimulatedReceiver& receiver, std::string path, int generation)
@@ -63,6 +68,7 @@ SimulatedReceiver::SimulatedReceiver(ReceiverModel model)
     attributes.VersionNumber = model == ReceiverModel::Second ? 0x0200 : 0x0100;
     own_.push_back(HidInterfaceInfo{kInputPath, attributes, kInputDescriptor});
     own_.push_back(HidInterfaceInfo{kCommandPath, attributes, kCommandDescriptor});
+    own_.push_back(HidInterfaceInfo{kMousePath, attributes, kMouseDescriptor});
 }
 
 SimulatedReceiver::~SimulatedReceiver() = default;
@@ -196,13 +202,18 @@ bool SimulatedReceiver::Read(const std::string& path, int generation, BYTE* repo
     return true;
 }
 
-void SimulatedReceiver::Emit(const std::vector<BYTE>& report)
+void SimulatedReceiver::Emit(const std::vector<BYTE>& report, const char* path)
 {
     if (!plugged_ || report.empty())
         return;
-    auto reader = reading_.find(kInputPath);
+    auto reader = reading_.find(path);
     if (reader != reading_.end())
-        reader->second->OnInputReport(kInputPath, report.data(), report.size());
+        reader->second->OnInputReport(path, report.data(), report.size());
+}
+
+void SimulatedReceiver::EmitMouse(int dx, int dy, BYTE buttons)
+{
+    Emit({1, buttons, BYTE(dx), BYTE(dy)}, kMousePath);
 }
 
 void SimulatedReceiver::EmitPenMotion(BYTE pen, int dx, int dy, BYTE buttons)
@@ -260,6 +271,11 @@ bool SimulatedReceiver::PlayLine(const std::string& line)
     if (verb == "motion" && (n.size() == 3 || n.size() == 4) && fits(3) && n[0] >= 0 && n[0] <= 0xFF
         && n[1] >= -128 && n[1] <= 127 && n[2] >= -128 && n[2] <= 127) {
         EmitPenMotion(BYTE(n[0]), int(n[1]), int(n[2]), n.size() == 4 ? BYTE(n[3]) : 0);
+        return true;
+    }
+    if (verb == "mouse" && (n.size() == 2 || n.size() == 3) && fits(2) && n[0] >= -128 && n[0] <= 127
+        && n[1] >= -128 && n[1] <= 127) {
+        EmitMouse(int(n[0]), int(n[1]), n.size() == 3 ? BYTE(n[2]) : 0);
         return true;
     }
     if (verb == "event" && n.size() >= 2 && n.size() <= 6 && fits(0)) {

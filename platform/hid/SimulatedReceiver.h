@@ -5,7 +5,8 @@
 //   "sim:receiver/0" with the raw-input collections: page 0xFF03 usage 0x50 (pen motion,
 //                    report 2) and page 0xFF04 usage 0x80 (events, report 5);
 //   "sim:receiver/1" with the command collections: page 0xFF04 usage 0x60 (replies, input
-//                    report 3) and page 0xFF05 usage 0x70 (commands, output report 4).
+//                    report 3) and page 0xFF05 usage 0x70 (commands, output report 4);
+//   "sim:receiver/2" with the receiver's mouse: page 1 usage 2, report 1 (buttons, dx, dy).
 // Every report is 8 bytes, report id included. A command written to report 4 is answered in
 // input report 3 (readable ReplyDelay ms later on the receiver's fake clock; until then a
 // read returns the previous reply, and before the first reply a read fails); the events a command causes
@@ -34,6 +35,7 @@ class SimulatedReceiver : public HidBackend {
 public:
     static constexpr const char* kInputPath = "sim:receiver/0";
     static constexpr const char* kCommandPath = "sim:receiver/1";
+    static constexpr const char* kMousePath = "sim:receiver/2";
     static constexpr WORD kVendorId = 0x2A5C;
     static constexpr WORD kProductId = 0x0206;
 
@@ -69,12 +71,14 @@ public:
     void ClearLog();
 
     // Raw reports, as the receiver sends them while pens are used.
-    void Emit(const std::vector<BYTE>& report);
+    void Emit(const std::vector<BYTE>& report, const char* path = kInputPath);
     void EmitPenMotion(BYTE pen, int dx, int dy, BYTE buttons);
     void EmitEvent(BYTE subCode, BYTE pen, BYTE b3 = 0, BYTE b4 = 0, BYTE b5 = 0, BYTE b6 = 0);
+    // Input of the receiver's mouse collection, which a plugged receiver sends first.
+    void EmitMouse(int dx, int dy, BYTE buttons);
     // One report a line: "motion <pen> <dx> <dy> [buttons]", "event <sub-code> <pen> [b3..b6]",
-    // "report <bytes...>", "wait <ms>", "unplug", "plug"; numbers decimal or 0x-hex; '#' starts
-    // a comment. Stops at the first bad line and says which in *error.
+    // "mouse <dx> <dy> [buttons]", "report <bytes...>", "wait <ms>", "unplug", "plug"; numbers decimal or
+    // 0x-hex; '#' starts a comment. Stops at the first bad line and says which in *error.
     bool Play(const std::string& script, std::string* error = nullptr);
     // Sends the events the commands so far have caused.
     void DeliverPending();

@@ -88,6 +88,25 @@ TEST(RawInputHub, OldHandlesGoStale)
         Packet(hub, window.inputs.back())[hid::RAWINPUT_REPORT_OFFSET + 3], hid::RawInputHub::kKeptPackets);
 }
 
+TEST(RawInputHub, NamesTheInterfaceAPacketCameFrom)
+{
+    // A plugged receiver is recognised by the first input of its mouse collection.
+    hid::SimulatedReceiver receiver;
+    hid::RawInputHub& hub = receiver.RawInput();
+    Window window;
+    hid::RAWINPUTDEVICE mouse{0x0001, 0x02, hid::RIDEV_INPUTSINK, &window};
+    ASSERT_TRUE(hub.RegisterRawInputDevices(&mouse, 1));
+    ASSERT_TRUE(receiver.Play("mouse 3 -2 1"));
+    ASSERT_EQ(window.inputs.size(), 1u);
+    hid::HidInterfaceInfo device;
+    ASSERT_TRUE(hub.GetRawInputDeviceInfo(window.inputs[0], &device));
+    EXPECT_EQ(device.path, hid::SimulatedReceiver::kMousePath);
+    EXPECT_EQ(device.attributes.VendorID, hid::SimulatedReceiver::kVendorId);
+    std::vector<BYTE> packet = Packet(hub, window.inputs[0]);
+    EXPECT_EQ(std::vector<BYTE>(packet.begin() + 24, packet.end()), (std::vector<BYTE>{1, 1, 3, 0xFE}));
+    EXPECT_FALSE(hub.GetRawInputDeviceInfo(window.inputs[0] + 1, &device));
+}
+
 TEST(RawInputHub, BadRegistrationsAreRefused)
 {
     hid::SimulatedReceiver receiver;
