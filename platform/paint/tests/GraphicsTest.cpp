@@ -339,3 +339,28 @@ TEST(Graphics, FailedPictureGivesAnInactiveContext)
 }
 
 } // namespace
+
+namespace {
+
+using namespace paint;
+
+// A fill that must not show under its own outline: the widened outline, overlapping itself,
+// is cut out of the clip as a whole.
+TEST(Graphics, ExcludingAWidenedOutlineKeepsItsOverlaps)
+{
+    Bitmap b(60, 40);
+    Graphics g(&b);
+    const PointF zigzag[4] = {{5, 10}, {55, 10}, {5, 16}, {55, 16}};
+    GraphicsPath outline;
+    outline.AddLines(zigzag, 4);
+    ASSERT_EQ(outline.Widen(Pen(Color(255, 0, 0, 0), 8)), Ok);
+    g.SetClip(outline, CombineModeExclude);
+    g.FillRectangle(SolidBrush(Color(255, 255, 0, 0)), RectF(0, 0, 60, 40));
+    Color c;
+    b.GetPixel(30, 11, &c); // inside two overlapping pieces of ink
+    EXPECT_EQ(c.GetValue(), 0u);
+    b.GetPixel(30, 30, &c);
+    EXPECT_EQ(c.GetR(), 255);
+}
+
+} // namespace
