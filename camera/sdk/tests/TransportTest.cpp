@@ -151,7 +151,7 @@ TEST_F(RegisterTransport, WrongEchoIsRetriedUpToFiveWrites)
         int result;
         size_t writes;
     };
-    for (const Case c : {Case{4, 1, 5}, Case{5, 0, 5}, Case{0, 1, 1}}) {
+    for (const Case& c : {Case{4, 1, 5}, Case{5, 0, 5}, Case{0, 1, 1}}) {
         SCOPED_TRACE(c.wrongAnswers);
         const size_t before = Writes();
         camera->AnswerWithWrongEcho(c.wrongAnswers);
