@@ -140,6 +140,9 @@ void QuorPlus_HID::ParseVotingAnswer(BYTE a, BYTE b)
 
 void QuorPlus_HID::MouseModeBookkeeping(BYTE pen, BYTE mode)
 {
+    // The free-slot marker is no pen: a report carrying it takes and frees nothing.
+    if (pen == PenSlot::kNoPen)
+        return;
     int slot = FindPenSlot(pen);
     if (mode == 1) {
         if (slot >= 0)
@@ -202,6 +205,8 @@ void QuorPlus_HID::InjectMouse(PenSlot& slot, BYTE buttons, signed char dx, sign
 int QuorPlus_HID::FindPenSlot(BYTE pen) const
 {
     // Free slots hold the marker 0xFF, which a report's pen id must never find.
+    if (pen == PenSlot::kNoPen)
+        return -1;
     for (int i = 0; i < kPenSlotCount; ++i) {
         if (m_PenSlots[i].state != PenSlot::kFree && m_PenSlots[i].penId == pen)
             return i;

@@ -83,10 +83,10 @@ TEST(PenSlots, PenIdOfTheFreeMarkerNeverFindsAFreeSlot)
     ReceiverFixture f;
     ASSERT_TRUE(f.Open());
     EXPECT_EQ(f.Parse({5, 0x10, 0xFF, 1, 10, 10, 0, 0}), Kind::MouseMode);
-    EXPECT_EQ(SlotPens(*f.hid), (std::vector<int>{0, 0xFF, -1, -1, -1, -1, -1}));
-    f.Parse({5, 0x10, 0xFF, 0, 10, 10, 0, 0});
     EXPECT_EQ(SlotPens(*f.hid), (std::vector<int>{0, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(f.Parse({2, 0, 1, 1, 0, 0xFF, 0, 0}), Kind::PenMotion);
     EXPECT_EQ(f.hid->HIDStartToCalibrate(0xFF), 0);
+    EXPECT_TRUE(f.pointer.Inputs().empty());
 }
 
 TEST(PenSlots, SwitchingMouseOffFreesTheSlotBeforeTheReceiverAnswers)

@@ -13,6 +13,8 @@
 // (mouse mode, pen echo, pen version, pen status, student-teacher) wait until DeliverPending. Raw reports
 // from a test go to the raw-input hub at once.
 //
+// Drive it from one thread (the test's); it takes no locks.
+//
 // Use:
 //   hid::SimulatedReceiver receiver(hid::ReceiverModel::Second);
 //   hid::RecordingPointer pointer;
