@@ -1,5 +1,6 @@
 #include "settings/Registry.h"
 
+#include "base/ModulePath.h"
 #include "settings/AppProfile.h"
 #include "settings/tests/ReadOnlyFolder.h"
 
@@ -277,6 +278,27 @@ TEST_F(RegistryTest, ProcessesWritingAtOnceLoseNoValue)
             EXPECT_EQ(RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
         }
     }
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, RegsetToolStoresTheInstallFolder)
+{
+    const auto tool = executablePath().parent_path().parent_path() / "tools" / "suite_regset";
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    const std::string command
+        = tool.string() + " HKLM 'Software\\boardapp\\General' Location '/opt/suite image'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(std::system((tool.string() + " HKXX key name text 2>/dev/null").c_str()), 0);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\boardapp\\General", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0;
+    BYTE data[256];
+    DWORD size = sizeof data;
+    ASSERT_EQ(RegQueryValueExW(key, u"Location", nullptr, &type, data, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(std::vector<BYTE>(data, data + size), bytesOf(u"/opt/suite image"));
     RegCloseKey(key);
 }
 
