@@ -70,7 +70,8 @@ void syncFolder(const std::filesystem::path& folder)
 FileRead readWholeFile(const std::filesystem::path& path, std::string& bytes, size_t maxBytes)
 {
     bytes.clear();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a FIFO in place of a settings file cannot hang the caller.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
     struct stat info { };

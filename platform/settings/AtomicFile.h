@@ -2,7 +2,6 @@
 // Whole-file reads and crash-safe whole-file writes for the settings files.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
