@@ -1,0 +1,38 @@
+#pragma once
+// The declarative list of one panel's pictures. One picture per line, blank lines and lines
+// starting with '#' ignored:
+//
+//   background <file> <width>x<height> [colour=#rrggbb]
+//   button     <stem> <width>x<height> [glyph=<svg>] [states=Normal,Select,Disable] [colour=#rrggbb]
+//   region     <file> <width>x<height> [shape=roundrect|ellipse]
+//   picture    <file> <width>x<height> glyph=<svg> [colour=#rrggbb]
+//
+// A button writes one file per state, "<stem>-<state>.png"; the states share one design.
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct SkinItem {
+    enum class Kind { Background, Button, Region, Picture };
+
+    Kind kind = Kind::Background;
+    QString name;
+    QSize size;
+    QColor colour;
+    QString glyph;
+    QString shape = QStringLiteral("roundrect");
+    QStringList states{QStringLiteral("Normal"), QStringLiteral("Select")};
+};
+
+class SkinList {
+public:
+    // The items of a list, or nothing with the first faulty line's number and reason in error.
+    static std::optional<std::vector<SkinItem>> Parse(const QString& text, QString* error);
+
+    // The states a button design can be drawn in.
+    static bool IsKnownState(const QString& state);
+};
