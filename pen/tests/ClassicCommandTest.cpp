@@ -8,7 +8,7 @@ using Report = hid::ReceiverReport;
 
 struct ClassicCase {
     const char* name;
-    std::function<int(QuorPlus_HID&)> run;
+    std::function<int(QuorPlus_HID&, HID_DEVICE*)> run;
     Report sent;
     friend void PrintTo(const ClassicCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -16,82 +16,119 @@ struct ClassicCase {
 // Each command as the receiver sees it: report id 4, then command bytes 0 to 6.
 const ClassicCase kClassicCases[] = {
     {"BindingRequest",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE o;
             return h.HIDBindingRequest(7, &o);
         },
         {4, 0x03, 7}},
     {"QueryStatus",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE a, b;
             return h.HIDQueryStatus(&a, &b);
         },
         {4, 0x04}},
     {"RemoveBoundDevice",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE o;
             return h.HIDRemoveBoundDevice(7, &o);
         },
         {4, 0x05, 7}},
     {"VersionNumber",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE a, b;
             return h.HIDVersionNumber(&a, &b);
         },
         {4, 0x02}},
     {"SetNameLength",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE o;
             return h.HIDSetNameLength(3, 5, &o);
         },
         {4, 0x08, 3, 5}},
     {"SetNameString",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE o;
             return h.HIDSetNameString(3, 4, QStringLiteral("Alexander"), &o);
         },
         {4, 0x09, 3, 4, 'a', 'n', 'd', 'e'}},
     {"SetNameStringPastTheEnd",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE o;
             return h.HIDSetNameString(3, 2, QStringLiteral("Ann"), &o);
         },
         {4, 0x09, 3, 2, 'n', 0, 0, 0}},
     {"GetNameLength",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE o;
             return h.HIDGetNameLength(3, &o);
         },
         {4, 0x0A, 3}},
     {"VersionofDongle",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE a, b, c;
             return h.HIDVersionofDongle(&a, &b, &c);
         },
         {4, 0x0D}},
-    {"EnableMouse", [](QuorPlus_HID& h) { return h.HIDEnabledisableMouse(2, 1, 14); },
+    {"EnableMouse", [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDEnabledisableMouse(2, 1, 14); },
         {4, 0x10, 2, 1, 0, 14}},
-    {"DisableMouse", [](QuorPlus_HID& h) { return h.HIDEnabledisableMouse(2, 2, 14); },
+    {"DisableMouse", [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDEnabledisableMouse(2, 2, 14); },
         {4, 0x10, 2, 2, 0, 0}},
-    {"SetMouseSpeed", [](QuorPlus_HID& h) { return h.HIDSetMouseSpeed(0, 12); }, {4, 0x10, 0, 1, 1, 12, 0}},
+    {"SetMouseSpeed", [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDSetMouseSpeed(0, 12); },
+        {4, 0x10, 0, 1, 1, 12, 0}},
     {"GetMouseSpeed",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE s;
             return h.HIDGetMouseSpeed(0, &s);
         },
         {4, 0x10, 0, 1, 2}},
-    {"VotingControl", [](QuorPlus_HID& h) { return h.HIDVotingControl(5, 2, 4); }, {4, 0x11, 5, 2, 4}},
-    {"VersionofPen", [](QuorPlus_HID& h) { return h.HIDVersionofPen(5); }, {4, 0x12, 5}},
-    {"StartVoting", [](QuorPlus_HID& h) { return h.HIDStartVoting(); }, {4, 0x21, 6}},
-    {"ResettoStandby", [](QuorPlus_HID& h) { return h.HIDResettoStandby(); }, {4, 0x21, 7}},
-    {"GroupVoting", [](QuorPlus_HID& h) { return h.HIDSetGroupVotingControl(2, 1, 0x3F, 4) == 0 ? 1 : 0; },
+    {"VotingControl", [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDVotingControl(5, 2, 4); },
+        {4, 0x11, 5, 2, 4}},
+    {"VersionofPen", [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDVersionofPen(5); }, {4, 0x12, 5}},
+    {"StartVoting", [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDStartVoting(); }, {4, 0x21, 6}},
+    {"ResettoStandby", [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDResettoStandby(); }, {4, 0x21, 7}},
+    {"GroupVoting",
+        [](QuorPlus_HID& h, HID_DEVICE*) { return h.HIDSetGroupVotingControl(2, 1, 0x3F, 4) == 0 ? 1 : 0; },
         {4, 0x21, 2, 1, 0x3F, 4}},
     {"Command",
-        [](QuorPlus_HID& h) {
+        [](QuorPlus_HID& h, HID_DEVICE*) {
             BYTE c[7] = {0x0D, 1, 2, 3, 4, 5, 6}, o[7];
             return h.HIDCommand(c, o);
         },
         {4, 0x0D, 1, 2, 3, 4, 5, 6}},
+    {"GetNameString",
+        [](QuorPlus_HID& h, HID_DEVICE*) {
+            QString name = "....";
+            BYTE n;
+            return h.HIDGetNameString(3, 1, &n, name);
+        },
+        {4, 0x0B, 3, 1}},
+    // The forms with explicit collections: the reply collection, the command collection, the
+    // reply's report id.
+    {"EchoExplicit",
+        [](QuorPlus_HID& h, HID_DEVICE* d) {
+            BYTE data[6] = {6, 5, 4, 3, 2, 1}, out[6];
+            return h.HIDEcho(d + 2, d + 3, 3, data, out);
+        },
+        {4, 0x01, 6, 5, 4, 3, 2, 1}},
+    {"EntryCountExplicit",
+        [](QuorPlus_HID& h, HID_DEVICE* d) {
+            BYTE n;
+            return h.HIDGetEntryNUMInTable(d + 2, d + 3, 3, &n);
+        },
+        {4, 0x06}},
+    {"EntriesExplicit",
+        [](QuorPlus_HID& h, HID_DEVICE* d) {
+            BYTE n;
+            DWORD v;
+            return h.HIDEmurateEntry(d + 2, d + 3, 3, 0, &n, &v);
+        },
+        {4, 0x07, 0}},
+    {"BindingRequestExplicit",
+        [](QuorPlus_HID& h, HID_DEVICE* d) {
+            BYTE o;
+            return h.HIDBindingRequest(d + 2, d + 3, 3, 9, &o);
+        },
+        {4, 0x03, 9}},
 };
 
 class ClassicCommand : public testing::TestWithParam<ClassicCase> { };
@@ -101,7 +138,7 @@ TEST_P(ClassicCommand, SendsItsBytesWaitsAndChecksTheReply)
     ReceiverFixture f;
     ASSERT_TRUE(f.Open());
     size_t sleepsBefore = f.receiver.Clock().Sleeps().size();
-    EXPECT_EQ(GetParam().run(*f.hid), 1);
+    EXPECT_EQ(GetParam().run(*f.hid, f.devices), 1);
     ASSERT_EQ(f.Sent().size(), 1u);
     EXPECT_EQ(f.Sent()[0], GetParam().sent);
     std::vector<DWORD> sleeps(
@@ -115,7 +152,7 @@ TEST_P(ClassicCommand, FailsWhenTheReceiverDoesNotAnswer)
     ReceiverFixture f;
     ASSERT_TRUE(f.Open());
     f.receiver.SetSilent(true);
-    EXPECT_EQ(GetParam().run(*f.hid), 0);
+    EXPECT_EQ(GetParam().run(*f.hid, f.devices), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ClassicCommand, testing::ValuesIn(kClassicCases),
