@@ -1,0 +1,20 @@
+// The string tables' message boxes show through this layer's presenter, in every program
+// that links the window layer.
+#include "CWnd.h"
+#include "MessageBox.h"
+#include "support/strings/Langtable.h"
+
+namespace {
+
+int showStringTableBox(uint64_t owner, const char16_t* text, const char16_t* caption, unsigned int flags)
+{
+    return MessageBox(CWnd::FromHandle(owner), QString::fromUtf16(text ? text : u""),
+        QString::fromUtf16(caption ? caption : u""), flags);
+}
+
+const bool registered = [] {
+    zynSetMessageBoxHandler(&showStringTableBox);
+    return true;
+}();
+
+} // namespace
