@@ -17,9 +17,15 @@
 #include <vector>
 
 namespace paint {
+class Graphics;
 class Image;
+struct CLSID;
+} // namespace paint
+namespace xml {
+class Node;
 }
 
+class ArchiveValue;
 class Graphic;
 class LxDocument;
 class VideoGraphic;
@@ -58,8 +64,49 @@ public:
     void Increase_Ping_Level() { ++pingLevel; }
     void Decrease_Ping_Level() { --pingLevel; }
 
+    // A deep copy, in no document; its document pointer is this page's.
+    Canvas* Clone();
+    // Gives the shade one rectangle of the page's size; its frame origin stays.
+    void SetVisorFitToCanvas();
+
+    // Background.
+    void SetBackgroundColor(uint32_t color);
+    void SetBackgroundPattern(paint::HatchStyle style, uint32_t fore, uint32_t back);
+    // Takes ownership of the picture, which may be null.
+    void SetBackgroundImage(paint::Image* picture, int mode, int layout);
+    // The background picture from encoded bytes; the kind and layout are left as they are.
+    void SetData(unsigned char* bytes, int64_t length);
+    // The background picture encoded as PNG. *length gives the buffer's capacity and receives
+    // the encoded size; with a null buffer, or one too small, nothing is copied, so a caller
+    // asks for the size first. Requires a background picture.
+    void GetData(unsigned char* buffer, int64_t* length);
+    int GetEncoderClsid(const wchar_t* mimeType, paint::CLSID* clsid);
+
     // Makes every top-level graphic selectable (non-zero) or not; grandchildren keep theirs.
     void EnableGraphics(int enable);
+    // Graphics from single-graphic archive text (UTF-8): moved by the point and returned, or
+    // added unchanged. Null and nothing added when the text holds no registered graphic.
+    Graphic* AddGraphic(const char* text, POINT point);
+    void AddGraphic(const char* text);
+    // One graphic element of a page being read; an unregistered class is skipped.
+    void AddGraphic(const ArchiveValue* classId, xml::Node node);
+    // 1 when the text holds only free-hand strokes.
+    int IsFreeHand(const char* text);
+
+    // Drawing; page coordinates are those of the graphics' frames.
+    void DrawBackground(paint::Graphics& graphics);
+    void UpdateDrawBuffer(paint::Graphics& graphics);
+    void UpdateDrawBufferEx(paint::Graphics& graphics, float width, float height, float left, float top);
+    void UpdatePageBuffer(paint::Graphics& graphics);
+    void UpdatePageBuffer(paint::Graphics& graphics, int unused);
+    void UpdatePageBufferNoScale(paint::Graphics& graphics);
+    void UpdateDrawForPrint(paint::Graphics& graphics, float scale, float dx, float dy);
+    void UpdateDrawForPrintBackground(paint::Graphics& graphics, float scale, float dx, float dy);
+    void UpdateDrawForPrintAnno(paint::Graphics& graphics, float scale, float dx, float dy);
+    void UpdateDrawForPrintTarvex(
+        paint::Graphics& graphics, float scale, float dx, float dy, int width, int height, int rotation);
+    void UpdateDrawForExportImage(paint::Graphics& graphics, float width, float height);
+    void DrawInView(void*) { }
 
     VotingTable votingTable;
     ResultTable resultTable;
@@ -95,4 +142,11 @@ public:
     std::vector<Graphic*> mediaGraphics; // not owned
     VideoGraphic* activeVideo = nullptr; // not owned
     const wchar_t* basePath = nullptr; // not owned
+
+private:
+    void DrawPageGraphics(
+        paint::Graphics& graphics, void (*draw)(Graphic*, paint::Graphics&, const float*), const float* args);
+    void FillBackground(paint::Graphics& graphics);
+    void FillPrintBackground(paint::Graphics& graphics, float scale, float dx, float dy);
+    void DeleteBackgroundImage();
 };
