@@ -1,14 +1,13 @@
 #include "ZynAnnotator.h"
 
+#include "BmpFile.h"
 #include "base/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -17,19 +16,6 @@ constexpr int64_t kMaxSurfaceBytes = int64_t(1) << 30;
 bool isOpaque(DWORD color)
 {
     return (color >> 24) == 0xFF;
-}
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t written = ::write(fd, p, size);
-        if (written < 0)
-            return false;
-        p += written;
-        size -= size_t(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -325,13 +311,7 @@ void ZynAnnotator::Overlay(const ZynAnnotator& source, const RECT* rect, BYTE al
 
 int ZynAnnotator::SaveBitmap(const char* path)
 {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return 0;
-    int result = SaveBitmapToFileHandle(fd);
-    if (::close(fd) != 0)
-        result = 0;
-    return result;
+    return writeFileAt(path, [this](int fd) { return SaveBitmapToFileHandle(fd); });
 }
 
 int ZynAnnotator::SaveBitmap(const char16_t* path)
@@ -343,10 +323,5 @@ int ZynAnnotator::SaveBitmapToFileHandle(int fd)
 {
     if (!bits)
         return 0;
-    BITMAPFILEHEADER file;
-    file.bfSize = header.biSizeImage + 54;
-    file.bfOffBits = 54;
-    if (!writeAll(fd, &file, sizeof file) || !writeAll(fd, &header, sizeof header))
-        return 0;
-    return writeAll(fd, bits, header.biSizeImage) ? 1 : 0;
+    return writeBmp(fd, header, bits) ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "ZynFrameBuffer.h"
 
+#include "BmpFile.h"
 #include "base/TextCodec.h"
 #include "paint/Bitmap.h"
 
@@ -8,10 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -21,19 +20,6 @@ constexpr int64_t kMaxPictureBytes = int64_t(1) << 30;
 BYTE clampByte(int v)
 {
     return BYTE(std::clamp(v, 0, 255));
-}
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t written = ::write(fd, p, size);
-        if (written < 0)
-            return false;
-        p += written;
-        size -= size_t(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -190,36 +176,19 @@ void ZynFrameBuffer::Rotate180()
 
 int ZynFrameBuffer::SaveBitmap(const char* path)
 {
-    return savePath(path);
+    return writeFileAt(path, [this](int fd) { return SaveBitmapToFileHandle(fd); });
 }
 
 int ZynFrameBuffer::SaveBitmap(const char16_t* path)
 {
-    return savePath(utf16ToUtf8(path));
-}
-
-int ZynFrameBuffer::savePath(const std::string& path)
-{
-    // Truncated: a shorter picture over a longer file must not leave old bytes behind.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return 0;
-    int result = SaveBitmapToFileHandle(fd);
-    if (::close(fd) != 0)
-        result = 0;
-    return result;
+    return SaveBitmap(utf16ToUtf8(path).c_str());
 }
 
 int ZynFrameBuffer::SaveBitmapToFileHandle(int fd)
 {
     if (!bits)
         return 0;
-    BITMAPFILEHEADER file;
-    file.bfSize = header.biSizeImage + 54;
-    file.bfOffBits = 54;
-    if (!writeAll(fd, &file, sizeof file) || !writeAll(fd, &header, sizeof header))
-        return 0;
-    return writeAll(fd, bits, header.biSizeImage) ? 1 : 0;
+    return writeBmp(fd, header, bits) ? 1 : 0;
 }
 
 void zynDebugPrintW(const wchar_t* format, ...)

@@ -71,7 +71,6 @@ protected:
 
 private:
     int loadPath(const std::string& path);
-    int savePath(const std::string& path);
     std::unique_ptr<paint::Bitmap> makeBitmapView();
     void drawScaled(paint::Graphics& target, const RECT& to, const RECT& from);
 
