@@ -132,7 +132,7 @@ const HidTopCollection* RawInputHub::CollectionOf(const std::string& path, const
 }
 
 HRAWINPUT RawInputHub::StorePacket(
-    const std::string& path, const BYTE* report, size_t length, WORD reportLength)
+    const std::string& path, const BYTE* report, size_t length, WORD reportLength, bool numbered)
 {
     HRAWINPUT handle = nextHandle_++;
     if (nextHandle_ == 0)
@@ -150,7 +150,10 @@ HRAWINPUT RawInputHub::StorePacket(
     PutDword(b + 12, 0);
     PutDword(b + RAWINPUT_HID_OFFSET, kept);
     PutDword(b + RAWINPUT_HID_OFFSET + 4, 1);
-    std::memcpy(b + RAWINPUT_REPORT_OFFSET, report, std::min<size_t>(length, kept));
+    // hidraw leaves out the id of unnumbered reports; raw input always starts with one (0).
+    UINT at = RAWINPUT_REPORT_OFFSET + (numbered ? 0 : 1);
+    if (kept > at - RAWINPUT_REPORT_OFFSET)
+        std::memcpy(b + at, report, std::min<size_t>(length, kept - (at - RAWINPUT_REPORT_OFFSET)));
     return handle;
 }
 
@@ -166,7 +169,8 @@ void RawInputHub::OnInputReport(const std::string& path, const BYTE* report, siz
     if (registration == registrations_.end())
         return;
     RawInputWindow* window = registration->second.hwndTarget;
-    HRAWINPUT handle = StorePacket(path, report, length, collection->ReportByteLength(ReportKind::Input));
+    HRAWINPUT handle = StorePacket(
+        path, report, length, collection->ReportByteLength(ReportKind::Input), collection->numberedReports);
     window->OnRawInput(handle);
 }
 

@@ -48,7 +48,8 @@ private:
 
     void ReadRegisteredInterfaces();
     const HidTopCollection* CollectionOf(const std::string& path, const BYTE* report) const;
-    HRAWINPUT StorePacket(const std::string& path, const BYTE* report, size_t length, WORD reportLength);
+    HRAWINPUT StorePacket(
+        const std::string& path, const BYTE* report, size_t length, WORD reportLength, bool numbered);
 
     HidBackend& backend_;
     mutable std::recursive_mutex mutex_;

@@ -73,6 +73,26 @@ TEST(RawInputHub, PacketHasHeaderHidBlockAndReport)
     EXPECT_EQ(hub.GetRawInputData(window.inputs[0], buffer.data(), nullptr), UINT(-1));
 }
 
+TEST(RawInputHub, UnnumberedReportsGetAZeroReportId)
+{
+    const std::vector<BYTE> bootMouse = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x05, 0x09, 0x19, 0x01, 0x29,
+        0x03, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30,
+        0x09, 0x31, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0};
+    hid::SimulatedReceiver receiver;
+    receiver.AddForeignInterface("sim:mouse", bootMouse, false);
+    Window window;
+    hid::RAWINPUTDEVICE mouse{0x0001, 0x02, 0, &window};
+    ASSERT_TRUE(receiver.RawInput().RegisterRawInputDevices(&mouse, 1));
+    receiver.Emit({1, 5, 0xFF}, "sim:mouse");
+    // The receiver's own mouse collection numbers its reports and is left as it is.
+    receiver.EmitMouse(5, -1, 1);
+    ASSERT_EQ(window.inputs.size(), 2u);
+    std::vector<BYTE> foreign = Packet(receiver.RawInput(), window.inputs[0]);
+    std::vector<BYTE> own = Packet(receiver.RawInput(), window.inputs[1]);
+    EXPECT_EQ(std::vector<BYTE>(foreign.begin() + 24, foreign.end()), (std::vector<BYTE>{0, 1, 5, 0xFF}));
+    EXPECT_EQ(std::vector<BYTE>(own.begin() + 24, own.end()), (std::vector<BYTE>{1, 1, 5, 0xFF}));
+}
+
 TEST(RawInputHub, OldHandlesGoStale)
 {
     hid::SimulatedReceiver receiver;
