@@ -30,6 +30,7 @@ public:
 
     // A typed child: its class_id, its text, appended to the writer's parent element.
     static void WriteTyped(LxDocArchiver& writer, const char* classId, std::string_view value);
+    static void WriteTyped(LxDocArchiver& writer, const char* classId, const char* value);
     static void WriteTyped(LxDocArchiver& writer, const char* classId, const QString& value);
 
     // Attribute readers; a missing attribute leaves a flag or lock as it is and reads as 0

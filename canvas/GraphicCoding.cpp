@@ -144,6 +144,11 @@ void GraphicArchive::WriteTyped(LxDocArchiver& writer, const char* classId, std:
     writer.encodeObject();
 }
 
+void GraphicArchive::WriteTyped(LxDocArchiver& writer, const char* classId, const char* value)
+{
+    WriteTyped(writer, classId, std::string_view(value));
+}
+
 void GraphicArchive::WriteTyped(LxDocArchiver& writer, const char* classId, const QString& value)
 {
     writer.SetObjectAttribute("class_id", classId);

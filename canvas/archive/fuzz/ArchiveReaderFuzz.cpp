@@ -1,0 +1,73 @@
+// Feeds outside bytes to the archive reader as a document file and as single-graphic text,
+// then writes what was read again.
+#include "canvas/Canvas.h"
+#include "canvas/Graphic.h"
+#include "canvas/GraphicArchive.h"
+#include "canvas/GroupGraphic.h"
+#include "canvas/LxDocument.h"
+#include "canvas/PenGraphic.h"
+#include "canvas/archive/Base64Coder.h"
+#include "canvas/archive/LxDocArchiver.h"
+#include "canvas/archive/LxDocUNArchiver.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+void setUpOnce()
+{
+    static const bool done = [] {
+        Graphic::GraphicInit();
+        CodingObject::RegisterRunTimeClasses();
+        // Registered here too in case the library's table does not hold them yet.
+        CodingObject::registerClass(
+            "group_graphic", [] { return static_cast<CodingObject*>(new GroupGraphic); });
+        CodingObject::registerClass("pen_graphic", [] { return static_cast<CodingObject*>(new PenGraphic); });
+        return true;
+    }();
+    (void)done;
+}
+
+void readAsDocument(std::string_view bytes)
+{
+    LxDocUNArchiver reader;
+    if (!reader.LoadXML(bytes))
+        return;
+    LxDocument document;
+    if (!document.decode(reader, nullptr, nullptr, nullptr))
+        return;
+    LxDocArchiver writer;
+    document.encode(writer);
+    (void)writer.m_document.text();
+}
+
+void readAsSingleGraphic(std::string_view bytes)
+{
+    LxDocUNArchiver reader;
+    if (!reader.LoadXML(bytes) || !reader.decodeObject() || !reader.decodeObjectForKey("kov_graphic"))
+        return;
+    const xml::Node element = reader.SelectObjectForID(0);
+    std::unique_ptr<Graphic> graphic(GraphicArchive::Create(element.attribute("class_id")));
+    if (!graphic)
+        return;
+    GraphicArchive::ReadUnit(graphic.get(), element);
+    LxDocArchiver writer;
+    graphic->encode(writer);
+    (void)writer.m_document.text();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    setUpOnce();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    readAsDocument(bytes);
+    readAsSingleGraphic(bytes);
+    Base64Coder coder;
+    coder.Decode(data, static_cast<unsigned long>(size));
+    return 0;
+}

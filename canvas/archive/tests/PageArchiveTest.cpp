@@ -1,0 +1,420 @@
+#include "canvas/Canvas.h"
+#include "canvas/Graphic.h"
+#include "canvas/GroupGraphic.h"
+#include "canvas/LxDocument.h"
+#include "canvas/SpotlightGraphic.h"
+#include "canvas/archive/LxDocArchiver.h"
+#include "canvas/archive/LxDocUNArchiver.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 1 x 1 PNG picture.
+constexpr const char* kPng
+    = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+
+std::string rootGraphic(const char* frame, const std::string& list)
+{
+    return std::string(
+               "<kov_root_graphic angle=\"0.000000\" opacity=\"1.000000\" flipped_horizontally=\"NO\" "
+               "flipped_vertically=\"NO\" draws_background=\"NO\" draws_stroke=\"YES\" hidden=\"NO\" "
+               "movable=\"YES\" resizable=\"YES\" rotatable=\"YES\" erasable=\"YES\" draws_fill=\"NO\" "
+               "open_url_by_click_icon=\"YES\" play_audio_by_click_icon=\"YES\" stroke_width=\"1.000000\" "
+               "line_style=\"0\" class_id=\"graphic\"><kov_frame class_id=\"string\">")
+        + frame
+        + "</kov_frame><kov_background_color class_id=\"color\">{0.000000, 0.000000, 0.000000, 0.000000}"
+          "</kov_background_color><kov_stroke_color class_id=\"color\">{0.000000, 0.000000, 0.000000, "
+          "0.000000}"
+          "</kov_stroke_color>"
+        + (list.empty() ? "<kov_graphic-list class_id=\"array\"/>"
+                        : "<kov_graphic-list class_id=\"array\">" + list + "</kov_graphic-list>")
+        + "</kov_root_graphic>";
+}
+
+class PageArchiveTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Graphic::GraphicInit();
+        CodingObject::registerClass(
+            "group_graphic", [] { return static_cast<CodingObject*>(new GroupGraphic); });
+    }
+
+    static Canvas* addPage(LxDocument& document)
+    {
+        auto* page = new Canvas(nullptr, nullptr, nullptr);
+        document.addCanvas(CCanvasData{page, nullptr});
+        ++document.count;
+        return page;
+    }
+
+    static std::string save(LxDocument& document)
+    {
+        LxDocArchiver writer;
+        document.encode(writer);
+        return writer.m_document.text();
+    }
+
+    // Reads the text into a new document; the result of decode goes to read.
+    static std::unique_ptr<LxDocument> load(const std::string& text, int* read = nullptr)
+    {
+        auto document = std::make_unique<LxDocument>();
+        LxDocUNArchiver reader;
+        reader.LoadXML(text);
+        const int result = document->decode(reader, nullptr, nullptr, nullptr);
+        if (read)
+            *read = result;
+        return document;
+    }
+
+    // A file of one page element with the given attributes and children, of the given version.
+    static std::string file(const std::string& pageAttributes, const std::string& pageChildren,
+        const char* version = "1.5", const char* platform = "Windows")
+    {
+        return std::string("<kov_graphic_doc platform=\"") + platform + "\" archiver_version=\"" + version
+            + "\"><kov_document><kov_canvas-list><kov_canvas " + pageAttributes + ">" + pageChildren
+            + "</kov_canvas></kov_canvas-list></kov_document></kov_graphic_doc>";
+    }
+
+    static SpotlightGraphic* spotlight(Canvas* page)
+    {
+        return dynamic_cast<SpotlightGraphic*>(page->spotlightGraphic);
+    }
+};
+
+TEST_F(PageArchiveTest, TwoPageDocumentLayout)
+{
+    LxDocument document;
+    Canvas* one = addPage(document);
+    one->title = QStringLiteral("One");
+    one->spotlightVisible = 1;
+    spotlight(one)->SetPathType(0);
+    one->spotlightGraphic->frame = paint::RectF(10, 20, 300, 40);
+    one->spotlightGraphic->graphicData.angle = 15;
+    one->spotlightGraphic->graphicData.strokeWidth = 2;
+    one->spotlightGraphic->graphicData.fillColor = 0x99808080;
+    one->visorVisible = 1;
+    one->visorGraphic->frame = paint::RectF(-724, 0, 1024, 768);
+    one->visorGraphic->graphicData.fillColor = 0xCC808080;
+
+    Canvas* two = addPage(document);
+    two->title = QStringLiteral("Two");
+    two->SetFrame(800, 600);
+    two->votingTable.kind = 2;
+    two->votingTable.hasAnswer = 0;
+    two->votingTable.singleAnswer = 1;
+    two->votingTable.showNames = 1;
+    two->votingTable.needCountdown = 0;
+    two->votingTable.countdownIndicatorType = -1;
+    two->votingTable.choiceNumberType = 1;
+    two->spotlightGraphic->graphicData.fillColor = 0x33000000;
+    two->visorGraphic->graphicData.fillColor = 0xFF000000;
+    two->spotlightGraphic->frame = paint::RectF(90, 90, 150, 200);
+
+    const std::string text = save(document);
+    EXPECT_EQ(text,
+        "<?xml version='1.0'   encoding='UTF-8'?><kov_graphic_doc platform=\"Windows\" "
+        "archiver_version=\"1.5\">"
+        "<kov_document class_id=\"document\"><kov_canvas-list class_id=\"array\">"
+        "<kov_canvas kov_background_mode=\"0\" class_id=\"voting_canvas\" "
+        "kov_voting_countdown_indicator_type=\"0\" "
+        "kov_voting_response_counter_type=\"0\" kov_voting_need_to_countdown=\"YES\" "
+        "kov_voting_is_anonymous=\"YES\" "
+        "kov_voting_question_type=\"0\" kov_voting_choice_number_type=\"0\" kov_spotlight_index=\"1\" "
+        "kov_spotlight_angle=\"15.000000\" kov_spotlight_stroke_width=\"2.000000\" "
+        "kov_spotlight_opaque=\"0.600000\">"
+        "<kov_size class_id=\"string\">{1024.000000, 768.000000}</kov_size>"
+        "<kov_title class_id=\"string\">One</kov_title>"
+        "<kov_shade_rect class_id=\"string\">{{-724.000000, 0.000000}, {1024.000000, "
+        "768.000000}}</kov_shade_rect>"
+        "<kov_shade_opacity class_id=\"number\">0.800000</kov_shade_opacity>"
+        "<kov_spotlight_shape_rect class_id=\"string\">{{10.000000, 20.000000}, {300.000000, 40.000000}}"
+        "</kov_spotlight_shape_rect><kov_identifier class_id=\"string\">Canvas</kov_identifier>"
+            + rootGraphic("{{0.000000, 0.000000}, {1024.000000, 768.000000}}", "")
+            + "</kov_canvas>"
+              "<kov_canvas kov_background_mode=\"0\" class_id=\"voting_canvas\" "
+              "kov_voting_countdown_indicator_type=\"-1\" kov_voting_response_counter_type=\"0\" "
+              "kov_voting_need_to_countdown=\"NO\" kov_voting_is_anonymous=\"NO\" "
+              "kov_voting_question_type=\"2\" "
+              "kov_voting_choice_number_type=\"1\" kov_spotlight_index=\"-1\" "
+              "kov_spotlight_angle=\"0.000000\" "
+              "kov_spotlight_stroke_width=\"0.000000\" kov_spotlight_opaque=\"0.200000\">"
+              "<kov_size class_id=\"string\">{800.000000, 600.000000}</kov_size>"
+              "<kov_title class_id=\"string\">Two</kov_title>"
+              "<kov_shade_rect class_id=\"string\">{{0.000000, 0.000000}, {0.000000, "
+              "0.000000}}</kov_shade_rect>"
+              "<kov_shade_opacity class_id=\"number\">1.000000</kov_shade_opacity>"
+              "<kov_spotlight_shape_rect class_id=\"string\">{{90.000000, 90.000000}, {150.000000, "
+              "200.000000}}"
+              "</kov_spotlight_shape_rect><kov_identifier class_id=\"string\">Voting_Canvas</kov_identifier>"
+            + rootGraphic("{{0.000000, 0.000000}, {800.000000, 600.000000}}", "")
+            + "</kov_canvas></kov_canvas-list></kov_document></kov_graphic_doc>");
+
+    int read = 0;
+    std::unique_ptr<LxDocument> back = load(text, &read);
+    EXPECT_EQ(read, 1);
+    ASSERT_EQ(back->canvases.size(), 2u);
+    EXPECT_EQ(back->count, 2);
+    Canvas* oneBack = back->canvases[0].canvas;
+    Canvas* twoBack = back->canvases[1].canvas;
+    EXPECT_EQ(oneBack->title, QStringLiteral("One"));
+    EXPECT_EQ(twoBack->title, QStringLiteral("Two"));
+    EXPECT_EQ(oneBack->size, paint::SizeF(1024, 768));
+    EXPECT_EQ(twoBack->size, paint::SizeF(800, 600));
+    EXPECT_EQ(oneBack->document, back.get());
+
+    EXPECT_EQ(oneBack->spotlightVisible, 1);
+    EXPECT_EQ(spotlight(oneBack)->pathType, 0);
+    EXPECT_EQ(oneBack->spotlightGraphic->frame, paint::RectF(10, 20, 300, 40));
+    EXPECT_EQ(oneBack->spotlightGraphic->graphicData.angle, 15.0f);
+    EXPECT_EQ(oneBack->spotlightGraphic->graphicData.fillColor, 0x99808080u);
+    EXPECT_EQ(oneBack->visorVisible, 1);
+    EXPECT_EQ(oneBack->visorGraphic->frame, paint::RectF(-724, 0, 1024, 768));
+    EXPECT_EQ(oneBack->visorGraphic->graphicData.fillColor, 0xCC808080u);
+
+    EXPECT_EQ(twoBack->spotlightVisible, 0);
+    EXPECT_EQ(spotlight(twoBack)->pathType, 1);
+    EXPECT_EQ(twoBack->visorVisible, 0);
+    EXPECT_EQ(twoBack->votingTable.kind, 2);
+    EXPECT_EQ(twoBack->votingTable.hasAnswer, 0);
+    EXPECT_EQ(twoBack->votingTable.singleAnswer, 0);
+    EXPECT_EQ(twoBack->votingTable.showNames, 1);
+    EXPECT_EQ(twoBack->votingTable.needCountdown, 0);
+    EXPECT_EQ(twoBack->votingTable.countdownIndicatorType, -1);
+    EXPECT_EQ(twoBack->votingTable.choiceNumberType, 1);
+    // A hidden spotlight's opacity is written but not read back.
+    EXPECT_EQ(twoBack->spotlightGraphic->graphicData.fillColor >> 24, 255u);
+}
+
+TEST_F(PageArchiveTest, SpotlightIndexExchangesZeroAndOne)
+{
+    struct Case {
+        int visible;
+        int pathType;
+        const char* written;
+        int readVisible;
+        int readPathType;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, "kov_spotlight_index=\"1\"", 1, 0},
+        {1, 1, "kov_spotlight_index=\"0\"", 1, 1},
+        {1, 2, "kov_spotlight_index=\"2\"", 1, 2},
+        {0, 0,
+            "kov_spotlight_index=\"-1\" kov_spotlight_angle=\"0.000000\" "
+            "kov_spotlight_stroke_width=\"0.000000\"",
+            0, 1},
+    };
+    for (const Case& c : cases) {
+        LxDocument document;
+        Canvas* page = addPage(document);
+        page->spotlightVisible = c.visible;
+        spotlight(page)->SetPathType(c.pathType);
+        spotlight(page)->pathType = c.pathType;
+        page->spotlightGraphic->graphicData.angle = 30;
+        const std::string text = save(document);
+        EXPECT_NE(text.find(c.written), std::string::npos) << c.written;
+        std::unique_ptr<LxDocument> back = load(text);
+        Canvas* read = back->canvases.at(0).canvas;
+        EXPECT_EQ(read->spotlightVisible, c.readVisible) << c.written;
+        EXPECT_EQ(spotlight(read)->pathType, c.readPathType) << c.written;
+    }
+}
+
+TEST_F(PageArchiveTest, PageReadingRules)
+{
+    struct Case {
+        const char* what;
+        std::string attributes;
+        std::string children;
+        void (*check)(Canvas*);
+    };
+    const std::vector<Case> cases = {
+        {"shade slid left", "",
+            "<kov_size>{1024, 768}</kov_size><kov_shade_rect>{{0, 0}, {300, 768}}</kov_shade_rect>",
+            [](Canvas* p) {
+                EXPECT_EQ(p->visorVisible, 1);
+                EXPECT_EQ(p->visorGraphic->frame, paint::RectF(-724, 0, 1024, 768));
+                EXPECT_EQ(p->visorGraphic->graphicData.fillColor, 0xFF808080u); // no opacity: opaque
+            }},
+        {"shade slid up with zero opacity", "",
+            "<kov_size>{1024, 768}</kov_size><kov_shade_rect>{{0, 0}, {1024, 500}}</kov_shade_rect>"
+            "<kov_shade_opacity>0</kov_shade_opacity>",
+            [](Canvas* p) {
+                EXPECT_EQ(p->visorGraphic->frame, paint::RectF(0, -268, 1024, 768));
+                EXPECT_EQ(p->visorGraphic->graphicData.fillColor >> 24, 255u);
+            }},
+        {"shade hidden", "",
+            "<kov_size>{1024, 768}</kov_size><kov_shade_rect>{{5, 5}, {0, 0}}</kov_shade_rect>",
+            [](Canvas* p) {
+                EXPECT_EQ(p->visorVisible, 0);
+                EXPECT_EQ(p->visorGraphic->frame.GetLocation(), paint::PointF(0, 0));
+            }},
+        {"spotlight opacity", "kov_spotlight_index=\"3\" kov_spotlight_opaque=\"0.600000\"", "",
+            [](Canvas* p) {
+                EXPECT_EQ(p->spotlightVisible, 1);
+                EXPECT_EQ(p->spotlightGraphic->graphicData.fillColor, 0x99808080u);
+            }},
+        {"visible spotlight without opacity", "kov_spotlight_index=\"0\"", "",
+            [](Canvas* p) { EXPECT_EQ(p->spotlightGraphic->graphicData.fillColor, 0xFF808080u); }},
+        {"defaults", "", "",
+            [](Canvas* p) {
+                EXPECT_EQ(p->title, QStringLiteral("Untitled"));
+                EXPECT_EQ(p->size, paint::SizeF(0, 0));
+                EXPECT_EQ(p->backgroundMode, 0);
+                EXPECT_EQ(p->backgroundLayout, 0);
+                EXPECT_EQ(p->spotlightVisible, 0);
+                EXPECT_EQ(p->votingTable.kind, 0);
+                EXPECT_EQ(p->votingTable.hasAnswer, 1);
+                EXPECT_EQ(p->votingTable.needCountdown, 1);
+            }},
+        {"question types", "kov_voting_question_type=\"1\"", "<kov_identifier>Other</kov_identifier>",
+            [](Canvas* p) {
+                EXPECT_EQ(p->votingTable.hasAnswer, 1);
+                EXPECT_EQ(p->votingTable.singleAnswer, 1);
+                EXPECT_EQ(p->votingTable.kind, 0);
+            }},
+        {"signed 8-bit fields", "kov_voting_question_type=\"258\" kov_voting_response_counter_type=\"255\"",
+            "",
+            [](Canvas* p) {
+                EXPECT_EQ(p->votingTable.hasAnswer, 0);
+                EXPECT_EQ(p->votingTable.responseCounterType, -1);
+            }},
+        {"picture layout from the background mode", "kov_background_mode=\"3\"",
+            std::string("<kov_background_image class_id=\"image\">") + kPng + "</kov_background_image>",
+            [](Canvas* p) {
+                EXPECT_EQ(p->backgroundMode, 2);
+                EXPECT_EQ(p->backgroundLayout, 3);
+                EXPECT_NE(p->backgroundImage, nullptr);
+            }},
+        {"damaged picture text", "",
+            "<kov_background_image class_id=\"image\">iVBOR*w0KGgo</kov_background_image>",
+            [](Canvas* p) {
+                EXPECT_EQ(p->backgroundMode, 0);
+                EXPECT_EQ(p->backgroundImage, nullptr);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<LxDocument> back = load(file(c.attributes, c.children));
+        ASSERT_EQ(back->canvases.size(), 1u);
+        c.check(back->canvases[0].canvas);
+    }
+}
+
+TEST_F(PageArchiveTest, VersionsAndTheOldBackgroundAttribute)
+{
+    struct Case {
+        const char* platform;
+        const char* version;
+        int windows;
+        int versionA;
+        int versionPatch;
+        int pictureFromAttribute; // the page reads the attribute form, else the child form
+    };
+    const std::vector<Case> cases = {
+        {"Windows", "1.0", 1, 0, 0, 1},
+        {"Windows", "1.1", 1, 1, 0, 0},
+        {"Windows", "1.4", 1, 1, 0, 0},
+        {"Windows", "1.5", 1, 1, 1, 0},
+        {"Mac", "1.0", 0, 1, 1, 0},
+    };
+    const std::string attribute = std::string("kov_background_image=\"") + kPng + "\"";
+    const std::string child
+        = std::string("<kov_background_image class_id=\"image\">") + kPng + "</kov_background_image>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + " " + c.version);
+        for (int useAttribute = 0; useAttribute < 2; ++useAttribute) {
+            std::unique_ptr<LxDocument> back = load(useAttribute ? file(attribute, "", c.version, c.platform)
+                                                                 : file("", child, c.version, c.platform));
+            EXPECT_EQ(back->windowsPlatform, c.windows);
+            EXPECT_EQ(back->GetVersionA(), c.versionA);
+            EXPECT_EQ(back->GetVersionPatch(), c.versionPatch);
+            const bool expectPicture = useAttribute == c.pictureFromAttribute;
+            EXPECT_EQ(back->canvases.at(0).canvas->backgroundMode, expectPicture ? 2 : 0) << useAttribute;
+        }
+    }
+}
+
+TEST_F(PageArchiveTest, WhatIsNotADocument)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+        size_t pages;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", 0, 0},
+        {"broken", "<kov_graphic_doc><kov_canvas>", 0, 0},
+        {"another root", "<kov_other><kov_canvas/></kov_other>", 0, 0},
+        {"no pages", "<kov_graphic_doc platform=\"Windows\" archiver_version=\"1.5\"/>", 1, 0},
+        {"pages anywhere", "<kov_graphic_doc><kov_canvas/><x><kov_canvas/></x></kov_graphic_doc>", 1, 2},
+    };
+    for (const Case& c : cases) {
+        int read = -1;
+        std::unique_ptr<LxDocument> back = load(c.text, &read);
+        EXPECT_EQ(read, c.result) << c.what;
+        EXPECT_EQ(back->canvases.size(), c.pages) << c.what;
+    }
+}
+
+TEST_F(PageArchiveTest, GraphicListSkipsWhatItCannotCreate)
+{
+    const std::string group
+        = "<kov_graphic class_id=\"group_graphic\"><kov_frame>{{1, 2}, {3, 4}}</kov_frame>"
+          "<kov_graphic-list/></kov_graphic>";
+    const std::string children = "<kov_size>{1024, 768}</kov_size><kov_root_graphic><kov_graphic-list>"
+        + group + "<kov_graphic class_id=\"no_such_graphic\"/><kov_graphic/>" + group
+        + "</kov_graphic-list><kov_graphic-list>" + group
+        + "</kov_graphic-list></kov_root_graphic><kov_root_graphic><kov_graphic-list>" + group
+        + "</kov_graphic-list></kov_root_graphic>";
+    std::unique_ptr<LxDocument> back = load(file("", children));
+    Canvas* page = back->canvases.at(0).canvas;
+    ASSERT_EQ(page->rootGraphic->subgraphics.size(), 2u);
+    EXPECT_EQ(page->rootGraphic->subgraphics[1]->frame, paint::RectF(1, 2, 3, 4));
+    EXPECT_EQ(page->rootGraphic->frame, paint::RectF(0, 0, 1024, 768));
+}
+
+TEST_F(PageArchiveTest, SaveLoadSaveIsByteIdentical)
+{
+    LxDocument document;
+    for (int i = 0; i < 3; ++i) {
+        Canvas* page = addPage(document);
+        page->title = QString::fromUtf8("Seite \xC3\xBC %1 & <mehr>").arg(i);
+        page->SetFrame(1024 + 10 * i, 768);
+        auto* outer = new GroupGraphic(0, 0, 1, 1);
+        page->rootGraphic->AddSubgraphic(outer);
+        auto* inner = new GroupGraphic(10, 20, 30, 40);
+        outer->AddSubgraphic(inner);
+        outer->UpdateFrameSize();
+        outer->graphicData.angle = 30;
+        inner->graphicData.angle = 75;
+        outer->graphicData.fillColor = 0x7F3F1F0F;
+        // A lock record as reading leaves it, so that it reads back unchanged.
+        inner->lockItem = LockItem{0, 1, 1, 1, 1, 1, 1};
+        inner->graphicData.linkURL = QStringLiteral("https://example.org/?a=1&b=2");
+        if (i == 1) {
+            page->visorVisible = 1;
+            page->visorGraphic->frame = paint::RectF(-100, 0, 1034, 768);
+        }
+    }
+    LxDocUNArchiver picture;
+    picture.m_coder.Decode(kPng, static_cast<unsigned long>(std::strlen(kPng)));
+    std::vector<unsigned char> png(
+        picture.m_coder.DecodedMessage(), picture.m_coder.DecodedMessage() + picture.m_coder.m_decodedLength);
+    document.canvases[2].canvas->SetData(png.data(), int64_t(png.size()));
+    document.canvases[2].canvas->backgroundMode = 2;
+    document.canvases[2].canvas->backgroundLayout = 4;
+
+    const std::string first = save(document);
+    std::unique_ptr<LxDocument> back = load(first);
+    const std::string second = save(*back);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(save(*load(second)), first);
+}
+
+} // namespace
