@@ -50,6 +50,8 @@ ZynDocCamController::ZynDocCamController()
     }
     ResetConfig();
 #ifdef CAMLINK_LEGACY
+    if (m_isQuorUvc)
+        Log(1, OpenUvcExtensionLibrary() ? "USB Device Initial Success!" : "USB Device Initial fail!");
     if (m_devices == 0)
         Log(1, "No DocCam Device is found.");
     else if (m_devices == 1)
@@ -84,6 +86,14 @@ void ZynDocCamController::Log(int level, const char* format, ...) const
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     appendSdkLog(m_log.get(), level, text);
+}
+
+// The older build drives its UVC cameras through the chip maker's extension-unit library,
+// which starts by opening the camera of row 0.
+bool ZynDocCamController::OpenUvcExtensionLibrary() const
+{
+    return m_devices > 0 && m_device[0].filter
+        && capture::CurrentCaptureDevices()->CanOpen(*m_device[0].filter);
 }
 
 void ZynDocCamController::DiscoverCommandChannel()

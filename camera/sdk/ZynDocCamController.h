@@ -191,6 +191,7 @@ private:
     bool AppendRow(const capture::VideoInputInfo* filter, const char16_t* path, int deviceIndex);
     const char16_t* NextPathRow();
     void FreeRow();
+    bool OpenUvcExtensionLibrary() const;
 
     // Transports.
     int ChannelCommand(const CameraCommand& c);

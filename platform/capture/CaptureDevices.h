@@ -52,6 +52,8 @@ public:
     virtual std::vector<CaptureInterfaceInfo> CaptureInterfaces() = 0;
     // Null when the path has no property channel.
     virtual std::unique_ptr<PropertyChannel> OpenPropertyChannel(const std::string& path) = 0;
+    // Whether the device can be opened for reading and writing now.
+    virtual bool CanOpen(const VideoInputInfo& device) = 0;
     // Null when the device has no register interface.
     virtual std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) = 0;
 };

@@ -163,6 +163,15 @@ std::unique_ptr<PropertyChannel> SimulatedCaptureDevices::OpenPropertyChannel(co
     return nullptr;
 }
 
+bool SimulatedCaptureDevices::CanOpen(const VideoInputInfo& info)
+{
+    for (const Device& device : devices_) {
+        if (device.info.node == info.node)
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<RegisterInterface> SimulatedCaptureDevices::OpenRegisterInterface(const VideoInputInfo& info)
 {
     for (const Device& device : devices_) {

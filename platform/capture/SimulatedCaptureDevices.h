@@ -31,6 +31,7 @@ public:
     std::vector<VideoInputInfo> VideoInputs() override;
     std::vector<CaptureInterfaceInfo> CaptureInterfaces() override;
     std::unique_ptr<PropertyChannel> OpenPropertyChannel(const std::string& path) override;
+    bool CanOpen(const VideoInputInfo& device) override;
     std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) override;
 
     // Every property request the devices received (the input buffers), oldest first.

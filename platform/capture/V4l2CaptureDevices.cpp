@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace capture {
 
@@ -154,6 +156,15 @@ std::vector<CaptureInterfaceInfo> V4l2CaptureDevices::CaptureInterfaces()
 std::unique_ptr<PropertyChannel> V4l2CaptureDevices::OpenPropertyChannel(const std::string&)
 {
     return nullptr;
+}
+
+bool V4l2CaptureDevices::CanOpen(const VideoInputInfo& device)
+{
+    const int fd = ::open(device.node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 std::unique_ptr<RegisterInterface> V4l2CaptureDevices::OpenRegisterInterface(const VideoInputInfo&)

@@ -41,6 +41,7 @@ TEST(V4l2CaptureDevices, NoVideoClassMeansNoDevices)
     EXPECT_TRUE(devices.VideoInputs().empty());
     EXPECT_TRUE(devices.CaptureInterfaces().empty());
     EXPECT_EQ(devices.OpenPropertyChannel("/dev/video0"), nullptr);
+    EXPECT_FALSE(devices.CanOpen(capture::VideoInputInfo{u"", "", "/nonexistent-dev/video0"}));
 }
 
 } // namespace
