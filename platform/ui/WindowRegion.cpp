@@ -13,6 +13,11 @@ QRegion RoundRectRegion(int left, int top, int right, int bottom, int ellipseWid
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
+QRegion RegionFromPath(const QPainterPath& path)
+{
+    return QRegion(path.toFillPolygon().toPolygon(), path.fillRule());
+}
+
 QRegion RegionFromKeyedImage(const QImage& picture, unsigned keyRgb)
 {
     if (picture.isNull())

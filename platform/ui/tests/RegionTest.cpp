@@ -1,6 +1,7 @@
 #include "ui/WindowRegion.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +16,17 @@ TEST(WindowRegion, RoundRectangleCoversTheRectangleLessItsCorners)
     for (const QPoint outside :
         {QPoint(0, 0), QPoint(199, 0), QPoint(0, 99), QPoint(199, 99), QPoint(1, 1), QPoint(200, 50)})
         EXPECT_FALSE(region.contains(outside)) << outside.x() << "," << outside.y();
+}
+
+TEST(WindowRegion, PathRegionFollowsTheFillRule)
+{
+    QPainterPath ring;
+    ring.addEllipse(QRectF(0, 0, 100, 100));
+    ring.addEllipse(QRectF(30, 30, 40, 40));
+    EXPECT_FALSE(RegionFromPath(ring).contains(QPoint(50, 50)));
+    EXPECT_TRUE(RegionFromPath(ring).contains(QPoint(15, 50)));
+    ring.setFillRule(Qt::WindingFill);
+    EXPECT_TRUE(RegionFromPath(ring).contains(QPoint(50, 50)));
 }
 
 TEST(WindowRegion, KeyedBitmapLeavesOutEveryMagentaPixel)

@@ -1,5 +1,6 @@
 #include "CHoverPNGButton.h"
 
+#include "ControlsForm.h"
 #include "HoverButtonLook.h"
 #include "ToolBarCustomizer.h"
 #include "base/TickCount.h"
@@ -95,6 +96,7 @@ void CHoverPNGButton::DrawItem(DRAWITEMSTRUCT* item)
     state.checkMode = m_bCheckMode;
     state.checked = m_bChecked;
     state.hover = m_bHover;
+    state.olderForm = ControlsForm::OlderButton();
     const HoverButtonLook look = HoverButtonLook::Of(state);
 
     QImage* picture = look.picture == HoverButtonLook::Picture::Selected ? m_pImageSelected.get()
@@ -148,13 +150,15 @@ void CHoverPNGButton::OnMouseLeave()
 
 void CHoverPNGButton::OnLButtonDown(UINT flags, POINT point)
 {
-    m_dwPressTick = GetTickCount();
+    if (!ControlsForm::OlderButton())
+        m_dwPressTick = GetTickCount();
     CButton::OnLButtonDown(flags, point);
 }
 
 void CHoverPNGButton::OnLButtonUp(UINT flags, POINT point)
 {
-    m_dwPressTick = 0;
+    if (!ControlsForm::OlderButton())
+        m_dwPressTick = 0;
     CButton::OnLButtonUp(flags, point);
 }
 

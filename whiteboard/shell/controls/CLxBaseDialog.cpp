@@ -1,5 +1,6 @@
 #include "CLxBaseDialog.h"
 
+#include "ControlsForm.h"
 #include "PanelSnap.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/WindowRegion.h"
@@ -95,7 +96,10 @@ int CLxBaseDialog::OnCreate()
 
 LRESULT CLxBaseDialog::OnNcHitTest(POINT point)
 {
-    if (!m_pBackground || m_nSnapMode == PanelSnap::Fixed)
+    const auto form = ControlsForm::DialogHitTest();
+    if (form == ControlsForm::HitTest::WholeWindow)
+        return HTCAPTION;
+    if (form == ControlsForm::HitTest::Default || !m_pBackground || m_nSnapMode == PanelSnap::Fixed)
         return CDialog::OnNcHitTest(point);
     const PanelSnap snap(GetScreenSize(), GetWorkArea());
     if (!snap.IsInWorkArea(point))
@@ -110,14 +114,14 @@ LRESULT CLxBaseDialog::OnNcHitTest(POINT point)
 
 BOOL CLxBaseDialog::OnEraseBkgnd(QPainter& dc)
 {
-    if (m_pBackground)
+    if (m_pBackground && ControlsForm::DialogPaintsBackground())
         return FALSE;
     return CDialog::OnEraseBkgnd(dc);
 }
 
 void CLxBaseDialog::OnPaint(QPainter& dc)
 {
-    if (!m_pBackground) {
+    if (!m_pBackground || !ControlsForm::DialogPaintsBackground()) {
         CDialog::OnPaint(dc);
         return;
     }

@@ -7,7 +7,7 @@ HoverButtonLook HoverButtonLook::Of(const State& state)
     if (state.hoverStyle == 0)
         return state.checked ? selected : normal;
     if (state.disabled)
-        return {Picture::Normal, Brush::Normal, true};
+        return {Picture::Normal, Brush::Normal, !state.olderForm};
     if (state.pressed || (state.checkMode && state.checked))
         return selected;
     if (!state.hover || state.hoverStyle == 1)

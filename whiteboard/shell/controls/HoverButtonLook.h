@@ -15,6 +15,8 @@ public:
         bool checkMode = false;
         bool checked = false;
         bool hover = false;
+        // The older form: a disabled button has no grey veil.
+        bool olderForm = false;
     };
 
     static HoverButtonLook Of(const State& state);

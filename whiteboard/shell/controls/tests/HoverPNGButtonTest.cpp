@@ -1,6 +1,7 @@
 #include "SkinFixture.h"
 #include "ui/CDialog.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
+#include "whiteboard/shell/controls/ControlsForm.h"
 #include "whiteboard/shell/controls/HoverButtonLook.h"
 #include "whiteboard/shell/controls/ToolBarCustomizer.h"
 
@@ -42,6 +43,8 @@ TEST(HoverButtonLook, StateAndStyleChooseThePicture)
         {"hover style 1", {1, false, false, false, false, true}, P::Normal, B::Normal, false},
         {"hover style 2", {2, false, false, false, false, true}, P::Selected, B::Selected, false},
         {"hover style 3", {3, false, false, false, false, true}, P::Hover, B::Hover, false},
+        {"older form: disabled without veil", {2, true, false, false, false, false, true}, P::Normal,
+            B::Normal, false},
     };
     for (const Case& c : cases) {
         const Look look = Look::Of(c.state);
@@ -91,7 +94,11 @@ protected:
         selected = Picture("BrightnessOut-Select.png", 40, 20, QColor(0, 200, 0));
         disabled = Picture("BrightnessOut-Disable.png", 40, 20, QColor(200, 0, 0));
     }
-    void TearDown() override { SetToolBarCustomizerShown(false); }
+    void TearDown() override
+    {
+        SetToolBarCustomizerShown(false);
+        ControlsForm::Use(ControlsForm::Program::Whiteboard);
+    }
 
     QRgb Pixel(int x = 20, int y = 10) { return button().GetWidget()->grab().toImage().pixel(x, y); }
     CHoverPNGButton& button() { return panel.button; }
@@ -214,6 +221,17 @@ TEST_F(HoverPNGButtonTest, HooksTicksAndTheCustomiserLock)
     QTest::mouseClick(widget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(calls, (std::vector<std::string>{"press", "release"}));
     EXPECT_EQ(panel.clicks, 2);
+}
+
+TEST_F(HoverPNGButtonTest, OlderFormKeepsNoPressTimeAndNoVeil)
+{
+    ControlsForm::Use(ControlsForm::Program::ClassManager);
+    button().LoadPNG(normal, 'o');
+    QTest::mousePress(widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(button().m_dwPressTick, 0u);
+    QTest::mouseRelease(widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    button().EnableWindow(false);
+    EXPECT_EQ(Pixel(), qRgb(0, 0, 200));
 }
 
 TEST_F(HoverPNGButtonTest, DragHookRunsForEveryMoveWithTheButtonHeldAfterAPress)

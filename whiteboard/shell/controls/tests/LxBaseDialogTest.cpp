@@ -2,6 +2,7 @@
 #include "ui/CButton.h"
 #include "ui/ScreenMetrics.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
+#include "whiteboard/shell/controls/ControlsForm.h"
 
 #include <QPainter>
 #include <QTest>
@@ -43,7 +44,11 @@ QRgb pixelAt(CWnd& window, int x, int y)
 class LxBaseDialogTest : public SkinFixture {
 protected:
     void SetUp() override { SetScreenLayoutOverride(ScreenLayout{{1920, 1080}, {0, 0, 1920, 1040}}); }
-    void TearDown() override { SetScreenLayoutOverride(std::nullopt); }
+    void TearDown() override
+    {
+        SetScreenLayoutOverride(std::nullopt);
+        ControlsForm::Use(ControlsForm::Program::Whiteboard);
+    }
 };
 
 TEST_F(LxBaseDialogTest, WithoutBackgroundItIsAPlainDialog)
@@ -103,6 +108,37 @@ TEST_F(LxBaseDialogTest, HitTestSnapsCallsTheHookAndAnswersCaption)
     EXPECT_EQ(panel.HitTest({50, 1050}), HTCAPTION);
     EXPECT_EQ(panel.GetWindowRect().left, 10);
     EXPECT_EQ(hooks, 2);
+}
+
+TEST_F(LxBaseDialogTest, EachProgramsFormOfTheHitTestAndBackground)
+{
+    using Program = ControlsForm::Program;
+    struct Case {
+        Program program;
+        LRESULT answer;
+        LONG left;
+        int hooks;
+        QRgb pixel;
+    };
+    const QRgb skin = qRgb(0, 0, 255);
+    const QRgb plain = qRgb(0xF0, 0xF0, 0xF0);
+    for (const Case c :
+        {Case{Program::Whiteboard, HTCAPTION, 0, 1, skin}, Case{Program::TrayLauncher, HTCAPTION, 0, 1, skin},
+            Case{Program::ClassManager, HTCLIENT, 10, 0, skin},
+            Case{Program::UpdateCheck, HTCAPTION, 10, 0, plain}}) {
+        ControlsForm::Use(c.program);
+        Panel panel;
+        ASSERT_TRUE(panel.Create());
+        panel.SetBackgroundImage(Picture("bg.png", 100, 50, Qt::blue));
+        panel.m_nSnapMode = 1;
+        int hooks = 0;
+        panel.m_pfnAfterHitTest = [&] { ++hooks; };
+        panel.MoveWindow(10, 300, 100, 50);
+        EXPECT_EQ(panel.HitTest({50, 320}), c.answer) << int(c.program);
+        EXPECT_EQ(panel.GetWindowRect().left, c.left) << int(c.program);
+        EXPECT_EQ(hooks, c.hooks) << int(c.program);
+        EXPECT_EQ(pixelAt(panel, 50, 25), c.pixel) << int(c.program);
+    }
 }
 
 TEST_F(LxBaseDialogTest, DroppedPanelSnapsOnTheNextMoveOverIt)
