@@ -1,8 +1,10 @@
 #include "usb/SimulatedCommandChannelDevice.h"
 
+#include "usb/CommandChannelDevices.h"
 #include "usb/MakerIds.h"
 #include "usb/SimulatedCamera.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -72,6 +74,21 @@ TEST(SimulatedCommandChannelDevice, PipeAlternatesStatusHeaderAndFrame)
     ASSERT_TRUE(device.ReadPipe(0, buffer.data(), buffer.size(), &received));
     EXPECT_EQ(received, buffer.size());
     EXPECT_FALSE(device.ReadPipe(1, buffer.data(), buffer.size(), &received));
+}
+
+TEST(CommandChannelDevices, EnvironmentPutsTheSimulatedCameraOnTheChannel)
+{
+    ::setenv("SUITE_SIMULATED_CAMERA", "1", 1);
+    auto simulated = usb::CreateCommandChannelDevice();
+    ::unsetenv("SUITE_SIMULATED_CAMERA");
+    ASSERT_TRUE(simulated->Open());
+    uint8_t reply[64];
+    ASSERT_TRUE(simulated->VendorRequest({1, 2, 3, 0, 2, 0, '1', 0, 0, 0}, reply, sizeof reply));
+    EXPECT_EQ(reply[1], usb::ProcessSimulatedCamera()->Model().identity);
+
+    usb::SetCommandChannelFactory([] { return std::make_unique<SimulatedCommandChannelDevice>(nullptr); });
+    EXPECT_FALSE(usb::CreateCommandChannelDevice()->Open()); // an installed factory comes first
+    usb::SetCommandChannelFactory({});
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+// The status block arrives from the camera, so its parser must take any bytes of any length.
+// Input: a feature mask (4 bytes, little-endian), the protocol version (1 byte), the block.
+
+#include "camera/sdk/DocCamConfig.h"
+#include "camera/sdk/StatusBlock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 5)
+        return 0;
+    const DWORD feature = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
+    DocCamConfig cache;
+    cache.m_version = data[4];
+    parseStatusBlock(data + 5, size - 5, feature, cache);
+    return 0;
+}
