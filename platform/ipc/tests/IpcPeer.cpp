@@ -5,8 +5,10 @@
 // "mutex <name>" creates a named mutex and prints whether it already existed. Both stay
 // until their standard input closes.
 #include "ipc/NamedMutex.h"
+#include "ipc/UnixSocket.h"
 #include "ipc/WindowEndpoint.h"
 #include "ipc/WindowLookup.h"
+#include "ipc/WireFrame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,21 @@ int main(int argc, char** argv)
         std::printf(mutex.AlreadyExists() ? "exists\n" : "held\n");
         std::fflush(stdout);
         waitForEndOfInput();
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "intrude") == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 3;
+        UnixSocket socket = UnixSocket::Connect(argv[2]);
+        if (!socket.valid()) {
+            std::printf("refused\n");
+            return 0;
+        }
+        socket.WriteAll(encodeFrame(FrameKind::Send, IpcMessage{WM_COPYDATA, 0, 1, {'x'}}), deadlineIn(2000));
+        LRESULT result = 0;
+        const bool answered
+            = socket.ReadExact({reinterpret_cast<BYTE*>(&result), sizeof result}, deadlineIn(2000));
+        std::printf(answered ? "answered\n" : "refused\n");
         return 0;
     }
     return 2;

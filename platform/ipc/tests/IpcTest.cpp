@@ -234,6 +234,23 @@ TEST_F(TwoProcessTest, PeerCallsBackWhileThisSideWaits)
     EXPECT_EQ(SendCopyData(*window, 0, {reinterpret_cast<const BYTE*>(text.data()), text.size()}, 5000), 42);
 }
 
+TEST_F(TwoProcessTest, AnotherUserIsNotAnsweredEvenWhenTheFolderLetsItIn)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to run the peer as another user";
+    std::atomic<int> handled{0};
+    WindowEndpoint window(
+        u"CMenuDialog", u"boardapp", 256, [&](const IpcMessage&) { return LRESULT(++handled); }, nullptr);
+    ASSERT_TRUE(window.Listening());
+    // Open the way on purpose, so that only the credential check stands between.
+    ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(window.Path().parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(window.Path().c_str(), 0777), 0);
+    PeerProcess intruder(IPC_PEER_PATH, {"intrude", window.Path().string()});
+    EXPECT_EQ(intruder.ReadLine(), "refused");
+    EXPECT_EQ(handled, 0);
+}
+
 TEST_F(TwoProcessTest, NamedMutexHeldByThePeerIsRefusedHere)
 {
     {
