@@ -1,0 +1,92 @@
+// A full page of finished strokes drawn into a picture, and a stroke drawn point by point.
+// Reported as milliseconds per full page draw and per added point.
+
+#include "canvas/Canvas.h"
+#include "canvas/LxDocument.h"
+#include "canvas/PenGraphic.h"
+#include "paint/Bitmap.h"
+#include "paint/Graphics.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+using paint::PointF;
+using Clock = std::chrono::steady_clock;
+
+// A wandering stroke of `points` input positions starting near (x, y).
+void FeedStroke(PenGraphic* stroke, std::mt19937& random, float x, float y, int points)
+{
+    std::uniform_real_distribution<float> turn(-0.6f, 0.6f);
+    float heading = turn(random) * 5;
+    for (int i = 0; i < points; ++i) {
+        stroke->Creation(PointF(), PointF(x, y));
+        heading += turn(random);
+        x = std::fmod(x + 4 * std::cos(heading) + 1024, 1024);
+        y = std::fmod(y + 4 * std::sin(heading) + 768, 768);
+    }
+}
+
+std::unique_ptr<LxDocument> PageOfStrokes(int strokes)
+{
+    auto document = std::make_unique<LxDocument>();
+    auto* page = new Canvas(nullptr, nullptr, nullptr);
+    document->insertCanvas(-1, {page, nullptr});
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> px(0, 1024), py(0, 768);
+    for (int i = 0; i < strokes; ++i) {
+        auto* stroke = new PenGraphic(0, 0, 0, 0);
+        page->rootGraphic->AddSubgraphic(stroke);
+        FeedStroke(stroke, random, px(random), py(random), 20);
+        stroke->EndCreation();
+        stroke->graphicData.strokeWidth = 3;
+    }
+    return document;
+}
+
+void BM_FullPageDraw(benchmark::State& state)
+{
+    auto document = PageOfStrokes(int(state.range(0)));
+    Canvas* page = document->GetCanvas(0);
+    paint::Bitmap image(1024, 768);
+    paint::Graphics graphics(&image);
+    double ms = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        graphics.ResetClip();
+        page->UpdateDrawBuffer(graphics);
+        graphics.Flush();
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    state.counters["ms_per_draw"] = ms / double(state.iterations());
+}
+BENCHMARK(BM_FullPageDraw)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_StrokePointByPoint(benchmark::State& state)
+{
+    const int points = int(state.range(0));
+    auto document = PageOfStrokes(0);
+    Canvas* page = document->GetCanvas(0);
+    std::mt19937 random(11);
+    double ms = 0;
+    for (auto _ : state) {
+        auto* stroke = new PenGraphic(0, 0, 0, 0);
+        auto start = Clock::now();
+        page->rootGraphic->AddSubgraphic(stroke);
+        FeedStroke(stroke, random, 500, 400, points);
+        stroke->EndCreation();
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.PauseTiming();
+        page->rootGraphic->RemoveGraphics(stroke);
+        delete stroke;
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_point"] = ms / (double(state.iterations()) * points);
+}
+BENCHMARK(BM_StrokePointByPoint)->Arg(500)->Unit(benchmark::kMillisecond);
+
+} // namespace
