@@ -59,6 +59,8 @@ std::unique_ptr<Image::Data> DecodePicture(QIODevice& device)
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
+    // Room for the largest accepted picture at 32 bits a pixel; our own bound below is the real one.
+    reader.setAllocationLimit(int(kMaxDecodedPixels * 4 / (1024 * 1024)) + 1);
     if (!IsAcceptedFormat(reader.format()))
         return Failed(UnknownImageFormat);
     const QSize stated = reader.size();
