@@ -148,12 +148,16 @@ void Graphic::DrawWith(paint::Graphics& graphics, const DrawTarget& target)
 
 void Graphic::Draw(paint::Graphics& graphics)
 {
+    if (!canvas)
+        return;
     DrawTarget target{DrawTarget::Screen, ScreenTransform(*canvas), ScreenTransform(*canvas), true};
     DrawWith(graphics, target);
 }
 
 void Graphic::DrawEx(paint::Graphics& graphics, float width, float height, float left, float top)
 {
+    if (!canvas)
+        return;
     Matrix m;
     m.Translate(left, top);
     m.Scale(width / canvas->size.Width, height / canvas->size.Height);
@@ -163,6 +167,8 @@ void Graphic::DrawEx(paint::Graphics& graphics, float width, float height, float
 
 void Graphic::DrawForExportImage(paint::Graphics& graphics, float width, float height)
 {
+    if (!canvas)
+        return;
     Matrix m;
     float factor = std::min(width / canvas->size.Width, height / canvas->size.Height);
     m.Scale(factor, factor);
@@ -172,6 +178,8 @@ void Graphic::DrawForExportImage(paint::Graphics& graphics, float width, float h
 
 void Graphic::DrawForPrint(paint::Graphics& graphics, float scale, float left, float top)
 {
+    if (!canvas)
+        return;
     Matrix m;
     m.Translate(left, top);
     m.Scale(scale, scale);
@@ -182,6 +190,8 @@ void Graphic::DrawForPrint(paint::Graphics& graphics, float scale, float left, f
 void Graphic::DrawForPrintTarvex(paint::Graphics& graphics, float scale, float left, float top, int areaWidth,
     int areaHeight, int rotation)
 {
+    if (!canvas)
+        return;
     Matrix m = PageRotation(areaWidth, areaHeight, rotation);
     Matrix print;
     print.Translate(left, top);

@@ -7,6 +7,7 @@
 #include "paint/Bitmap.h"
 #include "paint/Graphics.h"
 #include "paint/GraphicsPath.h"
+#include "paint/Matrix.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -194,6 +195,44 @@ TEST_F(PageDrawing, StrokesShowOnThePicture)
     EXPECT_NEAR(dark.GetR(), 91, 1);
     EXPECT_NEAR(dark.GetB(), 91, 1);
     EXPECT_EQ(At(165, 190), 0xFFFFFFFFu); // in the hole
+}
+
+TEST_F(PageDrawing, PrintBackgroundFillsTheScaledAreaInOutputCoordinates)
+{
+    graphics.Clear(Color(0xFF000000));
+    page.SetBackgroundColor(0xFF00FF00);
+    graphics.SetTransform(paint::Matrix(3, 0, 0, 3, 50, 50)); // ignored: drawn in output coordinates
+    page.UpdateDrawForPrintBackground(graphics, 0.5f, 10, 20);
+    EXPECT_EQ(At(10, 20), 0xFF00FF00u);
+    EXPECT_EQ(At(521, 403), 0xFF00FF00u); // 0.5 * 1024 + 10 - 1, 0.5 * 768 + 20 - 1
+    EXPECT_EQ(At(523, 300), 0xFF000000u);
+    EXPECT_EQ(At(9, 100), 0xFF000000u);
+
+    graphics.Clear(Color(0xFF000000));
+    page.SetBackgroundImage(Picture(100, 100, 0xFF2040C0).release(), 2, 3);
+    page.UpdateDrawForPrintBackground(graphics, 0.5f, 10, 20);
+    EXPECT_EQ(At(520, 402), 0xFF2040C0u);
+    EXPECT_EQ(At(530, 402), 0xFF000000u); // tiles stop at the area's edge
+    page.noBackground = 1;
+    graphics.ResetClip();
+    graphics.Clear(Color(0xFF000000));
+    page.UpdateDrawForPrintBackground(graphics, 0.5f, 10, 20);
+    EXPECT_EQ(At(100, 100), 0xFF000000u);
+}
+
+TEST_F(PageDrawing, ExportFitsThePageIntoThePicture)
+{
+    auto* box = new PenGraphic(0, 0, 0, 0);
+    page.rootGraphic->AddSubgraphic(box);
+    box->Creation(PointF(), PointF(512, 384));
+    box->EndCreation();
+    box->graphicData.strokeColor = 0xFFFF0000;
+    box->graphicData.strokeWidth = 10;
+    graphics.Clear(Color(0xFF000000));
+    page.UpdateDrawForExportImage(graphics, 800, 600); // 0.78125 on both axes
+    EXPECT_EQ(At(400, 300), 0xFFFF0000u);
+    EXPECT_EQ(At(700, 500), 0xFFFFFFFFu);
+    EXPECT_EQ(At(900, 500), 0xFFC0C0C0u); // outside the fitted page
 }
 
 TEST(PageClone, VotingPageKeepsItsSettingsAndLosesItsResults)
