@@ -1,8 +1,17 @@
 #include "canvas/CodingObject.h"
 
+#include "canvas/ChangingShapeGraphic.h"
 #include "canvas/CodingClassRegistrar.h"
+#include "canvas/EllipseGraphic.h"
 #include "canvas/GroupGraphic.h"
+#include "canvas/IsoscelesGraphic.h"
+#include "canvas/LineGraphic.h"
+#include "canvas/ParallelogramGraphic.h"
 #include "canvas/PenGraphic.h"
+#include "canvas/PentangonGraphic.h"
+#include "canvas/RectGraphic.h"
+#include "canvas/RhombusGraphic.h"
+#include "canvas/RightTriangleGraphic.h"
 
 std::map<std::string, CodingObject::Factory> CodingObject::s_Registration;
 
@@ -26,6 +35,16 @@ CodingObject* CodingObject::createObjectFromName(const std::string& classId)
 // "flash_graphic".
 void CodingObject::RegisterRunTimeClasses()
 {
+    CodingClassRegistrar<RectGraphic> root("graphic");
     CodingClassRegistrar<PenGraphic> pen("pen_graphic");
+    CodingClassRegistrar<RectGraphic> rect("rect_graphic");
+    CodingClassRegistrar<EllipseGraphic> ellipse("ellipse_graphic");
+    CodingClassRegistrar<IsoscelesGraphic> isosceles("isosceles_graphic");
+    CodingClassRegistrar<RightTriangleGraphic> rightTriangle("right_triangle_graphic");
+    CodingClassRegistrar<RhombusGraphic> rhombus("rhombus_graphic");
+    CodingClassRegistrar<PentangonGraphic> pentagon("pentagon_graphic");
+    CodingClassRegistrar<ParallelogramGraphic> parallelogram("parallelogram_graphic");
+    CodingClassRegistrar<LineGraphic> line("line_graphic");
+    CodingClassRegistrar<ChangingShapeGraphic> shape("shape_graphic");
     CodingClassRegistrar<GroupGraphic> group("group_graphic");
 }

@@ -18,6 +18,18 @@ public:
     // Takes one pointer position (page coordinates); the anchor is not used.
     void Creation(PointF anchor, PointF current) override;
     void EndCreation() override;
+    // The stroke eraser: cuts away what lies inside the capsule around the segment from-to
+    // (width its radius) and hands the pieces left to the parent's erasePieces. 1 when the
+    // stroke must be replaced by them; the parent records the change.
+    int Eraser(PointF from, PointF to, float width, CUndoList& undo) override;
+
+    int PointInEraser(PointF& from, PointF& to, PointF& r1, PointF& r2, PointF& r3, PointF& r4, float radius,
+        PointF& point);
+    int GetEraserLineIntersection(PointF& from, PointF& to, PointF& r1, PointF& r2, PointF& r3, PointF& r4,
+        float radius, PointF& a, PointF& b);
+    float dot(PointF a, PointF b);
+    int GetCircileLineIntersection(
+        paint::GraphicsPath& path, paint::Pen& pen, PointF centre, float radius, PointF& a, PointF& b);
 
     int32_t pointCount = 0;
     PointF lastPoint; // last accepted input point; the smoothed corner while a run is built

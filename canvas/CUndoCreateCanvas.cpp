@@ -1,0 +1,17 @@
+#include "canvas/CUndoCreateCanvas.h"
+
+CUndoCreateCanvas::CUndoCreateCanvas(Canvas* page, int index)
+    : CUndoCanvasEntry(page, index, false)
+{
+    tip = QStringLiteral("New Page");
+}
+
+void CUndoCreateCanvas::UndoAction()
+{
+    TakePageOut();
+}
+
+void CUndoCreateCanvas::RedoAction()
+{
+    PutPageBack();
+}

@@ -1,0 +1,20 @@
+#include "canvas/CUndoRenameCanvas.h"
+
+#include "canvas/Canvas.h"
+
+CUndoRenameCanvas::CUndoRenameCanvas(Canvas* page_, const QString& oldTitle_)
+    : page(page_)
+    , oldTitle(oldTitle_)
+    , newTitle(page_->title)
+{
+}
+
+void CUndoRenameCanvas::UndoAction()
+{
+    page->title = oldTitle;
+}
+
+void CUndoRenameCanvas::RedoAction()
+{
+    page->title = newTitle;
+}
