@@ -30,6 +30,22 @@ bool IsAcceptedFormat(const QByteArray& format)
     return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp" || format == "gif";
 }
 
+bool WithinBound(const QSize& size)
+{
+    return size.width() <= kMaxDecodedSide && size.height() <= kMaxDecodedSide
+        && int64_t(size.width()) * size.height() <= kMaxDecodedPixels;
+}
+
+// A GIF decodes to its logical screen, which its header states apart from the first frame's size.
+QSize GifScreenSize(QIODevice& device)
+{
+    const QByteArray head = device.peek(10);
+    if (head.size() < 10 || !head.startsWith("GIF8"))
+        return QSize(0, 0);
+    auto word = [&](int at) { return int(uint8_t(head[at])) | (int(uint8_t(head[at + 1])) << 8); };
+    return QSize(word(6), word(8));
+}
+
 struct EncoderEntry {
     const char16_t* description;
     const char16_t* extension;
@@ -66,12 +82,13 @@ std::unique_ptr<Image::Data> DecodePicture(QIODevice& device)
     const QSize stated = reader.size();
     if (!stated.isValid())
         return Failed(GenericError); // a header that does not state a size is damaged
-    if (stated.width() > kMaxDecodedSide || stated.height() > kMaxDecodedSide
-        || int64_t(stated.width()) * stated.height() > kMaxDecodedPixels)
+    if (!WithinBound(stated) || !WithinBound(GifScreenSize(device)))
         return Failed(ValueOverflow);
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
         return Failed(GenericError);
+    if (!WithinBound(decoded.size()))
+        return Failed(ValueOverflow);
     auto data = std::make_unique<Image::Data>();
     data->dpiX = DotsPerMeterToDpi(decoded.dotsPerMeterX());
     data->dpiY = DotsPerMeterToDpi(decoded.dotsPerMeterY());

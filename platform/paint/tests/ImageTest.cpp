@@ -187,6 +187,15 @@ std::vector<uint8_t> Encoded(const char16_t* mime)
     return bytes;
 }
 
+// A small first frame on a logical screen beyond the bound: the screen is what decodes.
+std::vector<uint8_t> GifSmallFrameHugeScreen()
+{
+    std::vector<uint8_t> g = GifHeader(2, 2);
+    g[6] = uint8_t(17000 & 0xFF);
+    g[7] = uint8_t(17000 >> 8);
+    return g;
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<uint8_t> bytes;
