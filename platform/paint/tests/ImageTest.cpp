@@ -233,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Image, RefusalTest,
     testing::Values(RefusalCase{"TooWideBmp", BmpHeader(16385, 1), ValueOverflow},
         RefusalCase{"TooManyPixelsBmp", BmpHeader(12000, 9000), ValueOverflow},
         RefusalCase{"TooWideGif", GifHeader(17000, 10), ValueOverflow},
+        RefusalCase{"GifScreenBeyondFrame", GifSmallFrameHugeScreen(), ValueOverflow},
         RefusalCase{"TruncatedPng", Truncated(Encoded(u"image/png")), GenericError},
         RefusalCase{"TiffNotAccepted", Encoded(u"image/tiff"), UnknownImageFormat},
         RefusalCase{
