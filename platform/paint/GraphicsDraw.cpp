@@ -261,7 +261,8 @@ RectF Graphics::MeasureString(
     const double margin = f.typographic ? 0.0 : pixels / 6.0;
     const QString measured
         = (f.flags & StringFormatFlagsMeasureTrailingSpaces) ? text : WithoutTrailingBlanks(text);
-    const QFontMetricsF metrics(font.ToQFont(d_->dpiY, d_->deviceDpi));
+    const QPaintDevice* device = d_->painter.isActive() ? d_->painter.device() : nullptr;
+    const QFontMetricsF metrics(font.ToQFont(d_->dpiY, d_->deviceDpi), device);
     int flags = Qt::AlignLeft | Qt::AlignTop;
     const double width = layout.Width > 0 ? std::max(0.0, layout.Width - 2 * margin) : kUnbounded;
     if (layout.Width > 0 && !(f.flags & StringFormatFlagsNoWrap))

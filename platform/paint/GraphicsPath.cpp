@@ -190,17 +190,20 @@ void GraphicsPath::AddPath(const GraphicsPath& other, bool connect)
 void GraphicsPath::AddString(
     const QString& text, const QString& family, int fontStyle, float emSize, const PointF& origin)
 {
+    // Glyphs are laid out at a large whole pixel size and scaled down, so fractional em sizes
+    // keep their exact size whatever the screen's resolution.
+    constexpr double kLayoutScale = 64.0;
     QFont font(family);
-    font.setPixelSize(std::max(1, int(std::lround(emSize))));
+    font.setPixelSize(std::max(1, int(std::lround(emSize * kLayoutScale))));
     font.setBold(fontStyle & FontStyleBold);
     font.setItalic(fontStyle & FontStyleItalic);
     font.setUnderline(fontStyle & FontStyleUnderline);
     font.setStrikeOut(fontStyle & FontStyleStrikeout);
     QPainterPath glyphs;
-    glyphs.addText(QPointF(0, 0), font, text);
     // Qt places text on its baseline; the layer's origin is the top of the line.
-    const double ascent = glyphs.isEmpty() ? 0 : QFontMetricsF(font).ascent();
-    glyphs.translate(origin.X, origin.Y + ascent);
+    glyphs.addText(QPointF(0, QFontMetricsF(font).ascent()), font, text);
+    const double factor = emSize / double(font.pixelSize());
+    glyphs = QTransform(factor, 0, 0, factor, origin.X, origin.Y).map(glyphs);
     GraphicsPath added;
     added.SetFromQPainterPath(glyphs);
     AddPath(added, false);

@@ -364,3 +364,24 @@ TEST(Graphics, ExcludingAWidenedOutlineKeepsItsOverlaps)
 }
 
 } // namespace
+
+namespace {
+
+using namespace paint;
+
+TEST(GraphicsPath, TextOutlinesScaleWithTheEmSizeFromTheTopLeft)
+{
+    GraphicsPath small, large;
+    small.AddString(QStringLiteral("H"), QStringLiteral("DejaVu Sans"), FontStyleRegular, 10.5f, {10, 5});
+    large.AddString(QStringLiteral("H"), QStringLiteral("DejaVu Sans"), FontStyleRegular, 21.0f, {10, 5});
+    const RectF s = small.GetBounds(), l = large.GetBounds();
+    EXPECT_GE(s.Y, 5);
+    EXPECT_GE(s.X, 10);
+    EXPECT_GT(l.Height, 0.6f * 21);
+    EXPECT_LT(l.Height, 0.8f * 21);
+    EXPECT_NEAR(l.Width / s.Width, 2.0, 0.05);
+    EXPECT_NEAR((l.Y - 5) / (s.Y - 5), 2.0, 0.05);
+    EXPECT_TRUE(large.IsVisible(l.X + 1, l.Y + l.Height / 2)); // the left stem
+}
+
+} // namespace
