@@ -190,8 +190,13 @@ protected:
     PointF ToLocal(PointF p);
     // Handle 1..8 whose direction from the centre matches v (0 straight up, clockwise); 0 for v = 0.
     static int HandleOfDirection(PointF v);
-    // Width to height of a camera picture's picture area while it is resized.
+    // Hooks of the resize arithmetic for the kinds whose rules use their own members.
+    // The width to height of a camera picture's picture area (4:3 unless the kind says 16:9).
     virtual float CameraAspectRatio();
+    // The smallest size of the kind before the icons are counted in (a tool picture: 28 x 28).
+    virtual SizeF ResizeMinimumOfKind();
+    // Called on each member after a resized group has placed and scaled it.
+    virtual void ResizedWithGroup() { }
     void CopyBaseInto(Graphic* copy);
     static void StopAndFreeSound(Graphic* graphic);
 

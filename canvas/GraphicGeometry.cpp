@@ -181,19 +181,23 @@ float Graphic::CameraAspectRatio()
     return 4.0f / 3.0f;
 }
 
+paint::SizeF Graphic::ResizeMinimumOfKind()
+{
+    if (type == GRAPHIC_SPOTLIGHT)
+        return SizeF(40, 40);
+    if (type == GRAPHIC_DOCCAM || type == GRAPHIC_VIDEO)
+        return SizeF(168, 152);
+    if (IsTextLike(type)) {
+        float m = float(minExtent);
+        return SizeF(std::min(std::trunc(m * frame.Width / frame.Height), std::trunc(frame.Width)), m);
+    }
+    return SizeF(1, 1);
+}
+
 paint::PointF Graphic::ResizeMinimum()
 {
-    float minW = 1, minH = 1;
-    if (type == GRAPHIC_SPOTLIGHT) {
-        minW = minH = 40;
-    } else if (type == GRAPHIC_DOCCAM || type == GRAPHIC_VIDEO) {
-        minW = 168;
-        minH = 152;
-    } else if (IsTextLike(type)) {
-        float m = float(minExtent);
-        minH = m;
-        minW = std::min(std::trunc(m * frame.Width / frame.Height), std::trunc(frame.Width));
-    }
+    SizeF kind = ResizeMinimumOfKind();
+    float minW = kind.Width, minH = kind.Height;
     bool sound = !graphicData.embeddedAudioURL.isEmpty();
     bool link = !graphicData.linkURL.isEmpty();
     float icons = sound && link ? 48 : (sound || link ? 24 : 0);
@@ -293,6 +297,7 @@ void Graphic::ResizeGroups(Matrix& oldInverse, Matrix& newTransform, float sx, f
         }
         child->SetFrameOrigin(PointF(m.X - size.Width / 2, m.Y - size.Height / 2));
         child->ResizeGroups(oldInverse, newTransform, sx, sy);
+        child->ResizedWithGroup();
     }
 }
 

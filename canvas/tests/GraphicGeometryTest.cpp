@@ -67,6 +67,33 @@ TEST(Resize, MinimumSizesOfSpotlightAndIcons)
     ExpectFrame(badged.frame, {0, 0, 48, 48});
 }
 
+// A kind with a minimum of its own and a wide camera picture area.
+class WideKind : public Graphic {
+public:
+    WideKind(float w, float h)
+        : Graphic(0, 0, w, h)
+    {
+    }
+    float CameraAspectRatio() override { return 16.0f / 9.0f; }
+    SizeF ResizeMinimumOfKind() override { return SizeF(28, 28); }
+};
+
+TEST(Resize, KindHooksGiveTheMinimumAndTheCameraAspect)
+{
+    WideKind tool(100, 100);
+    tool.Resize(PointF(5, 5), 1);
+    ExpectFrame(tool.frame, {0, 0, 28, 28});
+
+    Graphic camera(0, 0, 200, 200);
+    camera.type = GRAPHIC_DOCCAM;
+    camera.Resize(PointF(432, 100), 8); // side handle: the height follows the 4:3 picture area
+    ExpectFrame(camera.frame, {0, -75, 432, 350});
+    WideKind wide(200, 200);
+    wide.type = GRAPHIC_DOCCAM;
+    wide.Resize(PointF(432, 100), 8);
+    ExpectFrame(wide.frame, {0, 100 - 137.5f, 432, 275});
+}
+
 TEST(Resize, RecordsTheStartOfADragOnce)
 {
     Graphic g(0, 0, 100, 50);
