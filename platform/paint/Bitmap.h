@@ -2,11 +2,12 @@
 // A bitmap: an Image whose pixels can be drawn into (Graphics), read and written.
 //
 // Made by the layer: 32-bit ARGB (the default), 32-bit RGB or 24-bit RGB, at 96 dpi, cleared to
-// transparent black. Made over caller memory, without copying: rows of `stride` bytes from
-// scan0; a negative stride means the rows run backwards in memory from scan0, which is the
-// top row. A device-independent bitmap (FromDib) is such memory as Windows lays it out: 24-bit
-// blue-green-red or 32-bit blue-green-red-alpha pixels, rows padded to 4 bytes, the bottom row
-// first in memory when the height is positive. The memory must outlive the bitmap.
+// transparent black, at most kMaxDecodedSide pixels a side (a larger one is in a failed state).
+// Made over caller memory, without copying: rows of `stride` bytes from scan0; a negative stride
+// means the rows run backwards in memory from scan0, which is the top row. A device-independent
+// bitmap (FromDib) is such memory as Windows lays it out: 24-bit blue-green-red or 32-bit
+// blue-green-red-alpha pixels, rows padded to 4 bytes, the bottom row first in memory when the
+// height is positive. The memory must outlive the bitmap.
 // Coordinates are always picture coordinates: y = 0 is the top row.
 
 #include "paint/Color.h"
