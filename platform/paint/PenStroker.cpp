@@ -43,6 +43,13 @@ Qt::PenJoinStyle ToQtJoin(LineJoin join)
     return Qt::SvgMiterJoin; // bevels past the limit
 }
 
+// The pen's limit is the miter's length over the line width. Qt's bevelling join takes it so;
+// its clipping join measures from the join point, which is half that.
+qreal QtMiterLimit(const Pen& pen)
+{
+    return pen.GetLineJoin() == LineJoinMiterClipped ? pen.GetMiterLimit() / 2.0 : pen.GetMiterLimit();
+}
+
 QVector<qreal> DashPattern(DashStyle style)
 {
     switch (style) {
@@ -146,7 +153,7 @@ QPainterPath StrokeOf(const QPainterPath& path, const Pen& pen, Qt::PenCapStyle 
     stroker.setWidth(pen.GetWidth() > 0 ? pen.GetWidth() : 1.0);
     stroker.setCapStyle(cap);
     stroker.setJoinStyle(ToQtJoin(pen.GetLineJoin()));
-    stroker.setMiterLimit(pen.GetMiterLimit());
+    stroker.setMiterLimit(QtMiterLimit(pen));
     if (pen.GetDashStyle() != DashStyleSolid)
         stroker.setDashPattern(DashPattern(pen.GetDashStyle()));
     return stroker.createStroke(path);
@@ -166,7 +173,7 @@ QPen PenStroker::NativePen(const Pen& pen)
     const QBrush brush = pen.GetBrush() ? pen.GetBrush()->ToQBrush() : QBrush(ToQColor(pen.GetColor()));
     QPen q(brush, pen.GetWidth() > 0 ? pen.GetWidth() : 0, Qt::SolidLine, ToQtCap(pen.GetStartCap()),
         ToQtJoin(pen.GetLineJoin()));
-    q.setMiterLimit(pen.GetMiterLimit());
+    q.setMiterLimit(QtMiterLimit(pen));
     if (pen.GetDashStyle() != DashStyleSolid)
         q.setDashPattern(DashPattern(pen.GetDashStyle()));
     return q;

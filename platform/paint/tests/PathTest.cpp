@@ -99,6 +99,22 @@ INSTANTIATE_TEST_SUITE_P(Pen, JoinHitTest,
         JoinCase{"RoundKeepsArc", LineJoinRound, {53, -3}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A corner of about 19.3 degrees: its miter is 5.97 line widths long, its tip near (129.4, -5).
+TEST(Pen, MiterLimitIsTheMiterLengthOverTheWidth)
+{
+    const PointF corner[3] = {{0, 0}, {100, 0}, {0, 35}};
+    GraphicsPath path;
+    path.AddLines(corner, 3);
+    Pen pen(Color(255, 0, 0, 0), 10);
+    const PointF nearTip(123.6f, -4.0f);
+    EXPECT_TRUE(path.IsOutlineVisible(nearTip, pen)); // limit 10
+    pen.SetMiterLimit(5);
+    EXPECT_FALSE(path.IsOutlineVisible(nearTip, pen)); // past the limit: bevelled
+    pen.SetLineJoin(LineJoinMiterClipped); // cut 2.5 widths out from the corner
+    EXPECT_TRUE(path.IsOutlineVisible(PointF(121.7f, -3.7f), pen));
+    EXPECT_FALSE(path.IsOutlineVisible(PointF(125.6f, -4.4f), pen));
+}
+
 TEST(Pen, DashesHaveFlatEndsUnderRoundLineCaps)
 {
     GraphicsPath path;
