@@ -85,6 +85,22 @@ TEST(DeviceLayer, ChoosingTheInputCollectionForgetsTheProductVersion)
     EXPECT_TRUE(f.receiver.Commands().empty());
 }
 
+TEST(DeviceLayer, EntriesGivenByPointerMustBeInTheRecordedArray)
+{
+    ReceiverFixture f;
+    ASSERT_TRUE(f.Open());
+    HID_DEVICE stray;
+    f.hid->SetOutputDeviceIndex(0, 0, &stray);
+    f.hid->SetInputDeviceIndex(0, 0, &stray);
+    f.hid->SetOutputDeviceIndex(0, 0, f.devices + 4);
+    // The stray entry changed nothing; the mouse collection is no command collection.
+    BYTE a = 0, b = 0;
+    EXPECT_EQ(f.hid->HIDQueryStatus(&a, &b), 0);
+    EXPECT_TRUE(f.receiver.Commands().empty());
+    f.hid->SetOutputDeviceIndex(f.devices + 3);
+    EXPECT_EQ(f.hid->HIDQueryStatus(&a, &b), 1);
+}
+
 TEST(DeviceLayer, RemovalNoticeReachesTheWindowAndLaterCommandsFail)
 {
     ReceiverFixture f;
