@@ -6,6 +6,7 @@
 #include "canvas/CUndoChangeLineNode.h"
 #include "canvas/CUndoChangeLineStyle.h"
 #include "canvas/CUndoChangeLineThickness.h"
+#include "canvas/CUndoChangeShape.h"
 #include "canvas/CUndoChangeTransparency.h"
 #include "canvas/CUndoCreate.h"
 #include "canvas/CUndoFlip.h"
@@ -21,6 +22,7 @@
 #include "canvas/CUndoWebLink.h"
 #include "canvas/CUndoZOrder.h"
 #include "canvas/Canvas.h"
+#include "canvas/ChangingShapeGraphic.h"
 #include "canvas/GroupGraphic.h"
 #include "canvas/LxDocument.h"
 
@@ -309,6 +311,20 @@ TEST_F(Commands, ColourChoiceTouchesOneColour)
     fill.UndoAction();
     EXPECT_EQ(a->graphicData.fillColor, 0xFF000000u);
     EXPECT_EQ(a->graphicData.strokeColor, 0xFFFF0000u);
+}
+
+TEST_F(Commands, ChangeShapeExchangesTheFigure)
+{
+    auto* shape = new ChangingShapeGraphic(0, 0, 40, 40);
+    root->AddSubgraphic(shape);
+    shape->SetShapeType(2);
+    CUndoChangeShape step(shape);
+    shape->SetShapeType(5);
+    step.UndoAction();
+    EXPECT_EQ(shape->GetShapeType(), 2);
+    step.RedoAction();
+    EXPECT_EQ(shape->GetShapeType(), 5);
+    EXPECT_EQ(step.tip, "Change Shape");
 }
 
 TEST_F(Commands, DefaultTips)
