@@ -61,6 +61,8 @@ CWnd::~CWnd()
 bool CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& title, DWORD style,
     const RECT& rect, CWnd* parent, UINT id)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return CreateEx(exStyle, className, title, style, rect, parent, id); });
     if (widget_)
         return false;
     UiThread::Attach();
@@ -104,6 +106,8 @@ std::unique_ptr<WindowWidget> CWnd::MakeWidget(QWidget* parent)
 
 void CWnd::DestroyWindow()
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { DestroyWindow(); });
     if (!widget_)
         return;
     WindowProc(WM_DESTROY, 0, 0);
@@ -141,6 +145,8 @@ CWnd* CWnd::FromWidget(const QWidget* widget)
 
 CWnd* CWnd::FindWindow(const QString* className, const QString* title)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return FindWindow(className, title); });
     for (const auto& [handle, window] : windows()) {
         if (!(window->style_ & WS_CHILD) && sameName(window->className_, className)
             && sameName(window->title_, title))
@@ -151,6 +157,8 @@ CWnd* CWnd::FindWindow(const QString* className, const QString* title)
 
 void CWnd::SetWindowText(const QString& title)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { SetWindowText(title); });
     title_ = title;
     if (!widget_ || (style_ & WS_CHILD)) {
         if (widget_)
@@ -174,6 +182,8 @@ CWnd* CWnd::GetTopLevelParent()
 
 CWnd* CWnd::GetDlgItem(UINT id) const
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return GetDlgItem(id); });
     for (const auto& [handle, window] : windows()) {
         if (window->parent_ == this && window->id_ == id && (window->style_ & WS_CHILD))
             return window;
@@ -183,6 +193,8 @@ CWnd* CWnd::GetDlgItem(UINT id) const
 
 void CWnd::ModifyStyleEx(DWORD remove, DWORD add)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { ModifyStyleEx(remove, add); });
     const DWORD before = exStyle_;
     exStyle_ = (exStyle_ & ~remove) | add;
     if (!widget_)
@@ -199,6 +211,8 @@ void CWnd::ModifyStyleEx(DWORD remove, DWORD add)
 
 RECT CWnd::GetWindowRect() const
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return GetWindowRect(); });
     if (!widget_)
         return {};
     const QPoint origin = widget_->isWindow() ? widget_->pos() : widget_->mapToGlobal(QPoint(0, 0));
@@ -207,6 +221,8 @@ RECT CWnd::GetWindowRect() const
 
 RECT CWnd::GetClientRect() const
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return GetClientRect(); });
     if (!widget_)
         return {};
     return {0, 0, widget_->width(), widget_->height()};
@@ -214,6 +230,8 @@ RECT CWnd::GetClientRect() const
 
 POINT CWnd::ClientToScreen(POINT point) const
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return ClientToScreen(point); });
     if (!widget_)
         return point;
     const QPoint origin = widget_->isWindow() ? widget_->pos() : widget_->mapToGlobal(QPoint(0, 0));
@@ -228,6 +246,8 @@ POINT CWnd::ScreenToClient(POINT point) const
 
 void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { MoveWindow(x, y, width, height, repaint); });
     if (!widget_)
         return;
     widget_->setGeometry(x, y, width, height);
@@ -242,6 +262,8 @@ void CWnd::MoveWindow(const RECT& rect, bool repaint)
 
 bool CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return SetWindowPos(insertAfter, x, y, width, height, flags); });
     if (!widget_)
         return false;
     if (!(flags & SWP_NOMOVE) && !(flags & SWP_NOSIZE))
@@ -277,11 +299,15 @@ bool CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int he
 
 bool CWnd::IsTopMost() const
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return IsTopMost(); });
     return widget_ && widget_->isWindow() && (widget_->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 void CWnd::BringWindowToTop()
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { BringWindowToTop(); });
     if (!widget_)
         return;
     widget_->raise();
@@ -291,6 +317,8 @@ void CWnd::BringWindowToTop()
 
 void CWnd::ShowWindow(int command)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { ShowWindow(command); });
     if (!widget_)
         return;
     switch (command) {
@@ -317,11 +345,15 @@ void CWnd::ShowWindow(int command)
 
 bool CWnd::IsWindowVisible() const
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return IsWindowVisible(); });
     return widget_ && widget_->isVisible();
 }
 
 void CWnd::EnableWindow(bool enable)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { EnableWindow(enable); });
     if (!widget_)
         return;
     widget_->setEnabled(enable);
@@ -330,29 +362,39 @@ void CWnd::EnableWindow(bool enable)
 
 bool CWnd::IsWindowEnabled() const
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return IsWindowEnabled(); });
     return widget_ && widget_->isEnabled();
 }
 
 void CWnd::SetFocus()
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { SetFocus(); });
     if (widget_)
         widget_->setFocus();
 }
 
 void CWnd::Invalidate(bool)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { Invalidate(); });
     if (widget_)
         widget_->update();
 }
 
 void CWnd::UpdateWindow()
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { UpdateWindow(); });
     if (widget_ && widget_->isVisible())
         widget_->repaint();
 }
 
 void CWnd::SetWindowRgn(const QRegion& region, bool redraw)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { SetWindowRgn(region, redraw); });
     if (!widget_)
         return;
     if (region.isEmpty())
@@ -375,6 +417,8 @@ QRegion CWnd::GetWindowRgn() const
 
 bool CWnd::SetLayeredWindowAttributes(COLORREF, BYTE alpha, DWORD flags)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return SetLayeredWindowAttributes(0, alpha, flags); });
     if (!widget_ || !(exStyle_ & WS_EX_LAYERED))
         return false;
     if (flags & LWA_ALPHA) {
@@ -391,6 +435,8 @@ double CWnd::GetWindowOpacity() const
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return SetTimer(id, elapseMs); });
     if (!widget_)
         return 0;
     auto& timer = timers_[id];
@@ -409,6 +455,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs)
 
 bool CWnd::KillTimer(UINT_PTR id)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return KillTimer(id); });
     return timers_.erase(id) > 0;
 }
 
@@ -419,6 +467,8 @@ bool CWnd::HasTimer(UINT_PTR id) const
 
 bool CWnd::TrackMouseEvent(DWORD flags, DWORD hoverTimeMs)
 {
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { return TrackMouseEvent(flags, hoverTimeMs); });
     if (!widget_)
         return false;
     if (flags & TME_LEAVE)

@@ -3,8 +3,8 @@
 // panels give, and turns Qt's events into the message handlers of the message maps:
 // input passes first through PreTranslateMessage of the window and its parents (the
 // message pump's filter), then WindowProc dispatches it to the On... handlers, whose
-// default is DefWindowProc. Every method is for the UI thread, except SendMessage and
-// PostMessage, which any thread may call (see UiThread.h).
+// default is DefWindowProc. Windows live on the UI thread: the public calls made from
+// another thread run there while the caller waits, as a Win32 send does (see UiThread.h).
 //
 // A top-level window with a class name or title is also findable from the user's other
 // processes (ipc/WindowLookup.h); their WM_COPYDATA arrives cut at SetCopyDataBound's size.

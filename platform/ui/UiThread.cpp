@@ -53,13 +53,14 @@ void Attach()
 
 bool IsCurrent()
 {
+    // Without an application there is no other thread to move work to.
     auto* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    return !app || QThread::currentThread() == app->thread();
 }
 
 void Send(const std::function<void()>& work)
 {
-    if (IsCurrent() || !QCoreApplication::instance()) {
+    if (IsCurrent()) {
         work();
         return;
     }

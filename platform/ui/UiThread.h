@@ -5,6 +5,7 @@
 // still handles the messages sent to its thread.
 
 #include <functional>
+#include <type_traits>
 
 namespace UiThread {
 
@@ -12,10 +13,24 @@ namespace UiThread {
 // when the first window is created).
 void Attach();
 
+// True on the UI thread, and on any thread while no application exists.
 bool IsCurrent();
 
 // Runs work on the UI thread and returns when it has run; on the UI thread it runs at once.
 void Send(const std::function<void()>& work);
+
+// Send with a result: work's answer, computed on the UI thread.
+template <typename Work> auto Call(Work&& work) -> decltype(work())
+{
+    using Result = decltype(work());
+    if constexpr (std::is_void_v<Result>) {
+        Send(work);
+    } else {
+        Result result{};
+        Send([&] { result = work(); });
+        return result;
+    }
+}
 
 // Queues work to run on the UI thread after what is already queued.
 void Post(std::function<void()> work);

@@ -171,6 +171,40 @@ TEST_F(WindowTest, SentMessagesRunAtOncePostedOnesQueueThroughTheFilter)
     EXPECT_EQ(ranOn, qApp->thread());
 }
 
+TEST_F(WindowTest, CallsFromAnotherThreadRunOnTheUiThread)
+{
+    ProbeWindow window;
+    std::atomic<bool> done{false};
+    RECT seen{};
+    bool visible = false;
+    std::thread worker([&] {
+        window.CreateEx(0, "CCounterPanelDlg", "", WS_POPUP, kPanel, nullptr, 0);
+        window.MoveWindow(10, 20, 30, 40);
+        window.ShowWindow(SW_SHOW);
+        window.Invalidate(false);
+        window.SetTimer(1, 1);
+        seen = window.GetWindowRect();
+        visible = window.IsWindowVisible();
+        done = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    worker.join();
+    ASSERT_NE(window.GetWidget(), nullptr);
+    EXPECT_EQ(window.GetWidget()->thread(), qApp->thread());
+    EXPECT_EQ(seen, (RECT{10, 20, 40, 60}));
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(pumpUntil([&] { return !window.timers.empty(); }));
+
+    done = false;
+    std::thread closer([&] {
+        window.DestroyWindow();
+        done = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    closer.join();
+    EXPECT_EQ(window.GetWidget(), nullptr);
+}
+
 TEST_F(WindowTest, TimerIdSetAgainReplacesItAndKilledTimersStayQuiet)
 {
     ProbeWindow window;
