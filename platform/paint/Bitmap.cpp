@@ -102,6 +102,11 @@ std::unique_ptr<Bitmap> Bitmap::FromFile(const QString& path)
 
 std::unique_ptr<Bitmap> Bitmap::FromBytes(const uint8_t* data, size_t length)
 {
+    if (!data || length == 0) {
+        auto failed = std::make_unique<Data>();
+        failed->status = InvalidParameter;
+        return std::unique_ptr<Bitmap>(new Bitmap(std::move(failed)));
+    }
     QByteArray bytes
         = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(data ? length : 0));
     QBuffer buffer(&bytes);

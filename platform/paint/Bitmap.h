@@ -29,6 +29,7 @@ public:
     // Row stride of a device-independent bitmap: width × bytes per pixel, padded to 4.
     static int DibStride(int width, int bitCount) { return (width * (bitCount / 8) + 3) & ~3; }
 
+    using Image::Clone;
     // A copy of the rectangle as a new bitmap that owns its pixels; null when the rectangle
     // does not lie inside the picture.
     std::unique_ptr<Bitmap> Clone(const Rect& rect, PixelFormat format) const;
@@ -38,7 +39,13 @@ public:
     void SetResolution(float dpiX, float dpiY);
 
 private:
+    friend class Image;
     explicit Bitmap(std::unique_ptr<Data> data);
+    // A deep copy of any picture, owning its pixels.
+    explicit Bitmap(const Image& other)
+        : Image(other)
+    {
+    }
 };
 
 } // namespace paint

@@ -153,7 +153,8 @@ public:
         const StringFormat* format = nullptr) const;
 
     void Flush();
-    // The painter under this context, its transform and clip brought up to date.
+    // The painter under this context, its transform, clip and modes brought up to date. For
+    // drawing that the layer does not offer; change the state through this context, not the painter.
     QPainter* GetPainter();
 
 private:

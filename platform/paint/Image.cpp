@@ -1,5 +1,6 @@
 #include "paint/Image.h"
 
+#include "paint/Bitmap.h"
 #include "paint/ImageData.h"
 
 #include <QBuffer>
@@ -146,20 +147,12 @@ Image::~Image() = default;
 
 std::unique_ptr<Image> Image::FromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unique_ptr<Image>(new Image(Failed(FileNotFound)));
-    return std::unique_ptr<Image>(new Image(DecodePicture(file)));
+    return Bitmap::FromFile(path);
 }
 
 std::unique_ptr<Image> Image::FromBytes(const uint8_t* data, size_t length)
 {
-    if (!data || length == 0)
-        return std::unique_ptr<Image>(new Image(Failed(InvalidParameter)));
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(length));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return std::unique_ptr<Image>(new Image(DecodePicture(buffer)));
+    return Bitmap::FromBytes(data, length);
 }
 
 Status Image::GetLastStatus() const
@@ -189,7 +182,7 @@ PixelFormat Image::GetPixelFormat() const
 
 std::unique_ptr<Image> Image::Clone() const
 {
-    return std::unique_ptr<Image>(new Image(*this));
+    return std::unique_ptr<Image>(new Bitmap(*this));
 }
 
 static Status Encode(

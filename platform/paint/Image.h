@@ -1,5 +1,6 @@
 #pragma once
-// A raster picture: loaded from a file or from encoded bytes, or made as a Bitmap.
+// A raster picture: loaded from a file or from encoded bytes, or made as a Bitmap. Every picture
+// the layer makes, loaded and cloned ones included, is a Bitmap.
 // Loading never throws and never returns null: a picture that cannot be read is an image in a
 // failed state (GetLastStatus() != Ok) of size 0 x 0, which draws nothing and saves nothing.
 // See ImageCodec.h for the accepted formats and the size bound.

@@ -50,6 +50,15 @@ TEST(Dib, BottomUpRowsReadAndWrittenInPlace)
     EXPECT_EQ(bits[9], 0xEE) << "padding untouched";
     EXPECT_EQ(bits[stride + 9], 0xEE);
 
+    // A clone owns its pixels: later changes of the memory do not reach it.
+    const std::unique_ptr<Image> copy = dib->Clone();
+    ASSERT_NE(dynamic_cast<const Bitmap*>(copy.get()), nullptr);
+    bits[stride] = 0;
+    Bitmap fromCopy(3, 2);
+    Graphics(&fromCopy).DrawImage(copy.get(), RectF(0, 0, 3, 2));
+    EXPECT_EQ(PixelAt(fromCopy, 0, 0), Color(255, 200, 100, 50));
+    bits[stride] = 50;
+
     // Drawn as a source, the picture arrives upright.
     Bitmap upright(3, 2);
     Graphics(&upright).DrawImage(dib.get(), RectF(0, 0, 3, 2));
@@ -214,6 +223,7 @@ TEST_P(RefusalTest, OutsidePictureIsRefusedWithAnError)
     const auto& bytes = GetParam().bytes;
     auto image = Image::FromBytes(bytes.data(), bytes.size());
     EXPECT_EQ(image->GetLastStatus(), GetParam().expected);
+    EXPECT_NE(dynamic_cast<Bitmap*>(image.get()), nullptr);
     EXPECT_EQ(image->GetWidth(), 0u);
     // A failed picture draws nothing and saves nothing.
     Bitmap target(4, 4);
