@@ -2,6 +2,7 @@
 
 #include "ControlsForm.h"
 #include "HoverButtonLook.h"
+#include "SkinPicture.h"
 #include "ToolBarCustomizer.h"
 #include "base/TickCount.h"
 
@@ -42,7 +43,7 @@ bool CHoverPNGButton::LoadPNG(const QString& path, char letter)
 {
     if (auto* picture = PictureOf(letter)) {
         // A file that cannot be read gives a 0 by 0 picture: the button collapses.
-        *picture = std::make_unique<QImage>(path);
+        *picture = std::make_unique<QImage>(LoadSkinPicture(path));
         m_nWidth = (*picture)->width();
         m_nHeight = (*picture)->height();
     }

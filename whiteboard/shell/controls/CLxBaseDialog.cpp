@@ -2,6 +2,7 @@
 
 #include "ControlsForm.h"
 #include "PanelSnap.h"
+#include "SkinPicture.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/WindowRegion.h"
 
@@ -25,7 +26,7 @@ CLxBaseDialog::~CLxBaseDialog() = default;
 void CLxBaseDialog::LoadBackground(const QString& path)
 {
     // A file that cannot be read leaves a 0 by 0 picture: the panel shrinks to nothing.
-    m_pBackground = std::make_unique<QImage>(path);
+    m_pBackground = std::make_unique<QImage>(LoadSkinPicture(path));
 }
 
 void CLxBaseDialog::SetBackgroundImage(QString path)
@@ -49,7 +50,7 @@ void CLxBaseDialog::SetRoundRegion()
 
 void CLxBaseDialog::SetRegionFromBitmap(const QString& path)
 {
-    const QImage picture(path);
+    const QImage picture = LoadSkinPicture(path);
     if (picture.isNull()) {
         SetWindowRgn(QRegion(), true);
         return;

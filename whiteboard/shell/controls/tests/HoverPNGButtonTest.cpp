@@ -111,7 +111,8 @@ protected:
 TEST_F(HoverPNGButtonTest, PicturesSetTheSizeAndOtherLettersOnlyReapplyIt)
 {
     button().LoadPNG(normal, 'o');
-    button().LoadPNG(Picture("Big-Select.png", 50, 30, Qt::green), 'q');
+    Picture("Big-Select.png", 50, 30, Qt::green);
+    button().LoadPNG(folder_.path() + "\\Big-Select.png", 'q'); // as the panels spell it
     EXPECT_EQ(button().GetWindowRect().Width(), 50);
     EXPECT_EQ(button().GetWindowRect().Height(), 30);
     EXPECT_EQ(button().GetWindowRect().left, 120); // not moved

@@ -1,0 +1,8 @@
+#include "SkinPicture.h"
+
+#include "settings/WindowsPath.h"
+
+QImage LoadSkinPicture(const QString& path)
+{
+    return QImage(QString::fromStdString(nativePath(path.toStdU16String()).string()));
+}

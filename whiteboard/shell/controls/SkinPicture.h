@@ -1,0 +1,9 @@
+#pragma once
+// Loads a skin picture by the path the panels build, install folder + "\ToolBarDialogImage\...":
+// backslashes are folder separators here too. A file that cannot be read gives a null
+// picture (0 by 0).
+
+#include <QImage>
+#include <QString>
+
+QImage LoadSkinPicture(const QString& path);
