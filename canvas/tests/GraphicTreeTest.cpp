@@ -4,13 +4,18 @@
 #include "canvas/CUndoDataSet.h"
 #include "canvas/CUndoList.h"
 #include "canvas/CUndoRemove.h"
+#include "canvas/CUndoZOrder.h"
 #include "canvas/Canvas.h"
 #include "canvas/GroupGraphic.h"
 #include "canvas/LxDocument.h"
+#include "paint/Bitmap.h"
+#include "paint/Graphics.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -226,6 +231,32 @@ TEST_F(Tree, EraseLockedRootErasesNothing)
     document->undoList.CreateUndoDataSet("Erase", page);
     root->Eraser(PointF(0, 0), PointF(5, 5), 3, document->undoList);
     EXPECT_EQ(root->subgraphics, (std::vector<Graphic*>{child}));
+}
+
+// Another thread draws the page while the UI thread reorders and restores the child list.
+TEST_F(Tree, ReorderingWaitsForADrawInProgress)
+{
+    for (int i = 0; i < 40; ++i)
+        Add(root, float(i));
+    paint::Bitmap image(64, 64);
+    std::atomic<bool> done{false};
+    std::thread drawer([&] {
+        paint::Graphics graphics(&image);
+        while (!done)
+            root->Draw(graphics);
+    });
+    for (int round = 0; round < 2000; ++round) {
+        TrackedGraphic* extra;
+        {
+            CUndoZOrder order(root);
+            extra = Add(root); // may move the child list while the other thread waits to draw it
+            order.UndoAction();
+        } // the list the drawer may be walking is freed with the command
+        delete extra;
+    }
+    done = true;
+    drawer.join();
+    EXPECT_EQ(root->subgraphics.size(), 40u);
 }
 
 // Ownership: whatever the order of undo, redo and clearing, each graphic is freed exactly once.
