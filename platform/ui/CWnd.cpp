@@ -25,12 +25,6 @@ std::unordered_map<HWND, CWnd*>& windows()
     return map;
 }
 
-// What another process may send: messages whose parameters are values, never pointers.
-bool acceptsFromOtherProcess(UINT message)
-{
-    return message == WM_COPYDATA || message == WM_COMMAND || message == WM_CLOSE || message >= WM_USER;
-}
-
 POINT pointOf(LPARAM lParam)
 {
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -537,6 +531,11 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+void CWnd::AcceptFromOtherProcesses(UINT message)
+{
+    remoteMessages_.insert(message);
+}
+
 void CWnd::AddMessageHandler(UINT message, MessageHandler handler)
 {
     messageHandlers_[message] = std::move(handler);
@@ -756,10 +755,9 @@ void CWnd::OpenEndpoint()
             return result;
         },
         [handle](IpcMessage message) {
-            if (!acceptsFromOtherProcess(message.message))
-                return;
             UiThread::Post([handle, message] {
-                if (CWnd* window = FromHandle(handle))
+                CWnd* window = FromHandle(handle);
+                if (window && window->remoteMessages_.count(message.message))
                     InputFilter::DeliverPosted(*window,
                         MSG{window, message.message, message.wParam, message.lParam, GetTickCount(),
                             GetCursorPos()});
@@ -769,7 +767,7 @@ void CWnd::OpenEndpoint()
 
 LRESULT CWnd::DeliverRemote(UINT message, WPARAM wParam, LPARAM lParam, const std::vector<BYTE>& payload)
 {
-    if (!acceptsFromOtherProcess(message))
+    if (!remoteMessages_.count(message))
         return 0;
     if (message != WM_COPYDATA)
         return WindowProc(message, wParam, lParam);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QPainter;
@@ -106,6 +107,10 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // Other processes may send WM_COPYDATA; any other message only once allowed here, since
+    // its parameters come from a peer and must be plain values to the handler.
+    void AcceptFromOtherProcesses(UINT message);
+
     // The ON_MESSAGE entries of a message map: handlers for private messages.
     using MessageHandler = std::function<LRESULT(WPARAM, LPARAM)>;
     void AddMessageHandler(UINT message, MessageHandler handler);
@@ -176,6 +181,7 @@ private:
     std::unique_ptr<WindowEndpoint> endpoint_;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> timers_;
     std::map<UINT, MessageHandler> messageHandlers_;
+    std::set<UINT> remoteMessages_{WM_COPYDATA};
     std::unique_ptr<QTimer> hoverTimer_;
     bool trackHover_ = false;
     bool trackLeave_ = false;

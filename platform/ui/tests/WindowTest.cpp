@@ -122,6 +122,38 @@ TEST_F(WindowTest, CopyDataFromAnotherThreadRunsOnTheUiThreadCutAtTheBound)
     EXPECT_EQ(window.copyDataThread, qApp->thread());
 }
 
+TEST_F(WindowTest, OtherProcessesReachOnlyCopyDataAndTheMessagesAllowed)
+{
+    ProbeWindow window;
+    ASSERT_TRUE(window.CreateEx(0, "DongleReceiver", "DongleReceiver", WS_POPUP, kPanel, nullptr, 0));
+    int calls = 0;
+    window.AddMessageHandler(WM_USER + 5, [&](WPARAM, LPARAM) { return LRESULT(++calls); });
+    const auto address = FindWindowEndpoint(std::nullopt, u"DongleReceiver");
+    ASSERT_TRUE(address);
+    const auto remote = [&](bool post) {
+        std::atomic<bool> done{false};
+        std::optional<LRESULT> reply;
+        std::thread peer([&] {
+            if (post)
+                PostWindowMessage(*address, WM_USER + 5, 0, 0);
+            else
+                reply = SendWindowMessage(*address, IpcMessage{WM_USER + 5, 0, 0, {}}, 5000);
+            done = true;
+        });
+        pumpUntil([&] { return done.load(); });
+        peer.join();
+        QTest::qWait(5);
+        return reply;
+    };
+    EXPECT_EQ(remote(false), 0);
+    remote(true);
+    EXPECT_EQ(calls, 0);
+    window.AcceptFromOtherProcesses(WM_USER + 5);
+    EXPECT_EQ(remote(false), 1);
+    remote(true);
+    EXPECT_TRUE(pumpUntil([&] { return calls == 2; }));
+}
+
 TEST_F(WindowTest, UiThreadWaitingForAPeerStillAnswersThePeersCallBack)
 {
     ProbeWindow callBack;
