@@ -309,6 +309,18 @@ TEST(Spotlight, ShapesCycleAndHitTests)
     EXPECT_EQ(spot->HitTestResizePoint(PointF(240, 190)), 0);
 }
 
+TEST(Visor, FitsThePageAfterTheSizeChanges)
+{
+    Canvas page(nullptr, nullptr, nullptr);
+    page.visorGraphic->frame.X = 30;
+    page.SetFrame(500, 400);
+    page.SetVisorFitToCanvas();
+    EXPECT_EQ(page.visorGraphic->frame, RectF(30, 0, 500, 400));
+    EXPECT_EQ(page.rootGraphic->frame, RectF(0, 0, 500, 400));
+    paint::RectF bounds = static_cast<VisorGraphic*>(page.visorGraphic)->path->GetBounds();
+    EXPECT_EQ(bounds, RectF(-250, -200, 500, 400));
+}
+
 TEST(Visor, ButtonsAlongTheTopEdge)
 {
     Canvas page(nullptr, nullptr, nullptr);
