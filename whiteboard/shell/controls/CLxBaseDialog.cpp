@@ -56,12 +56,14 @@ void CLxBaseDialog::SetRegionFromBitmap(const QString& path)
         return;
     }
     // Blended over opaque black first, so only fully opaque magenta stays out of the shape.
-    QImage regionBitmap(picture.size(), QImage::Format_RGB32);
-    regionBitmap.fill(Qt::black);
-    QPainter blend(&regionBitmap);
+    m_hRegionBitmap = std::make_unique<QImage>(picture.size(), QImage::Format_RGB32);
+    m_hRegionBitmap->fill(Qt::black);
+    QPainter blend(m_hRegionBitmap.get());
     blend.drawImage(0, 0, picture);
     blend.end();
-    SetWindowRgn(RegionFromKeyedImage(regionBitmap), true);
+    const QRegion region = RegionFromKeyedImage(*m_hRegionBitmap);
+    m_hRegionBitmap.reset();
+    SetWindowRgn(region, true);
 }
 
 void CLxBaseDialog::SetTranslucent(bool on)

@@ -23,6 +23,8 @@ public:
     // Called after the snap step of every hit test with the cursor inside the work area.
     std::function<void()> m_pfnAfterHitTest;
     BYTE m_nSnapMode = 0;
+    // Scratch bitmap while a region is built from a file; null outside that operation.
+    std::unique_ptr<QImage> m_hRegionBitmap;
     // The background picture; null = plain dialog behaviour.
     std::unique_ptr<QImage> m_pBackground;
 
