@@ -95,16 +95,20 @@ TEST(Discovery, WithoutDeviceEnumOnlyMakerUvcCamerasAreTaken)
     EXPECT_EQ(Controller::GetDevice(0)->deviceIndex, 1);
 }
 
-TEST(Discovery, TableRefusesRowsBeyondItsSize)
+TEST(Discovery, TablesRefuseRowsBeyondTheirSize)
 {
     CameraRig rig;
     rig.UseDeviceEnum("DeviceEnum-names.ini");
     auto camera = std::make_shared<usb::SimulatedCamera>();
-    for (int i = 0; i < 70; ++i)
-        rig.Capture().Add(u"USB Document Camera", 0x2C3A, 0x0101, camera, Path::PropertyChannel);
-    Controller controller; // two rows a camera: 140 asked for
+    for (int i = 0; i < 130; ++i) {
+        rig.Capture().Add(u"USB Document Camera", 0x2C3A, 0x0101, camera, Path::PropertyChannel,
+            "HD Document Camera Device");
+    }
+    Controller controller; // two rows a camera: 260 asked for
     ASSERT_EQ(Controller::GetDevices(), Controller::kMaxDevices);
     EXPECT_EQ(Controller::GetDevice(127)->deviceIndex, 63);
+    ASSERT_EQ(Controller::m_cypressInterfaces, Controller::kMaxDevices);
+    EXPECT_EQ(text(Controller::m_cypressInterface[127]), u"sim:video127");
 }
 
 // Two property-channel cameras, each named in both sections: rows 0 and 1 are the first
