@@ -28,10 +28,12 @@ struct ChannelState {
     BYTE statusRecord[UsbCommandChannel::kStatusRecordSize] = {};
 };
 
+// Kept to the very end of the process: the library's own state may close the channel
+// while statics are being destroyed.
 ChannelState& state()
 {
-    static ChannelState s;
-    return s;
+    static ChannelState* const s = new ChannelState;
+    return *s;
 }
 
 // A string descriptor: its first bytes tell its length, then the whole of it is read.
