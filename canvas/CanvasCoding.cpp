@@ -41,7 +41,7 @@ bool named(const xml::Node& node, const char* name)
 xml::Node firstChildNamed(LxDocUNArchiver& reader, const char* name)
 {
     reader.GetChilds();
-    for (int i = 0; i < reader.m_count; ++i)
+    for (int i = 0; i < reader.KeptCount(); ++i)
         if (named(reader.GetChild(i), name))
             return reader.m_child;
     return {};
@@ -145,7 +145,7 @@ void readGraphics(Canvas& page, LxDocUNArchiver& unarchiver, const xml::Node& ow
         return;
     unarchiver.m_current = list;
     unarchiver.GetChilds();
-    const std::vector<xml::Node> elements = unarchiver.m_list;
+    const std::vector<xml::Node> elements = unarchiver.KeptList();
     for (const xml::Node& element : elements)
         if (const ArchiveValue* classId = unarchiver.GetObjectAttribute(element, "class_id"))
             page.AddGraphic(classId, element);

@@ -104,12 +104,12 @@ void GroupGraphic::decode(LxDocUNArchiver& unarchiver)
 
     unarchiver.m_current = own;
     unarchiver.GetChilds();
-    for (int i = 0; i < unarchiver.m_count; ++i) {
+    for (int i = 0; i < unarchiver.KeptCount(); ++i) {
         if (!named(unarchiver.GetChild(i), "kov_graphic-list"))
             continue;
         unarchiver.m_current = unarchiver.m_child;
         unarchiver.GetChilds();
-        const std::vector<xml::Node> members = unarchiver.m_list;
+        const std::vector<xml::Node> members = unarchiver.KeptList();
         for (const xml::Node& element : members) {
             const char* classId = element.attribute("class_id");
             if (!classId)

@@ -42,7 +42,7 @@ int LxDocument::decode(
 
     // Every page element of the file, wherever it stands, fixed before any page is read.
     unarchiver.decodeObjectForKey("kov_canvas");
-    const std::vector<xml::Node> pages = unarchiver.m_list;
+    const std::vector<xml::Node> pages = unarchiver.KeptList();
     for (const xml::Node& element : pages) {
         auto* page = new Canvas(frameSource, stillImage, basePath);
         addCanvas(CCanvasData{page, nullptr});

@@ -6,6 +6,7 @@
 #include "paint/GraphicsPath.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -25,45 +26,67 @@ class PathTextReader {
 public:
     template <class OnPoint> void Read(std::string_view text, OnPoint onPoint)
     {
-        for (char ch : text)
-            Take(ch, onPoint);
-        Take(' ', onPoint);
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p < end) {
+            const char ch = *p;
+            if (IsDigit(ch)) {
+                p = TakeDigits(p, end);
+                continue;
+            }
+            ++p;
+            // A point begins the fraction; alone it does not start a number.
+            if (ch == '.') {
+                FoldFraction();
+                m_divisor = 1;
+                continue;
+            }
+            if (m_inProgress)
+                EndNumber(onPoint);
+            m_minusPending = ch == '-';
+        }
+        if (m_inProgress)
+            EndNumber(onPoint);
     }
 
 private:
-    template <class OnPoint> void Take(char ch, OnPoint& onPoint)
-    {
-        if (ch >= '0' && ch <= '9') {
-            TakeDigit(ch - '0');
-            return;
-        }
-        // A point begins the fraction; alone it does not start a number.
-        if (ch == '.') {
-            m_divisor = 1;
-            return;
-        }
-        const bool minus = ch == '-';
-        if (m_inProgress)
-            EndNumber(onPoint);
-        m_minusPending = minus;
-    }
+    static bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-    void TakeDigit(int digit)
+    // A run of digits: the integer part, or fraction digits after a point.
+    const char* TakeDigits(const char* p, const char* end)
     {
+        const bool minus = m_minusPending;
+        m_minusPending = false;
         if (m_divisor == 0) {
             if (!m_inProgress)
-                m_negative = m_minusPending;
-            m_value = m_value * 10 + digit;
+                m_negative = minus;
             m_inProgress = true;
-        } else {
-            m_divisor *= 10;
-            m_value += digit / m_divisor;
+            for (; p < end && IsDigit(*p); ++p)
+                m_value = m_value * 10 + (*p - '0');
+            return p;
         }
-        m_minusPending = false;
+        // Fraction digits are gathered whole and divided once; past 18 they no longer count.
+        for (; p < end && IsDigit(*p); ++p) {
+            if (m_fractionDigits < 18) {
+                m_fraction = m_fraction * 10 + uint64_t(*p - '0');
+                ++m_fractionDigits;
+            }
+        }
+        return p;
+    }
+
+    void FoldFraction()
+    {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        m_value += double(m_fraction) / kPowers[m_fractionDigits];
+        m_fraction = 0;
+        m_fractionDigits = 0;
     }
 
     template <class OnPoint> void EndNumber(OnPoint& onPoint)
     {
+        FoldFraction();
         const double number = m_negative ? -m_value : m_value;
         m_value = 0;
         m_divisor = 0;
@@ -79,7 +102,9 @@ private:
     }
 
     double m_value = 0;
-    double m_divisor = 0; // 0 in the integer part
+    uint64_t m_fraction = 0;
+    int m_fractionDigits = 0;
+    int m_divisor = 0; // 0 in the integer part
     bool m_inProgress = false;
     bool m_negative = false;
     bool m_minusPending = false;

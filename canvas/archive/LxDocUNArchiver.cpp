@@ -1,5 +1,6 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -56,8 +57,16 @@ float readNumber(std::string_view text)
         if (j > exponentStart)
             end = j;
     }
+    const char* first = text.data() + start;
+    const char* last = text.data() + end;
+    double value = 0;
+    const char* afterPlus = *first == '+' ? first + 1 : first;
+    const auto parsed = std::from_chars(afterPlus, last, value);
+    if (parsed.ec == std::errc())
+        return float(value);
+    // Out of range: as the C library reads it (infinite or zero).
     char buffer[256];
-    std::memcpy(buffer, text.data() + start, end - start);
+    std::memcpy(buffer, first, end - start);
     buffer[end - start] = '\0';
     return float(strtod_l(buffer, nullptr, cLocale()));
 }
@@ -95,12 +104,14 @@ uint32_t colourByte(std::string_view part)
 
 xml::LoadResult LxDocUNArchiver::LoadFile(const std::string& path)
 {
+    ResetIndex();
     m_scope = {};
     return m_document.loadFile(path);
 }
 
 xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
 {
+    ResetIndex();
     m_scope = {};
     return m_document.load(text);
 }
@@ -109,12 +120,36 @@ void LxDocUNArchiver::LoadElement(xml::Node element)
 {
     if (Root())
         throw xml::Error("the reader already holds a document");
+    ResetIndex();
     m_scope = element;
 }
 
 xml::Node LxDocUNArchiver::Root() const
 {
     return m_scope ? m_scope : m_document.root();
+}
+
+void LxDocUNArchiver::ResetIndex()
+{
+    m_elements.clear();
+    m_indexed = false;
+    m_list.clear();
+    m_count = 0;
+    m_listKey.clear();
+    m_hintNode = {};
+}
+
+void LxDocUNArchiver::Index()
+{
+    if (m_indexed)
+        return;
+    std::vector<xml::Node> elements;
+    if (const xml::Node root = Root())
+        root.collectElements(elements);
+    m_elements.reserve(elements.size());
+    for (const xml::Node& element : elements)
+        m_elements.emplace_back(element.name(), element);
+    m_indexed = true;
 }
 
 xml::Node LxDocUNArchiver::decodeObject()
@@ -135,18 +170,57 @@ const ArchiveValue* LxDocUNArchiver::Read(xml::Node node)
 const ArchiveValue* LxDocUNArchiver::decodeObjectForKey(const char* key)
 {
     m_list.clear();
-    if (m_current)
-        Root().collectElements(key, m_list);
-    m_count = int(m_list.size());
-    if (m_list.empty())
+    m_listKey.clear();
+    xml::Node first;
+    if (m_current) {
+        Index();
+        for (const auto& [name, element] : m_elements)
+            if (std::strcmp(name, key) == 0) {
+                first = element;
+                break;
+            }
+    }
+    m_count = first ? 1 : 0;
+    if (!first)
         return nullptr;
-    m_selected = m_list.front();
+    m_list.push_back(first);
+    m_listKey = key;
+    m_selected = first;
     return Read(m_selected);
+}
+
+// Most lookups only want their first match; the others are gathered on demand.
+void LxDocUNArchiver::CompleteList()
+{
+    if (m_listKey.empty())
+        return;
+    m_list.clear();
+    for (const auto& [name, element] : m_elements)
+        if (m_listKey == name)
+            m_list.push_back(element);
+    m_count = int(m_list.size());
+    m_listKey.clear();
+}
+
+const std::vector<xml::Node>& LxDocUNArchiver::KeptList()
+{
+    CompleteList();
+    return m_list;
+}
+
+int LxDocUNArchiver::KeptCount()
+{
+    CompleteList();
+    return m_count;
 }
 
 const ArchiveValue* LxDocUNArchiver::GetObjectAttribute(xml::Node node, const char* name)
 {
-    const char* text = node ? node.attribute(name) : nullptr;
+    if (node != m_hintNode) {
+        m_hintNode = node;
+        m_hint = xml::AttributeHint();
+    }
+    const char* text = node ? node.attribute(name, m_hint) : nullptr;
     if (!text)
         return nullptr;
     m_selected = node;
@@ -161,6 +235,8 @@ xml::Node LxDocUNArchiver::At(const std::vector<xml::Node>& list, int index)
 
 xml::Node LxDocUNArchiver::SelectObjectForID(int index)
 {
+    if (index != 0)
+        CompleteList();
     xml::Node node = At(m_list, index);
     if (node)
         m_selected = node;
@@ -169,6 +245,7 @@ xml::Node LxDocUNArchiver::SelectObjectForID(int index)
 
 void LxDocUNArchiver::GetChilds()
 {
+    m_listKey.clear();
     m_list = m_current.children();
     m_count = int(m_list.size());
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class LxDocUNArchiver {
@@ -33,7 +34,8 @@ public:
     // The root element becomes the current node; null when there is none.
     xml::Node decodeObject();
     // Key lookup: every element named key, kept as the list; the first is selected and its
-    // whole text returned. Null when nothing matches.
+    // whole text returned. Null when nothing matches. The list beyond its first element is
+    // only gathered when it is asked for (KeptList, KeptCount, SelectObjectForID).
     const ArchiveValue* decodeObjectForKey(const char* key);
     // The attribute's text, or null when node lacks it.
     const ArchiveValue* GetObjectAttribute(xml::Node node, const char* name);
@@ -41,6 +43,9 @@ public:
     // The current node's children become the kept list.
     void GetChilds();
     xml::Node GetChild(int index);
+    // The kept list of the last key lookup or GetChilds, and its length.
+    const std::vector<xml::Node>& KeptList();
+    int KeptCount();
     // The key lookup again, from the selected node, into the child list; a value only when
     // exactly one element matches.
     const ArchiveValue* decodeObjectForKeyfromChild(const char* key);
@@ -58,8 +63,6 @@ public:
     xml::Document m_document;
     xml::Node m_scope; // the element read as the whole document by LoadElement, else null
     xml::Node m_current;
-    std::vector<xml::Node> m_list;
-    int m_count = 0;
     xml::Node m_selected;
     xml::Node m_child;
     std::vector<xml::Node> m_childList;
@@ -70,6 +73,19 @@ public:
 
 private:
     xml::Node Root() const;
+    void CompleteList();
+    void Index();
+    void ResetIndex();
     const ArchiveValue* Read(xml::Node node);
     static xml::Node At(const std::vector<xml::Node>& list, int index);
+
+    std::vector<xml::Node> m_list;
+    int m_count = 0;
+    std::string m_listKey; // the key whose matches m_list still has to gather, or empty
+    // Every element of the document with its name, in document order, gathered at the first
+    // key lookup: a reader answers several lookups and never changes its document.
+    std::vector<std::pair<const char*, xml::Node>> m_elements;
+    bool m_indexed = false;
+    xml::Node m_hintNode;
+    xml::AttributeHint m_hint;
 };

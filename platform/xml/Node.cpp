@@ -72,6 +72,14 @@ const char* Node::attribute(const char* name) const
     return attr ? attr.value() : nullptr;
 }
 
+const char* Node::attribute(const char* name, AttributeHint& hint) const
+{
+    pugi::xml_attribute at(hint.m_at);
+    pugi::xml_attribute found = wrap(m_node).attribute(name, at);
+    hint.m_at = at.internal_object();
+    return found ? found.value() : nullptr;
+}
+
 void Node::setAttribute(const char* name, std::string_view value)
 {
     pugi::xml_node node = wrap(m_node);
@@ -124,6 +132,27 @@ void Node::collectElements(const char* name, std::vector<Node>& out) const
     for (pugi::xml_node n = top; n; n = nextInSubtree(n, top))
         if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0)
             out.emplace_back(n.internal_object());
+}
+
+} // namespace xml
+
+namespace xml {
+
+void Node::collectElements(std::vector<Node>& out) const
+{
+    pugi::xml_node top = wrap(m_node);
+    for (pugi::xml_node n = top; n; n = nextInSubtree(n, top))
+        if (n.type() == pugi::node_element)
+            out.emplace_back(n.internal_object());
+}
+
+Node Node::firstElement(const char* name) const
+{
+    pugi::xml_node top = wrap(m_node);
+    for (pugi::xml_node n = top; n; n = nextInSubtree(n, top))
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0)
+            return Node(n.internal_object());
+    return {};
 }
 
 } // namespace xml

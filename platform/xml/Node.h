@@ -8,9 +8,18 @@
 
 namespace pugi {
 struct xml_node_struct;
-}
+struct xml_attribute_struct;
+} // namespace pugi
 
 namespace xml {
+
+// Where the last attribute lookup on a node stopped; attributes read in their stored order
+// are then found at once.
+class AttributeHint {
+private:
+    friend class Node;
+    pugi::xml_attribute_struct* m_at = nullptr;
+};
 
 class Node {
 public:
@@ -32,6 +41,8 @@ public:
 
     // The attribute's text, or null when the element has no attribute of that name.
     const char* attribute(const char* name) const;
+    // The same, searching on from where the hint's last lookup on this node stopped.
+    const char* attribute(const char* name, AttributeHint& hint) const;
     // Sets or replaces an attribute; a new one goes after the existing ones.
     void setAttribute(const char* name, std::string_view value);
 
@@ -45,6 +56,10 @@ public:
     // The node itself when it is an element of that name, then every element of that name
     // below it, in document order.
     void collectElements(const char* name, std::vector<Node>& out) const;
+    // The first of those, or null.
+    Node firstElement(const char* name) const;
+    // The node itself when it is an element, then every element below it, in document order.
+    void collectElements(std::vector<Node>& out) const;
 
     pugi::xml_node_struct* handle() const { return m_node; }
 

@@ -83,7 +83,7 @@ protected:
 TEST_F(LxDocUNArchiverTest, LookupFindsTheFirstElementOfTheWholeDocument)
 {
     EXPECT_EQ(text(reader.decodeObjectForKey("kov_frame")), "{{1, 2}, {3, 4}}");
-    EXPECT_EQ(reader.m_count, 2);
+    EXPECT_EQ(reader.KeptCount(), 2);
     EXPECT_STREQ(reader.m_text.c_str(), "element");
 
     // Whichever node is current, the search covers the whole document.
@@ -92,7 +92,7 @@ TEST_F(LxDocUNArchiverTest, LookupFindsTheFirstElementOfTheWholeDocument)
 
     // Exact names: neither the list nor the doc element match.
     reader.decodeObjectForKey("kov_graphic");
-    EXPECT_EQ(reader.m_count, 2);
+    EXPECT_EQ(reader.KeptCount(), 2);
     EXPECT_STREQ(reader.SelectObjectForID(0).attribute("id"), "outer");
     EXPECT_STREQ(reader.SelectObjectForID(1).attribute("id"), "inner");
     EXPECT_FALSE(reader.SelectObjectForID(2));
@@ -110,7 +110,7 @@ TEST_F(LxDocUNArchiverTest, MissingKeyKeepsTheSelection)
     reader.decodeObjectForKey("kov_graphic-list");
     const xml::Node selected = reader.m_selected;
     EXPECT_EQ(reader.decodeObjectForKey("kov_path"), nullptr);
-    EXPECT_EQ(reader.m_count, 0);
+    EXPECT_EQ(reader.KeptCount(), 0);
     EXPECT_EQ(reader.m_selected, selected);
 }
 
@@ -123,7 +123,7 @@ TEST_F(LxDocUNArchiverTest, AttributesAndChildren)
     EXPECT_EQ(reader.GetObjectAttribute(xml::Node(), "angle"), nullptr);
 
     reader.GetChilds();
-    ASSERT_EQ(reader.m_count, 3);
+    ASSERT_EQ(reader.KeptCount(), 3);
     EXPECT_STREQ(reader.GetChild(0).name(), "kov_graphic-list");
     EXPECT_FALSE(reader.GetChild(3));
     EXPECT_FALSE(reader.m_child);
@@ -131,7 +131,7 @@ TEST_F(LxDocUNArchiverTest, AttributesAndChildren)
     // One level down, as the page and group readers go.
     reader.m_current = reader.GetChild(0);
     reader.GetChilds();
-    ASSERT_EQ(reader.m_count, 1);
+    ASSERT_EQ(reader.KeptCount(), 1);
     EXPECT_STREQ(reader.GetChild(0).attribute("id"), "inner");
 }
 
@@ -142,7 +142,7 @@ TEST_F(LxDocUNArchiverTest, ElementReaderSeesOnlyItsSubtree)
     unit.LoadElement(reader.SelectObjectForID(1));
     ASSERT_TRUE(unit.decodeObject());
     EXPECT_EQ(text(unit.decodeObjectForKey("kov_graphic")), "{{1, 2}, {3, 4}}");
-    EXPECT_EQ(unit.m_count, 1);
+    EXPECT_EQ(unit.KeptCount(), 1);
     EXPECT_EQ(unit.decodeObjectForKey("kov_graphic_doc"), nullptr);
     EXPECT_THROW(unit.LoadElement(reader.SelectObjectForID(0)), xml::Error);
 
