@@ -11,6 +11,8 @@ class RuntimeDirFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (const char* before = std::getenv("XDG_RUNTIME_DIR"))
+            previous_ = before;
         char pattern[] = "/tmp/ipcXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
@@ -18,10 +20,14 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("XDG_RUNTIME_DIR");
+        if (previous_.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
         std::error_code error;
         std::filesystem::remove_all(root_, error);
     }
 
     std::filesystem::path root_;
+    std::string previous_;
 };
