@@ -6,6 +6,8 @@
 #include "canvas/LxDocument.h"
 #include "canvas/LxDocumentOwner.h"
 
+#include <mutex>
+
 CriticalSection* Graphic::cs = nullptr;
 
 Graphic::Graphic()
@@ -92,14 +94,20 @@ int Graphic::HitTestReally(PointF)
     return 0;
 }
 
+namespace {
+std::mutex g_libraryLockGuard; // a late first announcement may race the program's GraphicInit
+}
+
 void Graphic::GraphicInit()
 {
+    std::lock_guard<std::mutex> guard(g_libraryLockGuard);
     if (!cs)
         cs = new CriticalSection;
 }
 
 void Graphic::GraphicDelete()
 {
+    std::lock_guard<std::mutex> guard(g_libraryLockGuard);
     delete cs;
     cs = nullptr;
 }
@@ -109,7 +117,8 @@ void Graphic::subjectDidChanged()
     if (!canvas)
         return;
     // Programs call GraphicInit at start; a library user that forgot still gets a lock.
-    GraphicInit();
+    if (!cs)
+        GraphicInit();
     CriticalSectionGuard guard(*cs);
     canvas->changedGraphic = this;
     canvas->NotifyObservers(nullptr);
