@@ -51,8 +51,9 @@ TEST(PanelSnap, ModesMoveTowardsTheNearEdgesOnly)
         const auto moved = snap.SnappedPosition(c.mode, c.window);
         EXPECT_EQ(moved.has_value(), c.moved.has_value())
             << int(c.mode) << " " << c.window.left << "," << c.window.top;
-        if (moved && c.moved)
+        if (moved && c.moved) {
             EXPECT_EQ(*moved, *c.moved) << int(c.mode) << " " << c.window.left << "," << c.window.top;
+        }
     }
 }
 
