@@ -2,8 +2,10 @@
 
 #include "canvas/ChangingShapeGraphic.h"
 #include "canvas/CodingClassRegistrar.h"
+#include "canvas/DoCamGraphic.h"
 #include "canvas/EllipseGraphic.h"
 #include "canvas/GroupGraphic.h"
+#include "canvas/ImageGraphic.h"
 #include "canvas/IsoscelesGraphic.h"
 #include "canvas/LineGraphic.h"
 #include "canvas/ParallelogramGraphic.h"
@@ -36,6 +38,7 @@ CodingObject* CodingObject::createObjectFromName(const std::string& classId)
 void CodingObject::RegisterRunTimeClasses()
 {
     CodingClassRegistrar<RectGraphic> root("graphic");
+    CodingClassRegistrar<ImageGraphic> image("image_graphic");
     CodingClassRegistrar<PenGraphic> pen("pen_graphic");
     CodingClassRegistrar<RectGraphic> rect("rect_graphic");
     CodingClassRegistrar<EllipseGraphic> ellipse("ellipse_graphic");
@@ -46,5 +49,6 @@ void CodingObject::RegisterRunTimeClasses()
     CodingClassRegistrar<ParallelogramGraphic> parallelogram("parallelogram_graphic");
     CodingClassRegistrar<LineGraphic> line("line_graphic");
     CodingClassRegistrar<ChangingShapeGraphic> shape("shape_graphic");
+    CodingClassRegistrar<DoCamGraphic> doccam("doccam_graphic");
     CodingClassRegistrar<GroupGraphic> group("group_graphic");
 }

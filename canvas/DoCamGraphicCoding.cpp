@@ -1,0 +1,18 @@
+#include "canvas/DoCamGraphic.h"
+#include "canvas/archive/LxDocArchiver.h"
+
+void DoCamGraphic::encode(LxDocArchiver& archiver)
+{
+    Graphic::encode(archiver);
+    archiver.SetObjectAttribute("class_id", "doccam_graphic");
+    archiver.m_document.appendRoot(archiver.m_current);
+    encode_graphic_common(archiver);
+
+    // The frame shown at this moment is stored; no frame notice may replace it meanwhile.
+    CriticalSectionGuard guard(LibraryLock());
+    paint::Image* live = picture;
+    if (frozenPicture)
+        picture = frozenPicture.get();
+    encode_image(archiver);
+    picture = live;
+}
