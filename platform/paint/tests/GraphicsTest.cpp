@@ -385,3 +385,46 @@ TEST(GraphicsPath, TextOutlinesScaleWithTheEmSizeFromTheTopLeft)
 }
 
 } // namespace
+
+namespace {
+
+using namespace paint;
+
+// Text drawn into bottom-up rows lands upright in picture coordinates.
+TEST(Graphics, TextIntoBottomUpRowsStaysInItsBox)
+{
+    constexpr int width = 80, height = 40;
+    std::vector<uint8_t> bits(size_t(Bitmap::DibStride(width, 24)) * height, 0);
+    auto dib = Bitmap::FromDib(width, height, 24, bits.data());
+    Graphics g(dib.get());
+    const Font font(QStringLiteral("DejaVu Sans"), 14, FontStyleRegular, UnitPixel);
+    g.DrawString(
+        QStringLiteral("Tg"), font, RectF(0, 0, 80, 18), nullptr, SolidBrush(Color(255, 255, 255, 255)));
+    int top = 0, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Color c;
+            dib->GetPixel(x, y, &c);
+            if (c.GetR() > 0)
+                (y < 18 ? top : bottom) += 1;
+        }
+    }
+    EXPECT_GT(top, 10);
+    EXPECT_EQ(bottom, 0);
+    // The stem of the T hangs from the top: its first inked row is near the top of the box.
+    int firstRow = -1;
+    for (int y = 0; y < height && firstRow < 0; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Color c;
+            dib->GetPixel(x, y, &c);
+            if (c.GetR() > 0) {
+                firstRow = y;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(firstRow, 0);
+    EXPECT_LT(firstRow, 6);
+}
+
+} // namespace

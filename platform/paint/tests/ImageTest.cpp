@@ -146,6 +146,22 @@ TEST(ImageCodec, EncodersInTheirOrder)
     EXPECT_EQ(Sample()->Save(out, CLSID{99}), InvalidParameter);
 }
 
+TEST(ImageCodec, GifKeepsTransparentPixels)
+{
+    Bitmap b(3, 1);
+    b.SetPixel(0, 0, Color(255, 255, 0, 0));
+    b.SetPixel(2, 0, Color(255, 0, 0, 255));
+    CLSID gif;
+    ASSERT_GE(GetEncoderClsid(u"image/gif", &gif), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(b.Save(bytes, gif), Ok);
+    auto back = Bitmap::FromBytes(bytes.data(), bytes.size());
+    ASSERT_EQ(back->GetLastStatus(), Ok);
+    EXPECT_EQ(PixelAt(*back, 0, 0), Color(255, 255, 0, 0));
+    EXPECT_EQ(PixelAt(*back, 1, 0).GetA(), 0);
+    EXPECT_EQ(PixelAt(*back, 2, 0), Color(255, 0, 0, 255));
+}
+
 TEST(ImageCodec, JpegQualityChangesTheSize)
 {
     CLSID jpeg;
