@@ -220,6 +220,44 @@ TEST_F(PageDrawing, PrintBackgroundFillsTheScaledAreaInOutputCoordinates)
     EXPECT_EQ(At(100, 100), 0xFF000000u);
 }
 
+TEST_F(PageDrawing, HatchFillsThePageWithBothColours)
+{
+    page.SetBackgroundPattern(paint::HatchStyleCross, 0xFFFF0000, 0xFFFFFFFF);
+    Draw();
+    int red = 0, white = 0;
+    for (int y = 100; y < 116; ++y) {
+        for (int x = 100; x < 116; ++x) {
+            uint32_t c = At(x, y);
+            red += c == 0xFFFF0000u;
+            white += c == 0xFFFFFFFFu;
+        }
+    }
+    EXPECT_EQ(red + white, 256);
+    EXPECT_GT(red, 16);
+    EXPECT_GT(white, 64);
+}
+
+TEST_F(PageDrawing, ThumbnailDrawsAtOneEighteenthAndKeepsTheView)
+{
+    auto* stroke = new PenGraphic(0, 0, 0, 0);
+    page.rootGraphic->AddSubgraphic(stroke);
+    stroke->Creation(PointF(), PointF(270, 270));
+    stroke->EndCreation();
+    stroke->graphicData.strokeColor = 0xFFFF0000;
+    stroke->graphicData.strokeWidth = 90; // 5 pixels across at 1/18
+    page.scaleX = page.scaleY = 2;
+    page.originX = 7;
+    graphics.Clear(Color(0xFF000000));
+    // The caller's transform places the white page; the strokes get the thumbnail zoom.
+    graphics.SetTransform(paint::Matrix(1.0f / 18, 0, 0, 1.0f / 18, 0, 0));
+    page.UpdatePageBuffer(graphics);
+    EXPECT_EQ(At(15, 15), 0xFFFF0000u);
+    EXPECT_EQ(At(40, 30), 0xFFFFFFFFu);
+    EXPECT_EQ(At(60, 50), 0xFF000000u); // beyond the page, 1024 / 18 wide
+    EXPECT_EQ(page.scaleX, 2);
+    EXPECT_EQ(page.originX, 7);
+}
+
 TEST_F(PageDrawing, ExportFitsThePageIntoThePicture)
 {
     auto* box = new PenGraphic(0, 0, 0, 0);
