@@ -35,6 +35,11 @@ public:
     void SetRoundRegion();
     // The window's shape is every pixel of the bitmap that is not magenta.
     void SetRegionFromBitmap(const QString& path);
+    // The same, by the name the counter panel's Parts give it.
+    void SetBitmapRegion(const QString& path) { SetRegionFromBitmap(path); }
+    // The window's shape is every fully opaque pixel of a picture with alpha (a PNG mask);
+    // a picture that cannot be read leaves the window rectangular.
+    void SetRegionFromImage(const QString& path);
     void SetTranslucent(bool on);
 
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -196,6 +196,15 @@ TEST_F(LxBaseDialogTest, RoundAndBitmapRegions)
 
     panel.SetRegionFromBitmap(Missing());
     EXPECT_FALSE(panel.HasWindowRgn());
+
+    QImage mask(4, 3, QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    mask.setPixelColor(2, 1, QColor(255, 0, 255)); // opaque magenta is still opaque
+    mask.setPixelColor(3, 1, QColor(0, 0, 0, 128));
+    const QString maskPath = folder_.filePath("Tool-Shape.png");
+    ASSERT_TRUE(mask.save(maskPath));
+    panel.SetRegionFromImage(maskPath);
+    EXPECT_EQ(panel.GetWindowRgn(), QRegion(QRect(2, 1, 1, 1)));
 }
 
 TEST_F(LxBaseDialogTest, TranslucencyAndTheLayeredStyleAfterInit)
