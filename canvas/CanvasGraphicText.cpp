@@ -1,6 +1,7 @@
 // Canvas: graphics created from their archive text (pasted, dropped, received, or read with a page).
 
 #include "canvas/Canvas.h"
+#include "canvas/DoCamGraphic.h"
 #include "canvas/Graphic.h"
 #include "canvas/GraphicArchive.h"
 #include "canvas/archive/ArchiveValue.h"
@@ -67,6 +68,8 @@ void Canvas::AddGraphic(const ArchiveValue* classId, xml::Node node)
     if (!graphic)
         return;
     graphic->canvas = this;
+    if (graphic->type == GRAPHIC_DOCCAM)
+        static_cast<DoCamGraphic*>(graphic)->SetImage(frameSource, stillImage);
     GraphicArchive::ReadUnit(graphic, node);
     rootGraphic->AddSubgraphic(graphic);
 }
