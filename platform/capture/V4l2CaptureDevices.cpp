@@ -1,6 +1,10 @@
 #include "V4l2CaptureDevices.h"
 
 #include "base/TextCodec.h"
+#include "capture/CameraProperty.h"
+#include "capture/ExtensionUnitPropertyChannel.h"
+#include "capture/UvcDescriptors.h"
+#include "capture/V4l2ExtensionUnitControl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +22,8 @@ namespace {
 // A device hangs a few levels below its USB device (interface, then device).
 constexpr int kMaxParentSteps = 8;
 constexpr size_t kMaxAttributeLength = 256;
+// Raw descriptors of one USB device; a camera's are a few kilobytes.
+constexpr std::streamsize kMaxDescriptorBytes = 64 * 1024;
 
 std::string readAttribute(const fs::path& file)
 {
@@ -98,6 +104,7 @@ bool V4l2CaptureDevices::ReadUsbParent(const fs::path& classDir, Node& node) con
             node.info.vendorId = vendor;
             node.info.productId = product;
             node.description = readAttribute(dir / "product");
+            node.usbDevice = dir;
             return true;
         }
         dir = dir.parent_path();
@@ -153,8 +160,24 @@ std::vector<CaptureInterfaceInfo> V4l2CaptureDevices::CaptureInterfaces()
     return interfaces;
 }
 
-std::unique_ptr<PropertyChannel> V4l2CaptureDevices::OpenPropertyChannel(const std::string&)
+std::unique_ptr<PropertyChannel> V4l2CaptureDevices::OpenPropertyChannel(const std::string& path)
 {
+    for (const Node& node : Scan()) {
+        if (node.info.node != path || node.usbDevice.empty())
+            continue;
+        std::ifstream in(node.usbDevice / "descriptors", std::ios::binary);
+        std::vector<uint8_t> descriptors(kMaxDescriptorBytes);
+        in.read(reinterpret_cast<char*>(descriptors.data()), kMaxDescriptorBytes);
+        const auto unit
+            = findExtensionUnit(descriptors.data(), size_t(in.gcount()), kCameraCommandPropertySet);
+        if (!unit)
+            return nullptr;
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        return std::make_unique<ExtensionUnitPropertyChannel>(
+            std::make_unique<V4l2ExtensionUnitControl>(fd, *unit));
+    }
     return nullptr;
 }
 

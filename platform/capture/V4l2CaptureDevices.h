@@ -1,7 +1,8 @@
 #pragma once
 // Video-input devices of V4L2, read from sysfs: the primary node of each video4linux device,
-// its card name, and the ids of the USB device it hangs on. The kernel offers neither the
-// property channel nor the register interface of the Windows capture drivers.
+// its card name, and the ids of the USB device it hangs on. A UVC camera whose extension
+// unit carries the camera property set offers it as its property channel; the register
+// interface of older capture drivers has no counterpart here.
 
 #include "capture/CaptureDevices.h"
 
@@ -25,6 +26,7 @@ private:
     struct Node {
         VideoInputInfo info;
         std::string description;
+        std::filesystem::path usbDevice; // empty when the node is not on USB
     };
     std::vector<Node> Scan() const;
     bool ReadUsbParent(const std::filesystem::path& classDir, Node& node) const;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 class FakeSysfs {
 public:
@@ -32,6 +33,13 @@ public:
         Write(usbDevice / "idProduct", Hex(product));
         Write(usbDevice / "product", productText);
         AddNodeUnder(usbDevice / (port + ":1.0"), number, name, index);
+    }
+
+    // The raw descriptors of the USB device at that port.
+    void WriteDescriptors(const std::string& port, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(root_ / "devices" / "pci0000:00" / "usb1" / port / "descriptors", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     // A node of a device that is not on USB.
