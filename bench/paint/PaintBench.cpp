@@ -87,5 +87,13 @@ void RawQPainterFillAndStroke(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RawQPainterFillAndStroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(LayerFillAndStroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RawQPainterFillAndStroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(LayerFillAndStroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
