@@ -219,8 +219,8 @@ TEST(Path, WidenGivesTheInkAsAWindingArea)
     ASSERT_EQ(path.Widen(pen, nullptr, 0.25f), Ok);
     EXPECT_EQ(path.GetFillMode(), FillModeWinding);
     EXPECT_TRUE(path.IsVisible(50, 4));
-    EXPECT_TRUE(path.IsVisible(50, -4.8f));
-    EXPECT_FALSE(path.IsVisible(50, -5.3f));
+    EXPECT_TRUE(path.IsVisible(50, -4.9f));
+    EXPECT_FALSE(path.IsVisible(50, -5.1f));
     EXPECT_TRUE(path.IsVisible(-4.7f, 0));
 }
 
