@@ -1,0 +1,13 @@
+// A camera's USB descriptors come from the device, so the walk must take any bytes.
+
+#include "capture/CameraProperty.h"
+#include "capture/UvcDescriptors.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    capture::findExtensionUnit(data, size, capture::kCameraCommandPropertySet);
+    return 0;
+}
