@@ -7,8 +7,9 @@
 //
 // Decoding accepts PNG, JPEG, BMP and GIF only, decided from the bytes, not the file name.
 // A picture whose header states more than kMaxDecodedSide pixels on a side or more than
-// kMaxDecodedPixels pixels in all is refused before any pixel is decoded, as is a truncated
-// or damaged one: the result is an image in a failed state (Image::GetLastStatus).
+// kMaxDecodedPixels pixels in all is refused before any pixel is decoded (a GIF by its logical
+// screen, which is what decodes), as is a truncated or damaged one: the result is an image in a
+// failed state (Image::GetLastStatus).
 
 #include "paint/PaintEnums.h"
 
