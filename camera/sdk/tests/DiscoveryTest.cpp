@@ -51,7 +51,7 @@ TEST(Discovery, SysfsCamerasAreMatchedByTheirNamesAndIds)
     FakeSysfs sysfs;
     sysfs.AddUsbNode(0, "USB Document Camera", "1-1", 0x2C3A, 0x0101, "HD Document Camera Device");
     sysfs.AddUsbNode(2, "Board Camera UVC", "1-2", 0x2C3A, 0x0202, "Board Camera UVC");
-    sysfs.AddUsbNode(4, "Webcam", "1-3", 0x046D, 0x0825, "Webcam C270");
+    sysfs.AddUsbNode(4, "Webcam", "1-3", 0x1234, 0x5678, "Webcam");
     CameraRig rig;
     rig.UseSysfs(sysfs.Root());
     rig.UseDeviceEnum("DeviceEnum-names.ini");

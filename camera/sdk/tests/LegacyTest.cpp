@@ -16,8 +16,8 @@ TEST(LegacyDiscovery, MatchesBuiltInNamesAndIgnoresDeviceEnum)
     rig.UseDeviceEnum("DeviceEnum-names.ini");
     auto camera = std::make_shared<usb::SimulatedCamera>(0x61);
     rig.Capture().Add(
-        u"Visual Presenter", 0x0416, 0x9684, camera, Path::RegisterInterface); // only in the ini
-    rig.Capture().Add(u"USB Visual Presenter", 0x0416, 0x9684, camera, Path::RegisterInterface);
+        u"Visual Presenter", 0x1234, 0x0684, camera, Path::RegisterInterface); // only in the ini
+    rig.Capture().Add(u"USB Visual Presenter", 0x1234, 0x0684, camera, Path::RegisterInterface);
     rig.Capture().Add(u"HD Document Camera", 0x2C3A, 0x0101, camera, Path::PropertyChannel);
     Controller controller;
     ASSERT_EQ(Controller::GetDevices(), 2);

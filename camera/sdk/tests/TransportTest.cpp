@@ -125,7 +125,7 @@ protected:
     void SetUp() override
     {
         rig.UseDeviceEnum("DeviceEnum-names.ini");
-        rig.Capture().Add(u"Visual Presenter", 0x0416, 0x9684, camera, Path::RegisterInterface);
+        rig.Capture().Add(u"Visual Presenter", 0x1234, 0x0684, camera, Path::RegisterInterface);
         controller = std::make_unique<Controller>();
         ASSERT_EQ(Controller::GetDevices(), 1);
         ASSERT_EQ(controller->AttachDevice(0, 1), 1);

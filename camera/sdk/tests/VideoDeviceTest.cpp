@@ -13,7 +13,7 @@ TEST(VideoDevice, EnumerationEndsAndStartsOver)
 {
     CameraRig rig;
     auto camera = std::make_shared<usb::SimulatedCamera>();
-    rig.Capture().Add(u"Webcam", 0x046D, 0x0825, camera, Path::None);
+    rig.Capture().Add(u"Webcam", 0x1234, 0x5678, camera, Path::None);
     rig.Capture().Add(u"Board Camera UVC", 0x2C3A, 0x0202, camera, Path::None);
 
     ZynVideoDevice video;
@@ -40,8 +40,8 @@ TEST(VideoDevice, RegisterAccessNeedsACurrentDeviceWithTheInterface)
 {
     CameraRig rig;
     auto camera = std::make_shared<usb::SimulatedCamera>(0x31);
-    rig.Capture().Add(u"Visual Presenter", 0x0416, 0x9684, camera, Path::RegisterInterface);
-    rig.Capture().Add(u"Webcam", 0x046D, 0x0825, camera, Path::None);
+    rig.Capture().Add(u"Visual Presenter", 0x1234, 0x0684, camera, Path::RegisterInterface);
+    rig.Capture().Add(u"Webcam", 0x1234, 0x5678, camera, Path::None);
     ZynVideoDevice video;
     char16_t name[ZynVideoDevice::kNameLength];
     bool quorUvc = false;

@@ -120,7 +120,7 @@ TEST(V4l2CaptureDevices, PropertyChannelOnlyWhereTheCameraHasTheUnit)
 {
     FakeSysfs sysfs;
     sysfs.AddUsbNode(0, "Board Camera", "1-1", 0x2C3A, 0x0101, "Board Camera");
-    sysfs.AddUsbNode(2, "Webcam", "1-2", 0x046D, 0x0825, "Webcam");
+    sysfs.AddUsbNode(2, "Webcam", "1-2", 0x1234, 0x5678, "Webcam");
     sysfs.WriteDescriptors("1-1", uvcDescriptors(kCameraCommandPropertySet));
     sysfs.WriteDescriptors("1-2", uvcDescriptors(kOtherGuid));
     // Device files that open but answer no driver request.

@@ -57,7 +57,7 @@ TEST(SimulatedCaptureDevices, OnlyTheChosenCommandPathOpens)
 {
     SimulatedCaptureDevices devices;
     auto camera = std::make_shared<usb::SimulatedCamera>(0x31);
-    const auto reg = devices.Add(u"Old", 0x0416, 0x9684, camera, Path::RegisterInterface);
+    const auto reg = devices.Add(u"Old", 0x1234, 0x0684, camera, Path::RegisterInterface);
     const auto uvc = devices.Add(u"Uvc", 0x2C3A, 0x0201, camera, Path::None);
     EXPECT_EQ(devices.OpenPropertyChannel(reg.node), nullptr);
     EXPECT_EQ(devices.OpenRegisterInterface(uvc), nullptr);

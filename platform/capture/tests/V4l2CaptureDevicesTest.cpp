@@ -13,8 +13,8 @@ TEST(V4l2CaptureDevices, ListsPrimaryNodesInNumberOrderWithTheirUsbIds)
 {
     FakeSysfs sysfs;
     sysfs.AddUsbNode(10, "Board Camera", "1-2", 0x2C3A, 0x0202, "Board Camera HD");
-    sysfs.AddUsbNode(2, "Webcam", "1-1", 0x046D, 0x0825, "Webcam C270");
-    sysfs.AddUsbNode(3, "Webcam", "1-1", 0x046D, 0x0825, "Webcam C270", 1); // metadata node
+    sysfs.AddUsbNode(2, "Webcam", "1-1", 0x1234, 0x5678, "Webcam");
+    sysfs.AddUsbNode(3, "Webcam", "1-1", 0x1234, 0x5678, "Webcam", 1); // metadata node
     sysfs.AddPlatformNode(0, "vivid");
 
     V4l2CaptureDevices devices(sysfs.Root(), "/dev");
@@ -24,7 +24,7 @@ TEST(V4l2CaptureDevices, ListsPrimaryNodesInNumberOrderWithTheirUsbIds)
     EXPECT_EQ(inputs[0].vendorId, 0);
     EXPECT_EQ(inputs[0].displayName.find("vid_"), std::string::npos);
     EXPECT_EQ(inputs[1].friendlyName, u"Webcam");
-    EXPECT_EQ(inputs[1].vendorId, 0x046D);
+    EXPECT_EQ(inputs[1].vendorId, 0x1234);
     EXPECT_EQ(inputs[2].node, "/dev/video10");
     EXPECT_NE(inputs[2].displayName.find("vid_2c3a&pid_0202"), std::string::npos);
 
