@@ -1,6 +1,7 @@
 #include "CDialog.h"
 
 #include "CButton.h"
+#include "CEdit.h"
 #include "CStatic.h"
 
 #include <QImage>
@@ -39,16 +40,23 @@ bool CDialog::CreateControl(const DialogControl& control)
             picture->SetBitmap(QImage(control.picture));
         window = picture.get();
         ownControls_.push_back(std::move(picture));
+    } else if (control.kind == ControlKind::Edit) {
+        ownControls_.push_back(std::make_unique<CEdit>());
+        window = ownControls_.back().get();
     } else {
         ownControls_.push_back(std::make_unique<CButton>());
         window = ownControls_.back().get();
     }
-    const bool button = control.kind != ControlKind::Static;
-    const QString windowClass = button ? QStringLiteral("Button") : QStringLiteral("Static");
+    const QString windowClass = control.kind == ControlKind::Static ? QStringLiteral("Static")
+        : control.kind == ControlKind::Edit                         ? QStringLiteral("Edit")
+                                                                    : QStringLiteral("Button");
     DWORD style = WS_CHILD | WS_VISIBLE;
     if (control.kind == ControlKind::OwnerDrawButton)
         style |= BS_OWNERDRAW;
-    return window->CreateEx(0, windowClass, control.text, style, control.rect, this, control.id);
+    if (!window->CreateEx(0, windowClass, QString(), style, control.rect, this, control.id))
+        return false;
+    window->SetWindowText(control.text);
+    return true;
 }
 
 void CDialog::DDX_Control(UINT id, CWnd& control)

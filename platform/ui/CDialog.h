@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-enum class ControlKind { Button, OwnerDrawButton, Static };
+enum class ControlKind { Button, OwnerDrawButton, Static, Edit };
 
 struct DialogControl {
     UINT id = 0;

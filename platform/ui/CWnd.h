@@ -49,8 +49,9 @@ public:
     static CWnd* FindWindow(const QString* className, const QString* title);
 
     QString GetClassName() const { return className_; }
-    QString GetWindowText() const { return title_; }
-    void SetWindowText(const QString& title);
+    // The title, or a control's text.
+    virtual QString GetWindowText() const { return title_; }
+    virtual void SetWindowText(const QString& title);
     UINT GetDlgCtrlID() const { return id_; }
     CWnd* GetParent() const { return parent_; }
     CWnd* GetTopLevelParent();

@@ -1,6 +1,7 @@
 #include "support/strings/Langtable.h"
 #include "ui/CButton.h"
 #include "ui/CDialog.h"
+#include "ui/CEdit.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr UINT IDC_PLAY = 1200;
 constexpr UINT IDC_LABEL = 1201;
+constexpr UINT IDC_ZOOM = 1202;
 
 DialogTemplate panelTemplate()
 {
@@ -22,7 +24,8 @@ DialogTemplate panelTemplate()
     t.style = WS_POPUP | WS_VISIBLE;
     t.controls = {{IDOK, ControlKind::Button, RECT{10, 60, 60, 90}, "OK", "", ""},
         {IDC_PLAY, ControlKind::OwnerDrawButton, RECT{70, 60, 120, 90}, "", "", "Play"},
-        {IDC_LABEL, ControlKind::Static, RECT{10, 10, 190, 30}, "Label", "", ""}};
+        {IDC_LABEL, ControlKind::Static, RECT{10, 10, 190, 30}, "Label", "", ""},
+        {IDC_ZOOM, ControlKind::Edit, RECT{130, 60, 182, 77}, "100%", "", "ZoomLevel"}};
     return t;
 }
 
@@ -82,6 +85,54 @@ TEST(Dialog, EscCancelsEnterFiresTheDefaultButtonAndClicksReachTheirHandlers)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
     QTest::mouseClick(panel.play.GetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(plays, 1);
+    EXPECT_TRUE(panel.IsWindowVisible());
+}
+
+// An edit field that reports Enter instead of letting the dialog see it.
+class EnterEdit : public CEdit {
+public:
+    int enters = 0;
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+            ++enters;
+            return TRUE;
+        }
+        return CEdit::PreTranslateMessage(msg);
+    }
+};
+
+class ZoomPanel : public CDialog {
+public:
+    ZoomPanel()
+        : CDialog(panelTemplate())
+    {
+    }
+    EnterEdit zoom;
+
+protected:
+    void DoDataExchange() override { DDX_Control(IDC_ZOOM, zoom); }
+};
+
+TEST(Dialog, EditFieldTextTypingAndItsOwnEnterKey)
+{
+    TestPanel plain;
+    ASSERT_TRUE(plain.Create());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plain.GetWidget()));
+    CWnd* field = plain.GetDlgItem(IDC_ZOOM);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetWindowText(), "100%");
+    field->SetWindowText("");
+    QTest::keyClicks(field->GetWidget()->focusProxy(), "250");
+    EXPECT_EQ(field->GetWindowText(), "250");
+    QTest::keyClick(field->GetWidget()->focusProxy(), Qt::Key_Return);
+    EXPECT_FALSE(plain.IsWindowVisible());
+
+    ZoomPanel panel;
+    ASSERT_TRUE(panel.Create());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
+    QTest::keyClick(panel.zoom.GetWidget()->focusProxy(), Qt::Key_Return);
+    EXPECT_EQ(panel.zoom.enters, 1);
     EXPECT_TRUE(panel.IsWindowVisible());
 }
 
