@@ -6,6 +6,17 @@
 
 class ShapeGraphic : public PathGraphic {
 public:
+    // The shape codes of the figures; ChangingShapeGraphic switches between them.
+    enum ShapeCode {
+        SHAPE_RECT = 0,
+        SHAPE_ELLIPSE = 1,
+        SHAPE_PARALLELOGRAM = 2,
+        SHAPE_PENTAGON = 3,
+        SHAPE_RHOMBUS = 4,
+        SHAPE_ISOSCELES = 5,
+        SHAPE_RIGHT_TRIANGLE = 6,
+    };
+
     // Stroke width 20.
     ShapeGraphic();
     ShapeGraphic(float x, float y, float width, float height);
@@ -20,17 +31,6 @@ public:
     void SetIsForOcrRangeSelect(bool forRange) { forRangeSelect = forRange; }
 
     bool forRangeSelect = false;
-
-    // The shape codes of the figures; ChangingShapeGraphic switches between them.
-    enum ShapeCode {
-        SHAPE_RECT = 0,
-        SHAPE_ELLIPSE = 1,
-        SHAPE_PARALLELOGRAM = 2,
-        SHAPE_PENTAGON = 3,
-        SHAPE_RHOMBUS = 4,
-        SHAPE_ISOSCELES = 5,
-        SHAPE_RIGHT_TRIANGLE = 6,
-    };
 
 protected:
     // Replaces the path by the figure of code (0 to 6) scaled by the frame's size. A polygon
