@@ -6,10 +6,9 @@ namespace {
 
 constexpr uint32_t kMagic = 0x43504951; // "QIPC" read as little-endian bytes
 
-template <typename T> void put(std::vector<BYTE>& out, T value)
+template <typename T> void put(std::vector<BYTE>& out, size_t offset, T value)
 {
-    const auto* bytes = reinterpret_cast<const BYTE*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+    std::memcpy(out.data() + offset, &value, sizeof value);
 }
 
 template <typename T> T get(std::span<const BYTE> bytes, size_t offset)
@@ -23,15 +22,15 @@ template <typename T> T get(std::span<const BYTE> bytes, size_t offset)
 
 std::vector<BYTE> encodeFrame(FrameKind kind, const IpcMessage& message)
 {
-    std::vector<BYTE> out;
-    out.reserve(kFrameHeaderSize + message.payload.size());
-    put<uint32_t>(out, kMagic);
-    put<uint32_t>(out, uint32_t(kind));
-    put<uint32_t>(out, message.message);
-    put<uint32_t>(out, uint32_t(message.payload.size()));
-    put<uint64_t>(out, message.wParam);
-    put<int64_t>(out, message.lParam);
-    out.insert(out.end(), message.payload.begin(), message.payload.end());
+    std::vector<BYTE> out(kFrameHeaderSize + message.payload.size());
+    put<uint32_t>(out, 0, kMagic);
+    put<uint32_t>(out, 4, uint32_t(kind));
+    put<uint32_t>(out, 8, message.message);
+    put<uint32_t>(out, 12, uint32_t(message.payload.size()));
+    put<uint64_t>(out, 16, message.wParam);
+    put<int64_t>(out, 24, message.lParam);
+    if (!message.payload.empty())
+        std::memcpy(out.data() + kFrameHeaderSize, message.payload.data(), message.payload.size());
     return out;
 }
 
