@@ -79,6 +79,11 @@ void ImageGraphic::ReplacePicture(paint::Image* replacement)
     sharedPicture = 0;
 }
 
+paint::SizeF ImageGraphic::ResizeMinimumOfKind()
+{
+    return toolPicture ? SizeF(28, 28) : Graphic::ResizeMinimumOfKind();
+}
+
 paint::ImageAttributes ImageGraphic::OpacityAttributes() const
 {
     paint::ColorMatrix matrix;

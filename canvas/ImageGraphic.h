@@ -51,6 +51,8 @@ public:
     BOOL toolPicture = 0;
 
 protected:
+    // A tool picture keeps at least 28 x 28.
+    SizeF ResizeMinimumOfKind() override;
     // Colour matrix that scales the picture's alpha by the graphic's opacity.
     paint::ImageAttributes OpacityAttributes() const;
     void DrawPreScaled(paint::Graphics& graphics);

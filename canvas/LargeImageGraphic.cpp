@@ -113,6 +113,11 @@ void LargeImageGraphic::Resize(PointF p, int handle)
     ClippingImageArea();
 }
 
+void LargeImageGraphic::ResizedWithGroup()
+{
+    ClippingImageArea();
+}
+
 void LargeImageGraphic::ClippingImageArea()
 {
     // Off a page there is no page area to clip against.

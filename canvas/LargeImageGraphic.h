@@ -37,6 +37,10 @@ public:
     RectF visibleRect; // relative to the frame's top-left corner
     int32_t movingState = 0; // 1 while the program drags the picture
 
+protected:
+    // A resized group placed and scaled the picture.
+    void ResizedWithGroup() override;
+
 private:
     // Both bitmaps hold the whole picture at frame size, the visible part the whole frame.
     void MakeWholeBitmaps();

@@ -129,6 +129,18 @@ TEST_F(ImageGraphicTest, HitTestTakesTheOutlineWithItsLeftAndTopEdges)
         EXPECT_EQ(graphic.HitTestReally(c.local), c.hit) << c.local.X << ", " << c.local.Y;
 }
 
+TEST_F(ImageGraphicTest, AToolPictureKeepsAtLeastTwentyEightSquare)
+{
+    for (BOOL tool : {0, 1}) {
+        ImageGraphic graphic(100, 100, 100, 100);
+        graphic.toolPicture = tool;
+        graphic.resizeStarting = 1;
+        graphic.Resize(PointF(105, 105), 1); // the bottom-right handle dragged near the top-left
+        const float least = tool ? 28 : 5;
+        EXPECT_EQ(graphic.frame, RectF(100, 100, least, least)) << tool;
+    }
+}
+
 TEST_F(ImageGraphicTest, GetDataReportsThePngSizeAndFillsOnlyABufferThatHoldsIt)
 {
     ImageGraphic graphic(0, 0, 10, 10, Halves(3, 2, kRed, kGreen).release());

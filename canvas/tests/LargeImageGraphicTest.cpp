@@ -1,5 +1,6 @@
 #include "canvas/LargeImageGraphic.h"
 
+#include "canvas/GroupGraphic.h"
 #include "canvas/tests/PictureFixtures.h"
 #include "paint/Region.h"
 
@@ -104,6 +105,19 @@ TEST_F(LargeImageGraphicTest, ResizeRecomputesTheVisiblePart)
     ASSERT_EQ(graphic->frame.Width, 300);
     EXPECT_EQ(graphic->visibleRect, RectF(0, 0, 200, 100));
     EXPECT_EQ(graphic->frameBitmap->GetWidth(), 300u);
+}
+
+TEST_F(LargeImageGraphicTest, AResizedGroupRecomputesItsLargePictures)
+{
+    auto* group = new GroupGraphic(824, 0, 100, 100);
+    page->GetRootGraphic()->AddSubgraphic(group);
+    auto* member = new LargeImageGraphic(824, 0, 100, 100);
+    member->picture = Halves(40, 40, kRed, kBlue).release();
+    group->AddSubgraphic(member);
+    group->resizeStarting = 1;
+    group->Resize(paint::PointF(1124, 100), 1);
+    ASSERT_EQ(member->frame, RectF(824, 0, 300, 100));
+    EXPECT_EQ(member->visibleRect, RectF(0, 0, 200, 100));
 }
 
 TEST_F(LargeImageGraphicTest, WithoutAPictureNothingChangesAndNothingIsPainted)
