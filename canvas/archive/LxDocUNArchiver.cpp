@@ -143,12 +143,9 @@ void LxDocUNArchiver::Index()
 {
     if (m_indexed)
         return;
-    std::vector<xml::Node> elements;
+    m_elements.reserve(16);
     if (const xml::Node root = Root())
-        root.collectElements(elements);
-    m_elements.reserve(elements.size());
-    for (const xml::Node& element : elements)
-        m_elements.emplace_back(element.name(), element);
+        root.collectElements(m_elements);
     m_indexed = true;
 }
 

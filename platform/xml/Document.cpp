@@ -72,16 +72,22 @@ const char* topLevelFault(const pugi::xml_node& document)
 
 } // namespace
 
-Document::Document()
-    : m_doc(std::make_unique<pugi::xml_document>())
+// The tree is only allocated when there is one: a reader that views an element of another
+// document never needs its own.
+Document::Document() = default;
+
+pugi::xml_document& Document::Doc()
 {
+    if (!m_doc)
+        m_doc = std::make_unique<pugi::xml_document>();
+    return *m_doc;
 }
 
 Document::~Document() = default;
 
 void Document::appendProcessingInstruction(const char* target, std::string_view data)
 {
-    pugi::xml_node pi = m_doc->append_child(pugi::node_pi);
+    pugi::xml_node pi = Doc().append_child(pugi::node_pi);
     pi.set_name(target);
     pi.set_value(data.data(), data.size());
 }
@@ -89,7 +95,7 @@ void Document::appendProcessingInstruction(const char* target, std::string_view 
 Node Document::createElement(const char* name)
 {
     if (!m_parking)
-        m_parking = Node(m_doc->append_child(pugi::node_element).internal_object());
+        m_parking = Node(Doc().append_child(pugi::node_element).internal_object());
     pugi::xml_node element = wrap(m_parking).append_child(name);
     if (!element)
         throw Error(std::string("cannot create element ") + name);
@@ -103,7 +109,7 @@ Node Document::appendRoot(Node element)
     if (root())
         throw Error("the document already has a root element");
     pugi::xml_node placed
-        = holds(element) ? m_doc->append_move(wrap(element)) : m_doc->append_copy(wrap(element));
+        = holds(element) ? Doc().append_move(wrap(element)) : Doc().append_copy(wrap(element));
     if (!placed)
         throw Error("cannot append the root element");
     return Node(placed.internal_object());
@@ -124,6 +130,8 @@ Node Document::appendChild(Node parent, Node child)
 
 Node Document::root() const
 {
+    if (!m_doc)
+        return {};
     for (pugi::xml_node n = m_doc->first_child(); n; n = n.next_sibling())
         if (n.type() == pugi::node_element && !isParking(Node(n.internal_object())))
             return Node(n.internal_object());
@@ -133,6 +141,8 @@ Node Document::root() const
 std::string Document::text() const
 {
     std::string out;
+    if (!m_doc)
+        return out;
     StringWriter writer(out);
     for (pugi::xml_node n = m_doc->first_child(); n; n = n.next_sibling())
         if (!isParking(Node(n.internal_object())))
@@ -170,7 +180,7 @@ LoadResult Document::load(std::string_view bytes, const Limits& limits)
     clear();
     if (bytes.size() > limits.maxBytes)
         return refuse("the document is larger than " + std::to_string(limits.maxBytes) + " bytes");
-    pugi::xml_parse_result parsed = m_doc->load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    pugi::xml_parse_result parsed = Doc().load_buffer(bytes.data(), bytes.size(), kParseOptions);
     if (!parsed)
         return refuse(std::string("malformed XML at byte ") + std::to_string(parsed.offset) + ": "
             + parsed.description());
@@ -199,13 +209,14 @@ LoadResult Document::loadFile(const std::string& path, const Limits& limits)
 
 void Document::clear()
 {
-    m_doc->reset();
+    if (m_doc)
+        m_doc->reset();
     m_parking = {};
 }
 
 bool Document::holds(Node node) const
 {
-    return wrap(node).root() == *m_doc;
+    return m_doc && wrap(node).root() == *m_doc;
 }
 
 bool Document::isParking(Node node) const

@@ -68,6 +68,7 @@ public:
     void clear();
 
 private:
+    pugi::xml_document& Doc();
     bool holds(Node node) const;
     bool isParking(Node node) const;
     LoadResult refuse(std::string message);

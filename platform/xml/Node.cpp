@@ -138,12 +138,12 @@ void Node::collectElements(const char* name, std::vector<Node>& out) const
 
 namespace xml {
 
-void Node::collectElements(std::vector<Node>& out) const
+void Node::collectElements(std::vector<std::pair<const char*, Node>>& out) const
 {
     pugi::xml_node top = wrap(m_node);
     for (pugi::xml_node n = top; n; n = nextInSubtree(n, top))
         if (n.type() == pugi::node_element)
-            out.emplace_back(n.internal_object());
+            out.emplace_back(n.name(), Node(n.internal_object()));
 }
 
 Node Node::firstElement(const char* name) const

@@ -50,7 +50,10 @@ void readAsSingleGraphic(std::string_view bytes)
     if (!reader.LoadXML(bytes) || !reader.decodeObject() || !reader.decodeObjectForKey("kov_graphic"))
         return;
     const xml::Node element = reader.SelectObjectForID(0);
-    std::unique_ptr<Graphic> graphic(GraphicArchive::Create(element.attribute("class_id")));
+    const char* classId = element.attribute("class_id");
+    if (!classId)
+        return;
+    std::unique_ptr<Graphic> graphic(GraphicArchive::Create(classId));
     if (!graphic)
         return;
     GraphicArchive::ReadUnit(graphic.get(), element);
