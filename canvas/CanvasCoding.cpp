@@ -2,6 +2,7 @@
 #include "canvas/Graphic.h"
 #include "canvas/GraphicArchive.h"
 #include "canvas/LxDocument.h"
+#include "canvas/ShapeGraphic.h"
 #include "canvas/SpotlightGraphic.h"
 #include "canvas/archive/ArchiveText.h"
 #include "canvas/archive/LxDocArchiver.h"
@@ -45,6 +46,15 @@ xml::Node firstChildNamed(LxDocUNArchiver& reader, const char* name)
         if (named(reader.GetChild(i), name))
             return reader.m_child;
     return {};
+}
+
+// The whiteboard's rectangle for choosing a region is never stored.
+bool isRangeSelection(Graphic* graphic)
+{
+    if (graphic->type != GRAPHIC_PATH)
+        return false;
+    auto* shape = dynamic_cast<ShapeGraphic*>(graphic);
+    return shape && shape->IsForRangeSelect();
 }
 
 void writeRootGraphic(LxDocArchiver& archiver, const paint::SizeF& size)
@@ -208,7 +218,8 @@ void Canvas::encode(LxDocArchiver& archiver)
 
     writeRootGraphic(archiver, size);
     for (Graphic* child : rootGraphic->subgraphics)
-        G::WriteUnit(child, archiver);
+        if (!isRangeSelection(child))
+            G::WriteUnit(child, archiver);
 }
 
 void Canvas::decode(LxDocUNArchiver& unarchiver)

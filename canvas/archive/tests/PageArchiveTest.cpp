@@ -2,6 +2,8 @@
 #include "canvas/Graphic.h"
 #include "canvas/GroupGraphic.h"
 #include "canvas/LxDocument.h"
+#include "canvas/PathGraphic.h"
+#include "canvas/ShapeGraphic.h"
 #include "canvas/SpotlightGraphic.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
@@ -377,6 +379,37 @@ TEST_F(PageArchiveTest, GraphicListSkipsWhatItCannotCreate)
     ASSERT_EQ(page->rootGraphic->subgraphics.size(), 2u);
     EXPECT_EQ(page->rootGraphic->subgraphics[1]->frame, paint::RectF(1, 2, 3, 4));
     EXPECT_EQ(page->rootGraphic->frame, paint::RectF(0, 0, 1024, 768));
+}
+
+TEST_F(PageArchiveTest, RangeSelectionIsNeverStored)
+{
+    LxDocument document;
+    Canvas* page = addPage(document);
+    auto* selection = new ShapeGraphic(10, 10, 100, 100);
+    selection->SetIsForOcrRangeSelect(true);
+    selection->type = GRAPHIC_PATH;
+    page->rootGraphic->AddSubgraphic(selection);
+    auto* plainPath = new PathGraphic(20, 20, 50, 50); // the copy of a rectangle: type 6, not a shape
+    page->rootGraphic->AddSubgraphic(plainPath);
+    auto* shape = new ShapeGraphic(30, 30, 40, 40);
+    shape->type = GRAPHIC_PATH;
+    page->rootGraphic->AddSubgraphic(shape);
+
+    xml::Document saved;
+    ASSERT_TRUE(saved.load(save(document)));
+    std::vector<xml::Node> graphics;
+    saved.root().collectElements("kov_graphic", graphics);
+    ASSERT_EQ(graphics.size(), 2u);
+    std::vector<paint::RectF> frames;
+    for (const xml::Node& g : graphics) {
+        std::vector<xml::Node> frame;
+        g.collectElements("kov_frame", frame);
+        ArchiveValue value;
+        value.setElement(frame.at(0));
+        frames.push_back(LxDocUNArchiver::DecodeFramesizeForBSTR(&value));
+    }
+    EXPECT_EQ(frames[0], paint::RectF(20, 20, 50, 50));
+    EXPECT_EQ(frames[1], paint::RectF(30, 30, 40, 40));
 }
 
 TEST_F(PageArchiveTest, SaveLoadSaveIsByteIdentical)
