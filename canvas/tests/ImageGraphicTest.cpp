@@ -7,6 +7,7 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 #include "canvas/tests/PictureFixtures.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -100,6 +101,28 @@ TEST_F(ImageGraphicTest, WithoutAPictureOrWithUndecodableBytesNothingIsDrawnOrSt
     undecodable->GetData(garbage, &length);
     EXPECT_EQ(length, 0);
     EXPECT_EQ(Written(*empty).find("kov_image"), std::string::npos);
+}
+
+TEST_F(ImageGraphicTest, PictureFilesAreReadAndAMissingOneGivesAFailedPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("picture.png");
+    paint::CLSID png;
+    ASSERT_GE(paint::GetEncoderClsid(u"image/png", &png), 0);
+    ASSERT_EQ(Halves(20, 10, kRed, kBlue)->Save(path, png), paint::Ok);
+
+    ImageGraphic plain(0, 0, 100, 50, path);
+    ASSERT_EQ(plain.picture->GetWidth(), 20u);
+    LargeImageGraphic large(0, 0, 100, 50, path);
+    ASSERT_NE(large.visibleBitmap, nullptr);
+    EXPECT_EQ(large.visibleBitmap->GetWidth(), 100u);
+    EXPECT_EQ(PixelOf(*large.visibleBitmap, 80, 25).GetValue(), kBlue);
+    EXPECT_EQ(large.frameBitmap->GetHeight(), 50u);
+
+    ImageGraphic missing(0, 0, 100, 50, folder.filePath("none.png"));
+    ASSERT_NE(missing.picture, nullptr);
+    EXPECT_NE(missing.picture->GetLastStatus(), paint::Ok);
 }
 
 TEST_F(ImageGraphicTest, CreationSpansTheTwoPoints)
