@@ -3,6 +3,7 @@
 #include "canvas/GroupGraphic.h"
 #include "canvas/LxDocument.h"
 #include "canvas/PathGraphic.h"
+#include "canvas/RectGraphic.h"
 #include "canvas/ShapeGraphic.h"
 #include "canvas/SpotlightGraphic.h"
 #include "canvas/archive/LxDocArchiver.h"
@@ -414,6 +415,7 @@ TEST_F(PageArchiveTest, RangeSelectionIsNeverStored)
 
 TEST_F(PageArchiveTest, SaveLoadSaveIsByteIdentical)
 {
+    CodingObject::RegisterRunTimeClasses();
     LxDocument document;
     for (int i = 0; i < 3; ++i) {
         Canvas* page = addPage(document);
@@ -430,6 +432,14 @@ TEST_F(PageArchiveTest, SaveLoadSaveIsByteIdentical)
         // A lock record as reading leaves it, so that it reads back unchanged.
         inner->lockItem = LockItem{0, 1, 1, 1, 1, 1, 1};
         inner->graphicData.linkURL = QStringLiteral("https://example.org/?a=1&b=2");
+        auto* rect = new RectGraphic(100 + 5 * i, 200, 300, 150);
+        rect->graphicData.strokeColor = 0xFF102030;
+        rect->graphicData.fillColor = 0x80FFFFFF;
+        rect->graphicData.drawsFill = 1;
+        rect->graphicData.angle = 45;
+        rect->graphicData.lineEndStyles = 0x21;
+        rect->infiniteClone = 1;
+        page->rootGraphic->AddSubgraphic(rect);
         if (i == 1) {
             page->visorVisible = 1;
             page->visorGraphic->frame = paint::RectF(-100, 0, 1034, 768);
@@ -444,6 +454,7 @@ TEST_F(PageArchiveTest, SaveLoadSaveIsByteIdentical)
     document.canvases[2].canvas->backgroundLayout = 4;
 
     const std::string first = save(document);
+    ASSERT_NE(first.find("class_id=\"rect_graphic\""), std::string::npos);
     std::unique_ptr<LxDocument> back = load(first);
     const std::string second = save(*back);
     EXPECT_EQ(second, first);
