@@ -33,15 +33,23 @@ pugi::xml_node wrap(Node node)
     return pugi::xml_node(node.handle());
 }
 
-// The deepest nesting of elements, walking without recursion so that depth costs no stack.
-int elementDepth(const pugi::xml_node& document)
+struct Shape {
+    int depth = 0; // the deepest nesting of elements
+    std::size_t elements = 0;
+};
+
+// Walks without recursion, so that depth costs no stack.
+Shape shapeOf(const pugi::xml_node& document)
 {
-    int deepest = 0;
+    Shape shape;
     int depth = 1;
     pugi::xml_node n = document.first_child();
     while (n) {
-        if (n.type() == pugi::node_element && depth > deepest)
-            deepest = depth;
+        if (n.type() == pugi::node_element) {
+            ++shape.elements;
+            if (depth > shape.depth)
+                shape.depth = depth;
+        }
         if (n.first_child()) {
             n = n.first_child();
             ++depth;
@@ -54,7 +62,7 @@ int elementDepth(const pugi::xml_node& document)
         if (n)
             n = n.next_sibling();
     }
-    return deepest;
+    return shape;
 }
 
 // Why the top level of a parsed document is not one of ours, or null when it is.
@@ -186,8 +194,11 @@ LoadResult Document::load(std::string_view bytes, const Limits& limits)
             + parsed.description());
     if (const char* fault = topLevelFault(*m_doc))
         return refuse(fault);
-    if (elementDepth(*m_doc) > limits.maxDepth)
+    const Shape shape = shapeOf(*m_doc);
+    if (shape.depth > limits.maxDepth)
         return refuse("elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    if (shape.elements > limits.maxElements)
+        return refuse("the document holds more than " + std::to_string(limits.maxElements) + " elements");
     return {true, {}};
 }
 

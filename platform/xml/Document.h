@@ -28,6 +28,9 @@ public:
 struct Limits {
     std::size_t maxBytes = std::size_t(512) << 20;
     int maxDepth = 256; // elements nested inside each other, the root counting 1
+    // Each element may become an object of its own in the reader, so their number is bounded
+    // as well as the bytes.
+    std::size_t maxElements = 8'000'000;
 };
 
 struct LoadResult {

@@ -165,6 +165,7 @@ TEST(XmlDocument, RefusesHostileAndBrokenInput)
         {"external entity", "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>", {}},
         {"too deep", deep, {}},
         {"too large", "<a>0123456789</a>", {std::size_t(10), 256}},
+        {"too many elements", "<a><b/><b/><b/></a>", {std::size_t(100), 256, 3}},
     };
     for (const Case& c : cases) {
         Document doc;
@@ -176,6 +177,7 @@ TEST(XmlDocument, RefusesHostileAndBrokenInput)
     Document atLimit;
     EXPECT_TRUE(atLimit.load("<a><a/></a>", {std::size_t(11), 2}));
     EXPECT_FALSE(atLimit.load("<a><a><a/></a></a>", {std::size_t(100), 2}));
+    EXPECT_TRUE(atLimit.load("<a><b/><b/><b/></a>", {std::size_t(100), 256, 4}));
 }
 
 TEST(XmlDocument, UnknownEntityReferencesStayText)
