@@ -305,4 +305,28 @@ TEST_F(DoCamGraphicTest, APausedCameraIsStoredWithItsFrozenFrameAndReadBackPause
     EXPECT_EQ(read->picture, later.get());
 }
 
+TEST_F(DoCamGraphicTest, ACameraReadWithItsDocumentIsBoundToTheSourceAndStartsPaused)
+{
+    auto live = Solid(8, 6, kRed), next = Solid(8, 6, kBlue), still = Solid(8, 6, kGreen);
+    AddCamera(RectF(30, 40, 672, 530), SRC_TYPE_4_3, live.get());
+    LxDocArchiver writer;
+    document.encode(writer);
+
+    LxDocUNArchiver reader;
+    ASSERT_TRUE(reader.LoadXML(writer.m_document.text()));
+    LxDocument opened;
+    ASSERT_EQ(opened.decode(reader, &source, still.get(), nullptr), 1);
+    ASSERT_EQ(opened.count, 1);
+    auto* read = dynamic_cast<DoCamGraphic*>(opened.GetCanvas(0)->GetRootGraphic()->FindDoccamGraphic());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->frameSource, &source);
+    ASSERT_NE(read->frozenPicture, nullptr);
+    EXPECT_EQ(PixelOf(*read->frozenPicture, 4, 3).GetValue(), kRed);
+
+    read->Start();
+    source.Publish(next.get());
+    EXPECT_EQ(read->picture, next.get());
+    EXPECT_EQ(opened.GetCanvas(0)->changedGraphic, read);
+}
+
 } // namespace
