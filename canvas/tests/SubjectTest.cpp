@@ -58,4 +58,34 @@ TEST(Subject, DataChoosesTheForm)
     EXPECT_EQ(observer.withData.size(), 1u);
 }
 
+// Detaches itself, or another observer, while it is told of a change.
+class DetachingObserver : public CountingObserver {
+public:
+    void getSubjectDidChanged(const Subject* subject) override
+    {
+        CountingObserver::getSubjectDidChanged(subject);
+        subject_->Detach(victim);
+    }
+    Subject* subject_ = nullptr;
+    Observer* victim = nullptr;
+};
+
+TEST(Subject, DetachingDuringANoticeKeepsTheWalkValid)
+{
+    Subject subject;
+    DetachingObserver self, other;
+    CountingObserver after, skipped;
+    self.subject_ = other.subject_ = &subject;
+    self.victim = &self;
+    other.victim = &skipped;
+    for (Observer* o : std::vector<Observer*>{&self, &other, &skipped, &after})
+        subject.Attach(o);
+    subject.NotifyObservers(nullptr);
+    EXPECT_EQ(self.plain.size(), 1u);
+    EXPECT_EQ(other.plain.size(), 1u);
+    EXPECT_TRUE(skipped.plain.empty());
+    EXPECT_EQ(after.plain.size(), 1u);
+    EXPECT_EQ(subject.observers, (std::vector<Observer*>{&other, &after}));
+}
+
 } // namespace
