@@ -10,9 +10,13 @@ void DoCamGraphic::encode(LxDocArchiver& archiver)
 
     // The frame shown at this moment is stored; no frame notice may replace it meanwhile.
     CriticalSectionGuard guard(LibraryLock());
-    paint::Image* live = picture;
+    // The live picture comes back even when the writer throws.
+    struct LivePicture {
+        paint::Image*& slot;
+        paint::Image* live;
+        ~LivePicture() { slot = live; }
+    } restore{picture, picture};
     if (frozenPicture)
         picture = frozenPicture.get();
     encode_image(archiver);
-    picture = live;
 }
