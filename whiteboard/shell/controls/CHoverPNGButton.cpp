@@ -25,6 +25,9 @@ CHoverPNGButton::~CHoverPNGButton() = default;
 
 std::unique_ptr<QImage>* CHoverPNGButton::PictureOf(char letter)
 {
+    // The viewer's build numbers the states 0 to 3 in the letters' order.
+    if (ControlsForm::Current() == ControlsForm::Program::Viewer && letter >= 0 && letter <= 3)
+        letter = char('o' + letter);
     switch (letter) {
     case 'o':
         return &m_pImageNormal;

@@ -1,8 +1,9 @@
 #pragma once
 // The push button of every skinned panel: one PNG per state, chosen by a letter ('o' normal,
-// 'p' hover, 'q' selected, 'r' disabled), an optional caption over it, hover and leave
-// tracking, a check mode, hooks for press, release, leave, right press and drag, its own
-// tooltip, and presses refused while the tool bar is being customised.
+// 'p' hover, 'q' selected, 'r' disabled; the viewer's build numbers them 0 to 3), an
+// optional caption over it, hover and leave tracking, a check mode, hooks for press,
+// release, leave, right press and drag, its own tooltip, and presses refused while the tool
+// bar is being customised.
 
 #include "ui/CButton.h"
 #include "ui/CToolTipCtrl.h"

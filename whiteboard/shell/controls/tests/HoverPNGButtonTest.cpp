@@ -131,6 +131,17 @@ TEST_F(HoverPNGButtonTest, PicturesSetTheSizeAndOtherLettersOnlyReapplyIt)
     EXPECT_EQ(button().GetWindowRect(), (RECT{160, 170, 200, 190}));
 }
 
+TEST_F(HoverPNGButtonTest, ViewerNumbersTheStatesOthersOnlyLetterThem)
+{
+    using Program = ControlsForm::Program;
+    for (const Program program : {Program::Whiteboard, Program::Viewer}) {
+        ControlsForm::Use(program);
+        CHoverPNGButton loaded;
+        loaded.LoadPNG(selected, 2);
+        EXPECT_EQ(loaded.m_pImageSelected != nullptr, program == Program::Viewer) << int(program);
+    }
+}
+
 TEST_F(HoverPNGButtonTest, DisabledCheckedAndHoveredLooks)
 {
     button().LoadPNG(normal, 'o');
