@@ -7,6 +7,7 @@
 #include "xml/Node.h"
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 class ArchiveValue;
@@ -27,6 +28,9 @@ public:
     // Lets graphic read itself from element and the element's descendants alone; element's
     // document must outlive the call.
     static void ReadUnit(Graphic* graphic, xml::Node element);
+    // The single-graphic form (a ".kbg" file, a graphic sent or pasted): the root
+    // "kov_graphic_doc" holding the graphic's element, as UTF-8 text.
+    static std::string SingleGraphicText(Graphic* graphic);
 
     // A typed child: its class_id, its text, appended to the writer's parent element.
     static void WriteTyped(LxDocArchiver& writer, const char* classId, std::string_view value);

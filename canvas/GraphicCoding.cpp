@@ -137,6 +137,17 @@ void GraphicArchive::ReadUnit(Graphic* graphic, xml::Node element)
     graphic->decode(reader);
 }
 
+std::string GraphicArchive::SingleGraphicText(Graphic* graphic)
+{
+    LxDocArchiver writer;
+    writer.encodeObjectForKey("kov_graphic_doc");
+    writer.SetObjectAttribute("platform", "Windows");
+    writer.SetObjectAttribute("archiver_version", "1.0");
+    writer.m_document.appendRoot(writer.m_current);
+    WriteUnit(graphic, writer);
+    return writer.m_document.text();
+}
+
 void GraphicArchive::WriteTyped(LxDocArchiver& writer, const char* classId, std::string_view value)
 {
     writer.SetObjectAttribute("class_id", classId);

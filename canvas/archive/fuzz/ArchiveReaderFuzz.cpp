@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -62,6 +63,15 @@ void readAsSingleGraphic(std::string_view bytes)
     (void)writer.m_document.text();
 }
 
+// The page's own entries for pasted, dropped and received graphic text.
+void readAsPastedText(const std::string& text)
+{
+    Canvas page(nullptr, nullptr, nullptr);
+    page.AddGraphic(text.c_str(), POINT{5, 5});
+    page.AddGraphic(text.c_str());
+    page.IsFreeHand(text.c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -70,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     readAsDocument(bytes);
     readAsSingleGraphic(bytes);
+    readAsPastedText(std::string(bytes));
     Base64Coder coder;
     coder.Decode(data, static_cast<unsigned long>(size));
     return 0;

@@ -264,6 +264,26 @@ TEST_F(GroupArchiveTest, UnknownMemberClassEndsTheMemberList)
     EXPECT_EQ(back->subgraphics.size(), 2u);
 }
 
+TEST_F(GraphicArchiveTest, SingleGraphicFormTravelsToAnotherPage)
+{
+    auto* probe = new ProbeGraphic;
+    probe->frame = paint::RectF(10, 20, 30, 40);
+    page->rootGraphic->AddSubgraphic(probe);
+    const std::string text = GraphicArchive::SingleGraphicText(probe);
+    EXPECT_EQ(text.rfind("<?xml version='1.0'   encoding='UTF-8'?><kov_graphic_doc platform=\"Windows\" "
+                         "archiver_version=\"1.0\"><kov_graphic ",
+                  0),
+        0u);
+
+    Canvas other(nullptr, nullptr, nullptr);
+    Graphic* pasted = other.AddGraphic(text.c_str(), POINT{5, 6});
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(dynamic_cast<ProbeGraphic*>(pasted), nullptr);
+    EXPECT_EQ(pasted->frame, paint::RectF(15, 26, 30, 40));
+    EXPECT_EQ(other.rootGraphic->subgraphics.size(), 1u);
+    EXPECT_EQ(other.IsFreeHand(text.c_str()), 0);
+}
+
 TEST_F(GraphicArchiveTest, UnregisteredOrNonGraphicClassesAreNotCreated)
 {
     EXPECT_EQ(GraphicArchive::Create("no_such_graphic"), nullptr);
