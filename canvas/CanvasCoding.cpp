@@ -121,8 +121,7 @@ void readVotingAttributes(VotingTable& voting, LxDocUNArchiver& unarchiver, cons
 // stored x of 0 with a width other than the page's means a shade slid left by the difference.
 void readShade(Canvas& page, LxDocUNArchiver& unarchiver)
 {
-    const paint::RectF stored
-        = LxDocUNArchiver::DecodeFramesizeForBSTR(unarchiver.decodeObjectForKey("kov_shade_rect"));
+    const paint::RectF stored = G::ReadFrame(unarchiver.decodeObjectForKey("kov_shade_rect"));
     page.visorVisible = stored.Width != 0 || stored.Height != 0 ? 1 : 0;
     Graphic* shade = page.visorGraphic;
     if (shade && page.visorVisible) {
@@ -244,7 +243,7 @@ void Canvas::decode(LxDocUNArchiver& unarchiver)
         }
     }
     if (spotlightVisible && spotlightGraphic) {
-        spotlightGraphic->graphicData.angle = G::ReadNumber(unarchiver, own, "kov_spotlight_angle");
+        spotlightGraphic->graphicData.angle = T::Angle(G::ReadNumber(unarchiver, own, "kov_spotlight_angle"));
         spotlightGraphic->graphicData.strokeWidth
             = G::ReadNumber(unarchiver, own, "kov_spotlight_stroke_width");
         const ArchiveValue* opaque = unarchiver.GetObjectAttribute(own, "kov_spotlight_opaque");
@@ -257,13 +256,12 @@ void Canvas::decode(LxDocUNArchiver& unarchiver)
         readBackgroundPicture(*this, unarchiver, unarchiver.decodeObjectForKey("kov_background_image"));
     const paint::RectF pageSize
         = LxDocUNArchiver::DecodeCanvassizeForBSTR(unarchiver.decodeObjectForKey("kov_size"));
-    SetFrame(pageSize.Width, pageSize.Height);
+    SetFrame(T::Coordinate(pageSize.Width), T::Coordinate(pageSize.Height));
     if (const ArchiveValue* stored = unarchiver.decodeObjectForKey("kov_title"))
         title = stored->toQString();
     readShade(*this, unarchiver);
 
-    const paint::RectF hole
-        = LxDocUNArchiver::DecodeFramesizeForBSTR(unarchiver.decodeObjectForKey("kov_spotlight_shape_rect"));
+    const paint::RectF hole = G::ReadFrame(unarchiver.decodeObjectForKey("kov_spotlight_shape_rect"));
     if (spotlightVisible && spotlightGraphic)
         spotlightGraphic->frame = hole;
     if (spotlight)

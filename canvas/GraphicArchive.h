@@ -4,6 +4,7 @@
 // lists and groups hold them) and the reading of the common attribute forms.
 
 #include "base/WinTypes.h"
+#include "paint/RectF.h"
 #include "xml/Node.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ public:
     static void ReadLock(LxDocUNArchiver& reader, xml::Node node, const char* name, BOOL& locked);
     static float ReadNumber(LxDocUNArchiver& reader, xml::Node node, const char* name);
     static int ReadInteger(LxDocUNArchiver& reader, xml::Node node, const char* name);
+    // A frame text with every number kept to what the model can take.
+    static paint::RectF ReadFrame(const ArchiveValue* value);
     // A stored erase lock means more than it says: with the move lock it locks everything,
     // alone it keeps the aspect.
     static void NormaliseLocks(LockItem& lock);

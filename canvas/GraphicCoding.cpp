@@ -62,7 +62,7 @@ void Graphic::decode(LxDocUNArchiver& unarchiver)
     unarchiver.decodeObjectForKey("kov_graphic");
     const xml::Node own = unarchiver.SelectObjectForID(0);
 
-    graphicData.angle = G::ReadNumber(unarchiver, own, "angle");
+    graphicData.angle = ArchiveText::Angle(G::ReadNumber(unarchiver, own, "angle"));
     if (canvas && canvas->document && canvas->document->windowsPlatform)
         SetAngleRelativeToParent(graphicData.angle);
     graphicData.opacity = G::ReadNumber(unarchiver, own, "opacity");
@@ -84,7 +84,7 @@ void Graphic::decode(LxDocUNArchiver& unarchiver)
     graphicData.lineEndStyles = int32_t((uint32_t(G::ReadInteger(unarchiver, own, "head_style")) & 0xF)
         | (uint32_t(G::ReadInteger(unarchiver, own, "tail_style")) << 4));
 
-    const RectF stored = LxDocUNArchiver::DecodeFramesizeForBSTR(unarchiver.decodeObjectForKey("kov_frame"));
+    const RectF stored = G::ReadFrame(unarchiver.decodeObjectForKey("kov_frame"));
     SetFrameSize(SizeF(stored.Width, stored.Height));
     if (canvas)
         SetOffsetRelativeToParent(PointF(stored.X, stored.Y));
@@ -187,6 +187,13 @@ float GraphicArchive::ReadNumber(LxDocUNArchiver& reader, xml::Node node, const 
 int GraphicArchive::ReadInteger(LxDocUNArchiver& reader, xml::Node node, const char* name)
 {
     return ArchiveText::Truncate(ReadNumber(reader, node, name));
+}
+
+paint::RectF GraphicArchive::ReadFrame(const ArchiveValue* value)
+{
+    const paint::RectF r = LxDocUNArchiver::DecodeFramesizeForBSTR(value);
+    return {ArchiveText::Coordinate(r.X), ArchiveText::Coordinate(r.Y), ArchiveText::Coordinate(r.Width),
+        ArchiveText::Coordinate(r.Height)};
 }
 
 void GraphicArchive::NormaliseLocks(LockItem& lock)

@@ -76,7 +76,7 @@ void GroupGraphic::decode(LxDocUNArchiver& unarchiver)
 
     // The angle was written relative to the parent; inside a turned group it is made absolute
     // again, as for any other member.
-    graphicData.angle = G::ReadNumber(unarchiver, own, "angle");
+    graphicData.angle = ArchiveText::Angle(G::ReadNumber(unarchiver, own, "angle"));
     if (canvas && canvas->document && canvas->document->windowsPlatform)
         SetAngleRelativeToParent(graphicData.angle);
     graphicData.opacity = G::ReadNumber(unarchiver, own, "opacity");
@@ -96,7 +96,7 @@ void GroupGraphic::decode(LxDocUNArchiver& unarchiver)
     graphicData.lineEndStyles = int32_t((uint32_t(G::ReadInteger(unarchiver, own, "head_style")) & 0xF)
         | (uint32_t(G::ReadInteger(unarchiver, own, "tail_style")) << 4));
 
-    const RectF stored = LxDocUNArchiver::DecodeFramesizeForBSTR(unarchiver.decodeObjectForKey("kov_frame"));
+    const RectF stored = G::ReadFrame(unarchiver.decodeObjectForKey("kov_frame"));
     SetFrameSize(SizeF(stored.Width, stored.Height));
     SetFrameOrigin(PointF(stored.X, stored.Y));
 

@@ -98,7 +98,7 @@ private:
             return;
         }
         m_haveX = false;
-        onPoint(float(m_x), float(number));
+        onPoint(ArchiveText::Coordinate(float(m_x)), ArchiveText::Coordinate(float(number)));
     }
 
     double m_value = 0;

@@ -80,3 +80,18 @@ int ArchiveText::Truncate(float value)
         return std::numeric_limits<int>::min();
     return int(value);
 }
+
+float ArchiveText::Coordinate(float value)
+{
+    constexpr float kLimit = 1e7f;
+    if (!std::isfinite(value))
+        return 0;
+    return value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
+}
+
+float ArchiveText::Angle(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return std::fabs(value) < 1e6f ? value : std::fmod(value, 360.0f);
+}

@@ -23,4 +23,10 @@ public:
     static bool IsYes(const ArchiveValue* value);
     // A stored number as an integer field: truncated toward zero, saturated at the int range.
     static int Truncate(float value);
+    // Stored coordinates and sizes as the model can take them: a value that is not finite
+    // reads as 0, others are kept within plus or minus ten million.
+    static float Coordinate(float value);
+    // A stored angle: not finite reads as 0; one too large to hold whole degrees is reduced
+    // to its remainder of 360.
+    static float Angle(float value);
 };

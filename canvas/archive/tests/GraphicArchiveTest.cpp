@@ -7,6 +7,7 @@
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -181,6 +182,19 @@ TEST_F(GraphicArchiveTest, MissingAttributesTakeTheirDefaults)
     EXPECT_EQ(back->graphicData.drawsStroke, 1); // kept from construction
     EXPECT_EQ(back->lockItem, LockItem());
     EXPECT_EQ(back->infiniteClone, 0);
+}
+
+TEST_F(GraphicArchiveTest, OutsizeNumbersAreBounded)
+{
+    Graphic* back = read("<kov_graphic class_id='probe_graphic' angle='1e30'>"
+                         "<kov_frame>{{1e39, 5}, {-1e30, 123456789}}</kov_frame></kov_graphic>");
+    ASSERT_NE(back, nullptr);
+    EXPECT_LT(std::fabs(back->graphicData.angle), 360.0f);
+    EXPECT_EQ(back->frame, paint::RectF(0, 5, -1e7f, 1e7f));
+
+    Graphic* usual = read("<kov_graphic class_id='probe_graphic' angle='-725.5'/>");
+    ASSERT_NE(usual, nullptr);
+    EXPECT_EQ(usual->graphicData.angle, -725.5f);
 }
 
 class GroupArchiveTest : public GraphicArchiveTest {
