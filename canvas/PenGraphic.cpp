@@ -70,9 +70,9 @@ paint::RectF BoundsOf(std::initializer_list<paint::PointF> points)
     return paint::RectF(left, top, right - left, bottom - top);
 }
 
-double Length(paint::PointF v)
+double SquaredLength(paint::PointF v)
 {
-    return std::sqrt(double(v.X) * v.X + double(v.Y) * v.Y);
+    return double(v.X) * v.X + double(v.Y) * v.Y;
 }
 
 } // namespace
@@ -113,9 +113,8 @@ void PenGraphic::AppendRun(PointF mid)
     PointF corner((2 * l.X + v.X + mid.X) / 4, (2 * l.Y + v.Y + mid.Y) / 4);
     l = corner;
     PointF u = corner - v, w = mid - corner;
-    double lengths = Length(u) * Length(w);
-    PointF run = mid - v;
-    bool shortRun = double(run.X) * run.X + double(run.Y) * run.Y < 25;
+    double lengths = std::sqrt(SquaredLength(u) * SquaredLength(w));
+    bool shortRun = SquaredLength(mid - v) < 25;
     bool straight = lengths != 0 && std::fabs((double(u.X) * w.X + double(u.Y) * w.Y) / lengths) > 0.995;
     if (shortRun || straight) {
         Append(v, mid);

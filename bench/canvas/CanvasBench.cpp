@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -72,12 +73,25 @@ void BM_StrokePointByPoint(benchmark::State& state)
     auto document = PageOfStrokes(0);
     Canvas* page = document->GetCanvas(0);
     std::mt19937 random(11);
+    // The pointer positions of one drag, made before the clock runs.
+    std::vector<PointF> input;
+    {
+        std::uniform_real_distribution<float> turn(-0.6f, 0.6f);
+        float x = 500, y = 400, heading = 0;
+        for (int i = 0; i < points; ++i) {
+            input.emplace_back(x, y);
+            heading += turn(random);
+            x += 4 * std::cos(heading);
+            y += 4 * std::sin(heading);
+        }
+    }
     double ms = 0;
     for (auto _ : state) {
         auto* stroke = new PenGraphic(0, 0, 0, 0);
         auto start = Clock::now();
         page->rootGraphic->AddSubgraphic(stroke);
-        FeedStroke(stroke, random, 500, 400, points);
+        for (const PointF& p : input)
+            stroke->Creation(PointF(), p);
         stroke->EndCreation();
         ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.PauseTiming();
