@@ -30,11 +30,10 @@ CodingObject* CodingObject::createObjectFromName(const std::string& classId)
     return found->second();
 }
 
-// The archive's class identifiers in their fixed order. Rows whose class the library does not
-// hold yet are entered once that class exists: "graphic", "text_graphic", "image_graphic",
-// then "pen_graphic", the shapes, "line_graphic", "url_graphic", "audio_graphic",
-// "shape_graphic", "video_graphic", "doccam_graphic", "group_graphic", the voting graphics and
-// "flash_graphic".
+// The archive's class identifiers in their fixed order. The rows of the text, link, sound,
+// video, voting and flash items ("text_graphic" after "graphic", "url_graphic" and
+// "audio_graphic" after "line_graphic", "video_graphic" after "shape_graphic", the two voting
+// rows and "flash_graphic" last) are entered once their classes exist.
 void CodingObject::RegisterRunTimeClasses()
 {
     CodingClassRegistrar<RectGraphic> root("graphic");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -71,6 +72,13 @@ TEST(CodingObjectRegistry, RunTimeClassesCreateTheirKinds)
         EXPECT_EQ(graphic->className(), "LxTelmir::Color");
     }
     EXPECT_EQ(Create("Pen_graphic"), nullptr);
+
+    // The page writes "graphic" for its root; it comes back as a rectangle, like "rect_graphic".
+    auto root = Create("graphic");
+    auto rect = Create("rect_graphic");
+    ASSERT_TRUE(root && rect);
+    EXPECT_EQ(typeid(*root), typeid(*rect));
+    EXPECT_EQ(dynamic_cast<Graphic*>(root.get())->type, GRAPHIC_PATH);
 }
 
 } // namespace
