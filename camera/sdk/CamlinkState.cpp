@@ -1,6 +1,7 @@
 #include "CamlinkState.h"
 
 #include "base/ModulePath.h"
+#include "camera/sdk/ChannelFrameThread.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynVideoDevice.h"
 
@@ -21,6 +22,7 @@ CamlinkState::CamlinkState() = default;
 
 CamlinkState::~CamlinkState()
 {
+    frameThread.reset();
     channel.reset();
     videoDevice.reset();
 }

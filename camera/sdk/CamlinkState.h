@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+class ChannelFrameThread;
 class UsbCommandChannel;
 class ZynVideoDevice;
 
@@ -18,6 +19,7 @@ struct CamlinkState {
     CriticalSection cameraLock;
     std::unique_ptr<ZynVideoDevice> videoDevice;
     std::unique_ptr<UsbCommandChannel> channel;
+    std::unique_ptr<ChannelFrameThread> frameThread; // the command channel's, made with it
     int nextPathRow = 0; // next property-path row a device row may take
 };
 

@@ -3,7 +3,11 @@
 #include "usb/CommandChannelDevices.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -12,6 +16,40 @@ constexpr size_t kConfigDescriptorSize = 9;
 constexpr size_t kStackVersionSize = 8;
 constexpr size_t kInterfaceInformationSize = 1024;
 constexpr size_t kStringHeadSize = 4;
+constexpr uint8_t kFrameEndpoint = 0x82; // bulk IN, endpoint 2
+constexpr auto kRetryAfterFailure = std::chrono::milliseconds(10);
+constexpr auto kReaderSettle = std::chrono::milliseconds(300);
+
+// Four frame buffers between the reader and the frame thread. ready counts the frames from
+// readIndex on; the slot at writeIndex is never one of them, and never the one being copied.
+struct FrameRing {
+    std::mutex mutex;
+    std::condition_variable frameReady;
+    std::unique_ptr<BYTE[]> slots[UsbCommandChannel::kRingSlots];
+    BYTE headers[UsbCommandChannel::kRingSlots][UsbCommandChannel::kFrameHeaderSize] = {};
+    int writeIndex = 0;
+    int readIndex = 0;
+    int ready = 0;
+    int copying = -1;
+
+    int Next(int i) const { return (i + 1) % UsbCommandChannel::kRingSlots; }
+
+    // The frame in the write slot is complete.
+    void Commit()
+    {
+        if (ready < UsbCommandChannel::kRingSlots - 1) {
+            ++ready;
+            writeIndex = Next(writeIndex);
+            return;
+        }
+        // Full: the oldest frame gives way, unless it is being copied; then the newest is
+        // written over instead.
+        if (copying == readIndex)
+            return;
+        readIndex = Next(readIndex);
+        writeIndex = Next(writeIndex);
+    }
+};
 
 // At most one channel camera exists, so its state is the process's.
 struct ChannelState {
@@ -26,7 +64,24 @@ struct ChannelState {
     BYTE lastHeader[UsbCommandChannel::kFrameHeaderSize] = {};
     UsbCommandChannel::StatusCallback statusCallback = nullptr;
     BYTE statusRecord[UsbCommandChannel::kStatusRecordSize] = {};
+    std::atomic<bool> running{false};
+    bool capturing = false;
+    std::thread reader;
+    std::unique_ptr<FrameRing> ring;
 };
+
+uint32_t get32(const BYTE* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Pipe 0 must be the bulk IN pipe of endpoint 2 that takes a whole frame in one transfer.
+bool framePipeUsable(const BYTE* info)
+{
+    const BYTE* pipe = info + usb::kInterfaceHeaderSize;
+    return pipe[2] == kFrameEndpoint && get32(pipe + 4) == usb::kPipeTypeBulk
+        && get32(pipe + 12) >= UsbCommandChannel::kFrameSize;
+}
 
 // Kept to the very end of the process: the library's own state may close the channel
 // while statics are being destroyed.
@@ -51,13 +106,22 @@ bool readString(usb::CommandChannelDevice& device, BYTE index, std::vector<BYTE>
 UsbCommandChannel::UsbCommandChannel()
 {
     ChannelState& s = state();
-    s = ChannelState{};
+    s.device.reset();
+    s.opened = s.initialised = false;
+    s.statusCallback = nullptr;
+    std::fill(std::begin(s.lastHeader), std::end(s.lastHeader), 0);
 }
 
 UsbCommandChannel::~UsbCommandChannel()
 {
     Close();
-    state() = ChannelState{};
+    ChannelState& s = state();
+    s.device.reset();
+    s.opened = s.initialised = false;
+    s.strings[0].clear();
+    s.strings[1].clear();
+    s.statusCallback = nullptr;
+    std::fill(std::begin(s.lastHeader), std::end(s.lastHeader), 0);
 }
 
 bool UsbCommandChannel::Open()
@@ -86,6 +150,7 @@ bool UsbCommandChannel::Initialise()
 
 void UsbCommandChannel::Close()
 {
+    StopReader();
     ChannelState& s = state();
     if (s.device)
         s.device->Close();
@@ -138,4 +203,116 @@ void UsbCommandChannel::OfferFrameHeader(const BYTE* header)
     std::fill(std::begin(s.statusRecord), std::end(s.statusRecord), 0);
     std::copy_n(header, kFrameHeaderSize, s.statusRecord);
     s.statusCallback(s.statusRecord);
+}
+
+bool UsbCommandChannel::StartReader()
+{
+    ChannelState& s = state();
+    if (!s.initialised || s.capturing)
+        return false;
+    auto ring = std::make_unique<FrameRing>();
+    for (auto& slot : ring->slots) {
+        slot.reset(new (std::nothrow) BYTE[kFrameSize]);
+        if (!slot)
+            return false;
+    }
+    s.ring = std::move(ring);
+    s.running = true;
+    try {
+        s.reader = std::thread(&UsbCommandChannel::ReaderLoop, this);
+    } catch (const std::system_error&) {
+        s.running = false;
+        s.ring.reset();
+        return false;
+    }
+    s.capturing = true;
+    std::this_thread::sleep_for(kReaderSettle);
+    return true;
+}
+
+void UsbCommandChannel::StopReader()
+{
+    ChannelState& s = state();
+    s.capturing = false;
+    s.running = false;
+    if (s.reader.joinable())
+        s.reader.join();
+    if (s.ring)
+        s.ring->frameReady.notify_all();
+    s.ring.reset();
+}
+
+bool UsbCommandChannel::IsCapturing() const
+{
+    return state().capturing;
+}
+
+bool UsbCommandChannel::Transfer(BYTE* header, BYTE* frame)
+{
+    ChannelState& s = state();
+    if (!s.opened || !framePipeUsable(s.interfaceInformation))
+        return false;
+    size_t received = 0;
+    return s.device->ReadPipe(0, header, kFrameHeaderSize, &received) && received == kFrameHeaderSize
+        && s.device->ReadPipe(0, frame, kFrameSize, &received);
+}
+
+void UsbCommandChannel::ReaderLoop()
+{
+    ChannelState& s = state();
+    FrameRing& ring = *s.ring;
+    while (s.running) {
+        int slot = 0;
+        {
+            std::lock_guard lock(ring.mutex);
+            slot = ring.writeIndex;
+        }
+        bool read = false;
+        {
+            CriticalSectionGuard guard(m_lock);
+            read = Transfer(ring.headers[slot], ring.slots[slot].get());
+        }
+        if (!read) {
+            std::this_thread::sleep_for(kRetryAfterFailure);
+            continue;
+        }
+        {
+            std::lock_guard lock(ring.mutex);
+            ring.Commit();
+        }
+        ring.frameReady.notify_all();
+    }
+}
+
+bool UsbCommandChannel::ReadFrame(BYTE* buffer, size_t length)
+{
+    ChannelState& s = state();
+    if (!s.capturing || !s.ring || !buffer || length > kFrameSize)
+        return false;
+    FrameRing& ring = *s.ring;
+    int slot = 0;
+    {
+        std::lock_guard lock(ring.mutex);
+        if (ring.ready == 0 || ring.copying >= 0)
+            return false;
+        slot = ring.copying = ring.readIndex;
+    }
+    std::memcpy(buffer, ring.slots[slot].get(), length);
+    OfferFrameHeader(ring.headers[slot]);
+    std::lock_guard lock(ring.mutex);
+    ring.copying = -1;
+    ring.readIndex = ring.Next(ring.readIndex);
+    --ring.ready;
+    return true;
+}
+
+bool UsbCommandChannel::WaitForFrame(std::chrono::milliseconds timeout)
+{
+    ChannelState& s = state();
+    if (!s.capturing || !s.ring)
+        return false;
+    FrameRing& ring = *s.ring;
+    std::unique_lock lock(ring.mutex);
+    return ring.frameReady.wait_for(lock, timeout, [&] { return ring.ready > 0 || !s.running; })
+        && ring.ready > 0;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The camera's USB command channel as the camera SDK drives it: opened and initialised once
 // per process by discovery, then carrying vendor requests (commands and inquiries) under its
-// lock, and passing each new frame header to the status callback. At most one exists.
+// lock, reading frames on a thread of its own into a ring of four buffers, and passing each
+// new frame header to the status callback. At most one exists.
 
 #include "base/CriticalSection.h"
 #include "base/WinTypes.h"
 #include "usb/CommandChannelDevice.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,8 @@ public:
     static constexpr size_t kFrameHeaderSize = 18;
     static constexpr size_t kStatusRecordSize = 24;
     static constexpr size_t kInquiryReplySize = 64;
+    static constexpr size_t kFrameSize = 0x180000; // one 1024 x 768 YUY2 transfer
+    static constexpr int kRingSlots = 4;
 
     using StatusCallback = void (*)(BYTE* record);
 
@@ -35,6 +39,17 @@ public:
     bool SendCommand(const usb::VendorRequestBlock& block);
     bool SendInquiry(const usb::VendorRequestBlock& block, BYTE (&reply)[kInquiryReplySize]);
 
+    // The reader: a thread that reads one header and frame after another into the ring, each
+    // transfer under the lock. A slow consumer loses the oldest frames it has not begun to
+    // read; a slot it is copying is never written, and a failed transfer is not handed out.
+    bool StartReader();
+    void StopReader();
+    bool IsCapturing() const;
+    // Copies the oldest unread frame (length bytes of it); false when none is waiting.
+    bool ReadFrame(BYTE* buffer, size_t length);
+    // Waits until a frame is waiting or the time is up; false when none came.
+    bool WaitForFrame(std::chrono::milliseconds timeout);
+
     void RegisterStatusCallback(StatusCallback callback);
     bool HasStatusCallback() const;
     // A frame's 18-byte header: passed to the status callback, in a zero-padded 24-byte
@@ -44,5 +59,8 @@ public:
     CriticalSection& Lock() { return m_lock; }
 
 private:
+    void ReaderLoop();
+    bool Transfer(BYTE* header, BYTE* frame);
+
     CriticalSection m_lock;
 };

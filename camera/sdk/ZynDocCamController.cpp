@@ -5,6 +5,7 @@
 #include "base/TextCodec.h"
 #include "camera/sdk/CameraNameLists.h"
 #include "camera/sdk/CamlinkState.h"
+#include "camera/sdk/ChannelFrameThread.h"
 #include "camera/sdk/SdkLog.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynVideoDevice.h"
@@ -68,6 +69,7 @@ ZynDocCamController::~ZynDocCamController()
     CriticalSectionGuard guard(state.cameraLock);
     --m_instanceCount;
     if (m_instanceCount == 0) {
+        state.frameThread.reset();
         state.videoDevice.reset();
         state.channel.reset();
         m_devices = 0;

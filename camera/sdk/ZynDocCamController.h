@@ -9,12 +9,18 @@
 #include "camera/sdk/CameraCommand.h"
 #include "camera/sdk/DocCamConfig.h"
 #include "camera/sdk/DocCamInstance.h"
+#include "camera/sdk/FrameCallback.h"
 #include "camera/sdk/SdkLog.h"
 
 #include <cstddef>
 #include <memory>
 
+class SampleGrabberCallback;
 class ZynVideoDevice;
+
+// Capture sizes: 320 x 240, 352 x 288, 512 x 384, 640 x 480, 800 x 600, 1024 x 768,
+// 1280 x 960, 1600 x 1200, 1280 x 720.
+enum ResolutionType { Res320, Res352, Res512, Res640, Res800, Res1024, Res1280, Res1600, Res1280x720 };
 namespace capture {
 class PropertyChannel;
 }
@@ -43,6 +49,28 @@ public:
     int IsCurrentDevice();
     void* GetDeviceIoInterface(); // the property channel, null until first used
     int GetLastCommandProcess(); // 0 to 3, or -1
+
+    // Capture. The stop operations refuse (0) when called from the frame callback.
+    int StartCapture();
+    int StopCapture();
+    int Stop();
+    int IsStopped();
+    int SetCallbackFunction(FrameCallback callback);
+    // The still pin's buffer callback: 0 when installed (a result code, not a success flag).
+    int SetStillImageCallback(SampleGrabberCallback* callback);
+
+    // Resolution and the USB speed.
+    int SetResolution(ResolutionType resolution);
+    int GetResolutionMode(); // 5 for high-resolution models, 3 for others, 0 unknown
+    void GetAppropriateVideoSetting(int adaptMotion);
+    int UpdateUsbSpeed(); // 0 low (or not found), 1 full, 2 high
+
+    // MJPEG frames: the standard Huffman tables put in after the start marker (frame then
+    // points at the library's buffer, which the next call reuses), and the end-marker test.
+    static constexpr int kJpegBufferSize = 2457600;
+    static constexpr int kHuffmanSegmentSize = 420;
+    static int FillMJPGTable(void** frame, int* length);
+    static int CheckJpegEnd(void** frame, int* length);
 
     // Transports.
     int SetCommand(BYTE code, BYTE p1, BYTE p2, BYTE p3);
@@ -222,6 +250,7 @@ private:
     char16_t m_iniPath[kPathLength] = {};
     SdkLogPtr m_log;
     int m_uvcKind = 0; // 1 or 2 for the maker's UVC kinds
+    bool m_h264 = false; // the stream started last is H.264
     std::unique_ptr<capture::PropertyChannel> m_hPropertyChannel;
     DWORD m_feature = kUnknownFeature;
     DWORD m_blockFeature = 0;

@@ -325,7 +325,17 @@ int ZynDocCamController::SetAdaptMotion(int on)
             SetPreviewMode(1);
         return 0;
     }
-    if (hasMotionMode(ModelCode()))
+    if (hasMotionMode(ModelCode())) {
         SetMotionMode(on);
+        return 0;
+    }
+    // Other models change their stream with the setting: capture restarts with it.
+    if (!Stop()) {
+        Log(1, "ZynDocCamController::Stop graph fail");
+        return 0;
+    }
+    GetAppropriateVideoSetting(on);
+    if (StartCapture() != 1)
+        Log(1, "ZynDocCamController::StartCapture fail");
     return 0;
 }

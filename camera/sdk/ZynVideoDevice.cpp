@@ -1,7 +1,9 @@
 #include "ZynVideoDevice.h"
 
+#include "camera/filters/camtransform/VideoTransform.h"
 #include "camera/sdk/SdkLog.h"
 #include "capture/CaptureDevices.h"
+#include "capture/CaptureStream.h"
 #include "usb/MakerIds.h"
 
 #include <algorithm>
@@ -114,21 +116,50 @@ int ZynVideoDevice::SetCurrentDevice(int index)
 {
     Close(0);
     Log(1, "ZynVideoDevice::SetCurrentDevice(%d):", index);
+    m_graph = true;
+    Log(2, "IID_IGraphBuilder & IID_ICaptureGraphBuilder2 are established.");
+    if (!BuildTransform()) {
+        ReleaseTransform();
+        m_graph = false;
+        return 0;
+    }
+    m_sampleGrabber = true;
     if (index < 0 || index >= kMaxDevices || !m_deviceFilters[index]) {
         Log(1, "can not set the current device!");
         return 0;
     }
     m_currentDevice = index;
     m_captureFilter = m_deviceFilters[index].get();
+    Log(1, "The capture filter has been added to the graph.");
+    Log(1, "ZynVideoDevice::GetPinOfDevice():");
+    m_capturePin = capture::CurrentCaptureDevices()->OpenStream(*m_captureFilter);
+    if (!m_capturePin) {
+        Log(1, "can not set the current device!");
+        return 0;
+    }
+    Log(1, "The output pin of the capture filter is found.");
     return 1;
 }
 
 void ZynVideoDevice::Close(int releaseDevices)
 {
+    if (m_graph) {
+        Log(1, "ZynVideoDevice::Close()");
+        StopStream();
+        m_registerInterface.reset();
+        ReleaseTransform();
+        m_capturePin.reset();
+        m_upstream.reset();
+        m_sampleGrabber = false;
+        m_grabberCallback = nullptr;
+        m_mediaControl = false;
+        m_streamConfig.reset();
+        m_graph = false;
+        m_connected = 0;
+    }
     m_registerInterface.reset();
     if (!releaseDevices)
         return;
-    Log(1, "ZynVideoDevice::Close()");
     m_captureFilter = nullptr;
     m_currentDevice = -1;
     for (auto& filter : m_deviceFilters)

@@ -12,6 +12,8 @@
 
 namespace capture {
 
+class CaptureStream;
+
 struct VideoInputInfo {
     std::u16string friendlyName;
     // Identifies the device; a USB device's carries its ids as "vid_xxxx&pid_xxxx".
@@ -56,6 +58,8 @@ public:
     virtual bool CanOpen(const VideoInputInfo& device) = 0;
     // Null when the device has no register interface.
     virtual std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) = 0;
+    // The device's video stream; null when it cannot be opened.
+    virtual std::unique_ptr<CaptureStream> OpenStream(const VideoInputInfo& device) = 0;
 };
 
 // The devices the camera SDK uses: those a test installed; else, with SUITE_SIMULATED_CAMERA=1,

@@ -1,6 +1,7 @@
 #include "SimulatedCaptureDevices.h"
 
 #include "capture/CameraProperty.h"
+#include "capture/SimulatedCaptureStream.h"
 #include "usb/SimulatedCamera.h"
 
 #include <algorithm>
@@ -129,13 +130,31 @@ VideoInputInfo SimulatedCaptureDevices::Add(std::u16string friendlyName, uint16_
     std::string description)
 {
     Device device{{std::move(friendlyName), {}, {}, vendorId, productId}, std::move(description),
-        std::move(camera), path};
+        std::move(camera), path, SimulatedCaptureStream::StandardFormats()};
     char ids[64];
     std::snprintf(ids, sizeof ids, "#usb#vid_%04x&pid_%04x", vendorId, productId);
     device.info.node = "sim:video" + std::to_string(devices_.size());
     device.info.displayName = device.info.node + ids;
     devices_.push_back(std::move(device));
     return devices_.back().info;
+}
+
+void SimulatedCaptureDevices::SetStream(
+    size_t index, std::vector<StreamFormat> formats, double framesPerSecond)
+{
+    if (index >= devices_.size())
+        return;
+    devices_[index].formats = std::move(formats);
+    devices_[index].framesPerSecond = framesPerSecond;
+}
+
+std::unique_ptr<CaptureStream> SimulatedCaptureDevices::OpenStream(const VideoInputInfo& info)
+{
+    for (const Device& device : devices_) {
+        if (device.info.node == info.node)
+            return std::make_unique<SimulatedCaptureStream>(device.formats, device.framesPerSecond);
+    }
+    return nullptr;
 }
 
 std::vector<VideoInputInfo> SimulatedCaptureDevices::VideoInputs()

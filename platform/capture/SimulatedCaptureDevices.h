@@ -4,6 +4,7 @@
 // camera, controlled through the video device itself).
 
 #include "capture/CaptureDevices.h"
+#include "capture/CaptureStream.h"
 
 #include <mutex>
 
@@ -22,17 +23,24 @@ public:
         std::string description;
         std::shared_ptr<usb::SimulatedCamera> camera;
         CommandPath path;
+        std::vector<StreamFormat> formats;
+        double framesPerSecond = 0; // 0: the rate of the format set
     };
 
     // Adds a device at the end of the enumeration order and returns how it is listed.
     VideoInputInfo Add(std::u16string friendlyName, uint16_t vendorId, uint16_t productId,
         std::shared_ptr<usb::SimulatedCamera> camera, CommandPath path, std::string description = {});
 
+    // What the stream of device `index` (in enumeration order) offers, and at what rate it
+    // sends; a device starts with SimulatedCaptureStream's standard formats at their rate.
+    void SetStream(size_t index, std::vector<StreamFormat> formats, double framesPerSecond = 0);
+
     std::vector<VideoInputInfo> VideoInputs() override;
     std::vector<CaptureInterfaceInfo> CaptureInterfaces() override;
     std::unique_ptr<PropertyChannel> OpenPropertyChannel(const std::string& path) override;
     bool CanOpen(const VideoInputInfo& device) override;
     std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) override;
+    std::unique_ptr<CaptureStream> OpenStream(const VideoInputInfo& device) override;
 
     // Every property request the devices received (the input buffers), oldest first.
     std::vector<std::vector<uint8_t>> PropertyRequests() const;

@@ -4,6 +4,7 @@
 #include "capture/CameraProperty.h"
 #include "capture/ExtensionUnitPropertyChannel.h"
 #include "capture/UvcDescriptors.h"
+#include "capture/V4l2CaptureStream.h"
 #include "capture/V4l2ExtensionUnitControl.h"
 
 #include <algorithm>
@@ -193,6 +194,18 @@ bool V4l2CaptureDevices::CanOpen(const VideoInputInfo& device)
 std::unique_ptr<RegisterInterface> V4l2CaptureDevices::OpenRegisterInterface(const VideoInputInfo&)
 {
     return nullptr;
+}
+
+} // namespace capture
+
+namespace capture {
+
+std::unique_ptr<CaptureStream> V4l2CaptureDevices::OpenStream(const VideoInputInfo& device)
+{
+    auto stream = std::make_unique<V4l2CaptureStream>(device.node);
+    if (!stream->IsOpen())
+        return nullptr;
+    return stream;
 }
 
 } // namespace capture

@@ -21,6 +21,7 @@ public:
     std::unique_ptr<PropertyChannel> OpenPropertyChannel(const std::string& path) override;
     bool CanOpen(const VideoInputInfo& device) override;
     std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) override;
+    std::unique_ptr<CaptureStream> OpenStream(const VideoInputInfo& device) override;
 
 private:
     struct Node {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace usb {
 
@@ -118,8 +119,24 @@ bool SimulatedCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t
         length = std::min(size, kFrameHeaderSize);
         std::memcpy(out, header, length);
     } else {
+        // The camera sends at its own pace; the transfer waits for the next frame.
+        const auto now = std::chrono::steady_clock::now();
+        nextFrame_ = std::max(nextFrame_ + framePeriod_, now);
+        std::this_thread::sleep_until(nextFrame_);
+        headerNext_ = true;
+        if (failFrames_ > 0) {
+            --failFrames_;
+            ++sequence_;
+            return false;
+        }
         length = std::min<size_t>(size, kFrameTransferSize);
         camera_->FillFrame(out, length);
+        for (size_t i = 0; i < 4 && i < length; ++i)
+            out[i] = uint8_t(sequence_ >> (8 * i));
+        ++sequence_;
+        if (received)
+            *received = length;
+        return true;
     }
     headerNext_ = !headerNext_;
     if (received)
@@ -146,6 +163,19 @@ bool SimulatedCommandChannelDevice::VendorRequest(const VendorRequestBlock& bloc
     std::memset(data, 0, size);
     std::memcpy(data, reply.data(), std::min(size, reply.size()));
     return true;
+}
+
+void SimulatedCommandChannelDevice::SetFrameRate(double framesPerSecond)
+{
+    std::lock_guard lock(mutex_);
+    framePeriod_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / framesPerSecond));
+}
+
+void SimulatedCommandChannelDevice::FailNextFrames(int count)
+{
+    std::lock_guard lock(mutex_);
+    failFrames_ = count;
 }
 
 std::vector<VendorRequestBlock> SimulatedCommandChannelDevice::Requests() const

@@ -1,10 +1,12 @@
 #pragma once
 // The command channel of a simulated camera: the descriptors and pipe list of a channel
 // camera, vendor requests answered by the camera, and bulk reads that alternate an 18-byte
-// status header and a 1024 x 768 YUY2 frame.
+// status header and a 1024 x 768 YUY2 frame. Frames come at a set rate, each carrying its
+// sequence number (from 0) in its first four bytes.
 
 #include "usb/CommandChannelDevice.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -32,6 +34,10 @@ public:
     std::vector<VendorRequestBlock> Requests() const;
     // Makes the interface-information query fail, so the channel cannot be initialised.
     void BreakInterfaceQuery() { interfaceBroken_ = true; }
+    // Frames per second of the bulk pipe; 30 unless set.
+    void SetFrameRate(double framesPerSecond);
+    // The next `count` frame transfers fail.
+    void FailNextFrames(int count);
 
 private:
     std::shared_ptr<SimulatedCamera> camera_;
@@ -40,6 +46,10 @@ private:
     bool open_ = false;
     bool interfaceBroken_ = false;
     bool headerNext_ = true;
+    std::chrono::steady_clock::duration framePeriod_ = std::chrono::milliseconds(33);
+    std::chrono::steady_clock::time_point nextFrame_{};
+    uint32_t sequence_ = 0;
+    int failFrames_ = 0;
 };
 
 } // namespace usb

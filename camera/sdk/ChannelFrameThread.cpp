@@ -1,0 +1,62 @@
+#include "ChannelFrameThread.h"
+
+#include "camera/sdk/UsbCommandChannel.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace {
+
+// How often the thread looks at its run flag while no frame comes.
+constexpr auto kRunCheck = std::chrono::milliseconds(50);
+
+} // namespace
+
+ChannelFrameThread::ChannelFrameThread()
+    : m_frame(std::make_unique<BYTE[]>(UsbCommandChannel::kFrameSize))
+{
+}
+
+ChannelFrameThread::~ChannelFrameThread()
+{
+    Stop();
+}
+
+bool ChannelFrameThread::Start(UsbCommandChannel& channel)
+{
+    if (m_thread.joinable())
+        return true;
+    m_run = true;
+    try {
+        m_thread = std::thread(&ChannelFrameThread::Run, this, &channel);
+    } catch (const std::system_error&) {
+        m_run = false;
+        return false;
+    }
+    return true;
+}
+
+bool ChannelFrameThread::Stop()
+{
+    if (OnThread())
+        return false;
+    m_run = false;
+    if (m_thread.joinable())
+        m_thread.join();
+    return true;
+}
+
+void ChannelFrameThread::Run(UsbCommandChannel* channel)
+{
+    while (m_run) {
+        if (!channel->WaitForFrame(kRunCheck)) {
+            if (!channel->IsCapturing())
+                std::this_thread::sleep_for(kRunCheck);
+            continue;
+        }
+        if (!channel->ReadFrame(m_frame.get(), UsbCommandChannel::kFrameSize))
+            continue;
+        if (const FrameCallback callback = m_callback)
+            callback(m_frame.get(), kFrameWidth, kFrameHeight, int(UsbCommandChannel::kFrameSize));
+    }
+}

@@ -1,0 +1,198 @@
+#include "SimulatedCaptureStream.h"
+
+#include "capture/MjpegPicture.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace capture {
+
+namespace {
+
+constexpr int64_t kThirtyPerSecond = 333333;
+constexpr size_t kCommentAt = 2; // the comment segment follows the start-of-image marker
+constexpr size_t kCommentSize = 8; // FF FE, length 6, four bytes of sequence
+constexpr size_t kSequenceAt = kCommentAt + 4;
+
+uint32_t get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+bool isJpeg(PixelFormat format)
+{
+    return format == PixelFormat::Mjpg || format == PixelFormat::Wjpg;
+}
+
+} // namespace
+
+std::vector<StreamFormat> SimulatedCaptureStream::StandardFormats()
+{
+    static const int sizes[][2] = {{320, 240}, {352, 288}, {512, 384}, {640, 480}, {800, 600}, {1024, 768},
+        {1280, 960}, {1600, 1200}, {1280, 720}, {1920, 1080}};
+    std::vector<StreamFormat> formats;
+    for (PixelFormat format : {PixelFormat::Yuy2, PixelFormat::Mjpg}) {
+        for (const auto& size : sizes)
+            formats.push_back({format, size[0], size[1], kThirtyPerSecond, kThirtyPerSecond * 6});
+    }
+    return formats;
+}
+
+SimulatedCaptureStream::SimulatedCaptureStream(std::vector<StreamFormat> formats, double framesPerSecond)
+    : formats_(std::move(formats))
+    , framesPerSecond_(framesPerSecond)
+{
+    if (!formats_.empty()) {
+        current_ = formats_.front();
+        interval_ = current_.minInterval;
+    }
+}
+
+SimulatedCaptureStream::~SimulatedCaptureStream()
+{
+    Stop();
+}
+
+std::vector<StreamFormat> SimulatedCaptureStream::Formats()
+{
+    return formats_;
+}
+
+bool SimulatedCaptureStream::CurrentFormat(StreamFormat& out)
+{
+    std::lock_guard lock(mutex_);
+    if (formats_.empty())
+        return false;
+    out = current_;
+    out.minInterval = out.maxInterval = interval_;
+    return true;
+}
+
+bool SimulatedCaptureStream::SetFormat(PixelFormat format, int width, int height, int64_t interval)
+{
+    std::lock_guard lock(mutex_);
+    if (running_)
+        return false;
+    for (const StreamFormat& offered : formats_) {
+        if (offered.format != format || offered.width != width || offered.height != height)
+            continue;
+        if (interval < offered.minInterval || interval > offered.maxInterval)
+            continue;
+        current_ = offered;
+        interval_ = interval;
+        picture_.clear();
+        return true;
+    }
+    return false;
+}
+
+void SimulatedCaptureStream::PreparePicture()
+{
+    if (!picture_.empty())
+        return;
+    if (!isJpeg(current_.format)) {
+        picture_.resize(size_t(current_.width) * size_t(current_.height) * 2);
+        for (size_t i = 0; i < picture_.size(); ++i)
+            picture_[i] = (i % 2 == 0) ? uint8_t(16 + (i / 2) % 220) : 128;
+        sampleLength_ = picture_.size();
+        return;
+    }
+    const std::vector<uint8_t> jpeg = encodeMjpegPicture(current_.width, current_.height);
+    if (jpeg.size() < kCommentAt)
+        return;
+    picture_.assign(jpeg.begin(), jpeg.begin() + kCommentAt);
+    const uint8_t comment[kCommentSize] = {0xFF, 0xFE, 0x00, 0x06, 0, 0, 0, 0};
+    picture_.insert(picture_.end(), comment, comment + kCommentSize);
+    picture_.insert(picture_.end(), jpeg.begin() + kCommentAt, jpeg.end());
+    sampleLength_ = picture_.size();
+}
+
+void SimulatedCaptureStream::Stamp(uint32_t sequence)
+{
+    put32(picture_.data() + (isJpeg(current_.format) ? kSequenceAt : 0), sequence);
+}
+
+long SimulatedCaptureStream::SequenceOf(PixelFormat format, const uint8_t* data, size_t length)
+{
+    if (!isJpeg(format))
+        return length >= 4 ? long(get32(data)) : -1;
+    if (length < kCommentAt + kCommentSize || data[kCommentAt] != 0xFF || data[kCommentAt + 1] != 0xFE)
+        return -1;
+    return long(get32(data + kSequenceAt));
+}
+
+bool SimulatedCaptureStream::Start(SampleHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    if (running_ || formats_.empty() || !handler)
+        return false;
+    PreparePicture();
+    if (picture_.empty())
+        return false;
+    handler_ = std::move(handler);
+    running_ = true;
+    thread_ = std::thread(&SimulatedCaptureStream::Run, this);
+    return true;
+}
+
+void SimulatedCaptureStream::Run()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto period = framesPerSecond_ > 0
+        ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond_))
+        : std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(interval_ * 100));
+    auto next = Clock::now();
+    uint32_t sequence = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        next += period;
+        if (wake_.wait_until(lock, next, [this] { return !running_; }))
+            break;
+        Stamp(sequence++);
+        lock.unlock();
+        handler_(picture_.data(), sampleLength_);
+        ++sent_;
+        lock.lock();
+    }
+}
+
+void SimulatedCaptureStream::Stop()
+{
+    if (OnStreamThread())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+    handler_ = nullptr;
+}
+
+bool SimulatedCaptureStream::IsRunning() const
+{
+    std::lock_guard lock(mutex_);
+    return running_;
+}
+
+bool SimulatedCaptureStream::OnStreamThread() const
+{
+    return thread_.get_id() == std::this_thread::get_id();
+}
+
+bool SimulatedCaptureStream::ReadPictureValues(long (&values)[kPictureValues])
+{
+    // What the simulated camera's picture controls stand at: the middle of their ranges.
+    const long middle[kPictureValues] = {128, 64, 32, 0, 3};
+    std::copy(std::begin(middle), std::end(middle), values);
+    return true;
+}
+
+} // namespace capture

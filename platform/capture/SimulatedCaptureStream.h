@@ -1,0 +1,59 @@
+#pragma once
+// The stream of a simulated camera: generated YUY2 pictures, and MJPEG pictures that carry no
+// Huffman tables (as UVC cameras send them), at a set rate on a thread of the stream's own.
+// Every sample carries its sequence number (from 0): the first four bytes of a YUY2 frame,
+// a comment segment right after the start of an MJPEG frame.
+
+#include "capture/CaptureStream.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace capture {
+
+class SimulatedCaptureStream : public CaptureStream {
+public:
+    // YUY2 and MJPEG at the capture resolutions, and 1920 x 1080, 30 frames per second.
+    static std::vector<StreamFormat> StandardFormats();
+
+    // framesPerSecond 0 keeps to the interval of the format set; any other rate overrides it.
+    explicit SimulatedCaptureStream(
+        std::vector<StreamFormat> formats = StandardFormats(), double framesPerSecond = 0);
+    ~SimulatedCaptureStream() override;
+
+    std::vector<StreamFormat> Formats() override;
+    bool CurrentFormat(StreamFormat& out) override;
+    bool SetFormat(PixelFormat format, int width, int height, int64_t interval) override;
+    bool Start(SampleHandler handler) override;
+    void Stop() override;
+    bool IsRunning() const override;
+    bool OnStreamThread() const override;
+    bool ReadPictureValues(long (&values)[kPictureValues]) override;
+
+    // The sequence number a sample of this format carries; -1 when it carries none.
+    static long SequenceOf(PixelFormat format, const uint8_t* data, size_t length);
+    // Samples handed out since the stream was made.
+    long SamplesSent() const { return sent_; }
+
+private:
+    void PreparePicture();
+    void Run();
+    void Stamp(uint32_t sequence);
+
+    std::vector<StreamFormat> formats_;
+    double framesPerSecond_;
+    StreamFormat current_;
+    int64_t interval_ = 333333;
+    std::vector<uint8_t> picture_;
+    size_t sampleLength_ = 0;
+    SampleHandler handler_;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool running_ = false;
+    std::atomic<long> sent_{0};
+};
+
+} // namespace capture
