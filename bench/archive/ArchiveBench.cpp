@@ -8,9 +8,9 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
-
+#include <chrono>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 
 namespace {
@@ -43,7 +43,7 @@ std::unique_ptr<LxDocument> makeDocument()
     unsigned seed = 7;
     for (int p = 0; p < kPages; ++p) {
         auto* page = new Canvas(nullptr, nullptr, nullptr);
-        document->addCanvas(CCanvasData {page, nullptr});
+        document->addCanvas(CCanvasData{page, nullptr});
         ++document->count;
         for (int s = 0; s < kStrokesPerPage; ++s)
             addStroke(page, seed);
@@ -107,8 +107,36 @@ void BM_PlainParse(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.text.size()));
 }
 
+// Both in one run, so that the ratio the load is held to comes out directly.
+void BM_LoadAgainstPlainParse(benchmark::State& state)
+{
+    Corpus& c = corpus();
+    double loadSeconds = 0;
+    double parseSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(c.text.data(), c.text.size()));
+        }
+        const auto parsed = std::chrono::steady_clock::now();
+        {
+            LxDocUNArchiver reader;
+            reader.LoadXML(c.text);
+            LxDocument document;
+            document.decode(reader, nullptr, nullptr, nullptr);
+            benchmark::DoNotOptimize(document.canvases.data());
+        }
+        const auto loaded = std::chrono::steady_clock::now();
+        parseSeconds += std::chrono::duration<double>(parsed - start).count();
+        loadSeconds += std::chrono::duration<double>(loaded - parsed).count();
+    }
+    state.counters["load_to_parse"] = loadSeconds / parseSeconds;
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAgainstPlainParse)->Unit(benchmark::kMillisecond)->Iterations(3);
