@@ -112,14 +112,19 @@ void Graphic::GraphicDelete()
     cs = nullptr;
 }
 
+CriticalSection& Graphic::LibraryLock()
+{
+    // Programs call GraphicInit at start; a library user that forgot still gets a lock.
+    if (!cs)
+        GraphicInit();
+    return *cs;
+}
+
 void Graphic::subjectDidChanged()
 {
     if (!canvas)
         return;
-    // Programs call GraphicInit at start; a library user that forgot still gets a lock.
-    if (!cs)
-        GraphicInit();
-    CriticalSectionGuard guard(*cs);
+    CriticalSectionGuard guard(LibraryLock());
     canvas->changedGraphic = this;
     canvas->NotifyObservers(nullptr);
     if (this == canvas->rootGraphic)

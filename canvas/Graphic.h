@@ -199,6 +199,8 @@ protected:
     virtual void ResizedWithGroup() { }
     void CopyBaseInto(Graphic* copy);
     static void StopAndFreeSound(Graphic* graphic);
+    // Graphic::cs, created on first use when the program has not called GraphicInit yet.
+    static CriticalSection& LibraryLock();
 
 private:
     struct DrawTarget;

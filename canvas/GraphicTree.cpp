@@ -33,6 +33,8 @@ int Graphic::RemoveGraphics(Graphic* graphic)
         subgraphics.erase(subgraphics.begin() + index);
     }
     CriticalSectionGuard guard(*graphic->lock);
+    // A camera picture's frame notices read the page under the library lock on their own thread.
+    CriticalSectionGuard library(LibraryLock());
     graphic->canvas = nullptr;
     return index;
 }
@@ -47,8 +49,10 @@ void Graphic::GiveSubgraphics(Graphic* target)
 
 void Graphic::SetCanvas()
 {
-    if (superGraphic)
+    if (superGraphic) {
+        CriticalSectionGuard library(LibraryLock());
         canvas = superGraphic->canvas;
+    }
     for (Graphic* child : subgraphics)
         child->SetCanvas();
 }
