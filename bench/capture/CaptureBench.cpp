@@ -1,11 +1,13 @@
 // Frames from the simulated camera's 1920 x 1080 MJPEG stream to the frame callback: the rate
-// reached against the camera's own, and the process's resident memory after 100 and after
-// 10,000 frames, which must stay flat.
+// reached against the camera's own, the latency from the moment a frame was due to its
+// callback, and the process's resident memory after 100 and after 10,000 frames, which must
+// stay flat.
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
 #include "capture/CaptureDevices.h"
 #include "capture/SimulatedCaptureDevices.h"
+#include "capture/SimulatedCaptureStream.h"
 #include "usb/CommandChannelDevices.h"
 #include "usb/SimulatedCamera.h"
 #include "usb/SimulatedCommandChannelDevice.h"
@@ -26,6 +28,8 @@ constexpr long kLate = 10000;
 std::atomic<long> frames{0};
 std::atomic<long> rssAtEarly{0};
 std::atomic<long> rssAtLate{0};
+std::atomic<int64_t> latencyTotalNs{0};
+std::atomic<int64_t> latencyMaxNs{0};
 
 long residentKilobytes()
 {
@@ -42,8 +46,18 @@ long residentKilobytes()
     return 0;
 }
 
-void onFrame(BYTE*, int, int, int)
+void onFrame(BYTE* frame, int, int, int length)
 {
+    const int64_t due
+        = capture::SimulatedCaptureStream::DueTimeOf(capture::PixelFormat::Mjpg, frame, size_t(length));
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (due >= 0) {
+        latencyTotalNs += now - due;
+        if (now - due > latencyMaxNs)
+            latencyMaxNs = now - due;
+    }
     const long n = ++frames;
     if (n == kEarly)
         rssAtEarly = residentKilobytes();
@@ -66,6 +80,8 @@ void BM_Mjpeg1080pToCallback(benchmark::State& state)
         video->SetVideoFormat(1920, 1080, 333333, ColFmtMJPG);
         controller.SetCallbackFunction(&onFrame);
         frames = 0;
+        latencyTotalNs = 0;
+        latencyMaxNs = 0;
         const auto start = std::chrono::steady_clock::now();
         controller.StartCapture();
         while (frames < kLate)
@@ -76,6 +92,8 @@ void BM_Mjpeg1080pToCallback(benchmark::State& state)
         state.counters["fps"] = double(kLate) / seconds;
         state.counters["camera_fps"] = kCameraRate;
         state.counters["ms_per_frame"] = seconds * 1000 / double(kLate);
+        state.counters["latency_us_mean"] = double(latencyTotalNs) / 1000 / double(kLate);
+        state.counters["latency_us_max"] = double(latencyMaxNs) / 1000;
     }
     state.counters["rss_kb_100"] = double(rssAtEarly);
     state.counters["rss_kb_10000"] = double(rssAtLate);

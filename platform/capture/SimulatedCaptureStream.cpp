@@ -11,7 +11,8 @@ namespace {
 
 constexpr int64_t kThirtyPerSecond = 333333;
 constexpr size_t kCommentAt = 2; // the comment segment follows the start-of-image marker
-constexpr size_t kCommentSize = 8; // FF FE, length 6, four bytes of sequence
+constexpr size_t kStampSize = 12; // sequence (32-bit), due time (64-bit), low bytes first
+constexpr size_t kCommentSize = 4 + kStampSize; // FF FE, length, the stamp
 constexpr size_t kSequenceAt = kCommentAt + 4;
 
 uint32_t get32(const uint8_t* p)
@@ -23,6 +24,17 @@ void put32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = uint8_t(v >> (8 * i));
+}
+
+int64_t get64(const uint8_t* p)
+{
+    return int64_t(get32(p)) | int64_t(get32(p + 4)) << 32;
+}
+
+void put64(uint8_t* p, int64_t v)
+{
+    put32(p, uint32_t(v));
+    put32(p + 4, uint32_t(uint64_t(v) >> 32));
 }
 
 bool isJpeg(PixelFormat format)
@@ -107,21 +119,30 @@ void SimulatedCaptureStream::PreparePicture()
     if (jpeg.size() < kCommentAt)
         return;
     picture_.assign(jpeg.begin(), jpeg.begin() + kCommentAt);
-    const uint8_t comment[kCommentSize] = {0xFF, 0xFE, 0x00, 0x06, 0, 0, 0, 0};
+    const uint8_t comment[kCommentSize] = {0xFF, 0xFE, 0x00, uint8_t(2 + kStampSize)};
     picture_.insert(picture_.end(), comment, comment + kCommentSize);
     picture_.insert(picture_.end(), jpeg.begin() + kCommentAt, jpeg.end());
     sampleLength_ = picture_.size();
 }
 
-void SimulatedCaptureStream::Stamp(uint32_t sequence)
+void SimulatedCaptureStream::Stamp(uint32_t sequence, int64_t due)
 {
-    put32(picture_.data() + (isJpeg(current_.format) ? kSequenceAt : 0), sequence);
+    uint8_t* at = picture_.data() + (isJpeg(current_.format) ? kSequenceAt : 0);
+    put32(at, sequence);
+    put64(at + 4, due);
+}
+
+int64_t SimulatedCaptureStream::DueTimeOf(PixelFormat format, const uint8_t* data, size_t length)
+{
+    if (SequenceOf(format, data, length) < 0 || length < kSequenceAt + kStampSize)
+        return -1;
+    return get64(data + (isJpeg(format) ? kSequenceAt : 0) + 4);
 }
 
 long SimulatedCaptureStream::SequenceOf(PixelFormat format, const uint8_t* data, size_t length)
 {
     if (!isJpeg(format))
-        return length >= 4 ? long(get32(data)) : -1;
+        return length >= kStampSize ? long(get32(data)) : -1;
     if (length < kCommentAt + kCommentSize || data[kCommentAt] != 0xFF || data[kCommentAt + 1] != 0xFE)
         return -1;
     return long(get32(data + kSequenceAt));
@@ -154,7 +175,8 @@ void SimulatedCaptureStream::Run()
         next += period;
         if (wake_.wait_until(lock, next, [this] { return !running_; }))
             break;
-        Stamp(sequence++);
+        Stamp(sequence++,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count());
         lock.unlock();
         handler_(picture_.data(), sampleLength_);
         ++sent_;

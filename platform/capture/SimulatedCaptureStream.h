@@ -1,8 +1,8 @@
 #pragma once
 // The stream of a simulated camera: generated YUY2 pictures, and MJPEG pictures that carry no
 // Huffman tables (as UVC cameras send them), at a set rate on a thread of the stream's own.
-// Every sample carries its sequence number (from 0): the first four bytes of a YUY2 frame,
-// a comment segment right after the start of an MJPEG frame.
+// Every sample carries its sequence number (from 0) and the time it was due: the first twelve
+// bytes of a YUY2 frame, a comment segment right after the start of an MJPEG frame.
 
 #include "capture/CaptureStream.h"
 
@@ -34,13 +34,15 @@ public:
 
     // The sequence number a sample of this format carries; -1 when it carries none.
     static long SequenceOf(PixelFormat format, const uint8_t* data, size_t length);
+    // When the sample was due, in nanoseconds of std::chrono::steady_clock; -1 when unknown.
+    static int64_t DueTimeOf(PixelFormat format, const uint8_t* data, size_t length);
     // Samples handed out since the stream was made.
     long SamplesSent() const { return sent_; }
 
 private:
     void PreparePicture();
     void Run();
-    void Stamp(uint32_t sequence);
+    void Stamp(uint32_t sequence, int64_t due);
 
     std::vector<StreamFormat> formats_;
     double framesPerSecond_;

@@ -17,6 +17,7 @@ struct Collected {
     std::condition_variable more;
     std::vector<long> sequences;
     std::vector<size_t> lengths;
+    std::vector<int64_t> dueTimes;
     bool tablesSeen = false;
 
     bool WaitFor(size_t count)
@@ -55,6 +56,7 @@ TEST_P(SimulatedStream, SamplesComeInOrderWithTheirSizeAndRestart)
         ASSERT_TRUE(stream.Start([&](const uint8_t* data, size_t length) {
             std::lock_guard lock(got.mutex);
             got.sequences.push_back(SimulatedCaptureStream::SequenceOf(c.format, data, length));
+            got.dueTimes.push_back(SimulatedCaptureStream::DueTimeOf(c.format, data, length));
             got.lengths.push_back(length);
             got.tablesSeen
                 = got.tablesSeen || (c.format == PixelFormat::Mjpg && hasHuffmanTable(data, length));
@@ -64,8 +66,11 @@ TEST_P(SimulatedStream, SamplesComeInOrderWithTheirSizeAndRestart)
         ASSERT_TRUE(got.WaitFor(5));
         stream.Stop();
         EXPECT_FALSE(stream.IsRunning());
-        for (size_t i = 0; i < got.sequences.size(); ++i)
+        for (size_t i = 0; i < got.sequences.size(); ++i) {
             EXPECT_EQ(got.sequences[i], long(i));
+            if (i > 0)
+                EXPECT_EQ(got.dueTimes[i] - got.dueTimes[i - 1], 5000000); // 200 a second
+        }
         if (c.format == PixelFormat::Yuy2)
             EXPECT_EQ(got.lengths[0], size_t(c.width) * size_t(c.height) * 2);
         else
