@@ -48,6 +48,26 @@ TEST(TransformFilter, SamplesReachTheCallbackOnlyWhileRunning)
     EXPECT_EQ(seenLengths, std::vector<int>{8});
 }
 
+std::vector<size_t> passedOn;
+void sink(void*, const uint8_t*, size_t length)
+{
+    passedOn.push_back(length);
+}
+
+TEST(TransformFilter, OutputPinPassesSamplesOnOnceTheInputIsConnected)
+{
+    TransformFilter filter;
+    passedOn.clear();
+    EXPECT_EQ(filter.ConnectOutput(&sink, nullptr), camtransform::kNotConnected);
+    filter.SetInputType(true, camtransform::InputFormat::Yuy2, 2, 2);
+    ASSERT_EQ(filter.ConnectOutput(&sink, nullptr), camtransform::kOk);
+    filter.Run(nullptr);
+    const uint8_t sample[6] = {};
+    filter.Receive(sample, sizeof sample);
+    filter.Stop();
+    EXPECT_EQ(passedOn, std::vector<size_t>{6});
+}
+
 TEST(TransformFilter, PictureValuesPendingMaskAndClassId)
 {
     TransformFilter filter;
