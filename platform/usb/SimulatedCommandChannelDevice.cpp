@@ -178,6 +178,12 @@ void SimulatedCommandChannelDevice::FailNextFrames(int count)
     failFrames_ = count;
 }
 
+uint32_t SimulatedCommandChannelDevice::FramesSent() const
+{
+    std::lock_guard lock(mutex_);
+    return sequence_;
+}
+
 std::vector<VendorRequestBlock> SimulatedCommandChannelDevice::Requests() const
 {
     std::lock_guard lock(mutex_);

@@ -38,6 +38,8 @@ public:
     void SetFrameRate(double framesPerSecond);
     // The next `count` frame transfers fail.
     void FailNextFrames(int count);
+    // Frame transfers made so far, failed ones included.
+    uint32_t FramesSent() const;
 
 private:
     std::shared_ptr<SimulatedCamera> camera_;

@@ -83,20 +83,32 @@ TEST(ChannelRing, SlowConsumerGetsTheNewestFramesAndFailuresAreSkipped)
     EXPECT_FALSE(ring.ReadFrame(frame.data(), frame.size())); // not capturing
     ASSERT_TRUE(ring.StartReader());
     EXPECT_FALSE(ring.ReadFrame(frame.data(), UsbCommandChannel::kFrameSize + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // about 50 frames go by
+    // Let the reader lap the ring a few times before anything is read.
+    for (int wait = 0; wait < 1000 && rig.ChannelDevice()->FramesSent() < 12; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<long> got;
-    while (ring.ReadFrame(frame.data(), frame.size()))
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ring.ReadFrame(frame.data(), frame.size()));
         got.push_back(channelSequence(frame.data(), 0));
-    ASSERT_EQ(got.size(), 3u);
+    }
+    EXPECT_GE(got[0], 12 - UsbCommandChannel::kRingSlots); // the oldest frames gave way
     EXPECT_EQ(got[1], got[0] + 1);
     EXPECT_EQ(got[2], got[1] + 1);
     EXPECT_EQ(frame[5], frame[7]); // the picture behind the number is intact
 
+    // The two failed transfers never reach the consumer: the first frame from the failure on
+    // is the one after them.
     rig.ChannelDevice()->FailNextFrames(2);
-    ASSERT_TRUE(ring.WaitForFrame(std::chrono::seconds(5)));
-    ASSERT_TRUE(ring.ReadFrame(frame.data(), frame.size()));
-    const long next = channelSequence(frame.data(), 0);
-    EXPECT_GE(next, got[2] + 1);
+    const long failedFrom = long(rig.ChannelDevice()->FramesSent());
+    long first = -1;
+    for (int i = 0; i < 20 && first < failedFrom; ++i) {
+        ASSERT_TRUE(ring.WaitForFrame(std::chrono::seconds(5)));
+        ASSERT_TRUE(ring.ReadFrame(frame.data(), frame.size()));
+        const long sequence = channelSequence(frame.data(), 0);
+        EXPECT_GT(sequence, std::max(first, got[2])); // never a stale slot
+        first = sequence;
+    }
+    EXPECT_EQ(first, failedFrom + 2);
     ring.StopReader();
     EXPECT_FALSE(ring.IsCapturing());
 }
