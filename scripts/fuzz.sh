@@ -12,6 +12,8 @@ for target in "$build"/fuzz/*; do
     cp -r "$(cat "$build/fuzz/$name.corpus")"/. "$work"/ 2>/dev/null || true
   fi
   echo "== fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$work"
+  mkdir -p "$build/artifacts"
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/artifacts/$name-" "$work"
   rm -rf "$work"
 done
