@@ -253,8 +253,9 @@ TEST_P(CaptureFrames, ReachTheCallbackInOrderAcrossRestarts)
     for (const RecordedFrame& f : frames) {
         EXPECT_EQ(f.width, c.width);
         EXPECT_EQ(f.height, c.height);
-        if (c.format == PixelFormat::Yuy2)
+        if (c.format == PixelFormat::Yuy2) {
             EXPECT_EQ(f.length, c.width * c.height * 2);
+        }
         // Each start begins a fresh stream: numbers rise within a run.
         EXPECT_TRUE(f.sequence == previous + 1 || f.sequence == 0) << f.sequence;
         previous = f.sequence;
