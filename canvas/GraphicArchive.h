@@ -13,6 +13,7 @@
 
 class ArchiveValue;
 class Graphic;
+class GraphicData;
 class LockItem;
 class LxDocArchiver;
 class LxDocUNArchiver;
@@ -37,6 +38,12 @@ public:
     static void WriteTyped(LxDocArchiver& writer, const char* classId, std::string_view value);
     static void WriteTyped(LxDocArchiver& writer, const char* classId, const char* value);
     static void WriteTyped(LxDocArchiver& writer, const char* classId, const QString& value);
+
+    // The colours and addresses every graphic element ends with.
+    static void WriteColorsAndLinks(const GraphicData& data, LxDocArchiver& archiver);
+    // The attributes every graphic element carries (angle, opacity, flags, locks, stroke and
+    // line styles), read into the graphic; the frame is the caller's.
+    static void ReadAttributes(Graphic& graphic, LxDocUNArchiver& reader, xml::Node own);
 
     // Attribute readers; a missing attribute leaves a flag or lock as it is and reads as 0
     // for numbers.

@@ -44,16 +44,7 @@ void Graphic::encode_graphic_common(LxDocArchiver& archiver)
     const PointF offset = GetOffsetRelativeToParent();
     archiver.encodeObjectForKey("kov_frame");
     G::WriteTyped(archiver, "string", ArchiveText::Frame(offset.X, offset.Y, frame.Width, frame.Height));
-    archiver.encodeObjectForKey1("kov_fill_color");
-    G::WriteTyped(archiver, "color", ArchiveText::Color(graphicData.fillColor));
-    archiver.encodeObjectForKey1("kov_stroke_color");
-    G::WriteTyped(archiver, "color", ArchiveText::Color(graphicData.strokeColor));
-    archiver.encodeObjectForKey1("kov_link_URL");
-    G::WriteTyped(archiver, "string", graphicData.linkURL);
-    archiver.encodeObjectForKey1("kov_embedded_audio_URL");
-    G::WriteTyped(archiver, "string", graphicData.embeddedAudioURL);
-    archiver.encodeObjectForKey1("kov_URL");
-    G::WriteTyped(archiver, "string", graphicData.url);
+    G::WriteColorsAndLinks(graphicData, archiver);
 }
 
 void Graphic::decode(LxDocUNArchiver& unarchiver)
@@ -62,27 +53,7 @@ void Graphic::decode(LxDocUNArchiver& unarchiver)
     unarchiver.decodeObjectForKey("kov_graphic");
     const xml::Node own = unarchiver.SelectObjectForID(0);
 
-    graphicData.angle = ArchiveText::Angle(G::ReadNumber(unarchiver, own, "angle"));
-    if (canvas && canvas->document && canvas->document->windowsPlatform)
-        SetAngleRelativeToParent(graphicData.angle);
-    graphicData.opacity = G::ReadNumber(unarchiver, own, "opacity");
-    G::ReadFlag(unarchiver, own, "flipped_horizontally", graphicData.flippedHorizontally);
-    G::ReadFlag(unarchiver, own, "flipped_vertically", graphicData.flippedVertically);
-    G::ReadFlag(unarchiver, own, "draws_stroke", graphicData.drawsStroke);
-    G::ReadFlag(unarchiver, own, "draws_fill", graphicData.drawsFill);
-
-    G::ReadLock(unarchiver, own, "movable", lockItem.moveLocked);
-    G::ReadLock(unarchiver, own, "resizable", lockItem.resizeLocked);
-    G::ReadLock(unarchiver, own, "rotatable", lockItem.rotateLocked);
-    G::ReadLock(unarchiver, own, "erasable", lockItem.eraseLocked);
-    G::NormaliseLocks(lockItem);
-
-    infiniteClone = ArchiveText::IsYes(unarchiver.GetObjectAttribute(own, "infinite_clone")) ? 1 : 0;
-    G::ReadFlag(unarchiver, own, "draws_background", graphicData.drawsBackground);
-    graphicData.strokeWidth = G::ReadNumber(unarchiver, own, "stroke_width");
-    graphicData.lineStyle = G::ReadInteger(unarchiver, own, "line_style");
-    graphicData.lineEndStyles = int32_t((uint32_t(G::ReadInteger(unarchiver, own, "head_style")) & 0xF)
-        | (uint32_t(G::ReadInteger(unarchiver, own, "tail_style")) << 4));
+    G::ReadAttributes(*this, unarchiver, own);
 
     const RectF stored = G::ReadFrame(unarchiver.decodeObjectForKey("kov_frame"));
     SetFrameSize(SizeF(stored.Width, stored.Height));
@@ -204,4 +175,45 @@ void GraphicArchive::NormaliseLocks(LockItem& lock)
     lock = LockItem();
     lock.locked = lock.eraseLocked = lock.keepAspect = 1;
     lock.resizeLocked = lock.rotateLocked = lock.moveLocked = all ? 1 : 0;
+}
+
+void GraphicArchive::WriteColorsAndLinks(const GraphicData& data, LxDocArchiver& archiver)
+{
+    archiver.encodeObjectForKey1("kov_fill_color");
+    WriteTyped(archiver, "color", ArchiveText::Color(data.fillColor));
+    archiver.encodeObjectForKey1("kov_stroke_color");
+    WriteTyped(archiver, "color", ArchiveText::Color(data.strokeColor));
+    archiver.encodeObjectForKey1("kov_link_URL");
+    WriteTyped(archiver, "string", data.linkURL);
+    archiver.encodeObjectForKey1("kov_embedded_audio_URL");
+    WriteTyped(archiver, "string", data.embeddedAudioURL);
+    archiver.encodeObjectForKey1("kov_URL");
+    WriteTyped(archiver, "string", data.url);
+}
+
+void GraphicArchive::ReadAttributes(Graphic& graphic, LxDocUNArchiver& reader, xml::Node own)
+{
+    // The angle was written relative to the parent; inside a turned group it is made absolute
+    // again.
+    graphic.graphicData.angle = ArchiveText::Angle(ReadNumber(reader, own, "angle"));
+    if (graphic.canvas && graphic.canvas->document && graphic.canvas->document->windowsPlatform)
+        graphic.SetAngleRelativeToParent(graphic.graphicData.angle);
+    graphic.graphicData.opacity = ReadNumber(reader, own, "opacity");
+    ReadFlag(reader, own, "flipped_horizontally", graphic.graphicData.flippedHorizontally);
+    ReadFlag(reader, own, "flipped_vertically", graphic.graphicData.flippedVertically);
+    ReadFlag(reader, own, "draws_stroke", graphic.graphicData.drawsStroke);
+    ReadFlag(reader, own, "draws_fill", graphic.graphicData.drawsFill);
+
+    ReadLock(reader, own, "movable", graphic.lockItem.moveLocked);
+    ReadLock(reader, own, "resizable", graphic.lockItem.resizeLocked);
+    ReadLock(reader, own, "rotatable", graphic.lockItem.rotateLocked);
+    ReadLock(reader, own, "erasable", graphic.lockItem.eraseLocked);
+    NormaliseLocks(graphic.lockItem);
+
+    graphic.infiniteClone = ArchiveText::IsYes(reader.GetObjectAttribute(own, "infinite_clone")) ? 1 : 0;
+    ReadFlag(reader, own, "draws_background", graphic.graphicData.drawsBackground);
+    graphic.graphicData.strokeWidth = ReadNumber(reader, own, "stroke_width");
+    graphic.graphicData.lineStyle = ReadInteger(reader, own, "line_style");
+    graphic.graphicData.lineEndStyles = int32_t((uint32_t(ReadInteger(reader, own, "head_style")) & 0xF)
+        | (uint32_t(ReadInteger(reader, own, "tail_style")) << 4));
 }

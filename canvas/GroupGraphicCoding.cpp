@@ -56,16 +56,7 @@ void GroupGraphic::encode(LxDocArchiver& archiver)
     for (Graphic* member : subgraphics)
         G::WriteUnit(member, archiver);
 
-    archiver.encodeObjectForKey1("kov_fill_color");
-    G::WriteTyped(archiver, "color", ArchiveText::Color(graphicData.fillColor));
-    archiver.encodeObjectForKey1("kov_stroke_color");
-    G::WriteTyped(archiver, "color", ArchiveText::Color(graphicData.strokeColor));
-    archiver.encodeObjectForKey1("kov_link_URL");
-    G::WriteTyped(archiver, "string", graphicData.linkURL);
-    archiver.encodeObjectForKey1("kov_embedded_audio_URL");
-    G::WriteTyped(archiver, "string", graphicData.embeddedAudioURL);
-    archiver.encodeObjectForKey1("kov_URL");
-    G::WriteTyped(archiver, "string", graphicData.url);
+    G::WriteColorsAndLinks(graphicData, archiver);
 }
 
 void GroupGraphic::decode(LxDocUNArchiver& unarchiver)
@@ -74,27 +65,7 @@ void GroupGraphic::decode(LxDocUNArchiver& unarchiver)
     unarchiver.decodeObjectForKey("kov_graphic");
     const xml::Node own = unarchiver.SelectObjectForID(0);
 
-    // The angle was written relative to the parent; inside a turned group it is made absolute
-    // again, as for any other member.
-    graphicData.angle = ArchiveText::Angle(G::ReadNumber(unarchiver, own, "angle"));
-    if (canvas && canvas->document && canvas->document->windowsPlatform)
-        SetAngleRelativeToParent(graphicData.angle);
-    graphicData.opacity = G::ReadNumber(unarchiver, own, "opacity");
-    G::ReadFlag(unarchiver, own, "flipped_horizontally", graphicData.flippedHorizontally);
-    G::ReadFlag(unarchiver, own, "flipped_vertically", graphicData.flippedVertically);
-    G::ReadFlag(unarchiver, own, "draws_stroke", graphicData.drawsStroke);
-    G::ReadFlag(unarchiver, own, "draws_background", graphicData.drawsBackground);
-    G::ReadLock(unarchiver, own, "movable", lockItem.moveLocked);
-    G::ReadLock(unarchiver, own, "resizable", lockItem.resizeLocked);
-    G::ReadLock(unarchiver, own, "rotatable", lockItem.rotateLocked);
-    G::ReadLock(unarchiver, own, "erasable", lockItem.eraseLocked);
-    G::NormaliseLocks(lockItem);
-    infiniteClone = ArchiveText::IsYes(unarchiver.GetObjectAttribute(own, "infinite_clone")) ? 1 : 0;
-    G::ReadFlag(unarchiver, own, "draws_fill", graphicData.drawsFill);
-    graphicData.strokeWidth = G::ReadNumber(unarchiver, own, "stroke_width");
-    graphicData.lineStyle = G::ReadInteger(unarchiver, own, "line_style");
-    graphicData.lineEndStyles = int32_t((uint32_t(G::ReadInteger(unarchiver, own, "head_style")) & 0xF)
-        | (uint32_t(G::ReadInteger(unarchiver, own, "tail_style")) << 4));
+    G::ReadAttributes(*this, unarchiver, own);
 
     const RectF stored = G::ReadFrame(unarchiver.decodeObjectForKey("kov_frame"));
     SetFrameSize(SizeF(stored.Width, stored.Height));

@@ -68,11 +68,13 @@ TEST_P(SimulatedStream, SamplesComeInOrderWithTheirSizeAndRestart)
         EXPECT_FALSE(stream.IsRunning());
         for (size_t i = 0; i < got.sequences.size(); ++i) {
             EXPECT_EQ(got.sequences[i], long(i));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(got.dueTimes[i] - got.dueTimes[i - 1], 5000000); // 200 a second
+            }
         }
-        if (c.format == PixelFormat::Yuy2)
+        if (c.format == PixelFormat::Yuy2) {
             EXPECT_EQ(got.lengths[0], size_t(c.width) * size_t(c.height) * 2);
+        }
         else
             EXPECT_GT(got.lengths[0], 1000u);
         EXPECT_FALSE(got.tablesSeen); // as UVC cameras send MJPEG
