@@ -158,8 +158,9 @@ TEST_F(Stroke, ReversalAlongAnAxisMovesThePathEndHalfAUnit)
         for (PointF p : points)
             offAxis |= p.X != std::floor(p.X) || p.Y != std::floor(p.Y);
         EXPECT_EQ(offAxis, c.shifted);
-        if (c.shifted)
+        if (c.shifted) {
             EXPECT_NE(std::find(points.begin(), points.end(), c.shiftedEnd), points.end());
+        }
     }
 }
 
