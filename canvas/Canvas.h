@@ -10,6 +10,7 @@
 #include "canvas/Subject.h"
 #include "canvas/VotingTable.h"
 #include "paint/PaintEnums.h"
+#include "paint/RectF.h"
 #include "paint/SizeF.h"
 
 #include <QString>
@@ -146,6 +147,8 @@ public:
 private:
     void DrawPageGraphics(
         paint::Graphics& graphics, void (*draw)(Graphic*, paint::Graphics&, const float*), const float* args);
+    // Colour and hatch backgrounds; false when the background is a picture, left to the caller.
+    bool FillPlainBackground(paint::Graphics& graphics, const paint::RectF& area) const;
     void FillBackground(paint::Graphics& graphics);
     void FillPrintBackground(paint::Graphics& graphics, float scale, float dx, float dy);
     void DeleteBackgroundImage();

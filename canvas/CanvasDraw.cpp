@@ -52,23 +52,27 @@ void Canvas::DrawPageGraphics(
         draw(spotlightGraphic, graphics, args);
 }
 
-void Canvas::FillBackground(paint::Graphics& graphics)
+bool Canvas::FillPlainBackground(paint::Graphics& graphics, const RectF& area) const
 {
-    RectF page(0, 0, size.Width, size.Height);
     switch (backgroundMode) {
     case 0:
-        graphics.FillRectangle(paint::SolidBrush(paint::Color(backgroundColor)), page);
-        return;
+        graphics.FillRectangle(paint::SolidBrush(paint::Color(backgroundColor)), area);
+        return true;
     case 1:
         graphics.FillRectangle(
-            paint::HatchBrush(hatchStyle, paint::Color(hatchForeColor), paint::Color(hatchBackColor)), page);
-        return;
+            paint::HatchBrush(hatchStyle, paint::Color(hatchForeColor), paint::Color(hatchBackColor)), area);
+        return true;
     case 2:
-        break;
+        return false;
     default:
-        return;
+        return true;
     }
-    if (!backgroundImage)
+}
+
+void Canvas::FillBackground(paint::Graphics& graphics)
+{
+    const RectF page(0, 0, size.Width, size.Height);
+    if (FillPlainBackground(graphics, page) || !backgroundImage)
         return;
     int W = int(size.Width), H = int(size.Height);
     int w = int(backgroundImage->GetWidth()), h = int(backgroundImage->GetHeight());
@@ -199,20 +203,7 @@ void Canvas::FillPrintBackground(paint::Graphics& graphics, float s, float dx, f
 {
     int W = int(s * size.Width), H = int(s * size.Height);
     RectF area(dx, dy, float(W), float(H));
-    switch (backgroundMode) {
-    case 0:
-        graphics.FillRectangle(paint::SolidBrush(paint::Color(backgroundColor)), area);
-        return;
-    case 1:
-        graphics.FillRectangle(
-            paint::HatchBrush(hatchStyle, paint::Color(hatchForeColor), paint::Color(hatchBackColor)), area);
-        return;
-    case 2:
-        break;
-    default:
-        return;
-    }
-    if (!backgroundImage)
+    if (FillPlainBackground(graphics, area) || !backgroundImage)
         return;
     int w = int(s * backgroundImage->GetWidth()), h = int(s * backgroundImage->GetHeight());
     if (w <= 0 || h <= 0)
