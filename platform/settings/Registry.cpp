@@ -151,19 +151,30 @@ LONG openHandle(const Location& where, REGSAM access, PHKEY result)
     return ERROR_SUCCESS;
 }
 
-} // namespace
-
-LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD, REGSAM access, PHKEY result)
+// The key a call names below an open key, with the checks both open and create make first.
+LONG resolveSubKey(HKEY key, const char16_t* subKey, REGSAM access, PHKEY result,
+    std::optional<Location>& base, Location& where)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    auto base = locationOf(key);
+    base = locationOf(key);
     if (!base)
         return ERROR_INVALID_HANDLE;
     if (subKey && !RegistryHive::isValidPath(subKey))
         return ERROR_INVALID_PARAMETER;
-    Location where{base->hive, joined(base->path, subKey), access};
+    where = Location{base->hive, joined(base->path, subKey), access};
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD, REGSAM access, PHKEY result)
+{
+    Location where;
+    std::optional<Location> base;
+    if (LONG refused = resolveSubKey(key, subKey, access, result, base, where))
+        return refused;
     RegistryHive stored;
     loadHive(where.hive, stored);
     if (!stored.hasKey(where.path))
@@ -174,15 +185,10 @@ LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD, REGSAM access, PHKEY
 LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD, char16_t*, DWORD, REGSAM access, const void*,
     PHKEY result, DWORD* disposition)
 {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    auto base = locationOf(key);
-    if (!base)
-        return ERROR_INVALID_HANDLE;
-    if (subKey && !RegistryHive::isValidPath(subKey))
-        return ERROR_INVALID_PARAMETER;
-    Location where{base->hive, joined(base->path, subKey), access};
+    Location where;
+    std::optional<Location> base;
+    if (LONG refused = resolveSubKey(key, subKey, access, result, base, where))
+        return refused;
     RegistryHive stored;
     loadHive(where.hive, stored);
     bool exists = stored.hasKey(where.path);
