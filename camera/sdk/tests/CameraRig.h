@@ -4,6 +4,7 @@
 // the test's choice. Everything goes back to the machine's defaults at the end.
 
 #include "camera/sdk/CamlinkState.h"
+#include "camera/sdk/ZynDocCamController.h"
 #include "capture/CaptureDevices.h"
 #include "capture/SimulatedCaptureDevices.h"
 #include "capture/V4l2CaptureDevices.h"
@@ -12,6 +13,7 @@
 #include "usb/SimulatedCommandChannelDevice.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -77,4 +79,22 @@ private:
     std::shared_ptr<capture::SimulatedCaptureDevices> capture_
         = std::make_shared<capture::SimulatedCaptureDevices>();
     usb::SimulatedCommandChannelDevice* channelDevice_ = nullptr;
+};
+
+// A controller attached to one simulated camera on the property channel (row 1 of the
+// named device table).
+class PropertyCameraTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.UseDeviceEnum("DeviceEnum-names.ini");
+        rig.Capture().Add(u"USB Document Camera", 0x2C3A, 0x0101, camera,
+            capture::SimulatedCaptureDevices::CommandPath::PropertyChannel, "HD Document Camera Device");
+        controller = std::make_unique<ZynDocCamController>();
+        ASSERT_EQ(controller->AttachDevice(1, 1), 1);
+    }
+
+    CameraRig rig;
+    std::shared_ptr<usb::SimulatedCamera> camera = std::make_shared<usb::SimulatedCamera>(0x61);
+    std::unique_ptr<ZynDocCamController> controller;
 };

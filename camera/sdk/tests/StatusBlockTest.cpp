@@ -127,21 +127,7 @@ TEST(StatusBlock, BytesPastTheEndReadAsZero)
     EXPECT_EQ(c.m_ext39, 0);
 }
 
-class PropertyStatus : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        rig.UseDeviceEnum("DeviceEnum-names.ini");
-        rig.Capture().Add(u"USB Document Camera", 0x2C3A, 0x0101, camera, Path::PropertyChannel,
-            "HD Document Camera Device");
-        controller = std::make_unique<Controller>();
-        ASSERT_EQ(controller->AttachDevice(1, 1), 1);
-    }
-
-    CameraRig rig;
-    std::shared_ptr<usb::SimulatedCamera> camera = std::make_shared<usb::SimulatedCamera>(0x61);
-    std::unique_ptr<Controller> controller;
-};
+class PropertyStatus : public PropertyCameraTest { };
 
 TEST_F(PropertyStatus, UpdateNeedsAnOpenPropertyChannel)
 {

@@ -63,22 +63,7 @@ TEST(ChannelTransport, FailedCommandIsReported)
     EXPECT_EQ(controller.Freeze(1), 0);
 }
 
-class PropertyTransport : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        rig.UseDeviceEnum("DeviceEnum-names.ini");
-        rig.Capture().Add(u"USB Document Camera", 0x2C3A, 0x0101, camera, Path::PropertyChannel,
-            "HD Document Camera Device");
-        controller = std::make_unique<Controller>();
-        // Row 1 is the camera's row with the property path.
-        ASSERT_EQ(controller->AttachDevice(1, 1), 1);
-    }
-
-    CameraRig rig;
-    std::shared_ptr<usb::SimulatedCamera> camera = std::make_shared<usb::SimulatedCamera>(0x61);
-    std::unique_ptr<Controller> controller;
-};
+class PropertyTransport : public PropertyCameraTest { };
 
 TEST_F(PropertyTransport, CommandValueIsOneLittleEndianNumber)
 {
