@@ -24,10 +24,7 @@ CollectionRecord readCollection(CSqlStatement& statement)
 
 std::vector<CollectionRecord> readAll(CSqlStatement& statement)
 {
-    std::vector<CollectionRecord> rows;
-    while (statement.Step())
-        rows.push_back(readCollection(statement));
-    return rows;
+    return statement.ReadRows(readCollection);
 }
 
 // A LIKE pattern that matches the text literally; '^' is the escape character because the

@@ -26,10 +26,7 @@ ItemRecord readItem(CSqlStatement& statement)
 
 std::vector<ItemRecord> readAll(CSqlStatement& statement)
 {
-    std::vector<ItemRecord> rows;
-    while (statement.Step())
-        rows.push_back(readItem(statement));
-    return rows;
+    return statement.ReadRows(readItem);
 }
 
 bool existsOnDisk(const fs::path& path)

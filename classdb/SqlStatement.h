@@ -5,6 +5,7 @@
 #include <QString>
 #include <initializer_list>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,6 +30,14 @@ public:
     // True for a row. Done resets the statement and gives false; any other outcome shows
     // "Invalid Database!" and gives false (a statement that failed to compile included).
     bool Step();
+    // Every remaining row, each made by read(*this).
+    template <class Read> auto ReadRows(Read read)
+    {
+        std::vector<decltype(read(*this))> rows;
+        while (Step())
+            rows.push_back(read(*this));
+        return rows;
+    }
     // The raw result code of one step; misuse for a statement that failed to compile.
     int StepCode();
     // Whether a step of this statement failed (the select read only part of its rows).
