@@ -119,7 +119,7 @@ struct MediaFile::Impl {
 
     HRESULT Open(const char* url, int videoBitCount)
     {
-        QuietFfmpegLog();
+        PrepareFfmpeg();
         if (!format)
             format = avformat_alloc_context();
         packet = av_packet_alloc();
