@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -196,6 +197,31 @@ TEST_F(WavePlayerTest, OpenAgainOnlyFlushesAndCloseEndsTheDevice)
     EXPECT_TRUE(simulated->Playbacks().at(0).closed);
     ASSERT_EQ(1, player.Open());
     EXPECT_EQ(2u, simulated->Playbacks().size());
+}
+
+TEST_F(WavePlayerTest, FlushEndsWhileAnotherThreadKeepsPlaying)
+{
+    simulated->SetPacing(SimulatedAudio::Pacing::RealTime);
+    const WAVEFORMATEX pcm = Pcm16(1, 8000);
+    ASSERT_EQ(1, player.SetInputFormat(Bytes(pcm), sizeof pcm));
+    ASSERT_EQ(1, player.Open());
+    std::atomic<bool> delivering{true};
+    std::thread reader([&] {
+        const std::vector<BYTE> sample(160, 3); // 10 ms
+        while (delivering) {
+            player.Play(sample.data(), uint32_t(sample.size()), 0);
+            std::this_thread::sleep_for(5ms); // ahead of the device, as a reader's lead is
+        }
+    });
+    std::this_thread::sleep_for(100ms);
+    auto flushed = std::async(std::launch::async, [&] { return player.Stop(); });
+    const bool ended = flushed.wait_for(5s) == std::future_status::ready;
+    delivering = false;
+    reader.join();
+    ASSERT_TRUE(ended) << "the flush waited for blocks queued after it began";
+    EXPECT_EQ(1, flushed.get());
+    EXPECT_EQ(1, player.Close());
+    EXPECT_EQ(0, player.HasPending());
 }
 
 // A page with one graphic whose picture the painter paints into.
