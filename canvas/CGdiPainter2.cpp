@@ -5,8 +5,6 @@
 #include "paint/Graphics.h"
 
 #include <QEvent>
-#include <QImage>
-#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <mutex>
@@ -15,7 +13,7 @@
 // delivering thread, and the window shows that picture when it repaints on its own thread.
 struct CGdiPainter2::WindowDC {
     std::mutex mutex;
-    QImage picture;
+    std::unique_ptr<paint::Bitmap> picture;
     QPointer<QWidget> widget;
     QPointer<QObject> shower;
 };
@@ -35,9 +33,10 @@ public:
     {
         if (event->type() != QEvent::Paint)
             return false;
-        QPainter painter(static_cast<QWidget*>(watched));
+        paint::Graphics graphics(static_cast<QWidget*>(watched));
         std::lock_guard lock(dc_->mutex);
-        painter.drawImage(0, 0, dc_->picture);
+        graphics.DrawImage(dc_->picture.get(), 0.0f, 0.0f, float(dc_->picture->GetWidth()),
+            float(dc_->picture->GetHeight()));
         return true;
     }
 
@@ -66,8 +65,9 @@ void CGdiPainter2::SetVideoWindow(HWND window)
     if (!wnd || !wnd->GetWidget() || clientRect.IsRectEmpty())
         return;
     paintDC = std::make_shared<WindowDC>();
-    paintDC->picture = QImage(clientRect.Width(), clientRect.Height(), QImage::Format_RGB32);
-    paintDC->picture.fill(Qt::black);
+    paintDC->picture = std::make_unique<paint::Bitmap>(
+        clientRect.Width(), clientRect.Height(), paint::PixelFormat32bppRGB);
+    paint::Graphics(paintDC->picture.get()).Clear(paint::Color(0, 0, 0));
     paintDC->widget = wnd->GetWidget();
     paintDC->shower = new FrameShower(wnd->GetWidget(), paintDC);
 }
@@ -97,7 +97,7 @@ int CGdiPainter2::Play(const BYTE* sample, uint32_t length, uint64_t)
         return 0;
     {
         std::lock_guard lock(paintDC->mutex);
-        paint::Graphics graphics(&paintDC->picture);
+        paint::Graphics graphics(paintDC->picture.get());
         graphics.DrawImage(frame.get(), 0.0f, 0.0f, float(clientRect.Width()), float(clientRect.Height()));
     }
     if (QWidget* widget = paintDC->widget)
