@@ -84,6 +84,10 @@ protected:
         sound.author.clear();
         ASSERT_TRUE(fixtures::WriteAsf(folder / "sound.wma", sound));
         fixtures::WriteBytes(folder / "broken.wmv", std::vector<uint8_t>(3000, 0x17));
+        fixtures::ClipSpec late = clip;
+        late.firstFrame = 5;
+        late.frames = 2;
+        ASSERT_TRUE(fixtures::WriteAsf(folder / "late.wmv", late));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder); }
 
@@ -192,7 +196,7 @@ TEST_F(WMReaderSinkTest, VideoSamplesArriveInOrderAndPaintThePicture)
     EXPECT_EQ(1, video.Close());
 }
 
-TEST_F(WMReaderSinkTest, StartSeeksAndTheTimeWaitsForTheFirstSample)
+TEST_F(WMReaderSinkTest, SamplesArriveInOrderAndStartSeeks)
 {
     RecordingSink sink;
     CWMReader video(1);
@@ -200,8 +204,6 @@ TEST_F(WMReaderSinkTest, StartSeeksAndTheTimeWaitsForTheFirstSample)
     video.SetPlayer(&sink);
     ASSERT_EQ(1, video.Open(PathOf("clip.wmv").c_str()));
     ASSERT_EQ(1, video.Start(0));
-    // The first frame is due some tens of milliseconds after the start.
-    EXPECT_EQ(CWMReader::kNoSampleYet, video.GetTimeElapsed());
     ASSERT_TRUE(PumpUntil([&] { return video.IsPlaybackCompleted(); }));
     const auto times = sink.Times();
     ASSERT_EQ(10u, times.size());
@@ -214,6 +216,21 @@ TEST_F(WMReaderSinkTest, StartSeeksAndTheTimeWaitsForTheFirstSample)
     const auto again = sink.Times();
     EXPECT_LE(again[10], 7500000u);
     EXPECT_GT(again[11], 7500000u);
+}
+
+TEST_F(WMReaderSinkTest, TimeElapsedWaitsForTheFirstSample)
+{
+    RecordingSink sink;
+    CWMReader video(1);
+    ASSERT_EQ(1, video.Init());
+    video.SetPlayer(&sink);
+    ASSERT_EQ(1, video.Open(PathOf("late.wmv").c_str()));
+    ASSERT_EQ(1, video.Start(0));
+    // The first frame shows half a second in.
+    EXPECT_EQ(CWMReader::kNoSampleYet, video.GetTimeElapsed());
+    ASSERT_TRUE(PumpUntil([&] { return video.GetTimeElapsed() != CWMReader::kNoSampleYet; }));
+    EXPECT_NEAR(double(video.GetTimeElapsed()), 5e6, 1e6);
+    EXPECT_EQ(1, video.Close());
 }
 
 TEST_F(WMReaderSinkTest, PlaybackCompletesOnlyWhenTheWaveSinkHasPlayedItOut)
@@ -229,6 +246,7 @@ TEST_F(WMReaderSinkTest, PlaybackCompletesOnlyWhenTheWaveSinkHasPlayedItOut)
     EXPECT_EQ(22050u, simulated->Playbacks()[0].format.nSamplesPerSec);
 
     // The whole second of sound reaches the sink well before it would have played.
+    ASSERT_TRUE(PumpUntil([&] { return wave.HasPending() != 0; }));
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(1, wave.HasPending());
     EXPECT_EQ(0, audioReader.IsPlaybackCompleted());
