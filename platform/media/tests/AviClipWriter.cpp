@@ -113,10 +113,13 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
     codec->global_quality = FF_QP2LAMBDA * 2;
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0)
         return false;
-    AVStream* video = avformat_new_stream(output.get(), nullptr);
-    if (!video || avcodec_parameters_from_context(video->codecpar, codec.get()) < 0)
-        return false;
-    video->time_base = codec->time_base;
+    AVStream* video = nullptr;
+    if (spec.video) {
+        video = avformat_new_stream(output.get(), nullptr);
+        if (!video || avcodec_parameters_from_context(video->codecpar, codec.get()) < 0)
+            return false;
+        video->time_base = codec->time_base;
+    }
 
     AVStream* sound = nullptr;
     if (spec.audioRate > 0) {
@@ -169,8 +172,10 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
         ok = av_frame_make_writable(picture.get()) >= 0;
         sws_scale(converter, bgr->data, bgr->linesize, 0, spec.height, picture->data, picture->linesize);
         picture->pts = i;
-        ok = ok && avcodec_send_frame(codec.get(), picture.get()) >= 0
-            && writePackets(codec.get(), output.get(), video, packet.get());
+        ok = ok
+            && (!video
+                || (avcodec_send_frame(codec.get(), picture.get()) >= 0
+                    && writePackets(codec.get(), output.get(), video, packet.get())));
         if (sound && ok) {
             const int64_t to = std::min<int64_t>(spec.audioSamples, soundWritten + samplesPerFrame);
             ok = writeSound(spec, output.get(), sound, soundWritten, to);
@@ -180,7 +185,9 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
     sws_freeContext(converter);
     if (sound && ok)
         ok = writeSound(spec, output.get(), sound, soundWritten, spec.audioSamples);
-    ok = ok && avcodec_send_frame(codec.get(), nullptr) >= 0
-        && writePackets(codec.get(), output.get(), video, packet.get());
+    ok = ok
+        && (!video
+            || (avcodec_send_frame(codec.get(), nullptr) >= 0
+                && writePackets(codec.get(), output.get(), video, packet.get())));
     return ok && av_write_trailer(output.get()) >= 0;
 }

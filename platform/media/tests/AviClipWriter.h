@@ -13,6 +13,7 @@ struct AviClipSpec {
     int frames = 10;
     int rate = 25; // frames a second are rate / scale
     int scale = 1;
+    bool video = true; // false: a clip of sound alone
     bool mjpeg = true; // else raw blue-green-red rows
     int audioRate = 0; // 0: no sound
     int channels = 1;
