@@ -15,6 +15,8 @@ packages=(
   libpugixml-dev
   # media: JPEG/MJPEG decoding, AVI
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  # sound output
+  libasound2-dev
   # compressed flash-movie headers
   zlib1g-dev
   # databases
