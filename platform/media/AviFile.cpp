@@ -269,7 +269,7 @@ LONG AVIFileOpen(PAVIFILE* file, const std::filesystem::path& path)
     if (!file)
         return AVIERR_BADPARAM;
     *file = nullptr;
-    media::QuietFfmpegLog();
+    media::PrepareFfmpeg();
     auto source = media::AviSource::Open(path);
     if (!source)
         return AVIERR_FILEOPEN;
