@@ -460,9 +460,11 @@ void FlashReader::StreamMovieFile(CWnd* host)
 
 void FlashReader::PluginDestructor()
 {
-    if (!plugin || !m_module || !m_pluginFuncs.destroy)
+    if (!plugin)
         return;
-    m_pluginFuncs.destroy(plugin, nullptr);
+    // After the library was unloaded the instance is gone with it; the record is still ours.
+    if (m_module && m_pluginFuncs.destroy)
+        m_pluginFuncs.destroy(plugin, nullptr);
     FreeInstanceRecord();
 }
 
