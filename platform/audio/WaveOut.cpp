@@ -55,7 +55,7 @@ struct WaveOutDevice {
     bool HasWork() const;
     void PlayChunk(std::unique_lock<std::mutex>& lock);
     void Finish(WAVEHDR* header);
-    void Cut(); // with mutex held
+    void Cut(); // with mutex held; wakes a backend write that waits
 };
 
 namespace {
@@ -107,6 +107,8 @@ void WaveOutDevice::Cut()
 {
     cut = true;
     changed.notify_all();
+    if (backend)
+        backend->Interrupt();
 }
 
 void WaveOutDevice::Finish(WAVEHDR* header)
@@ -179,8 +181,10 @@ void WaveOutDevice::Run(std::shared_ptr<WaveOutDevice> self)
             break;
         PlayChunk(lock);
     }
+    // Taken under the lock: a closer may be interrupting the backend right now.
+    std::unique_ptr<audio::WaveOutBackend> closed = std::move(backend);
     lock.unlock();
-    backend.reset();
+    closed.reset();
     Deliver({WOM_CLOSE, nullptr});
     std::lock_guard registryLock(registryMutex);
     Registry().erase(this);
@@ -247,7 +251,6 @@ MMRESULT waveOutClose(HWAVEOUT handle)
     device->Cut();
     const bool fromNotice = std::this_thread::get_id() == device->threadId;
     lock.unlock();
-    device->backend->Interrupt();
     if (fromNotice)
         device->thread.detach();
     else
@@ -306,12 +309,9 @@ MMRESULT waveOutPause(HWAVEOUT handle)
     auto device = Find(handle);
     if (!device)
         return MMSYSERR_INVALHANDLE;
-    {
-        std::lock_guard lock(device->mutex);
-        device->paused = true;
-        device->Cut();
-    }
-    device->backend->Interrupt();
+    std::lock_guard lock(device->mutex);
+    device->paused = true;
+    device->Cut();
     return MMSYSERR_NOERROR;
 }
 
@@ -342,7 +342,6 @@ MMRESULT waveOutReset(HWAVEOUT handle)
         device->bufferedBytes = 0;
         device->Cut();
     }
-    device->backend->Interrupt();
     return MMSYSERR_NOERROR;
 }
 

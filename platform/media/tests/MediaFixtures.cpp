@@ -201,7 +201,7 @@ bool WriteAsf(const std::filesystem::path& path, const ClipSpec& spec)
     // Interleaved roughly by time: the muxer sorts the rest.
     if (spec.audio && !writer.WriteAudio(audio, spec.audioSeconds))
         return false;
-    for (int i = 0; spec.video && i < spec.frames; ++i)
+    for (int i = spec.firstFrame; spec.video && i < spec.firstFrame + spec.frames; ++i)
         if (!writer.WriteVideoFrame(video, i))
             return false;
     return writer.End({&video, &audio});

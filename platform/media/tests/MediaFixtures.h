@@ -16,6 +16,7 @@ struct ClipSpec {
     int height = 48;
     int framesPerSecond = 10;
     int frames = 10;
+    int firstFrame = 0; // the first frame's number: it shows at firstFrame / framesPerSecond
     int sampleRate = 22050;
     int channels = 1;
     double audioSeconds = 1.0;

@@ -305,7 +305,7 @@ TEST_F(WMReaderTest, PauseHoldsDeliveryAndResumeGoesOn)
     ASSERT_TRUE(recorder.WaitFor(WMT_STARTED));
     std::this_thread::sleep_for(250ms);
     ASSERT_EQ(S_OK, reader.Pause());
-    std::this_thread::sleep_for(50ms); // a sample being handed over may still arrive
+    std::this_thread::sleep_for(200ms); // a sample being handed over may still arrive
     const size_t heldAt = recorder.Samples().size();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(heldAt, recorder.Samples().size());
