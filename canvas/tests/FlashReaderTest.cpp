@@ -387,7 +387,8 @@ TEST_F(FlashHostTest, NothingIsPaintedWithoutBitmapOrInstance)
     reader.DrawSwf(&bitmap);
     ASSERT_EQ(reader.InitializeNPSWFLibrary(), 1);
     reader.DrawSwf(&bitmap);
-    LoadAndOpen(MovieFile(QStringLiteral("m.swf"), Content(10)));
+    ASSERT_EQ(
+        reader.InitializePlugin(&host, MovieFile(QStringLiteral("m.swf"), Content(10)), false, QString()), 1);
     Log().calls.clear();
     reader.DrawSwf(nullptr);
     reader.SetNPWindow(nullptr, nullptr);
@@ -409,6 +410,28 @@ TEST_F(FlashHostTest, RedrawRequestPaintsTheHostWindowAtOnce)
     reader.DrawSwf(&bitmap);
     EXPECT_EQ(host.paints, 1);
     host.DestroyWindow();
+}
+
+TEST_F(FlashHostTest, EventsReachTheReadersInstance)
+{
+    FlashEventProcess events;
+    events.SetFlashReader(&reader);
+    events.SetIsUseInManagement(true);
+    events.SendFlashEvent(WM_LBUTTONDOWN, MK_LBUTTON, 0x00140010);
+    EXPECT_TRUE(Log().events.empty());
+
+    LoadAndOpen(MovieFile(QStringLiteral("m.swf"), Content(10)));
+    events.SendFlashEvent(WM_LBUTTONDOWN, MK_LBUTTON, 0x00140010);
+    events.SendFlashEvent(WM_KEYDOWN, VK_SPACE, 0x00390001);
+    events.SetIsUseInManagement(false);
+    events.SendFlashEvent(WM_MOUSEMOVE, 0, 0);
+    ASSERT_EQ(Log().events.size(), 2u);
+    EXPECT_EQ(Log().events[0].event, WM_LBUTTONDOWN);
+    EXPECT_EQ(Log().events[0].wParam, MK_LBUTTON);
+    EXPECT_EQ(Log().events[0].lParam, 0x00140010u);
+    EXPECT_EQ(Log().events[1].event, WM_KEYDOWN);
+    EXPECT_EQ(Log().events[1].wParam, VK_SPACE);
+    EXPECT_EQ(Log().events[1].lParam, 0x00390001u);
 }
 
 TEST_F(FlashHostTest, DestroyingTheInstanceAndUnloading)
