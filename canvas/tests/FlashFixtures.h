@@ -16,14 +16,41 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace flash {
 
 inline const char16_t kSettingKey[] = u"Software\\boardapp\\FlashPlayer";
+
+// A settings folder of the test's own for its life, so that tests running side by side never
+// see each other's plug-in setting.
+class PrivateSettings {
+public:
+    PrivateSettings()
+    {
+        if (const char* root = std::getenv("SUITE_SETTINGS_ROOT"))
+            saved = root;
+        setenv("SUITE_SETTINGS_ROOT", folder.path().toUtf8().constData(), 1);
+    }
+    ~PrivateSettings()
+    {
+        if (saved)
+            setenv("SUITE_SETTINGS_ROOT", saved->c_str(), 1);
+        else
+            unsetenv("SUITE_SETTINGS_ROOT");
+    }
+    PrivateSettings(const PrivateSettings&) = delete;
+    PrivateSettings& operator=(const PrivateSettings&) = delete;
+
+private:
+    QTemporaryDir folder;
+    std::optional<std::string> saved;
+};
 
 inline void UsePluginLibrary(const char* path)
 {
@@ -66,7 +93,6 @@ protected:
         document.reset();
         clipWindow.reset();
         FlashReader::NPSWFLibraryDestructor();
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kSettingKey);
         audio::UseSimulatedAudio(nullptr);
     }
 
@@ -117,6 +143,7 @@ protected:
         return count;
     }
 
+    PrivateSettings settings;
     QTemporaryDir dir;
     QString movie;
     std::unique_ptr<CWnd> clipWindow;

@@ -2,6 +2,7 @@
 
 #include "canvas/FlashEventProcess.h"
 #include "canvas/tests/FakeFlashPlugin.h"
+#include "canvas/tests/FlashFixtures.h"
 #include "paint/Bitmap.h"
 #include "settings/Registry.h"
 #include "ui/CWnd.h"
@@ -19,26 +20,9 @@
 
 namespace {
 
+using flash::UsePluginLibrary;
 using testing::ElementsAre;
 using testing::Pair;
-
-const char16_t kKey[] = u"Software\\boardapp\\FlashPlayer";
-
-void UsePluginLibrary(const std::u16string& name)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    RegSetValueExW(key, u"PluginLibrary", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-        DWORD((name.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(key);
-}
-
-std::u16string Wide(const char* text)
-{
-    return QString::fromUtf8(text).toStdU16String();
-}
 
 // A host window that counts the paint messages sent to it.
 class PaintCountingWindow : public CWnd {
@@ -57,13 +41,12 @@ protected:
     void SetUp() override
     {
         resetFakeFlashLog();
-        UsePluginLibrary(Wide(FAKE_FLASH_PLUGIN));
+        UsePluginLibrary(FAKE_FLASH_PLUGIN);
     }
     void TearDown() override
     {
         reader.PluginDestructor();
         FlashReader::NPSWFLibraryDestructor();
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey);
     }
 
     FakeFlashLog& Log() { return fakeFlashLog(); }
@@ -92,6 +75,7 @@ protected:
         ASSERT_EQ(reader.InitializePlugin(&host, path, false, QString()), 1);
     }
 
+    flash::PrivateSettings settings;
     QTemporaryDir dir;
     FlashReader reader;
     PaintCountingWindow host;
@@ -119,7 +103,7 @@ TEST_F(FlashHostTest, LoadingTheLibraryAndItsFailures)
     for (const Case& c : cases) {
         resetFakeFlashLog();
         c.answer(Log());
-        UsePluginLibrary(Wide(c.library));
+        UsePluginLibrary(c.library);
         EXPECT_EQ(reader.InitializeNPSWFLibrary(), c.result) << c.name;
         EXPECT_EQ(Log().calls, c.calls) << c.name;
         EXPECT_EQ(reader.InitializePlugin(&host, movie, false, QString()), c.result) << c.name;
@@ -130,7 +114,7 @@ TEST_F(FlashHostTest, LoadingTheLibraryAndItsFailures)
 
 TEST_F(FlashHostTest, MissingSettingLooksForTheDefaultLibrary)
 {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kKey);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, flash::kSettingKey);
     EXPECT_EQ(reader.InitializeNPSWFLibrary(), 0);
     EXPECT_EQ(FlashReader::m_module, nullptr);
     EXPECT_TRUE(Log().calls.empty());

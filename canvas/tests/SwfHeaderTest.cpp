@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -21,6 +22,11 @@ const MovieCase kMovies[] = {
     {"13x13", 13, 13, 10, 0x50},
     {"3276x100", 3276, 100, 17, 0x88},
 };
+
+void PrintTo(const MovieCase& movie, std::ostream* out)
+{
+    *out << movie.name;
+}
 
 class SwfHeaderTest : public testing::TestWithParam<MovieCase> {
 protected:
