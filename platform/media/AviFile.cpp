@@ -488,7 +488,10 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wante
         || avcodec_parameters_to_context(decoder->codec.get(), state->stream->codecpar) < 0)
         return nullptr;
     decoder->codec->thread_count = 1;
-    decoder->codec->max_pixels = kMaxFramePixels;
+    // A packet may claim any size; decoding it costs no more than a frame of the stream's own
+    // (with room for codecs that round the size up).
+    const int64_t pixels = int64_t(width) * height;
+    decoder->codec->max_pixels = std::min(kMaxFramePixels, pixels + pixels / 8 + 65536);
     decoder->codec->pkt_timebase = state->stream->time_base;
     if (avcodec_open2(decoder->codec.get(), codec, nullptr) < 0)
         return nullptr;

@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -136,8 +137,13 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
         p.bit_rate = int64_t(spec.audioRate) * p.block_align * 8;
         sound->time_base = {1, spec.audioRate};
     }
-    if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0
-        || avformat_write_header(output.get(), nullptr) < 0)
+    // Small clips need only a small place for the large-file index.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "reserve_index_space", "32", 0);
+    const bool started = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0
+        && avformat_write_header(output.get(), &options) >= 0;
+    av_dict_free(&options);
+    if (!started)
         return false;
 
     std::unique_ptr<AVFrame, FrameDeleter> bgr(av_frame_alloc());

@@ -380,6 +380,26 @@ TEST_F(AviFileTest, VideoStreamsOutOfBoundsAreLeftOut)
     }
 }
 
+TEST_F(AviFileTest, FramesLargerThanTheHeaderSaysDoNotDecode)
+{
+    AviClipSpec spec;
+    spec.width = 512;
+    spec.height = 256;
+    spec.frames = 2;
+    std::vector<char> bytes = Read(Clip(spec));
+    patch(bytes, "strf", 0, 12, 16);
+    patch(bytes, "strf", 0, 16, 8);
+    OpenClip clip(Bytes(bytes, "small.avi"), streamtypeVIDEO);
+    ASSERT_NE(clip.stream, nullptr);
+    AVISTREAMINFOA info;
+    AVIStreamInfo(clip.stream, &info);
+    EXPECT_EQ(info.rcFrame, (RECT{0, 0, 16, 8}));
+    PGETFRAME frames = AVIStreamGetFrameOpen(clip.stream, nullptr);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(AVIStreamGetFrame(frames, 0), nullptr);
+    AVIStreamGetFrameClose(frames);
+}
+
 TEST_F(AviFileTest, DamagedClipFailsItsCallsWithoutHarm)
 {
     AviClipSpec spec;
