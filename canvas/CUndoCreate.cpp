@@ -1,6 +1,7 @@
 #include "canvas/CUndoCreate.h"
 
 #include "canvas/Graphic.h"
+#include "canvas/VideoGraphic.h"
 
 CUndoCreate::CUndoCreate(Graphic* graphic_)
     : graphic(graphic_)
@@ -19,6 +20,7 @@ void CUndoCreate::UndoAction()
     Graphic* parent = graphic->superGraphic;
     if (!parent || !parent->canvas)
         return;
+    CloseRemovedVideoGraphic(graphic, parent->canvas);
     parent->RemoveGraphics(graphic);
     ownsGraphic = true;
 }

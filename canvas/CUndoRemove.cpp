@@ -1,6 +1,7 @@
 #include "canvas/CUndoRemove.h"
 
 #include "canvas/Graphic.h"
+#include "canvas/VideoGraphic.h"
 
 #include <algorithm>
 
@@ -31,6 +32,9 @@ void CUndoRemove::UndoAction()
     graphic->canvas = parent->canvas;
     graphic->subjectDidChanged();
     ownsGraphic = false;
+    // The video comes back closed and out of the page's media list.
+    if (graphic->canvas)
+        CloseRemovedVideoGraphic(graphic, graphic->canvas);
 }
 
 void CUndoRemove::RedoAction()
@@ -38,6 +42,7 @@ void CUndoRemove::RedoAction()
     Graphic* parent = graphic->superGraphic;
     if (!parent || !parent->canvas || ownsGraphic)
         return;
+    CloseRemovedVideoGraphic(graphic, parent->canvas);
     parent->RemoveGraphics(graphic);
     ownsGraphic = true;
 }

@@ -14,6 +14,7 @@
 #include "canvas/RectGraphic.h"
 #include "canvas/RhombusGraphic.h"
 #include "canvas/RightTriangleGraphic.h"
+#include "canvas/VideoGraphic.h"
 
 std::map<std::string, CodingObject::Factory> CodingObject::s_Registration;
 
@@ -30,10 +31,10 @@ CodingObject* CodingObject::createObjectFromName(const std::string& classId)
     return found->second();
 }
 
-// The archive's class identifiers in their fixed order. The rows of the text, link, sound,
-// video, voting and flash items ("text_graphic" after "graphic", "url_graphic" and
-// "audio_graphic" after "line_graphic", "video_graphic" after "shape_graphic", the two voting
-// rows and "flash_graphic" last) are entered once their classes exist.
+// The archive's class identifiers in their fixed order. The rows of the text, link, sound and
+// voting items ("text_graphic" after "graphic", "url_graphic" and "audio_graphic" after
+// "line_graphic", the two voting rows before "flash_graphic") are entered once their classes
+// exist.
 void CodingObject::RegisterRunTimeClasses()
 {
     CodingClassRegistrar<RectGraphic> root("graphic");
@@ -48,6 +49,8 @@ void CodingObject::RegisterRunTimeClasses()
     CodingClassRegistrar<ParallelogramGraphic> parallelogram("parallelogram_graphic");
     CodingClassRegistrar<LineGraphic> line("line_graphic");
     CodingClassRegistrar<ChangingShapeGraphic> shape("shape_graphic");
+    CodingClassRegistrar<VideoGraphic> video("video_graphic");
     CodingClassRegistrar<DoCamGraphic> doccam("doccam_graphic");
     CodingClassRegistrar<GroupGraphic> group("group_graphic");
+    CodingClassRegistrar<VideoGraphic> flash("flash_graphic");
 }

@@ -17,6 +17,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   # sound output
   libasound2-dev
+  # compressed flash-movie headers
+  zlib1g-dev
   # databases
   libsqlite3-dev
   # devices: pen receiver and camera command channel
