@@ -283,8 +283,8 @@ TEST_F(WindowTest, ParentFilterSeesChildInputFirstAndMaySwallowIt)
     EXPECT_EQ(panel.GetDlgItem(1001), &child);
 
     QTest::keyClick(child.GetWidget(), Qt::Key_A);
-    EXPECT_EQ(child.filtered, std::vector<UINT>{WM_KEYDOWN});
-    EXPECT_EQ(panel.filtered, std::vector<UINT>{WM_KEYDOWN});
+    EXPECT_EQ(child.filtered, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(panel.filtered, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(child.handled, std::vector<UINT>{'A'});
 
     panel.swallow = {WM_KEYDOWN, WM_LBUTTONDOWN};
