@@ -195,6 +195,10 @@ protected:
     virtual float CameraAspectRatio();
     // The smallest size of the kind before the icons are counted in (a tool picture: 28 x 28).
     virtual SizeF ResizeMinimumOfKind();
+    // Whether a resize drag keeps the frame's width to height (an aspect lock, a scaled text).
+    virtual bool KeepsAspectWhileResized();
+    // Last word on the size a drag from (w, h) gives, after the aspect rule.
+    virtual void HoldResizeMinimum(float /*w*/, float /*h*/, float& /*nw*/, float& /*nh*/) { }
     // Called on each member after a resized group has placed and scaled it.
     virtual void ResizedWithGroup() { }
     void CopyBaseInto(Graphic* copy);

@@ -1,6 +1,7 @@
 #include "InputFilter.h"
 
 #include "CWnd.h"
+#include "KeyState.h"
 #include "WindowWidget.h"
 #include "base/TickCount.h"
 
@@ -114,6 +115,7 @@ bool InputFilter::FilterKey(CWnd& target, QEvent& event)
     const unsigned virtualKey = WindowWidget::VirtualKeyOf(key.key());
     if (virtualKey == 0)
         return false;
+    KeyState::Remember(key.modifiers());
     const bool release = event.type() == QEvent::KeyRelease;
     MSG msg{
         &target, release ? WM_KEYUP : WM_KEYDOWN, virtualKey, key.isAutoRepeat() ? 1 : 0, GetTickCount(), {}};
