@@ -14,6 +14,9 @@
 #include "canvas/RectGraphic.h"
 #include "canvas/RhombusGraphic.h"
 #include "canvas/RightTriangleGraphic.h"
+#include "canvas/TextGraphic.h"
+#include "canvas/VotingChoiceGraphic.h"
+#include "canvas/VotingQuestionGraphic.h"
 
 std::map<std::string, CodingObject::Factory> CodingObject::s_Registration;
 
@@ -30,13 +33,13 @@ CodingObject* CodingObject::createObjectFromName(const std::string& classId)
     return found->second();
 }
 
-// The archive's class identifiers in their fixed order. The rows of the text, link, sound,
-// video, voting and flash items ("text_graphic" after "graphic", "url_graphic" and
-// "audio_graphic" after "line_graphic", "video_graphic" after "shape_graphic", the two voting
-// rows and "flash_graphic" last) are entered once their classes exist.
+// The archive's class identifiers in their fixed order. The rows of the video and flash items
+// ("video_graphic" after "shape_graphic", "flash_graphic" last) are entered once their class
+// exists. Stored link and sound items come back as plain text boxes.
 void CodingObject::RegisterRunTimeClasses()
 {
     CodingClassRegistrar<RectGraphic> root("graphic");
+    CodingClassRegistrar<TextGraphic> text("text_graphic");
     CodingClassRegistrar<ImageGraphic> image("image_graphic");
     CodingClassRegistrar<PenGraphic> pen("pen_graphic");
     CodingClassRegistrar<RectGraphic> rect("rect_graphic");
@@ -47,7 +50,11 @@ void CodingObject::RegisterRunTimeClasses()
     CodingClassRegistrar<PentangonGraphic> pentagon("pentagon_graphic");
     CodingClassRegistrar<ParallelogramGraphic> parallelogram("parallelogram_graphic");
     CodingClassRegistrar<LineGraphic> line("line_graphic");
+    CodingClassRegistrar<TextGraphic> link("url_graphic");
+    CodingClassRegistrar<TextGraphic> audio("audio_graphic");
     CodingClassRegistrar<ChangingShapeGraphic> shape("shape_graphic");
     CodingClassRegistrar<DoCamGraphic> doccam("doccam_graphic");
     CodingClassRegistrar<GroupGraphic> group("group_graphic");
+    CodingClassRegistrar<VotingQuestionGraphic> question("voting_question_graphic");
+    CodingClassRegistrar<VotingChoiceGraphic> choice("voting_choice_graphic");
 }

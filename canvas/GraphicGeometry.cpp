@@ -276,7 +276,7 @@ void Graphic::Resize(PointF p, int handle)
             p.Y = WithSignOf(nh, p.Y);
         }
     }
-    HoldResizeMinimum(w, h, nw, nh);
+    HoldResizeMinimum(w, h, nw, nh, p);
 
     float sx = nw / w, sy = nh / h;
     SetFrameSize(SizeF(nw, nh));
