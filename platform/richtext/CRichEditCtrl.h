@@ -17,9 +17,15 @@
 #include "richtext/RichEditTypes.h"
 #include "ui/CWnd.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
-class TextMetafile;
+class QPoint;
+class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
+class QTextDocument;
 
 class CRichEditCtrl : public CWnd {
 public:
@@ -109,6 +115,31 @@ protected:
 
 private:
     class Editor;
+    class ChangeScope;
     struct Data;
+
+    void InstallDocument(std::unique_ptr<QTextDocument> document);
+    QTextCursor Cursor() const;
+    void SetCursor(const QTextCursor& cursor);
+    QTextCharFormat FormatAt(int position) const;
+    std::vector<QTextBlock> SelectedBlocks() const;
+    // After the outermost change: paragraph layout, addresses, EN_CHANGE, EN_REQUESTRESIZE.
+    void FinishChange();
+    void MarkAddresses();
+    LRESULT Notify(NMHDR& header);
+    // EN_MSGFILTER; true when the parent took the message.
+    bool FilterMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // EN_LINK for a mouse message at a client point over link text; true when the parent took it.
+    bool NotifyLink(UINT message, WPARAM wParam, POINT point);
+    bool LinkAt(POINT point, CHARRANGE& range) const;
+    void CheckRequestResize(bool always);
+    // The document wraps at the control's width, even while the window is hidden.
+    void SyncLayoutWidth() const;
+    QPoint ScrollOffset() const;
+    void UpdateEditorLook();
+    void EditorGone();
+    void EditorEdit(const std::function<void()>& edit);
+    void EditorResized();
+
     std::unique_ptr<Data> d_;
 };

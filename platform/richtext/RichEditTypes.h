@@ -170,6 +170,10 @@ struct CHARRANGE {
     LONG cpMax = 0;
 };
 
+// dwError of a stream-in that the control refused (the callback's own errors pass unchanged).
+inline constexpr DWORD kStreamErrorUnreadable = 13; // not readable RTF (ERROR_INVALID_DATA)
+inline constexpr DWORD kStreamErrorTooLarge = 8; // beyond the layer's bound (ERROR_NOT_ENOUGH_MEMORY)
+
 // Stream callback: stream-in fills buffer with up to cb bytes and sets *transferred (0 ends the
 // stream); stream-out receives cb bytes and sets *transferred to what it took. A non-zero
 // result stops the stream and lands in dwError.
