@@ -29,6 +29,9 @@ void CUndoResize::ExchangeText()
     CAutoRichEditCtrl& rich = graphic->editor->richEdit;
     const QString taken = std::exchange(richText, rich.GetRTF());
     graphic->rtfText = taken;
+    // Loaded as busy: a fixed box would otherwise take the size the control asks for and
+    // lose the frame just restored.
+    graphic->editState = 0;
     rich.SetRTF(taken);
     graphic->GenerateImage();
 }

@@ -67,8 +67,8 @@ inline std::vector<int> Sizes(Graphic& graphic)
 inline std::unique_ptr<TextGraphic> MadeBox(const QString& rtf, paint::RectF frame = {10, 10, 300, 60})
 {
     auto box = std::make_unique<TextGraphic>(frame.X, frame.Y, frame.Width, frame.Height);
-    box->rtfText = rtf;
     box->SetRTFString(rtf);
+    box->SaveBaseRicheditRtf();
     box->GenerateImage();
     return box;
 }
@@ -97,22 +97,20 @@ inline std::unique_ptr<paint::Bitmap> Drawn(TextGraphic& box, int margin = 10)
     return picture;
 }
 
-// The largest alpha and the number of pixels with any alpha.
+// The largest alpha and the number of pixels with at least the given alpha.
 struct Ink {
     int maxAlpha = 0;
     int pixels = 0;
 };
 
-inline Ink InkOf(const paint::Bitmap& picture, paint::Rect area = {0, 0, 0, 0})
+inline Ink InkOf(const paint::Bitmap& picture, int leastAlpha = 1)
 {
-    if (area.Width == 0)
-        area = paint::Rect(0, 0, int(picture.GetWidth()), int(picture.GetHeight()));
     Ink ink;
-    for (int y = area.Y; y < area.Y + area.Height; ++y) {
-        for (int x = area.X; x < area.X + area.Width; ++x) {
+    for (int y = 0; y < int(picture.GetHeight()); ++y) {
+        for (int x = 0; x < int(picture.GetWidth()); ++x) {
             paint::Color c;
             picture.GetPixel(x, y, &c);
-            if (c.GetA() > 0) {
+            if (c.GetA() >= leastAlpha) {
                 ++ink.pixels;
                 ink.maxAlpha = std::max<int>(ink.maxAlpha, c.GetA());
             }

@@ -68,8 +68,9 @@ LONG LastRunBottom(TextGraphic& box)
     range.chrg = CHARRANGE{0, -1};
     Control(box).FormatRange(&range, TRUE);
     Control(box).FormatRange(nullptr, FALSE);
+    const std::unique_ptr<TextMetafile> metafile = recorder.Close();
     LONG bottom = 0;
-    for (const MetafileRecord& record : recorder.Close()->Records())
+    for (const MetafileRecord& record : metafile->Records())
         if (record.type == EMR_EXTTEXTOUTW && record.charCount > 0)
             bottom = record.bounds.bottom;
     return bottom;
@@ -97,7 +98,8 @@ TEST(TextImage, TheSecondRunOfALineFollowsTheMeasuredFirstOne)
     const int bearing = LeftBearing(QStringLiteral("BBBB"), face, paint::FontStyleRegular, emSize);
 
     const std::vector<bool> columns = InkColumns(*box->image);
-    const int inkOfSecond = InkAfterGap(columns, firstLeft + 40, 3);
+    // The space between the words is far wider than any gap between two letters.
+    const int inkOfSecond = InkAfterGap(columns, firstLeft + 40, 12);
     ASSERT_GE(inkOfSecond, 0);
     EXPECT_NEAR(inkOfSecond, secondStart + bearing, 1);
     // The control's own layout places the second word elsewhere; the picture does not follow it.
@@ -174,7 +176,8 @@ TEST(TextImage, OpacityStrokeFlagAndTheOpenEditorDecideWhatIsDrawn)
 TEST(TextImage, ResizeModesAndSizeLimitsDrawThePictureTheirWay)
 {
     auto box = MadeBox(Rtf("Wide text", 24), RectF(0, 0, 200, 50));
-    const int plain = InkOf(*Drawn(*box)).pixels;
+    // Counted at half alpha, so that the smoothing of a stretched picture does not count.
+    const int plain = InkOf(*Drawn(*box), 128).pixels;
     ASSERT_GT(plain, 0);
 
     // Re-flow: an opaque white box with the picture unfaded, clipped to the frame.
@@ -188,14 +191,14 @@ TEST(TextImage, ResizeModesAndSizeLimitsDrawThePictureTheirWay)
     box->graphicData.opacity = 1;
     box->resizeMode = 1;
     box->frame = RectF(0, 0, 400, 100);
-    EXPECT_NEAR(double(InkOf(*Drawn(*box)).pixels) / plain, 4.0, 0.8);
+    EXPECT_NEAR(double(InkOf(*Drawn(*box), 128).pixels) / plain, 4.0, 0.5);
 
     // A size-limited box draws at its picture scale.
     box->resizeMode = 0;
     box->frame = RectF(0, 0, 200, 50);
     box->limitedSize = 1;
     box->pictureScale = 0.5f;
-    EXPECT_NEAR(double(InkOf(*Drawn(*box)).pixels) / plain, 0.25, 0.1);
+    EXPECT_NEAR(double(InkOf(*Drawn(*box), 128).pixels) / plain, 0.25, 0.1);
 }
 
 TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
@@ -203,7 +206,7 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
     Page page;
     page.document.windowsPlatform = 0;
     const QString rtf = Rtf("one two three four five six seven", 18);
-    auto stored = std::make_unique<TextGraphic>(0, 0, 120, 10);
+    auto stored = std::make_unique<TextGraphic>(0, 0, 120, 60);
     stored->rtfText = rtf;
     const std::string text = GraphicArchive::SingleGraphicText(stored.get());
 
@@ -218,7 +221,7 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
 
     EXPECT_FALSE(read->IsFirstInsert());
     EXPECT_EQ(read->frame.Height, float(LastRunBottom(*read) + 20));
-    EXPECT_GT(read->frame.Height, 40);
+    EXPECT_GT(read->frame.Height, 60);
     EXPECT_EQ(read->image->GetHeight(), unsigned(read->frame.Height));
     EXPECT_EQ(read->image->GetWidth(), 120u);
     EXPECT_EQ(read->pictureReady, 1);
@@ -229,7 +232,7 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
     same->canvas = &page.page;
     GraphicArchive::ReadUnit(same, reader.SelectObjectForID(0));
     page.page.rootGraphic->AddSubgraphic(same);
-    EXPECT_EQ(same->frame.Height, 10);
+    EXPECT_EQ(same->frame.Height, 60);
 }
 
 TEST(TextImage, AnEmptyTextMakesAnEmptyPictureThatIsReady)

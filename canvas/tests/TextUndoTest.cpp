@@ -56,10 +56,12 @@ protected:
         Edit(*box, Rtf("before", 12), 12, "DejaVu Sans", 0, 0xFF000000);
     }
 
-    // What the whiteboard leaves after an edit: the text stored and drawn, the panel's values.
+    // What the whiteboard leaves after an edit of a fixed box (whose height follows its text):
+    // the text stored and drawn, the panel's values.
     static void Edit(
         TextGraphic& box, const QString& rtf, int size, const char* face, int bold, uint32_t color)
     {
+        box.editState = 1;
         box.SetRTFString(rtf);
         box.SaveBaseRicheditRtf();
         box.GenerateImage();
@@ -126,7 +128,8 @@ TEST_F(TextUndo, ResizeOfAScaledTextRestoresFrameAndSizes)
     box->minExtentComputed = 1;
     box->resizeMode = 1;
     box->resizeStarting = 1;
-    box->Resize(PointF(420, 120), 1);
+    const RectF start = box->frame;
+    box->Resize(PointF(start.X + 2 * start.Width, start.Y + 2 * start.Height), 1);
     CUndoResize step(box, box->resizeHandle, box->resizeStartPoint);
     box->minExtentComputed = 0;
     box->editorZoom = 1.0f;
@@ -134,7 +137,7 @@ TEST_F(TextUndo, ResizeOfAScaledTextRestoresFrameAndSizes)
     box->SaveBaseRicheditRtf();
     box->GenerateImage();
     box->resizeMode = 0;
-    ASSERT_EQ(box->frame, RectF(20, 20, 400, 100));
+    ASSERT_EQ(box->frame, RectF(start.X, start.Y, 2 * start.Width, 2 * start.Height));
     ASSERT_EQ(Sizes(*box), std::vector<int>(6, 24));
     ExpectAlternates(step, before, stateOf);
 }
