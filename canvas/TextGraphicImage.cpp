@@ -214,8 +214,6 @@ void TextGraphic::DrawImage()
     CAutoRichEditCtrl& rich = editor->richEdit;
     paint::Graphics into(image);
     rich.SetSel(0, -1);
-    CHARRANGE all;
-    rich.GetSel(all);
     const QString whole = rich.GetSelText();
     int runningX = -1;
     long previousLine = -1;
