@@ -1,5 +1,6 @@
 #include "CRichEditCtrl.h"
 
+#include "EditStream.h"
 #include "RichEditWidget.h"
 #include "RichTextFormats.h"
 #include "Rtf.h"
@@ -20,8 +21,6 @@
 using namespace richtext;
 
 namespace {
-
-constexpr LONG kStreamChunk = 4096;
 
 bool validCharFormat(const CHARFORMAT& cf)
 {
@@ -368,25 +367,11 @@ BOOL CRichEditCtrl::SetParaFormat(PARAFORMAT& pf)
 long CRichEditCtrl::StreamIn(int format, EDITSTREAM& es)
 {
     es.dwError = 0;
-    if (!es.pfnCallback || !(format & (SF_RTF | SF_TEXT)))
+    if (!(format & (SF_RTF | SF_TEXT)))
         return 0;
     QByteArray data;
-    std::vector<BYTE> chunk(kStreamChunk);
-    for (;;) {
-        LONG got = 0;
-        const DWORD error = es.pfnCallback(es.dwCookie, chunk.data(), kStreamChunk, &got);
-        if (error != 0) {
-            es.dwError = error;
-            return 0;
-        }
-        if (got <= 0)
-            break;
-        data.append(reinterpret_cast<const char*>(chunk.data()), std::min(got, kStreamChunk));
-        if (data.size() > kMaxRtfBytes) {
-            es.dwError = kStreamErrorTooLarge;
-            return 0;
-        }
-    }
+    if (!ReadEditStream(es, kMaxRtfBytes, data))
+        return 0;
     if (format & SF_RTF) {
         RtfResult read = ReadRtf(data);
         if (!read.document) {
@@ -406,9 +391,6 @@ long CRichEditCtrl::StreamIn(int format, EDITSTREAM& es)
 
 long CRichEditCtrl::StreamOut(int format, EDITSTREAM& es)
 {
-    es.dwError = 0;
-    if (!es.pfnCallback)
-        return 0;
     QByteArray data;
     if (format & SF_RTF) {
         data = WriteRtf(*d_->document);
@@ -419,21 +401,7 @@ long CRichEditCtrl::StreamOut(int format, EDITSTREAM& es)
         const std::string bytes = wideToMultiByte(GetWindowText().toStdU16String());
         data = QByteArray(bytes.data(), qsizetype(bytes.size()));
     }
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const LONG offered = LONG(std::min<qsizetype>(kStreamChunk, data.size() - done));
-        LONG took = 0;
-        const DWORD error
-            = es.pfnCallback(es.dwCookie, reinterpret_cast<BYTE*>(data.data() + done), offered, &took);
-        if (error != 0) {
-            es.dwError = error;
-            break;
-        }
-        if (took <= 0)
-            break;
-        done += std::min(took, offered);
-    }
-    return long(done);
+    return long(WriteEditStream(es, data));
 }
 
 // --- options and notifications ---

@@ -129,6 +129,15 @@ void TextMetafile::Play(paint::Graphics& graphics, const paint::RectF& dest)
     });
 }
 
+void TextMetafile::Play(paint::Graphics& graphics)
+{
+    paint::Graphics* outer = playing_;
+    playing_ = &graphics;
+    for (const MetafileRecord& record : records_)
+        PlayRecord(record);
+    playing_ = outer;
+}
+
 MetafileRecorder::MetafileRecorder(RECT frameHimetric)
     : frame_(frameHimetric)
 {

@@ -77,6 +77,8 @@ public:
     void PlayRecord(const MetafileRecord& record);
     // Plays every record into dest (PlayEnhMetaFile).
     void Play(paint::Graphics& graphics, const paint::RectF& dest);
+    // Plays every record at the pixels it was recorded at.
+    void Play(paint::Graphics& graphics);
 
 private:
     RECT frame_;
