@@ -506,7 +506,7 @@ private:
         if (name.endsWith(u';'))
             name.chop(1);
         if (int(fonts_.size()) < kMaxTableEntries || fonts_.count(*fontNumber_))
-            fonts_[*fontNumber_] = FontEntry{name.trimmed(), fontEntry_.charSet};
+            fonts_[*fontNumber_] = FontEntry{CleanFaceName(name), fontEntry_.charSet};
         fontNumber_.reset();
     }
 
