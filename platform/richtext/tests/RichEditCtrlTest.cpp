@@ -352,6 +352,25 @@ TEST_F(RichEditTest, LinesOfAKnownFont)
     EXPECT_EQ(rect, (RECT{0, 0, width, 200}));
 }
 
+TEST_F(RichEditTest, TheViewNeverScrollsWithTheSelection)
+{
+    host.edit.SetWindowPos(nullptr, 0, 0, 900, 120, SWP_NOZORDER | SWP_NOMOVE);
+    host.edit.SetWindowText(QStringLiteral("AAAA BBBB\rsecond\rthird\rfourth\rfifth"));
+    host.edit.SetSel(0, -1);
+    SetFace(L"DejaVu Sans", 48 * 20);
+    for (const auto& [start, end] : {std::pair{0L, -1L}, std::pair{-1L, 0L}, std::pair{30L, 30L}}) {
+        host.edit.SetSel(start, end);
+        EXPECT_EQ(host.edit.CharFromPos(POINT{0, 0}), 0);
+        EXPECT_EQ(host.edit.PosFromChar(0).x, 0);
+        EXPECT_EQ(host.edit.PosFromChar(0).y, 0);
+    }
+    host.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetWidget()));
+    host.edit.SetSel(30, 30); // far below the bottom
+    QTest::keyClicks(editor(), "x");
+    EXPECT_EQ(host.edit.PosFromChar(0).y, 0);
+}
+
 TEST_F(RichEditTest, FormatRangeRecordsOneRunPerFormatOnALine)
 {
     host.edit.SetWindowText(QStringLiteral("Hello world"));
