@@ -79,6 +79,7 @@ CRichEditCtrl::CRichEditCtrl()
     auto document = std::make_unique<QTextDocument>();
     SetUpDocument(*document);
     InstallDocument(std::move(document));
+    d_->changed = false;
 }
 
 CRichEditCtrl::~CRichEditCtrl()
@@ -447,9 +448,13 @@ DWORD CRichEditCtrl::SetEventMask(DWORD mask)
 
 BOOL CRichEditCtrl::SetAutoURLDetect(BOOL enable)
 {
-    ChangeScope scope(*this);
     d_->autoUrl = enable != FALSE;
-    d_->changed = true;
+    if (d_->autoUrl) {
+        // Marking the addresses already there is no change of the text.
+        d_->tidying = true;
+        MarkAddresses();
+        d_->tidying = false;
+    }
     return TRUE;
 }
 
