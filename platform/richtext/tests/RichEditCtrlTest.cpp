@@ -378,6 +378,7 @@ TEST_F(RichEditTest, FormatRangeRecordsOneRunPerFormatOnALine)
     SetFace(L"DejaVu Sans", 240);
     host.edit.SetSel(0, 5);
     SetFace(L"DejaVu Sans", 240, CFE_BOLD);
+    host.edit.ModifyStyleEx(0, WS_EX_TRANSPARENT);
 
     MetafileRecorder recorder(RECT{0, 0, 10000, 10000});
     FORMATRANGE range;
@@ -427,16 +428,20 @@ TEST_F(RichEditTest, FormatRangeRecordsLinesBulletsAndStopsAtThePageEnd)
     MetafileRecorder recorder(RECT{0, 0, 10000, 10000});
     FORMATRANGE range;
     range.hdc = &recorder;
-    range.rc = RECT{0, 0, 300 * 15, 40 * 15}; // room for two lines of 10 points, not three
+    range.rc = RECT{15, 30, 300 * 15, 40 * 15}; // room for two lines of 10 points, not three
     range.chrg = CHARRANGE{0, -1};
     EXPECT_EQ(host.edit.FormatRange(&range), 13);
     std::vector<DWORD> types;
     const auto metafile = recorder.Close();
     for (const MetafileRecord& record : metafile->Records())
         types.push_back(record.type);
+    // The control is opaque: its background comes first.
     EXPECT_EQ(types,
-        (std::vector<DWORD>{EMR_HEADER, EMR_EXTTEXTOUTW, EMR_RECTANGLE, EMR_RECTANGLE, EMR_ELLIPSE,
-            EMR_EXTTEXTOUTW, EMR_EOF}));
+        (std::vector<DWORD>{EMR_HEADER, EMR_RECTANGLE, EMR_EXTTEXTOUTW, EMR_RECTANGLE, EMR_RECTANGLE,
+            EMR_ELLIPSE, EMR_EXTTEXTOUTW, EMR_EOF}));
+    EXPECT_EQ(metafile->Records()[1].bounds, (RECT{1, 2, 300, 40}));
+    EXPECT_EQ(metafile->Records()[2].bounds.left, 1); // the text starts at the rectangle's corner
+    EXPECT_EQ(metafile->Records()[2].bounds.top, 2);
 }
 
 TEST_F(RichEditTest, ChangeNoticeOncePerOperationOnlyWhenAskedFor)
