@@ -7,6 +7,7 @@
 #include "TextLayout.h"
 #include "TextMetafile.h"
 #include "base/TextCodec.h"
+#include "ui/SystemColors.h"
 #include "ui/WindowWidget.h"
 
 #include <QRegularExpression>
@@ -79,6 +80,7 @@ CRichEditCtrl::CRichEditCtrl()
     auto document = std::make_unique<QTextDocument>();
     SetUpDocument(*document);
     InstallDocument(std::move(document));
+    d_->changed = false;
 }
 
 CRichEditCtrl::~CRichEditCtrl()
@@ -447,9 +449,13 @@ DWORD CRichEditCtrl::SetEventMask(DWORD mask)
 
 BOOL CRichEditCtrl::SetAutoURLDetect(BOOL enable)
 {
-    ChangeScope scope(*this);
     d_->autoUrl = enable != FALSE;
-    d_->changed = true;
+    if (d_->autoUrl) {
+        // Marking the addresses already there is no change of the text.
+        d_->tidying = true;
+        MarkAddresses();
+        d_->tidying = false;
+    }
     return TRUE;
 }
 
@@ -704,6 +710,17 @@ long CRichEditCtrl::FormatRange(FORMATRANGE* fr, BOOL display)
     const TextLayout layout(*copy);
     MetafileRecorder scratch(RECT{});
     MetafileRecorder& recorder = display && fr->hdc ? *fr->hdc : scratch;
+    if (!(GetExStyle() & WS_EX_TRANSPARENT)) {
+        // An opaque control fills the rectangle with its window colour before the text.
+        MetafileRecord background;
+        background.type = EMR_RECTANGLE;
+        background.shape = paint::RectF(PixelsOfTwips(fr->rc.left), PixelsOfTwips(fr->rc.top),
+            PixelsOfTwips(fr->rc.right - fr->rc.left), PixelsOfTwips(fr->rc.bottom - fr->rc.top));
+        background.bounds = RECT{LONG(std::floor(background.shape.X)), LONG(std::floor(background.shape.Y)),
+            LONG(std::ceil(background.shape.GetRight())), LONG(std::ceil(background.shape.GetBottom()))};
+        background.color.SetFromCOLORREF(GetSysColor(COLOR_WINDOW));
+        recorder.Append(background);
+    }
     return layout.Record(fr->chrg, QPointF(PixelsOfTwips(fr->rc.left), PixelsOfTwips(fr->rc.top)),
         PixelsOfTwips(fr->rc.bottom - fr->rc.top), recorder);
 }

@@ -104,8 +104,9 @@ public:
     void RequestResize();
 
     // EM_FORMATRANGE: lays chrg out in fr->rc (twips) and, when display is TRUE, records the
-    // drawing into fr->hdc. Returns the index after the last character that fit; null fr
-    // frees cached layout and returns 0.
+    // drawing into fr->hdc: first the rectangle filled with the window colour unless the
+    // control has WS_EX_TRANSPARENT, then the lines. Returns the index after the last
+    // character that fit; null fr returns 0.
     long FormatRange(FORMATRANGE* fr, BOOL display = TRUE);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

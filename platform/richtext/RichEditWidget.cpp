@@ -33,6 +33,14 @@ CRichEditCtrl::Editor::Editor(CRichEditCtrl& owner, QWidget* parent)
     setTabStopDistance(720.0 / kTwipsPerPixel);
     setContextMenuPolicy(Qt::NoContextMenu);
     viewport()->setMouseTracking(true);
+    // The control has neither automatic scroll style: its view stays at the text's origin
+    // whatever the caret does, so positions always match the laid-out text.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, [bar](int value) {
+            if (value != 0)
+                bar->setValue(0);
+        });
+    }
     QPalette colors = palette();
     colors.setColor(QPalette::Text, Qt::black);
     colors.setColor(QPalette::Base, Qt::white);

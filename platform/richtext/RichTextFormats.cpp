@@ -125,6 +125,22 @@ QString CallerTextOf(QString text)
     return text;
 }
 
+QString CleanFaceName(const QString& name)
+{
+    QString clean;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            clean += c;
+            clean += name[++i];
+        } else if (c.unicode() >= 0x20 && !(c.unicode() >= 0xFDD0 && c.unicode() <= 0xFDEF)
+            && !c.isSurrogate()) {
+            clean += c;
+        }
+    }
+    return clean.trimmed();
+}
+
 QString FaceOf(const QTextCharFormat& format)
 {
     const QStringList families = format.fontFamilies().toStringList();
@@ -237,7 +253,8 @@ QTextCharFormat CharFormatFromRecord(const CHARFORMAT& cf)
             QColor(GetRValue(cf.crTextColor), GetGValue(cf.crTextColor), GetBValue(cf.crTextColor)));
     if (mask & CFM_FACE) {
         const auto* end = std::find(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
-        const QString face = QString::fromUtf16(cf.szFaceName, end - std::begin(cf.szFaceName));
+        const QString face
+            = CleanFaceName(QString::fromUtf16(cf.szFaceName, end - std::begin(cf.szFaceName)));
         if (!face.isEmpty()) {
             format.setFontFamilies({face});
             format.setProperty(PitchProperty, int(cf.bPitchAndFamily));

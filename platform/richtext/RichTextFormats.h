@@ -56,6 +56,9 @@ QString DocumentTextOf(const QString& text);
 // Document text for callers: one \r per paragraph break, \v per line break.
 QString CallerTextOf(QString text);
 
+// A face name as the layer keeps it: no control or structure characters, no surrounding spaces.
+QString CleanFaceName(const QString& name);
+
 // Effective values of a character format (defaults filled in).
 QString FaceOf(const QTextCharFormat& format);
 int HeightTwipsOf(const QTextCharFormat& format);

@@ -506,7 +506,7 @@ private:
         if (name.endsWith(u';'))
             name.chop(1);
         if (int(fonts_.size()) < kMaxTableEntries || fonts_.count(*fontNumber_))
-            fonts_[*fontNumber_] = FontEntry{name.trimmed(), fontEntry_.charSet};
+            fonts_[*fontNumber_] = FontEntry{CleanFaceName(name), fontEntry_.charSet};
         fontNumber_.reset();
     }
 
@@ -695,9 +695,11 @@ private:
         if (Current().destination != Destination::Text)
             return;
         FlushText();
-        cursor_.setBlockFormat(BlockFormatOf(Current().para));
-        cursor_.setBlockCharFormat(FormatOf(Current().chars));
-        cursor_.insertBlock(QTextBlockFormat(), FormatOf(Current().chars));
+        closedBlock_ = BlockFormatOf(Current().para);
+        closedChars_ = FormatOf(Current().chars);
+        cursor_.setBlockFormat(closedBlock_);
+        cursor_.setBlockCharFormat(closedChars_);
+        cursor_.insertBlock(QTextBlockFormat(), closedChars_);
         if (++paragraphs_ > kMaxTextLength)
             Fail(QStringLiteral("text too long"));
         endsWithParagraph_ = true;
@@ -708,7 +710,10 @@ private:
         FlushText();
         if (endsWithParagraph_ && document_->blockCount() > 1) {
             // The last \par closes the document's final paragraph rather than opening a new one.
+            // Merging the blocks may keep either block's format, so the closed one's is restated.
             cursor_.deletePreviousChar();
+            cursor_.setBlockFormat(closedBlock_);
+            cursor_.setBlockCharFormat(closedChars_);
         } else {
             cursor_.setBlockFormat(BlockFormatOf(lastPara_));
             cursor_.setBlockCharFormat(FormatOf(lastChars_));
@@ -740,6 +745,8 @@ private:
     qsizetype textLength_ = 0;
     qsizetype paragraphs_ = 0;
     bool endsWithParagraph_ = false;
+    QTextBlockFormat closedBlock_; // the formats of the paragraph the last \par closed
+    QTextCharFormat closedChars_;
     // The state in force when the document's group closes, for its last paragraph.
     ParaState lastPara_;
     CharState lastChars_;

@@ -352,6 +352,25 @@ TEST_F(RichEditTest, LinesOfAKnownFont)
     EXPECT_EQ(rect, (RECT{0, 0, width, 200}));
 }
 
+TEST_F(RichEditTest, TheViewNeverScrollsWithTheSelection)
+{
+    host.edit.SetWindowPos(nullptr, 0, 0, 900, 120, SWP_NOZORDER | SWP_NOMOVE);
+    host.edit.SetWindowText(QStringLiteral("AAAA BBBB\rsecond\rthird\rfourth\rfifth"));
+    host.edit.SetSel(0, -1);
+    SetFace(L"DejaVu Sans", 48 * 20);
+    for (const auto& [start, end] : {std::pair{0L, -1L}, std::pair{-1L, 0L}, std::pair{30L, 30L}}) {
+        host.edit.SetSel(start, end);
+        EXPECT_EQ(host.edit.CharFromPos(POINT{0, 0}), 0);
+        EXPECT_EQ(host.edit.PosFromChar(0).x, 0);
+        EXPECT_EQ(host.edit.PosFromChar(0).y, 0);
+    }
+    host.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetWidget()));
+    host.edit.SetSel(30, 30); // far below the bottom
+    QTest::keyClicks(editor(), "x");
+    EXPECT_EQ(host.edit.PosFromChar(0).y, 0);
+}
+
 TEST_F(RichEditTest, FormatRangeRecordsOneRunPerFormatOnALine)
 {
     host.edit.SetWindowText(QStringLiteral("Hello world"));
@@ -359,6 +378,7 @@ TEST_F(RichEditTest, FormatRangeRecordsOneRunPerFormatOnALine)
     SetFace(L"DejaVu Sans", 240);
     host.edit.SetSel(0, 5);
     SetFace(L"DejaVu Sans", 240, CFE_BOLD);
+    host.edit.ModifyStyleEx(0, WS_EX_TRANSPARENT);
 
     MetafileRecorder recorder(RECT{0, 0, 10000, 10000});
     FORMATRANGE range;
@@ -408,16 +428,20 @@ TEST_F(RichEditTest, FormatRangeRecordsLinesBulletsAndStopsAtThePageEnd)
     MetafileRecorder recorder(RECT{0, 0, 10000, 10000});
     FORMATRANGE range;
     range.hdc = &recorder;
-    range.rc = RECT{0, 0, 300 * 15, 40 * 15}; // room for two lines of 10 points, not three
+    range.rc = RECT{15, 30, 300 * 15, 40 * 15}; // room for two lines of 10 points, not three
     range.chrg = CHARRANGE{0, -1};
     EXPECT_EQ(host.edit.FormatRange(&range), 13);
     std::vector<DWORD> types;
     const auto metafile = recorder.Close();
     for (const MetafileRecord& record : metafile->Records())
         types.push_back(record.type);
+    // The control is opaque: its background comes first.
     EXPECT_EQ(types,
-        (std::vector<DWORD>{EMR_HEADER, EMR_EXTTEXTOUTW, EMR_RECTANGLE, EMR_RECTANGLE, EMR_ELLIPSE,
-            EMR_EXTTEXTOUTW, EMR_EOF}));
+        (std::vector<DWORD>{EMR_HEADER, EMR_RECTANGLE, EMR_EXTTEXTOUTW, EMR_RECTANGLE, EMR_RECTANGLE,
+            EMR_ELLIPSE, EMR_EXTTEXTOUTW, EMR_EOF}));
+    EXPECT_EQ(metafile->Records()[1].bounds, (RECT{1, 2, 300, 40}));
+    EXPECT_EQ(metafile->Records()[2].bounds.left, 1); // the text starts at the rectangle's corner
+    EXPECT_EQ(metafile->Records()[2].bounds.top, 2);
 }
 
 TEST_F(RichEditTest, ChangeNoticeOncePerOperationOnlyWhenAskedFor)

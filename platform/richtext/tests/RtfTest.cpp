@@ -224,6 +224,8 @@ const char* const kRoundTrips[] = {
 \pard\qr right\par
 \pard{\*\pn\pnlvlblt}\li360 bullet one\par
 \pard\qj just \u20320?\u-10179?\u-8704? {\\} braces\{ \}})",
+    R"({\rtf1\pard{\*\pn\pnlvlblt}\fi-360 \par})", // an empty last paragraph keeps its format
+    R"({\rtf1{\fonttbl{\f0 \'00\'01;}{\f1  \'09Spaced\'0a ;}}\f0 blank face \f1 cleaned face})",
     R"({\rtf1{\fonttbl{\f0 Odd\'3b Name;}} \f0\fs21 odd face, half points\par\pard\b\fs30\par})",
 };
 
