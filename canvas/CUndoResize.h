@@ -1,9 +1,12 @@
 #pragma once
 // Takes back a resize drag by dragging the same handle back to where it started. Each action
 // records the handle's position before it moves it, so undo and redo alternate any number of times.
+// A text box also gets back the rich text it had, which a scaling resize changes.
 
 #include "canvas/CUndoData.h"
 #include "paint/PointF.h"
+
+#include <QString>
 
 class Graphic;
 
@@ -18,4 +21,9 @@ public:
     Graphic* graphic;
     int handle;
     paint::PointF point;
+    QString richText; // of the text kinds' editor control
+
+private:
+    bool HasText() const;
+    void ExchangeText();
 };

@@ -14,7 +14,10 @@
 #include "canvas/RectGraphic.h"
 #include "canvas/RhombusGraphic.h"
 #include "canvas/RightTriangleGraphic.h"
+#include "canvas/TextGraphic.h"
 #include "canvas/VideoGraphic.h"
+#include "canvas/VotingChoiceGraphic.h"
+#include "canvas/VotingQuestionGraphic.h"
 
 std::map<std::string, CodingObject::Factory> CodingObject::s_Registration;
 
@@ -31,13 +34,12 @@ CodingObject* CodingObject::createObjectFromName(const std::string& classId)
     return found->second();
 }
 
-// The archive's class identifiers in their fixed order. The rows of the text, link, sound and
-// voting items ("text_graphic" after "graphic", "url_graphic" and "audio_graphic" after
-// "line_graphic", the two voting rows before "flash_graphic") are entered once their classes
-// exist.
+// The archive's class identifiers in their fixed order. Stored link and sound items come back
+// as plain text boxes; stored flash items as video items.
 void CodingObject::RegisterRunTimeClasses()
 {
     CodingClassRegistrar<RectGraphic> root("graphic");
+    CodingClassRegistrar<TextGraphic> text("text_graphic");
     CodingClassRegistrar<ImageGraphic> image("image_graphic");
     CodingClassRegistrar<PenGraphic> pen("pen_graphic");
     CodingClassRegistrar<RectGraphic> rect("rect_graphic");
@@ -48,9 +50,13 @@ void CodingObject::RegisterRunTimeClasses()
     CodingClassRegistrar<PentangonGraphic> pentagon("pentagon_graphic");
     CodingClassRegistrar<ParallelogramGraphic> parallelogram("parallelogram_graphic");
     CodingClassRegistrar<LineGraphic> line("line_graphic");
+    CodingClassRegistrar<TextGraphic> link("url_graphic");
+    CodingClassRegistrar<TextGraphic> audio("audio_graphic");
     CodingClassRegistrar<ChangingShapeGraphic> shape("shape_graphic");
     CodingClassRegistrar<VideoGraphic> video("video_graphic");
     CodingClassRegistrar<DoCamGraphic> doccam("doccam_graphic");
     CodingClassRegistrar<GroupGraphic> group("group_graphic");
+    CodingClassRegistrar<VotingQuestionGraphic> question("voting_question_graphic");
+    CodingClassRegistrar<VotingChoiceGraphic> choice("voting_choice_graphic");
     CodingClassRegistrar<VideoGraphic> flash("flash_graphic");
 }

@@ -1,5 +1,6 @@
 #include "canvas/Graphic.h"
 
+#include "canvas/CRicheditDialog.h"
 #include "canvas/CSoundPlay.h"
 #include "canvas/Canvas.h"
 #include "canvas/GroupGraphic.h"

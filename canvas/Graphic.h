@@ -25,6 +25,7 @@ class Matrix;
 class Pen;
 } // namespace paint
 
+class CRicheditDialog;
 class CSoundPlay;
 class CUndoList;
 class Canvas;
@@ -180,6 +181,8 @@ public:
     QString rtfText;
     float editorZoom = 1.0f;
     uint16_t editAngle = 0;
+    // The in-place editor window; only the text kinds create one, the others leave it null.
+    std::unique_ptr<CRicheditDialog> editor;
     std::vector<Graphic*> erasePieces; // pieces of split children, consumed by Eraser
     QString valueText;
     QString valueText2;
@@ -195,6 +198,11 @@ protected:
     virtual float CameraAspectRatio();
     // The smallest size of the kind before the icons are counted in (a tool picture: 28 x 28).
     virtual SizeF ResizeMinimumOfKind();
+    // Whether a resize drag keeps the frame's width to height (an aspect lock, a scaled text).
+    virtual bool KeepsAspectWhileResized();
+    // Last word on the size a drag from (w, h) gives, after the aspect rule; a changed size
+    // moves the handle's point p (relative to the anchor) with it.
+    virtual void HoldResizeMinimum(float /*w*/, float /*h*/, float& /*nw*/, float& /*nh*/, PointF& /*p*/) { }
     // Called on each member after a resized group has placed and scaled it.
     virtual void ResizedWithGroup() { }
     void CopyBaseInto(Graphic* copy);

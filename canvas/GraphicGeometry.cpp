@@ -194,6 +194,11 @@ paint::SizeF Graphic::ResizeMinimumOfKind()
     return SizeF(1, 1);
 }
 
+bool Graphic::KeepsAspectWhileResized()
+{
+    return lockItem.keepAspect || (IsTextLike(type) && minExtentComputed == 1 && resizeMode != 2);
+}
+
 paint::PointF Graphic::ResizeMinimum()
 {
     SizeF kind = ResizeMinimumOfKind();
@@ -258,7 +263,7 @@ void Graphic::Resize(PointF p, int handle)
             nh = (nw - 32) / r + 50;
             p.Y = WithSignOf(nh, p.Y);
         }
-    } else if (lockItem.keepAspect || (IsTextLike(type) && minExtentComputed == 1 && resizeMode != 2)) {
+    } else if (KeepsAspectWhileResized()) {
         if (topOrBottom) {
             nw = w * nh / h;
         } else if (side) {
@@ -271,6 +276,7 @@ void Graphic::Resize(PointF p, int handle)
             p.Y = WithSignOf(nh, p.Y);
         }
     }
+    HoldResizeMinimum(w, h, nw, nh, p);
 
     float sx = nw / w, sy = nh / h;
     SetFrameSize(SizeF(nw, nh));

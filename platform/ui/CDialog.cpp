@@ -40,6 +40,8 @@ bool CDialog::CreateControl(const DialogControl& control)
             picture->SetBitmap(QImage(control.picture));
         window = picture.get();
         ownControls_.push_back(std::move(picture));
+    } else if (control.kind == ControlKind::RichEdit) {
+        window = nullptr;
     } else if (control.kind == ControlKind::Edit) {
         ownControls_.push_back(std::make_unique<CEdit>());
         window = ownControls_.back().get();
@@ -47,8 +49,11 @@ bool CDialog::CreateControl(const DialogControl& control)
         ownControls_.push_back(std::make_unique<CButton>());
         window = ownControls_.back().get();
     }
+    if (!window)
+        return false; // an unbound RichEdit
     const QString windowClass = control.kind == ControlKind::Static ? QStringLiteral("Static")
         : control.kind == ControlKind::Edit                         ? QStringLiteral("Edit")
+        : control.kind == ControlKind::RichEdit                     ? QStringLiteral("RichEdit20W")
                                                                     : QStringLiteral("Button");
     DWORD style = WS_CHILD | WS_VISIBLE;
     if (control.kind == ControlKind::OwnerDrawButton)
@@ -90,9 +95,22 @@ void CDialog::AddCommandHandler(UINT id, CommandHandler handler)
     commands_[id] = std::move(handler);
 }
 
+void CDialog::AddCommandHandler(UINT id, UINT code, CommandHandler handler)
+{
+    controlCommands_[{id, code}] = std::move(handler);
+}
+
+void CDialog::AddNotifyHandler(UINT code, UINT id, NotifyHandler handler)
+{
+    notifies_[{code, id}] = std::move(handler);
+}
+
 BOOL CDialog::IsDialogMessage(MSG* msg)
 {
     if (msg->message != WM_KEYDOWN)
+        return FALSE;
+    if (msg->hwnd && msg->hwnd != this
+        && (msg->hwnd->SendMessage(WM_GETDLGCODE, msg->wParam) & DLGC_WANTALLKEYS))
         return FALSE;
     if (msg->wParam == VK_ESCAPE) {
         SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), WORD(BN_CLICKED)), 0);
@@ -110,6 +128,11 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
 {
     const UINT id = LOWORD(DWORD(wParam));
+    if (const auto handler = controlCommands_.find({id, HIWORD(DWORD(wParam))});
+        handler != controlCommands_.end()) {
+        handler->second();
+        return TRUE;
+    }
     if (const auto handler = commands_.find(id); handler != commands_.end()) {
         handler->second();
         return TRUE;
@@ -123,4 +146,17 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL CDialog::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header)
+        return FALSE;
+    const auto handler = notifies_.find({header->code, UINT(header->idFrom)});
+    if (handler == notifies_.end())
+        return FALSE;
+    *result = 0;
+    handler->second(header, result);
+    return TRUE;
 }

@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-enum class ControlKind { Button, OwnerDrawButton, Static, Edit };
+// A RichEdit control must be bound with DDX_Control: the dialog has no rich-edit class of its own.
+enum class ControlKind { Button, OwnerDrawButton, Static, Edit, RichEdit };
 
 struct DialogControl {
     UINT id = 0;
@@ -53,6 +54,12 @@ public:
     // The ON_COMMAND and ON_BN_CLICKED entries of the dialog's message map.
     using CommandHandler = std::function<void()>;
     void AddCommandHandler(UINT id, CommandHandler handler);
+    // ON_CONTROL entries (ON_EN_CHANGE and the like): one notification code of one control;
+    // they come before the handler of the id alone.
+    void AddCommandHandler(UINT id, UINT code, CommandHandler handler);
+    // ON_NOTIFY entries: WM_NOTIFY of one code from one control; the handler sets the answer.
+    using NotifyHandler = std::function<void(NMHDR* header, LRESULT* result)>;
+    void AddNotifyHandler(UINT code, UINT id, NotifyHandler handler);
 
     BOOL IsDialogMessage(MSG* msg) override;
 
@@ -61,6 +68,7 @@ protected:
     virtual void DoDataExchange() { }
     void DDX_Control(UINT id, CWnd& control);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     bool CreateControl(const DialogControl& control);
@@ -69,6 +77,8 @@ private:
     std::map<UINT, CWnd*> bound_;
     std::vector<std::unique_ptr<CWnd>> ownControls_;
     std::map<UINT, CommandHandler> commands_;
+    std::map<std::pair<UINT, UINT>, CommandHandler> controlCommands_; // by id and code
+    std::map<std::pair<UINT, UINT>, NotifyHandler> notifies_; // by code and id
     UINT defaultId_ = IDOK;
     int result_ = 0;
 };

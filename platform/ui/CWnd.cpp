@@ -608,6 +608,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         result = OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
         break;
+    case WM_NOTIFY:
+        if (!OnNotify(wParam, lParam, &result))
+            result = DefWindowProc(message, wParam, lParam);
+        break;
     case WM_COPYDATA:
         result = OnCopyData(FromHandle(HWND(wParam)), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         break;
@@ -702,6 +706,10 @@ void CWnd::OnTimer(UINT_PTR)
     Default();
 }
 BOOL CWnd::OnCommand(WPARAM, LPARAM)
+{
+    return FALSE;
+}
+BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*)
 {
     return FALSE;
 }

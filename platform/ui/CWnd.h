@@ -147,6 +147,8 @@ protected:
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
     virtual void OnTimer(UINT_PTR id);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // A control's WM_NOTIFY (lParam: its NMHDR); true when handled, with *result the answer.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual BOOL OnCopyData(CWnd* from, const COPYDATASTRUCT* data);
 
     // A widget of another kind than the plain window (a text field, say); before CreateEx.

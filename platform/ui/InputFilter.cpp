@@ -1,6 +1,7 @@
 #include "InputFilter.h"
 
 #include "CWnd.h"
+#include "KeyState.h"
 #include "WindowWidget.h"
 #include "base/TickCount.h"
 
@@ -70,7 +71,8 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event)
     const auto type = event->type();
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
         || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-    if ((!mouse && type != QEvent::KeyPress) || !watched->isWidgetType())
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    if ((!mouse && !key) || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     CWnd* target = windowOf(widget);
@@ -113,9 +115,14 @@ bool InputFilter::FilterKey(CWnd& target, QEvent& event)
     const unsigned virtualKey = WindowWidget::VirtualKeyOf(key.key());
     if (virtualKey == 0)
         return false;
-    MSG msg{&target, WM_KEYDOWN, virtualKey, key.isAutoRepeat() ? 1 : 0, GetTickCount(), {}};
+    KeyState::Remember(key.modifiers());
+    const bool release = event.type() == QEvent::KeyRelease;
+    MSG msg{
+        &target, release ? WM_KEYUP : WM_KEYDOWN, virtualKey, key.isAutoRepeat() ? 1 : 0, GetTickCount(), {}};
     if (WalkPreTranslate(target, msg))
         return true;
+    if (release)
+        return false;
     CWnd* top = target.GetTopLevelParent();
     return top && top->IsDialogMessage(&msg);
 }

@@ -8,6 +8,12 @@ COLORREF GetSysColor(int index)
     const QPalette palette = QApplication::palette();
     QColor colour;
     switch (index) {
+    case COLOR_WINDOW:
+        colour = palette.color(QPalette::Base);
+        break;
+    case COLOR_WINDOWTEXT:
+        colour = palette.color(QPalette::Text);
+        break;
     case COLOR_BTNSHADOW:
         colour = palette.color(QPalette::Dark);
         break;

@@ -18,7 +18,9 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -110,6 +112,9 @@ inline constexpr UINT IDOK = 1;
 inline constexpr UINT IDCANCEL = 2;
 inline constexpr UINT BN_CLICKED = 0;
 
+// WM_GETDLGCODE answers: a control that wants every key keeps Esc and Enter from the dialog.
+inline constexpr UINT DLGC_WANTALLKEYS = 0x0004;
+
 // Owner-draw item states
 inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_DISABLED = 0x0004;
@@ -140,6 +145,14 @@ struct MSG {
     LPARAM lParam = 0;
     DWORD time = 0;
     POINT pt; // cursor position in screen coordinates
+};
+
+// The header of every WM_NOTIFY record (its lParam points at one, or at a record that starts
+// with one): the sending control, its id and the notification code.
+struct NMHDR {
+    CWnd* hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
 };
 
 // The record of WM_COPYDATA (its lParam points at one).

@@ -165,6 +165,16 @@ void WindowWidget::keyPressEvent(QKeyEvent* event)
     window_->WindowProc(WM_KEYDOWN, key, event->isAutoRepeat() ? 1 : 0);
 }
 
+void WindowWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    const unsigned key = VirtualKeyOf(event->key());
+    if (!window_ || key == 0) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    window_->WindowProc(WM_KEYUP, key, 0); // like the press, the release stays with this window
+}
+
 void WindowWidget::leaveEvent(QEvent*)
 {
     if (window_)

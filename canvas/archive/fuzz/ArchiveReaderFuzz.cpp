@@ -10,8 +10,10 @@
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
 
+#include <QApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,14 @@ namespace {
 void setUpOnce()
 {
     static const bool done = [] {
+        // Text boxes own an editor window, which needs the application object.
+        if (!QCoreApplication::instance()) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            static int argc = 1;
+            static char name[] = "archive_reader_fuzz";
+            static char* argv[] = {name, nullptr};
+            static QApplication application(argc, argv);
+        }
         Graphic::GraphicInit();
         CodingObject::RegisterRunTimeClasses();
         // Registered here too in case the library's table does not hold them yet.

@@ -8,7 +8,9 @@
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,27 @@ TEST(Dialog, EditFieldTextTypingAndItsOwnEnterKey)
     QTest::keyClick(panel.zoom.GetWidget()->focusProxy(), Qt::Key_Return);
     EXPECT_EQ(panel.zoom.enters, 1);
     EXPECT_TRUE(panel.IsWindowVisible());
+}
+
+TEST(Dialog, ControlNoticesReachTheHandlerOfTheirCodeAndId)
+{
+    TestPanel panel;
+    ASSERT_TRUE(panel.Create());
+    std::vector<std::string> seen;
+    panel.AddCommandHandler(IDC_ZOOM, [&] { seen.push_back("any"); });
+    panel.AddCommandHandler(IDC_ZOOM, 0x0300, [&] { seen.push_back("change"); });
+    panel.AddNotifyHandler(0x0701, IDC_ZOOM, [&](NMHDR* header, LRESULT* result) {
+        seen.push_back("notify " + std::to_string(header->code));
+        *result = 5;
+    });
+    CWnd* zoom = panel.GetDlgItem(IDC_ZOOM);
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_ZOOM), 0x0300), LPARAM(zoom->GetSafeHwnd()));
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_ZOOM), 0x0100), LPARAM(zoom->GetSafeHwnd()));
+    NMHDR header{zoom, IDC_ZOOM, 0x0701};
+    EXPECT_EQ(panel.SendMessage(WM_NOTIFY, IDC_ZOOM, LPARAM(&header)), 5);
+    NMHDR other{zoom, IDC_ZOOM, 0x0700};
+    EXPECT_EQ(panel.SendMessage(WM_NOTIFY, IDC_ZOOM, LPARAM(&other)), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"change", "any", "notify 1793"}));
 }
 
 TEST(MessageBoxTest, PresenterAnswersAndRunsOnTheUiThreadForAnyCaller)

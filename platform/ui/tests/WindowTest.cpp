@@ -3,6 +3,7 @@
 #include "ipc/WindowLookup.h"
 #include "ui/CButton.h"
 #include "ui/CWnd.h"
+#include "ui/KeyState.h"
 #include "ui/UiThread.h"
 #include "ui/WindowRegion.h"
 
@@ -283,8 +284,8 @@ TEST_F(WindowTest, ParentFilterSeesChildInputFirstAndMaySwallowIt)
     EXPECT_EQ(panel.GetDlgItem(1001), &child);
 
     QTest::keyClick(child.GetWidget(), Qt::Key_A);
-    EXPECT_EQ(child.filtered, std::vector<UINT>{WM_KEYDOWN});
-    EXPECT_EQ(panel.filtered, std::vector<UINT>{WM_KEYDOWN});
+    EXPECT_EQ(child.filtered, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(panel.filtered, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     EXPECT_EQ(child.handled, std::vector<UINT>{'A'});
 
     panel.swallow = {WM_KEYDOWN, WM_LBUTTONDOWN};
@@ -292,6 +293,31 @@ TEST_F(WindowTest, ParentFilterSeesChildInputFirstAndMaySwallowIt)
     QTest::mouseClick(child.GetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(child.handled, std::vector<UINT>{'A'});
     EXPECT_EQ(child.filtered.back(), WM_LBUTTONUP);
+}
+
+TEST_F(WindowTest, ControlKeyReadsDownWhileAControlChordIsFiltered)
+{
+    class ChordWindow : public ProbeWindow {
+    public:
+        std::vector<UINT> keys;
+        std::vector<bool> controlDown;
+        BOOL PreTranslateMessage(MSG* msg) override
+        {
+            if (msg->wParam == 'V') {
+                keys.push_back(msg->message);
+                controlDown.push_back(KeyState::GetKeyState(VK_CONTROL) < 0);
+            }
+            return FALSE;
+        }
+    };
+    ChordWindow window;
+    ASSERT_TRUE(window.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, kPanel, nullptr, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.GetWidget()));
+    QTest::keyClick(window.GetWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(window.GetWidget(), Qt::Key_V);
+    EXPECT_EQ(window.keys, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(window.controlDown, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(KeyState::GetKeyState('V'), 0);
 }
 
 TEST_F(WindowTest, ButtonClickSendsItsCommandToTheParent)

@@ -1,0 +1,39 @@
+// Outside RTF through the reader: whatever comes in reads completely or fails, never crashes
+// or hangs; what reads is written, and the writing reads back to the same RTF text. The text
+// is laid out and its format range recorded too.
+
+#include "richtext/Rtf.h"
+#include "richtext/TextLayout.h"
+#include "richtext/TextMetafile.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Layout needs an application's font database. One per input: an application that lives
+    // to the process's exit leaves font-configuration memory behind, which the leak check
+    // would report.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "rtf_read_fuzz";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    const QByteArray rtf(reinterpret_cast<const char*>(data), qsizetype(size));
+    const richtext::RtfResult read = richtext::ReadRtf(rtf);
+    if (!read.document) {
+        if (read.error.isEmpty())
+            std::abort(); // a failure always says why
+        return 0;
+    }
+    const QByteArray written = richtext::WriteRtf(*read.document);
+    const richtext::RtfResult again = richtext::ReadRtf(written);
+    if (!again.document || richtext::WriteRtf(*again.document) != written)
+        std::abort();
+
+    read.document->setTextWidth(200);
+    MetafileRecorder recorder(RECT{0, 0, 5000, 5000});
+    richtext::TextLayout(*read.document).Record(CHARRANGE{0, -1}, QPointF(0, 0), 1000, recorder);
+    return 0;
+}
