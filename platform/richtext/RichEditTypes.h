@@ -4,19 +4,13 @@
 // same here. Lengths and positions are in UTF-16 units; heights, offsets and indents in twips
 // (1/1440 inch; the screen has 96 pixels per inch, so twips / 15 = pixels).
 
+#include "base/WinError.h"
 #include "ui/WindowMessages.h"
 
 #include <cstdint>
 
 using WCHAR = char16_t;
 using DWORD_PTR = uint64_t;
-using HRESULT = int32_t;
-
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
-inline constexpr HRESULT E_FAIL = HRESULT(0x80004005);
-inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
 
 // Messages the windowless text services take through TxSendMessage.
 inline constexpr UINT EM_STREAMIN = WM_USER + 73;
