@@ -62,7 +62,7 @@ TEST_F(CWmvStreamTest, ReadsFramesInOrder)
 
     for (int frame = 0; frame < 10; ++frame) {
         ASSERT_EQ(1, stream.NextFrame()) << "frame " << frame;
-        // Every frame of the fixture clips comes as a clean point, so each one is copied.
+        // Every decoded picture comes as a clean point, key frame or not, so each one is copied.
         EXPECT_EQ(frame + 1, stream.GetFramesRead()) << "frame " << frame;
         // Two frames a second: the frame's time in whole seconds.
         EXPECT_EQ(uint64_t(frame / 2), stream.GetCurrentPostionInSeconds()) << "frame " << frame;

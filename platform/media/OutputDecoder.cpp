@@ -247,7 +247,8 @@ private:
         sample.time = QWORD(FrameTime(frame));
         const int64_t ticks = frame->pkt_duration > 0 ? Duration(frame->pkt_duration) : frameTicks_;
         sample.duration = QWORD(std::max<int64_t>(ticks, 0));
-        sample.flags = frame->key_frame ? WM_SF_CLEANPOINT : 0;
+        // Every decoded picture stands on its own, whatever frame it was decoded from.
+        sample.flags = WM_SF_CLEANPOINT;
         nextTime_ = int64_t(sample.time + sample.duration);
         samples.push_back(std::move(sample));
     }

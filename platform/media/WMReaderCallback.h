@@ -35,7 +35,7 @@ enum WMT_STATUS {
 };
 
 // Sample flags.
-inline constexpr DWORD WM_SF_CLEANPOINT = 0x1; // a key frame
+inline constexpr DWORD WM_SF_CLEANPOINT = 0x1; // a sample that decodes on its own
 
 class IWMReaderCallback : public IUnknown {
 public:
