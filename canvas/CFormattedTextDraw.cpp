@@ -15,6 +15,14 @@ namespace {
 
 constexpr LONG kNaturalExtent = 10000;
 
+// The text's size when fitted into extent; a side the engine does not fit keeps the extent's.
+SIZE naturalSizeOf(ITextServices& services, SIZE extent)
+{
+    SIZE natural = extent;
+    services.TxGetNaturalSize(DVASPECT_CONTENT, TXTNS_FITTOCONTENT, extent, &natural.cx, &natural.cy);
+    return natural;
+}
+
 } // namespace
 
 CFormattedTextDraw::CFormattedTextDraw()
@@ -94,11 +102,7 @@ HRESULT CFormattedTextDraw::get_NaturalHeight(LONG width, LONG* height)
 {
     if (!services_)
         return S_FALSE;
-    LONG naturalWidth = width;
-    LONG naturalHeight = kNaturalExtent;
-    services_->TxGetNaturalSize(
-        DVASPECT_CONTENT, TXTNS_FITTOCONTENT, SIZE{width, kNaturalExtent}, &naturalWidth, &naturalHeight);
-    *height = naturalHeight;
+    *height = naturalSizeOf(*services_, SIZE{width, kNaturalExtent}).cy;
     return S_OK;
 }
 
@@ -106,11 +110,7 @@ HRESULT CFormattedTextDraw::get_NaturalWidth(LONG height, LONG* width)
 {
     if (!services_)
         return S_FALSE;
-    LONG naturalWidth = kNaturalExtent;
-    LONG naturalHeight = height;
-    services_->TxGetNaturalSize(
-        DVASPECT_CONTENT, TXTNS_FITTOCONTENT, SIZE{kNaturalExtent, height}, &naturalWidth, &naturalHeight);
-    *width = naturalWidth;
+    *width = naturalSizeOf(*services_, SIZE{kNaturalExtent, height}).cx;
     return S_OK;
 }
 

@@ -32,12 +32,7 @@ void CGdiPainter::SetVideoWindow(HWND window, paint::Image* image, Graphic* owne
 
 int CGdiPainter::SetInputFormat(const BYTE* format, int32_t length)
 {
-    BITMAPINFOHEADER header;
-    if (!gdipainter::ReadFrameHeader(format, length, &header))
-        return 0;
-    videoFormat.assign(format, format + length);
-    frameRect = {0, 0, header.biWidth, std::abs(header.biHeight)};
-    return 1;
+    return gdipainter::KeepFormat(format, length, &videoFormat, &frameRect) ? 1 : 0;
 }
 
 int CGdiPainter::Open()
@@ -47,11 +42,9 @@ int CGdiPainter::Open()
 
 int CGdiPainter::Play(const BYTE* sample, uint32_t length, uint64_t)
 {
-    BITMAPINFOHEADER header;
-    if (!targetImage
-        || !gdipainter::ReadFrameHeader(videoFormat.data(), int32_t(videoFormat.size()), &header))
+    if (!targetImage)
         return 0;
-    auto frame = gdipainter::FrameBitmap(header, sample, length);
+    auto frame = gdipainter::SampleFrame(videoFormat, sample, length);
     if (!frame)
         return 0;
     {

@@ -74,12 +74,7 @@ void CGdiPainter2::SetVideoWindow(HWND window)
 
 int CGdiPainter2::SetInputFormat(const BYTE* format, int32_t length)
 {
-    BITMAPINFOHEADER header;
-    if (!gdipainter::ReadFrameHeader(format, length, &header))
-        return 0;
-    videoFormat.assign(format, format + length);
-    frameRect = {0, 0, header.biWidth, std::abs(header.biHeight)};
-    return 1;
+    return gdipainter::KeepFormat(format, length, &videoFormat, &frameRect) ? 1 : 0;
 }
 
 int CGdiPainter2::Open()
@@ -89,10 +84,9 @@ int CGdiPainter2::Open()
 
 int CGdiPainter2::Play(const BYTE* sample, uint32_t length, uint64_t)
 {
-    BITMAPINFOHEADER header;
-    if (!paintDC || !gdipainter::ReadFrameHeader(videoFormat.data(), int32_t(videoFormat.size()), &header))
+    if (!paintDC)
         return 0;
-    auto frame = gdipainter::FrameBitmap(header, sample, length);
+    auto frame = gdipainter::SampleFrame(videoFormat, sample, length);
     if (!frame)
         return 0;
     {

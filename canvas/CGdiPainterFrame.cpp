@@ -14,8 +14,6 @@ namespace {
 constexpr size_t videoInfoPrefix = 2 * sizeof(RECT) + 2 * sizeof(DWORD) + sizeof(int64_t);
 constexpr LONG maxSide = 8192;
 
-} // namespace
-
 bool ReadFrameHeader(const BYTE* format, int32_t length, BITMAPINFOHEADER* header)
 {
     if (!format || length < int32_t(videoInfoPrefix + sizeof(BITMAPINFOHEADER)))
@@ -36,6 +34,27 @@ std::unique_ptr<paint::Bitmap> FrameBitmap(
     // Drawing only reads the pixels.
     return paint::Bitmap::FromDib(
         header.biWidth, header.biHeight, header.biBitCount, const_cast<BYTE*>(sample));
+}
+
+} // namespace
+
+bool KeepFormat(const BYTE* format, int32_t length, std::vector<BYTE>* kept, RECT* frameRect)
+{
+    BITMAPINFOHEADER header;
+    if (!ReadFrameHeader(format, length, &header))
+        return false;
+    kept->assign(format, format + length);
+    *frameRect = {0, 0, header.biWidth, std::abs(header.biHeight)};
+    return true;
+}
+
+std::unique_ptr<paint::Bitmap> SampleFrame(
+    const std::vector<BYTE>& format, const BYTE* sample, uint32_t length)
+{
+    BITMAPINFOHEADER header;
+    if (!ReadFrameHeader(format.data(), int32_t(format.size()), &header))
+        return nullptr;
+    return FrameBitmap(header, sample, length);
 }
 
 } // namespace gdipainter

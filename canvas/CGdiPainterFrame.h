@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace paint {
 class Bitmap;
@@ -14,12 +15,14 @@ class Bitmap;
 
 namespace gdipainter {
 
-// False for a block too short to hold the headers or frames that cannot be painted (other
+// A sink's SetInputFormat: keeps the block and the frame's rectangle; false, with nothing
+// changed, for a block too short to hold the headers or frames that cannot be painted (other
 // than 24 or 32 bits BI_RGB, or over 8192 pixels a side).
-bool ReadFrameHeader(const BYTE* format, int32_t length, BITMAPINFOHEADER* header);
+bool KeepFormat(const BYTE* format, int32_t length, std::vector<BYTE>* kept, RECT* frameRect);
 
-// A bitmap over the sample's bytes, used in place; null when the sample is shorter than a frame.
-std::unique_ptr<paint::Bitmap> FrameBitmap(
-    const BITMAPINFOHEADER& header, const BYTE* sample, uint32_t length);
+// A bitmap over the sample's bytes in the kept format, used in place; null before a format was
+// kept, or when the sample is shorter than a frame.
+std::unique_ptr<paint::Bitmap> SampleFrame(
+    const std::vector<BYTE>& format, const BYTE* sample, uint32_t length);
 
 } // namespace gdipainter

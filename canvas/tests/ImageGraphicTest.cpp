@@ -28,30 +28,6 @@ std::vector<unsigned char> PngOf(ImageGraphic& graphic)
     return bytes;
 }
 
-// The graphic's element as it is written into a page list or a single-graphic file.
-std::string Written(Graphic& graphic)
-{
-    LxDocArchiver writer;
-    graphic.encode(writer);
-    if (writer.m_parent)
-        writer.encodeObject();
-    return writer.m_document.text();
-}
-
-// The graphic that the registry makes for the element's class_id, after it read the element.
-std::unique_ptr<Graphic> Reread(const std::string& text)
-{
-    LxDocUNArchiver reader;
-    EXPECT_TRUE(reader.LoadXML(text));
-    reader.decodeObject();
-    reader.decodeObjectForKey("kov_graphic");
-    std::unique_ptr<Graphic> graphic(
-        GraphicArchive::Create(reader.GetObjectAttribute(reader.SelectObjectForID(0), "class_id")));
-    if (graphic)
-        graphic->decode(reader);
-    return graphic;
-}
-
 class ImageGraphicTest : public PictureOnPage {
 protected:
     static void SetUpTestSuite() { CodingObject::RegisterRunTimeClasses(); }

@@ -9,10 +9,10 @@
 #include "canvas/Observer.h"
 #include "media/WMReaderCallback.h"
 #include "paint/Bitmap.h"
+#include "testing/PumpEvents.h"
 #include "ui/CWnd.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <chrono>
@@ -22,6 +22,7 @@
 #include <thread>
 
 using audio::SimulatedAudio;
+using suitetest::PumpUntil;
 using namespace std::chrono_literals;
 
 namespace {
@@ -82,18 +83,6 @@ paint::ARGB PixelAt(paint::Bitmap& picture, int x, int y)
 
 constexpr paint::ARGB red = 0xFFFF0000u;
 constexpr paint::ARGB blue = 0xFF0000FFu;
-
-template <typename Done> bool PumpUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 TEST(LxPlayerBase, RefusesFormatsAndSamplesAndAcceptsTheRest)
 {

@@ -1,14 +1,19 @@
 #pragma once
-// Pictures with known colours and a page to draw them on, for the picture graphic tests.
+// Pictures with known colours and a page to draw them on, for the picture graphic tests, and
+// a graphic's element written and read back.
 
 #include "canvas/CCanvasData.h"
 #include "canvas/Canvas.h"
+#include "canvas/GraphicArchive.h"
 #include "canvas/LxDocument.h"
+#include "canvas/archive/LxDocArchiver.h"
+#include "canvas/archive/LxDocUNArchiver.h"
 #include "paint/Bitmap.h"
 #include "paint/Graphics.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace pictures {
 
@@ -66,5 +71,29 @@ protected:
     Canvas* page;
     paint::Bitmap target;
 };
+
+// The graphic's element as it is written into a page list or a single-graphic file.
+inline std::string Written(Graphic& graphic)
+{
+    LxDocArchiver writer;
+    graphic.encode(writer);
+    if (writer.m_parent)
+        writer.encodeObject();
+    return writer.m_document.text();
+}
+
+// The graphic that the registry makes for the element's class_id, after it read the element.
+inline std::unique_ptr<Graphic> Reread(const std::string& text)
+{
+    LxDocUNArchiver reader;
+    EXPECT_TRUE(reader.LoadXML(text));
+    reader.decodeObject();
+    reader.decodeObjectForKey("kov_graphic");
+    std::unique_ptr<Graphic> graphic(
+        GraphicArchive::Create(reader.GetObjectAttribute(reader.SelectObjectForID(0), "class_id")));
+    if (graphic)
+        graphic->decode(reader);
+    return graphic;
+}
 
 } // namespace pictures

@@ -18,29 +18,6 @@ using namespace pictures;
 using paint::PointF;
 using paint::RectF;
 
-std::string Written(Graphic& graphic)
-{
-    LxDocArchiver writer;
-    graphic.encode(writer);
-    if (writer.m_parent)
-        writer.encodeObject();
-    return writer.m_document.text();
-}
-
-// The graphic the registry makes for the element's class_id, after it read the element.
-std::unique_ptr<Graphic> Reread(const std::string& text)
-{
-    LxDocUNArchiver reader;
-    EXPECT_TRUE(reader.LoadXML(text));
-    reader.decodeObject();
-    reader.decodeObjectForKey("kov_graphic");
-    std::unique_ptr<Graphic> graphic(
-        GraphicArchive::Create(reader.GetObjectAttribute(reader.SelectObjectForID(0), "class_id")));
-    if (graphic)
-        graphic->decode(reader);
-    return graphic;
-}
-
 void Fill(paint::Image* picture, uint32_t colour)
 {
     paint::Graphics(picture).Clear(paint::Color(colour));

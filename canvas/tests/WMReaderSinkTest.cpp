@@ -10,11 +10,10 @@
 #include "canvas/LxDocument.h"
 #include "media/tests/MediaFixtures.h"
 #include "paint/Bitmap.h"
+#include "testing/PumpEvents.h"
 #include "ui/CWnd.h"
 #include "ui/MessageBox.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -57,17 +56,11 @@ public:
     int closes = 0;
 };
 
-// Runs the UI thread's events until done() holds, as the callers' timers poll the reader.
-template <typename Done> bool PumpUntil(Done done, int timeoutMs = 10000)
+// Runs the UI thread's events until done() holds, as the callers' timers poll the reader; a
+// whole clip plays in real time, hence the longer wait.
+template <typename Done> bool PumpUntil(Done done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return suitetest::PumpUntil(done, 10000);
 }
 
 class WMReaderSinkTest : public ::testing::Test {

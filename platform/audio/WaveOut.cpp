@@ -89,6 +89,16 @@ bool ValidHeader(const WAVEHDR* header, UINT size)
     return header && size >= sizeof(WAVEHDR) && (header->lpData || header->dwBufferLength == 0);
 }
 
+// Runs a call on an open device under its lock; an unknown handle is refused.
+template <typename Call> MMRESULT WithDevice(HWAVEOUT handle, Call call)
+{
+    auto device = Find(handle);
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
+    std::lock_guard lock(device->mutex);
+    return call(*device);
+}
+
 } // namespace
 
 void WaveOutDevice::Deliver(const Notice& notice)
@@ -260,121 +270,101 @@ MMRESULT waveOutClose(HWAVEOUT handle)
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!ValidHeader(header, size))
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard lock(device->mutex);
-    header->dwFlags |= WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [&](WaveOutDevice&) -> MMRESULT {
+        if (!ValidHeader(header, size))
+            return MMSYSERR_INVALPARAM;
+        header->dwFlags |= WHDR_PREPARED;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR))
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard lock(device->mutex);
-    if (header->dwFlags & WHDR_INQUEUE)
-        return WAVERR_STILLPLAYING;
-    header->dwFlags &= ~WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [&](WaveOutDevice&) -> MMRESULT {
+        if (!header || size < sizeof(WAVEHDR))
+            return MMSYSERR_INVALPARAM;
+        if (header->dwFlags & WHDR_INQUEUE)
+            return WAVERR_STILLPLAYING;
+        header->dwFlags &= ~WHDR_PREPARED;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT size)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!ValidHeader(header, size))
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard lock(device->mutex);
-    if (device->closing)
-        return MMSYSERR_INVALHANDLE;
-    if (!(header->dwFlags & WHDR_PREPARED))
-        return WAVERR_UNPREPARED;
-    if (header->dwFlags & WHDR_INQUEUE)
-        return WAVERR_STILLPLAYING;
-    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-    device->queue.push_back(header);
-    device->changed.notify_all();
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [&](WaveOutDevice& device) -> MMRESULT {
+        if (!ValidHeader(header, size))
+            return MMSYSERR_INVALPARAM;
+        if (device.closing)
+            return MMSYSERR_INVALHANDLE;
+        if (!(header->dwFlags & WHDR_PREPARED))
+            return WAVERR_UNPREPARED;
+        if (header->dwFlags & WHDR_INQUEUE)
+            return WAVERR_STILLPLAYING;
+        header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+        device.queue.push_back(header);
+        device.changed.notify_all();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutPause(HWAVEOUT handle)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(device->mutex);
-    device->paused = true;
-    device->Cut();
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [](WaveOutDevice& device) -> MMRESULT {
+        device.paused = true;
+        device.Cut();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutRestart(HWAVEOUT handle)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(device->mutex);
-    device->paused = false;
-    device->changed.notify_all();
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [](WaveOutDevice& device) -> MMRESULT {
+        device.paused = false;
+        device.changed.notify_all();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutReset(HWAVEOUT handle)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    {
-        std::lock_guard lock(device->mutex);
-        while (!device->queue.empty())
-            device->Finish(device->queue.front());
-        ++device->resetCount;
-        device->paused = false;
-        device->discardPending = true;
-        device->playedBytes = 0;
-        device->bufferedBytes = 0;
-        device->Cut();
-    }
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [](WaveOutDevice& device) -> MMRESULT {
+        while (!device.queue.empty())
+            device.Finish(device.queue.front());
+        ++device.resetCount;
+        device.paused = false;
+        device.discardPending = true;
+        device.playedBytes = 0;
+        device.bufferedBytes = 0;
+        device.Cut();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutGetPosition(HWAVEOUT handle, uint64_t* playedBytes)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!playedBytes)
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard lock(device->mutex);
-    *playedBytes = device->playedBytes - std::min(device->bufferedBytes, device->playedBytes);
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [&](WaveOutDevice& device) -> MMRESULT {
+        if (!playedBytes)
+            return MMSYSERR_INVALPARAM;
+        *playedBytes = device.playedBytes - std::min(device.bufferedBytes, device.playedBytes);
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutSetVolume(HWAVEOUT handle, DWORD volume)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(device->mutex);
-    device->volume = volume;
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [&](WaveOutDevice& device) -> MMRESULT {
+        device.volume = volume;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT waveOutGetVolume(HWAVEOUT handle, DWORD* volume)
 {
-    auto device = Find(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!volume)
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard lock(device->mutex);
-    *volume = device->volume;
-    return MMSYSERR_NOERROR;
+    return WithDevice(handle, [&](WaveOutDevice& device) -> MMRESULT {
+        if (!volume)
+            return MMSYSERR_INVALPARAM;
+        *volume = device.volume;
+        return MMSYSERR_NOERROR;
+    });
 }

@@ -1,6 +1,7 @@
 #include "media/AviFile.h"
 
 #include "media/AviDemuxer.h"
+#include "media/FfmpegHelpers.h"
 #include "media/FfmpegSupport.h"
 
 #include <algorithm>
@@ -126,38 +127,6 @@ bool recordOf(AVStream* stream, StreamRecord* record)
     return true;
 }
 
-// The full-range "J" formats of JPEG decoders are deprecated in swscale, which wants the plain
-// format with the range given apart.
-AVPixelFormat plainFormatOf(AVPixelFormat format, bool* fullRange)
-{
-    *fullRange = true;
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-        return AV_PIX_FMT_YUV411P;
-    default:
-        *fullRange = false;
-        return format;
-    }
-}
-
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-
 } // namespace
 
 struct AviFileHandle {
@@ -173,7 +142,7 @@ struct AviStreamState {
     std::unique_ptr<media::AviDemuxer> demuxer;
     StreamRecord record;
     AVStream* stream = nullptr;
-    std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+    std::unique_ptr<AVPacket, media::PacketDeleter> packet{av_packet_alloc()};
 
     // Audio reading: the sample the demuxer stands at and the rest of the last packet.
     LONG nextSample = -1;
@@ -209,8 +178,8 @@ struct AviStreamHandle {
 
 struct AviFrameDecoder {
     std::shared_ptr<AviStreamState> state;
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec;
-    std::unique_ptr<AVFrame, FrameDeleter> frame{av_frame_alloc()};
+    std::unique_ptr<AVCodecContext, media::CodecDeleter> codec;
+    std::unique_ptr<AVFrame, media::FrameDeleter> frame{av_frame_alloc()};
     SwsContext* converter = nullptr;
     AVPixelFormat converterSource = AV_PIX_FMT_NONE;
     int converterWidth = 0;
@@ -582,7 +551,7 @@ bool AviFrameDecoder::Convert()
     if (frame->width <= 0 || frame->height <= 0)
         return false;
     bool fullRange = false;
-    const AVPixelFormat source = plainFormatOf(AVPixelFormat(frame->format), &fullRange);
+    const AVPixelFormat source = media::PlainPixelFormat(AVPixelFormat(frame->format), &fullRange);
     if (!converter || source != converterSource || frame->width != converterWidth
         || frame->height != converterHeight) {
         sws_freeContext(converter);

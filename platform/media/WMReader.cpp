@@ -153,6 +153,26 @@ struct WMReader::Impl {
     void HandleClose();
     void PlayStep(std::unique_lock<std::mutex>& lock);
     void Deliver(const media::MediaSample& sample, bool allocateIt);
+
+    // A caller's call on the open file, under the lock; refused while no file is open.
+    template <typename Call> HRESULT WhileOpen(Call call)
+    {
+        std::lock_guard lock(mutex);
+        if (state != FileState::Open)
+            return NS_E_INVALID_REQUEST;
+        return call();
+    }
+    // The same for reading one of the file's outputs; refused for one it does not have.
+    template <typename Read> HRESULT ReadOutput(DWORD output, Read read)
+    {
+        return WhileOpen([&]() -> HRESULT {
+            if (output >= outputs.size())
+                return E_INVALIDARG;
+            read(outputs[output]);
+            return S_OK;
+        });
+    }
+
     void Notify(WMT_STATUS status, HRESULT result)
     {
         if (callback)
@@ -426,24 +446,17 @@ HRESULT WMReader::GetOutputCount(DWORD* count)
 {
     if (!count)
         return E_POINTER;
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    *count = DWORD(impl_->outputs.size());
-    return S_OK;
+    return impl_->WhileOpen([&] {
+        *count = DWORD(impl_->outputs.size());
+        return S_OK;
+    });
 }
 
 HRESULT WMReader::GetOutputProps(DWORD output, WM_MEDIA_TYPE* type)
 {
     if (!type)
         return E_POINTER;
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    if (output >= impl_->outputs.size())
-        return E_INVALIDARG;
-    *type = impl_->outputs[output].type;
-    return S_OK;
+    return impl_->ReadOutput(output, [&](const media::MediaOutput& o) { *type = o.type; });
 }
 
 HRESULT WMReader::GetAttributeByName(
@@ -451,108 +464,96 @@ HRESULT WMReader::GetAttributeByName(
 {
     if (!stream || *stream != 0 || !name || !length)
         return E_INVALIDARG;
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    const media::MediaAttributes& a = impl_->attributes;
-    const std::u16string_view key(name);
-    const std::optional<std::u16string>* text = key == g_wszWMAuthor ? &a.author
-        : key == g_wszWMTitle                                        ? &a.title
-        : key == g_wszWMCopyright                                    ? &a.copyright
-                                                                     : nullptr;
-    if (text) {
-        if (!*text)
-            return ASF_E_NOTFOUND;
-        const size_t bytes = ((*text)->size() + 1) * sizeof(char16_t);
-        if (bytes > 0xFFFF)
-            return ASF_E_BUFFERTOOSMALL;
-        return CopyAttribute((*text)->c_str(), WORD(bytes), WMT_TYPE_STRING, type, value, length);
-    }
-    if (key == g_wszWMDuration) {
-        if (!a.duration)
-            return ASF_E_NOTFOUND;
-        const QWORD duration = *a.duration;
-        return CopyAttribute(&duration, sizeof duration, WMT_TYPE_QWORD, type, value, length);
-    }
-    if (key == g_wszWMSeekable || key == g_wszWMBroadcast) {
-        const BOOL flag = key == g_wszWMSeekable ? a.seekable : a.broadcast;
-        return CopyAttribute(&flag, sizeof flag, WMT_TYPE_BOOL, type, value, length);
-    }
-    return ASF_E_NOTFOUND;
+    return impl_->WhileOpen([&]() -> HRESULT {
+        const media::MediaAttributes& a = impl_->attributes;
+        const std::u16string_view key(name);
+        const std::optional<std::u16string>* text = key == g_wszWMAuthor ? &a.author
+            : key == g_wszWMTitle                                        ? &a.title
+            : key == g_wszWMCopyright                                    ? &a.copyright
+                                                                         : nullptr;
+        if (text) {
+            if (!*text)
+                return ASF_E_NOTFOUND;
+            const size_t bytes = ((*text)->size() + 1) * sizeof(char16_t);
+            if (bytes > 0xFFFF)
+                return ASF_E_BUFFERTOOSMALL;
+            return CopyAttribute((*text)->c_str(), WORD(bytes), WMT_TYPE_STRING, type, value, length);
+        }
+        if (key == g_wszWMDuration) {
+            if (!a.duration)
+                return ASF_E_NOTFOUND;
+            const QWORD duration = *a.duration;
+            return CopyAttribute(&duration, sizeof duration, WMT_TYPE_QWORD, type, value, length);
+        }
+        if (key == g_wszWMSeekable || key == g_wszWMBroadcast) {
+            const BOOL flag = key == g_wszWMSeekable ? a.seekable : a.broadcast;
+            return CopyAttribute(&flag, sizeof flag, WMT_TYPE_BOOL, type, value, length);
+        }
+        return ASF_E_NOTFOUND;
+    });
 }
 
 HRESULT WMReader::Start(QWORD start, QWORD duration, float rate)
 {
     if (rate != 1.0f)
         return E_INVALIDARG;
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    ++impl_->startCount;
-    impl_->requests.push_back({RequestKind::Start, {}, nullptr, start, duration});
-    impl_->changed.notify_all();
-    return S_OK;
+    return impl_->WhileOpen([&] {
+        ++impl_->startCount;
+        impl_->requests.push_back({RequestKind::Start, {}, nullptr, start, duration});
+        impl_->changed.notify_all();
+        return S_OK;
+    });
 }
 
 HRESULT WMReader::Stop()
 {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    ++impl_->startCount;
-    impl_->requests.push_back({RequestKind::Stop});
-    impl_->changed.notify_all();
-    return S_OK;
+    return impl_->WhileOpen([&] {
+        ++impl_->startCount;
+        impl_->requests.push_back({RequestKind::Stop});
+        impl_->changed.notify_all();
+        return S_OK;
+    });
 }
 
 HRESULT WMReader::Pause()
 {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    if (!impl_->paused) {
-        impl_->paused = true;
-        impl_->pausedAt = Clock::now();
-        impl_->changed.notify_all();
-    }
-    return S_OK;
+    return impl_->WhileOpen([&] {
+        if (!impl_->paused) {
+            impl_->paused = true;
+            impl_->pausedAt = Clock::now();
+            impl_->changed.notify_all();
+        }
+        return S_OK;
+    });
 }
 
 HRESULT WMReader::Resume()
 {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    if (impl_->paused) {
-        impl_->clockStart += Clock::now() - impl_->pausedAt;
-        impl_->paused = false;
-        impl_->changed.notify_all();
-    }
-    return S_OK;
+    return impl_->WhileOpen([&] {
+        if (impl_->paused) {
+            impl_->clockStart += Clock::now() - impl_->pausedAt;
+            impl_->paused = false;
+            impl_->changed.notify_all();
+        }
+        return S_OK;
+    });
 }
 
 HRESULT WMReader::GetMaxOutputSampleSize(DWORD output, DWORD* size)
 {
     if (!size)
         return E_POINTER;
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    if (output >= impl_->outputs.size())
-        return E_INVALIDARG;
-    *size = impl_->outputs[output].maxSampleSize;
-    return S_OK;
+    return impl_->ReadOutput(output, [&](const media::MediaOutput& o) { *size = o.maxSampleSize; });
 }
 
 HRESULT WMReader::SetAllocateForOutput(DWORD output, BOOL allocate)
 {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->state != FileState::Open)
-        return NS_E_INVALID_REQUEST;
-    if (output >= impl_->allocate.size())
-        return E_INVALIDARG;
-    impl_->allocate[output] = allocate != FALSE;
-    return S_OK;
+    return impl_->WhileOpen([&]() -> HRESULT {
+        if (output >= impl_->allocate.size())
+            return E_INVALIDARG;
+        impl_->allocate[output] = allocate != FALSE;
+        return S_OK;
+    });
 }
 
 HRESULT WMReader::GetBufferProgress(DWORD* percent, QWORD* buffering)

@@ -30,11 +30,6 @@ DWORD now()
     return tickSource ? tickSource() : GetTickCount();
 }
 
-std::filesystem::path pathOf(const char* path)
-{
-    return utf16ToUtf8(multiByteToWide(path, CP_ACP));
-}
-
 std::filesystem::path pathOf(const char16_t* path)
 {
     return utf16ToUtf8(path);
@@ -73,12 +68,11 @@ void ZynAviPlayer::SetTickSource(DWORD (*tickCount)())
     tickSource = tickCount;
 }
 
+// The ANSI forms read the path in the system code page and go on as the wide forms.
 int ZynAviPlayer::OpenFile(HWND window, const char* path)
 {
-    Close();
-    if (!window || !path)
-        return 0;
-    return OpenPath(window, pathOf(path));
+    const std::u16string wide = path ? multiByteToWide(path, CP_ACP) : std::u16string();
+    return OpenFile(window, path ? wide.c_str() : nullptr);
 }
 
 int ZynAviPlayer::OpenFile(HWND window, const char16_t* path)
@@ -92,14 +86,8 @@ int ZynAviPlayer::OpenFile(HWND window, const char16_t* path)
 #ifndef CLIPPLAYER_LEGACY
 int ZynAviPlayer::OpenFile(HWND window, const char* path, paint::Image* image)
 {
-    Close();
-    if (!window)
-        return 0;
-    hWnd = window;
-    if (!image || !path)
-        return 0;
-    pImage = image;
-    return OpenPath(window, pathOf(path));
+    const std::u16string wide = path ? multiByteToWide(path, CP_ACP) : std::u16string();
+    return OpenFile(window, path ? wide.c_str() : nullptr, image);
 }
 
 int ZynAviPlayer::OpenFile(HWND window, const char16_t* path, paint::Image* image)

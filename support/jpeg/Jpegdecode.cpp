@@ -1,5 +1,7 @@
 #include "Jpegdecode.h"
 
+#include "media/FfmpegHelpers.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,34 +26,12 @@ int bigEndian16(const unsigned char* p)
     return (p[0] << 8) | p[1];
 }
 
-// The full-range "J" formats the MJPEG decoder reports are deprecated in swscale; it wants
-// the plain format with the range given separately.
-AVPixelFormat withoutFullRangeAlias(AVPixelFormat format, bool* fullRange)
-{
-    *fullRange = true;
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-        return AV_PIX_FMT_YUV411P;
-    default:
-        *fullRange = false;
-        return format;
-    }
-}
-
 // A converter from the decoded picture to packed BGR of the same size. Made per frame: a
 // stream may change size or chroma layout from one frame to the next.
 SwsContext* makeConverter(const AVFrame* decoded)
 {
     bool fullRange = false;
-    AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(decoded->format), &fullRange);
+    AVPixelFormat source = media::PlainPixelFormat(AVPixelFormat(decoded->format), &fullRange);
     SwsContext* converter = sws_alloc_context();
     if (!converter)
         return nullptr;
@@ -70,13 +50,6 @@ SwsContext* makeConverter(const AVFrame* decoded)
     }
     return converter;
 }
-
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 } // namespace
 
@@ -142,8 +115,8 @@ bool Jpegdecode::decodeImage(
 {
     if (!m_initialized || !data || length <= 0 || !picture || width <= 0 || height <= 0)
         return false;
-    std::unique_ptr<AVFrame, FrameDeleter> decoded(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, media::FrameDeleter> decoded(av_frame_alloc());
+    std::unique_ptr<AVPacket, media::PacketDeleter> packet(av_packet_alloc());
     if (!decoded || !packet)
         return false;
 

@@ -1,5 +1,7 @@
 #include "AviClipWriter.h"
 
+#include "media/FfmpegHelpers.h"
+
 #include <cstring>
 #include <memory>
 
@@ -20,15 +22,6 @@ struct OutputDeleter {
             avio_closep(&context->pb);
         avformat_free_context(context);
     }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
 // The picture of frame index in packed blue-green-red, top row first.
@@ -62,7 +55,7 @@ bool writeSound(const AviClipSpec& spec, AVFormatContext* output, AVStream* stre
 {
     for (int64_t first = from; first < to; first += spec.samplesPerChunk) {
         const int64_t count = std::min<int64_t>(spec.samplesPerChunk, to - first);
-        std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+        std::unique_ptr<AVPacket, media::PacketDeleter> packet(av_packet_alloc());
         if (!packet || av_new_packet(packet.get(), int(count * 2 * spec.channels)) < 0)
             return false;
         auto* samples = reinterpret_cast<int16_t*>(packet->data);
@@ -103,7 +96,7 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
     std::unique_ptr<AVFormatContext, OutputDeleter> output(raw);
 
     const AVCodec* encoder = avcodec_find_encoder(spec.mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_RAWVIDEO);
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(encoder));
+    std::unique_ptr<AVCodecContext, media::CodecDeleter> codec(avcodec_alloc_context3(encoder));
     if (!encoder || !codec)
         return false;
     codec->width = spec.width;
@@ -146,9 +139,9 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
     if (!started)
         return false;
 
-    std::unique_ptr<AVFrame, FrameDeleter> bgr(av_frame_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> picture(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, media::FrameDeleter> bgr(av_frame_alloc());
+    std::unique_ptr<AVFrame, media::FrameDeleter> picture(av_frame_alloc());
+    std::unique_ptr<AVPacket, media::PacketDeleter> packet(av_packet_alloc());
     if (!bgr || !picture || !packet)
         return false;
     bgr->format = AV_PIX_FMT_BGR24;

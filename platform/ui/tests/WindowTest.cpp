@@ -1,6 +1,7 @@
 #include "../../ipc/tests/PeerProcess.h"
 #include "../../ipc/tests/RuntimeDirFixture.h"
 #include "ipc/WindowLookup.h"
+#include "testing/PumpEvents.h"
 #include "ui/CButton.h"
 #include "ui/CWnd.h"
 #include "ui/KeyState.h"
@@ -8,7 +9,6 @@
 #include "ui/WindowRegion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -18,18 +18,7 @@
 
 namespace {
 
-// Runs the event loop until done() holds; false when it never does.
-template <typename Done> bool pumpUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using suitetest::PumpUntil;
 
 // A window that records what reaches its filter and its handlers.
 class ProbeWindow : public CWnd {
@@ -115,7 +104,7 @@ TEST_F(WindowTest, CopyDataFromAnotherThreadRunsOnTheUiThreadCutAtTheBound)
         reply = SendCopyData(*address, 6, {reinterpret_cast<const BYTE*>(text.data()), text.size()}, 5000);
         done = true;
     });
-    EXPECT_TRUE(pumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
     sender.join();
     EXPECT_EQ(reply, 42);
     EXPECT_EQ(window.copyDataCode, 6u);
@@ -141,7 +130,7 @@ TEST_F(WindowTest, OtherProcessesReachOnlyCopyDataAndTheMessagesAllowed)
                 reply = SendWindowMessage(*address, IpcMessage{WM_USER + 5, 0, 0, {}}, 5000);
             done = true;
         });
-        pumpUntil([&] { return done.load(); });
+        PumpUntil([&] { return done.load(); });
         peer.join();
         QTest::qWait(5);
         return reply;
@@ -152,7 +141,7 @@ TEST_F(WindowTest, OtherProcessesReachOnlyCopyDataAndTheMessagesAllowed)
     window.AcceptFromOtherProcesses(WM_USER + 5);
     EXPECT_EQ(remote(false), 1);
     remote(true);
-    EXPECT_TRUE(pumpUntil([&] { return calls == 2; }));
+    EXPECT_TRUE(PumpUntil([&] { return calls == 2; }));
 }
 
 TEST_F(WindowTest, UiThreadWaitingForAPeerStillAnswersThePeersCallBack)
@@ -184,12 +173,12 @@ TEST_F(WindowTest, SentMessagesRunAtOncePostedOnesQueueThroughTheFilter)
 
     window.PostMessage(WM_USER + 9023, 0, 0);
     EXPECT_EQ(privateCalls, 1);
-    ASSERT_TRUE(pumpUntil([&] { return privateCalls == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return privateCalls == 2; }));
     EXPECT_EQ(window.filtered, std::vector<UINT>{WM_USER + 9023});
 
     window.swallow = {WM_USER + 9023};
     window.PostMessage(WM_USER + 9023, 0, 0);
-    ASSERT_TRUE(pumpUntil([&] { return window.filtered.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return window.filtered.size() == 2; }));
     EXPECT_EQ(privateCalls, 2);
 
     QThread* ranOn = nullptr;
@@ -199,7 +188,7 @@ TEST_F(WindowTest, SentMessagesRunAtOncePostedOnesQueueThroughTheFilter)
     });
     std::atomic<LRESULT> fromThread{0};
     std::thread other([&] { fromThread = window.SendMessage(WM_USER + 1); });
-    EXPECT_TRUE(pumpUntil([&] { return fromThread.load() == 7; }));
+    EXPECT_TRUE(PumpUntil([&] { return fromThread.load() == 7; }));
     other.join();
     EXPECT_EQ(ranOn, qApp->thread());
 }
@@ -220,20 +209,20 @@ TEST_F(WindowTest, CallsFromAnotherThreadRunOnTheUiThread)
         visible = window.IsWindowVisible();
         done = true;
     });
-    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
     worker.join();
     ASSERT_NE(window.GetWidget(), nullptr);
     EXPECT_EQ(window.GetWidget()->thread(), qApp->thread());
     EXPECT_EQ(seen, (RECT{10, 20, 40, 60}));
     EXPECT_TRUE(visible);
-    EXPECT_TRUE(pumpUntil([&] { return !window.timers.empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !window.timers.empty(); }));
 
     done = false;
     std::thread closer([&] {
         window.DestroyWindow();
         done = true;
     });
-    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
     closer.join();
     EXPECT_EQ(window.GetWidget(), nullptr);
 }
@@ -244,7 +233,7 @@ TEST_F(WindowTest, TimerIdSetAgainReplacesItAndKilledTimersStayQuiet)
     ASSERT_TRUE(window.CreateEx(0, "", "", WS_POPUP, kPanel, nullptr, 0));
     window.SetTimer(3, 100000);
     window.SetTimer(3, 1);
-    ASSERT_TRUE(pumpUntil([&] { return !window.timers.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !window.timers.empty(); }));
     EXPECT_EQ(window.timers.front(), 3u);
     EXPECT_EQ(window.filtered.front(), WM_TIMER);
     EXPECT_TRUE(window.KillTimer(3));
@@ -349,7 +338,7 @@ TEST_F(WindowTest, HoverAndLeaveArriveOnlyWhenTracked)
 
     QTest::mouseMove(window.GetWidget(), QPoint(25, 20));
     window.TrackMouseEvent(TME_HOVER | TME_LEAVE, 1);
-    ASSERT_TRUE(pumpUntil([&] { return !window.handled.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !window.handled.empty(); }));
     EXPECT_EQ(window.handled, std::vector<UINT>{WM_MOUSEHOVER});
     QApplication::sendEvent(window.GetWidget(), &leave);
     EXPECT_EQ(window.handled, (std::vector<UINT>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
