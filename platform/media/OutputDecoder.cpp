@@ -1,5 +1,7 @@
 #include "media/OutputDecoder.h"
 
+#include "media/FfmpegHelpers.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -20,13 +22,7 @@ constexpr AVRational hundredNanoseconds{1, 10000000};
 // More than this many output frames from one decoded frame is a damaged frame, not sound.
 constexpr int maxAudioFramesPerDecode = 384000 * 4;
 
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 CodecContextPtr OpenCodec(AVStream* stream)
