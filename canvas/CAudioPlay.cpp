@@ -101,7 +101,8 @@ HRESULT CAudioPlay::ReadHeaderAttributes()
     for (size_t i = 0; i < 2; ++i) {
         BOOL flag = FALSE;
         length = sizeof flag;
-        hr = headerInfo->GetAttributeByName(&stream, names[i], &type, reinterpret_cast<BYTE*>(&flag), &length);
+        hr = headerInfo->GetAttributeByName(
+            &stream, names[i], &type, reinterpret_cast<BYTE*>(&flag), &length);
         if (FAILED(hr) && hr != ASF_E_NOTFOUND)
             return hr;
         *flags[i] = SUCCEEDED(hr) ? flag : 0;

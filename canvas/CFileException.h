@@ -27,8 +27,8 @@ public:
 private:
     static std::string Describe(Cause cause, const QString& fileName)
     {
-        static const char* const texts[] = {"cannot be read or written", "was not found",
-            "cannot be opened", "is not a valid wave file"};
+        static const char* const texts[]
+            = {"cannot be read or written", "was not found", "cannot be opened", "is not a valid wave file"};
         return ("'" + fileName + "' ").toStdString() + texts[cause];
     }
 };

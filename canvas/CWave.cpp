@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -47,11 +48,11 @@ public:
         if (count > Left() || !file.seek(file.pos() + qint64(count)))
             Invalid();
     }
-    bool Tag(const char* expected)
+    std::string Tag()
     {
-        char tag[4];
-        Bytes(tag, sizeof tag);
-        return std::memcmp(tag, expected, sizeof tag) == 0;
+        std::string tag(4, '\0');
+        Bytes(tag.data(), tag.size());
+        return tag;
     }
     WORD Word()
     {
@@ -128,10 +129,10 @@ void CWave::Serialize(QIODevice& file, SerializeMode mode)
 void CWave::Read(QIODevice& file)
 {
     WaveReader in(file);
-    if (!in.Tag("RIFF"))
+    if (in.Tag() != "RIFF")
         in.Invalid();
     in.Skip(4);
-    if (!in.Tag("WAVE") || !in.Tag("fmt "))
+    if (in.Tag() != "WAVE" || in.Tag() != "fmt ")
         in.Invalid();
     const DWORD formatSize = in.Dword();
     // A format chunk shorter than its six fields would overlap the next chunk.
@@ -146,14 +147,13 @@ void CWave::Read(QIODevice& file)
     format.wBitsPerSample = in.Word();
     in.Skip(formatSize - 16);
 
-    if (!in.Tag("data")) {
-        file.seek(file.pos() - 4);
-        if (!in.Tag("fact"))
-            in.Invalid();
+    std::string tag = in.Tag();
+    if (tag == "fact") {
         in.Skip(8);
-        if (!in.Tag("data"))
-            in.Invalid();
+        tag = in.Tag();
     }
+    if (tag != "data")
+        in.Invalid();
     const DWORD dataSize = in.Dword();
     if (format.nBlockAlign == 0 || dataSize > in.Left())
         in.Invalid();

@@ -36,8 +36,7 @@ bool CWaveOut::Play(int32_t first, int32_t last)
     const DWORD blockAlign = wave.GetFormat().nBlockAlign;
     const DWORD length = wave.GetBufferLength();
     playPos = first == -1 ? 0 : std::min(DWORD(std::max(first, 0)) * blockAlign, length);
-    endPos = last == -1 ? length
-                        : DWORD(std::clamp(last, 0, wave.GetNumSamples())) * blockAlign;
+    endPos = last == -1 ? length : DWORD(std::clamp(last, 0, wave.GetNumSamples())) * blockAlign;
     headerIndex = kHeaderCount - 1;
     for (int queued = 0; queued < kHeaderCount; ++queued) {
         if (!QueueNextPiece())
