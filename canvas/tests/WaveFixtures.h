@@ -1,0 +1,87 @@
+#pragma once
+// RIFF WAVE images written byte by byte, with the variations the wave reader meets: a longer
+// format chunk, a "fact" or another chunk before the data, a data size that lies.
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace wavefile {
+
+struct Spec {
+    uint16_t formatTag = 1;
+    uint16_t channels = 1;
+    uint32_t samplesPerSec = 8000;
+    uint16_t bitsPerSample = 16;
+    uint16_t blockAlign = 0; // 0: channels x bytes a sample
+    uint32_t formatChunkSize = 16; // above 16: that many bytes, the extra ones zero
+    std::string chunkBeforeData; // "fact" (8 bytes of body) or any other tag; empty: none
+    std::vector<uint8_t> samples;
+    int64_t claimedDataSize = -1; // -1: the real size
+};
+
+// Bytes that count up, so that a test sees which reached the device.
+inline std::vector<uint8_t> Ramp(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = uint8_t(i * 7 + i / 251);
+    return bytes;
+}
+
+inline void Put16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+inline void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+inline void PutTag(std::vector<uint8_t>& out, const std::string& tag)
+{
+    out.insert(out.end(), tag.begin(), tag.end());
+}
+
+inline std::vector<uint8_t> Image(const Spec& spec)
+{
+    const uint16_t blockAlign
+        = spec.blockAlign ? spec.blockAlign : uint16_t(spec.channels * (spec.bitsPerSample / 8));
+    std::vector<uint8_t> body;
+    PutTag(body, "WAVEfmt ");
+    Put32(body, spec.formatChunkSize);
+    Put16(body, spec.formatTag);
+    Put16(body, spec.channels);
+    Put32(body, spec.samplesPerSec);
+    Put32(body, spec.samplesPerSec * blockAlign);
+    Put16(body, blockAlign);
+    Put16(body, spec.bitsPerSample);
+    body.resize(body.size() + (spec.formatChunkSize > 16 ? spec.formatChunkSize - 16 : 0), 0);
+    if (!spec.chunkBeforeData.empty()) {
+        PutTag(body, spec.chunkBeforeData);
+        Put32(body, 4);
+        Put32(body, uint32_t(spec.samples.size() / (blockAlign ? blockAlign : 1)));
+    }
+    PutTag(body, "data");
+    Put32(body, spec.claimedDataSize < 0 ? uint32_t(spec.samples.size()) : uint32_t(spec.claimedDataSize));
+    body.insert(body.end(), spec.samples.begin(), spec.samples.end());
+
+    std::vector<uint8_t> image;
+    PutTag(image, "RIFF");
+    Put32(image, uint32_t(body.size()));
+    image.insert(image.end(), body.begin(), body.end());
+    return image;
+}
+
+inline bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+} // namespace wavefile
