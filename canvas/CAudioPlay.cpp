@@ -1,9 +1,8 @@
 #include "canvas/CAudioPlay.h"
 
 #include "base/Event.h"
-#include "ui/UiThread.h"
+#include "canvas/ReaderNotice.h"
 
-#include <QCoreApplication>
 #include <vector>
 
 CAudioPlay::CAudioPlay() = default;
@@ -33,21 +32,6 @@ void CAudioPlay::Exit()
     filePath.clear();
 }
 
-bool CAudioPlay::WaitForEvent(WMT_STATUS notice)
-{
-    for (;;) {
-        // The caller's windows keep running, and may call in again, while the reader works.
-        if (QCoreApplication::instance() && UiThread::IsCurrent()) {
-            QCoreApplication::processEvents();
-            UiThread::RunQueued();
-        }
-        if (!asyncEvent)
-            return false;
-        if (asyncEvent->Wait(10) && asyncNotice == notice)
-            return true;
-    }
-}
-
 HRESULT CAudioPlay::Open(const char16_t* path)
 {
     if (!path)
@@ -60,7 +44,7 @@ HRESULT CAudioPlay::Open(const char16_t* path)
 
     HRESULT hr = wmReader->Open(path, this);
     if (SUCCEEDED(hr)) {
-        WaitForEvent(WMT_OPENED);
+        WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_OPENED);
         hr = asyncResult;
     }
     if (SUCCEEDED(hr)) {
@@ -167,7 +151,7 @@ HRESULT CAudioPlay::Stop()
         return hr;
     if (deviceOpen) {
         // Samples handed over before the stopped notice would still play after an earlier reset.
-        WaitForEvent(WMT_STOPPED);
+        WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_STOPPED);
         if (!waveSink.Stop())
             return E_FAIL;
     }
@@ -183,7 +167,7 @@ HRESULT CAudioPlay::Close()
         if (FAILED(hr) && hr != NS_E_INVALID_REQUEST)
             return hr;
         if (SUCCEEDED(hr))
-            WaitForEvent(WMT_CLOSED);
+            WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_CLOSED);
         headerInfo = nullptr;
     }
     if (deviceOpen) {

@@ -49,7 +49,6 @@ public:
     HRESULT OnSample(DWORD output, QWORD time, QWORD duration, DWORD flags, INSSBuffer* sample) override;
 
 private:
-    bool WaitForEvent(WMT_STATUS notice);
     HRESULT ReadHeaderAttributes();
     HRESULT ChooseAudioOutput();
 

@@ -3,10 +3,9 @@
 #include "base/Event.h"
 #include "canvas/CLxPlayer.h"
 #include "canvas/CWMSample.h"
+#include "canvas/ReaderNotice.h"
 #include "ui/MessageBox.h"
-#include "ui/UiThread.h"
 
-#include <QCoreApplication>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -48,20 +47,6 @@ void CWMReader::Exit()
     fileArtist.reset();
 }
 
-bool CWMReader::WaitForEvent(WMT_STATUS notice, DWORD timeoutMs)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 10) {
-        // The caller's windows keep running, and may call in again, while the reader works.
-        if (QCoreApplication::instance() && UiThread::IsCurrent()) {
-            QCoreApplication::processEvents();
-            UiThread::RunQueued();
-        }
-        if (asyncEvent->Wait(10) && asyncNotice == notice)
-            return true;
-    }
-    return false;
-}
-
 int CWMReader::Open(const char16_t* path)
 {
     if (!path || !wmReader || !player)
@@ -76,7 +61,7 @@ int CWMReader::Open(const char16_t* path)
         Close();
         return 0;
     }
-    WaitForEvent(WMT_OPENED, INFINITE);
+    WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_OPENED, INFINITE);
     if (FAILED(asyncResult.load())) {
         Close();
         return 0;
@@ -201,7 +186,7 @@ int CWMReader::Close()
         asyncEvent->Reset();
         if (FAILED(wmReader->Close()))
             return 0;
-        WaitForEvent(WMT_CLOSED, INFINITE);
+        WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_CLOSED, INFINITE);
         // Every sample is back: the reader hands none out after its closed notice.
         sampleAdmin.Uninit();
         headerInfo = nullptr;

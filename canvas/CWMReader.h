@@ -67,7 +67,6 @@ public:
 
 private:
     // Waits up to timeoutMs for the notice that ends a request, running this thread's messages.
-    bool WaitForEvent(WMT_STATUS notice, DWORD timeoutMs);
     void ReadHeaderAttributes();
     bool ChooseOutput();
 
