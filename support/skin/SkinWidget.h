@@ -1,0 +1,35 @@
+#pragma once
+// The widget under the kit's windows: it also reports size, move, activation and close
+// requests as the messages the skinned windows handle (WM_SIZE, WM_MOVE, WM_ACTIVATE and
+// WM_SYSCOMMAND with SC_CLOSE), which the plain window widget does not send.
+
+#include "SkinKitBuild.h"
+#include "base/WinTypes.h"
+#include "ui/WindowWidget.h"
+
+class CWnd;
+
+SKINKIT_BEGIN
+
+class SkinWidget : public WindowWidget {
+public:
+    SkinWidget(CWnd& window, QWidget* parent);
+
+    // The WM_SIZE type of the widget's state.
+    static UINT SizeTypeOf(const QWidget& widget);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SendSize();
+};
+
+// The mouse capture of a window, as SetCapture and ReleaseCapture give it.
+void SetCapture(CWnd& window);
+void ReleaseCapture(CWnd& window);
+
+SKINKIT_END
