@@ -2,6 +2,7 @@
 
 #include "SkinMessages.h"
 #include "ui/CWnd.h"
+#include "ui/UiThread.h"
 
 #include <QCloseEvent>
 #include <QMoveEvent>
@@ -61,6 +62,61 @@ void SkinWidget::closeEvent(QCloseEvent* event)
     event->ignore();
     if (Window())
         Window()->WindowProc(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void ShowMaximized(CWnd& window)
+{
+    if (QWidget* widget = window.GetWidget())
+        widget->showMaximized();
+}
+
+void ShowRestored(CWnd& window)
+{
+    if (QWidget* widget = window.GetWidget())
+        widget->showNormal();
+}
+
+void ShowMinimized(CWnd& window)
+{
+    if (QWidget* widget = window.GetWidget())
+        widget->showMinimized();
+}
+
+bool IsMinimized(const CWnd& window)
+{
+    return window.GetWidget() && window.GetWidget()->isMinimized();
+}
+
+LRESULT SkinDefWindowProc(CWnd& window, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_CLOSE) {
+        // Never from inside the handler of the widget's own event.
+        const HWND handle = window.GetSafeHwnd();
+        UiThread::Post([handle] {
+            if (CWnd* target = CWnd::FromHandle(handle))
+                target->DestroyWindow();
+        });
+        return 0;
+    }
+    if (message != WM_SYSCOMMAND)
+        return 0;
+    switch (UINT(wParam) & 0xFFF0) {
+    case SC_CLOSE:
+        window.SendMessage(WM_CLOSE);
+        break;
+    case SC_MAXIMIZE:
+        ShowMaximized(window);
+        break;
+    case SC_MINIMIZE:
+        ShowMinimized(window);
+        break;
+    case SC_RESTORE:
+        ShowRestored(window);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 void SetCapture(CWnd& window)

@@ -28,6 +28,15 @@ private:
     void SendSize();
 };
 
+// Maximising, restoring and minimising a top-level window, and what the system does by
+// default with its system commands and with WM_CLOSE (the window is destroyed once the
+// message that asked for it has been handled); 0 for other messages.
+void ShowMaximized(CWnd& window);
+void ShowRestored(CWnd& window);
+void ShowMinimized(CWnd& window);
+bool IsMinimized(const CWnd& window);
+LRESULT SkinDefWindowProc(CWnd& window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The mouse capture of a window, as SetCapture and ReleaseCapture give it.
 void SetCapture(CWnd& window);
 void ReleaseCapture(CWnd& window);

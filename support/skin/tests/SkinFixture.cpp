@@ -12,7 +12,7 @@ QSize sizeOf(UINT id)
     if (id >= 1001 && id <= 1008)
         return {8, 8};
     if (id >= 1009 && id <= 1012)
-        return {4, 4};
+        return {12, 12};
     if (id >= 1013 && id <= 1028)
         return {16, 14};
     if (id >= 1029 && id <= 1032)
