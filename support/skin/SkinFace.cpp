@@ -1,0 +1,66 @@
+#include "SkinFace.h"
+
+#include "RegionData.h"
+#include "SkinResources.h"
+#include "settings/AtomicFile.h"
+#include "settings/WindowsPath.h"
+#include "ui/WindowRegion.h"
+
+SKINKIT_BEGIN
+
+namespace {
+
+// A region file holds at most this many rectangles' worth of bytes.
+constexpr size_t kMaxRegionFileBytes = 32 + kMaxRegionRects * 16;
+
+unsigned rgbOf(COLORREF colour)
+{
+    return (unsigned(GetRValue(colour)) << 16) | (unsigned(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+QImage blankFace()
+{
+    QImage face(128, 64, QImage::Format_RGB888);
+    face.fill(Qt::black);
+    return face;
+}
+
+} // namespace
+
+void zynComputeRgnFromBitmap(QRegion* region, const QImage& bitmap, COLORREF key)
+{
+    if (region)
+        *region = RegionFromKeyedImage(bitmap, rgbOf(key));
+}
+
+void LoadSkinFace(QRegion* region, RECT* size, QImage* face, const QString& regionFile,
+    const QImage& faceBitmap, UINT defaultId, COLORREF key, BOOL makeRegion)
+{
+    QImage picture = faceBitmap.isNull() ? LoadSkinResource(defaultId) : faceBitmap;
+    if (picture.isNull())
+        picture = blankFace();
+    if (size)
+        *size = RECT{0, 0, picture.width(), picture.height()};
+    if (face)
+        *face = picture;
+    if (!makeRegion || !region)
+        return;
+    if (regionFile.isEmpty()) {
+        zynComputeRgnFromBitmap(region, picture, key);
+        return;
+    }
+    const auto path = nativePath(regionFile.toStdU16String());
+    std::string bytes;
+    const FileRead read = readWholeFile(path, bytes, kMaxRegionFileBytes);
+    if (read == FileRead::Read && !bytes.empty()) {
+        if (const auto stored = RegionFromData(bytes)) {
+            *region = *stored;
+            return;
+        }
+    }
+    zynComputeRgnFromBitmap(region, picture, key);
+    if (read == FileRead::Missing)
+        writeFileAtomically(path, RegionDataOf(*region));
+}
+
+SKINKIT_END
