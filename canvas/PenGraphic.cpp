@@ -53,7 +53,33 @@ void PenGraphic::Push(PointF vertex)
 
 void PenGraphic::Append(PointF from, PointF to)
 {
-    path->AddLine(from, to);
+    Building().AddLine(from, to);
+}
+
+paint::GraphicsPath& PenGraphic::Building()
+{
+    return replayPath ? *replayPath : *path;
+}
+
+void PenGraphic::Announce()
+{
+    if (replayPath)
+        replayNoticeDue = true;
+    else
+        subjectDidChanged();
+}
+
+void PenGraphic::LandReplay()
+{
+    if (!replayPath)
+        return;
+    // Nothing accepted leaves the stroke's own path as it was.
+    if (replayPath->GetPointCount() > 0)
+        *path = *replayPath;
+    replayPath = nullptr;
+    if (replayNoticeDue)
+        subjectDidChanged();
+    replayNoticeDue = false;
 }
 
 namespace {
@@ -86,7 +112,7 @@ void PenGraphic::FinishFirstPoint(PointF p)
     newVertices[1] = p;
     newVertices[0] = before;
     newVertexCount = 2;
-    subjectDidChanged();
+    Announce();
 }
 
 void PenGraphic::AppendRun(PointF mid)
@@ -137,7 +163,7 @@ void PenGraphic::Creation(PointF, PointF p)
         return;
     }
     if (pointCount == 2) {
-        path->Reset(); // the dot goes
+        Building().Reset(); // the dot goes
         newVertices[0] = newVertices[1];
     } else {
         newVertices[0] = newVertices[newVertexCount - 1];
@@ -149,7 +175,7 @@ void PenGraphic::Creation(PointF, PointF p)
     frame = BoundsOf({lastVertex, lastPoint, mid});
     lastVertex = mid;
     lastPoint = p;
-    subjectDidChanged();
+    Announce();
 }
 
 void PenGraphic::EndCreation()
@@ -157,8 +183,9 @@ void PenGraphic::EndCreation()
     if (lastVertex != lastPoint) {
         Append(lastVertex, lastPoint);
         frame = BoundsOf({lastVertex, lastPoint});
-        subjectDidChanged();
+        Announce();
     }
+    LandReplay();
     float minX = 9999, minY = 9999, maxX = -9999, maxY = -9999;
     for (const PointF& p : path->GetPoints()) {
         minX = std::min(minX, p.X);

@@ -1,4 +1,6 @@
+#include "canvas/Canvas.h"
 #include "canvas/GraphicArchive.h"
+#include "canvas/LxDocument.h"
 #include "canvas/PenGraphic.h"
 #include "canvas/archive/ArchiveText.h"
 #include "canvas/archive/LxDocArchiver.h"
@@ -7,7 +9,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -21,98 +25,169 @@ void appendFixed(std::string& out, float value)
 
 // Reads the numbers of a path text in pairs. Made for what the writer produces (digits, a
 // point, digits); every other character separates numbers, except that a minus sign right
-// before a number makes it negative.
+// before a number makes it negative. The state lives in locals so that it stays in registers
+// across the digits of the long texts of a document.
 class PathTextReader {
 public:
-    template <class OnPoint> void Read(std::string_view text, OnPoint onPoint)
+    template <class OnPoint> static void Read(std::string_view text, OnPoint onPoint)
     {
         const char* p = text.data();
         const char* const end = p + text.size();
+        double value = 0;
+        uint64_t fraction = 0;
+        int fractionDigits = 0;
+        bool inFraction = false; // once a point was met, until the number ends
+        bool inProgress = false;
+        bool negative = false;
+        bool minusPending = false;
+        bool haveX = false;
+        double x = 0;
+        auto endNumber = [&] {
+            value = Folded(value, fraction, fractionDigits);
+            const double number = negative ? -value : value;
+            value = 0;
+            fraction = 0;
+            fractionDigits = 0;
+            inFraction = false;
+            inProgress = false;
+            negative = false;
+            if (!haveX) {
+                x = number;
+                haveX = true;
+                return;
+            }
+            haveX = false;
+            onPoint(ArchiveText::Coordinate(float(x)), ArchiveText::Coordinate(float(number)));
+        };
         while (p < end) {
             const char ch = *p;
             if (IsDigit(ch)) {
-                p = TakeDigits(p, end);
+                const bool minus = minusPending;
+                minusPending = false;
+                if (inFraction) {
+                    p = TakeFraction(p, end, fraction, fractionDigits);
+                    continue;
+                }
+                // An integer part always starts from zero: a number ends before the next begins.
+                if (!inProgress)
+                    negative = minus;
+                inProgress = true;
+                p = TakeInteger(p, end, value);
                 continue;
             }
             ++p;
             // A point begins the fraction; alone it does not start a number.
             if (ch == '.') {
-                FoldFraction();
-                m_divisor = 1;
+                value = Folded(value, fraction, fractionDigits);
+                fraction = 0;
+                fractionDigits = 0;
+                inFraction = true;
                 continue;
             }
-            if (m_inProgress)
-                EndNumber(onPoint);
-            m_minusPending = ch == '-';
+            if (inProgress)
+                endNumber();
+            minusPending = ch == '-';
         }
-        if (m_inProgress)
-            EndNumber(onPoint);
+        if (inProgress)
+            endNumber();
     }
 
 private:
     static bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-    // A run of digits: the integer part, or fraction digits after a point.
-    const char* TakeDigits(const char* p, const char* end)
+    // The digits of an integer part, as value * 10 + digit in doubles from zero. Up to 15 digits
+    // that sum is exact, so those are gathered as an integer first.
+    static const char* TakeInteger(const char* p, const char* end, double& value)
     {
-        const bool minus = m_minusPending;
-        m_minusPending = false;
-        if (m_divisor == 0) {
-            if (!m_inProgress)
-                m_negative = minus;
-            m_inProgress = true;
-            for (; p < end && IsDigit(*p); ++p)
-                m_value = m_value * 10 + (*p - '0');
-            return p;
-        }
-        // Fraction digits are gathered whole and divided once; past 18 they no longer count.
+        uint64_t whole = 0;
+        int digits = 0;
+        for (; p < end && IsDigit(*p) && digits < 15; ++p, ++digits)
+            whole = whole * 10 + uint64_t(*p - '0');
+        value = double(whole);
+        for (; p < end && IsDigit(*p); ++p)
+            value = value * 10 + (*p - '0');
+        return p;
+    }
+
+    // Fraction digits are gathered whole and divided once; past 18 they no longer count.
+    static const char* TakeFraction(const char* p, const char* end, uint64_t& fraction, int& digits)
+    {
         for (; p < end && IsDigit(*p); ++p) {
-            if (m_fractionDigits < 18) {
-                m_fraction = m_fraction * 10 + uint64_t(*p - '0');
-                ++m_fractionDigits;
+            if (digits < 18) {
+                fraction = fraction * 10 + uint64_t(*p - '0');
+                ++digits;
             }
         }
         return p;
     }
 
-    void FoldFraction()
+    static double Folded(double value, uint64_t fraction, int digits)
     {
         static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-        m_value += double(m_fraction) / kPowers[m_fractionDigits];
-        m_fraction = 0;
-        m_fractionDigits = 0;
+        return value + double(fraction) / kPowers[digits];
     }
-
-    template <class OnPoint> void EndNumber(OnPoint& onPoint)
-    {
-        FoldFraction();
-        const double number = m_negative ? -m_value : m_value;
-        m_value = 0;
-        m_divisor = 0;
-        m_inProgress = false;
-        m_negative = false;
-        if (!m_haveX) {
-            m_x = number;
-            m_haveX = true;
-            return;
-        }
-        m_haveX = false;
-        onPoint(ArchiveText::Coordinate(float(m_x)), ArchiveText::Coordinate(float(number)));
-    }
-
-    double m_value = 0;
-    uint64_t m_fraction = 0;
-    int m_fractionDigits = 0;
-    int m_divisor = 0; // 0 in the integer part
-    bool m_inProgress = false;
-    bool m_negative = false;
-    bool m_minusPending = false;
-    bool m_haveX = false;
-    double m_x = 0;
 };
 
 } // namespace
+
+// Replayed points announce every step, but while the page has no view and its document no owner
+// nothing can see those notices except the page's record of the latest announcer. Such a replay
+// builds its path in a buffer that is reused from stroke to stroke, hands it over whole and sends
+// one notice for all of them. The library lock and the page's observer lock stay held from the
+// check to that notice, so no view can attach and no other notice can come between.
+class PenGraphic::QuietReplay {
+public:
+    explicit QuietReplay(PenGraphic& pen)
+        : m_pen(pen)
+    {
+        if (!Fresh(pen))
+            return;
+        if (Canvas* page = pen.canvas) {
+            m_library = std::unique_lock(LibraryLock());
+            m_observers = std::unique_lock(*page->observerLock);
+            if (!page->observers.empty() || (page->document && page->document->owner)) {
+                m_observers.unlock();
+                m_library.unlock();
+                return;
+            }
+        }
+        Buffer().Reset();
+        pen.replayPath = &Buffer();
+    }
+
+    ~QuietReplay()
+    {
+        m_pen.LandReplay();
+        // A buffer grown by an unusually long stroke is not kept.
+        if (Buffer().GetPointCount() > kKeptPoints)
+            Buffer() = paint::GraphicsPath();
+    }
+
+    QuietReplay(const QuietReplay&) = delete;
+    QuietReplay& operator=(const QuietReplay&) = delete;
+
+private:
+    static constexpr int kKeptPoints = 1 << 16;
+
+    // Only a stroke of this class that has taken no point yet, with the empty path it was made
+    // with, gives the same path when built aside.
+    static bool Fresh(const PenGraphic& pen)
+    {
+        return typeid(pen) == typeid(PenGraphic) && pen.pointCount == 0 && pen.path->GetPointCount() == 0
+            && pen.path->GetFillMode() == paint::FillModeAlternate;
+    }
+
+    static paint::GraphicsPath& Buffer()
+    {
+        thread_local paint::GraphicsPath buffer;
+        return buffer;
+    }
+
+    PenGraphic& m_pen;
+    std::unique_lock<CriticalSection> m_library;
+    std::unique_lock<CriticalSection> m_observers;
+};
 
 void PenGraphic::encode(LxDocArchiver& archiver)
 {
@@ -144,7 +219,8 @@ void PenGraphic::decode(LxDocUNArchiver& unarchiver)
     const std::string_view text = value ? value->text() : std::string_view();
     // The stored points are replayed as input, relative to the frame as stored.
     const PointF origin(frame.X, frame.Y);
-    PathTextReader reader;
-    reader.Read(text, [&](float x, float y) { Creation(PointF(0, 0), PointF(x + origin.X, y + origin.Y)); });
+    QuietReplay replay(*this);
+    PathTextReader::Read(
+        text, [&](float x, float y) { Creation(PointF(0, 0), PointF(x + origin.X, y + origin.Y)); });
     EndCreation();
 }
