@@ -84,9 +84,9 @@ void PenGraphic::LandReplay()
 
 namespace {
 
-paint::RectF BoundsOf(std::initializer_list<paint::PointF> points)
+template <size_t N> paint::RectF BoundsOf(const paint::PointF (&points)[N])
 {
-    float left = points.begin()->X, top = points.begin()->Y, right = left, bottom = top;
+    float left = points[0].X, top = points[0].Y, right = left, bottom = top;
     for (const paint::PointF& p : points) {
         left = std::min(left, p.X);
         top = std::min(top, p.Y);
@@ -99,6 +99,26 @@ paint::RectF BoundsOf(std::initializer_list<paint::PointF> points)
 double SquaredLength(paint::PointF v)
 {
     return double(v.X) * v.X + double(v.Y) * v.Y;
+}
+
+// Whether the turn between u and w has a cosine beyond 0.995 either way: |u.w| / sqrt(|u|^2 |w|^2)
+// in doubles. Away from the threshold the squares of both sides decide it the same way without
+// the root and the division (their rounding is far below the margin); close to it, and for zero
+// or unbounded lengths, the quotient itself is taken.
+bool NearlyStraight(paint::PointF u, paint::PointF w)
+{
+    constexpr double kCosine = 0.995;
+    constexpr double kMargin = 1e-9;
+    const double squares = SquaredLength(u) * SquaredLength(w);
+    const double dot = double(u.X) * w.X + double(u.Y) * w.Y;
+    const double left = dot * dot;
+    const double right = squares * (kCosine * kCosine);
+    if (left > right * (1 + kMargin))
+        return true;
+    if (left < right * (1 - kMargin))
+        return false;
+    const double lengths = std::sqrt(squares);
+    return lengths != 0 && std::fabs(dot / lengths) > kCosine;
 }
 
 } // namespace
@@ -138,11 +158,8 @@ void PenGraphic::AppendRun(PointF mid)
     }
     PointF corner((2 * l.X + v.X + mid.X) / 4, (2 * l.Y + v.Y + mid.Y) / 4);
     l = corner;
-    PointF u = corner - v, w = mid - corner;
-    double lengths = std::sqrt(SquaredLength(u) * SquaredLength(w));
-    bool shortRun = SquaredLength(mid - v) < 25;
-    bool straight = lengths != 0 && std::fabs((double(u.X) * w.X + double(u.Y) * w.Y) / lengths) > 0.995;
-    if (shortRun || straight) {
+    const bool shortRun = SquaredLength(mid - v) < 25;
+    if (shortRun || NearlyStraight(corner - v, mid - corner)) {
         Append(v, mid);
         Push(mid);
         return;

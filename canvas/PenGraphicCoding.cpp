@@ -121,10 +121,16 @@ private:
         return p;
     }
 
+    // value + fraction / 10^digits. The writer's six decimals mostly stand for a multiple of 1/64,
+    // where that quotient is exact and needs no division; the sum is the same either way.
     static double Folded(double value, uint64_t fraction, int digits)
     {
         static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        if (fraction == 0)
+            return value;
+        if (digits == 6 && fraction % 15625 == 0)
+            return value + double(fraction / 15625) * 0x1p-6;
         return value + double(fraction) / kPowers[digits];
     }
 };
