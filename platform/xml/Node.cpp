@@ -134,18 +134,6 @@ void Node::collectElements(const char* name, std::vector<Node>& out) const
             out.emplace_back(n.internal_object());
 }
 
-} // namespace xml
-
-namespace xml {
-
-void Node::collectElements(std::vector<std::pair<const char*, Node>>& out) const
-{
-    pugi::xml_node top = wrap(m_node);
-    for (pugi::xml_node n = top; n; n = nextInSubtree(n, top))
-        if (n.type() == pugi::node_element)
-            out.emplace_back(n.name(), Node(n.internal_object()));
-}
-
 Node Node::firstElement(const char* name) const
 {
     pugi::xml_node top = wrap(m_node);

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -59,9 +58,6 @@ public:
     void collectElements(const char* name, std::vector<Node>& out) const;
     // The first of those, or null.
     Node firstElement(const char* name) const;
-    // The node itself when it is an element, then every element below it, in document order,
-    // each with its name.
-    void collectElements(std::vector<std::pair<const char*, Node>>& out) const;
 
     pugi::xml_node_struct* handle() const { return m_node; }
 

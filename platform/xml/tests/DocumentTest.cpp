@@ -1,5 +1,7 @@
 #include "xml/Document.h"
 
+#include "xml/ElementIndex.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,42 @@ TEST(XmlDocument, CollectsElementsByExactNameInDocumentOrder)
     EXPECT_EQ(names(doc.root().children()),
         (std::vector<std::string>{"kov_frame", "kov_graphic-list", "kov_graphic_doc"}));
     EXPECT_EQ(doc.root().attribute("missing"), nullptr);
+}
+
+TEST(XmlElementIndex, ListsASubtreeAndHandsOnTheParts)
+{
+    Document doc;
+    ASSERT_TRUE(doc.load("<a><b>t<c/><d><e/></d></b><f/></a>"));
+    xml::ElementIndex index;
+    index.build(doc.root());
+    auto listed = [](const xml::ElementIndex& of) {
+        std::string out;
+        for (const xml::ElementIndex::Entry& entry : of.entries())
+            out += std::string(entry.name) + std::to_string(entry.end) + " ";
+        return out;
+    };
+    EXPECT_EQ(listed(index), "a6 b5 c3 d5 e5 f6 ");
+    ASSERT_TRUE(index.searchable());
+
+    // The part of an inner element is its own index, as a walk from there makes it.
+    const Node b = doc.root().children().at(0);
+    const Node d = b.children().at(2);
+    for (const Node& inner : {b, d, doc.root()}) {
+        xml::ElementIndex part, walked;
+        ASSERT_TRUE(index.extract(inner, part)) << inner.name();
+        walked.build(inner);
+        EXPECT_EQ(listed(part), listed(walked)) << inner.name();
+        EXPECT_EQ(part.entries().front().node, inner);
+    }
+
+    // Nodes it does not list are not found: a text, an element of another document.
+    xml::ElementIndex none;
+    EXPECT_FALSE(index.extract(b.children().at(0), none));
+    Document other;
+    ASSERT_TRUE(other.load("<a><b/></a>"));
+    EXPECT_FALSE(index.extract(other.root(), none));
+    EXPECT_FALSE(index.extract(Node(), none));
+    EXPECT_TRUE(none.entries().empty());
 }
 
 TEST(XmlDocument, RefusesHostileAndBrokenInput)

@@ -1,0 +1,85 @@
+#include "xml/ElementIndex.h"
+
+#include <algorithm>
+#include <functional>
+#include <pugixml.hpp>
+
+namespace xml {
+
+namespace {
+
+constexpr uint32_t kNotElement = UINT32_MAX;
+
+} // namespace
+
+void ElementIndex::build(Node top)
+{
+    clear();
+    m_searchable = true;
+    pugi::xml_node root(top.handle());
+    if (!root)
+        return;
+    // The position of each open node's entry, or kNotElement, from the top down to the node.
+    std::vector<uint32_t> open;
+    auto enter = [&](const pugi::xml_node& node) {
+        if (node.type() != pugi::node_element) {
+            open.push_back(kNotElement);
+            return;
+        }
+        const char* name = node.name();
+        if (!m_entries.empty() && !std::less<const char*>()(m_entries.back().name, name))
+            m_searchable = false;
+        open.push_back(uint32_t(m_entries.size()));
+        m_entries.push_back({name, Node(node.internal_object()), 0});
+    };
+    auto leave = [&] {
+        if (open.back() != kNotElement)
+            m_entries[open.back()].end = uint32_t(m_entries.size());
+        open.pop_back();
+    };
+    pugi::xml_node n = root;
+    enter(n);
+    for (;;) {
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            enter(n);
+            continue;
+        }
+        for (;;) {
+            leave();
+            if (n == root)
+                return;
+            if (pugi::xml_node sibling = n.next_sibling()) {
+                n = sibling;
+                enter(n);
+                break;
+            }
+            n = n.parent();
+        }
+    }
+}
+
+bool ElementIndex::extract(Node element, ElementIndex& into) const
+{
+    if (!m_searchable || !element.isElement())
+        return false;
+    const char* name = element.name();
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+        [](const Entry& entry, const char* n) { return std::less<const char*>()(entry.name, n); });
+    if (found == m_entries.end() || found->node != element)
+        return false;
+    const auto first = uint32_t(found - m_entries.begin());
+    into.m_entries.assign(found, m_entries.begin() + found->end);
+    for (Entry& entry : into.m_entries)
+        entry.end -= first;
+    into.m_searchable = true;
+    return true;
+}
+
+void ElementIndex::clear()
+{
+    m_entries.clear();
+    m_searchable = false;
+}
+
+} // namespace xml

@@ -1,0 +1,38 @@
+#pragma once
+// The elements of one subtree in document order, each with its name and the extent of its own
+// descendants, for readers that look elements up by name again and again. In a parsed document
+// the element names lie in the parsed text in document order, so an index of one can hand the
+// part that covers an inner element to another index without a second walk.
+
+#include "xml/Node.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace xml {
+
+class ElementIndex {
+public:
+    struct Entry {
+        const char* name;
+        Node node;
+        uint32_t end; // the position just past the element's descendants
+    };
+
+    // Walks top: the node itself when it is an element, then every element below it.
+    void build(Node top);
+    // Copies the part of this index that covers element and its descendants into into. False,
+    // with into untouched, when this index cannot find element in itself.
+    bool extract(Node element, ElementIndex& into) const;
+    void clear();
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    // Whether extract can find elements here: the names lie at increasing addresses.
+    bool searchable() const { return m_searchable; }
+
+private:
+    std::vector<Entry> m_entries;
+    bool m_searchable = false;
+};
+
+} // namespace xml
