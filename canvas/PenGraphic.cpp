@@ -44,24 +44,26 @@ void PenGraphic::DrawReally(paint::Graphics& graphics, paint::Pen& pen)
         graphics.DrawPath(pen, *path);
 }
 
-void PenGraphic::Push(PointF vertex)
+// The steps of Creation are inline: each runs for every input point of a stroke, live or
+// replayed from a file.
+inline void PenGraphic::Push(PointF vertex)
 {
     // At most three vertices per run are pushed; the array has room for ten.
     if (newVertexCount < 10)
         newVertices[newVertexCount++] = vertex;
 }
 
-void PenGraphic::Append(PointF from, PointF to)
-{
-    Building().AddLine(from, to);
-}
-
-paint::GraphicsPath& PenGraphic::Building()
+inline paint::GraphicsPath& PenGraphic::Building()
 {
     return replayPath ? *replayPath : *path;
 }
 
-void PenGraphic::Announce()
+inline void PenGraphic::Append(PointF from, PointF to)
+{
+    Building().AddLine(from, to);
+}
+
+inline void PenGraphic::Announce()
 {
     if (replayPath)
         replayNoticeDue = true;
@@ -135,7 +137,7 @@ void PenGraphic::FinishFirstPoint(PointF p)
     Announce();
 }
 
-void PenGraphic::AppendRun(PointF mid)
+inline void PenGraphic::AppendRun(PointF mid)
 {
     PointF& v = lastVertex;
     PointF& l = lastPoint;

@@ -7,8 +7,10 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 #include "paint/GraphicsPath.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -95,10 +97,44 @@ public:
 private:
     static bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+    // A run of fewer than eight digits at the start of the eight bytes at p, found and added up
+    // without a branch per digit: how many digits, and their value (0 digits: 0).
+    struct ShortRun {
+        int digits;
+        uint32_t value;
+    };
+    static ShortRun ShortDigitRun(const char* p)
+    {
+        uint64_t bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        if constexpr (std::endian::native == std::endian::big)
+            bytes = __builtin_bswap64(bytes);
+        // A byte is a digit when its high half is 3 and its low half at most 9.
+        const uint64_t notDigit = ((bytes & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030)
+            | (((bytes & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0);
+        const int digits = notDigit ? std::countr_zero(notDigit) / 8 : 8;
+        if (digits == 0 || digits == 8)
+            return {digits, 0};
+        // The digits moved up behind zeros ("123" as "00000123"), then summed pairwise.
+        uint64_t v = (bytes & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - digits));
+        v = v * 10 + (v >> 8);
+        v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32)))
+                + (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))))
+            >> 32;
+        return {digits, uint32_t(v)};
+    }
+
     // The digits of an integer part, as value * 10 + digit in doubles from zero. Up to 15 digits
     // that sum is exact, so those are gathered as an integer first.
     static const char* TakeInteger(const char* p, const char* end, double& value)
     {
+        if (end - p >= 8) {
+            const ShortRun run = ShortDigitRun(p);
+            if (run.digits < 8) {
+                value = double(run.value);
+                return p + run.digits;
+            }
+        }
         uint64_t whole = 0;
         int digits = 0;
         for (; p < end && IsDigit(*p) && digits < 15; ++p, ++digits)
@@ -112,6 +148,14 @@ private:
     // Fraction digits are gathered whole and divided once; past 18 they no longer count.
     static const char* TakeFraction(const char* p, const char* end, uint64_t& fraction, int& digits)
     {
+        if (digits == 0 && end - p >= 8) {
+            const ShortRun run = ShortDigitRun(p);
+            if (run.digits < 8) {
+                fraction = run.value;
+                digits = run.digits;
+                return p + run.digits;
+            }
+        }
         for (; p < end && IsDigit(*p); ++p) {
             if (digits < 18) {
                 fraction = fraction * 10 + uint64_t(*p - '0');
@@ -122,12 +166,13 @@ private:
     }
 
     // value + fraction / 10^digits. The writer's six decimals mostly stand for a multiple of 1/64,
-    // where that quotient is exact and needs no division; the sum is the same either way.
+    // where that quotient is exact and needs no division; the sum is the same either way (value is
+    // never negative, so adding a zero leaves it as it is).
     static double Folded(double value, uint64_t fraction, int digits)
     {
         static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-        if (fraction == 0)
+        if (digits == 0)
             return value;
         if (digits == 6 && fraction % 15625 == 0)
             return value + double(fraction / 15625) * 0x1p-6;
