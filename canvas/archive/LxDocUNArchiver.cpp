@@ -128,14 +128,23 @@ xml::LoadResult LxDocUNArchiver::LoadFile(const std::string& path)
 {
     ResetIndex();
     m_scope = {};
-    return m_document.loadFile(path);
+    return Indexed(m_document.loadFile(path, {}, &m_index));
 }
 
 xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
 {
     ResetIndex();
     m_scope = {};
-    return m_document.load(text);
+    return Indexed(m_document.load(text, {}, &m_index));
+}
+
+// The document's elements were listed while it was checked.
+xml::LoadResult LxDocUNArchiver::Indexed(xml::LoadResult loaded)
+{
+    m_indexed = loaded.ok;
+    if (m_indexed && m_index.searchable())
+        Lend();
+    return loaded;
 }
 
 void LxDocUNArchiver::LoadElement(xml::Node element)

@@ -77,6 +77,7 @@ private:
     void CompleteList();
     void Index();
     void ResetIndex();
+    xml::LoadResult Indexed(xml::LoadResult loaded);
     // A reader whose index covers its whole document lends parts of it to the readers of
     // elements inside that document (a page's graphics, a group's members) while it lives.
     void Lend();

@@ -12,17 +12,24 @@ constexpr uint32_t kNotElement = UINT32_MAX;
 
 } // namespace
 
-void ElementIndex::build(Node top)
+ElementIndex::Shape ElementIndex::build(Node top, std::size_t maxEntries)
 {
     clear();
     m_searchable = true;
+    Shape shape;
     pugi::xml_node root(top.handle());
     if (!root)
-        return;
+        return shape;
     // The position of each open node's entry, or kNotElement, from the top down to the node.
     std::vector<uint32_t> open;
+    int depth = 0;
     auto enter = [&](const pugi::xml_node& node) {
         if (node.type() != pugi::node_element) {
+            open.push_back(kNotElement);
+            return;
+        }
+        shape.depth = std::max(shape.depth, ++depth);
+        if (++shape.elements > maxEntries) {
             open.push_back(kNotElement);
             return;
         }
@@ -32,10 +39,12 @@ void ElementIndex::build(Node top)
         open.push_back(uint32_t(m_entries.size()));
         m_entries.push_back({name, Node(node.internal_object()), 0});
     };
-    auto leave = [&] {
+    auto leave = [&](const pugi::xml_node& node) {
         if (open.back() != kNotElement)
             m_entries[open.back()].end = uint32_t(m_entries.size());
         open.pop_back();
+        if (node.type() == pugi::node_element)
+            --depth;
     };
     pugi::xml_node n = root;
     enter(n);
@@ -46,9 +55,12 @@ void ElementIndex::build(Node top)
             continue;
         }
         for (;;) {
-            leave();
-            if (n == root)
-                return;
+            leave(n);
+            if (n == root) {
+                if (shape.elements > maxEntries)
+                    clear();
+                return shape;
+            }
             if (pugi::xml_node sibling = n.next_sibling()) {
                 n = sibling;
                 enter(n);

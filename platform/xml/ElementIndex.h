@@ -6,6 +6,7 @@
 
 #include "xml/Node.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +20,16 @@ public:
         uint32_t end; // the position just past the element's descendants
     };
 
-    // Walks top: the node itself when it is an element, then every element below it.
-    void build(Node top);
+    // What a walk met: the elements at and below its top, and the most of them nested inside
+    // each other (an element alone is 1).
+    struct Shape {
+        std::size_t elements = 0;
+        int depth = 0;
+    };
+
+    // Walks top: the node itself when it is an element, then every element below it. Past
+    // maxEntries elements the walk only counts, and the index is left empty.
+    Shape build(Node top, std::size_t maxEntries = SIZE_MAX);
     // Copies the part of this index that covers element and its descendants into into. False,
     // with into untouched, when this index cannot find element in itself.
     bool extract(Node element, ElementIndex& into) const;

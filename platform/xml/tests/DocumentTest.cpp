@@ -176,6 +176,22 @@ TEST(XmlElementIndex, ListsASubtreeAndHandsOnTheParts)
     EXPECT_FALSE(index.extract(other.root(), none));
     EXPECT_FALSE(index.extract(Node(), none));
     EXPECT_TRUE(none.entries().empty());
+
+    // Loading lists the same from the walk that checks the limits, and nothing when it refuses.
+    Document loaded;
+    xml::ElementIndex atLoad;
+    ASSERT_TRUE(loaded.load("<a><b>t<c/><d><e/></d></b><f/></a>", {}, &atLoad));
+    EXPECT_EQ(listed(atLoad), "a6 b5 c3 d5 e5 f6 ");
+    xml::Limits few;
+    few.maxElements = 3;
+    const xml::LoadResult tooMany = loaded.load("<a><b>t<c/><d><e/></d></b><f/></a>", few, &atLoad);
+    EXPECT_EQ(tooMany.error, "the document holds more than 3 elements");
+    EXPECT_TRUE(atLoad.entries().empty());
+    xml::Limits shallow;
+    shallow.maxDepth = 2;
+    const xml::LoadResult tooDeep = loaded.load("<a><b><c/></b></a>", shallow, &atLoad);
+    EXPECT_EQ(tooDeep.error, "elements are nested deeper than 2 levels");
+    EXPECT_TRUE(atLoad.entries().empty());
 }
 
 TEST(XmlDocument, RefusesHostileAndBrokenInput)
