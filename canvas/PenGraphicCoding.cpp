@@ -174,8 +174,13 @@ private:
             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
         if (digits == 0)
             return value;
-        if (digits == 6 && fraction % 15625 == 0)
-            return value + double(fraction / 15625) * 0x1p-6;
+        if (digits == 6) {
+            // A multiple of 15625 times the inverse of 15625 modulo 2^32 is its quotient, every
+            // other number gives more than the largest quotient.
+            const uint32_t sixtyFourths = uint32_t(fraction) * 0x68C26139u;
+            if (sixtyFourths <= 999999u / 15625u)
+                return value + double(sixtyFourths) * 0x1p-6;
+        }
         return value + double(fraction) / kPowers[digits];
     }
 };
