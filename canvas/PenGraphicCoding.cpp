@@ -88,7 +88,11 @@ public:
             }
             if (inProgress)
                 endNumber();
-            minusPending = ch == '-';
+            // Of a run of separators only the last one counts, as a minus or not.
+            char last = ch;
+            while (p < end && !IsDigit(*p) && *p != '.')
+                last = *p++;
+            minusPending = last == '-';
         }
         if (inProgress)
             endNumber();
