@@ -73,6 +73,11 @@ public:
                 // An integer part always starts from zero: a number ends before the next begins.
                 if (!inProgress)
                     negative = minus;
+                if (!inProgress && end - p >= 16 && TakeWrittenNumber(p, value, fraction, fractionDigits)) {
+                    inProgress = true;
+                    inFraction = true;
+                    continue;
+                }
                 inProgress = true;
                 p = TakeInteger(p, end, value);
                 continue;
@@ -126,6 +131,25 @@ private:
                 + (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))))
             >> 32;
         return {digits, uint32_t(v)};
+    }
+
+    // A number as the writer writes it (up to seven digits, a point, six digits, then neither a
+    // digit nor a point) at the start of the sixteen bytes at p, taken at once. It leaves the state
+    // as reading it digit by digit does, up to the character that ends it.
+    static bool TakeWrittenNumber(const char*& p, double& value, uint64_t& fraction, int& fractionDigits)
+    {
+        const ShortRun whole = ShortDigitRun(p);
+        if (whole.digits == 0 || whole.digits == 8 || p[whole.digits] != '.')
+            return false;
+        const char* decimals = p + whole.digits + 1;
+        const ShortRun six = ShortDigitRun(decimals);
+        if (six.digits != 6 || decimals[6] == '.')
+            return false;
+        value = double(whole.value);
+        fraction = six.value;
+        fractionDigits = 6;
+        p = decimals + 6;
+        return true;
     }
 
     // The digits of an integer part, as value * 10 + digit in doubles from zero. Up to 15 digits

@@ -244,10 +244,22 @@ std::vector<std::string> SamplePathTexts()
             "-3 -4 L -.5 7-8", "12345678901234567890 1 2.123456789012345678901 3", "0,10;20|10 30e1 40"};
     std::mt19937 random(20241217);
     auto below = [&](unsigned n) { return unsigned(random() % n); };
-    for (int c = 0; c < 200; ++c) {
+    for (int c = 0; c < 400; ++c) {
         std::string text;
         char buffer[64];
-        if (c % 4 == 3) {
+        if (c % 5 == 4) {
+            // Numbers of every length on either side of the point, some with a second point.
+            for (unsigned i = 0, n = below(20); i < n; ++i) {
+                text += below(3) == 0 ? " L " : below(2) ? " " : "-";
+                for (unsigned k = 0, digits = below(10); k < digits; ++k)
+                    text += char('0' + below(10));
+                for (unsigned point = 0, points = below(5) == 0 ? 2 : 1; point < points; ++point) {
+                    text += '.';
+                    for (unsigned k = 0, digits = below(9); k < digits; ++k)
+                        text += char('0' + below(10));
+                }
+            }
+        } else if (c % 5 == 3) {
             static const char kAlphabet[] = "0123456789.  ML-e+,";
             for (unsigned i = 0, n = below(300); i < n; ++i)
                 text += kAlphabet[below(sizeof kAlphabet - 1)];
@@ -255,7 +267,7 @@ std::vector<std::string> SamplePathTexts()
             double x = below(400), y = below(400);
             for (unsigned i = 0, n = below(60); i < n; ++i) {
                 std::snprintf(
-                    buffer, sizeof buffer, c % 4 == 2 ? "%s%.3f %.17g" : "%s%f %f", i ? " L " : "M ", x, y);
+                    buffer, sizeof buffer, c % 5 == 2 ? "%s%.3f %.17g" : "%s%f %f", i ? " L " : "M ", x, y);
                 text += buffer;
                 const int step = int(below(9)) - 4;
                 (below(3) == 0 ? y : x) += below(2) ? step : step * 0.375;
