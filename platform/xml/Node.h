@@ -14,11 +14,22 @@ struct xml_attribute_struct;
 namespace xml {
 
 // Where the last attribute lookup on a node stopped; attributes read in their stored order
-// are then found at once.
+// are then found at once. It keeps the node's attributes from its first lookup on, so it holds
+// while they are not changed.
 class AttributeHint {
+public:
+    AttributeHint() { }
+
 private:
     friend class Node;
-    pugi::xml_attribute_struct* m_at = nullptr;
+    static constexpr int kKept = 24;
+
+    pugi::xml_node_struct* m_node = nullptr; // the node whose attributes are kept
+    int m_count = 0; // the kept ones, or -1 when the node has more than kKept
+    int m_next = 0; // where the next search begins; m_count stands for the first attribute
+    const char* m_names[kKept];
+    const char* m_values[kKept];
+    pugi::xml_attribute_struct* m_at = nullptr; // where to begin when they are not kept
 };
 
 class Node {

@@ -142,6 +142,27 @@ TEST(XmlDocument, CollectsElementsByExactNameInDocumentOrder)
     EXPECT_EQ(doc.root().attribute("missing"), nullptr);
 }
 
+TEST(XmlDocument, HintedAttributeLookupsSearchOnFromTheLastOne)
+{
+    // A repeated name is found again after the one found last, the search wrapping round to the
+    // first attribute; on an element with many attributes as on one with few.
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += " f" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    for (const std::string& tail : {std::string(), many}) {
+        Document doc;
+        ASSERT_TRUE(doc.load("<a x='1' y='2' x='3'" + tail + " z='4'/>"));
+        const Node a = doc.root();
+        xml::AttributeHint hint;
+        std::string seen;
+        for (const char* name : {"x", "x", "x", "z", "y", "w", "x", "f29", "x"}) {
+            const char* value = a.attribute(name, hint);
+            seen += value ? value : "-";
+        }
+        EXPECT_EQ(seen, tail.empty() ? "13142-3-1" : "13142-3291") << tail.size();
+    }
+}
+
 TEST(XmlElementIndex, ListsASubtreeAndHandsOnTheParts)
 {
     Document doc;
