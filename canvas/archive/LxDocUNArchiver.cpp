@@ -8,6 +8,7 @@
 #include <cstring>
 #include <locale.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -186,6 +187,7 @@ void LxDocUNArchiver::Index()
 void LxDocUNArchiver::Lend()
 {
     std::lock_guard guard(g_lendersLock);
+    m_lendingThread = std::this_thread::get_id();
     g_lenders.push_back(this);
     m_lending = true;
 }
@@ -199,11 +201,13 @@ void LxDocUNArchiver::StopLending()
     m_lending = false;
 }
 
+// Only from readers of the same thread: a lender goes on filling in its index while it reads.
 bool LxDocUNArchiver::Borrow(xml::Node element, xml::ElementIndex& into)
 {
+    const std::thread::id thread = std::this_thread::get_id();
     std::lock_guard guard(g_lendersLock);
     for (auto lender = g_lenders.rbegin(); lender != g_lenders.rend(); ++lender)
-        if ((*lender)->m_index.extract(element, into))
+        if ((*lender)->m_lendingThread == thread && (*lender)->m_index.extract(element, into))
             return true;
     return false;
 }
@@ -230,11 +234,9 @@ const ArchiveValue* LxDocUNArchiver::decodeObjectForKey(const char* key)
     const xml::ElementIndex::Entry* first = nullptr;
     if (m_current) {
         Index();
-        for (const xml::ElementIndex::Entry& entry : m_index.entries())
-            if (std::strcmp(entry.name, key) == 0) {
-                first = &entry;
-                break;
-            }
+        const std::size_t found = m_index.find(key);
+        if (found < m_index.entries().size())
+            first = &m_index.entries()[found];
     }
     m_count = first ? 1 : 0;
     if (!first)
@@ -251,9 +253,9 @@ void LxDocUNArchiver::CompleteList()
     if (!m_listKey)
         return;
     m_list.clear();
-    for (const xml::ElementIndex::Entry& entry : m_index.entries())
-        if (std::strcmp(entry.name, m_listKey) == 0)
-            m_list.push_back(entry.node);
+    const std::vector<xml::ElementIndex::Entry>& entries = m_index.entries();
+    for (std::size_t i = m_index.find(m_listKey); i < entries.size(); i = m_index.find(m_listKey, i + 1))
+        m_list.push_back(entries[i].node);
     m_count = int(m_list.size());
     m_listKey = nullptr;
 }

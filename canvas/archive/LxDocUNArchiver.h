@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,7 @@ private:
     xml::ElementIndex m_index;
     bool m_indexed = false;
     bool m_lending = false;
+    std::thread::id m_lendingThread;
     xml::Node m_hintNode;
     xml::AttributeHint m_hint;
 };

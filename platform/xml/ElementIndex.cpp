@@ -1,6 +1,7 @@
 #include "xml/ElementIndex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <pugixml.hpp>
 
@@ -9,6 +10,14 @@ namespace xml {
 namespace {
 
 constexpr uint32_t kNotElement = UINT32_MAX;
+
+uint64_t PrefixOf(const char* name)
+{
+    uint64_t prefix = 0;
+    for (int i = 0; i < 8 && name[i]; ++i)
+        prefix |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return prefix;
+}
 
 } // namespace
 
@@ -37,7 +46,7 @@ ElementIndex::Shape ElementIndex::build(Node top, std::size_t maxEntries)
         if (!m_entries.empty() && !std::less<const char*>()(m_entries.back().name, name))
             m_searchable = false;
         open.push_back(uint32_t(m_entries.size()));
-        m_entries.push_back({name, Node(node.internal_object()), 0});
+        m_entries.push_back({name, Node(node.internal_object()), 0, 0});
     };
     auto leave = [&](const pugi::xml_node& node) {
         if (open.back() != kNotElement)
@@ -69,6 +78,19 @@ ElementIndex::Shape ElementIndex::build(Node top, std::size_t maxEntries)
             n = n.parent();
         }
     }
+}
+
+std::size_t ElementIndex::find(const char* name, std::size_t from) const
+{
+    const uint64_t prefix = PrefixOf(name);
+    for (std::size_t i = from; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (entry.prefix == 0)
+            entry.prefix = PrefixOf(entry.name);
+        if (entry.prefix == prefix && std::strcmp(entry.name, name) == 0)
+            return i;
+    }
+    return m_entries.size();
 }
 
 bool ElementIndex::extract(Node element, ElementIndex& into) const

@@ -18,7 +18,14 @@ public:
         const char* name;
         Node node;
         uint32_t end; // the position just past the element's descendants
+        // The name's first eight bytes (zeros past its end) once a lookup has read them, else 0:
+        // later lookups, and the indexes this one hands parts to, pass over other names without
+        // reading them again.
+        mutable uint64_t prefix;
     };
+
+    // The first entry at or after from named name, or the end of the entries.
+    std::size_t find(const char* name, std::size_t from = 0) const;
 
     // What a walk met: the elements at and below its top, and the most of them nested inside
     // each other (an element alone is 1).

@@ -189,6 +189,27 @@ TEST(XmlElementIndex, ListsASubtreeAndHandsOnTheParts)
         EXPECT_EQ(part.entries().front().node, inner);
     }
 
+    // Names alike in their first eight bytes and beyond are told apart, the second time as the
+    // first, in the index and in the parts it hands on.
+    Document alike;
+    ASSERT_TRUE(alike.load("<kov_graphic_doc><kov_graphic-list><kov_graphic/><x/></kov_graphic-list>"
+                           "<kov_graphic/><kov_graphic_do/></kov_graphic_doc>"));
+    xml::ElementIndex names;
+    names.build(alike.root());
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(names.find("kov_graphic"), 2u);
+        EXPECT_EQ(names.find("kov_graphic", 3), 4u);
+        EXPECT_EQ(names.find("kov_graphic", 5), 6u);
+        EXPECT_EQ(names.find("kov_graphic_do"), 5u);
+        EXPECT_EQ(names.find("x"), 3u);
+        EXPECT_EQ(names.find("kov_graphic_doc", 1), 6u);
+        EXPECT_EQ(names.find(""), 6u);
+    }
+    xml::ElementIndex list;
+    ASSERT_TRUE(names.extract(alike.root().children().at(0), list));
+    EXPECT_EQ(list.find("kov_graphic"), 1u);
+    EXPECT_EQ(list.find("kov_graphic-list"), 0u);
+
     // Nodes it does not list are not found: a text, an element of another document.
     xml::ElementIndex none;
     EXPECT_FALSE(index.extract(b.children().at(0), none));
