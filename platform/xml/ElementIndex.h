@@ -24,9 +24,6 @@ public:
         mutable uint64_t prefix;
     };
 
-    // The first entry at or after from named name, or the end of the entries.
-    std::size_t find(const char* name, std::size_t from = 0) const;
-
     // What a walk met: the elements at and below its top, and the most of them nested inside
     // each other (an element alone is 1).
     struct Shape {
@@ -37,6 +34,9 @@ public:
     // Walks top: the node itself when it is an element, then every element below it. Past
     // maxEntries elements the walk only counts, and the index is left empty.
     Shape build(Node top, std::size_t maxEntries = SIZE_MAX);
+    // The position of the first entry at or after from named name, or the number of entries.
+    // It notes the prefixes it reads, so an index serves one thread at a time.
+    std::size_t find(const char* name, std::size_t from = 0) const;
     // Copies the part of this index that covers element and its descendants into into. False,
     // with into untouched, when this index cannot find element in itself.
     bool extract(Node element, ElementIndex& into) const;
