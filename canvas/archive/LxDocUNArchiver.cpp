@@ -218,12 +218,11 @@ xml::Node LxDocUNArchiver::decodeObject()
     return m_current;
 }
 
-const ArchiveValue* LxDocUNArchiver::Read(xml::Node node)
+// Lookups only ever find elements.
+const ArchiveValue* LxDocUNArchiver::Read(xml::Node element)
 {
-    m_text = node.typeName();
-    if (!node.isElement())
-        return nullptr;
-    m_value.setElement(node);
+    m_text = element.typeName();
+    m_value.setElement(element);
     return &m_value;
 }
 

@@ -84,7 +84,7 @@ private:
     void Lend();
     void StopLending();
     static bool Borrow(xml::Node element, xml::ElementIndex& into);
-    const ArchiveValue* Read(xml::Node node);
+    const ArchiveValue* Read(xml::Node element);
     static xml::Node At(const std::vector<xml::Node>& list, int index);
 
     std::vector<xml::Node> m_list;
