@@ -98,10 +98,13 @@ void PathGraphic::Creation(PointF anchor, PointF current)
 void PathGraphic::SetFrameSize(SizeF size)
 {
     // An axis without extent has nothing to scale from; its points stay as they are.
-    float sx = frame.Width != 0 ? size.Width / frame.Width : 1;
-    float sy = frame.Height != 0 ? size.Height / frame.Height : 1;
-    paint::Matrix scale;
-    scale.Scale(sx, sy);
-    path->Transform(scale);
+    // A path without points (as a stored stroke's before its points are read) has nothing to scale.
+    if (path->GetPointCount() > 0) {
+        float sx = frame.Width != 0 ? size.Width / frame.Width : 1;
+        float sy = frame.Height != 0 ? size.Height / frame.Height : 1;
+        paint::Matrix scale;
+        scale.Scale(sx, sy);
+        path->Transform(scale);
+    }
     Graphic::SetFrameSize(size);
 }

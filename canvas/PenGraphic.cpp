@@ -44,23 +44,51 @@ void PenGraphic::DrawReally(paint::Graphics& graphics, paint::Pen& pen)
         graphics.DrawPath(pen, *path);
 }
 
-void PenGraphic::Push(PointF vertex)
+// The steps of Creation are inline: each runs for every input point of a stroke, live or
+// replayed from a file.
+inline void PenGraphic::Push(PointF vertex)
 {
     // At most three vertices per run are pushed; the array has room for ten.
     if (newVertexCount < 10)
         newVertices[newVertexCount++] = vertex;
 }
 
-void PenGraphic::Append(PointF from, PointF to)
+inline paint::GraphicsPath& PenGraphic::Building()
 {
-    path->AddLine(from, to);
+    return replayPath ? *replayPath : *path;
+}
+
+inline void PenGraphic::Append(PointF from, PointF to)
+{
+    Building().AddLine(from, to);
+}
+
+inline void PenGraphic::Announce()
+{
+    if (replayPath)
+        replayNoticeDue = true;
+    else
+        subjectDidChanged();
+}
+
+void PenGraphic::LandReplay()
+{
+    if (!replayPath)
+        return;
+    // Nothing accepted leaves the stroke's own path as it was.
+    if (replayPath->GetPointCount() > 0)
+        *path = *replayPath;
+    replayPath = nullptr;
+    if (replayNoticeDue)
+        subjectDidChanged();
+    replayNoticeDue = false;
 }
 
 namespace {
 
-paint::RectF BoundsOf(std::initializer_list<paint::PointF> points)
+template <size_t N> paint::RectF BoundsOf(const paint::PointF (&points)[N])
 {
-    float left = points.begin()->X, top = points.begin()->Y, right = left, bottom = top;
+    float left = points[0].X, top = points[0].Y, right = left, bottom = top;
     for (const paint::PointF& p : points) {
         left = std::min(left, p.X);
         top = std::min(top, p.Y);
@@ -75,6 +103,26 @@ double SquaredLength(paint::PointF v)
     return double(v.X) * v.X + double(v.Y) * v.Y;
 }
 
+// Whether the turn between u and w has a cosine beyond 0.995 either way: |u.w| / sqrt(|u|^2 |w|^2)
+// in doubles. Away from the threshold the squares of both sides decide it the same way without
+// the root and the division (their rounding is far below the margin); close to it, and for zero
+// or unbounded lengths, the quotient itself is taken.
+bool NearlyStraight(paint::PointF u, paint::PointF w)
+{
+    constexpr double kCosine = 0.995;
+    constexpr double kMargin = 1e-9;
+    const double squares = SquaredLength(u) * SquaredLength(w);
+    const double dot = double(u.X) * w.X + double(u.Y) * w.Y;
+    const double left = dot * dot;
+    const double right = squares * (kCosine * kCosine);
+    if (left > right * (1 + kMargin))
+        return true;
+    if (left < right * (1 - kMargin))
+        return false;
+    const double lengths = std::sqrt(squares);
+    return lengths != 0 && std::fabs(dot / lengths) > kCosine;
+}
+
 } // namespace
 
 void PenGraphic::FinishFirstPoint(PointF p)
@@ -86,10 +134,10 @@ void PenGraphic::FinishFirstPoint(PointF p)
     newVertices[1] = p;
     newVertices[0] = before;
     newVertexCount = 2;
-    subjectDidChanged();
+    Announce();
 }
 
-void PenGraphic::AppendRun(PointF mid)
+inline void PenGraphic::AppendRun(PointF mid)
 {
     PointF& v = lastVertex;
     PointF& l = lastPoint;
@@ -112,11 +160,8 @@ void PenGraphic::AppendRun(PointF mid)
     }
     PointF corner((2 * l.X + v.X + mid.X) / 4, (2 * l.Y + v.Y + mid.Y) / 4);
     l = corner;
-    PointF u = corner - v, w = mid - corner;
-    double lengths = std::sqrt(SquaredLength(u) * SquaredLength(w));
-    bool shortRun = SquaredLength(mid - v) < 25;
-    bool straight = lengths != 0 && std::fabs((double(u.X) * w.X + double(u.Y) * w.Y) / lengths) > 0.995;
-    if (shortRun || straight) {
+    const bool shortRun = SquaredLength(mid - v) < 25;
+    if (shortRun || NearlyStraight(corner - v, mid - corner)) {
         Append(v, mid);
         Push(mid);
         return;
@@ -137,7 +182,7 @@ void PenGraphic::Creation(PointF, PointF p)
         return;
     }
     if (pointCount == 2) {
-        path->Reset(); // the dot goes
+        Building().Reset(); // the dot goes
         newVertices[0] = newVertices[1];
     } else {
         newVertices[0] = newVertices[newVertexCount - 1];
@@ -149,7 +194,7 @@ void PenGraphic::Creation(PointF, PointF p)
     frame = BoundsOf({lastVertex, lastPoint, mid});
     lastVertex = mid;
     lastPoint = p;
-    subjectDidChanged();
+    Announce();
 }
 
 void PenGraphic::EndCreation()
@@ -157,8 +202,9 @@ void PenGraphic::EndCreation()
     if (lastVertex != lastPoint) {
         Append(lastVertex, lastPoint);
         frame = BoundsOf({lastVertex, lastPoint});
-        subjectDidChanged();
+        Announce();
     }
+    LandReplay();
     float minX = 9999, minY = 9999, maxX = -9999, maxY = -9999;
     for (const PointF& p : path->GetPoints()) {
         minX = std::min(minX, p.X);

@@ -40,9 +40,21 @@ public:
     int32_t newVertexCount = 0;
 
 private:
+    // A stroke read back where no one can watch it builds its path aside (see decode).
+    class QuietReplay;
+
     void InitPen();
     void Push(PointF vertex);
     void Append(PointF from, PointF to);
     void AppendRun(PointF mid);
     void FinishFirstPoint(PointF p);
+    // The path that Creation builds: the stroke's own, or the one of a quiet replay.
+    paint::GraphicsPath& Building();
+    // A change notice, or during a quiet replay the note that one is due.
+    void Announce();
+    // Ends a quiet replay: the path built aside becomes the stroke's, and the notice due is sent.
+    void LandReplay();
+
+    paint::GraphicsPath* replayPath = nullptr;
+    bool replayNoticeDue = false;
 };

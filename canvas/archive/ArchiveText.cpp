@@ -47,7 +47,12 @@ std::string ArchiveText::Size(float width, float height)
 
 std::string ArchiveText::Frame(float x, float y, float width, float height)
 {
-    return "{" + Point(x, y) + ", " + Point(width, height) + "}";
+    std::string out = "{";
+    out += Point(x, y);
+    out += ", ";
+    out += Point(width, height);
+    out += '}';
+    return out;
 }
 
 std::string ArchiveText::Color(uint32_t argb)
@@ -79,14 +84,6 @@ int ArchiveText::Truncate(float value)
     if (value <= -2147483648.0f)
         return std::numeric_limits<int>::min();
     return int(value);
-}
-
-float ArchiveText::Coordinate(float value)
-{
-    constexpr float kLimit = 1e7f;
-    if (!std::isfinite(value))
-        return 0;
-    return value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
 }
 
 float ArchiveText::Angle(float value)

@@ -2,6 +2,7 @@
 // The text forms of archived values. Numbers are written as "%f" would write them in the C
 // locale (six decimals, a point), whatever the user's locale.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,13 @@ public:
     static int Truncate(float value);
     // Stored coordinates and sizes as the model can take them: a value that is not finite
     // reads as 0, others are kept within plus or minus ten million.
-    static float Coordinate(float value);
+    static float Coordinate(float value)
+    {
+        constexpr float kLimit = 1e7f;
+        if (!std::isfinite(value))
+            return 0;
+        return value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
+    }
     // A stored angle: not finite reads as 0; one too large to hold whole degrees is reduced
     // to its remainder of 360.
     static float Angle(float value);

@@ -1,24 +1,5 @@
 #include "canvas/archive/ArchiveValue.h"
 
-void ArchiveValue::clear()
-{
-    m_attribute = nullptr;
-    m_element = {};
-    m_viewReady = false;
-}
-
-void ArchiveValue::setAttributeText(const char* text)
-{
-    clear();
-    m_attribute = text;
-}
-
-void ArchiveValue::setElement(xml::Node element)
-{
-    clear();
-    m_element = element;
-}
-
 std::string_view ArchiveValue::text() const
 {
     if (m_attribute)

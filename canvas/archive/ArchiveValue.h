@@ -12,9 +12,23 @@
 
 class ArchiveValue {
 public:
-    void clear();
-    void setAttributeText(const char* text);
-    void setElement(xml::Node element);
+    // Set for every value a reader hands back, so kept inline.
+    void clear()
+    {
+        m_attribute = nullptr;
+        m_element = {};
+        m_viewReady = false;
+    }
+    void setAttributeText(const char* text)
+    {
+        clear();
+        m_attribute = text;
+    }
+    void setElement(xml::Node element)
+    {
+        clear();
+        m_element = element;
+    }
 
     bool isEmpty() const { return !m_attribute && !m_element; }
     // UTF-8, as stored.

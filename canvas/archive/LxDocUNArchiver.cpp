@@ -1,11 +1,14 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -36,14 +39,18 @@ float readNumber(std::string_view text)
     while (i < n && isBlank(text[i]))
         ++i;
     const size_t start = i;
+    const bool negative = i < n && text[i] == '-';
     if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
+    // The digits as one integer, while it is exact in a double.
+    uint64_t mantissa = 0;
     size_t digits = 0;
-    for (; i < n && isDigit(text[i]); ++i)
-        ++digits;
+    size_t fractionDigits = 0;
+    for (; i < n && isDigit(text[i]); ++i, ++digits)
+        mantissa = mantissa * 10 + uint64_t(text[i] - '0');
     if (i < n && text[i] == '.')
-        for (++i; i < n && isDigit(text[i]); ++i)
-            ++digits;
+        for (++i; i < n && isDigit(text[i]); ++i, ++digits, ++fractionDigits)
+            mantissa = mantissa * 10 + uint64_t(text[i] - '0');
     if (digits == 0)
         return 0;
     size_t end = i;
@@ -56,6 +63,13 @@ float readNumber(std::string_view text)
             ++j;
         if (j > exponentStart)
             end = j;
+    }
+    // Both parts of the quotient are exact, so the division rounds it as a full conversion does.
+    static constexpr double kPowers[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (end == i && digits <= 15) {
+        const double value = double(mantissa) / kPowers[fractionDigits];
+        return float(negative ? -value : value);
     }
     const char* first = text.data() + start;
     const char* last = text.data() + end;
@@ -100,20 +114,38 @@ uint32_t colourByte(std::string_view part)
     return uint32_t(int(scaled)) & 0xFF;
 }
 
+// The readers that lend parts of their index, the latest first.
+std::mutex g_lendersLock;
+std::vector<const LxDocUNArchiver*> g_lenders;
+
 } // namespace
+
+LxDocUNArchiver::~LxDocUNArchiver()
+{
+    StopLending();
+}
 
 xml::LoadResult LxDocUNArchiver::LoadFile(const std::string& path)
 {
     ResetIndex();
     m_scope = {};
-    return m_document.loadFile(path);
+    return Indexed(m_document.loadFile(path, {}, &m_index));
 }
 
 xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
 {
     ResetIndex();
     m_scope = {};
-    return m_document.load(text);
+    return Indexed(m_document.load(text, {}, &m_index));
+}
+
+// The document's elements were listed while it was checked.
+xml::LoadResult LxDocUNArchiver::Indexed(xml::LoadResult loaded)
+{
+    m_indexed = loaded.ok;
+    if (m_indexed && m_index.searchable())
+        Lend();
+    return loaded;
 }
 
 void LxDocUNArchiver::LoadElement(xml::Node element)
@@ -131,11 +163,12 @@ xml::Node LxDocUNArchiver::Root() const
 
 void LxDocUNArchiver::ResetIndex()
 {
-    m_elements.clear();
+    StopLending();
+    m_index.clear();
     m_indexed = false;
     m_list.clear();
     m_count = 0;
-    m_listKey.clear();
+    m_listKey = nullptr;
     m_hintNode = {};
 }
 
@@ -143,10 +176,40 @@ void LxDocUNArchiver::Index()
 {
     if (m_indexed)
         return;
-    m_elements.reserve(16);
-    if (const xml::Node root = Root())
-        root.collectElements(m_elements);
+    const xml::Node root = Root();
+    if (!Borrow(root, m_index))
+        m_index.build(root);
     m_indexed = true;
+    if (m_index.searchable())
+        Lend();
+}
+
+void LxDocUNArchiver::Lend()
+{
+    std::lock_guard guard(g_lendersLock);
+    m_lendingThread = std::this_thread::get_id();
+    g_lenders.push_back(this);
+    m_lending = true;
+}
+
+void LxDocUNArchiver::StopLending()
+{
+    if (!m_lending)
+        return;
+    std::lock_guard guard(g_lendersLock);
+    g_lenders.erase(std::find(g_lenders.begin(), g_lenders.end(), this));
+    m_lending = false;
+}
+
+// Only from readers of the same thread: a lender goes on filling in its index while it reads.
+bool LxDocUNArchiver::Borrow(xml::Node element, xml::ElementIndex& into)
+{
+    const std::thread::id thread = std::this_thread::get_id();
+    std::lock_guard guard(g_lendersLock);
+    for (auto lender = g_lenders.rbegin(); lender != g_lenders.rend(); ++lender)
+        if ((*lender)->m_lendingThread == thread && (*lender)->m_index.extract(element, into))
+            return true;
+    return false;
 }
 
 xml::Node LxDocUNArchiver::decodeObject()
@@ -155,48 +218,45 @@ xml::Node LxDocUNArchiver::decodeObject()
     return m_current;
 }
 
-const ArchiveValue* LxDocUNArchiver::Read(xml::Node node)
+// Lookups only ever find elements.
+const ArchiveValue* LxDocUNArchiver::Read(xml::Node element)
 {
-    m_text = node.typeName();
-    if (!node.isElement())
-        return nullptr;
-    m_value.setElement(node);
+    m_text = element.typeName();
+    m_value.setElement(element);
     return &m_value;
 }
 
 const ArchiveValue* LxDocUNArchiver::decodeObjectForKey(const char* key)
 {
     m_list.clear();
-    m_listKey.clear();
-    xml::Node first;
+    m_listKey = nullptr;
+    const xml::ElementIndex::Entry* first = nullptr;
     if (m_current) {
         Index();
-        for (const auto& [name, element] : m_elements)
-            if (std::strcmp(name, key) == 0) {
-                first = element;
-                break;
-            }
+        const std::size_t found = m_index.find(key);
+        if (found < m_index.entries().size())
+            first = &m_index.entries()[found];
     }
     m_count = first ? 1 : 0;
     if (!first)
         return nullptr;
-    m_list.push_back(first);
-    m_listKey = key;
-    m_selected = first;
+    m_list.push_back(first->node);
+    m_listKey = first->name;
+    m_selected = first->node;
     return Read(m_selected);
 }
 
 // Most lookups only want their first match; the others are gathered on demand.
 void LxDocUNArchiver::CompleteList()
 {
-    if (m_listKey.empty())
+    if (!m_listKey)
         return;
     m_list.clear();
-    for (const auto& [name, element] : m_elements)
-        if (m_listKey == name)
-            m_list.push_back(element);
+    const std::vector<xml::ElementIndex::Entry>& entries = m_index.entries();
+    for (std::size_t i = m_index.find(m_listKey); i < entries.size(); i = m_index.find(m_listKey, i + 1))
+        m_list.push_back(entries[i].node);
     m_count = int(m_list.size());
-    m_listKey.clear();
+    m_listKey = nullptr;
 }
 
 const std::vector<xml::Node>& LxDocUNArchiver::KeptList()
@@ -242,7 +302,7 @@ xml::Node LxDocUNArchiver::SelectObjectForID(int index)
 
 void LxDocUNArchiver::GetChilds()
 {
-    m_listKey.clear();
+    m_listKey = nullptr;
     m_list = m_current.children();
     m_count = int(m_list.size());
 }

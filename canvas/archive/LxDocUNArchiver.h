@@ -10,17 +10,19 @@
 #include "paint/PointF.h"
 #include "paint/RectF.h"
 #include "xml/Document.h"
+#include "xml/ElementIndex.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 class LxDocUNArchiver {
 public:
     LxDocUNArchiver() = default;
-    ~LxDocUNArchiver() = default;
+    ~LxDocUNArchiver();
     LxDocUNArchiver(const LxDocUNArchiver&) = delete;
     LxDocUNArchiver& operator=(const LxDocUNArchiver&) = delete;
 
@@ -76,16 +78,26 @@ private:
     void CompleteList();
     void Index();
     void ResetIndex();
-    const ArchiveValue* Read(xml::Node node);
+    xml::LoadResult Indexed(xml::LoadResult loaded);
+    // A reader whose index covers its whole document lends parts of it to the readers of
+    // elements inside that document (a page's graphics, a group's members) while it lives.
+    void Lend();
+    void StopLending();
+    static bool Borrow(xml::Node element, xml::ElementIndex& into);
+    const ArchiveValue* Read(xml::Node element);
     static xml::Node At(const std::vector<xml::Node>& list, int index);
 
     std::vector<xml::Node> m_list;
     int m_count = 0;
-    std::string m_listKey; // the key whose matches m_list still has to gather, or empty
+    // The name of the key whose matches m_list still has to gather, as the document holds it,
+    // or null.
+    const char* m_listKey = nullptr;
     // Every element of the document with its name, in document order, gathered at the first
     // key lookup: a reader answers several lookups and never changes its document.
-    std::vector<std::pair<const char*, xml::Node>> m_elements;
+    xml::ElementIndex m_index;
     bool m_indexed = false;
+    bool m_lending = false;
+    std::thread::id m_lendingThread;
     xml::Node m_hintNode;
     xml::AttributeHint m_hint;
 };

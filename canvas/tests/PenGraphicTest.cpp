@@ -135,6 +135,29 @@ TEST_F(Stroke, ShortOrNearlyStraightRunsAddOneLine)
     }
 }
 
+TEST_F(Stroke, TurnsAroundTheStraightLimitFollowTheirCosine)
+{
+    // After (0, 0) and (100, 0) the run from (50, 0) turns at the smoothed corner towards the
+    // midpoint of (100, 0) and (200, h); near h = 20.2294 the cosine of that turn crosses 0.995.
+    int oneLine = 0, twoLines = 0;
+    for (float h = 20.2285f; h < 20.2305f; h = std::nextafter(h, 100.0f)) {
+        const PointF last(100, 0), vertex(50, 0), mid((100 + 200.0f) / 2, (0 + h) / 2);
+        const PointF corner((2 * last.X + vertex.X + mid.X) / 4, (2 * last.Y + vertex.Y + mid.Y) / 4);
+        const PointF u = corner - vertex, w = mid - corner;
+        const double k = (double(u.X) * w.X + double(u.Y) * w.Y)
+            / std::sqrt((double(u.X) * u.X + double(u.Y) * u.Y) * (double(w.X) * w.X + double(w.Y) * w.Y));
+        const bool straight = std::fabs(k) > 0.995;
+
+        PenGraphic stroke(0, 0, 0, 0);
+        for (PointF p : {PointF(0, 0), PointF(100, 0), PointF(200, h)})
+            stroke.Creation(PointF(), p);
+        ASSERT_EQ(stroke.path->GetPoints().size(), straight ? 3u : 4u) << h;
+        (straight ? oneLine : twoLines)++;
+    }
+    EXPECT_GT(oneLine, 0);
+    EXPECT_GT(twoLines, 0);
+}
+
 TEST_F(Stroke, ReversalAlongAnAxisMovesThePathEndHalfAUnit)
 {
     struct Case {

@@ -33,38 +33,6 @@ pugi::xml_node wrap(Node node)
     return pugi::xml_node(node.handle());
 }
 
-struct Shape {
-    int depth = 0; // the deepest nesting of elements
-    std::size_t elements = 0;
-};
-
-// Walks without recursion, so that depth costs no stack.
-Shape shapeOf(const pugi::xml_node& document)
-{
-    Shape shape;
-    int depth = 1;
-    pugi::xml_node n = document.first_child();
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            ++shape.elements;
-            if (depth > shape.depth)
-                shape.depth = depth;
-        }
-        if (n.first_child()) {
-            n = n.first_child();
-            ++depth;
-            continue;
-        }
-        while (n && !n.next_sibling()) {
-            n = n.parent();
-            --depth;
-        }
-        if (n)
-            n = n.next_sibling();
-    }
-    return shape;
-}
-
 // Why the top level of a parsed document is not one of ours, or null when it is.
 const char* topLevelFault(const pugi::xml_node& document)
 {
@@ -183,9 +151,11 @@ bool Document::save(const std::string& path) const
     return true;
 }
 
-LoadResult Document::load(std::string_view bytes, const Limits& limits)
+LoadResult Document::load(std::string_view bytes, const Limits& limits, ElementIndex* elements)
 {
     clear();
+    if (elements)
+        elements->clear();
     if (bytes.size() > limits.maxBytes)
         return refuse("the document is larger than " + std::to_string(limits.maxBytes) + " bytes");
     pugi::xml_parse_result parsed = Doc().load_buffer(bytes.data(), bytes.size(), kParseOptions);
@@ -194,7 +164,11 @@ LoadResult Document::load(std::string_view bytes, const Limits& limits)
             + parsed.description());
     if (const char* fault = topLevelFault(*m_doc))
         return refuse(fault);
-    const Shape shape = shapeOf(*m_doc);
+    ElementIndex scratch;
+    ElementIndex& index = elements ? *elements : scratch;
+    const ElementIndex::Shape shape = index.build(Node(m_doc->internal_object()), limits.maxElements);
+    if (shape.depth > limits.maxDepth || shape.elements > limits.maxElements)
+        index.clear();
     if (shape.depth > limits.maxDepth)
         return refuse("elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels");
     if (shape.elements > limits.maxElements)
@@ -202,7 +176,7 @@ LoadResult Document::load(std::string_view bytes, const Limits& limits)
     return {true, {}};
 }
 
-LoadResult Document::loadFile(const std::string& path, const Limits& limits)
+LoadResult Document::loadFile(const std::string& path, const Limits& limits, ElementIndex* elements)
 {
     clear();
     std::error_code error;
@@ -215,7 +189,7 @@ LoadResult Document::loadFile(const std::string& path, const Limits& limits)
     std::string bytes(size, '\0');
     if (!in || !in.read(bytes.data(), std::streamsize(size)))
         return refuse("cannot read " + path);
-    return load(bytes, limits);
+    return load(bytes, limits, elements);
 }
 
 void Document::clear()

@@ -5,6 +5,7 @@
 // ones and character references stay text, and documents beyond the stated limits are
 // refused with an error instead of being held.
 
+#include "xml/ElementIndex.h"
 #include "xml/Node.h"
 
 #include <cstddef>
@@ -65,9 +66,11 @@ public:
     // never leaves a truncated file in place. False when the file cannot be written.
     bool save(const std::string& path) const;
 
-    // Replaces the content by the parsed bytes. On failure the document is left empty.
-    LoadResult load(std::string_view bytes, const Limits& limits = {});
-    LoadResult loadFile(const std::string& path, const Limits& limits = {});
+    // Replaces the content by the parsed bytes. On failure the document is left empty. When
+    // elements is given it receives the index of the document's elements from the same walk that
+    // checks the limits (left empty on failure); it holds while the document is not changed.
+    LoadResult load(std::string_view bytes, const Limits& limits = {}, ElementIndex* elements = nullptr);
+    LoadResult loadFile(const std::string& path, const Limits& limits = {}, ElementIndex* elements = nullptr);
     void clear();
 
 private:

@@ -74,10 +74,43 @@ const char* Node::attribute(const char* name) const
 
 const char* Node::attribute(const char* name, AttributeHint& hint) const
 {
-    pugi::xml_attribute at(hint.m_at);
-    pugi::xml_attribute found = wrap(m_node).attribute(name, at);
-    hint.m_at = at.internal_object();
-    return found ? found.value() : nullptr;
+    pugi::xml_node node = wrap(m_node);
+    if (hint.m_node != m_node) {
+        hint.m_node = m_node;
+        hint.m_count = 0;
+        hint.m_at = nullptr;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            if (hint.m_count == AttributeHint::kKept) {
+                hint.m_count = -1;
+                break;
+            }
+            hint.m_names[hint.m_count] = a.name();
+            hint.m_values[hint.m_count] = a.value();
+            ++hint.m_count;
+        }
+        hint.m_next = hint.m_count;
+    }
+    if (hint.m_count < 0) {
+        pugi::xml_attribute at(hint.m_at);
+        pugi::xml_attribute found = node.attribute(name, at);
+        hint.m_at = at.internal_object();
+        return found ? found.value() : nullptr;
+    }
+    // As the tree's own search: from the hint to the last attribute, then from the first up to
+    // the hint.
+    auto matches
+        = [&](int i) { return hint.m_names[i][0] == name[0] && std::strcmp(hint.m_names[i], name) == 0; };
+    for (int i = hint.m_next; i < hint.m_count; ++i)
+        if (matches(i)) {
+            hint.m_next = i + 1;
+            return hint.m_values[i];
+        }
+    for (int i = 0; i < hint.m_next; ++i)
+        if (matches(i)) {
+            hint.m_next = i + 1;
+            return hint.m_values[i];
+        }
+    return nullptr;
 }
 
 void Node::setAttribute(const char* name, std::string_view value)
@@ -132,18 +165,6 @@ void Node::collectElements(const char* name, std::vector<Node>& out) const
     for (pugi::xml_node n = top; n; n = nextInSubtree(n, top))
         if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0)
             out.emplace_back(n.internal_object());
-}
-
-} // namespace xml
-
-namespace xml {
-
-void Node::collectElements(std::vector<std::pair<const char*, Node>>& out) const
-{
-    pugi::xml_node top = wrap(m_node);
-    for (pugi::xml_node n = top; n; n = nextInSubtree(n, top))
-        if (n.type() == pugi::node_element)
-            out.emplace_back(n.name(), Node(n.internal_object()));
 }
 
 Node Node::firstElement(const char* name) const

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -15,11 +14,22 @@ struct xml_attribute_struct;
 namespace xml {
 
 // Where the last attribute lookup on a node stopped; attributes read in their stored order
-// are then found at once.
+// are then found at once. It keeps the node's attributes from its first lookup on, so it holds
+// while they are not changed.
 class AttributeHint {
+public:
+    AttributeHint() { }
+
 private:
     friend class Node;
-    pugi::xml_attribute_struct* m_at = nullptr;
+    static constexpr int kKept = 24;
+
+    pugi::xml_node_struct* m_node = nullptr; // the node whose attributes are kept
+    int m_count = 0; // the kept ones, or -1 when the node has more than kKept
+    int m_next = 0; // where the next search begins; m_count stands for the first attribute
+    const char* m_names[kKept];
+    const char* m_values[kKept];
+    pugi::xml_attribute_struct* m_at = nullptr; // where to begin when they are not kept
 };
 
 class Node {
@@ -59,9 +69,6 @@ public:
     void collectElements(const char* name, std::vector<Node>& out) const;
     // The first of those, or null.
     Node firstElement(const char* name) const;
-    // The node itself when it is an element, then every element below it, in document order,
-    // each with its name.
-    void collectElements(std::vector<std::pair<const char*, Node>>& out) const;
 
     pugi::xml_node_struct* handle() const { return m_node; }
 

@@ -2,7 +2,9 @@
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
 
+#include <charconv>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,26 @@ TEST(ArchiveValueParsers, Numbers)
     EXPECT_EQ(
         ArchiveText::Truncate(LxDocUNArchiver::DecodeNumberForBSTR(ValueText("1e300").got)), 2147483647);
     EXPECT_EQ(ArchiveText::Truncate(-2.9f), -2);
+}
+
+TEST(ArchiveValueParsers, NumbersAreRoundedAsByAFullConversion)
+{
+    // Decimal texts of every length around the point where a double stops holding the digits
+    // exactly, each compared with the correctly rounded conversion of the same text.
+    std::mt19937 random(7);
+    for (int c = 0; c < 5000; ++c) {
+        std::string number = random() % 4 == 0 ? "-" : "";
+        const unsigned whole = random() % 12, fraction = random() % 12;
+        for (unsigned i = 0; i < whole; ++i)
+            number += char('0' + random() % 10);
+        if (fraction > 0 || whole == 0)
+            number += '.';
+        for (unsigned i = 0; i < fraction || (whole == 0 && i == 0); ++i)
+            number += char('0' + random() % 10);
+        double expected = 0;
+        std::from_chars(number.data(), number.data() + number.size(), expected);
+        EXPECT_EQ(LxDocUNArchiver::DecodeNumberForBSTR(ValueText(number).got), float(expected)) << number;
+    }
 }
 
 TEST(ArchiveValueParsers, PointsSizesAndFrames)

@@ -1,5 +1,7 @@
 #include "xml/Document.h"
 
+#include "xml/ElementIndex.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,100 @@ TEST(XmlDocument, CollectsElementsByExactNameInDocumentOrder)
     EXPECT_EQ(names(doc.root().children()),
         (std::vector<std::string>{"kov_frame", "kov_graphic-list", "kov_graphic_doc"}));
     EXPECT_EQ(doc.root().attribute("missing"), nullptr);
+}
+
+TEST(XmlDocument, HintedAttributeLookupsSearchOnFromTheLastOne)
+{
+    // A repeated name is found again after the one found last, the search wrapping round to the
+    // first attribute; on an element with many attributes as on one with few.
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += " f" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    for (const std::string& tail : {std::string(), many}) {
+        Document doc;
+        ASSERT_TRUE(doc.load("<a x='1' y='2' x='3'" + tail + " z='4'/>"));
+        const Node a = doc.root();
+        xml::AttributeHint hint;
+        std::string seen;
+        for (const char* name : {"x", "x", "x", "z", "y", "w", "x", "f29", "x"}) {
+            const char* value = a.attribute(name, hint);
+            seen += value ? value : "-";
+        }
+        EXPECT_EQ(seen, tail.empty() ? "13142-3-1" : "13142-3291") << tail.size();
+    }
+}
+
+TEST(XmlElementIndex, ListsASubtreeAndHandsOnTheParts)
+{
+    Document doc;
+    ASSERT_TRUE(doc.load("<a><b>t<c/><d><e/></d></b><f/></a>"));
+    xml::ElementIndex index;
+    index.build(doc.root());
+    auto listed = [](const xml::ElementIndex& of) {
+        std::string out;
+        for (const xml::ElementIndex::Entry& entry : of.entries())
+            out += std::string(entry.name) + std::to_string(entry.end) + " ";
+        return out;
+    };
+    EXPECT_EQ(listed(index), "a6 b5 c3 d5 e5 f6 ");
+    ASSERT_TRUE(index.searchable());
+
+    // The part of an inner element is its own index, as a walk from there makes it.
+    const Node b = doc.root().children().at(0);
+    const Node d = b.children().at(2);
+    for (const Node& inner : {b, d, doc.root()}) {
+        xml::ElementIndex part, walked;
+        ASSERT_TRUE(index.extract(inner, part)) << inner.name();
+        walked.build(inner);
+        EXPECT_EQ(listed(part), listed(walked)) << inner.name();
+        EXPECT_EQ(part.entries().front().node, inner);
+    }
+
+    // Names alike in their first eight bytes and beyond are told apart, the second time as the
+    // first, in the index and in the parts it hands on.
+    Document alike;
+    ASSERT_TRUE(alike.load("<kov_graphic_doc><kov_graphic-list><kov_graphic/><x/></kov_graphic-list>"
+                           "<kov_graphic/><kov_graphic_do/></kov_graphic_doc>"));
+    xml::ElementIndex names;
+    names.build(alike.root());
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(names.find("kov_graphic"), 2u);
+        EXPECT_EQ(names.find("kov_graphic", 3), 4u);
+        EXPECT_EQ(names.find("kov_graphic", 5), 6u);
+        EXPECT_EQ(names.find("kov_graphic_do"), 5u);
+        EXPECT_EQ(names.find("x"), 3u);
+        EXPECT_EQ(names.find("kov_graphic_doc", 1), 6u);
+        EXPECT_EQ(names.find(""), 6u);
+    }
+    xml::ElementIndex list;
+    ASSERT_TRUE(names.extract(alike.root().children().at(0), list));
+    EXPECT_EQ(list.find("kov_graphic"), 1u);
+    EXPECT_EQ(list.find("kov_graphic-list"), 0u);
+
+    // Nodes it does not list are not found: a text, an element of another document.
+    xml::ElementIndex none;
+    EXPECT_FALSE(index.extract(b.children().at(0), none));
+    Document other;
+    ASSERT_TRUE(other.load("<a><b/></a>"));
+    EXPECT_FALSE(index.extract(other.root(), none));
+    EXPECT_FALSE(index.extract(Node(), none));
+    EXPECT_TRUE(none.entries().empty());
+
+    // Loading lists the same from the walk that checks the limits, and nothing when it refuses.
+    Document loaded;
+    xml::ElementIndex atLoad;
+    ASSERT_TRUE(loaded.load("<a><b>t<c/><d><e/></d></b><f/></a>", {}, &atLoad));
+    EXPECT_EQ(listed(atLoad), "a6 b5 c3 d5 e5 f6 ");
+    xml::Limits few;
+    few.maxElements = 3;
+    const xml::LoadResult tooMany = loaded.load("<a><b>t<c/><d><e/></d></b><f/></a>", few, &atLoad);
+    EXPECT_EQ(tooMany.error, "the document holds more than 3 elements");
+    EXPECT_TRUE(atLoad.entries().empty());
+    xml::Limits shallow;
+    shallow.maxDepth = 2;
+    const xml::LoadResult tooDeep = loaded.load("<a><b><c/></b></a>", shallow, &atLoad);
+    EXPECT_EQ(tooDeep.error, "elements are nested deeper than 2 levels");
+    EXPECT_TRUE(atLoad.entries().empty());
 }
 
 TEST(XmlDocument, RefusesHostileAndBrokenInput)
