@@ -4,9 +4,8 @@
 #include "canvas/Graphic.h"
 #include "canvas/tests/WaveFixtures.h"
 #include "media/tests/MediaFixtures.h"
+#include "testing/PumpEvents.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,17 +16,10 @@ namespace fixtures = media::fixtures;
 
 namespace {
 
-// Runs the UI thread's events until done() holds, as the whiteboard's timers poll IsPlaying.
-template <typename Done> bool PumpUntil(Done done, int timeoutMs = 10000)
+// The UI thread's events run until done() holds, as the whiteboard's timers poll IsPlaying.
+template <typename Done> bool PumpUntil(Done done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return suitetest::PumpUntil(done, 10000);
 }
 
 class SoundPlayTest : public ::testing::Test {
