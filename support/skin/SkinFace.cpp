@@ -4,6 +4,7 @@
 #include "SkinResources.h"
 #include "settings/AtomicFile.h"
 #include "settings/WindowsPath.h"
+#include "ui/CWnd.h"
 #include "ui/WindowRegion.h"
 
 SKINKIT_BEGIN
@@ -61,6 +62,19 @@ void LoadSkinFace(QRegion* region, RECT* size, QImage* face, const QString& regi
     zynComputeRgnFromBitmap(region, picture, key);
     if (read == FileRead::Missing)
         writeFileAtomically(path, RegionDataOf(*region));
+}
+
+BOOL CreateFacedControl(CWnd& control, int x, int y, const RECT& size, CWnd* parent, UINT commandId,
+    const QRegion& region, BOOL makeRegion, int* shaped)
+{
+    if (!control.CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE,
+            RECT{x, y, x + size.Width(), y + size.Height()}, parent, commandId))
+        return FALSE;
+    if (makeRegion) {
+        control.SetWindowRgn(region, true);
+        *shaped = 1;
+    }
+    return TRUE;
 }
 
 SKINKIT_END

@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <QString>
 
+class CWnd;
+
 SKINKIT_BEGIN
 
 // The bitmap's rectangle less every pixel of exactly the key colour.
@@ -20,5 +22,16 @@ void zynComputeRgnFromBitmap(QRegion* region, const QImage& bitmap, COLORREF key
 // with the cut region. An empty or damaged region file is left as it is and the region cut.
 void LoadSkinFace(QRegion* region, RECT* size, QImage* face, const QString& regionFile,
     const QImage& faceBitmap, UINT defaultId, COLORREF key, BOOL makeRegion);
+
+// Makes control a visible child of parent at (x, y) with the size of its face and, with
+// makeRegion, shapes it by the face's region (shaped becomes 1). FALSE when no window is made.
+BOOL CreateFacedControl(CWnd& control, int x, int y, const RECT& size, CWnd* parent, UINT commandId,
+    const QRegion& region, BOOL makeRegion, int* shaped);
+
+// The picture, or the fallback when there is none.
+inline const QImage& FirstOf(const QImage& picture, const QImage& fallback)
+{
+    return picture.isNull() ? fallback : picture;
+}
 
 SKINKIT_END

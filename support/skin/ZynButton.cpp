@@ -26,11 +26,6 @@ DWORD tickNow()
     return tickSource ? tickSource() : GetTickCount();
 }
 
-const QImage& firstOf(const QImage& picture, const QImage& fallback)
-{
-    return picture.isNull() ? fallback : picture;
-}
-
 } // namespace
 
 ZynButton::ZynButton() = default;
@@ -56,19 +51,14 @@ BOOL ZynButton::CreateButton(int kind, int x, int y, CWnd* parent, CWnd* owner, 
 
     RECT size;
     LoadSkinFace(&m_region, &size, &m_face, regionFile, normal, kDefaultNormal, key, makeRegion);
-    if (!CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE,
-            RECT{x, y, x + size.Width(), y + size.Height()}, parent, commandId))
+    if (!CreateFacedControl(*this, x, y, size, parent, commandId, m_region, makeRegion, &m_bRegion))
         return FALSE;
-    if (makeRegion) {
-        SetWindowRgn(m_region, true);
-        m_bRegion = 1;
-    }
 
-    m_images[0] = CopyIntoSkinImage(firstOf(firstOf(disabled, normal), LoadSkinResource(kDefaultDisabled)));
-    m_images[1] = CopyIntoSkinImage(firstOf(firstOf(hover, normal), LoadSkinResource(kDefaultHover)));
+    m_images[0] = CopyIntoSkinImage(FirstOf(FirstOf(disabled, normal), LoadSkinResource(kDefaultDisabled)));
+    m_images[1] = CopyIntoSkinImage(FirstOf(FirstOf(hover, normal), LoadSkinResource(kDefaultHover)));
     const QImage pressedDefault = normal.isNull() ? LoadSkinResource(kDefaultPressed) : normal;
     for (int k = 1; k <= m_stateCount; ++k) {
-        const QImage& picture = checkBitmaps ? firstOf(checkBitmaps[k - 1], checkBitmaps[0]) : pressedDefault;
+        const QImage& picture = checkBitmaps ? FirstOf(checkBitmaps[k - 1], checkBitmaps[0]) : pressedDefault;
         m_images[k + 1] = CopyIntoSkinImage(picture);
     }
     return QGuiApplication::primaryScreen() ? TRUE : FALSE;

@@ -17,11 +17,6 @@ struct Defaults {
 constexpr Defaults kHorizontal{1033, 1034, 1035, 1036};
 constexpr Defaults kVertical{1043, 1045, 1046, 1047};
 
-const QImage& firstOf(const QImage& picture, const QImage& fallback)
-{
-    return picture.isNull() ? fallback : picture;
-}
-
 } // namespace
 
 ZynSlider::ZynSlider() = default;
@@ -51,18 +46,13 @@ BOOL ZynSlider::CreateSlider(int x, int y, CWnd* parent, CWnd* owner, UINT comma
 
     RECT size;
     LoadSkinFace(&m_region, &size, &m_face, regionFile, track, ids.track, key, makeRegion);
-    if (!CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE,
-            RECT{x, y, x + size.Width(), y + size.Height()}, parent, commandId))
+    if (!CreateFacedControl(*this, x, y, size, parent, commandId, m_region, makeRegion, &m_bRegion))
         return FALSE;
-    if (makeRegion) {
-        SetWindowRgn(m_region, true);
-        m_bRegion = 1;
-    }
 
-    m_images[0] = CopyIntoSkinImage(firstOf(firstOf(filled, track), LoadSkinResource(ids.filled)));
-    m_images[1] = CopyIntoSkinImage(firstOf(firstOf(disabled, track), LoadSkinResource(ids.disabled)));
+    m_images[0] = CopyIntoSkinImage(FirstOf(FirstOf(filled, track), LoadSkinResource(ids.filled)));
+    m_images[1] = CopyIntoSkinImage(FirstOf(FirstOf(disabled, track), LoadSkinResource(ids.disabled)));
     if (!m_bMeter)
-        m_images[2] = CopyIntoSkinImage(firstOf(thumb, LoadSkinResource(ids.thumb)));
+        m_images[2] = CopyIntoSkinImage(FirstOf(thumb, LoadSkinResource(ids.thumb)));
     return TRUE;
 }
 

@@ -52,13 +52,8 @@ BOOL ZynWheel::CreateWheel(int x, int y, CWnd* parent, CWnd* owner, UINT command
     m_commandId = commandId;
     RECT size;
     LoadSkinFace(&m_region, &size, &m_face, regionFile, face, kDefaultFace, key, makeRegion);
-    if (!CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE,
-            RECT{x, y, x + size.Width(), y + size.Height()}, parent, commandId))
+    if (!CreateFacedControl(*this, x, y, size, parent, commandId, m_region, makeRegion, &m_bRegion))
         return FALSE;
-    if (makeRegion) {
-        SetWindowRgn(m_region, true);
-        m_bRegion = 1;
-    }
     if (!QGuiApplication::primaryScreen())
         return FALSE;
     m_knob = knob.isNull() ? LoadSkinResource(kDefaultKnob) : knob;
