@@ -21,7 +21,11 @@ private:
 // Enters a critical section for the life of the guard.
 class CriticalSectionGuard {
 public:
-    explicit CriticalSectionGuard(CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
+    explicit CriticalSectionGuard(CriticalSection& cs)
+        : cs_(cs)
+    {
+        cs_.Enter();
+    }
     ~CriticalSectionGuard() { cs_.Leave(); }
     CriticalSectionGuard(const CriticalSectionGuard&) = delete;
     CriticalSectionGuard& operator=(const CriticalSectionGuard&) = delete;

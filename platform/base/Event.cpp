@@ -2,7 +2,11 @@
 
 #include <chrono>
 
-Event::Event(EventReset reset, bool initiallySignalled) : reset_(reset), signalled_(initiallySignalled) {}
+Event::Event(EventReset reset, bool initiallySignalled)
+    : reset_(reset)
+    , signalled_(initiallySignalled)
+{
+}
 
 void Event::Set()
 {

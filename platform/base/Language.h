@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <string>
 
-constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return LANGID((sub << 10) | primary); }
-constexpr WORD PRIMARYLANGID(LANGID id) { return WORD(id & 0x3FF); }
-constexpr WORD SUBLANGID(LANGID id) { return WORD(id >> 10); }
+constexpr LANGID MAKELANGID(WORD primary, WORD sub)
+{
+    return LANGID((sub << 10) | primary);
+}
+constexpr WORD PRIMARYLANGID(LANGID id)
+{
+    return WORD(id & 0x3FF);
+}
+constexpr WORD SUBLANGID(LANGID id)
+{
+    return WORD(id >> 10);
+}
 
 // The language of the user's locale (LC_ALL, LC_MESSAGES, LANG, in that order); English
 // (United States) when the locale names no language we know. SUITE_LANGID (a hexadecimal

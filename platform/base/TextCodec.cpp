@@ -96,7 +96,8 @@ std::string utf16ToUtf8(std::u16string_view text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -142,7 +143,10 @@ std::u16string utf8ToUtf16(std::string_view text)
     return out;
 }
 
-uint32_t ansiCodePage() { return ansiCodePageOf(GetSystemDefaultLangID()); }
+uint32_t ansiCodePage()
+{
+    return ansiCodePageOf(GetSystemDefaultLangID());
+}
 
 std::u16string multiByteToWide(std::string_view bytes, uint32_t codePage)
 {

@@ -9,6 +9,12 @@ uint64_t GetTickCount64()
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-DWORD GetTickCount() { return DWORD(GetTickCount64()); }
+DWORD GetTickCount()
+{
+    return DWORD(GetTickCount64());
+}
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(DWORD milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

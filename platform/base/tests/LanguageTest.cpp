@@ -1,4 +1,5 @@
 #include "base/Language.h"
+
 #include "base/ModulePath.h"
 
 #include <cstdlib>
@@ -12,8 +13,13 @@ TEST(Language, LocaleNamesMapToLanguageIds)
         const char* locale;
         LANGID id;
     } cases[] = {
-        {"en_US.UTF-8", 0x0409}, {"de_DE", 0x0407}, {"zh_CN.GB18030", 0x0804}, {"fr", 0x040C},
-        {"pt_BR@x", 0x0416}, {"C", 0}, {"xx_YY", 0},
+        {"en_US.UTF-8", 0x0409},
+        {"de_DE", 0x0407},
+        {"zh_CN.GB18030", 0x0804},
+        {"fr", 0x040C},
+        {"pt_BR@x", 0x0416},
+        {"C", 0},
+        {"xx_YY", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(langIdOfLocale(c.locale), c.id) << c.locale;

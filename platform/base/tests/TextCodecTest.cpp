@@ -17,8 +17,8 @@ TEST(TextCodec, BadInputBecomesReplacementCharacters)
         std::string bytes;
         std::u16string expected;
     } cases[] = {
-        {"a\xC3", u"a\uFFFD"},           // truncated sequence at the end
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},   // overlong form
+        {"a\xC3", u"a\uFFFD"}, // truncated sequence at the end
+        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong form
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
         {"\xFFx", u"\uFFFDx"},
     };

@@ -74,8 +74,7 @@ TEST_P(SimulatedStream, SamplesComeInOrderWithTheirSizeAndRestart)
         }
         if (c.format == PixelFormat::Yuy2) {
             EXPECT_EQ(got.lengths[0], size_t(c.width) * size_t(c.height) * 2);
-        }
-        else
+        } else
             EXPECT_GT(got.lengths[0], 1000u);
         EXPECT_FALSE(got.tablesSeen); // as UVC cameras send MJPEG
     }
