@@ -163,20 +163,21 @@ void WaveOutDevice::Run(std::shared_ptr<WaveOutDevice> self)
     std::unique_lock lock(mutex);
     for (;;) {
         changed.wait(lock, [&] { return HasWork(); });
-        if (!notices.empty()) {
-            const Notice notice = notices.front();
-            notices.pop_front();
-            lock.unlock();
-            Deliver(notice);
-            lock.lock();
-            continue;
-        }
+        // A reset drops the buffered sound before the blocks it returned are announced.
         if (discardPending) {
             discardPending = false;
             lock.unlock();
             backend->Discard();
             lock.lock();
             bufferedBytes = 0;
+            continue;
+        }
+        if (!notices.empty()) {
+            const Notice notice = notices.front();
+            notices.pop_front();
+            lock.unlock();
+            Deliver(notice);
+            lock.lock();
             continue;
         }
         if (paused != pauseApplied) {
