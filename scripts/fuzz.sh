@@ -4,6 +4,7 @@ set -euo pipefail
 build=$1
 seconds=$2
 shopt -s nullglob
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for target in "$build"/fuzz/*; do
   [ -x "$target" ] && [ -f "$target" ] || continue
   name=$(basename "$target")
