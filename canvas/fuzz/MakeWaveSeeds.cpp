@@ -16,18 +16,18 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
-    wavefile::Spec mono;
+    wavefile::Layout mono;
     mono.samples = wavefile::Ramp(600);
-    wavefile::Spec stereo8 = mono;
+    wavefile::Layout stereo8 = mono;
     stereo8.channels = 2;
     stereo8.bitsPerSample = 8;
-    wavefile::Spec extended = mono;
+    wavefile::Layout extended = mono;
     extended.formatChunkSize = 18;
-    wavefile::Spec fact = mono;
+    wavefile::Layout fact = mono;
     fact.chunkBeforeData = "fact";
-    wavefile::Spec list = mono;
+    wavefile::Layout list = mono;
     list.chunkBeforeData = "LIST";
-    wavefile::Spec lying = mono;
+    wavefile::Layout lying = mono;
     lying.claimedDataSize = 0x7FFFFFF0;
     std::vector<uint8_t> cut = wavefile::Image(mono);
     cut.resize(30);

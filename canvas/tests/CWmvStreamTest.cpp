@@ -25,17 +25,17 @@ protected:
     {
         folder = fs::temp_directory_path() / ("wmv-stream-test-" + std::to_string(getpid()));
         fs::create_directories(folder);
-        fixtures::ClipSpec clip;
+        fixtures::ClipShape clip;
         clip.framesPerSecond = 2;
         ASSERT_TRUE(fixtures::WriteAsf(folder / "clip.wmv", clip));
     }
     static void TearDownTestSuite() { fs::remove_all(folder); }
 
-    static fs::path Clip(const std::string& name, const fixtures::ClipSpec& spec)
+    static fs::path Clip(const std::string& name, const fixtures::ClipShape& shape)
     {
         const fs::path path = folder / name;
         if (!fs::exists(path)) {
-            EXPECT_TRUE(fixtures::WriteAsf(path, spec));
+            EXPECT_TRUE(fixtures::WriteAsf(path, shape));
         }
         return path;
     }
@@ -88,7 +88,7 @@ TEST_F(CWmvStreamTest, ReadsFramesInOrder)
 TEST_F(CWmvStreamTest, ReportsTheClipLengthInWholeSeconds)
 {
     // A clip of 2 hours 3 minutes 4 seconds and a little: its one frame shows at the end.
-    fixtures::ClipSpec late;
+    fixtures::ClipShape late;
     late.audio = false;
     late.framesPerSecond = 1;
     late.firstFrame = 2 * 3600 + 3 * 60 + 4;
@@ -100,7 +100,7 @@ TEST_F(CWmvStreamTest, ReportsTheClipLengthInWholeSeconds)
 
 TEST_F(CWmvStreamTest, ReopeningReadsTheNewFileFromItsStart)
 {
-    fixtures::ClipSpec small;
+    fixtures::ClipShape small;
     small.width = 32;
     small.height = 16;
     small.frames = 3;
@@ -153,19 +153,19 @@ TEST_F(CWmvStreamTest, FilesWithoutFramesDeliverNone)
 
 TEST_F(CWmvStreamTest, SavesTheLastFrameAsABmpFile)
 {
-    fixtures::ClipSpec qvga;
+    fixtures::ClipShape qvga;
     qvga.audio = false;
     qvga.width = 320;
     qvga.height = 240;
     qvga.frames = 1;
-    fixtures::ClipSpec padded; // 62 pixels of 3 bytes make rows of 186 bytes, padded to 188
+    fixtures::ClipShape padded; // 62 pixels of 3 bytes make rows of 186 bytes, padded to 188
     padded.audio = false;
     padded.width = 62;
     padded.height = 46;
     padded.frames = 1;
     struct Case {
         const char* name;
-        fixtures::ClipSpec spec;
+        fixtures::ClipShape shape;
         size_t fileSize;
     };
     const Case cases[] = {
@@ -174,7 +174,7 @@ TEST_F(CWmvStreamTest, SavesTheLastFrameAsABmpFile)
     };
     for (const Case& c : cases) {
         CWmvStream stream;
-        Open(stream, Clip(c.name, c.spec));
+        Open(stream, Clip(c.name, c.shape));
         ASSERT_EQ(1, stream.NextFrame()) << c.name;
         const fs::path bmp = folder / (std::string(c.name) + ".bmp");
         EXPECT_EQ(0, stream.SaveCurrentFrameToBmp(bmp.c_str())) << c.name;
@@ -196,9 +196,9 @@ TEST_F(CWmvStreamTest, SavesTheLastFrameAsABmpFile)
         // Any BMP reader sees the frame upright: a flat grey of frame 0.
         QImage picture(QString::fromStdString(bmp.string()));
         ASSERT_FALSE(picture.isNull()) << c.name;
-        EXPECT_EQ(c.spec.width, picture.width()) << c.name;
-        EXPECT_EQ(c.spec.height, picture.height()) << c.name;
-        for (const QPoint at : {QPoint(0, 0), QPoint(c.spec.width - 1, c.spec.height - 1)})
+        EXPECT_EQ(c.shape.width, picture.width()) << c.name;
+        EXPECT_EQ(c.shape.height, picture.height()) << c.name;
+        for (const QPoint at : {QPoint(0, 0), QPoint(c.shape.width - 1, c.shape.height - 1)})
             EXPECT_NEAR(qRed(picture.pixel(at)), Grey(0), 4) << c.name;
     }
 }

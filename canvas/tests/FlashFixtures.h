@@ -123,8 +123,8 @@ protected:
     {
         const std::filesystem::path clip = std::filesystem::path(dir.path().toStdString()) / "clip.avi";
         if (!clipWindow) {
-            AviClipSpec spec;
-            ASSERT_TRUE(WriteAviClip(clip, spec));
+            AviClipShape shape;
+            ASSERT_TRUE(WriteAviClip(clip, shape));
             clipWindow = std::make_unique<CWnd>();
             ASSERT_TRUE(clipWindow->CreateEx(0, QString(), QString(), 0, RECT{0, 0, 64, 32}, nullptr, 0));
         }

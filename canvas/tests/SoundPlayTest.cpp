@@ -28,16 +28,16 @@ protected:
     {
         folder = std::filesystem::temp_directory_path() / ("sound-play-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "songs.wav");
-        wavefile::Spec shortSound;
+        wavefile::Layout shortSound;
         shortSound.samples = wavefile::Ramp(10000);
         ASSERT_TRUE(wavefile::Write((folder / "short.wav").string(), wavefile::Image(shortSound)));
-        wavefile::Spec longSound;
+        wavefile::Layout longSound;
         longSound.samples = wavefile::Ramp(300000);
         ASSERT_TRUE(wavefile::Write((folder / "long.wav").string(), wavefile::Image(longSound)));
-        wavefile::Spec twoSeconds;
+        wavefile::Layout twoSeconds;
         twoSeconds.samples = wavefile::Ramp(32000);
         ASSERT_TRUE(wavefile::Write((folder / "LOUD.WAV").string(), wavefile::Image(twoSeconds)));
-        fixtures::ClipSpec sound;
+        fixtures::ClipShape sound;
         sound.video = false;
         // Long enough that the end notice, which comes half a second early, follows the start.
         sound.audioSeconds = 2.0;

@@ -69,15 +69,15 @@ protected:
     {
         folder = std::filesystem::temp_directory_path() / ("wm-sink-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        fixtures::ClipSpec clip;
+        fixtures::ClipShape clip;
         clip.author = "Teacher";
         ASSERT_TRUE(fixtures::WriteAsf(folder / "clip.wmv", clip));
-        fixtures::ClipSpec sound = clip;
+        fixtures::ClipShape sound = clip;
         sound.video = false;
         sound.author.clear();
         ASSERT_TRUE(fixtures::WriteAsf(folder / "sound.wma", sound));
         fixtures::WriteBytes(folder / "broken.wmv", std::vector<uint8_t>(3000, 0x17));
-        fixtures::ClipSpec late = clip;
+        fixtures::ClipShape late = clip;
         late.firstFrame = 5;
         late.frames = 2;
         ASSERT_TRUE(fixtures::WriteAsf(folder / "late.wmv", late));

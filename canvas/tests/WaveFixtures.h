@@ -9,7 +9,7 @@
 
 namespace wavefile {
 
-struct Spec {
+struct Layout {
     uint16_t formatTag = 1;
     uint16_t channels = 1;
     uint32_t samplesPerSec = 8000;
@@ -47,28 +47,29 @@ inline void PutTag(std::vector<uint8_t>& out, const std::string& tag)
     out.insert(out.end(), tag.begin(), tag.end());
 }
 
-inline std::vector<uint8_t> Image(const Spec& spec)
+inline std::vector<uint8_t> Image(const Layout& layout)
 {
     const uint16_t blockAlign
-        = spec.blockAlign ? spec.blockAlign : uint16_t(spec.channels * (spec.bitsPerSample / 8));
+        = layout.blockAlign ? layout.blockAlign : uint16_t(layout.channels * (layout.bitsPerSample / 8));
     std::vector<uint8_t> body;
     PutTag(body, "WAVEfmt ");
-    Put32(body, spec.formatChunkSize);
-    Put16(body, spec.formatTag);
-    Put16(body, spec.channels);
-    Put32(body, spec.samplesPerSec);
-    Put32(body, spec.samplesPerSec * blockAlign);
+    Put32(body, layout.formatChunkSize);
+    Put16(body, layout.formatTag);
+    Put16(body, layout.channels);
+    Put32(body, layout.samplesPerSec);
+    Put32(body, layout.samplesPerSec * blockAlign);
     Put16(body, blockAlign);
-    Put16(body, spec.bitsPerSample);
-    body.resize(body.size() + (spec.formatChunkSize > 16 ? spec.formatChunkSize - 16 : 0), 0);
-    if (!spec.chunkBeforeData.empty()) {
-        PutTag(body, spec.chunkBeforeData);
+    Put16(body, layout.bitsPerSample);
+    body.resize(body.size() + (layout.formatChunkSize > 16 ? layout.formatChunkSize - 16 : 0), 0);
+    if (!layout.chunkBeforeData.empty()) {
+        PutTag(body, layout.chunkBeforeData);
         Put32(body, 4);
-        Put32(body, uint32_t(spec.samples.size() / (blockAlign ? blockAlign : 1)));
+        Put32(body, uint32_t(layout.samples.size() / (blockAlign ? blockAlign : 1)));
     }
     PutTag(body, "data");
-    Put32(body, spec.claimedDataSize < 0 ? uint32_t(spec.samples.size()) : uint32_t(spec.claimedDataSize));
-    body.insert(body.end(), spec.samples.begin(), spec.samples.end());
+    Put32(body,
+        layout.claimedDataSize < 0 ? uint32_t(layout.samples.size()) : uint32_t(layout.claimedDataSize));
+    body.insert(body.end(), layout.samples.begin(), layout.samples.end());
 
     std::vector<uint8_t> image;
     PutTag(image, "RIFF");

@@ -54,12 +54,12 @@ uint32_t Dword(const std::vector<uint8_t>& bytes, size_t at)
     return value;
 }
 
-wavefile::Spec Sound(size_t bytes, uint16_t channels = 1)
+wavefile::Layout Sound(size_t bytes, uint16_t channels = 1)
 {
-    wavefile::Spec spec;
-    spec.channels = channels;
-    spec.samples = wavefile::Ramp(bytes);
-    return spec;
+    wavefile::Layout layout;
+    layout.channels = channels;
+    layout.samples = wavefile::Ramp(bytes);
+    return layout;
 }
 
 } // namespace
@@ -67,9 +67,9 @@ wavefile::Spec Sound(size_t bytes, uint16_t channels = 1)
 TEST(WaveFile, ReadsTheSoundsItKnowsAndRefusesTheRest)
 {
     const auto with = [](auto change) {
-        wavefile::Spec spec = Sound(600);
-        change(spec);
-        return wavefile::Image(spec);
+        wavefile::Layout layout = Sound(600);
+        change(layout);
+        return wavefile::Image(layout);
     };
     auto notRiff = wavefile::Image(Sound(600));
     std::memcpy(notRiff.data(), "RIFX", 4);
@@ -129,10 +129,10 @@ TEST(WaveFile, KeepsRoomOfSilenceBehindTheSamples)
 
 TEST(WaveFile, AHugeBlockAlignNeverReadsPastTheStore)
 {
-    wavefile::Spec spec = Sound(2000);
-    spec.blockAlign = 4000; // (2,000 + 1,024) / 4,000 = 0 blocks
+    wavefile::Layout layout = Sound(2000);
+    layout.blockAlign = 4000; // (2,000 + 1,024) / 4,000 = 0 blocks
     CWave wave;
-    EXPECT_FALSE(Read(wave, wavefile::Image(spec)));
+    EXPECT_FALSE(Read(wave, wavefile::Image(layout)));
     EXPECT_EQ(wave.GetNumSamples(), 0);
 }
 
@@ -140,7 +140,7 @@ TEST(WaveFile, AFailedReadKeepsTheSoundThatWasThere)
 {
     CWave wave;
     ASSERT_FALSE(Read(wave, wavefile::Image(Sound(600))));
-    wavefile::Spec lying = Sound(600);
+    wavefile::Layout lying = Sound(600);
     lying.claimedDataSize = 1 << 30;
     EXPECT_EQ(Read(wave, wavefile::Image(lying)), CFileException::invalidFile);
     EXPECT_EQ(wave.GetBufferLength(), 1624u);
@@ -149,11 +149,11 @@ TEST(WaveFile, AFailedReadKeepsTheSoundThatWasThere)
 
 TEST(WaveFile, StoresTheFileImageWithTheRoomCounted)
 {
-    wavefile::Spec spec = Sound(10000, 2);
-    spec.formatChunkSize = 18;
-    spec.chunkBeforeData = "fact";
+    wavefile::Layout layout = Sound(10000, 2);
+    layout.formatChunkSize = 18;
+    layout.chunkBeforeData = "fact";
     CWave wave;
-    ASSERT_FALSE(Read(wave, wavefile::Image(spec)));
+    ASSERT_FALSE(Read(wave, wavefile::Image(layout)));
     const std::vector<uint8_t> stored = Stored(wave);
     ASSERT_EQ(stored.size(), 44u + 11024u);
     EXPECT_EQ(0, std::memcmp(stored.data(), "RIFF", 4));
@@ -214,9 +214,9 @@ protected:
     void SetUp() override { audio::UseSimulatedAudio(simulated); }
     void TearDown() override { audio::UseSimulatedAudio(nullptr); }
 
-    void LoadInto(CWaveOut& player, const wavefile::Spec& spec)
+    void LoadInto(CWaveOut& player, const wavefile::Layout& layout)
     {
-        ASSERT_FALSE(Read(player.wave, wavefile::Image(spec)));
+        ASSERT_FALSE(Read(player.wave, wavefile::Image(layout)));
     }
     // Waits until the player's device has taken every byte of the sound.
     bool PlayedAll(const CWaveOut& player, size_t device = 0)
@@ -241,16 +241,16 @@ TEST_F(WaveOutTest, PlaysTheWholeStoreInOrder)
         {"24-bit stereo, blocks that do not divide a piece", 200000, 2, 24, true},
     };
     for (const auto& c : cases) {
-        wavefile::Spec spec = Sound(c.bytes, c.channels);
-        spec.bitsPerSample = c.bits;
+        wavefile::Layout layout = Sound(c.bytes, c.channels);
+        layout.bitsPerSample = c.bits;
         CWaveOut player;
-        LoadInto(player, spec);
+        LoadInto(player, layout);
         ASSERT_TRUE(player.OpenMapper()) << c.name;
         EXPECT_EQ(player.Play(-1, -1), c.allQueued) << c.name;
         ASSERT_TRUE(PlayedAll(player, simulated->Playbacks().size() - 1)) << c.name;
         const auto got = simulated->Playbacks().back();
         ASSERT_EQ(got.bytes.size(), player.wave.GetBufferLength()) << c.name;
-        EXPECT_EQ(0, std::memcmp(got.bytes.data(), spec.samples.data(), c.bytes)) << c.name;
+        EXPECT_EQ(0, std::memcmp(got.bytes.data(), layout.samples.data(), c.bytes)) << c.name;
         for (int i = 0; i < 100 && player.IsPlaying(); ++i)
             std::this_thread::sleep_for(10ms);
         EXPECT_FALSE(player.IsPlaying()) << c.name;

@@ -102,14 +102,14 @@ BOOL ZynWindow::CreateView(const QString& title, int x, int y, int width, int he
     const int right = width;
 #endif
     for (int i = 0; i < 4; ++i) {
-        const CaptionButton& spec = kCaptionButtons[i];
-        if (!(buttons & spec.flag))
+        const CaptionButton& kind = kCaptionButtons[i];
+        if (!(buttons & kind.flag))
             continue;
         auto button = std::make_unique<ZynButton>();
-        const QImage pressed = LoadSkinResource(spec.firstBitmap + 1);
-        if (button->CreateButton(ZynButton::PushButton, right - spec.offset, top, this, this, spec.command,
-                QString(), LoadSkinResource(spec.firstBitmap + 3), LoadSkinResource(spec.firstBitmap + 2),
-                LoadSkinResource(spec.firstBitmap), &pressed, 1, RGB(255, 0, 255), TRUE))
+        const QImage pressed = LoadSkinResource(kind.firstBitmap + 1);
+        if (button->CreateButton(ZynButton::PushButton, right - kind.offset, top, this, this, kind.command,
+                QString(), LoadSkinResource(kind.firstBitmap + 3), LoadSkinResource(kind.firstBitmap + 2),
+                LoadSkinResource(kind.firstBitmap), &pressed, 1, RGB(255, 0, 255), TRUE))
             m_captionButtons[i] = std::move(button);
     }
     SetWindowRgn(RoundedFrameRegion(width, height), false);

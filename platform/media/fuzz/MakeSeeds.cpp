@@ -13,13 +13,13 @@ int main(int argc, char** argv)
     namespace fixtures = media::fixtures;
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    fixtures::ClipSpec clip;
+    fixtures::ClipShape clip;
     clip.width = 32;
     clip.height = 32;
     clip.frames = 3;
     clip.audioSeconds = 0.2;
     clip.author = "Seed";
-    fixtures::ClipSpec sound = clip;
+    fixtures::ClipShape sound = clip;
     sound.video = false;
     const bool ok = fixtures::WriteAsf(folder / "clip.wmv", clip)
         && fixtures::WriteAsf(folder / "sound.wma", sound)

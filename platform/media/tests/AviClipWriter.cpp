@@ -25,14 +25,14 @@ struct OutputDeleter {
 };
 
 // The picture of frame index in packed blue-green-red, top row first.
-void paintFrame(const AviClipSpec& spec, int index, AVFrame* bgr)
+void paintFrame(const AviClipShape& shape, int index, AVFrame* bgr)
 {
     const AviClipColour top = TopColour(index);
     const AviClipColour bottom = BottomColour();
-    for (int y = 0; y < spec.height; ++y) {
-        const AviClipColour& c = y < spec.height / 2 ? top : bottom;
+    for (int y = 0; y < shape.height; ++y) {
+        const AviClipColour& c = y < shape.height / 2 ? top : bottom;
         uint8_t* row = bgr->data[0] + y * bgr->linesize[0];
-        for (int x = 0; x < spec.width; ++x) {
+        for (int x = 0; x < shape.width; ++x) {
             row[3 * x] = c.blue;
             row[3 * x + 1] = c.green;
             row[3 * x + 2] = c.red;
@@ -51,17 +51,18 @@ bool writePackets(AVCodecContext* codec, AVFormatContext* output, AVStream* stre
     return true;
 }
 
-bool writeSound(const AviClipSpec& spec, AVFormatContext* output, AVStream* stream, int64_t from, int64_t to)
+bool writeSound(
+    const AviClipShape& shape, AVFormatContext* output, AVStream* stream, int64_t from, int64_t to)
 {
-    for (int64_t first = from; first < to; first += spec.samplesPerChunk) {
-        const int64_t count = std::min<int64_t>(spec.samplesPerChunk, to - first);
+    for (int64_t first = from; first < to; first += shape.samplesPerChunk) {
+        const int64_t count = std::min<int64_t>(shape.samplesPerChunk, to - first);
         std::unique_ptr<AVPacket, media::PacketDeleter> packet(av_packet_alloc());
-        if (!packet || av_new_packet(packet.get(), int(count * 2 * spec.channels)) < 0)
+        if (!packet || av_new_packet(packet.get(), int(count * 2 * shape.channels)) < 0)
             return false;
         auto* samples = reinterpret_cast<int16_t*>(packet->data);
         for (int64_t n = 0; n < count; ++n)
-            for (int c = 0; c < spec.channels; ++c)
-                samples[n * spec.channels + c] = SampleValue(first + n, c);
+            for (int c = 0; c < shape.channels; ++c)
+                samples[n * shape.channels + c] = SampleValue(first + n, c);
         packet->pts = packet->dts = first;
         packet->duration = count;
         packet->stream_index = stream->index;
@@ -88,27 +89,27 @@ int16_t SampleValue(int64_t sample, int channel)
     return int16_t((sample * 7 + channel * 1000) % 30000);
 }
 
-bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
+bool WriteAviClip(const std::filesystem::path& path, const AviClipShape& shape)
 {
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, "avi", path.c_str()) < 0)
         return false;
     std::unique_ptr<AVFormatContext, OutputDeleter> output(raw);
 
-    const AVCodec* encoder = avcodec_find_encoder(spec.mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_RAWVIDEO);
+    const AVCodec* encoder = avcodec_find_encoder(shape.mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_RAWVIDEO);
     std::unique_ptr<AVCodecContext, media::CodecDeleter> codec(avcodec_alloc_context3(encoder));
     if (!encoder || !codec)
         return false;
-    codec->width = spec.width;
-    codec->height = spec.height;
-    codec->pix_fmt = spec.mjpeg ? AV_PIX_FMT_YUVJ444P : AV_PIX_FMT_BGR24;
-    codec->time_base = {spec.scale, spec.rate};
+    codec->width = shape.width;
+    codec->height = shape.height;
+    codec->pix_fmt = shape.mjpeg ? AV_PIX_FMT_YUVJ444P : AV_PIX_FMT_BGR24;
+    codec->time_base = {shape.scale, shape.rate};
     codec->flags |= AV_CODEC_FLAG_QSCALE;
     codec->global_quality = FF_QP2LAMBDA * 2;
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0)
         return false;
     AVStream* video = nullptr;
-    if (spec.video) {
+    if (shape.video) {
         video = avformat_new_stream(output.get(), nullptr);
         if (!video || avcodec_parameters_from_context(video->codecpar, codec.get()) < 0)
             return false;
@@ -116,19 +117,19 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
     }
 
     AVStream* sound = nullptr;
-    if (spec.audioRate > 0) {
+    if (shape.audioRate > 0) {
         sound = avformat_new_stream(output.get(), nullptr);
         if (!sound)
             return false;
         AVCodecParameters& p = *sound->codecpar;
         p.codec_type = AVMEDIA_TYPE_AUDIO;
         p.codec_id = AV_CODEC_ID_PCM_S16LE;
-        av_channel_layout_default(&p.ch_layout, spec.channels);
-        p.sample_rate = spec.audioRate;
+        av_channel_layout_default(&p.ch_layout, shape.channels);
+        p.sample_rate = shape.audioRate;
         p.bits_per_coded_sample = 16;
-        p.block_align = 2 * spec.channels;
-        p.bit_rate = int64_t(spec.audioRate) * p.block_align * 8;
-        sound->time_base = {1, spec.audioRate};
+        p.block_align = 2 * shape.channels;
+        p.bit_rate = int64_t(shape.audioRate) * p.block_align * 8;
+        sound->time_base = {1, shape.audioRate};
     }
     // Small clips need only a small place for the large-file index.
     AVDictionary* options = nullptr;
@@ -145,45 +146,46 @@ bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec)
     if (!bgr || !picture || !packet)
         return false;
     bgr->format = AV_PIX_FMT_BGR24;
-    bgr->width = spec.width;
-    bgr->height = spec.height;
+    bgr->width = shape.width;
+    bgr->height = shape.height;
     picture->format = codec->pix_fmt;
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = shape.width;
+    picture->height = shape.height;
     if (av_frame_get_buffer(bgr.get(), 0) < 0 || av_frame_get_buffer(picture.get(), 0) < 0)
         return false;
     // The encoder's full-range format is the plain one with the JPEG range, as swscale wants it.
-    SwsContext* converter = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGR24, spec.width, spec.height,
-        spec.mjpeg ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+    SwsContext* converter
+        = sws_getContext(shape.width, shape.height, AV_PIX_FMT_BGR24, shape.width, shape.height,
+            shape.mjpeg ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
     if (!converter)
         return false;
-    if (spec.mjpeg) {
+    if (shape.mjpeg) {
         const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
         sws_setColorspaceDetails(converter, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     }
     // Sound is written in step with the pictures, as a recorder interleaves it.
     const int64_t samplesPerFrame
-        = spec.frames > 0 ? (spec.audioSamples + spec.frames - 1) / spec.frames : spec.audioSamples;
+        = shape.frames > 0 ? (shape.audioSamples + shape.frames - 1) / shape.frames : shape.audioSamples;
     int64_t soundWritten = 0;
     bool ok = true;
-    for (int i = 0; i < spec.frames && ok; ++i) {
-        paintFrame(spec, i, bgr.get());
+    for (int i = 0; i < shape.frames && ok; ++i) {
+        paintFrame(shape, i, bgr.get());
         ok = av_frame_make_writable(picture.get()) >= 0;
-        sws_scale(converter, bgr->data, bgr->linesize, 0, spec.height, picture->data, picture->linesize);
+        sws_scale(converter, bgr->data, bgr->linesize, 0, shape.height, picture->data, picture->linesize);
         picture->pts = i;
         ok = ok
             && (!video
                 || (avcodec_send_frame(codec.get(), picture.get()) >= 0
                     && writePackets(codec.get(), output.get(), video, packet.get())));
         if (sound && ok) {
-            const int64_t to = std::min<int64_t>(spec.audioSamples, soundWritten + samplesPerFrame);
-            ok = writeSound(spec, output.get(), sound, soundWritten, to);
+            const int64_t to = std::min<int64_t>(shape.audioSamples, soundWritten + samplesPerFrame);
+            ok = writeSound(shape, output.get(), sound, soundWritten, to);
             soundWritten = to;
         }
     }
     sws_freeContext(converter);
     if (sound && ok)
-        ok = writeSound(spec, output.get(), sound, soundWritten, spec.audioSamples);
+        ok = writeSound(shape, output.get(), sound, soundWritten, shape.audioSamples);
     ok = ok
         && (!video
             || (avcodec_send_frame(codec.get(), nullptr) >= 0

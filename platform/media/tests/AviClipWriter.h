@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-struct AviClipSpec {
+struct AviClipShape {
     int width = 32;
     int height = 16;
     int frames = 10;
@@ -32,4 +32,4 @@ AviClipColour BottomColour();
 int16_t SampleValue(int64_t sample, int channel);
 
 // Writes the clip; false when the encoder or the file failed.
-bool WriteAviClip(const std::filesystem::path& path, const AviClipSpec& spec);
+bool WriteAviClip(const std::filesystem::path& path, const AviClipShape& shape);

@@ -26,10 +26,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    fs::path Clip(const AviClipSpec& spec, const std::string& name = "clip.avi")
+    fs::path Clip(const AviClipShape& shape, const std::string& name = "clip.avi")
     {
         const fs::path path = folder_ / name;
-        EXPECT_TRUE(WriteAviClip(path, spec));
+        EXPECT_TRUE(WriteAviClip(path, shape));
         return path;
     }
 
@@ -92,14 +92,14 @@ void expectFrame(const void* dib, int width, int height, int frame, int toleranc
 
 TEST_F(AviFileTest, RecordsDescribeTheFileAndItsStreams)
 {
-    AviClipSpec spec;
-    spec.width = 48;
-    spec.height = 20;
-    spec.frames = 12;
-    spec.audioRate = 8000;
-    spec.channels = 2;
-    spec.audioSamples = 3840;
-    const fs::path path = Clip(spec);
+    AviClipShape shape;
+    shape.width = 48;
+    shape.height = 20;
+    shape.frames = 12;
+    shape.audioRate = 8000;
+    shape.channels = 2;
+    shape.audioSamples = 3840;
+    const fs::path path = Clip(shape);
 
     PAVIFILE file = nullptr;
     ASSERT_EQ(AVIFileOpen(&file, path), AVIERR_OK);
@@ -161,12 +161,12 @@ TEST_F(AviFileTest, FramesComeInAnyOrderAsBottomUpRgb)
     };
     for (const Case c : {Case{false, 0}, Case{true, 24}}) {
         SCOPED_TRACE(c.mjpeg ? "mjpeg" : "raw");
-        AviClipSpec spec;
-        spec.width = 30; // rows padded to 92 bytes
-        spec.height = 12;
-        spec.frames = 40;
-        spec.mjpeg = c.mjpeg;
-        OpenClip clip(Clip(spec, c.mjpeg ? "mjpeg.avi" : "raw.avi"), streamtypeVIDEO);
+        AviClipShape shape;
+        shape.width = 30; // rows padded to 92 bytes
+        shape.height = 12;
+        shape.frames = 40;
+        shape.mjpeg = c.mjpeg;
+        OpenClip clip(Clip(shape, c.mjpeg ? "mjpeg.avi" : "raw.avi"), streamtypeVIDEO);
         ASSERT_NE(clip.stream, nullptr);
         PGETFRAME frames = AVIStreamGetFrameOpen(clip.stream, nullptr);
         ASSERT_NE(frames, nullptr);
@@ -183,16 +183,16 @@ TEST_F(AviFileTest, FramesComeInAnyOrderAsBottomUpRgb)
 
 TEST_F(AviFileTest, DecompressorTakesOnly24BitRgbOfTheStreamsSize)
 {
-    AviClipSpec spec;
-    spec.audioRate = 8000;
-    spec.audioSamples = 800;
-    const fs::path path = Clip(spec);
+    AviClipShape shape;
+    shape.audioRate = 8000;
+    shape.audioSamples = 800;
+    const fs::path path = Clip(shape);
     OpenClip clip(path, streamtypeVIDEO);
     ASSERT_NE(clip.stream, nullptr);
 
     BITMAPINFOHEADER wanted;
-    wanted.biWidth = spec.width;
-    wanted.biHeight = spec.height;
+    wanted.biWidth = shape.width;
+    wanted.biHeight = shape.height;
     wanted.biBitCount = 24;
     wanted.biXPelsPerMeter = 120;
     PGETFRAME frames = AVIStreamGetFrameOpen(clip.stream, &wanted);
@@ -215,17 +215,17 @@ TEST_F(AviFileTest, DecompressorTakesOnly24BitRgbOfTheStreamsSize)
 
 TEST_F(AviFileTest, TimesAndSamplesConvertBothWays)
 {
-    AviClipSpec spec;
-    spec.rate = 30000;
-    spec.scale = 1001;
-    spec.frames = 3;
-    OpenClip ntsc(Clip(spec, "ntsc.avi"), streamtypeVIDEO);
+    AviClipShape shape;
+    shape.rate = 30000;
+    shape.scale = 1001;
+    shape.frames = 3;
+    OpenClip ntsc(Clip(shape, "ntsc.avi"), streamtypeVIDEO);
     ASSERT_NE(ntsc.stream, nullptr);
     for (LONG sample = 0; sample < 2000; ++sample)
         ASSERT_EQ(AVIStreamTimeToSample(ntsc.stream, AVIStreamSampleToTime(ntsc.stream, sample)), sample);
 
-    spec = AviClipSpec{};
-    OpenClip pal(Clip(spec, "pal.avi"), streamtypeVIDEO);
+    shape = AviClipShape{};
+    OpenClip pal(Clip(shape, "pal.avi"), streamtypeVIDEO);
     ASSERT_NE(pal.stream, nullptr);
     struct Case {
         LONG milliseconds;
@@ -243,12 +243,12 @@ TEST_F(AviFileTest, TimesAndSamplesConvertBothWays)
 
 TEST_F(AviFileTest, SoundReadsBySampleFromAnyStart)
 {
-    AviClipSpec spec;
-    spec.audioRate = 11025;
-    spec.channels = 2;
-    spec.audioSamples = 5000;
-    spec.samplesPerChunk = 700;
-    OpenClip clip(Clip(spec), streamtypeAUDIO);
+    AviClipShape shape;
+    shape.audioRate = 11025;
+    shape.channels = 2;
+    shape.audioSamples = 5000;
+    shape.samplesPerChunk = 700;
+    OpenClip clip(Clip(shape), streamtypeAUDIO);
     ASSERT_NE(clip.stream, nullptr);
 
     struct Case {
@@ -282,18 +282,18 @@ TEST_F(AviFileTest, SoundReadsBySampleFromAnyStart)
             ASSERT_EQ(buffer[size_t(2 * n + 1)], SampleValue(c.start + n, 1)) << n;
         }
     }
-    OpenClip video(Clip(spec, "again.avi"), streamtypeVIDEO);
+    OpenClip video(Clip(shape, "again.avi"), streamtypeVIDEO);
     BYTE buffer[64];
     EXPECT_EQ(AVIStreamRead(video.stream, 0, 1, buffer, sizeof buffer, nullptr, nullptr), AVIERR_UNSUPPORTED);
 }
 
 TEST_F(AviFileTest, StreamsOfOneFileReadAtOnceFromTwoThreads)
 {
-    AviClipSpec spec;
-    spec.frames = 50;
-    spec.audioRate = 8000;
-    spec.audioSamples = 16000;
-    const fs::path path = Clip(spec);
+    AviClipShape shape;
+    shape.frames = 50;
+    shape.audioRate = 8000;
+    shape.audioSamples = 16000;
+    const fs::path path = Clip(shape);
     OpenClip video(path, streamtypeVIDEO);
     OpenClip audio(path, streamtypeAUDIO);
     ASSERT_NE(video.stream, nullptr);
@@ -311,7 +311,7 @@ TEST_F(AviFileTest, StreamsOfOneFileReadAtOnceFromTwoThreads)
         }
     });
     for (int pos = 49; pos >= 0; --pos)
-        expectFrame(AVIStreamGetFrame(frames, pos), spec.width, spec.height, pos, 24);
+        expectFrame(AVIStreamGetFrame(frames, pos), shape.width, shape.height, pos, 24);
     reader.join();
     EXPECT_TRUE(soundRight);
     AVIStreamGetFrameClose(frames);
@@ -319,10 +319,10 @@ TEST_F(AviFileTest, StreamsOfOneFileReadAtOnceFromTwoThreads)
 
 TEST_F(AviFileTest, WhatIsNoReadableClipDoesNotOpen)
 {
-    AviClipSpec spec;
-    spec.audioRate = 8000;
-    spec.audioSamples = 800;
-    const std::vector<char> good = Read(Clip(spec));
+    AviClipShape shape;
+    shape.audioRate = 8000;
+    shape.audioSamples = 800;
+    const std::vector<char> good = Read(Clip(shape));
     const fs::path fifo = folder_ / "fifo.avi";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::vector<char> text(4000, 'x');
@@ -348,10 +348,10 @@ void patch(std::vector<char>& bytes, const char* code, size_t from, size_t offse
 
 TEST_F(AviFileTest, VideoStreamsOutOfBoundsAreLeftOut)
 {
-    AviClipSpec spec;
-    spec.audioRate = 8000;
-    spec.audioSamples = 800;
-    const std::vector<char> good = Read(Clip(spec));
+    AviClipShape shape;
+    shape.audioRate = 8000;
+    shape.audioSamples = 800;
+    const std::vector<char> good = Read(Clip(shape));
     // strf: size, then the picture header: its size, width, height.
     // strh: size, type, handler, flags, priority and language, initial frames, scale, rate.
     struct Case {
@@ -382,11 +382,11 @@ TEST_F(AviFileTest, VideoStreamsOutOfBoundsAreLeftOut)
 
 TEST_F(AviFileTest, FramesLargerThanTheHeaderSaysDoNotDecode)
 {
-    AviClipSpec spec;
-    spec.width = 512;
-    spec.height = 256;
-    spec.frames = 2;
-    std::vector<char> bytes = Read(Clip(spec));
+    AviClipShape shape;
+    shape.width = 512;
+    shape.height = 256;
+    shape.frames = 2;
+    std::vector<char> bytes = Read(Clip(shape));
     patch(bytes, "strf", 0, 12, 16);
     patch(bytes, "strf", 0, 16, 8);
     OpenClip clip(Bytes(bytes, "small.avi"), streamtypeVIDEO);
@@ -402,11 +402,11 @@ TEST_F(AviFileTest, FramesLargerThanTheHeaderSaysDoNotDecode)
 
 TEST_F(AviFileTest, DamagedClipFailsItsCallsWithoutHarm)
 {
-    AviClipSpec spec;
-    spec.frames = 30;
-    spec.audioRate = 8000;
-    spec.audioSamples = 9600;
-    const std::vector<char> good = Read(Clip(spec));
+    AviClipShape shape;
+    shape.frames = 30;
+    shape.audioRate = 8000;
+    shape.audioSamples = 9600;
+    const std::vector<char> good = Read(Clip(shape));
     std::vector<char> cut(good.begin(), good.begin() + long(good.size() / 2));
     std::vector<char> scribbled = good;
     for (size_t at = scribbled.size() / 3; at < scribbled.size(); at += 7)

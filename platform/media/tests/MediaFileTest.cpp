@@ -19,13 +19,13 @@ protected:
     {
         folder = std::filesystem::temp_directory_path() / ("media-file-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        fixtures::ClipSpec spec;
-        spec.author = "Ms. Example";
-        spec.title = "Lesson";
-        ASSERT_TRUE(fixtures::WriteAsf(folder / "clip.wmv", spec));
-        spec.video = false;
-        spec.author.clear();
-        ASSERT_TRUE(fixtures::WriteAsf(folder / "sound.wma", spec));
+        fixtures::ClipShape shape;
+        shape.author = "Ms. Example";
+        shape.title = "Lesson";
+        ASSERT_TRUE(fixtures::WriteAsf(folder / "clip.wmv", shape));
+        shape.video = false;
+        shape.author.clear();
+        ASSERT_TRUE(fixtures::WriteAsf(folder / "sound.wma", shape));
         ASSERT_TRUE(fixtures::WriteWav(folder / "tone.wav", 8000, 2, 0.5));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder); }

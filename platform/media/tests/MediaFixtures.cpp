@@ -43,17 +43,17 @@ public:
             && avformat_alloc_output_context2(&format_, nullptr, muxer, path.c_str()) >= 0;
     }
 
-    bool AddVideo(Encoder& e, const char* codecName, const ClipSpec& spec)
+    bool AddVideo(Encoder& e, const char* codecName, const ClipShape& shape)
     {
         const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
         if (!codec || !(e.stream = avformat_new_stream(format_, nullptr))
             || !(e.context = avcodec_alloc_context3(codec)))
             return false;
-        e.context->width = spec.width;
-        e.context->height = spec.height;
+        e.context->width = shape.width;
+        e.context->height = shape.height;
         e.context->pix_fmt = AV_PIX_FMT_YUV420P;
-        e.context->time_base = {1, spec.framesPerSecond};
-        e.context->framerate = {spec.framesPerSecond, 1};
+        e.context->time_base = {1, shape.framesPerSecond};
+        e.context->framerate = {shape.framesPerSecond, 1};
         e.context->gop_size = 5;
         e.context->bit_rate = 200000;
         return Finish(e);
@@ -186,22 +186,22 @@ private:
 
 } // namespace
 
-bool WriteAsf(const std::filesystem::path& path, const ClipSpec& spec)
+bool WriteAsf(const std::filesystem::path& path, const ClipShape& shape)
 {
     Writer writer;
     Encoder video, audio;
     if (!writer.Begin(path, "asf"))
         return false;
-    if (spec.video && !writer.AddVideo(video, "wmv2", spec))
+    if (shape.video && !writer.AddVideo(video, "wmv2", shape))
         return false;
-    if (spec.audio && !writer.AddAudio(audio, "wmav2", AV_SAMPLE_FMT_FLTP, spec.sampleRate, spec.channels))
+    if (shape.audio && !writer.AddAudio(audio, "wmav2", AV_SAMPLE_FMT_FLTP, shape.sampleRate, shape.channels))
         return false;
-    if (!writer.Start(spec.author, spec.title))
+    if (!writer.Start(shape.author, shape.title))
         return false;
     // Interleaved roughly by time: the muxer sorts the rest.
-    if (spec.audio && !writer.WriteAudio(audio, spec.audioSeconds))
+    if (shape.audio && !writer.WriteAudio(audio, shape.audioSeconds))
         return false;
-    for (int i = spec.firstFrame; spec.video && i < spec.firstFrame + spec.frames; ++i)
+    for (int i = shape.firstFrame; shape.video && i < shape.firstFrame + shape.frames; ++i)
         if (!writer.WriteVideoFrame(video, i))
             return false;
     return writer.End({&video, &audio});

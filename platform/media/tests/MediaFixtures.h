@@ -9,7 +9,7 @@
 
 namespace media::fixtures {
 
-struct ClipSpec {
+struct ClipShape {
     bool video = true;
     bool audio = true;
     int width = 64;
@@ -30,7 +30,7 @@ inline int FrameLuma(int frame)
 }
 
 // An ASF file with wmv2 video and wmav2 audio. False when the encoders are missing.
-bool WriteAsf(const std::filesystem::path& path, const ClipSpec& spec);
+bool WriteAsf(const std::filesystem::path& path, const ClipShape& shape);
 // A RIFF WAVE file of 16-bit PCM.
 bool WriteWav(const std::filesystem::path& path, int sampleRate, int channels, double seconds);
 

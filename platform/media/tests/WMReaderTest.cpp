@@ -147,12 +147,12 @@ protected:
     {
         folder = std::filesystem::temp_directory_path() / ("wm-reader-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        fixtures::ClipSpec spec;
-        spec.author = "Teacher";
-        ASSERT_TRUE(fixtures::WriteAsf(folder / "clip.wmv", spec));
-        spec.video = false;
-        spec.author.clear();
-        ASSERT_TRUE(fixtures::WriteAsf(folder / "sound.wma", spec));
+        fixtures::ClipShape shape;
+        shape.author = "Teacher";
+        ASSERT_TRUE(fixtures::WriteAsf(folder / "clip.wmv", shape));
+        shape.video = false;
+        shape.author.clear();
+        ASSERT_TRUE(fixtures::WriteAsf(folder / "sound.wma", shape));
         fixtures::WriteBytes(folder / "broken.wmv", std::vector<uint8_t>(2000, 0x42));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder); }

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    AviClipSpec raw;
+    AviClipShape raw;
     raw.width = 8;
     raw.height = 4;
     raw.frames = 3;
@@ -25,10 +25,10 @@ int main(int argc, char** argv)
     raw.audioRate = 8000;
     raw.audioSamples = 240;
     raw.samplesPerChunk = 80;
-    AviClipSpec mjpeg = raw;
+    AviClipShape mjpeg = raw;
     mjpeg.mjpeg = true;
     mjpeg.audioRate = 0;
-    AviClipSpec sound = raw;
+    AviClipShape sound = raw;
     sound.video = false;
     bool ok = WriteAviClip(folder / "raw-pcm.avi", raw) && WriteAviClip(folder / "mjpeg.avi", mjpeg)
         && WriteAviClip(folder / "sound-only.avi", sound);

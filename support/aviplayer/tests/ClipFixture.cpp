@@ -39,21 +39,21 @@ void ClipFixture::TearDown()
     std::filesystem::remove_all(folder_);
 }
 
-std::filesystem::path ClipFixture::Clip(const AviClipSpec& spec, const std::string& name)
+std::filesystem::path ClipFixture::Clip(const AviClipShape& shape, const std::string& name)
 {
     const std::filesystem::path path = folder_ / name;
-    EXPECT_TRUE(WriteAviClip(path, spec));
+    EXPECT_TRUE(WriteAviClip(path, shape));
     return path;
 }
 
-AviClipSpec ClipFixture::SoundClip()
+AviClipShape ClipFixture::SoundClip()
 {
-    AviClipSpec spec;
-    spec.mjpeg = false;
-    spec.audioRate = 8000;
-    spec.audioSamples = 3200;
-    spec.samplesPerChunk = 320;
-    return spec;
+    AviClipShape shape;
+    shape.mjpeg = false;
+    shape.audioRate = 8000;
+    shape.audioSamples = 3200;
+    shape.samplesPerChunk = 320;
+    return shape;
 }
 
 void ClipFixture::SetClock(DWORD milliseconds)

@@ -19,9 +19,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::filesystem::path Clip(const AviClipSpec& spec, const std::string& name = "clip.avi");
+    std::filesystem::path Clip(const AviClipShape& shape, const std::string& name = "clip.avi");
     // Ten raw frames of 32 x 16 at 25 a second, with 3,200 samples of 8 kHz sound.
-    static AviClipSpec SoundClip();
+    static AviClipShape SoundClip();
 
     static void SetClock(DWORD milliseconds);
     static void AdvanceClock(DWORD milliseconds);

@@ -48,10 +48,10 @@ TEST_F(ZynAviPlayerLegacyTest, OnePlayerAtATimeHasTheSound)
 
 TEST_F(ZynAviPlayerLegacyTest, OnlyTimer2260AdvancesThePlay)
 {
-    AviClipSpec spec;
-    spec.mjpeg = false;
+    AviClipShape shape;
+    shape.mjpeg = false;
     ZynAviPlayer player;
-    ASSERT_EQ(player.OpenFile(Window(), Clip(spec).u16string().c_str()), 1);
+    ASSERT_EQ(player.OpenFile(Window(), Clip(shape).u16string().c_str()), 1);
     ASSERT_EQ(player.Play(1), 1);
     EXPECT_TRUE(WindowObject().HasTimer(2260));
     AdvanceClock(80);
@@ -63,9 +63,9 @@ TEST_F(ZynAviPlayerLegacyTest, OnlyTimer2260AdvancesThePlay)
 
 TEST_F(ZynAviPlayerLegacyTest, VolumeActsWheneverADeviceIsOpen)
 {
-    AviClipSpec spec;
+    AviClipShape shape;
     ZynAviPlayer silent;
-    ASSERT_EQ(silent.OpenFile(Window(), Clip(spec, "silent.avi").c_str()), 1);
+    ASSERT_EQ(silent.OpenFile(Window(), Clip(shape, "silent.avi").c_str()), 1);
     EXPECT_EQ(silent.GetVolume(), 0);
     silent.Close();
 
@@ -77,11 +77,11 @@ TEST_F(ZynAviPlayerLegacyTest, VolumeActsWheneverADeviceIsOpen)
 
 TEST_F(ZynAviPlayerLegacyTest, FramesAreStretchedOverTheWindow)
 {
-    AviClipSpec spec;
-    spec.mjpeg = false;
+    AviClipShape shape;
+    shape.mjpeg = false;
     ZynAviPlayer player;
     player.SetOptions(ZynAviPlayer::Draw);
-    ASSERT_EQ(player.OpenFile(Window(), Clip(spec).c_str()), 1);
+    ASSERT_EQ(player.OpenFile(Window(), Clip(shape).c_str()), 1);
     player.Seek(3);
     EXPECT_LE(ColourDistance(Screen().pixelColor(32, 6), TopColour(3)), 6);
 }

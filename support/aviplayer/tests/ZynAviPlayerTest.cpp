@@ -78,28 +78,28 @@ protected:
     }
 
     // A raw clip of ten frames at 25 a second, opened with the frame callback.
-    void OpenRaw(ZynAviPlayer& player, WORD options = 0, AviClipSpec spec = rawSpec())
+    void OpenRaw(ZynAviPlayer& player, WORD options = 0, AviClipShape shape = rawClip())
     {
         player.SetCallback(&recordFrame);
         player.SetOptions(options);
-        ASSERT_EQ(player.OpenFile(Window(), Clip(spec, "raw.avi").u16string().c_str()), 1);
+        ASSERT_EQ(player.OpenFile(Window(), Clip(shape, "raw.avi").u16string().c_str()), 1);
     }
 
-    static AviClipSpec rawSpec()
+    static AviClipShape rawClip()
     {
-        AviClipSpec spec;
-        spec.mjpeg = false;
-        return spec;
+        AviClipShape shape;
+        shape.mjpeg = false;
+        return shape;
     }
 };
 
 TEST_F(ZynAviPlayerTest, OpensByEitherPathFormAndDescribesTheClip)
 {
-    AviClipSpec spec = SoundClip();
-    spec.width = 40;
-    spec.height = 18;
+    AviClipShape shape = SoundClip();
+    shape.width = 40;
+    shape.height = 18;
     const std::u16string name = u"Tafel \u00e4.avi";
-    const fs::path path = Clip(spec, utf16ToUtf8(name));
+    const fs::path path = Clip(shape, utf16ToUtf8(name));
     const std::string ansiPath = wideToMultiByte((folder_.u16string() + u"/" + name), CP_ACP);
 
     for (int form = 0; form < 2; ++form) {
@@ -124,7 +124,7 @@ TEST_F(ZynAviPlayerTest, OpensByEitherPathFormAndDescribesTheClip)
         EXPECT_EQ(ZynAviPlayer::ResolutionHeight, 18u);
     }
 
-    AviClipSpec longer;
+    AviClipShape longer;
     longer.frames = 300;
     longer.width = 16;
     longer.height = 8;
@@ -136,7 +136,7 @@ TEST_F(ZynAviPlayerTest, OpensByEitherPathFormAndDescribesTheClip)
 TEST_F(ZynAviPlayerTest, FailedOpensLeaveNothingOpen)
 {
     const fs::path good = Clip(SoundClip(), "good.avi");
-    AviClipSpec soundOnly = SoundClip();
+    AviClipShape soundOnly = SoundClip();
     soundOnly.video = false;
     const fs::path noVideo = Clip(soundOnly, "sound.avi");
     const fs::path text = folder_ / "text.avi";
@@ -192,7 +192,7 @@ TEST_F(ZynAviPlayerTest, OpeningAgainClosesTheClipBefore)
 {
     ZynAviPlayer player;
     ASSERT_EQ(player.OpenFile(Window(), Clip(SoundClip(), "first.avi").c_str()), 1);
-    AviClipSpec second = rawSpec();
+    AviClipShape second = rawClip();
     second.frames = 20;
     ASSERT_EQ(player.OpenFile(Window(), Clip(second, "second.avi").c_str()), 1);
     EXPECT_EQ(player.Frames(), 20u);
@@ -221,10 +221,10 @@ TEST_F(ZynAviPlayerTest, TimerPeriodAndDirectionFollowTheSpeed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rate << " fps at " << c.speed);
-        AviClipSpec spec = rawSpec();
-        spec.rate = c.rate;
+        AviClipShape shape = rawClip();
+        shape.rate = c.rate;
         ZynAviPlayer player;
-        OpenRaw(player, 0, spec);
+        OpenRaw(player, 0, shape);
         player.Seek(c.start);
         ASSERT_EQ(player.Play(c.speed), 1);
         EXPECT_EQ(player.frameInterval, c.period);
@@ -371,7 +371,7 @@ TEST_F(ZynAviPlayerTest, FramesAreCopiedIntoTheImageTarget)
     paint::Bitmap image(32, 16, paint::PixelFormat24bppRGB);
     ZynAviPlayer player;
     player.SetOptions(ZynAviPlayer::Draw);
-    ASSERT_EQ(player.OpenFile(Window(), Clip(rawSpec()).c_str(), &image), 1);
+    ASSERT_EQ(player.OpenFile(Window(), Clip(rawClip()).c_str(), &image), 1);
     EXPECT_EQ(player.hDC, nullptr);
     player.Seek(4);
     EXPECT_EQ(frameOf(image), 4);
@@ -404,7 +404,7 @@ TEST_F(ZynAviPlayerTest, FramesAreCopiedIntoTheImageTarget)
 
 TEST_F(ZynAviPlayerTest, FramesAreStretchedOverTheWindow)
 {
-    const fs::path path = Clip(rawSpec());
+    const fs::path path = Clip(rawClip());
     const QColor before = Screen().pixelColor(32, 6);
     {
         ZynAviPlayer player;
@@ -513,11 +513,11 @@ TEST_F(ZynAviPlayerTest, SilentOrOtherSpeedsStartNoSoundNorDoesTheirLoop)
 
 TEST_F(ZynAviPlayerTest, LoopRestartsTheSoundWithThePicture)
 {
-    AviClipSpec spec = SoundClip();
-    spec.audioSamples = 20000; // longer than the picture, and than one buffer
+    AviClipShape shape = SoundClip();
+    shape.audioSamples = 20000; // longer than the picture, and than one buffer
     ZynAviPlayer player;
     player.SetOptions(ZynAviPlayer::Loop);
-    ASSERT_EQ(player.OpenFile(Window(), Clip(spec).c_str()), 1);
+    ASSERT_EQ(player.OpenFile(Window(), Clip(shape).c_str()), 1);
     sound_->SetPacing(SimulatedAudio::Pacing::Held);
     ASSERT_EQ(player.Play(1), 1);
     EXPECT_TRUE(soundRuns(player));
@@ -572,7 +572,7 @@ TEST_F(ZynAviPlayerTest, StoppingAndPlayingAgainKeepsTheSoundComing)
 TEST_F(ZynAviPlayerTest, VolumeActsOnlyWhileTheSoundRuns)
 {
     ZynAviPlayer silent;
-    ASSERT_EQ(silent.OpenFile(Window(), Clip(rawSpec(), "silent.avi").c_str()), 1);
+    ASSERT_EQ(silent.OpenFile(Window(), Clip(rawClip(), "silent.avi").c_str()), 1);
     EXPECT_EQ(silent.GetVolume(), -1);
     silent.SetVolume(100);
     ASSERT_EQ(silent.Play(1), 1);
