@@ -164,13 +164,16 @@ LoadResult Document::load(std::string_view bytes, const Limits& limits, ElementI
             + parsed.description());
     if (const char* fault = topLevelFault(*m_doc))
         return refuse(fault);
+    // Without a caller for the index the walk only counts.
     ElementIndex scratch;
     ElementIndex& index = elements ? *elements : scratch;
-    const ElementIndex::Shape shape = index.build(Node(m_doc->internal_object()), limits.maxElements);
-    if (shape.depth > limits.maxDepth || shape.elements > limits.maxElements)
+    const ElementIndex::Shape shape
+        = index.build(Node(m_doc->internal_object()), elements ? limits.maxElements : 0);
+    // Past maxElements the walk has left the index empty already.
+    if (shape.depth > limits.maxDepth) {
         index.clear();
-    if (shape.depth > limits.maxDepth)
         return refuse("elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    }
     if (shape.elements > limits.maxElements)
         return refuse("the document holds more than " + std::to_string(limits.maxElements) + " elements");
     return {true, {}};
