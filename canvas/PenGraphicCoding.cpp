@@ -198,8 +198,6 @@ private:
     // never negative, so adding a zero leaves it as it is).
     static double Folded(double value, uint64_t fraction, int digits)
     {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
         if (digits == 0)
             return value;
         if (digits == 6) {
@@ -209,7 +207,7 @@ private:
             if (sixtyFourths <= 999999u / 15625u)
                 return value + double(sixtyFourths) * 0x1p-6;
         }
-        return value + double(fraction) / kPowers[digits];
+        return value + double(fraction) / ArchiveText::kPowersOfTen[digits];
     }
 };
 

@@ -24,6 +24,9 @@ public:
     static bool IsYes(const ArchiveValue* value);
     // A stored number as an integer field: truncated toward zero, saturated at the int range.
     static int Truncate(float value);
+    // 10^0 to 10^18, each exact in a double: the divisors of the number readers' decimals.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     // Stored coordinates and sizes as the model can take them: a value that is not finite
     // reads as 0, others are kept within plus or minus ten million.
     static float Coordinate(float value)

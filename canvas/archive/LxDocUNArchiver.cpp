@@ -1,5 +1,7 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 
+#include "canvas/archive/ArchiveText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <clocale>
@@ -65,10 +67,8 @@ float readNumber(std::string_view text)
             end = j;
     }
     // Both parts of the quotient are exact, so the division rounds it as a full conversion does.
-    static constexpr double kPowers[]
-        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (end == i && digits <= 15) {
-        const double value = double(mantissa) / kPowers[fractionDigits];
+        const double value = double(mantissa) / ArchiveText::kPowersOfTen[fractionDigits];
         return float(negative ? -value : value);
     }
     const char* first = text.data() + start;
