@@ -92,8 +92,9 @@ private:
     // The name of the key whose matches m_list still has to gather, as the document holds it,
     // or null.
     const char* m_listKey = nullptr;
-    // Every element of the document with its name, in document order, gathered at the first
-    // key lookup: a reader answers several lookups and never changes its document.
+    // Every element of the document with its name, in document order: listed while a document
+    // is loaded, else taken from a lender or walked at the first key lookup. A reader answers
+    // several lookups and never changes its document.
     xml::ElementIndex m_index;
     bool m_indexed = false;
     bool m_lending = false;
