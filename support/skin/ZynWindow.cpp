@@ -51,11 +51,6 @@ std::function<void(UINT)>& applicationCommands()
     return handler;
 }
 
-bool contains(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 // Draws the piece over and over from start to end along one axis, the last tile cut short.
 void tile(QPainter& dc, const SkinImage& piece, bool across, int start, int end, int at, int thickness)
 {
@@ -358,7 +353,7 @@ bool ZynWindow::OnFrame(POINT point)
 {
     RECT whole, inner;
     GetRect(&whole, &inner);
-    return contains(whole, point) && !contains(inner, point);
+    return whole.PtInRect(point) && !inner.PtInRect(point);
 }
 
 void ZynWindow::OnSize(UINT type, int, int)
