@@ -55,13 +55,14 @@ std::function<void(UINT)>& applicationCommands()
 void tile(QPainter& dc, const SkinImage& piece, bool across, int start, int end, int at, int thickness)
 {
     const int step = across ? piece.Width() : piece.Height();
-    if (step <= 0)
+    if (step <= 0 || piece.IsEmpty())
         return;
+    const QImage picture = piece.ToImage();
     for (int position = start; position < end; position += step) {
         const int length = std::min(step, end - position);
         const QRect target
             = across ? QRect(position, at, length, thickness) : QRect(at, position, thickness, length);
-        DrawSkinImage(dc, target, piece);
+        DrawSkinPicture(dc, target, picture);
     }
 }
 
