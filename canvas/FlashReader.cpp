@@ -35,7 +35,6 @@ constexpr int kPathCapacity = 260;
 constexpr int32_t kLargestPiece = 10241;
 
 // The path of the movie being opened, shared by every reader of the process.
-char16_t g_moviePath[kPathCapacity];
 char g_moviePathUtf8[kPathCapacity];
 
 const char16_t kSettingKey[] = u"Software\\boardapp\\FlashPlayer";
@@ -182,15 +181,12 @@ void fillBrowserFuncs(NPNetscapeFuncs& funcs)
     funcs.pluginthreadasynccall = pluginThreadAsyncCall;
 }
 
-// Copies the movie's path into the process-wide buffers; false when either form does not fit.
+// Copies the movie's path into the process-wide buffer; false when it does not fit.
 bool storeMoviePath(const QString& path)
 {
-    const std::u16string wide = path.toStdU16String();
     const QByteArray utf8 = path.toUtf8();
-    if (wide.size() >= size_t(kPathCapacity) || utf8.size() >= kPathCapacity)
+    if (utf8.size() >= kPathCapacity)
         return false;
-    std::copy(wide.begin(), wide.end(), g_moviePath);
-    g_moviePath[wide.size()] = 0;
     std::memcpy(g_moviePathUtf8, utf8.constData(), size_t(utf8.size()));
     g_moviePathUtf8[utf8.size()] = 0;
     return true;

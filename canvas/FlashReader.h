@@ -41,7 +41,7 @@ public:
     // Creates the instance and streams the movie in; for an FLV video the movie is the player
     // "FlvVideoPlayer\FlvPlayer.swf" under flvPlayerFolder and moviePath is passed to it.
     // 0 without a loaded library, after a plug-in error, for a path too long for the path
-    // buffers and for an FLV path holding "%" (IsPathInvalid then tells). The instance's host
+    // buffer and for an FLV path holding "%" (IsPathInvalid then tells). The instance's host
     // data is the host window; the plug-in's redraw requests are sent to it as WM_PAINT.
     int InitializePlugin(CWnd* host, const QString& moviePath, bool flv, const QString& flvPlayerFolder);
     void PluginDestructor();

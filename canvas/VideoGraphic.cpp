@@ -78,10 +78,7 @@ int VideoGraphic::HitTestClose(PointF p)
     const float w = origin.Width, h = origin.Height;
     const RectF button(w / 2 - 37, -h / 2, 21, 15);
     const RectF border = GetOriginBorderRect();
-    const auto inside = [&local](const RectF& r) {
-        return local.X >= r.X && local.X < r.X + r.Width && local.Y >= r.Y && local.Y < r.Y + r.Height;
-    };
-    return inside(border) && inside(button) ? 1 : 0;
+    return border.Contains(local) && button.Contains(local) ? 1 : 0;
 }
 
 namespace {

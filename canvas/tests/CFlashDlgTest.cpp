@@ -2,9 +2,8 @@
 
 #include "canvas/tests/FlashFixtures.h"
 #include "paint/Bitmap.h"
+#include "testing/PumpEvents.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,10 +82,7 @@ TEST_F(FlashDialogTest, RenderTimerTicksByItself)
     VideoGraphic* item = AddItem(VIDEO_FILE_FLV);
     OpenMovie(item);
     RequestRedraw(item->flashDlg);
-    QElapsedTimer waited;
-    waited.start();
-    while (observer.notices == 0 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    suitetest::PumpUntil([this] { return observer.notices != 0; });
     EXPECT_EQ(observer.notices, 1);
     EXPECT_EQ(Paints(), 1);
 }

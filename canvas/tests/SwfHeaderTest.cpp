@@ -28,7 +28,8 @@ void PrintTo(const MovieCase& movie, std::ostream* out)
     *out << movie.name;
 }
 
-class SwfHeaderTest : public testing::TestWithParam<MovieCase> {
+// Each call writes the bytes to a new file of a folder of the test's own.
+class MovieFolder {
 protected:
     QString Save(const QByteArray& bytes)
     {
@@ -40,6 +41,8 @@ protected:
     QTemporaryDir dir;
     int count = 0;
 };
+
+class SwfHeaderTest : public testing::TestWithParam<MovieCase>, protected MovieFolder { };
 
 TEST_P(SwfHeaderTest, SizeAndBackgroundOfPlainAndCompressedMovies)
 {
@@ -58,7 +61,7 @@ TEST_P(SwfHeaderTest, SizeAndBackgroundOfPlainAndCompressedMovies)
 INSTANTIATE_TEST_SUITE_P(Movies, SwfHeaderTest, testing::ValuesIn(kMovies),
     [](const testing::TestParamInfo<MovieCase>& info) { return std::string("Movie") + info.param.name; });
 
-class SwfHeaderFileTest : public testing::Test {
+class SwfHeaderFileTest : public testing::Test, protected MovieFolder {
 protected:
     // A reader that has already read a 550 x 400 movie, so "nothing changes" shows.
     void ReadAfterAMovie(FlashReader& reader, const QByteArray& bytes)
@@ -66,14 +69,6 @@ protected:
         reader.GetSwfFileInfo(Save(swf::Uncompressed(swf::Body(550, 400, 15, 1, 2, 3))));
         reader.GetSwfFileInfo(Save(bytes));
     }
-    QString Save(const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(QStringLiteral("file%1").arg(++count));
-        EXPECT_TRUE(swf::Write(path, bytes));
-        return path;
-    }
-    QTemporaryDir dir;
-    int count = 0;
 };
 
 TEST_F(SwfHeaderFileTest, FilesThatAreNoMovieOrAreNotDecoded)

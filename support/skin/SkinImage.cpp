@@ -49,14 +49,19 @@ SkinImage CopyIntoSkinImage(const QImage& bitmap)
 
 void DrawSkinImage(QPainter& dc, const QRect& target, const SkinImage& image, int sourceX, int sourceY)
 {
-    if (image.IsEmpty() || target.isEmpty())
+    if (!image.IsEmpty())
+        DrawSkinPicture(dc, target, image.ToImage(), sourceX, sourceY);
+}
+
+void DrawSkinPicture(QPainter& dc, const QRect& target, const QImage& picture, int sourceX, int sourceY)
+{
+    if (picture.isNull() || target.isEmpty())
         return;
-    const QRect source = QRect(sourceX, sourceY, target.width(), target.height())
-                             .intersected(QRect(0, 0, image.Width(), image.Height()));
+    const QRect source = QRect(sourceX, sourceY, target.width(), target.height()).intersected(picture.rect());
     if (source.isEmpty())
         return;
-    dc.drawImage(QPoint(target.x() + source.x() - sourceX, target.y() + source.y() - sourceY),
-        image.ToImage(), source);
+    dc.drawImage(
+        QPoint(target.x() + source.x() - sourceX, target.y() + source.y() - sourceY), picture, source);
 }
 
 void DrawPieceTransparent(QPainter& dc, int x, int y, const SkinImage& image)

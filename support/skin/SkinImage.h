@@ -33,6 +33,9 @@ SkinImage CopyIntoSkinImage(const QImage& bitmap);
 // Draws the part of the picture that starts at source into target (cut to the picture).
 void DrawSkinImage(
     QPainter& dc, const QRect& target, const SkinImage& image, int sourceX = 0, int sourceY = 0);
+// The same for a picture already made from one, for a piece drawn many times over.
+void DrawSkinPicture(
+    QPainter& dc, const QRect& target, const QImage& picture, int sourceX = 0, int sourceY = 0);
 
 // Draws the whole picture at (x, y), leaving its magenta pixels out.
 void DrawPieceTransparent(QPainter& dc, int x, int y, const SkinImage& image);

@@ -16,13 +16,6 @@ namespace {
 
 constexpr UINT kDefaultFace = 1000;
 
-#ifndef SKINKIT_W
-bool contains(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-#endif
-
 } // namespace
 
 ZynPanel::ZynPanel() = default;
@@ -317,7 +310,7 @@ void ZynPanel::OnLButtonDblClk(UINT, POINT point)
 {
     if (m_bFullscreen)
         ShowRestored(*this);
-    else if (contains(kContent, point))
+    else if (kContent.PtInRect(point))
         ShowMaximized(*this);
     Default();
 }

@@ -51,22 +51,18 @@ std::function<void(UINT)>& applicationCommands()
     return handler;
 }
 
-bool contains(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 // Draws the piece over and over from start to end along one axis, the last tile cut short.
 void tile(QPainter& dc, const SkinImage& piece, bool across, int start, int end, int at, int thickness)
 {
     const int step = across ? piece.Width() : piece.Height();
-    if (step <= 0)
+    if (step <= 0 || piece.IsEmpty())
         return;
+    const QImage picture = piece.ToImage();
     for (int position = start; position < end; position += step) {
         const int length = std::min(step, end - position);
         const QRect target
             = across ? QRect(position, at, length, thickness) : QRect(at, position, thickness, length);
-        DrawSkinImage(dc, target, piece);
+        DrawSkinPicture(dc, target, picture);
     }
 }
 
@@ -358,7 +354,7 @@ bool ZynWindow::OnFrame(POINT point)
 {
     RECT whole, inner;
     GetRect(&whole, &inner);
-    return contains(whole, point) && !contains(inner, point);
+    return whole.PtInRect(point) && !inner.PtInRect(point);
 }
 
 void ZynWindow::OnSize(UINT type, int, int)
