@@ -69,26 +69,12 @@ HRESULT CAudioPlay::ReadHeaderAttributes()
             return hr;
     }
 
-    QWORD duration = 0;
-    length = sizeof duration;
-    HRESULT hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMDuration, &type, reinterpret_cast<BYTE*>(&duration), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return hr;
-    fileDuration = SUCCEEDED(hr) ? duration : 0;
-
-    int* const flags[] = {&seekable, &broadcast};
-    const char16_t* const names[] = {g_wszWMSeekable, g_wszWMBroadcast};
-    for (size_t i = 0; i < 2; ++i) {
-        BOOL flag = FALSE;
-        length = sizeof flag;
-        hr = headerInfo->GetAttributeByName(
-            &stream, names[i], &type, reinterpret_cast<BYTE*>(&flag), &length);
-        if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-            return hr;
-        *flags[i] = SUCCEEDED(hr) ? flag : 0;
-    }
-    return S_OK;
+    HRESULT hr = ReadHeaderValue(headerInfo, g_wszWMDuration, fileDuration);
+    if (SUCCEEDED(hr))
+        hr = ReadHeaderValue(headerInfo, g_wszWMSeekable, seekable);
+    if (SUCCEEDED(hr))
+        hr = ReadHeaderValue(headerInfo, g_wszWMBroadcast, broadcast);
+    return hr;
 }
 
 HRESULT CAudioPlay::ChooseAudioOutput()

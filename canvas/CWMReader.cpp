@@ -97,29 +97,9 @@ void CWMReader::ReadHeaderAttributes()
     else if (FAILED(hr))
         return;
 
-    QWORD duration = 0;
-    length = sizeof duration;
-    hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMDuration, &type, reinterpret_cast<BYTE*>(&duration), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return;
-    fileDuration = SUCCEEDED(hr) ? duration : 0;
-
-    BOOL flag = FALSE;
-    length = sizeof flag;
-    hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMSeekable, &type, reinterpret_cast<BYTE*>(&flag), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return;
-    seekable = SUCCEEDED(hr) ? flag : 0;
-
-    flag = FALSE;
-    length = sizeof flag;
-    hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMBroadcast, &type, reinterpret_cast<BYTE*>(&flag), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return;
-    broadcast = SUCCEEDED(hr) ? flag : 0;
+    if (SUCCEEDED(ReadHeaderValue(headerInfo, g_wszWMDuration, fileDuration))
+        && SUCCEEDED(ReadHeaderValue(headerInfo, g_wszWMSeekable, seekable)))
+        ReadHeaderValue(headerInfo, g_wszWMBroadcast, broadcast);
 }
 
 bool CWMReader::ChooseOutput()

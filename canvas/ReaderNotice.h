@@ -3,6 +3,7 @@
 
 #include "base/WinError.h"
 #include "base/WinTypes.h"
+#include "media/WMReader.h"
 
 #include <atomic>
 #include <memory>
@@ -33,3 +34,19 @@ private:
     std::atomic<HRESULT> result{S_OK};
     std::atomic<int> lastNotice{-1};
 };
+
+// Reads a fixed-size header attribute; one the file lacks reads as 0. Any other failure is
+// returned and leaves `value` as it was.
+template <typename T> HRESULT ReadHeaderValue(IWMHeaderInfo* header, const char16_t* name, T& value)
+{
+    WORD stream = 0;
+    WMT_ATTR_DATATYPE type = WMT_TYPE_DWORD;
+    T read{};
+    WORD length = sizeof read;
+    const HRESULT hr
+        = header->GetAttributeByName(&stream, name, &type, reinterpret_cast<BYTE*>(&read), &length);
+    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
+        return hr;
+    value = SUCCEEDED(hr) ? read : T{};
+    return S_OK;
+}
