@@ -447,22 +447,14 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wante
             || (wanted->biWidth != 0 && wanted->biWidth != width)
             || (wanted->biHeight != 0 && wanted->biHeight != height)))
         return nullptr;
-    const AVCodec* codec = avcodec_find_decoder(state->stream->codecpar->codec_id);
-    if (!codec)
-        return nullptr;
     auto decoder = std::make_unique<AviFrameDecoder>();
     decoder->state = state;
-    decoder->codec.reset(avcodec_alloc_context3(codec));
-    if (!decoder->codec || !decoder->frame
-        || avcodec_parameters_to_context(decoder->codec.get(), state->stream->codecpar) < 0)
-        return nullptr;
-    decoder->codec->thread_count = 1;
     // A packet may claim any size; decoding it costs no more than a frame of the stream's own
     // (with room for codecs that round the size up).
     const int64_t pixels = int64_t(width) * height;
-    decoder->codec->max_pixels = std::min(kMaxFramePixels, pixels + pixels / 8 + 65536);
-    decoder->codec->pkt_timebase = state->stream->time_base;
-    if (avcodec_open2(decoder->codec.get(), codec, nullptr) < 0)
+    decoder->codec
+        = media::OpenStreamDecoder(state->stream, std::min(kMaxFramePixels, pixels + pixels / 8 + 65536));
+    if (!decoder->codec || !decoder->frame)
         return nullptr;
     decoder->width = width;
     decoder->height = height;
