@@ -13,7 +13,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -547,23 +546,9 @@ bool AviFrameDecoder::Convert()
     if (!converter || source != converterSource || frame->width != converterWidth
         || frame->height != converterHeight) {
         sws_freeContext(converter);
-        converter = sws_alloc_context();
+        converter = media::MakeBgrConverter(frame.get(), width, height, SWS_BILINEAR);
         if (!converter)
             return false;
-        av_opt_set_int(converter, "srcw", frame->width, 0);
-        av_opt_set_int(converter, "srch", frame->height, 0);
-        av_opt_set_int(converter, "src_format", source, 0);
-        av_opt_set_int(converter, "src_range", fullRange ? 1 : 0, 0);
-        av_opt_set_int(converter, "dstw", width, 0);
-        av_opt_set_int(converter, "dsth", height, 0);
-        av_opt_set_int(converter, "dst_format", AV_PIX_FMT_BGR24, 0);
-        av_opt_set_int(converter, "dst_range", 1, 0);
-        av_opt_set_int(converter, "sws_flags", SWS_BILINEAR, 0);
-        if (sws_init_context(converter, nullptr, nullptr) < 0) {
-            sws_freeContext(converter);
-            converter = nullptr;
-            return false;
-        }
         converterSource = source;
         converterWidth = frame->width;
         converterHeight = frame->height;
