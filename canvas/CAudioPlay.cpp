@@ -1,8 +1,5 @@
 #include "canvas/CAudioPlay.h"
 
-#include "base/Event.h"
-#include "canvas/ReaderNotice.h"
-
 #include <vector>
 
 CAudioPlay::CAudioPlay() = default;
@@ -16,7 +13,7 @@ HRESULT CAudioPlay::Init()
 {
     if (wmReader)
         return S_OK;
-    asyncEvent = std::make_unique<Event>(EventReset::Auto);
+    notices.CreateEvent();
     wmReader = std::make_unique<WMReader>();
     return S_OK;
 }
@@ -28,7 +25,7 @@ void CAudioPlay::Exit()
     wmReader.reset();
     waveSink.Close();
     deviceOpen = false;
-    asyncEvent.reset();
+    notices.DestroyEvent();
     filePath.clear();
 }
 
@@ -38,14 +35,14 @@ HRESULT CAudioPlay::Open(const char16_t* path)
         return E_INVALIDARG;
     if (!wmReader)
         return E_UNEXPECTED;
-    asyncEvent->Reset();
+    notices.Reset();
     Close();
     filePath = path;
 
     HRESULT hr = wmReader->Open(path, this);
     if (SUCCEEDED(hr)) {
-        WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_OPENED);
-        hr = asyncResult;
+        notices.Wait(WMT_OPENED);
+        hr = notices.Result();
     }
     if (SUCCEEDED(hr)) {
         headerInfo = wmReader->HeaderInfo();
@@ -72,26 +69,12 @@ HRESULT CAudioPlay::ReadHeaderAttributes()
             return hr;
     }
 
-    QWORD duration = 0;
-    length = sizeof duration;
-    HRESULT hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMDuration, &type, reinterpret_cast<BYTE*>(&duration), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return hr;
-    fileDuration = SUCCEEDED(hr) ? duration : 0;
-
-    int* const flags[] = {&seekable, &broadcast};
-    const char16_t* const names[] = {g_wszWMSeekable, g_wszWMBroadcast};
-    for (size_t i = 0; i < 2; ++i) {
-        BOOL flag = FALSE;
-        length = sizeof flag;
-        hr = headerInfo->GetAttributeByName(
-            &stream, names[i], &type, reinterpret_cast<BYTE*>(&flag), &length);
-        if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-            return hr;
-        *flags[i] = SUCCEEDED(hr) ? flag : 0;
-    }
-    return S_OK;
+    HRESULT hr = ReadHeaderValue(headerInfo, g_wszWMDuration, fileDuration);
+    if (SUCCEEDED(hr))
+        hr = ReadHeaderValue(headerInfo, g_wszWMSeekable, seekable);
+    if (SUCCEEDED(hr))
+        hr = ReadHeaderValue(headerInfo, g_wszWMBroadcast, broadcast);
+    return hr;
 }
 
 HRESULT CAudioPlay::ChooseAudioOutput()
@@ -145,13 +128,13 @@ HRESULT CAudioPlay::Stop()
 {
     if (!wmReader)
         return E_UNEXPECTED;
-    asyncEvent->Reset();
+    notices.Reset();
     const HRESULT hr = wmReader->Stop();
     if (FAILED(hr))
         return hr;
     if (deviceOpen) {
         // Samples handed over before the stopped notice would still play after an earlier reset.
-        WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_STOPPED);
+        notices.Wait(WMT_STOPPED);
         if (!waveSink.Stop())
             return E_FAIL;
     }
@@ -161,13 +144,13 @@ HRESULT CAudioPlay::Stop()
 HRESULT CAudioPlay::Close()
 {
     if (wmReader) {
-        asyncEvent->Reset();
+        notices.Reset();
         const HRESULT hr = wmReader->Close();
         // No file open is no failure here: Open closes whatever was open first.
         if (FAILED(hr) && hr != NS_E_INVALID_REQUEST)
             return hr;
         if (SUCCEEDED(hr))
-            WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_CLOSED);
+            notices.Wait(WMT_CLOSED);
         headerInfo = nullptr;
     }
     if (deviceOpen) {
@@ -180,9 +163,7 @@ HRESULT CAudioPlay::Close()
 
 void CAudioPlay::SetAsyncEvent(HRESULT result)
 {
-    asyncResult = result;
-    if (asyncEvent)
-        asyncEvent->Set();
+    notices.Signal(result);
 }
 
 HRESULT CAudioPlay::QueryInterface(REFIID riid, void** object)
@@ -225,8 +206,7 @@ HRESULT CAudioPlay::OnStatus(WMT_STATUS status, HRESULT result)
     case WMT_OPENED:
     case WMT_STOPPED:
     case WMT_CLOSED:
-        asyncNotice = status;
-        SetAsyncEvent(result);
+        notices.Announce(status, result);
         break;
     case WMT_STARTED:
         endReached = 0;

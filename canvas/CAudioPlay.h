@@ -8,14 +8,13 @@
 // messages in 10 ms slices. Results are HRESULTs.
 
 #include "canvas/CWavePlayer.h"
+#include "canvas/ReaderNotice.h"
 #include "media/WMReader.h"
 #include "media/WMReaderCallback.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
-
-class Event;
 
 class CAudioPlay : public IWMReaderCallback {
 public:
@@ -56,10 +55,7 @@ private:
     int seekable = 0;
     int broadcast = 0;
     std::atomic<DWORD> outputNumber{0xFFFFFFFF};
-    std::unique_ptr<Event> asyncEvent;
-    std::atomic<HRESULT> asyncResult{S_OK};
-    // The notice that last set asyncEvent: a stale stopped notice must not end another wait.
-    std::atomic<int> asyncNotice{-1};
+    ReaderNotice notices;
     // Stands for the device, its callback and its message thread.
     CWavePlayer waveSink;
     std::unique_ptr<WMReader> wmReader;

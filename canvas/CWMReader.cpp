@@ -1,9 +1,7 @@
 #include "canvas/CWMReader.h"
 
-#include "base/Event.h"
 #include "canvas/CLxPlayer.h"
 #include "canvas/CWMSample.h"
-#include "canvas/ReaderNotice.h"
 #include "ui/MessageBox.h"
 
 #include <chrono>
@@ -33,7 +31,7 @@ int CWMReader::Init()
 {
     if (wmReader)
         return 1;
-    asyncEvent = std::make_unique<Event>(EventReset::Auto);
+    notices.CreateEvent();
     wmReader = std::make_unique<WMReader>();
     return 1;
 }
@@ -42,7 +40,7 @@ void CWMReader::Exit()
 {
     headerInfo = nullptr;
     wmReader.reset();
-    asyncEvent.reset();
+    notices.DestroyEvent();
     filePath.clear();
     fileArtist.reset();
 }
@@ -51,7 +49,7 @@ int CWMReader::Open(const char16_t* path)
 {
     if (!path || !wmReader || !player)
         return 0;
-    asyncEvent->Reset();
+    notices.Reset();
     Close();
     filePath = path;
 
@@ -61,8 +59,8 @@ int CWMReader::Open(const char16_t* path)
         Close();
         return 0;
     }
-    WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_OPENED, INFINITE);
-    if (FAILED(asyncResult.load())) {
+    notices.Wait(WMT_OPENED, INFINITE);
+    if (FAILED(notices.Result())) {
         Close();
         return 0;
     }
@@ -99,29 +97,9 @@ void CWMReader::ReadHeaderAttributes()
     else if (FAILED(hr))
         return;
 
-    QWORD duration = 0;
-    length = sizeof duration;
-    hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMDuration, &type, reinterpret_cast<BYTE*>(&duration), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return;
-    fileDuration = SUCCEEDED(hr) ? duration : 0;
-
-    BOOL flag = FALSE;
-    length = sizeof flag;
-    hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMSeekable, &type, reinterpret_cast<BYTE*>(&flag), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return;
-    seekable = SUCCEEDED(hr) ? flag : 0;
-
-    flag = FALSE;
-    length = sizeof flag;
-    hr = headerInfo->GetAttributeByName(
-        &stream, g_wszWMBroadcast, &type, reinterpret_cast<BYTE*>(&flag), &length);
-    if (FAILED(hr) && hr != ASF_E_NOTFOUND)
-        return;
-    broadcast = SUCCEEDED(hr) ? flag : 0;
+    if (SUCCEEDED(ReadHeaderValue(headerInfo, g_wszWMDuration, fileDuration))
+        && SUCCEEDED(ReadHeaderValue(headerInfo, g_wszWMSeekable, seekable)))
+        ReadHeaderValue(headerInfo, g_wszWMBroadcast, broadcast);
 }
 
 bool CWMReader::ChooseOutput()
@@ -183,10 +161,10 @@ int CWMReader::Stop()
 int CWMReader::Close()
 {
     if (wmReader) {
-        asyncEvent->Reset();
+        notices.Reset();
         if (FAILED(wmReader->Close()))
             return 0;
-        WaitForReaderNotice(asyncEvent.get(), asyncNotice, WMT_CLOSED, INFINITE);
+        notices.Wait(WMT_CLOSED, INFINITE);
         // Every sample is back: the reader hands none out after its closed notice.
         sampleAdmin.Uninit();
         headerInfo = nullptr;
@@ -201,9 +179,7 @@ int CWMReader::IsPlaybackCompleted()
 
 void CWMReader::SetAsyncEvent(HRESULT result)
 {
-    asyncResult = result;
-    if (asyncEvent)
-        asyncEvent->Set();
+    notices.Signal(result);
 }
 
 HRESULT CWMReader::QueryInterface(REFIID riid, void** object)
@@ -242,8 +218,7 @@ HRESULT CWMReader::OnStatus(WMT_STATUS status, HRESULT result)
     case WMT_OPENED:
     case WMT_STOPPED:
     case WMT_CLOSED:
-        asyncNotice = status;
-        SetAsyncEvent(result);
+        notices.Announce(status, result);
         break;
     case WMT_ERROR:
     case WMT_EOF:

@@ -9,6 +9,7 @@
 // 10 ms slices, so the caller's windows stay responsive (and may re-enter) meanwhile.
 
 #include "canvas/CSampleAdmin.h"
+#include "canvas/ReaderNotice.h"
 #include "media/WMReader.h"
 #include "media/WMReaderCallback.h"
 
@@ -18,7 +19,6 @@
 #include <string>
 
 class CLxPlayer;
-class Event;
 
 class CWMReader : public IWMReaderCallback, public IWMReaderCallbackAdvanced {
 public:
@@ -66,7 +66,6 @@ public:
     HRESULT AllocateForOutput(DWORD output, DWORD size, INSSBuffer** sample) override;
 
 private:
-    // Waits up to timeoutMs for the notice that ends a request, running this thread's messages.
     void ReadHeaderAttributes();
     bool ChooseOutput();
 
@@ -83,11 +82,7 @@ private:
     std::atomic<int> endReached{0};
     DWORD outputNumber = 0;
     std::atomic<long> refCount{1};
-    std::unique_ptr<Event> asyncEvent;
-    std::atomic<HRESULT> asyncResult{S_OK};
-    // The notice that last set asyncEvent: a stopped notice nobody waited for must not end
-    // the wait for the closed one.
-    std::atomic<int> asyncNotice{-1};
+    ReaderNotice notices;
     std::atomic<int> playing{0};
     CSampleAdmin sampleAdmin;
 };

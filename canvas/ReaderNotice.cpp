@@ -5,7 +5,38 @@
 
 #include <QCoreApplication>
 
-bool WaitForReaderNotice(Event* event, const std::atomic<int>& lastNotice, int notice, DWORD timeoutMs)
+ReaderNotice::ReaderNotice() = default;
+ReaderNotice::~ReaderNotice() = default;
+
+void ReaderNotice::CreateEvent()
+{
+    event = std::make_unique<Event>(EventReset::Auto);
+}
+
+void ReaderNotice::DestroyEvent()
+{
+    event.reset();
+}
+
+void ReaderNotice::Reset()
+{
+    event->Reset();
+}
+
+void ReaderNotice::Announce(int notice, HRESULT result_)
+{
+    lastNotice = notice;
+    Signal(result_);
+}
+
+void ReaderNotice::Signal(HRESULT result_)
+{
+    result = result_;
+    if (event)
+        event->Set();
+}
+
+bool ReaderNotice::Wait(int notice, DWORD timeoutMs)
 {
     if (!event)
         return false;

@@ -13,7 +13,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -447,22 +446,14 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wante
             || (wanted->biWidth != 0 && wanted->biWidth != width)
             || (wanted->biHeight != 0 && wanted->biHeight != height)))
         return nullptr;
-    const AVCodec* codec = avcodec_find_decoder(state->stream->codecpar->codec_id);
-    if (!codec)
-        return nullptr;
     auto decoder = std::make_unique<AviFrameDecoder>();
     decoder->state = state;
-    decoder->codec.reset(avcodec_alloc_context3(codec));
-    if (!decoder->codec || !decoder->frame
-        || avcodec_parameters_to_context(decoder->codec.get(), state->stream->codecpar) < 0)
-        return nullptr;
-    decoder->codec->thread_count = 1;
     // A packet may claim any size; decoding it costs no more than a frame of the stream's own
     // (with room for codecs that round the size up).
     const int64_t pixels = int64_t(width) * height;
-    decoder->codec->max_pixels = std::min(kMaxFramePixels, pixels + pixels / 8 + 65536);
-    decoder->codec->pkt_timebase = state->stream->time_base;
-    if (avcodec_open2(decoder->codec.get(), codec, nullptr) < 0)
+    decoder->codec
+        = media::OpenStreamDecoder(state->stream, std::min(kMaxFramePixels, pixels + pixels / 8 + 65536));
+    if (!decoder->codec || !decoder->frame)
         return nullptr;
     decoder->width = width;
     decoder->height = height;
@@ -555,23 +546,9 @@ bool AviFrameDecoder::Convert()
     if (!converter || source != converterSource || frame->width != converterWidth
         || frame->height != converterHeight) {
         sws_freeContext(converter);
-        converter = sws_alloc_context();
+        converter = media::MakeBgrConverter(frame.get(), width, height, SWS_BILINEAR);
         if (!converter)
             return false;
-        av_opt_set_int(converter, "srcw", frame->width, 0);
-        av_opt_set_int(converter, "srch", frame->height, 0);
-        av_opt_set_int(converter, "src_format", source, 0);
-        av_opt_set_int(converter, "src_range", fullRange ? 1 : 0, 0);
-        av_opt_set_int(converter, "dstw", width, 0);
-        av_opt_set_int(converter, "dsth", height, 0);
-        av_opt_set_int(converter, "dst_format", AV_PIX_FMT_BGR24, 0);
-        av_opt_set_int(converter, "dst_range", 1, 0);
-        av_opt_set_int(converter, "sws_flags", SWS_BILINEAR, 0);
-        if (sws_init_context(converter, nullptr, nullptr) < 0) {
-            sws_freeContext(converter);
-            converter = nullptr;
-            return false;
-        }
         converterSource = source;
         converterWidth = frame->width;
         converterHeight = frame->height;

@@ -5,7 +5,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
 }
 
 namespace media {
@@ -40,6 +42,31 @@ inline AVPixelFormat PlainPixelFormat(AVPixelFormat format, bool* fullRange)
         *fullRange = false;
         return format;
     }
+}
+
+// A converter from `frame`'s picture to full-range packed BGR of width x height; null when
+// swscale refuses it.
+inline SwsContext* MakeBgrConverter(const AVFrame* frame, int width, int height, int flags)
+{
+    bool fullRange = false;
+    const AVPixelFormat source = PlainPixelFormat(AVPixelFormat(frame->format), &fullRange);
+    SwsContext* converter = sws_alloc_context();
+    if (!converter)
+        return nullptr;
+    av_opt_set_int(converter, "srcw", frame->width, 0);
+    av_opt_set_int(converter, "srch", frame->height, 0);
+    av_opt_set_int(converter, "src_format", source, 0);
+    av_opt_set_int(converter, "src_range", fullRange ? 1 : 0, 0);
+    av_opt_set_int(converter, "dstw", width, 0);
+    av_opt_set_int(converter, "dsth", height, 0);
+    av_opt_set_int(converter, "dst_format", AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(converter, "dst_range", 1, 0);
+    av_opt_set_int(converter, "sws_flags", flags, 0);
+    if (sws_init_context(converter, nullptr, nullptr) < 0) {
+        sws_freeContext(converter);
+        return nullptr;
+    }
+    return converter;
 }
 
 } // namespace media

@@ -3,8 +3,13 @@
 // input; their faults come back as results, not as console noise), a ceiling on any one
 // allocation, and its error texts.
 
+#include "media/FfmpegHelpers.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
+
+struct AVStream;
 
 namespace media {
 
@@ -14,6 +19,12 @@ inline constexpr size_t kMaxFfmpegAllocation = 128u << 20;
 
 // Once per process, before the first file opens; further calls do nothing.
 void PrepareFfmpeg();
+
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+
+// A single-threaded decoder for the stream that refuses frames of more than maxPixels; null
+// when there is no decoder for it or it does not open.
+CodecContextPtr OpenStreamDecoder(AVStream* stream, int64_t maxPixels);
 
 // FFmpeg's text for an AVERROR code.
 std::string FfmpegErrorText(int error);

@@ -1,6 +1,6 @@
 #include "media/OutputDecoder.h"
 
-#include "media/FfmpegHelpers.h"
+#include "media/FfmpegSupport.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,24 +22,7 @@ constexpr AVRational hundredNanoseconds{1, 10000000};
 // More than this many output frames from one decoded frame is a damaged frame, not sound.
 constexpr int maxAudioFramesPerDecode = 384000 * 4;
 
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-
-CodecContextPtr OpenCodec(AVStream* stream)
-{
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        return nullptr;
-    CodecContextPtr context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
-        return nullptr;
-    context->pkt_timebase = stream->time_base;
-    context->thread_count = 1;
-    context->max_pixels = kMaxFramePixels;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0)
-        return nullptr;
-    return context;
-}
 
 class CodecDecoder : public OutputDecoder {
 public:
@@ -276,14 +259,14 @@ std::unique_ptr<OutputDecoder> OutputDecoder::Create(
 {
     const AVCodecParameters* p = stream->codecpar;
     if (p->codec_type == AVMEDIA_TYPE_AUDIO && AudioInBounds(p)) {
-        auto context = OpenCodec(stream);
+        auto context = OpenStreamDecoder(stream, kMaxFramePixels);
         if (!context)
             return nullptr;
         return std::make_unique<AudioDecoder>(std::move(context), stream, output, fileStart);
     }
     if (p->codec_type == AVMEDIA_TYPE_VIDEO && VideoInBounds(p)
         && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-        auto context = OpenCodec(stream);
+        auto context = OpenStreamDecoder(stream, kMaxFramePixels);
         if (!context)
             return nullptr;
         return std::make_unique<VideoDecoder>(std::move(context), stream, output, videoBitCount, fileStart);

@@ -10,7 +10,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -30,25 +29,7 @@ int bigEndian16(const unsigned char* p)
 // stream may change size or chroma layout from one frame to the next.
 SwsContext* makeConverter(const AVFrame* decoded)
 {
-    bool fullRange = false;
-    AVPixelFormat source = media::PlainPixelFormat(AVPixelFormat(decoded->format), &fullRange);
-    SwsContext* converter = sws_alloc_context();
-    if (!converter)
-        return nullptr;
-    av_opt_set_int(converter, "srcw", decoded->width, 0);
-    av_opt_set_int(converter, "srch", decoded->height, 0);
-    av_opt_set_int(converter, "src_format", source, 0);
-    av_opt_set_int(converter, "src_range", fullRange ? 1 : 0, 0);
-    av_opt_set_int(converter, "dstw", decoded->width, 0);
-    av_opt_set_int(converter, "dsth", decoded->height, 0);
-    av_opt_set_int(converter, "dst_format", AV_PIX_FMT_BGR24, 0);
-    av_opt_set_int(converter, "dst_range", 1, 0);
-    av_opt_set_int(converter, "sws_flags", SWS_FAST_BILINEAR, 0);
-    if (sws_init_context(converter, nullptr, nullptr) < 0) {
-        sws_freeContext(converter);
-        return nullptr;
-    }
-    return converter;
+    return media::MakeBgrConverter(decoded, decoded->width, decoded->height, SWS_FAST_BILINEAR);
 }
 
 } // namespace
