@@ -93,9 +93,15 @@ CWave& CWave::operator=(const CWave& other)
 {
     if (this == &other)
         return *this;
-    waveFormat = other.waveFormat;
-    buffer.SetNumSamples(other.buffer.GetNumSamples(), waveFormat.nBlockAlign);
-    buffer.CopyBuffer(other.buffer.GetBuffer(), other.buffer.GetNumSamples(), waveFormat.nBlockAlign);
+    wFormatTag = other.wFormatTag;
+    nChannels = other.nChannels;
+    nSamplesPerSec = other.nSamplesPerSec;
+    nAvgBytesPerSec = other.nAvgBytesPerSec;
+    nBlockAlign = other.nBlockAlign;
+    wBitsPerSample = other.wBitsPerSample;
+    cbSize = other.cbSize;
+    buffer.SetNumSamples(other.buffer.GetNumSamples(), other.nBlockAlign);
+    buffer.CopyBuffer(other.buffer.GetBuffer(), other.buffer.GetNumSamples(), other.nBlockAlign);
     return *this;
 }
 
@@ -162,7 +168,13 @@ void CWave::Read(QIODevice& file)
     // A block align above 1,025 bytes can leave the store shorter than the data.
     in.Bytes(samples.get(), std::min<uint64_t>(dataSize, length));
 
-    waveFormat = format;
+    wFormatTag = format.wFormatTag;
+    nChannels = format.nChannels;
+    nSamplesPerSec = format.nSamplesPerSec;
+    nAvgBytesPerSec = format.nAvgBytesPerSec;
+    nBlockAlign = format.nBlockAlign;
+    wBitsPerSample = format.wBitsPerSample;
+    cbSize = 0;
     buffer.SetBuffer(std::move(samples), int32_t(blocks), format.nBlockAlign);
 }
 
@@ -175,16 +187,29 @@ void CWave::Write(QIODevice& file) const
     PutDword(image, dataSize + 36);
     image.append("WAVEfmt ", 8);
     PutDword(image, 16);
-    PutWord(image, waveFormat.wFormatTag);
-    PutWord(image, waveFormat.nChannels);
-    PutDword(image, waveFormat.nSamplesPerSec);
-    PutDword(image, waveFormat.nAvgBytesPerSec);
-    PutWord(image, waveFormat.nBlockAlign);
-    PutWord(image, waveFormat.wBitsPerSample);
+    PutWord(image, wFormatTag);
+    PutWord(image, nChannels);
+    PutDword(image, nSamplesPerSec);
+    PutDword(image, nAvgBytesPerSec);
+    PutWord(image, nBlockAlign);
+    PutWord(image, wBitsPerSample);
     image.append("data", 4);
     PutDword(image, dataSize);
     const char* samples = reinterpret_cast<const char*>(buffer.GetBuffer());
     if (file.write(image) != image.size()
         || (dataSize > 0 && file.write(samples, qint64(dataSize)) != qint64(dataSize)))
         throw CFileException(CFileException::genericException, NameOf(file));
+}
+
+WAVEFORMATEX CWave::GetFormat() const
+{
+    WAVEFORMATEX format;
+    format.wFormatTag = wFormatTag;
+    format.nChannels = nChannels;
+    format.nSamplesPerSec = nSamplesPerSec;
+    format.nAvgBytesPerSec = nAvgBytesPerSec;
+    format.nBlockAlign = nBlockAlign;
+    format.wBitsPerSample = wBitsPerSample;
+    format.cbSize = cbSize;
+    return format;
 }

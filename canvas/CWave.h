@@ -28,9 +28,9 @@ public:
     // Loading reads a sound from file; storing writes the sound's file image to it.
     virtual void Serialize(QIODevice& file, SerializeMode mode);
 
-    WAVEFORMATEX GetFormat() const { return waveFormat; }
+    WAVEFORMATEX GetFormat() const;
     // Bytes: sample count x block align.
-    DWORD GetBufferLength() const { return DWORD(buffer.GetNumSamples()) * waveFormat.nBlockAlign; }
+    DWORD GetBufferLength() const { return DWORD(buffer.GetNumSamples()) * nBlockAlign; }
     int32_t GetNumSamples() const { return buffer.GetNumSamples(); }
     BYTE* GetBuffer() const { return buffer.GetBuffer(); }
 
@@ -39,5 +39,11 @@ private:
     void Write(QIODevice& file) const;
 
     CWaveBuffer buffer;
-    WAVEFORMATEX waveFormat{WAVE_FORMAT_PCM};
+    WORD wFormatTag = WAVE_FORMAT_PCM;
+    WORD nChannels = 0;
+    DWORD nSamplesPerSec = 0;
+    DWORD nAvgBytesPerSec = 0;
+    WORD nBlockAlign = 0;
+    WORD wBitsPerSample = 0;
+    WORD cbSize = 0;
 };
