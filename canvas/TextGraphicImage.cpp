@@ -222,9 +222,7 @@ void TextGraphic::DrawImage()
         rich.SetSel(k, k + run.count);
         const QString text = whole.mid(k, run.count);
         const long line = rich.LineFromChar(k);
-        CHARFORMAT format;
-        format.dwMask = CFM_ALL;
-        rich.GetSelectionCharFormat(format);
+        const CHARFORMAT format = rich.GetCharFormat(CFM_ALL);
 
         // Underlines reach the picture as the layout's own records.
         int style = paint::FontStyleRegular;
