@@ -371,19 +371,17 @@ long CRichEditCtrl::StreamIn(int format, EDITSTREAM& es)
     es.dwError = 0;
     if (!(format & (SF_RTF | SF_TEXT)))
         return 0;
+    if (format & SF_RTF) {
+        std::unique_ptr<QTextDocument> read = ReadRtfStream(es);
+        if (!read)
+            return 0;
+        ChangeScope scope(*this);
+        InstallDocument(std::move(read));
+        return GetTextLength();
+    }
     QByteArray data;
     if (!ReadEditStream(es, kMaxRtfBytes, data))
         return 0;
-    if (format & SF_RTF) {
-        RtfResult read = ReadRtf(data);
-        if (!read.document) {
-            es.dwError = kStreamErrorUnreadable;
-            return 0;
-        }
-        ChangeScope scope(*this);
-        InstallDocument(std::move(read.document));
-        return GetTextLength();
-    }
     const QString text = (format & SF_UNICODE)
         ? QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2)
         : QString::fromStdU16String(multiByteToWide(std::string_view(data.constData(), data.size())));
