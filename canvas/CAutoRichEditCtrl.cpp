@@ -1,6 +1,7 @@
 #include "CAutoRichEditCtrl.h"
 
 #include "base/TextCodec.h"
+#include "richtext/RichTextFormats.h"
 
 #include <QFontDatabase>
 #include <QIODevice>
@@ -97,17 +98,13 @@ void CAutoRichEditCtrl::SetFontSize(int points)
 
 QString CAutoRichEditCtrl::GetSelectionFontName()
 {
-    const CHARFORMAT cf = GetCharFormat();
-    const auto* end = std::find(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
-    return QString::fromUtf16(cf.szFaceName, end - std::begin(cf.szFaceName));
+    return richtext::FaceNameOf(GetCharFormat());
 }
 
 void CAutoRichEditCtrl::SetFontName(const QString& name)
 {
     CHARFORMAT cf = GetCharFormat();
-    const QString face = name.left(LF_FACESIZE - 1);
-    std::fill(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
-    std::copy_n(reinterpret_cast<const WCHAR*>(face.utf16()), face.size(), cf.szFaceName);
+    richtext::SetFaceName(cf, name);
     cf.dwMask = CFM_FACE;
     SetSelectionCharFormat(cf);
 }

@@ -4,7 +4,6 @@
 
 #include "canvas/CRicheditDialog.h"
 #include "canvas/TextGraphic.h"
-#include "canvas/TextGraphicFormat.h"
 #include "paint/Bitmap.h"
 #include "paint/Font.h"
 #include "paint/Graphics.h"
@@ -12,6 +11,7 @@
 #include "paint/ImageAttributes.h"
 #include "paint/SolidBrush.h"
 #include "paint/StringFormat.h"
+#include "richtext/RichTextFormats.h"
 #include "richtext/TextMetafile.h"
 
 #include <QFontDatabase>
@@ -245,7 +245,7 @@ void TextGraphic::DrawImage()
         into.SetSmoothingMode(paint::SmoothingModeAntiAlias);
         into.SetTextRenderingHint(paint::TextRenderingHintAntiAlias);
 
-        const QString face = TextGraphicFormat::FaceName(format);
+        const QString face = richtext::FaceNameOf(format);
         const QString family = RunFontFamily(face);
         const paint::Font measuring = family == face
             ? paint::Font(family, emSize, style, paint::UnitPixel)

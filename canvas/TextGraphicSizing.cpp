@@ -6,6 +6,7 @@
 #include "paint/Bitmap.h"
 #include "paint/Font.h"
 #include "paint/Graphics.h"
+#include "richtext/RichTextFormats.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // the screen measures it, in a 1000 x 1000 layout without a string format.
 paint::SizeF MeasureInEditor(const QString& text, const CHARFORMAT& format)
 {
-    const paint::Font font(TextGraphicFormat::FaceName(format), float(format.yHeight / 15),
+    const paint::Font font(richtext::FaceNameOf(format), float(format.yHeight / 15),
         TextGraphicFormat::MeasuredStyle(format), paint::UnitPixel);
     paint::Bitmap screen(1, 1);
     paint::Graphics measuring(&screen);
