@@ -15,7 +15,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -96,11 +95,8 @@ bool CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 std::unique_ptr<WindowWidget> CRichEditCtrl::MakeWidget(QWidget* parent)
 {
     auto widget = std::make_unique<WindowWidget>(*this, parent);
-    auto* layout = new QVBoxLayout(widget.get());
-    layout->setContentsMargins(0, 0, 0, 0);
     d_->editor = new Editor(*this, widget.get());
-    layout->addWidget(d_->editor);
-    widget->setFocusProxy(d_->editor);
+    widget->FillWith(d_->editor);
     d_->editor->setDocument(d_->document.get());
     d_->editor->setTextCursor(d_->cursor);
     UpdateEditorLook();
