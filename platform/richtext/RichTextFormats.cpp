@@ -218,12 +218,10 @@ DWORD CharFormatDifferences(const QTextCharFormat& a, const QTextCharFormat& b)
     CHARFORMAT y;
     FillCharFormat(a, x);
     FillCharFormat(b, y);
-    DWORD differ = 0;
     const DWORD effects = x.dwEffects ^ y.dwEffects;
-    for (DWORD bit : {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKEOUT, CFM_PROTECTED, CFM_LINK}) {
-        if (effects & bit)
-            differ |= bit;
-    }
+    // Each effect's mask bit is its effect bit.
+    DWORD differ
+        = effects & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK);
     if ((effects & CFE_AUTOCOLOR) || x.crTextColor != y.crTextColor)
         differ |= CFM_COLOR;
     if (x.yHeight != y.yHeight)
