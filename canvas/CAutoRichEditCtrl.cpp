@@ -1,6 +1,7 @@
 #include "CAutoRichEditCtrl.h"
 
 #include "base/TextCodec.h"
+#include "richtext/RichTextFormats.h"
 
 #include <QFontDatabase>
 #include <QIODevice>
@@ -9,6 +10,12 @@
 namespace {
 
 constexpr int TRUETYPE_FONTTYPE = 4;
+
+// The RTF text being streamed in and how much of it has been handed over.
+struct RtfReading {
+    const QString& text;
+    qsizetype next = 0;
+};
 
 } // namespace
 
@@ -91,17 +98,13 @@ void CAutoRichEditCtrl::SetFontSize(int points)
 
 QString CAutoRichEditCtrl::GetSelectionFontName()
 {
-    const CHARFORMAT cf = GetCharFormat();
-    const auto* end = std::find(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
-    return QString::fromUtf16(cf.szFaceName, end - std::begin(cf.szFaceName));
+    return richtext::FaceNameOf(GetCharFormat());
 }
 
 void CAutoRichEditCtrl::SetFontName(const QString& name)
 {
     CHARFORMAT cf = GetCharFormat();
-    const QString face = name.left(LF_FACESIZE - 1);
-    std::fill(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
-    std::copy_n(reinterpret_cast<const WCHAR*>(face.utf16()), face.size(), cf.szFaceName);
+    richtext::SetFaceName(cf, name);
     cf.dwMask = CFM_FACE;
     SetSelectionCharFormat(cf);
 }
@@ -200,8 +203,9 @@ void CAutoRichEditCtrl::SetParagraphBulleted()
 
 void CAutoRichEditCtrl::SetRTF(QString rtf)
 {
+    RtfReading reading{rtf};
     EDITSTREAM es;
-    es.dwCookie = DWORD_PTR(&rtf);
+    es.dwCookie = DWORD_PTR(&reading);
     es.pfnCallback = CBStreamIn;
     StreamIn(SF_RTF, es);
 }
@@ -218,12 +222,12 @@ QString CAutoRichEditCtrl::GetRTF()
 
 DWORD CAutoRichEditCtrl::CBStreamIn(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* transferred)
 {
-    auto* text = reinterpret_cast<QString*>(cookie);
-    const LONG count = LONG(std::min<qsizetype>(cb, text->size()));
+    auto* reading = reinterpret_cast<RtfReading*>(cookie);
+    const LONG count = LONG(std::min<qsizetype>(cb, reading->text.size() - reading->next));
     // RTF is 7-bit text: each character goes over as its low byte.
     for (LONG i = 0; i < count; ++i)
-        buffer[i] = BYTE(text->at(i).unicode() & 0xFF);
-    text->remove(0, count);
+        buffer[i] = BYTE(reading->text.at(reading->next + i).unicode() & 0xFF);
+    reading->next += count;
     *transferred = count;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "base/TextCodec.h"
 #include "paint/Font.h"
+#include "richtext/RichTextFormats.h"
 #include "richtext/TextMetafile.h"
 #include "ui/SystemColors.h"
 
@@ -149,8 +150,7 @@ HRESULT CFormattedTextDraw::CharFormatFromHFONT(CHARFORMAT2* format, const paint
     format->dwMask = 0xFC08003F;
     format->bCharSet = 0;
     format->bPitchAndFamily = 0;
-    const QString face = used.GetFamily().left(LF_FACESIZE - 1);
-    std::copy_n(reinterpret_cast<const WCHAR*>(face.utf16()), face.size(), format->szFaceName);
+    richtext::SetFaceName(*format, used.GetFamily());
     return S_OK;
 }
 

@@ -3,10 +3,10 @@
 #include "canvas/GraphicArchive.h"
 #include "canvas/LxDocument.h"
 #include "canvas/TextGraphic.h"
-#include "canvas/TextGraphicFormat.h"
 #include "canvas/archive/ArchiveValue.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
+#include "richtext/RichTextFormats.h"
 #include "richtext/TextMetafile.h"
 
 void TextGraphic::encode(LxDocArchiver& archiver)
@@ -65,7 +65,7 @@ void TextGraphic::ReadTextFormat()
     CAutoRichEditCtrl& rich = editor->richEdit;
     rich.SetSel(0, -1);
     const CHARFORMAT format = rich.GetCharFormat(CAutoRichEditCtrl::kQueryMask);
-    graphicData.fontFace = TextGraphicFormat::FaceName(format);
+    graphicData.fontFace = richtext::FaceNameOf(format);
     graphicData.fontSize = format.yHeight / 15 * 72 / GetScreenDeviceCaps(LOGPIXELSY);
     graphicData.fontBold = (format.dwEffects & CFE_BOLD) ? 1 : 0;
     graphicData.fontItalic = (format.dwEffects & CFE_ITALIC) ? 1 : 0;

@@ -4,7 +4,6 @@
 
 #include "canvas/CRicheditDialog.h"
 #include "canvas/TextGraphic.h"
-#include "canvas/TextGraphicFormat.h"
 #include "paint/Bitmap.h"
 #include "paint/Font.h"
 #include "paint/Graphics.h"
@@ -12,6 +11,7 @@
 #include "paint/ImageAttributes.h"
 #include "paint/SolidBrush.h"
 #include "paint/StringFormat.h"
+#include "richtext/RichTextFormats.h"
 #include "richtext/TextMetafile.h"
 
 #include <QFontDatabase>
@@ -222,9 +222,7 @@ void TextGraphic::DrawImage()
         rich.SetSel(k, k + run.count);
         const QString text = whole.mid(k, run.count);
         const long line = rich.LineFromChar(k);
-        CHARFORMAT format;
-        format.dwMask = CFM_ALL;
-        rich.GetSelectionCharFormat(format);
+        const CHARFORMAT format = rich.GetCharFormat(CFM_ALL);
 
         // Underlines reach the picture as the layout's own records.
         int style = paint::FontStyleRegular;
@@ -247,7 +245,7 @@ void TextGraphic::DrawImage()
         into.SetSmoothingMode(paint::SmoothingModeAntiAlias);
         into.SetTextRenderingHint(paint::TextRenderingHintAntiAlias);
 
-        const QString face = TextGraphicFormat::FaceName(format);
+        const QString face = richtext::FaceNameOf(format);
         const QString family = RunFontFamily(face);
         const paint::Font measuring = family == face
             ? paint::Font(family, emSize, style, paint::UnitPixel)

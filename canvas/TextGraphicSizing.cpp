@@ -6,22 +6,15 @@
 #include "paint/Bitmap.h"
 #include "paint/Font.h"
 #include "paint/Graphics.h"
+#include "richtext/RichTextFormats.h"
 
 namespace {
-
-CHARFORMAT SelectionFormat(const CAutoRichEditCtrl& rich)
-{
-    CHARFORMAT format;
-    format.dwMask = CFM_ALL;
-    rich.GetSelectionCharFormat(format);
-    return format;
-}
 
 // The extent of the text in the editor's font of that format: whole pixels of the height, as
 // the screen measures it, in a 1000 x 1000 layout without a string format.
 paint::SizeF MeasureInEditor(const QString& text, const CHARFORMAT& format)
 {
-    const paint::Font font(TextGraphicFormat::FaceName(format), float(format.yHeight / 15),
+    const paint::Font font(richtext::FaceNameOf(format), float(format.yHeight / 15),
         TextGraphicFormat::MeasuredStyle(format), paint::UnitPixel);
     paint::Bitmap screen(1, 1);
     paint::Graphics measuring(&screen);
@@ -34,7 +27,7 @@ paint::SizeF MeasureInEditor(const QString& text, const CHARFORMAT& format)
 void TextGraphic::InitialTextRectCallback()
 {
     CAutoRichEditCtrl& rich = editor->richEdit;
-    const paint::SizeF measured = MeasureInEditor(rich.GetWindowText(), SelectionFormat(rich));
+    const paint::SizeF measured = MeasureInEditor(rich.GetWindowText(), rich.GetCharFormat(CFM_ALL));
     const int w = int(measured.Width), h = int(measured.Height);
     editor->SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
     rich.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
@@ -72,7 +65,7 @@ void TextGraphic::UpdateTextRectCallback()
         const int last = first + length - 1;
         const POINT position = rich.PosFromChar(UINT(last));
         rich.SetSel(last, last + 1);
-        const paint::SizeF measured = MeasureInEditor(rich.GetSelText(), SelectionFormat(rich));
+        const paint::SizeF measured = MeasureInEditor(rich.GetSelText(), rich.GetCharFormat(CFM_ALL));
         total = int(float(total) + float(position.x) + measured.Width);
     }
     rich.SetSel(kept);

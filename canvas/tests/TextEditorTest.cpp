@@ -3,6 +3,7 @@
 #include "canvas/TextGraphicFormat.h"
 #include "canvas/WebLinkGraphic.h"
 #include "paint/Font.h"
+#include "richtext/RichTextFormats.h"
 #include "shell/LinkOpener.h"
 #include "ui/DialogTemplates.h"
 
@@ -61,7 +62,7 @@ protected:
     // The extent of the text in the font of the control's selection, as the editor measures it.
     static paint::SizeF Measured(const QString& text, const CHARFORMAT& format)
     {
-        paint::Font font(TextGraphicFormat::FaceName(format), float(format.yHeight / 15),
+        paint::Font font(richtext::FaceNameOf(format), float(format.yHeight / 15),
             TextGraphicFormat::MeasuredStyle(format), paint::UnitPixel);
         paint::Bitmap screen(1, 1);
         paint::Graphics g(&screen);

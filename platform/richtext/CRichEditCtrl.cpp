@@ -15,7 +15,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -96,11 +95,8 @@ bool CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 std::unique_ptr<WindowWidget> CRichEditCtrl::MakeWidget(QWidget* parent)
 {
     auto widget = std::make_unique<WindowWidget>(*this, parent);
-    auto* layout = new QVBoxLayout(widget.get());
-    layout->setContentsMargins(0, 0, 0, 0);
     d_->editor = new Editor(*this, widget.get());
-    layout->addWidget(d_->editor);
-    widget->setFocusProxy(d_->editor);
+    widget->FillWith(d_->editor);
     d_->editor->setDocument(d_->document.get());
     d_->editor->setTextCursor(d_->cursor);
     UpdateEditorLook();
@@ -371,19 +367,17 @@ long CRichEditCtrl::StreamIn(int format, EDITSTREAM& es)
     es.dwError = 0;
     if (!(format & (SF_RTF | SF_TEXT)))
         return 0;
+    if (format & SF_RTF) {
+        std::unique_ptr<QTextDocument> read = ReadRtfStream(es);
+        if (!read)
+            return 0;
+        ChangeScope scope(*this);
+        InstallDocument(std::move(read));
+        return GetTextLength();
+    }
     QByteArray data;
     if (!ReadEditStream(es, kMaxRtfBytes, data))
         return 0;
-    if (format & SF_RTF) {
-        RtfResult read = ReadRtf(data);
-        if (!read.document) {
-            es.dwError = kStreamErrorUnreadable;
-            return 0;
-        }
-        ChangeScope scope(*this);
-        InstallDocument(std::move(read.document));
-        return GetTextLength();
-    }
     const QString text = (format & SF_UNICODE)
         ? QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2)
         : QString::fromStdU16String(multiByteToWide(std::string_view(data.constData(), data.size())));

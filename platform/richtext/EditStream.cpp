@@ -1,5 +1,8 @@
 #include "EditStream.h"
 
+#include "Rtf.h"
+
+#include <QTextDocument>
 #include <algorithm>
 #include <vector>
 
@@ -31,6 +34,17 @@ bool ReadEditStream(EDITSTREAM& es, qsizetype maxBytes, QByteArray& data)
             return false;
         }
     }
+}
+
+std::unique_ptr<QTextDocument> ReadRtfStream(EDITSTREAM& es)
+{
+    QByteArray data;
+    if (!ReadEditStream(es, kMaxRtfBytes, data))
+        return nullptr;
+    RtfResult read = ReadRtf(data);
+    if (!read.document)
+        es.dwError = kStreamErrorUnreadable;
+    return std::move(read.document);
 }
 
 qsizetype WriteEditStream(EDITSTREAM& es, QByteArray data)

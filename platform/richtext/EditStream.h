@@ -5,6 +5,9 @@
 #include "richtext/RichEditTypes.h"
 
 #include <QByteArray>
+#include <memory>
+
+class QTextDocument;
 
 namespace richtext {
 
@@ -14,5 +17,8 @@ bool ReadEditStream(EDITSTREAM& es, qsizetype maxBytes, QByteArray& data);
 // Offers data chunk by chunk until the callback takes all, takes nothing or fails (dwError).
 // Returns the number of bytes taken.
 qsizetype WriteEditStream(EDITSTREAM& es, QByteArray data);
+// The RTF document the callback hands over (at most kMaxRtfBytes). Null, with es.dwError set,
+// when the stream fails or passes the bound, or what it hands over is not readable RTF.
+std::unique_ptr<QTextDocument> ReadRtfStream(EDITSTREAM& es);
 
 } // namespace richtext

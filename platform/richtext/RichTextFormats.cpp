@@ -141,6 +141,19 @@ QString CleanFaceName(const QString& name)
     return clean.trimmed();
 }
 
+QString FaceNameOf(const CHARFORMAT& cf)
+{
+    const auto* end = std::find(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
+    return QString::fromUtf16(cf.szFaceName, end - std::begin(cf.szFaceName));
+}
+
+void SetFaceName(CHARFORMAT& cf, const QString& name)
+{
+    const QString face = name.left(LF_FACESIZE - 1);
+    std::fill(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
+    std::copy_n(reinterpret_cast<const WCHAR*>(face.utf16()), face.size(), cf.szFaceName);
+}
+
 QString FaceOf(const QTextCharFormat& format)
 {
     const QStringList families = format.fontFamilies().toStringList();
@@ -196,9 +209,7 @@ void FillCharFormat(const QTextCharFormat& format, CHARFORMAT& cf)
     cf.crTextColor = ColorOf(format);
     cf.bCharSet = BYTE(intProperty(format, CharSetProperty));
     cf.bPitchAndFamily = BYTE(intProperty(format, PitchProperty));
-    const QString face = FaceOf(format).left(LF_FACESIZE - 1);
-    std::fill(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
-    std::copy_n(reinterpret_cast<const WCHAR*>(face.utf16()), face.size(), cf.szFaceName);
+    SetFaceName(cf, FaceOf(format));
 }
 
 DWORD CharFormatDifferences(const QTextCharFormat& a, const QTextCharFormat& b)
@@ -207,12 +218,10 @@ DWORD CharFormatDifferences(const QTextCharFormat& a, const QTextCharFormat& b)
     CHARFORMAT y;
     FillCharFormat(a, x);
     FillCharFormat(b, y);
-    DWORD differ = 0;
     const DWORD effects = x.dwEffects ^ y.dwEffects;
-    for (DWORD bit : {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKEOUT, CFM_PROTECTED, CFM_LINK}) {
-        if (effects & bit)
-            differ |= bit;
-    }
+    // Each effect's mask bit is its effect bit.
+    DWORD differ
+        = effects & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK);
     if ((effects & CFE_AUTOCOLOR) || x.crTextColor != y.crTextColor)
         differ |= CFM_COLOR;
     if (x.yHeight != y.yHeight)
@@ -252,9 +261,7 @@ QTextCharFormat CharFormatFromRecord(const CHARFORMAT& cf)
         format.setForeground(
             QColor(GetRValue(cf.crTextColor), GetGValue(cf.crTextColor), GetBValue(cf.crTextColor)));
     if (mask & CFM_FACE) {
-        const auto* end = std::find(std::begin(cf.szFaceName), std::end(cf.szFaceName), u'\0');
-        const QString face
-            = CleanFaceName(QString::fromUtf16(cf.szFaceName, end - std::begin(cf.szFaceName)));
+        const QString face = CleanFaceName(FaceNameOf(cf));
         if (!face.isEmpty()) {
             format.setFontFamilies({face});
             format.setProperty(PitchProperty, int(cf.bPitchAndFamily));

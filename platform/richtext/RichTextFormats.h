@@ -59,6 +59,11 @@ QString CallerTextOf(QString text);
 // A face name as the layer keeps it: no control or structure characters, no surrounding spaces.
 QString CleanFaceName(const QString& name);
 
+// A record's face name up to its terminator, never past the field.
+QString FaceNameOf(const CHARFORMAT& cf);
+// Writes the name into the record's face field: at most LF_FACESIZE - 1 units, the rest zero.
+void SetFaceName(CHARFORMAT& cf, const QString& name);
+
 // Effective values of a character format (defaults filled in).
 QString FaceOf(const QTextCharFormat& format);
 int HeightTwipsOf(const QTextCharFormat& format);

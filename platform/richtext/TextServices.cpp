@@ -35,15 +35,10 @@ public:
             return LRESULT(WriteEditStream(*stream, WriteRtf(*document_)));
         if (message != EM_STREAMIN || !(wParam & SF_RTF))
             return 0;
-        QByteArray data;
-        if (!ReadEditStream(*stream, kMaxRtfBytes, data))
+        std::unique_ptr<QTextDocument> read = ReadRtfStream(*stream);
+        if (!read)
             return 0;
-        RtfResult read = ReadRtf(data);
-        if (!read.document) {
-            stream->dwError = kStreamErrorUnreadable;
-            return 0;
-        }
-        document_ = std::move(read.document);
+        document_ = std::move(read);
         return document_->characterCount() - 1;
     }
 

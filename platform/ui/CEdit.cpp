@@ -4,7 +4,6 @@
 #include "WindowWidget.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 bool CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -14,12 +13,9 @@ bool CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 std::unique_ptr<WindowWidget> CEdit::MakeWidget(QWidget* parent)
 {
     auto widget = std::make_unique<WindowWidget>(*this, parent);
-    auto* layout = new QVBoxLayout(widget.get());
-    layout->setContentsMargins(0, 0, 0, 0);
     field_ = new QLineEdit(widget.get());
     field_->setFrame(false);
-    layout->addWidget(field_);
-    widget->setFocusProxy(field_);
+    widget->FillWith(field_);
     return widget;
 }
 

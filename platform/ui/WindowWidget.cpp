@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,6 +27,14 @@ WindowWidget::WindowWidget(CWnd& window, QWidget* parent)
     , window_(&window)
 {
     setMouseTracking(true);
+}
+
+void WindowWidget::FillWith(QWidget* child)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+    setFocusProxy(child);
 }
 
 WindowWidget::~WindowWidget()

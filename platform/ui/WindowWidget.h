@@ -14,6 +14,8 @@ public:
     CWnd* Window() const { return window_; }
     // The window is going away before the widget.
     void Detach() { window_ = nullptr; }
+    // The control's own Qt widget, a child of this one, fills it and takes its focus.
+    void FillWith(QWidget* child);
 
     // Win32 keys and mouse flags of Qt's input.
     static unsigned VirtualKeyOf(int qtKey);
