@@ -1,4 +1,4 @@
-#include "BmpFile.h"
+#include "framebuffer/BmpFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

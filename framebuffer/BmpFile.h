@@ -2,7 +2,7 @@
 // BMP output shared by the frame buffer and the overlay: the 14-byte file header, the
 // picture's own 40-byte header and its pixel rows as held, with no colour table.
 
-#include "base/Dib.h"
+#include "platform/base/Dib.h"
 
 #include <string>
 

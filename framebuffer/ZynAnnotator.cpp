@@ -1,7 +1,7 @@
-#include "ZynAnnotator.h"
+#include "framebuffer/ZynAnnotator.h"
 
-#include "BmpFile.h"
-#include "base/TextCodec.h"
+#include "framebuffer/BmpFile.h"
+#include "platform/base/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 //
 // No lock: an overlay belongs to the window that draws it.
 
-#include "base/Dib.h"
-#include "base/WinTypes.h"
+#include "platform/base/Dib.h"
+#include "platform/base/WinTypes.h"
 
 #include <memory>
 

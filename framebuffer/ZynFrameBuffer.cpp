@@ -1,8 +1,8 @@
-#include "ZynFrameBuffer.h"
+#include "framebuffer/ZynFrameBuffer.h"
 
-#include "BmpFile.h"
-#include "base/TextCodec.h"
-#include "paint/Bitmap.h"
+#include "framebuffer/BmpFile.h"
+#include "platform/base/TextCodec.h"
+#include "platform/paint/Bitmap.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -6,8 +6,8 @@
 //
 // No lock: the programs serialise access under their camera lock.
 
-#include "base/Dib.h"
-#include "base/WinTypes.h"
+#include "platform/base/Dib.h"
+#include "platform/base/WinTypes.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // Drawing, picture loading and turning of the frame buffer, over the drawing layer.
-#include "ZynFrameBuffer.h"
-#include "base/TextCodec.h"
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
-#include "paint/SolidBrush.h"
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/base/TextCodec.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/SolidBrush.h"
 
 #include <QImage>
 #include <QString>

@@ -4,8 +4,8 @@
 // The collection handle carries the report layout (what Win32 keeps as preparsed data). The
 // per-report buffers and data descriptors are not built: nothing in the suite reads them.
 
-#include "hid/HidCollection.h"
-#include "hid/HidTypes.h"
+#include "platform/hid/HidCollection.h"
+#include "platform/hid/HidTypes.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // A pen that drives the pointer (slot 0) or has its mouse function on (slots 1 to 6).
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 struct PenSlot {
     static constexpr int kFree = 0;

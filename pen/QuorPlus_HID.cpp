@@ -1,9 +1,9 @@
 #include "pen/QuorPlus_HID.h"
 
-#include "hid/HidBackend.h"
-#include "hid/HidReportDescriptor.h"
-#include "hid/RawInputHub.h"
 #include "pen/HID_DEVICE.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/HidReportDescriptor.h"
+#include "platform/hid/RawInputHub.h"
 
 #include <cstring>
 #include <new>

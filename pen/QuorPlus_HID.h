@@ -11,11 +11,11 @@
 // classic command, up to about 600 ms for a single-receiver one. No locks: one thread at a
 // time per object. The object talks to the HID services current when it was made.
 
-#include "hid/HidServices.h"
-#include "hid/HidTypes.h"
 #include "pen/PenSlot.h"
 #include "pen/ReceiverEventKind.h"
 #include "pen/SingleDongleCommand.h"
+#include "platform/hid/HidServices.h"
+#include "platform/hid/HidTypes.h"
 
 #include <QString>
 #include <map>

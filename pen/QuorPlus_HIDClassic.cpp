@@ -1,7 +1,7 @@
 // The classic command set of the first receiver model.
-#include "hid/Clock.h"
 #include "pen/HID_DEVICE.h"
 #include "pen/QuorPlus_HID.h"
+#include "platform/hid/Clock.h"
 
 #include <algorithm>
 #include <array>

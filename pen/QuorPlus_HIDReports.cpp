@@ -1,7 +1,7 @@
 // Raw-input reports of the receiver, the pen slots and the pointer they drive.
-#include "hid/PointerInjector.h"
-#include "hid/RawInputHub.h"
 #include "pen/QuorPlus_HID.h"
+#include "platform/hid/PointerInjector.h"
+#include "platform/hid/RawInputHub.h"
 
 #include <algorithm>
 #include <cmath>

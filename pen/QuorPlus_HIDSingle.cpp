@@ -1,7 +1,7 @@
 // The single-receiver command form: sent, polled for and sent again until echoed.
-#include "hid/Clock.h"
 #include "pen/HID_DEVICE.h"
 #include "pen/QuorPlus_HID.h"
+#include "platform/hid/Clock.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What one receiver report carried, as QuorPlus_HID::GetHIDData tells its caller.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 enum class ReceiverEventKind : BYTE {
     // An unlisted report or sub-code, an unreadable packet, or motion already injected.

@@ -2,7 +2,7 @@
 // The 8-byte command of the second receiver model: byte 0 is 0x04 (the output report, not
 // sent as a data item), byte 1 the code, bytes 2 to 7 the parameters.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "SkinList.h"
+#include "assets/skin/SkinList.h"
 
 #include <QRegularExpression>
 

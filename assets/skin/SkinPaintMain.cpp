@@ -1,7 +1,7 @@
 // Draws the pictures of one panel's skin list into the install image:
 //   skinpaint <list file> <glyph folder> <output folder>
-#include "SkinList.h"
-#include "SkinPainter.h"
+#include "assets/skin/SkinList.h"
+#include "assets/skin/SkinPainter.h"
 
 #include <QDir>
 #include <QFile>

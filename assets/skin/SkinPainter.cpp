@@ -1,4 +1,4 @@
-#include "SkinPainter.h"
+#include "assets/skin/SkinPainter.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Draws the pictures of a skin list: panel backgrounds, button state variants derived from
 // one design, region bitmaps (magenta outside the shape) and glyph pictures.
 
-#include "SkinList.h"
+#include "assets/skin/SkinList.h"
 
 #include <QImage>
 #include <QString>

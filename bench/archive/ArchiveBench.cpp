@@ -1,11 +1,11 @@
 // Save and load of a large document (200 pages, 50,000 strokes of 40 points) against a plain
 // parse of the same file. Loading should stay within four times the plain parse.
-#include "canvas/Canvas.h"
-#include "canvas/Graphic.h"
-#include "canvas/LxDocument.h"
-#include "canvas/PenGraphic.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/PenGraphic.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,11 +1,11 @@
 // A full page of finished strokes drawn into a picture, and a stroke drawn point by point.
 // Reported as milliseconds per full page draw and per added point.
 
-#include "canvas/Canvas.h"
-#include "canvas/LxDocument.h"
-#include "canvas/PenGraphic.h"
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/PenGraphic.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -5,12 +5,12 @@
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
-#include "capture/CaptureDevices.h"
-#include "capture/SimulatedCaptureDevices.h"
-#include "capture/SimulatedCaptureStream.h"
-#include "usb/CommandChannelDevices.h"
-#include "usb/SimulatedCamera.h"
-#include "usb/SimulatedCommandChannelDevice.h"
+#include "platform/capture/CaptureDevices.h"
+#include "platform/capture/SimulatedCaptureDevices.h"
+#include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/usb/CommandChannelDevices.h"
+#include "platform/usb/SimulatedCamera.h"
+#include "platform/usb/SimulatedCommandChannelDevice.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 // Free-hand strokes filled and stroked into a full-HD picture with antialiasing, through the
 // drawing layer and through QPainter directly, on the same strokes in the same run.
 
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
-#include "paint/GraphicsPath.h"
-#include "paint/Pen.h"
-#include "paint/SolidBrush.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/GraphicsPath.h"
+#include "platform/paint/Pen.h"
+#include "platform/paint/SolidBrush.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // GetHIDData runs for every report while a pen moves; it must stay far below a report's
 // interval (a few milliseconds).
-#include "hid/PointerInjector.h"
-#include "hid/RawInputWindow.h"
-#include "hid/SimulatedReceiver.h"
 #include "pen/QuorPlus_HID.h"
+#include "platform/hid/PointerInjector.h"
+#include "platform/hid/RawInputWindow.h"
+#include "platform/hid/SimulatedReceiver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // every repaint) and as a large picture (its on-page part prepared once), and the cost of one
 // camera frame notice. Reported per repaint and per notice.
 
-#include "canvas/Canvas.h"
-#include "canvas/DoCamGraphic.h"
-#include "canvas/ImageGraphic.h"
-#include "canvas/LargeImageGraphic.h"
-#include "canvas/LxDocument.h"
-#include "canvas/Subject.h"
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/document/Subject.h"
+#include "canvas/graphics/DoCamGraphic.h"
+#include "canvas/graphics/ImageGraphic.h"
+#include "canvas/graphics/LargeImageGraphic.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // The two exchanges every camera setting is made of: a 4-byte command, and the 6-byte reply
 // to an inquiry whose byte 0 echoes the inquiry's code.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "CameraNameLists.h"
+#include "camera/sdk/CameraNameLists.h"
 
-#include "settings/Profile.h"
+#include "platform/settings/Profile.h"
 
 #include <string_view>
 

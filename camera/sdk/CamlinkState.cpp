@@ -1,9 +1,9 @@
-#include "CamlinkState.h"
+#include "camera/sdk/CamlinkState.h"
 
-#include "base/ModulePath.h"
 #include "camera/sdk/ChannelFrameThread.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynVideoDevice.h"
+#include "platform/base/ModulePath.h"
 
 #include <mutex>
 

@@ -3,7 +3,7 @@
 // lock and the two shared device objects. Made when the library is loaded, released when it
 // is unloaded.
 
-#include "base/CriticalSection.h"
+#include "platform/base/CriticalSection.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ChannelFrameThread.h"
+#include "camera/sdk/ChannelFrameThread.h"
 
 #include "camera/sdk/UsbCommandChannel.h"
 

@@ -3,7 +3,7 @@
 // settings, read and written directly by the programs. The comments name the inquiry whose
 // reply writes a field; the status block writes most of them at once.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 struct DocCamConfig {
     BYTE m_model = 0; // '1': bit 7 high resolution, bits 0-6 the model code

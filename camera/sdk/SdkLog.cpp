@@ -1,7 +1,7 @@
-#include "SdkLog.h"
+#include "camera/sdk/SdkLog.h"
 
-#include "base/ModulePath.h"
-#include "base/TextCodec.h"
+#include "platform/base/ModulePath.h"
+#include "platform/base/TextCodec.h"
 #ifndef CAMLINK_LEGACY
 #include "support/log/Tracelog.h"
 #endif

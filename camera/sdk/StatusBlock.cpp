@@ -1,6 +1,6 @@
-#include "StatusBlock.h"
+#include "camera/sdk/StatusBlock.h"
 
-#include "DocCamConfig.h"
+#include "camera/sdk/DocCamConfig.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The camera's status block: its whole state in one reply, copied into a configuration cache.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "TransformPlugin.h"
+#include "camera/sdk/TransformPlugin.h"
 
-#include "base/ModulePath.h"
 #include "camera/filters/camtransform/VideoTransform.h"
+#include "platform/base/ModulePath.h"
 
 #include <dlfcn.h>
 #include <mutex>

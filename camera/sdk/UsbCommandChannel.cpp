@@ -1,6 +1,6 @@
-#include "UsbCommandChannel.h"
+#include "camera/sdk/UsbCommandChannel.h"
 
-#include "usb/CommandChannelDevices.h"
+#include "platform/usb/CommandChannelDevices.h"
 
 #include <algorithm>
 #include <atomic>

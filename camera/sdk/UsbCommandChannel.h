@@ -4,9 +4,9 @@
 // lock, reading frames on a thread of its own into a ring of four buffers, and passing each
 // new frame header to the status callback. At most one exists.
 
-#include "base/CriticalSection.h"
-#include "base/WinTypes.h"
-#include "usb/CommandChannelDevice.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/WinTypes.h"
+#include "platform/usb/CommandChannelDevice.h"
 
 #include <array>
 #include <chrono>

@@ -1,15 +1,15 @@
 // Loading state, discovery, binding a controller to a camera, and destruction.
 
-#include "ZynDocCamController.h"
+#include "camera/sdk/ZynDocCamController.h"
 
-#include "base/TextCodec.h"
 #include "camera/sdk/CameraNameLists.h"
 #include "camera/sdk/CamlinkState.h"
 #include "camera/sdk/ChannelFrameThread.h"
 #include "camera/sdk/SdkLog.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynVideoDevice.h"
-#include "capture/CaptureDevices.h"
+#include "platform/base/TextCodec.h"
+#include "platform/capture/CaptureDevices.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -5,12 +5,12 @@
 // configuration cache (the public DocCamConfig fields) up to date. Methods return non-zero
 // for success unless they say otherwise.
 
-#include "base/WinTypes.h"
 #include "camera/sdk/CameraCommand.h"
 #include "camera/sdk/DocCamConfig.h"
 #include "camera/sdk/DocCamInstance.h"
 #include "camera/sdk/FrameCallback.h"
 #include "camera/sdk/SdkLog.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstddef>
 #include <memory>

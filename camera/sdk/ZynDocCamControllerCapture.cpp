@@ -1,9 +1,9 @@
 // Starting and stopping capture, and the frame and still callbacks.
 
-#include "ZynDocCamController.h"
 #include "camera/sdk/CamlinkState.h"
 #include "camera/sdk/ChannelFrameThread.h"
 #include "camera/sdk/UsbCommandChannel.h"
+#include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
 
 namespace {

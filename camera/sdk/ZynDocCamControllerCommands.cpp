@@ -2,8 +2,8 @@
 // after it was accepted. Maker UVC cameras do not understand these commands, so a setter
 // without a UVC path returns 0 for them without sending anything.
 
-#include "ZynDocCamController.h"
-#include "base/TickCount.h"
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/TickCount.h"
 
 namespace {
 

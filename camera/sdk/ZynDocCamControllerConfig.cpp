@@ -1,6 +1,6 @@
 // Configuration readers, which copy reply fields into the cache, and the cache readers.
 
-#include "ZynDocCamController.h"
+#include "camera/sdk/ZynDocCamController.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Model identity, the feature mask, and the zoom arithmetic that depends on the model.
 
-#include "ZynDocCamController.h"
-#include "base/TickCount.h"
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/TickCount.h"
 
 const WORD ZynDocCamController::m_modelNum[kModelRows] = {0x00, 0x01, 0x11, 0x13, 0x14, 0x15, 0x30, 0x33,
     0x53, 0x31, 0x60, 0x32, 0x61, 0x73, 0x74, 0x75, 0x68, 0x69};

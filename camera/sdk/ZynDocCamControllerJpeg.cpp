@@ -1,7 +1,7 @@
 // The two JPEG operations the programs apply to MJPEG frames.
 
-#include "ZynDocCamController.h"
 #include "camera/sdk/CamlinkState.h"
+#include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
 
 #include <cstring>

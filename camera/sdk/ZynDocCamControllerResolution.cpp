@@ -1,9 +1,9 @@
 // Capture resolution, the camera's recommended video setting, and the USB speed.
 
-#include "ZynDocCamController.h"
 #include "camera/sdk/CamlinkState.h"
+#include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
-#include "usb/UsbSpeed.h"
+#include "platform/usb/UsbSpeed.h"
 
 namespace {
 

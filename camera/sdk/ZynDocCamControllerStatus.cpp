@@ -1,10 +1,10 @@
 // The status block and the high-quality still image.
 
-#include "ZynDocCamController.h"
 #include "camera/sdk/CamlinkState.h"
 #include "camera/sdk/StatusBlock.h"
 #include "camera/sdk/UsbCommandChannel.h"
-#include "capture/CameraProperty.h"
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/capture/CameraProperty.h"
 
 #include <cstring>
 #include <memory>

@@ -1,13 +1,13 @@
 // The three command transports: the USB command channel, the camera property channel of the
 // capture device, and the register interface of older capture drivers.
 
-#include "ZynDocCamController.h"
-#include "base/TextCodec.h"
 #include "camera/sdk/CamlinkState.h"
 #include "camera/sdk/UsbCommandChannel.h"
+#include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
-#include "capture/CameraProperty.h"
-#include "capture/CaptureDevices.h"
+#include "platform/base/TextCodec.h"
+#include "platform/capture/CameraProperty.h"
+#include "platform/capture/CaptureDevices.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "ZynVideoDevice.h"
+#include "camera/sdk/ZynVideoDevice.h"
 
 #include "camera/filters/camtransform/VideoTransform.h"
 #include "camera/sdk/SdkLog.h"
-#include "capture/CaptureDevices.h"
-#include "capture/CaptureStream.h"
-#include "usb/MakerIds.h"
+#include "platform/capture/CaptureDevices.h"
+#include "platform/capture/CaptureStream.h"
+#include "platform/usb/MakerIds.h"
 
 #include <algorithm>
 #include <cstdarg>

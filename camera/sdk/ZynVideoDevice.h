@@ -5,10 +5,10 @@
 // and the register interface through which older cameras take commands. One object serves
 // the whole process.
 
-#include "base/WinTypes.h"
 #include "camera/sdk/FrameCallback.h"
 #include "camera/sdk/SdkLog.h"
 #include "camera/sdk/VideoFormat.h"
+#include "platform/base/WinTypes.h"
 
 #include <array>
 #include <memory>

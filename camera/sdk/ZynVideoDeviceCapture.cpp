@@ -1,10 +1,10 @@
 // The capture pipeline of the current device: the transform filter, connecting the stream to
 // it, running and stopping, callbacks, and the formats of the stream.
 
-#include "ZynVideoDevice.h"
 #include "camera/filters/camtransform/VideoTransform.h"
 #include "camera/sdk/TransformPlugin.h"
-#include "capture/CaptureStream.h"
+#include "camera/sdk/ZynVideoDevice.h"
+#include "platform/capture/CaptureStream.h"
 
 #include <string_view>
 

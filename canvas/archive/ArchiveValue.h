@@ -4,7 +4,7 @@
 // when it is asked for, so a lookup of a container that the caller never reads costs nothing.
 // A value stays valid until the next call on the reader that returned it.
 
-#include "xml/Node.h"
+#include "platform/xml/Node.h"
 
 #include <QString>
 #include <string>

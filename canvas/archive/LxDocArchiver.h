@@ -5,7 +5,7 @@
 // Building errors (appending to nothing, a second root) raise xml::Error.
 
 #include "canvas/archive/Base64Coder.h"
-#include "xml/Document.h"
+#include "platform/xml/Document.h"
 
 #include <QString>
 #include <string_view>

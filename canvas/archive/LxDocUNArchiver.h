@@ -7,10 +7,10 @@
 
 #include "canvas/archive/ArchiveValue.h"
 #include "canvas/archive/Base64Coder.h"
-#include "paint/PointF.h"
-#include "paint/RectF.h"
-#include "xml/Document.h"
-#include "xml/ElementIndex.h"
+#include "platform/paint/PointF.h"
+#include "platform/paint/RectF.h"
+#include "platform/xml/Document.h"
+#include "platform/xml/ElementIndex.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "TempFolderTest.h"
 #include "classdb/DbSQLite.h"
 #include "classdb/FactoryClassResource.h"
+#include "classdb/tests/TempFolderTest.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "TempFolderTest.h"
 #include "classdb/DBException.h"
 #include "classdb/DbSQLite.h"
 #include "classdb/FactoryClassResource.h"
 #include "classdb/FactoryLearnReportResource.h"
 #include "classdb/FactoryResource.h"
+#include "classdb/tests/TempFolderTest.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
-#include "LibraryTest.h"
 #include "classdb/DbSQLite.h"
+#include "classdb/tests/LibraryTest.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
-#include "TempFolderTest.h"
 #include "classdb/DbSQLite.h"
 #include "classdb/FactoryLearnReportResource.h"
+#include "classdb/tests/TempFolderTest.h"
 
 using namespace DataAccess;
 

@@ -1,6 +1,6 @@
 #include "classdb/LibraryPath.h"
 
-#include "TempFolderTest.h"
+#include "classdb/tests/TempFolderTest.h"
 
 #include <optional>
 

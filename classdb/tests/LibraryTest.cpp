@@ -1,4 +1,4 @@
-#include "LibraryTest.h"
+#include "classdb/tests/LibraryTest.h"
 
 #include <algorithm>
 

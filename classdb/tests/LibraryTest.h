@@ -1,8 +1,8 @@
 #pragma once
 // A library folder with an empty "LibraryDB.db" beside it.
 
-#include "TempFolderTest.h"
 #include "classdb/FactoryResource.h"
+#include "classdb/tests/TempFolderTest.h"
 
 class LibraryTest : public TempFolderTest {
 protected:

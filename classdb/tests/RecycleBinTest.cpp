@@ -1,6 +1,6 @@
 #include "classdb/RecycleBin.h"
 
-#include "TempFolderTest.h"
+#include "classdb/tests/TempFolderTest.h"
 
 namespace fs = std::filesystem;
 using DataAccess::MoveToRecycleBin;

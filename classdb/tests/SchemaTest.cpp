@@ -1,8 +1,8 @@
-#include "TempFolderTest.h"
 #include "classdb/DbSQLite.h"
 #include "classdb/FactoryClassResource.h"
 #include "classdb/FactoryLearnReportResource.h"
 #include "classdb/FactoryResource.h"
+#include "classdb/tests/TempFolderTest.h"
 
 #include <functional>
 

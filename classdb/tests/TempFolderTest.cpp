@@ -1,4 +1,4 @@
-#include "TempFolderTest.h"
+#include "classdb/tests/TempFolderTest.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "framebuffer/ZynFrameBuffer.h"
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
 
 #include <QImage>
 #include <filesystem>

@@ -1,11 +1,11 @@
 #pragma once
 // A receiver object opened on a simulated receiver, as the programs open it.
 
-#include "hid/RawInputWindow.h"
-#include "hid/RecordingPointer.h"
-#include "hid/SimulatedReceiver.h"
 #include "pen/HID_DEVICE.h"
 #include "pen/QuorPlus_HID.h"
+#include "platform/hid/RawInputWindow.h"
+#include "platform/hid/RecordingPointer.h"
+#include "platform/hid/SimulatedReceiver.h"
 
 #include <gtest/gtest.h>
 #include <memory>

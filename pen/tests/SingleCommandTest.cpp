@@ -1,4 +1,4 @@
-#include "ReceiverFixture.h"
+#include "pen/tests/ReceiverFixture.h"
 
 #include <functional>
 

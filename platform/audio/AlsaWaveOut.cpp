@@ -1,5 +1,5 @@
 // The machine's sound output through ALSA's default device.
-#include "audio/WaveOutBackend.h"
+#include "platform/audio/WaveOutBackend.h"
 
 #include <alsa/asoundlib.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "audio/PcmVolume.h"
+#include "platform/audio/PcmVolume.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The device level applied to PCM samples on their way to the output.
 
-#include "audio/WaveOut.h"
+#include "platform/audio/WaveOut.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedAudio.h"
 
-#include "audio/WaveOutBackend.h"
+#include "platform/audio/WaveOutBackend.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // it, consuming their buffers at the format's real rate, at once, or not at all until told,
 // and it records what each device got.
 
-#include "audio/WaveOut.h"
+#include "platform/audio/WaveOut.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "audio/WaveOut.h"
+#include "platform/audio/WaveOut.h"
 
-#include "audio/PcmVolume.h"
-#include "audio/WaveOutBackend.h"
+#include "platform/audio/PcmVolume.h"
+#include "platform/audio/WaveOutBackend.h"
 
 #include <algorithm>
 #include <condition_variable>

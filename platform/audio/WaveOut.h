@@ -10,7 +10,7 @@
 // Devices come from the machine's ALSA default output, or from the simulated device that tests
 // select (audio/SimulatedWaveOut.h). A machine without sound gets MMSYSERR_NODRIVER from open.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 

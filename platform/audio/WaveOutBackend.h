@@ -2,7 +2,7 @@
 // The sound output under one wave-out device. Only the device's wave-out thread calls it,
 // except Interrupt, which any thread may call.
 
-#include "audio/WaveOut.h"
+#include "platform/audio/WaveOut.h"
 
 #include <atomic>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The header of a device-independent bitmap, as BMP files and the frame buffers carry it.
 // Rows are bottom-up when biHeight is positive; 24-bit rows are padded to 4 bytes.
 
-#include "WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #pragma pack(push, 2)
 struct BITMAPFILEHEADER {

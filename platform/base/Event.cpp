@@ -1,4 +1,4 @@
-#include "Event.h"
+#include "platform/base/Event.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 // A Win32 event: manual-reset events stay signalled until reset; auto-reset events release
 // one waiter and reset themselves.
 
-#include "WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "platform/base/Language.h"
 
 #include <cstdlib>
 #include <iterator>

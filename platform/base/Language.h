@@ -1,7 +1,7 @@
 #pragma once
 // Windows language ids and the system language they stand for on this machine.
 
-#include "WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 #include <string>

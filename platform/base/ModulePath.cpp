@@ -1,4 +1,4 @@
-#include "ModulePath.h"
+#include "platform/base/ModulePath.h"
 
 #include <dlfcn.h>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "TextCodec.h"
+#include "platform/base/TextCodec.h"
 
-#include "Language.h"
+#include "platform/base/Language.h"
 
 #include <cerrno>
 #include <iconv.h>

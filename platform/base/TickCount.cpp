@@ -1,4 +1,4 @@
-#include "TickCount.h"
+#include "platform/base/TickCount.h"
 
 #include <chrono>
 #include <thread>

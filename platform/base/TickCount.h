@@ -1,7 +1,7 @@
 #pragma once
 // Milliseconds since an arbitrary start (the machine's boot), as Win32's tick count.
 
-#include "WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Win32 error codes and COM result codes that our layers return where callers expect them.
 
-#include "WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 inline constexpr LONG ERROR_SUCCESS = 0;
 inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;

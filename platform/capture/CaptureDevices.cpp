@@ -1,8 +1,8 @@
-#include "CaptureDevices.h"
+#include "platform/capture/CaptureDevices.h"
 
-#include "capture/SimulatedCaptureDevices.h"
-#include "capture/V4l2CaptureDevices.h"
-#include "usb/SimulatedCamera.h"
+#include "platform/capture/SimulatedCaptureDevices.h"
+#include "platform/capture/V4l2CaptureDevices.h"
+#include "platform/usb/SimulatedCamera.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
-#include "ExtensionUnitPropertyChannel.h"
+#include "platform/capture/ExtensionUnitPropertyChannel.h"
 
-#include "capture/CameraProperty.h"
-#include "capture/ExtensionUnitControl.h"
+#include "platform/capture/CameraProperty.h"
+#include "platform/capture/ExtensionUnitControl.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // inquiries are sets of their four bytes, the reply and the status block are gets. A still
 // image does not fit a control and is refused.
 
-#include "capture/CaptureDevices.h"
+#include "platform/capture/CaptureDevices.h"
 
 #include <memory>
 

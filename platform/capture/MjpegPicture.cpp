@@ -1,4 +1,4 @@
-#include "MjpegPicture.h"
+#include "platform/capture/MjpegPicture.h"
 
 #include <algorithm>
 

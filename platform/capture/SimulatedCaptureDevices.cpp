@@ -1,8 +1,8 @@
-#include "SimulatedCaptureDevices.h"
+#include "platform/capture/SimulatedCaptureDevices.h"
 
-#include "capture/CameraProperty.h"
-#include "capture/SimulatedCaptureStream.h"
-#include "usb/SimulatedCamera.h"
+#include "platform/capture/CameraProperty.h"
+#include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/usb/SimulatedCamera.h"
 
 #include <algorithm>
 #include <cstdio>

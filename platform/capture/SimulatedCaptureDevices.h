@@ -3,8 +3,8 @@
 // chosen for it: the camera property channel, the register interface, or neither (a UVC
 // camera, controlled through the video device itself).
 
-#include "capture/CaptureDevices.h"
-#include "capture/CaptureStream.h"
+#include "platform/capture/CaptureDevices.h"
+#include "platform/capture/CaptureStream.h"
 
 #include <mutex>
 

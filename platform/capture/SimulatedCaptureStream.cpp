@@ -1,6 +1,6 @@
-#include "SimulatedCaptureStream.h"
+#include "platform/capture/SimulatedCaptureStream.h"
 
-#include "capture/MjpegPicture.h"
+#include "platform/capture/MjpegPicture.h"
 
 #include <algorithm>
 #include <chrono>

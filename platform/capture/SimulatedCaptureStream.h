@@ -4,7 +4,7 @@
 // Every sample carries its sequence number (from 0) and the time it was due: the first twelve
 // bytes of a YUY2 frame, a comment segment right after the start of an MJPEG frame.
 
-#include "capture/CaptureStream.h"
+#include "platform/capture/CaptureStream.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "UvcDescriptors.h"
+#include "platform/capture/UvcDescriptors.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "V4l2CaptureDevices.h"
+#include "platform/capture/V4l2CaptureDevices.h"
 
-#include "base/TextCodec.h"
-#include "capture/CameraProperty.h"
-#include "capture/ExtensionUnitPropertyChannel.h"
-#include "capture/UvcDescriptors.h"
-#include "capture/V4l2CaptureStream.h"
-#include "capture/V4l2ExtensionUnitControl.h"
+#include "platform/base/TextCodec.h"
+#include "platform/capture/CameraProperty.h"
+#include "platform/capture/ExtensionUnitPropertyChannel.h"
+#include "platform/capture/UvcDescriptors.h"
+#include "platform/capture/V4l2CaptureStream.h"
+#include "platform/capture/V4l2ExtensionUnitControl.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // unit carries the camera property set offers it as its property channel; the register
 // interface of older capture drivers has no counterpart here.
 
-#include "capture/CaptureDevices.h"
+#include "platform/capture/CaptureDevices.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "V4l2CaptureStream.h"
+#include "platform/capture/V4l2CaptureStream.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // enumerations, and memory-mapped streaming with at most three buffers, since every queued
 // buffer adds a frame of delay.
 
-#include "capture/CaptureStream.h"
+#include "platform/capture/CaptureStream.h"
 
 #include <atomic>
 #include <string>

@@ -1,4 +1,4 @@
-#include "V4l2ExtensionUnitControl.h"
+#include "platform/capture/V4l2ExtensionUnitControl.h"
 
 #include <cerrno>
 #include <linux/usb/video.h>

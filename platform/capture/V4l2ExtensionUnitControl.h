@@ -2,7 +2,7 @@
 // An extension unit of a UVC camera through the uvcvideo driver's control query; owns the
 // open device file.
 
-#include "capture/ExtensionUnitControl.h"
+#include "platform/capture/ExtensionUnitControl.h"
 
 namespace capture {
 

@@ -1,6 +1,6 @@
-#include "hid/Clock.h"
+#include "platform/hid/Clock.h"
 
-#include "base/TickCount.h"
+#include "platform/base/TickCount.h"
 
 namespace hid {
 

@@ -2,7 +2,7 @@
 // Time as the HID layer's users wait on it: a tick count and a sleep. Tests put a fake clock
 // in its place so that command timing runs without waiting.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 namespace hid {
 

@@ -1,4 +1,4 @@
-#include "hid/FakeClock.h"
+#include "platform/hid/FakeClock.h"
 
 #include <numeric>
 

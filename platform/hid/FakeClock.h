@@ -1,7 +1,7 @@
 #pragma once
 // A clock whose sleep only moves its time on, and counts the sleeps.
 
-#include "hid/Clock.h"
+#include "platform/hid/Clock.h"
 
 #include <atomic>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The devices under the HID layer: the system's hidraw nodes, or a simulated receiver.
 
-#include "hid/HidInterface.h"
+#include "platform/hid/HidInterface.h"
 
 #include <memory>
 #include <string>

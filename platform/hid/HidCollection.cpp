@@ -1,6 +1,6 @@
-#include "hid/HidCollection.h"
+#include "platform/hid/HidCollection.h"
 
-#include "hid/HidInterface.h"
+#include "platform/hid/HidInterface.h"
 
 namespace hid {
 

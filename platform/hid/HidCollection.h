@@ -2,7 +2,7 @@
 // One opened top-level collection: the interface it lives on and its report layout. Stands in
 // for a Win32 HID collection handle together with its preparsed data.
 
-#include "hid/HidTopCollection.h"
+#include "platform/hid/HidTopCollection.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // One opened HID interface (a hidraw node): the two report transfers the layer needs.
 // Report buffers start with the report id byte.
 
-#include "hid/HidTypes.h"
+#include "platform/hid/HidTypes.h"
 
 namespace hid {
 

@@ -1,4 +1,4 @@
-#include "hid/HidReportDescriptor.h"
+#include "platform/hid/HidReportDescriptor.h"
 
 #include <map>
 

@@ -5,7 +5,7 @@
 // collection, in descriptor order, one per field; that is how the receiver's vendor reports
 // (one byte a field) are addressed. Bit offsets run per report id across the whole descriptor.
 
-#include "hid/HidTopCollection.h"
+#include "platform/hid/HidTopCollection.h"
 
 #include <optional>
 #include <vector>

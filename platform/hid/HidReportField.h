@@ -1,7 +1,7 @@
 #pragma once
 // One field of a report: where its bits sit and the data index that addresses it.
 
-#include "hid/HidTypes.h"
+#include "platform/hid/HidTypes.h"
 
 namespace hid {
 

@@ -2,7 +2,7 @@
 // Where a backend delivers what arrives from its interfaces on its own: input reports read
 // from the interrupt pipe, and the removal of an interface.
 
-#include "hid/HidTypes.h"
+#include "platform/hid/HidTypes.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "hid/HidServices.h"
+#include "platform/hid/HidServices.h"
 
-#include "hid/Clock.h"
-#include "hid/HidrawBackend.h"
-#include "hid/RawInputHub.h"
-#include "hid/UinputPointer.h"
+#include "platform/hid/Clock.h"
+#include "platform/hid/HidrawBackend.h"
+#include "platform/hid/RawInputHub.h"
+#include "platform/hid/UinputPointer.h"
 
 #include <mutex>
 #include <optional>

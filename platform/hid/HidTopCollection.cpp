@@ -1,4 +1,4 @@
-#include "hid/HidTopCollection.h"
+#include "platform/hid/HidTopCollection.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 // top-level collections told apart by their report ids; this record is what a Win32 HID
 // collection was.
 
-#include "hid/HidReportField.h"
+#include "platform/hid/HidReportField.h"
 
 #include <vector>
 

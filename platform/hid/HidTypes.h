@@ -2,7 +2,7 @@
 // Value types of the HID layer, shaped after the Win32 HID and raw-input records that the
 // pen receiver code is written against.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstddef>
 

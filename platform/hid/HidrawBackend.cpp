@@ -1,7 +1,7 @@
-#include "hid/HidrawBackend.h"
+#include "platform/hid/HidrawBackend.h"
 
-#include "hid/HidReportDescriptor.h"
-#include "hid/HidReportSink.h"
+#include "platform/hid/HidReportDescriptor.h"
+#include "platform/hid/HidReportSink.h"
 
 #include <algorithm>
 #include <cstdio>

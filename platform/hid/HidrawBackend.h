@@ -3,7 +3,7 @@
 // read from sysfs), opened and read through hidapi's hidraw backend. Each node read for raw
 // input gets a reader thread of its own; one libudev monitor thread reports removals.
 
-#include "hid/HidBackend.h"
+#include "platform/hid/HidBackend.h"
 
 #include <atomic>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 // Synthesised pointer input (what SendInput does for a mouse).
 
-#include "hid/HidTypes.h"
+#include "platform/hid/HidTypes.h"
 
 namespace hid {
 

@@ -1,8 +1,8 @@
-#include "hid/RawInputHub.h"
+#include "platform/hid/RawInputHub.h"
 
-#include "hid/HidBackend.h"
-#include "hid/HidReportDescriptor.h"
-#include "hid/RawInputWindow.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/HidReportDescriptor.h"
+#include "platform/hid/RawInputWindow.h"
 
 #include <algorithm>
 #include <cstring>

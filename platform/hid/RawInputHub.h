@@ -7,9 +7,9 @@
 // its reports). Registering reads the interfaces present at that moment; registering again
 // picks up interfaces plugged in since.
 
-#include "hid/HidBackend.h"
-#include "hid/HidReportSink.h"
-#include "hid/HidTopCollection.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/HidReportSink.h"
+#include "platform/hid/HidTopCollection.h"
 
 #include <array>
 #include <map>

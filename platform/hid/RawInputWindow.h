@@ -7,7 +7,7 @@
 // handle them on its own thread forwards them there; a raw-input handle stays readable while
 // the hub keeps its packet (the last 64 packets).
 
-#include "hid/HidTypes.h"
+#include "platform/hid/HidTypes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "hid/RecordingPointer.h"
+#include "platform/hid/RecordingPointer.h"
 
 namespace hid {
 

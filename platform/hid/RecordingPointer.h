@@ -1,7 +1,7 @@
 #pragma once
 // A pointer injector that keeps what it was given, for tests.
 
-#include "hid/PointerInjector.h"
+#include "platform/hid/PointerInjector.h"
 
 #include <mutex>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "hid/SimulatedFirmware.h"
+#include "platform/hid/SimulatedFirmware.h"
 
 #include <algorithm>
 

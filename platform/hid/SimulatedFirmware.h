@@ -4,7 +4,7 @@
 // the first answers the classic command set, the second the single-receiver form and the
 // classic commands both models share.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <array>
 #include <map>

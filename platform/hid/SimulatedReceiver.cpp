@@ -1,6 +1,6 @@
-#include "hid/SimulatedReceiver.h"
+#include "platform/hid/SimulatedReceiver.h"
 
-#include "hid/HidInterface.h"
+#include "platform/hid/HidInterface.h"
 
 #include <algorithm>
 #include <cstdlib>

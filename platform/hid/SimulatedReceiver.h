@@ -22,11 +22,11 @@
 //   ... open the receiver as the programs do, send commands ...
 //   receiver.Play("motion 0 5 -3 1\nevent 0x11 4 0x05 0x02");
 
-#include "hid/FakeClock.h"
-#include "hid/HidBackend.h"
-#include "hid/HidServices.h"
-#include "hid/RawInputHub.h"
-#include "hid/SimulatedFirmware.h"
+#include "platform/hid/FakeClock.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/HidServices.h"
+#include "platform/hid/RawInputHub.h"
+#include "platform/hid/SimulatedFirmware.h"
 
 #include <deque>
 #include <map>

@@ -1,4 +1,4 @@
-#include "hid/UinputPointer.h"
+#include "platform/hid/UinputPointer.h"
 
 #include <cstring>
 #include <fcntl.h>

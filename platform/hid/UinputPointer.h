@@ -2,7 +2,7 @@
 // Pointer injection through a virtual relative mouse made with uinput. The device is made on
 // the first input; without access to /dev/uinput every input is refused (false).
 
-#include "hid/PointerInjector.h"
+#include "platform/hid/PointerInjector.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "EndpointName.h"
+#include "platform/ipc/EndpointName.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // One window message that crosses from one process to another.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstddef>
 #include <vector>

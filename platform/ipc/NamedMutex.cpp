@@ -1,7 +1,7 @@
-#include "NamedMutex.h"
+#include "platform/ipc/NamedMutex.h"
 
-#include "RuntimeFolder.h"
-#include "base/TextCodec.h"
+#include "platform/base/TextCodec.h"
+#include "platform/ipc/RuntimeFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "ProcessList.h"
+#include "platform/ipc/ProcessList.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "RuntimeFolder.h"
+#include "platform/ipc/RuntimeFolder.h"
 
 #include <cerrno>
 #include <cstdlib>

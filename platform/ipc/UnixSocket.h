@@ -2,7 +2,7 @@
 // A stream socket in the runtime folder, with the bounded reads and writes the endpoints and
 // their callers share. Every wait has a deadline, so a stalled peer cannot hold us.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "WindowEndpoint.h"
+#include "platform/ipc/WindowEndpoint.h"
 
-#include "EndpointName.h"
-#include "RuntimeFolder.h"
-#include "UnixSocket.h"
-#include "WireFrame.h"
+#include "platform/ipc/EndpointName.h"
+#include "platform/ipc/RuntimeFolder.h"
+#include "platform/ipc/UnixSocket.h"
+#include "platform/ipc/WireFrame.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,7 @@
 // the message to the window's handlers on that thread (the window layer moves it on to the
 // window's own thread).
 
-#include "IpcMessage.h"
+#include "platform/ipc/IpcMessage.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "WindowLookup.h"
+#include "platform/ipc/WindowLookup.h"
 
-#include "EndpointName.h"
-#include "RuntimeFolder.h"
-#include "UnixSocket.h"
-#include "WindowEndpoint.h"
-#include "WireFrame.h"
+#include "platform/ipc/EndpointName.h"
+#include "platform/ipc/RuntimeFolder.h"
+#include "platform/ipc/UnixSocket.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/ipc/WireFrame.h"
 
 #include <cerrno>
 #include <mutex>

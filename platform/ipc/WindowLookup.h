@@ -2,7 +2,7 @@
 // Finding another process's window by class name and title, and sending or posting it a
 // message, as Win32's FindWindow, SendMessage(WM_COPYDATA) and PostMessage do.
 
-#include "IpcMessage.h"
+#include "platform/ipc/IpcMessage.h"
 
 #include <filesystem>
 #include <functional>

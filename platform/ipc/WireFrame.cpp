@@ -1,4 +1,4 @@
-#include "WireFrame.h"
+#include "platform/ipc/WireFrame.h"
 
 #include <cstring>
 

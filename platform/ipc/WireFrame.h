@@ -3,7 +3,7 @@
 // wParam, the 64-bit data field, payload length) and the payload. A send is answered by the
 // handler's 64-bit result, a post by an acknowledgement.
 
-#include "IpcMessage.h"
+#include "platform/ipc/IpcMessage.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "media/AviDemuxer.h"
+#include "platform/media/AviDemuxer.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "media/AviFile.h"
+#include "platform/media/AviFile.h"
 
-#include "media/AviDemuxer.h"
-#include "media/FfmpegHelpers.h"
-#include "media/FfmpegSupport.h"
+#include "platform/media/AviDemuxer.h"
+#include "platform/media/FfmpegHelpers.h"
+#include "platform/media/FfmpegSupport.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,8 +13,8 @@
 // left out as if the file did not have it. Reads and frame fetches stop after a bounded amount
 // of data, so a damaged file costs a failed call, never a hang.
 
-#include "base/Dib.h"
-#include "base/WinTypes.h"
+#include "platform/base/Dib.h"
+#include "platform/base/WinTypes.h"
 
 #include <filesystem>
 

@@ -2,8 +2,8 @@
 // The little of COM that the media reader's interfaces use: result codes, interface ids and
 // reference-counted objects that answer which interfaces they offer.
 
-#include "base/WinError.h"
-#include "base/WinTypes.h"
+#include "platform/base/WinError.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 

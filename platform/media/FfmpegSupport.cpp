@@ -1,4 +1,4 @@
-#include "media/FfmpegSupport.h"
+#include "platform/media/FfmpegSupport.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

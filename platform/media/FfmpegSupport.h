@@ -3,7 +3,7 @@
 // input; their faults come back as results, not as console noise), a ceiling on any one
 // allocation, and its error texts.
 
-#include "media/FfmpegHelpers.h"
+#include "platform/media/FfmpegHelpers.h"
 
 #include <cstddef>
 #include <memory>

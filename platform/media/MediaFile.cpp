@@ -1,8 +1,8 @@
-#include "media/MediaFile.h"
+#include "platform/media/MediaFile.h"
 
-#include "base/TextCodec.h"
-#include "media/FfmpegSupport.h"
-#include "media/OutputDecoder.h"
+#include "platform/base/TextCodec.h"
+#include "platform/media/FfmpegSupport.h"
+#include "platform/media/OutputDecoder.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -12,8 +12,8 @@
 // damaged packet is skipped. So a hostile file costs an error or a short read, never a crash
 // or a hang.
 
-#include "media/ComBase.h"
-#include "media/WMReaderCallback.h"
+#include "platform/media/ComBase.h"
+#include "platform/media/WMReaderCallback.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "media/OutputDecoder.h"
+#include "platform/media/OutputDecoder.h"
 
-#include "media/FfmpegSupport.h"
+#include "platform/media/FfmpegSupport.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

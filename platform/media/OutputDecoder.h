@@ -2,7 +2,7 @@
 // The decoder of one output of a media file: packets of its stream in, samples in the output's
 // own format out (media/MediaFile.h says which).
 
-#include "media/MediaFile.h"
+#include "platform/media/MediaFile.h"
 
 #include <deque>
 #include <memory>

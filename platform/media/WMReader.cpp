@@ -1,4 +1,4 @@
-#include "media/WMReader.h"
+#include "platform/media/WMReader.h"
 
 #include <atomic>
 #include <chrono>

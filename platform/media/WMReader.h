@@ -12,9 +12,9 @@
 //
 // What a file may be is in media/MediaFile.h.
 
-#include "media/ComBase.h"
-#include "media/MediaFile.h"
-#include "media/WMReaderCallback.h"
+#include "platform/media/ComBase.h"
+#include "platform/media/MediaFile.h"
+#include "platform/media/WMReaderCallback.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // What the media reader (media/WMReader.h) hands its caller: status notices, decoded samples in
 // buffers, and the formats of its outputs. All of it arrives on the reader's own thread.
 
-#include "audio/WaveOut.h"
-#include "base/Dib.h"
-#include "media/ComBase.h"
+#include "platform/audio/WaveOut.h"
+#include "platform/base/Dib.h"
+#include "platform/media/ComBase.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "paint/Bitmap.h"
+#include "platform/paint/Bitmap.h"
 
-#include "paint/ImageData.h"
+#include "platform/paint/ImageData.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -10,9 +10,9 @@
 // height is positive. The memory must outlive the bitmap.
 // Coordinates are always picture coordinates: y = 0 is the top row.
 
-#include "paint/Color.h"
-#include "paint/Image.h"
-#include "paint/Rect.h"
+#include "platform/paint/Color.h"
+#include "platform/paint/Image.h"
+#include "platform/paint/Rect.h"
 
 namespace paint {
 

@@ -1,7 +1,7 @@
-#include "paint/Brush.h"
+#include "platform/paint/Brush.h"
 
-#include "paint/QtPaint.h"
-#include "paint/SolidBrush.h"
+#include "platform/paint/QtPaint.h"
+#include "platform/paint/SolidBrush.h"
 
 #include <QBrush>
 

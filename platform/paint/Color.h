@@ -2,7 +2,7 @@
 // A 32-bit ARGB colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
 // Alpha 255 is opaque, 0 fully transparent.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 

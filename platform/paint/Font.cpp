@@ -1,4 +1,4 @@
-#include "paint/Font.h"
+#include "platform/paint/Font.h"
 
 #include <QFont>
 #include <QString>

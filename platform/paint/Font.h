@@ -4,7 +4,7 @@
 // the graphics' resolution: 72 points are one inch). Text drawing and measuring: Graphics;
 // both need the program's QGuiApplication, which holds the font database.
 
-#include "paint/PaintEnums.h"
+#include "platform/paint/PaintEnums.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "paint/ImageData.h"
+#include "platform/paint/ImageData.h"
 
 #include <QIODevice>
 #include <unordered_map>

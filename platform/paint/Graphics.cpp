@@ -1,10 +1,10 @@
-#include "paint/Graphics.h"
+#include "platform/paint/Graphics.h"
 
-#include "paint/GraphicsData.h"
-#include "paint/GraphicsPath.h"
-#include "paint/ImageData.h"
-#include "paint/QtPaint.h"
-#include "paint/Region.h"
+#include "platform/paint/GraphicsData.h"
+#include "platform/paint/GraphicsPath.h"
+#include "platform/paint/ImageData.h"
+#include "platform/paint/QtPaint.h"
+#include "platform/paint/Region.h"
 
 #include <QPaintDevice>
 

@@ -19,11 +19,11 @@
 // physical size (pixels × this context's resolution ÷ the picture's resolution).
 // A context over a picture in a failed state reports InvalidParameter and draws nothing.
 
-#include "paint/Color.h"
-#include "paint/Matrix.h"
-#include "paint/PaintEnums.h"
-#include "paint/PointF.h"
-#include "paint/RectF.h"
+#include "platform/paint/Color.h"
+#include "platform/paint/Matrix.h"
+#include "platform/paint/PaintEnums.h"
+#include "platform/paint/PointF.h"
+#include "platform/paint/RectF.h"
 
 #include <memory>
 

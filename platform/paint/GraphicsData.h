@@ -1,7 +1,7 @@
 #pragma once
 // The state behind a Graphics. Internal to the drawing layer.
 
-#include "paint/Graphics.h"
+#include "platform/paint/Graphics.h"
 
 #include <QImage>
 #include <QPainter>

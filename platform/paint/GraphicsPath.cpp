@@ -1,9 +1,9 @@
-#include "paint/GraphicsPath.h"
+#include "platform/paint/GraphicsPath.h"
 
-#include "paint/Matrix.h"
-#include "paint/Pen.h"
-#include "paint/PenStroker.h"
-#include "paint/QtPaint.h"
+#include "platform/paint/Matrix.h"
+#include "platform/paint/Pen.h"
+#include "platform/paint/PenStroker.h"
+#include "platform/paint/QtPaint.h"
 
 #include <QFont>
 #include <QFontMetricsF>

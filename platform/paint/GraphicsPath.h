@@ -13,9 +13,9 @@
 // and dashes included. Widen replaces the path with that ink's outline, flattened to lines within
 // the flatness, and switches it to the winding fill mode so that overlapping ink stays inside.
 
-#include "paint/PaintEnums.h"
-#include "paint/PointF.h"
-#include "paint/RectF.h"
+#include "platform/paint/PaintEnums.h"
+#include "platform/paint/PointF.h"
+#include "platform/paint/RectF.h"
 
 #include <cstdint>
 #include <memory>

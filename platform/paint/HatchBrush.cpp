@@ -1,6 +1,6 @@
-#include "paint/HatchBrush.h"
+#include "platform/paint/HatchBrush.h"
 
-#include "paint/QtPaint.h"
+#include "platform/paint/QtPaint.h"
 
 #include <QBrush>
 #include <QImage>

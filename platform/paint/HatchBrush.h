@@ -4,9 +4,9 @@
 // the pattern's rows, bit 7 of each byte the leftmost pixel. A style outside 0 to 52 paints
 // the back colour only.
 
-#include "paint/Brush.h"
-#include "paint/Color.h"
-#include "paint/PaintEnums.h"
+#include "platform/paint/Brush.h"
+#include "platform/paint/Color.h"
+#include "platform/paint/PaintEnums.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "paint/Image.h"
+#include "platform/paint/Image.h"
 
-#include "paint/Bitmap.h"
-#include "paint/ImageData.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/ImageData.h"
 
 #include <QBuffer>
 #include <QByteArray>

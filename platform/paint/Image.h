@@ -7,8 +7,8 @@
 // Resolution: pictures keep the resolution stored in their file (96 dpi when none is stored);
 // it decides their physical size when drawn at a point.
 
-#include "paint/ImageCodec.h"
-#include "paint/PaintEnums.h"
+#include "platform/paint/ImageCodec.h"
+#include "platform/paint/PaintEnums.h"
 
 #include <cstddef>
 #include <cstdint>

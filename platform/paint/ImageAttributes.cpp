@@ -1,4 +1,4 @@
-#include "paint/ImageAttributes.h"
+#include "platform/paint/ImageAttributes.h"
 
 namespace paint {
 

@@ -11,7 +11,7 @@
 // screen, which is what decodes), as is a truncated or damaged one: the result is an image in a
 // failed state (Image::GetLastStatus).
 
-#include "paint/PaintEnums.h"
+#include "platform/paint/PaintEnums.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // What an Image holds. Internal to the drawing layer.
 
-#include "paint/Image.h"
+#include "platform/paint/Image.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "paint/KeyColorMask.h"
+#include "platform/paint/KeyColorMask.h"
 
-#include "paint/Image.h"
+#include "platform/paint/Image.h"
 
 #include <QImage>
 #include <QRegion>

@@ -3,7 +3,7 @@
 // (magenta, RGB(255, 0, 255), for the suite's skins), as whole-pixel rectangles, one run of
 // pixels per row at most per gap. Alpha is ignored when comparing colours.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class QRegion;
 

@@ -1,4 +1,4 @@
-#include "paint/Matrix.h"
+#include "platform/paint/Matrix.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 // Rotate takes degrees; positive angles turn clockwise on a y-down screen: Rotate(90) maps
 // (1, 0) to (0, 1). Elements are floats; each step computes in double.
 
-#include "paint/PaintEnums.h"
-#include "paint/PointF.h"
+#include "platform/paint/PaintEnums.h"
+#include "platform/paint/PointF.h"
 
 namespace paint {
 

@@ -1,6 +1,6 @@
-#include "paint/Pen.h"
+#include "platform/paint/Pen.h"
 
-#include "paint/Brush.h"
+#include "platform/paint/Brush.h"
 
 namespace paint {
 

@@ -4,8 +4,8 @@
 // Caps are drawn at the ends of every open figure; dashes themselves have flat ends.
 // LineCap (PaintEnums.h) gives the size of each anchor cap relative to the width.
 
-#include "paint/Color.h"
-#include "paint/PaintEnums.h"
+#include "platform/paint/Color.h"
+#include "platform/paint/PaintEnums.h"
 
 #include <memory>
 

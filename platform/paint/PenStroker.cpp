@@ -1,8 +1,8 @@
-#include "paint/PenStroker.h"
+#include "platform/paint/PenStroker.h"
 
-#include "paint/Brush.h"
-#include "paint/Pen.h"
-#include "paint/QtPaint.h"
+#include "platform/paint/Brush.h"
+#include "platform/paint/Pen.h"
+#include "platform/paint/QtPaint.h"
 
 #include <QBrush>
 #include <QPainterPathStroker>

@@ -1,7 +1,7 @@
 #pragma once
 // A point in whole pixels.
 
-#include "paint/PointF.h"
+#include "platform/paint/PointF.h"
 
 namespace paint {
 

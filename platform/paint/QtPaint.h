@@ -2,10 +2,10 @@
 // Conversions between the drawing layer's values and Qt's, for the layer's own sources and for
 // the few other layers that hand pictures and shapes to Qt widgets. Not for canvas code.
 
-#include "paint/Color.h"
-#include "paint/Matrix.h"
-#include "paint/PointF.h"
-#include "paint/RectF.h"
+#include "platform/paint/Color.h"
+#include "platform/paint/Matrix.h"
+#include "platform/paint/PointF.h"
+#include "platform/paint/RectF.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,9 +1,9 @@
 #pragma once
 // A rectangle of whole pixels: left, top, width and height, with the edge rules of RectF.
 
-#include "paint/Point.h"
-#include "paint/RectF.h"
-#include "paint/Size.h"
+#include "platform/paint/Point.h"
+#include "platform/paint/RectF.h"
+#include "platform/paint/Size.h"
 
 namespace paint {
 

@@ -2,8 +2,8 @@
 // A rectangle of float units: left, top, width and height. Contains includes the left and top
 // edges and excludes the right and bottom ones; a rectangle with a side of zero or less has no area.
 
-#include "paint/PointF.h"
-#include "paint/SizeF.h"
+#include "platform/paint/PointF.h"
+#include "platform/paint/SizeF.h"
 
 #include <algorithm>
 

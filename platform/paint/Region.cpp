@@ -1,7 +1,7 @@
-#include "paint/Region.h"
+#include "platform/paint/Region.h"
 
-#include "paint/GraphicsPath.h"
-#include "paint/QtPaint.h"
+#include "platform/paint/GraphicsPath.h"
+#include "platform/paint/QtPaint.h"
 
 #include <QPainterPath>
 #include <QRegion>

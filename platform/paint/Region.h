@@ -3,8 +3,8 @@
 // result of intersecting, uniting, excluding and exclusive-oring shapes. Curves are taken as
 // flattened lines. The bounds of the infinite region are (-4194304, -4194304, 8388608, 8388608).
 
-#include "paint/PointF.h"
-#include "paint/RectF.h"
+#include "platform/paint/PointF.h"
+#include "platform/paint/RectF.h"
 
 #include <memory>
 

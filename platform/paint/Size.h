@@ -1,7 +1,7 @@
 #pragma once
 // A width and height in whole pixels (two 32-bit ints, as stored members expect).
 
-#include "paint/SizeF.h"
+#include "platform/paint/SizeF.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A brush of one colour.
 
-#include "paint/Brush.h"
-#include "paint/Color.h"
+#include "platform/paint/Brush.h"
+#include "platform/paint/Color.h"
 
 namespace paint {
 

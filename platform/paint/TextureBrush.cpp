@@ -1,6 +1,6 @@
-#include "paint/TextureBrush.h"
+#include "platform/paint/TextureBrush.h"
 
-#include "paint/Image.h"
+#include "platform/paint/Image.h"
 
 #include <QBrush>
 #include <QImage>

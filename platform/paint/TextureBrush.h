@@ -2,7 +2,7 @@
 // A brush that repeats a picture across the plane (tile wrap), the picture's top-left corner at
 // the world origin; the picture follows the world transform.
 
-#include "paint/Brush.h"
+#include "platform/paint/Brush.h"
 
 namespace paint {
 

@@ -1,14 +1,14 @@
-#include "CRichEditCtrl.h"
+#include "platform/richtext/CRichEditCtrl.h"
 
-#include "EditStream.h"
-#include "RichEditWidget.h"
-#include "RichTextFormats.h"
-#include "Rtf.h"
-#include "TextLayout.h"
-#include "TextMetafile.h"
-#include "base/TextCodec.h"
-#include "ui/SystemColors.h"
-#include "ui/WindowWidget.h"
+#include "platform/base/TextCodec.h"
+#include "platform/richtext/EditStream.h"
+#include "platform/richtext/RichEditWidget.h"
+#include "platform/richtext/RichTextFormats.h"
+#include "platform/richtext/Rtf.h"
+#include "platform/richtext/TextLayout.h"
+#include "platform/richtext/TextMetafile.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/WindowWidget.h"
 
 #include <QRegularExpression>
 #include <QScrollBar>

@@ -14,8 +14,8 @@
 // WM_KEYUP, WM_CHAR) and, with ENM_MOUSEEVENTS, a mouse button message; ENLINK (EN_LINK) for
 // mouse messages over link text.
 
-#include "richtext/RichEditTypes.h"
-#include "ui/CWnd.h"
+#include "platform/richtext/RichEditTypes.h"
+#include "platform/ui/CWnd.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "EditStream.h"
+#include "platform/richtext/EditStream.h"
 
-#include "Rtf.h"
+#include "platform/richtext/Rtf.h"
 
 #include <QTextDocument>
 #include <algorithm>

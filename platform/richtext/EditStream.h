@@ -2,7 +2,7 @@
 // The two ends of an EDITSTREAM: gathering what a stream-in callback hands over (bounded) and
 // handing a stream-out callback the bytes in chunks.
 
-#include "richtext/RichEditTypes.h"
+#include "platform/richtext/RichEditTypes.h"
 
 #include <QByteArray>
 #include <memory>

@@ -4,8 +4,8 @@
 // same here. Lengths and positions are in UTF-16 units; heights, offsets and indents in twips
 // (1/1440 inch; the screen has 96 pixels per inch, so twips / 15 = pixels).
 
-#include "base/WinError.h"
-#include "ui/WindowMessages.h"
+#include "platform/base/WinError.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <cstdint>
 

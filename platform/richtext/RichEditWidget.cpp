@@ -1,10 +1,10 @@
-#include "RichEditWidget.h"
+#include "platform/richtext/RichEditWidget.h"
 
-#include "RichTextFormats.h"
-#include "Rtf.h"
-#include "TextLayout.h"
-#include "TextMetafile.h"
-#include "ui/WindowWidget.h"
+#include "platform/richtext/RichTextFormats.h"
+#include "platform/richtext/Rtf.h"
+#include "platform/richtext/TextLayout.h"
+#include "platform/richtext/TextMetafile.h"
+#include "platform/ui/WindowWidget.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

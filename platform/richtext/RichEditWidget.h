@@ -3,7 +3,7 @@
 // its input to the control first (message filter, link notices) and wraps every edit it makes
 // in one change of the control, so that the control notifies once the edit is complete.
 
-#include "CRichEditCtrl.h"
+#include "platform/richtext/CRichEditCtrl.h"
 
 #include <QTextEdit>
 

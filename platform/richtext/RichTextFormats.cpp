@@ -1,4 +1,4 @@
-#include "RichTextFormats.h"
+#include "platform/richtext/RichTextFormats.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>

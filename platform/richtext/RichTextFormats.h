@@ -6,7 +6,7 @@
 // indents in twips as block properties of our own, from which the Qt margins are derived
 // (ApplyParagraphLayout). The document lays out for the 96-dpi screen whatever the real one.
 
-#include "richtext/RichEditTypes.h"
+#include "platform/richtext/RichEditTypes.h"
 
 #include <QString>
 #include <QTextCharFormat>

@@ -1,6 +1,6 @@
-#include "RichTextFormats.h"
-#include "Rtf.h"
-#include "base/TextCodec.h"
+#include "platform/base/TextCodec.h"
+#include "platform/richtext/RichTextFormats.h"
+#include "platform/richtext/Rtf.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

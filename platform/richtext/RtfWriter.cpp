@@ -1,5 +1,5 @@
-#include "RichTextFormats.h"
-#include "Rtf.h"
+#include "platform/richtext/RichTextFormats.h"
+#include "platform/richtext/Rtf.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,8 +1,8 @@
-#include "TextLayout.h"
+#include "platform/richtext/TextLayout.h"
 
-#include "RichTextFormats.h"
-#include "TextMetafile.h"
-#include "paint/PaintEnums.h"
+#include "platform/paint/PaintEnums.h"
+#include "platform/richtext/RichTextFormats.h"
+#include "platform/richtext/TextMetafile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

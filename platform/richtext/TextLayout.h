@@ -3,7 +3,7 @@
 // control and the windowless text services. Coordinates are document pixels (the formatting
 // rectangle's top-left is 0, 0); positions are character indexes with one per paragraph break.
 
-#include "richtext/RichEditTypes.h"
+#include "platform/richtext/RichEditTypes.h"
 
 #include <QPointF>
 #include <QSizeF>

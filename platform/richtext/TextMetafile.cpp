@@ -1,8 +1,8 @@
-#include "TextMetafile.h"
+#include "platform/richtext/TextMetafile.h"
 
-#include "paint/Font.h"
-#include "paint/Graphics.h"
-#include "ui/ScreenMetrics.h"
+#include "platform/paint/Font.h"
+#include "platform/paint/Graphics.h"
+#include "platform/ui/ScreenMetrics.h"
 
 #include <QPainter>
 #include <cmath>

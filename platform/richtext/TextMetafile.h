@@ -9,9 +9,9 @@
 // bullets, one EMR_EXTTEXTOUTW per run of characters with the same format on a line, then
 // that line's underlines and strike lines. Coordinates are device pixels of the 96-dpi screen.
 
-#include "paint/Color.h"
-#include "paint/RectF.h"
-#include "richtext/RichEditTypes.h"
+#include "platform/paint/Color.h"
+#include "platform/paint/RectF.h"
+#include "platform/richtext/RichEditTypes.h"
 
 #include <QString>
 #include <functional>

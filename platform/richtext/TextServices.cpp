@@ -1,12 +1,12 @@
-#include "TextServices.h"
+#include "platform/richtext/TextServices.h"
 
-#include "EditStream.h"
-#include "RichTextFormats.h"
-#include "Rtf.h"
-#include "TextLayout.h"
-#include "TextMetafile.h"
-#include "paint/Graphics.h"
-#include "paint/SolidBrush.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/SolidBrush.h"
+#include "platform/richtext/EditStream.h"
+#include "platform/richtext/RichTextFormats.h"
+#include "platform/richtext/Rtf.h"
+#include "platform/richtext/TextLayout.h"
+#include "platform/richtext/TextMetafile.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

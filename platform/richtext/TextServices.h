@@ -7,8 +7,8 @@
 // The host interface carries the answers a windowless host gives that need no window: device
 // contexts, carets, cursors and input-method contexts have no counterpart here.
 
-#include "richtext/RichEditTypes.h"
-#include "ui/SystemColors.h"
+#include "platform/richtext/RichEditTypes.h"
+#include "platform/ui/SystemColors.h"
 
 #include <memory>
 

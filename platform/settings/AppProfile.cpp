@@ -1,6 +1,6 @@
-#include "AppProfile.h"
+#include "platform/settings/AppProfile.h"
 
-#include "Registry.h"
+#include "platform/settings/Registry.h"
 
 #include <vector>
 

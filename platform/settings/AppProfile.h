@@ -4,7 +4,7 @@
 // (without the registryKey level when it is empty). Integers are REG_DWORD, strings REG_SZ;
 // a value of another type reads as the default.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CaseFold.h"
+#include "platform/settings/CaseFold.h"
 
 char16_t foldCase(char16_t c)
 {

@@ -1,7 +1,7 @@
-#include "IniDocument.h"
+#include "platform/settings/IniDocument.h"
 
-#include "CaseFold.h"
-#include "base/TextCodec.h"
+#include "platform/base/TextCodec.h"
+#include "platform/settings/CaseFold.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "Profile.h"
+#include "platform/settings/Profile.h"
 
-#include "AtomicFile.h"
-#include "IniDocument.h"
-#include "WindowsPath.h"
+#include "platform/settings/AtomicFile.h"
+#include "platform/settings/IniDocument.h"
+#include "platform/settings/WindowsPath.h"
 
 #include <algorithm>
 #include <mutex>

@@ -6,7 +6,7 @@
 // new file as 8-bit text. Writes replace the file atomically; a file that exists but cannot
 // be read is never overwritten.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 // Copies the value of key in section, else the default (null counts as "", trailing blanks
 // dropped), into buffer, cut to size - 1 characters and terminated. Returns the characters

@@ -1,7 +1,7 @@
-#include "Registry.h"
+#include "platform/settings/Registry.h"
 
-#include "AtomicFile.h"
-#include "SettingsRoot.h"
+#include "platform/settings/AtomicFile.h"
+#include "platform/settings/SettingsRoot.h"
 
 #include <cerrno>
 #include <fcntl.h>

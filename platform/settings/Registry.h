@@ -10,9 +10,9 @@
 // ERROR_ACCESS_DENIED when the store cannot be written; a change that cannot be saved
 // returns ERROR_WRITE_FAULT and leaves the file as it was.
 
-#include "RegistryHive.h"
-#include "base/WinError.h"
-#include "base/WinTypes.h"
+#include "platform/base/WinError.h"
+#include "platform/base/WinTypes.h"
+#include "platform/settings/RegistryHive.h"
 
 #include <cstdint>
 

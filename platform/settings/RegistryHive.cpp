@@ -1,7 +1,7 @@
-#include "RegistryHive.h"
+#include "platform/settings/RegistryHive.h"
 
-#include "CaseFold.h"
-#include "base/TextCodec.h"
+#include "platform/base/TextCodec.h"
+#include "platform/settings/CaseFold.h"
 
 #include <algorithm>
 #include <charconv>

@@ -12,7 +12,7 @@
 // Strings escape \\, \" and control characters (\n, \r, \t, \uXXXX). A line that cannot be
 // read stays with its key and is written back unchanged, so a damaged file loses nothing.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SettingsRoot.h"
+#include "platform/settings/SettingsRoot.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,6 +1,6 @@
-#include "WindowsPath.h"
+#include "platform/settings/WindowsPath.h"
 
-#include "base/TextCodec.h"
+#include "platform/base/TextCodec.h"
 
 #include <algorithm>
 

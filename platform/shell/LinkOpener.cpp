@@ -1,4 +1,4 @@
-#include "shell/LinkOpener.h"
+#include "platform/shell/LinkOpener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "CButton.h"
+#include "platform/ui/CButton.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // A push button. A press and a release over it send WM_COMMAND (id, BN_CLICKED) to the
 // parent; with BS_OWNERDRAW its look is DrawItem's.
 
-#include "CWnd.h"
+#include "platform/ui/CWnd.h"
 
 struct DRAWITEMSTRUCT {
     UINT CtlID = 0;

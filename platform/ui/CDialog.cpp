@@ -1,8 +1,8 @@
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
-#include "CButton.h"
-#include "CEdit.h"
-#include "CStatic.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CEdit.h"
+#include "platform/ui/CStatic.h"
 
 #include <QImage>
 

@@ -5,7 +5,7 @@
 // plain controls the dialog owns. Esc is IDCANCEL and Enter the default button's command, both
 // of which hide the dialog unless a panel overrides OnOK and OnCancel.
 
-#include "CWnd.h"
+#include "platform/ui/CWnd.h"
 
 #include <functional>
 #include <map>

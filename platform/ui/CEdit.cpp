@@ -1,7 +1,7 @@
-#include "CEdit.h"
+#include "platform/ui/CEdit.h"
 
-#include "UiThread.h"
-#include "WindowWidget.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/WindowWidget.h"
 
 #include <QLineEdit>
 

@@ -2,7 +2,7 @@
 // A single-line edit field. Its text is the window text; keys typed into it pass the
 // message filter of the field and its panel like any other input.
 
-#include "CWnd.h"
+#include "platform/ui/CWnd.h"
 
 class QLineEdit;
 

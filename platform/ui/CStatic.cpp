@@ -1,4 +1,4 @@
-#include "CStatic.h"
+#include "platform/ui/CStatic.h"
 
 #include <QPainter>
 

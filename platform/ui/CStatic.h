@@ -1,7 +1,7 @@
 #pragma once
 // A static control: its text, or a picture drawn at its own size from the top-left corner.
 
-#include "CWnd.h"
+#include "platform/ui/CWnd.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "CToolTipCtrl.h"
+#include "platform/ui/CToolTipCtrl.h"
 
 #include <QToolTip>
 

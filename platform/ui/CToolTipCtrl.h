@@ -2,7 +2,7 @@
 // A tooltip owned by one window: tools are rectangles of the owner with a text; relayed
 // mouse moves over an active tool show its text, a press or the cursor leaving hides it.
 
-#include "CWnd.h"
+#include "platform/ui/CWnd.h"
 
 #include <map>
 

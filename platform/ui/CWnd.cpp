@@ -1,11 +1,11 @@
-#include "CWnd.h"
+#include "platform/ui/CWnd.h"
 
-#include "InputFilter.h"
-#include "ScreenMetrics.h"
-#include "UiThread.h"
-#include "WindowWidget.h"
-#include "base/TickCount.h"
-#include "ipc/WindowEndpoint.h"
+#include "platform/base/TickCount.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/ui/InputFilter.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/WindowWidget.h"
 
 #include <QPainter>
 #include <QRegion>

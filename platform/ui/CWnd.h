@@ -9,7 +9,7 @@
 // A top-level window with a class name or title is also findable from the user's other
 // processes (ipc/WindowLookup.h); their WM_COPYDATA arrives cut at SetCopyDataBound's size.
 
-#include "WindowMessages.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "DialogTemplates.h"
+#include "platform/ui/DialogTemplates.h"
 
 #include <map>
 #include <mutex>

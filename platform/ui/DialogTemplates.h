@@ -3,7 +3,7 @@
 // its resources. A program enters the templates it carries at start; a library that builds a
 // dialog on a template id of the program looks it up here and falls back to its own copy.
 
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 #include <optional>
 

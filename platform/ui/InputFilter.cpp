@@ -1,9 +1,9 @@
-#include "InputFilter.h"
+#include "platform/ui/InputFilter.h"
 
-#include "CWnd.h"
-#include "KeyState.h"
-#include "WindowWidget.h"
-#include "base/TickCount.h"
+#include "platform/base/TickCount.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/KeyState.h"
+#include "platform/ui/WindowWidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>

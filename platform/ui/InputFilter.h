@@ -4,7 +4,7 @@
 // window, then to the dialog keys, and only then handled. Mouse input over a top-level
 // window's body asks its hit test first; a non-client answer turns the press into a drag.
 
-#include "WindowMessages.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <QObject>
 

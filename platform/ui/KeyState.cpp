@@ -1,4 +1,4 @@
-#include "KeyState.h"
+#include "platform/ui/KeyState.h"
 
 #include <QGuiApplication>
 #include <atomic>

@@ -2,7 +2,7 @@
 // Whether a modifier key is down, as GetKeyState answers it while a key message is handled:
 // the state the last key event reported, or the keyboard's when the window system knows it.
 
-#include "WindowMessages.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <Qt>
 

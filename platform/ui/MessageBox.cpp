@@ -1,8 +1,8 @@
-#include "MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
-#include "CWnd.h"
-#include "UiThread.h"
-#include "WindowMessages.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // is a presenter that a program, or a test, may replace. Any thread may ask: the box shows
 // on the UI thread.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <QString>
 #include <functional>

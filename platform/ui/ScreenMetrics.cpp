@@ -1,4 +1,4 @@
-#include "ScreenMetrics.h"
+#include "platform/ui/ScreenMetrics.h"
 
 #include <QCursor>
 #include <QGuiApplication>

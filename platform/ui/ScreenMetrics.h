@@ -3,7 +3,7 @@
 // cursor position, as GetSystemMetrics, SystemParametersInfo(SPI_GETWORKAREA) and
 // GetCursorPos give them.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <optional>
 

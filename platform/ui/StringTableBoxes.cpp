@@ -1,7 +1,7 @@
 // The string tables' message boxes show through this layer's presenter, in every program
 // that links the window layer.
-#include "CWnd.h"
-#include "MessageBox.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 
 namespace {

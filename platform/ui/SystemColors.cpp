@@ -1,4 +1,4 @@
-#include "SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QApplication>
 #include <QPalette>

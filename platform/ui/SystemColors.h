@@ -2,7 +2,7 @@
 // The system colours of Win32's GetSysColor, taken from the application's palette, so
 // that they follow a change of the desktop's colours (WM_SYSCOLORCHANGE).
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;

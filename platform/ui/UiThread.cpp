@@ -1,6 +1,6 @@
-#include "UiThread.h"
+#include "platform/ui/UiThread.h"
 
-#include "ipc/WindowLookup.h"
+#include "platform/ipc/WindowLookup.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,8 +2,8 @@
 // The Win32 message numbers, styles, flags and records the window layer speaks, with their
 // Win32 values, so that code written against the message maps reads the same here.
 
-#include "base/WinTypes.h"
-#include "ipc/IpcMessage.h"
+#include "platform/base/WinTypes.h"
+#include "platform/ipc/IpcMessage.h"
 
 #include <cstdint>
 

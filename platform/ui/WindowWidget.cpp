@@ -1,7 +1,7 @@
-#include "WindowWidget.h"
+#include "platform/ui/WindowWidget.h"
 
-#include "CWnd.h"
-#include "SystemColors.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

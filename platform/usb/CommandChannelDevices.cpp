@@ -1,8 +1,8 @@
-#include "CommandChannelDevices.h"
+#include "platform/usb/CommandChannelDevices.h"
 
-#include "usb/LibusbCommandChannelDevice.h"
-#include "usb/SimulatedCamera.h"
-#include "usb/SimulatedCommandChannelDevice.h"
+#include "platform/usb/LibusbCommandChannelDevice.h"
+#include "platform/usb/SimulatedCamera.h"
+#include "platform/usb/SimulatedCommandChannelDevice.h"
 
 #include <mutex>
 

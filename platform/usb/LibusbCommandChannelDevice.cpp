@@ -1,6 +1,6 @@
-#include "LibusbCommandChannelDevice.h"
+#include "platform/usb/LibusbCommandChannelDevice.h"
 
-#include "usb/MakerIds.h"
+#include "platform/usb/MakerIds.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The command channel of a real camera over libusb: the first attached device with one of
 // the maker's channel-camera ids, its first interface claimed.
 
-#include "usb/CommandChannelDevice.h"
+#include "platform/usb/CommandChannelDevice.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "MakerIds.h"
+#include "platform/usb/MakerIds.h"
 
 namespace usb {
 

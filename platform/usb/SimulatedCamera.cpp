@@ -1,4 +1,4 @@
-#include "SimulatedCamera.h"
+#include "platform/usb/SimulatedCamera.h"
 
 #include <algorithm>
 #include <cstdlib>

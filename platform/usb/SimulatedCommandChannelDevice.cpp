@@ -1,7 +1,7 @@
-#include "SimulatedCommandChannelDevice.h"
+#include "platform/usb/SimulatedCommandChannelDevice.h"
 
-#include "usb/MakerIds.h"
-#include "usb/SimulatedCamera.h"
+#include "platform/usb/MakerIds.h"
+#include "platform/usb/SimulatedCamera.h"
 
 #include <algorithm>
 #include <cstring>

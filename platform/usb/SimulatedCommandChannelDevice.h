@@ -4,7 +4,7 @@
 // status header and a 1024 x 768 YUY2 frame. Frames come at a set rate, each carrying its
 // sequence number (from 0) in its first four bytes.
 
-#include "usb/CommandChannelDevice.h"
+#include "platform/usb/CommandChannelDevice.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "UsbSpeed.h"
+#include "platform/usb/UsbSpeed.h"
 
-#include "usb/MakerIds.h"
+#include "platform/usb/MakerIds.h"
 
 #include <fstream>
 #include <mutex>

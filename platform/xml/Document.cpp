@@ -1,4 +1,4 @@
-#include "xml/Document.h"
+#include "platform/xml/Document.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,8 +5,8 @@
 // ones and character references stay text, and documents beyond the stated limits are
 // refused with an error instead of being held.
 
-#include "xml/ElementIndex.h"
-#include "xml/Node.h"
+#include "platform/xml/ElementIndex.h"
+#include "platform/xml/Node.h"
 
 #include <cstddef>
 #include <memory>

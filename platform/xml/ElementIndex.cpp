@@ -1,4 +1,4 @@
-#include "xml/ElementIndex.h"
+#include "platform/xml/ElementIndex.h"
 
 #include <algorithm>
 #include <cstring>

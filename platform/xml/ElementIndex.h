@@ -4,7 +4,7 @@
 // the element names lie in the parsed text in document order, so an index of one can hand the
 // part that covers an inner element to another index without a second walk.
 
-#include "xml/Node.h"
+#include "platform/xml/Node.h"
 
 #include <cstddef>
 #include <cstdint>

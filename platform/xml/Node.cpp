@@ -1,4 +1,4 @@
-#include "xml/Node.h"
+#include "platform/xml/Node.h"
 
 #include <cstring>
 #include <pugixml.hpp>

@@ -1,4 +1,4 @@
-#include "WindowDC.h"
+#include "support/aviplayer/WindowDC.h"
 
 #include <QEvent>
 #include <QPainter>

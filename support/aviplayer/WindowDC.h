@@ -4,8 +4,8 @@
 // shows it, above the window's own painting and transparent to its input, until the context
 // is released. Used on the window's (the UI) thread.
 
-#include "base/Dib.h"
-#include "ui/CWnd.h"
+#include "platform/base/Dib.h"
+#include "platform/ui/CWnd.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "ZynAviPlayer.h"
+#include "support/aviplayer/ZynAviPlayer.h"
 
-#include "WindowDC.h"
-#include "base/TextCodec.h"
-#include "base/TickCount.h"
+#include "platform/base/TextCodec.h"
+#include "platform/base/TickCount.h"
+#include "support/aviplayer/WindowDC.h"
 
 #ifndef CLIPPLAYER_LEGACY
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
 #endif
 
 #include <algorithm>

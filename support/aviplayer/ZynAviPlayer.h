@@ -18,11 +18,11 @@
 // The members are public and in the order callers rely on: they set options and read the
 // information records directly.
 
-#include "audio/WaveOut.h"
-#include "base/CriticalSection.h"
-#include "base/Dib.h"
-#include "media/AviFile.h"
-#include "ui/CWnd.h"
+#include "platform/audio/WaveOut.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Dib.h"
+#include "platform/media/AviFile.h"
+#include "platform/ui/CWnd.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "Jpegdecode.h"
+#include "support/jpeg/Jpegdecode.h"
 
-#include "media/FfmpegHelpers.h"
+#include "platform/media/FfmpegHelpers.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "Tracelog.h"
+#include "support/log/Tracelog.h"
 
-#include "settings/WindowsPath.h"
+#include "platform/settings/WindowsPath.h"
 
 #include <climits>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "RegionData.h"
+#include "support/skin/RegionData.h"
 
 #include <QRect>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // followed by the rectangles, each left, top, right and bottom as 32-bit little-endian values.
 // This is the whole content of a region file.
 
-#include "SkinKitBuild.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QRegion>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "SkinFace.h"
+#include "support/skin/SkinFace.h"
 
-#include "RegionData.h"
-#include "SkinResources.h"
-#include "settings/AtomicFile.h"
-#include "settings/WindowsPath.h"
-#include "ui/CWnd.h"
-#include "ui/WindowRegion.h"
+#include "platform/settings/AtomicFile.h"
+#include "platform/settings/WindowsPath.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/WindowRegion.h"
+#include "support/skin/RegionData.h"
+#include "support/skin/SkinResources.h"
 
 SKINKIT_BEGIN
 

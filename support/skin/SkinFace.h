@@ -2,8 +2,8 @@
 // The face of a skinned window or control with its window region: the region is cut out of
 // the face by a key colour, or read from a region file that keeps it between runs.
 
-#include "SkinKitBuild.h"
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QImage>
 #include <QRegion>

@@ -1,7 +1,7 @@
-#include "SkinFrame.h"
+#include "support/skin/SkinFrame.h"
 
-#include "SkinResources.h"
-#include "ui/WindowRegion.h"
+#include "platform/ui/WindowRegion.h"
+#include "support/skin/SkinResources.h"
 
 SKINKIT_BEGIN
 

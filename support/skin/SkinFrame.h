@@ -1,8 +1,8 @@
 #pragma once
 // What the skinned window and panel share: the twelve frame pieces and the rounded shape.
 
-#include "SkinImage.h"
-#include "SkinKitBuild.h"
+#include "support/skin/SkinImage.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QRegion>
 

@@ -1,4 +1,4 @@
-#include "SkinImage.h"
+#include "support/skin/SkinImage.h"
 
 #include <QPainter>
 #include <cstring>

@@ -3,8 +3,8 @@
 // control is made, drawn from then on. Rows are bottom-up (the height is positive), each
 // padded to 4 bytes.
 
-#include "SkinKitBuild.h"
-#include "base/Dib.h"
+#include "platform/base/Dib.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QImage>
 #include <vector>

@@ -2,7 +2,7 @@
 // The Win32 messages, styles and codes the skinned windows speak beyond those of the window
 // layer, with their Win32 values.
 
-#include "ui/WindowMessages.h"
+#include "platform/ui/WindowMessages.h"
 
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;

@@ -1,7 +1,7 @@
-#include "SkinResources.h"
+#include "support/skin/SkinResources.h"
 
-#include "base/ModulePath.h"
-#include "settings/WindowsPath.h"
+#include "platform/base/ModulePath.h"
+#include "platform/settings/WindowsPath.h"
 
 SKINKIT_BEGIN
 

@@ -2,8 +2,8 @@
 // The kit's built-in skin bitmaps by resource id (1000 to 1051), kept beside the library in
 // the install image as "ToolBarDialogImage\SkinKit\<id>.png", whichever program loaded it.
 
-#include "SkinKitBuild.h"
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QImage>
 #include <QString>

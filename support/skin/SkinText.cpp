@@ -1,4 +1,4 @@
-#include "SkinText.h"
+#include "support/skin/SkinText.h"
 
 #include <QFont>
 #include <QFontMetrics>

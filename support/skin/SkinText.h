@@ -3,8 +3,8 @@
 // optional embossed shadow, style 1 in its colour, any other style in a third colour.
 // Used from the user-interface thread only; the format is not guarded.
 
-#include "SkinKitBuild.h"
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QString>
 

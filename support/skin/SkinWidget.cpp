@@ -1,8 +1,8 @@
-#include "SkinWidget.h"
+#include "support/skin/SkinWidget.h"
 
-#include "SkinMessages.h"
-#include "ui/CWnd.h"
-#include "ui/UiThread.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/UiThread.h"
+#include "support/skin/SkinMessages.h"
 
 #include <QCloseEvent>
 #include <QMoveEvent>

@@ -3,9 +3,9 @@
 // requests as the messages the skinned windows handle (WM_SIZE, WM_MOVE, WM_ACTIVATE and
 // WM_SYSCOMMAND with SC_CLOSE), which the plain window widget does not send.
 
-#include "SkinKitBuild.h"
-#include "base/WinTypes.h"
-#include "ui/WindowWidget.h"
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WindowWidget.h"
+#include "support/skin/SkinKitBuild.h"
 
 class CWnd;
 

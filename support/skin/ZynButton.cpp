@@ -1,9 +1,9 @@
-#include "ZynButton.h"
+#include "support/skin/ZynButton.h"
 
-#include "SkinFace.h"
-#include "SkinResources.h"
-#include "SkinWidget.h"
-#include "base/TickCount.h"
+#include "platform/base/TickCount.h"
+#include "support/skin/SkinFace.h"
+#include "support/skin/SkinResources.h"
+#include "support/skin/SkinWidget.h"
 
 #include <QGuiApplication>
 #include <QPainter>

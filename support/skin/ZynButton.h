@@ -3,9 +3,9 @@
 // check-state pictures, a window region cut out of its normal picture, and press-and-hold
 // timing. It tells its owner of a click with a sent WM_COMMAND (its id, code 0).
 
-#include "SkinImage.h"
-#include "SkinKitBuild.h"
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
+#include "support/skin/SkinImage.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QImage>
 #include <QRegion>

@@ -1,7 +1,7 @@
-#include "ZynHyperlink.h"
+#include "support/skin/ZynHyperlink.h"
 
-#include "SkinWidget.h"
-#include "shell/LinkOpener.h"
+#include "platform/shell/LinkOpener.h"
+#include "support/skin/SkinWidget.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -3,8 +3,8 @@
 // (normal, visited, hovered) with the hand cursor over it. Only http and https addresses are
 // opened (shell/LinkOpener.h); any other target only marks the link visited.
 
-#include "SkinKitBuild.h"
-#include "ui/CStatic.h"
+#include "platform/ui/CStatic.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <Qt>
 

@@ -1,10 +1,10 @@
-#include "ZynPanel.h"
+#include "support/skin/ZynPanel.h"
 
-#include "SkinFace.h"
-#include "SkinFrame.h"
-#include "SkinMessages.h"
-#include "SkinText.h"
-#include "SkinWidget.h"
+#include "support/skin/SkinFace.h"
+#include "support/skin/SkinFrame.h"
+#include "support/skin/SkinMessages.h"
+#include "support/skin/SkinText.h"
+#include "support/skin/SkinWidget.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -7,9 +7,9 @@
 // content; and owned, a tool window owned by its parent's window. The second build of the
 // kit knows only the owned form, has no maximised state and no content area of its own.
 
-#include "SkinImage.h"
-#include "SkinKitBuild.h"
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
+#include "support/skin/SkinImage.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QImage>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "ZynSlider.h"
+#include "support/skin/ZynSlider.h"
 
-#include "SkinFace.h"
-#include "SkinResources.h"
-#include "SkinWidget.h"
+#include "support/skin/SkinFace.h"
+#include "support/skin/SkinResources.h"
+#include "support/skin/SkinWidget.h"
 
 #include <QPainter>
 #include <algorithm>

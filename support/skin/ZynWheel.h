@@ -4,9 +4,9 @@
 // clockwise). It posts WM_COMMAND (its id, code 0) to its owner on every press, drag step and
 // release; the owner then reads GetPos.
 
-#include "SkinImage.h"
-#include "SkinKitBuild.h"
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
+#include "support/skin/SkinImage.h"
+#include "support/skin/SkinKitBuild.h"
 
 #include <QImage>
 #include <QRegion>

@@ -1,9 +1,9 @@
-#include "ZynWindow.h"
+#include "support/skin/ZynWindow.h"
 
-#include "SkinFrame.h"
-#include "SkinMessages.h"
-#include "SkinResources.h"
-#include "SkinWidget.h"
+#include "support/skin/SkinFrame.h"
+#include "support/skin/SkinMessages.h"
+#include "support/skin/SkinResources.h"
+#include "support/skin/SkinWidget.h"
 
 #include <QGuiApplication>
 #include <QPainter>

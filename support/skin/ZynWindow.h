@@ -5,10 +5,10 @@
 // double click inside or Escape restores it. A derived class draws the content area and
 // takes input through the virtual hooks.
 
-#include "SkinImage.h"
-#include "SkinKitBuild.h"
-#include "ZynButton.h"
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
+#include "support/skin/SkinImage.h"
+#include "support/skin/SkinKitBuild.h"
+#include "support/skin/ZynButton.h"
 
 #include <QImage>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "Langtable.h"
+#include "support/strings/Langtable.h"
 
-#include "LanguageNames.h"
-#include "base/Language.h"
-#include "base/ModulePath.h"
-#include "base/TextCodec.h"
-#include "settings/Profile.h"
-#include "settings/Registry.h"
+#include "platform/base/Language.h"
+#include "platform/base/ModulePath.h"
+#include "platform/base/TextCodec.h"
+#include "platform/settings/Profile.h"
+#include "platform/settings/Registry.h"
+#include "support/strings/LanguageNames.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // this system's: the pickers give "<program folder>/Language/ZOdovedo_en.ini" for the row
 // "Language\ZOdovedo_en.ini", and a path set by zynSetiniFileName may use "\" or "/".
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 

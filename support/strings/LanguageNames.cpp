@@ -1,4 +1,4 @@
-#include "LanguageNames.h"
+#include "support/strings/LanguageNames.h"
 
 #include <iterator>
 

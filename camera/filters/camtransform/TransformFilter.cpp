@@ -1,4 +1,4 @@
-#include "TransformFilter.h"
+#include "camera/filters/camtransform/TransformFilter.h"
 
 #include <algorithm>
 

@@ -5,12 +5,12 @@
 
 #include "camera/sdk/CamlinkState.h"
 #include "camera/sdk/ZynDocCamController.h"
-#include "capture/CaptureDevices.h"
-#include "capture/SimulatedCaptureDevices.h"
-#include "capture/V4l2CaptureDevices.h"
-#include "usb/CommandChannelDevices.h"
-#include "usb/SimulatedCamera.h"
-#include "usb/SimulatedCommandChannelDevice.h"
+#include "platform/capture/CaptureDevices.h"
+#include "platform/capture/SimulatedCaptureDevices.h"
+#include "platform/capture/V4l2CaptureDevices.h"
+#include "platform/usb/CommandChannelDevices.h"
+#include "platform/usb/SimulatedCamera.h"
+#include "platform/usb/SimulatedCommandChannelDevice.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "CameraRig.h"
-#include "FrameRecorder.h"
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
-#include "capture/SimulatedCaptureStream.h"
-#include "usb/UsbSpeed.h"
+#include "camera/sdk/tests/CameraRig.h"
+#include "camera/sdk/tests/FrameRecorder.h"
+#include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/usb/UsbSpeed.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

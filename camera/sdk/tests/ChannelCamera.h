@@ -2,8 +2,8 @@
 // A controller attached to a simulated camera of one model on the command channel, the
 // camera's exchanges cleared so a test sees only its own.
 
-#include "CameraRig.h"
 #include "camera/sdk/ZynDocCamController.h"
+#include "camera/sdk/tests/CameraRig.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "CameraRig.h"
-#include "FrameRecorder.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynDocCamController.h"
-#include "capture/MjpegPicture.h"
+#include "camera/sdk/tests/CameraRig.h"
+#include "camera/sdk/tests/FrameRecorder.h"
+#include "platform/capture/MjpegPicture.h"
 
 #include <algorithm>
 #include <chrono>

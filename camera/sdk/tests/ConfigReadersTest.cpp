@@ -1,4 +1,4 @@
-#include "ChannelCamera.h"
+#include "camera/sdk/tests/ChannelCamera.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "CameraRig.h"
 #include "camera/sdk/ZynDocCamController.h"
-#include "capture/tests/FakeSysfs.h"
+#include "camera/sdk/tests/CameraRig.h"
+#include "platform/capture/tests/FakeSysfs.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // Collects what the frame callback, a plain function, receives; one recorder at a time.
 
-#include "base/WinTypes.h"
-#include "capture/CaptureStream.h"
+#include "platform/base/WinTypes.h"
+#include "platform/capture/CaptureStream.h"
 
 #include <chrono>
 #include <condition_variable>

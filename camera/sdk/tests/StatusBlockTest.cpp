@@ -1,11 +1,11 @@
 #include "camera/sdk/StatusBlock.h"
 
-#include "CameraRig.h"
-#include "ChannelCamera.h"
 #include "camera/sdk/DocCamConfig.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynDocCamController.h"
-#include "capture/CameraProperty.h"
+#include "camera/sdk/tests/CameraRig.h"
+#include "camera/sdk/tests/ChannelCamera.h"
+#include "platform/capture/CameraProperty.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "CameraRig.h"
 #include "camera/sdk/ZynDocCamController.h"
-#include "capture/CameraProperty.h"
+#include "camera/sdk/tests/CameraRig.h"
+#include "platform/capture/CameraProperty.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "CameraRig.h"
 #include "camera/sdk/ZynVideoDevice.h"
+#include "camera/sdk/tests/CameraRig.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,14 +1,14 @@
 // Feeds outside bytes to the archive reader as a document file and as single-graphic text,
 // then writes what was read again.
-#include "canvas/Canvas.h"
-#include "canvas/Graphic.h"
-#include "canvas/GraphicArchive.h"
-#include "canvas/GroupGraphic.h"
-#include "canvas/LxDocument.h"
-#include "canvas/PenGraphic.h"
 #include "canvas/archive/Base64Coder.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/GraphicArchive.h"
+#include "canvas/graphics/GroupGraphic.h"
+#include "canvas/graphics/PenGraphic.h"
 
 #include <QApplication>
 #include <cstddef>

@@ -1,11 +1,11 @@
-#include "canvas/GraphicArchive.h"
+#include "canvas/graphics/GraphicArchive.h"
 
-#include "canvas/Canvas.h"
-#include "canvas/Graphic.h"
-#include "canvas/GroupGraphic.h"
-#include "canvas/LxDocument.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/GroupGraphic.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

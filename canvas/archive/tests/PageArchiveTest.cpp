@@ -1,13 +1,13 @@
-#include "canvas/Canvas.h"
-#include "canvas/Graphic.h"
-#include "canvas/GroupGraphic.h"
-#include "canvas/LxDocument.h"
-#include "canvas/PathGraphic.h"
-#include "canvas/RectGraphic.h"
-#include "canvas/ShapeGraphic.h"
-#include "canvas/SpotlightGraphic.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/GroupGraphic.h"
+#include "canvas/graphics/PathGraphic.h"
+#include "canvas/graphics/SpotlightGraphic.h"
+#include "canvas/shapes/RectGraphic.h"
+#include "canvas/shapes/ShapeGraphic.h"
 
 #include <gtest/gtest.h>
 #include <memory>

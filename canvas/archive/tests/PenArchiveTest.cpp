@@ -1,13 +1,13 @@
-#include "canvas/Canvas.h"
-#include "canvas/GraphicArchive.h"
-#include "canvas/LxDocument.h"
-#include "canvas/LxDocumentOwner.h"
-#include "canvas/Observer.h"
-#include "canvas/PenGraphic.h"
 #include "canvas/archive/ArchiveText.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
-#include "paint/GraphicsPath.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/document/LxDocumentOwner.h"
+#include "canvas/document/Observer.h"
+#include "canvas/graphics/GraphicArchive.h"
+#include "canvas/graphics/PenGraphic.h"
+#include "platform/paint/GraphicsPath.h"
 
 #include <cstdint>
 #include <cstdio>

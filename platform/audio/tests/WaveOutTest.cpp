@@ -1,6 +1,6 @@
-#include "audio/WaveOut.h"
+#include "platform/audio/WaveOut.h"
 
-#include "audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedAudio.h"
 
 #include <chrono>
 #include <condition_variable>

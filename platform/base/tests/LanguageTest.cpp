@@ -1,6 +1,6 @@
-#include "base/Language.h"
+#include "platform/base/Language.h"
 
-#include "base/ModulePath.h"
+#include "platform/base/ModulePath.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "base/CriticalSection.h"
-#include "base/Event.h"
-#include "base/TickCount.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Event.h"
+#include "platform/base/TickCount.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,7 +1,7 @@
 // A camera's USB descriptors come from the device, so the walk must take any bytes.
 
-#include "capture/CameraProperty.h"
-#include "capture/UvcDescriptors.h"
+#include "platform/capture/CameraProperty.h"
+#include "platform/capture/UvcDescriptors.h"
 
 #include <cstddef>
 #include <cstdint>

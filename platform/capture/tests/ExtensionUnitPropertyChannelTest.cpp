@@ -1,11 +1,11 @@
-#include "capture/ExtensionUnitPropertyChannel.h"
+#include "platform/capture/ExtensionUnitPropertyChannel.h"
 
-#include "FakeSysfs.h"
-#include "UvcDescriptorBytes.h"
-#include "capture/CameraProperty.h"
-#include "capture/ExtensionUnitControl.h"
-#include "capture/UvcDescriptors.h"
-#include "capture/V4l2CaptureDevices.h"
+#include "platform/capture/CameraProperty.h"
+#include "platform/capture/ExtensionUnitControl.h"
+#include "platform/capture/UvcDescriptors.h"
+#include "platform/capture/V4l2CaptureDevices.h"
+#include "platform/capture/tests/FakeSysfs.h"
+#include "platform/capture/tests/UvcDescriptorBytes.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

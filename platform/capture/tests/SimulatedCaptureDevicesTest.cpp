@@ -1,7 +1,7 @@
-#include "capture/SimulatedCaptureDevices.h"
+#include "platform/capture/SimulatedCaptureDevices.h"
 
-#include "capture/CameraProperty.h"
-#include "usb/SimulatedCamera.h"
+#include "platform/capture/CameraProperty.h"
+#include "platform/usb/SimulatedCamera.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

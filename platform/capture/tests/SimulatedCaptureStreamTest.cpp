@@ -1,4 +1,4 @@
-#include "capture/SimulatedCaptureStream.h"
+#include "platform/capture/SimulatedCaptureStream.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "capture/V4l2CaptureDevices.h"
+#include "platform/capture/V4l2CaptureDevices.h"
 
-#include "FakeSysfs.h"
+#include "platform/capture/tests/FakeSysfs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "capture/V4l2CaptureStream.h"
+#include "platform/capture/V4l2CaptureStream.h"
 
-#include "capture/V4l2CaptureDevices.h"
+#include "platform/capture/V4l2CaptureDevices.h"
 
 #include <gtest/gtest.h>
 

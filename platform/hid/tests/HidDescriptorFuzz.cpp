@@ -1,8 +1,8 @@
 // Report descriptors come from devices; the parser and the layout built from it must hold up
 // against any bytes.
-#include "hid/HidCollection.h"
-#include "hid/HidInterface.h"
-#include "hid/HidReportDescriptor.h"
+#include "platform/hid/HidCollection.h"
+#include "platform/hid/HidInterface.h"
+#include "platform/hid/HidReportDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "hid/HidReportDescriptor.h"
+#include "platform/hid/HidReportDescriptor.h"
 
-#include "hid/HidCollection.h"
-#include "hid/HidInterface.h"
+#include "platform/hid/HidCollection.h"
+#include "platform/hid/HidInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "hid/HidServices.h"
+#include "platform/hid/HidServices.h"
 
-#include "hid/RecordingPointer.h"
-#include "hid/SimulatedReceiver.h"
+#include "platform/hid/RecordingPointer.h"
+#include "platform/hid/SimulatedReceiver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "hid/RawInputHub.h"
+#include "platform/hid/RawInputHub.h"
 
-#include "hid/RawInputWindow.h"
-#include "hid/SimulatedReceiver.h"
+#include "platform/hid/RawInputWindow.h"
+#include "platform/hid/SimulatedReceiver.h"
 
 #include <gtest/gtest.h>
 

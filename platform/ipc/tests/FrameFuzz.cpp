@@ -1,5 +1,5 @@
 // The frame header decoder meets whatever a peer writes.
-#include "ipc/WireFrame.h"
+#include "platform/ipc/WireFrame.h"
 
 #include <cstddef>
 #include <cstdint>

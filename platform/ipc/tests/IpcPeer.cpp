@@ -4,11 +4,11 @@
 // the window of class "CallBack" and its answer returned, and posted codes are printed.
 // "mutex <name>" creates a named mutex and prints whether it already existed. Both stay
 // until their standard input closes.
-#include "ipc/NamedMutex.h"
-#include "ipc/UnixSocket.h"
-#include "ipc/WindowEndpoint.h"
-#include "ipc/WindowLookup.h"
-#include "ipc/WireFrame.h"
+#include "platform/ipc/NamedMutex.h"
+#include "platform/ipc/UnixSocket.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/ipc/WireFrame.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "PeerProcess.h"
-#include "RuntimeDirFixture.h"
-#include "ipc/EndpointName.h"
-#include "ipc/NamedMutex.h"
-#include "ipc/ProcessList.h"
-#include "ipc/RuntimeFolder.h"
-#include "ipc/UnixSocket.h"
-#include "ipc/WindowEndpoint.h"
-#include "ipc/WindowLookup.h"
-#include "ipc/WireFrame.h"
+#include "platform/ipc/EndpointName.h"
+#include "platform/ipc/NamedMutex.h"
+#include "platform/ipc/ProcessList.h"
+#include "platform/ipc/RuntimeFolder.h"
+#include "platform/ipc/UnixSocket.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/ipc/WireFrame.h"
+#include "platform/ipc/tests/PeerProcess.h"
+#include "platform/ipc/tests/RuntimeDirFixture.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "PeerProcess.h"
+#include "platform/ipc/tests/PeerProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>

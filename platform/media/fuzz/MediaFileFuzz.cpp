@@ -1,5 +1,5 @@
 // Media files are outside input: opening and decoding any bytes ends in a result, never a fault.
-#include "media/MediaFile.h"
+#include "platform/media/MediaFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "AviClipWriter.h"
+#include "platform/media/tests/AviClipWriter.h"
 
-#include "media/FfmpegHelpers.h"
+#include "platform/media/FfmpegHelpers.h"
 
 #include <cstring>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "media/AviFile.h"
+#include "platform/media/AviFile.h"
 
-#include "AviClipWriter.h"
+#include "platform/media/tests/AviClipWriter.h"
 
 #include <cstdlib>
 #include <cstring>

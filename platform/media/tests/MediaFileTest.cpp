@@ -1,6 +1,6 @@
-#include "media/MediaFile.h"
+#include "platform/media/MediaFile.h"
 
-#include "media/tests/MediaFixtures.h"
+#include "platform/media/tests/MediaFixtures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "media/tests/MediaFixtures.h"
+#include "platform/media/tests/MediaFixtures.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

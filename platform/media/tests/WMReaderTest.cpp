@@ -1,6 +1,6 @@
-#include "media/WMReader.h"
+#include "platform/media/WMReader.h"
 
-#include "media/tests/MediaFixtures.h"
+#include "platform/media/tests/MediaFixtures.h"
 
 #include <chrono>
 #include <condition_variable>

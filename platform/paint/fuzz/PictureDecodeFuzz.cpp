@@ -1,9 +1,9 @@
 // Outside picture bytes through the layer's decoder: whatever comes in, a picture within the
 // size bound or a failed one, and either draws without harm.
 
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
-#include "paint/ImageCodec.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/ImageCodec.h"
 
 #include <cstdlib>
 

@@ -1,15 +1,15 @@
-#include "paint/Graphics.h"
+#include "platform/paint/Graphics.h"
 
-#include "paint/Bitmap.h"
-#include "paint/Font.h"
-#include "paint/GraphicsPath.h"
-#include "paint/HatchBrush.h"
-#include "paint/ImageAttributes.h"
-#include "paint/Pen.h"
-#include "paint/Region.h"
-#include "paint/SolidBrush.h"
-#include "paint/StringFormat.h"
-#include "paint/TextureBrush.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Font.h"
+#include "platform/paint/GraphicsPath.h"
+#include "platform/paint/HatchBrush.h"
+#include "platform/paint/ImageAttributes.h"
+#include "platform/paint/Pen.h"
+#include "platform/paint/Region.h"
+#include "platform/paint/SolidBrush.h"
+#include "platform/paint/StringFormat.h"
+#include "platform/paint/TextureBrush.h"
 
 #include <QString>
 #include <bitset>

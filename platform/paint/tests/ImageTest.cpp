@@ -1,8 +1,8 @@
-#include "paint/Bitmap.h"
-#include "paint/Graphics.h"
-#include "paint/ImageCodec.h"
-#include "paint/KeyColorMask.h"
-#include "paint/SolidBrush.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/ImageCodec.h"
+#include "platform/paint/KeyColorMask.h"
+#include "platform/paint/SolidBrush.h"
 
 #include <QRegion>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "paint/Matrix.h"
+#include "platform/paint/Matrix.h"
 
-#include "paint/RectF.h"
+#include "platform/paint/RectF.h"
 
 #include <functional>
 #include <gtest/gtest.h>

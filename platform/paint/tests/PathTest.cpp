@@ -1,7 +1,7 @@
-#include "paint/GraphicsPath.h"
-#include "paint/Matrix.h"
-#include "paint/Pen.h"
-#include "paint/Region.h"
+#include "platform/paint/GraphicsPath.h"
+#include "platform/paint/Matrix.h"
+#include "platform/paint/Pen.h"
+#include "platform/paint/Region.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

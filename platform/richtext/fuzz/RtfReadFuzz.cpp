@@ -2,9 +2,9 @@
 // or hangs; what reads is written, and the writing reads back to the same RTF text. The text
 // is laid out and its format range recorded too.
 
-#include "richtext/Rtf.h"
-#include "richtext/TextLayout.h"
-#include "richtext/TextMetafile.h"
+#include "platform/richtext/Rtf.h"
+#include "platform/richtext/TextLayout.h"
+#include "platform/richtext/TextMetafile.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
-#include "paint/PaintEnums.h"
-#include "richtext/CRichEditCtrl.h"
-#include "richtext/TextMetafile.h"
-#include "ui/CDialog.h"
+#include "platform/paint/PaintEnums.h"
+#include "platform/richtext/CRichEditCtrl.h"
+#include "platform/richtext/TextMetafile.h"
+#include "platform/ui/CDialog.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "richtext/Rtf.h"
+#include "platform/richtext/Rtf.h"
 
-#include "richtext/RichTextFormats.h"
+#include "platform/richtext/RichTextFormats.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -2,8 +2,8 @@
 // reading never fails hard, that an unchanged ini file is written back byte for byte, that
 // a written value reads back, and that the registry file form is stable.
 
-#include "settings/IniDocument.h"
-#include "settings/RegistryHive.h"
+#include "platform/settings/IniDocument.h"
+#include "platform/settings/RegistryHive.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "settings/Profile.h"
+#include "platform/settings/Profile.h"
 
-#include "settings/tests/ReadOnlyFolder.h"
+#include "platform/settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // suite_regset <HKLM|HKCU> <key> <value name> <text>: stores the text as a REG_SZ value,
 // creating the key, so build scripts can point the suite at its install image.
 
-#include "base/TextCodec.h"
-#include "settings/Registry.h"
+#include "platform/base/TextCodec.h"
+#include "platform/settings/Registry.h"
 
 #include <cstdio>
 #include <cstring>

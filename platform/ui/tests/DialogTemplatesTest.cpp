@@ -1,4 +1,4 @@
-#include "ui/DialogTemplates.h"
+#include "platform/ui/DialogTemplates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "platform/ui/CButton.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CEdit.h"
+#include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
-#include "ui/CButton.h"
-#include "ui/CDialog.h"
-#include "ui/CEdit.h"
-#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QTest>

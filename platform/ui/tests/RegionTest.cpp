@@ -1,4 +1,4 @@
-#include "ui/WindowRegion.h"
+#include "platform/ui/WindowRegion.h"
 
 #include <QImage>
 #include <QPainterPath>

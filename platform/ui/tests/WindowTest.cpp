@@ -1,12 +1,12 @@
-#include "../../ipc/tests/PeerProcess.h"
-#include "../../ipc/tests/RuntimeDirFixture.h"
-#include "ipc/WindowLookup.h"
-#include "testing/PumpEvents.h"
-#include "ui/CButton.h"
-#include "ui/CWnd.h"
-#include "ui/KeyState.h"
-#include "ui/UiThread.h"
-#include "ui/WindowRegion.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/ipc/tests/PeerProcess.h"
+#include "platform/ipc/tests/RuntimeDirFixture.h"
+#include "platform/testing/PumpEvents.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/KeyState.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/WindowRegion.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "usb/SimulatedCamera.h"
+#include "platform/usb/SimulatedCamera.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

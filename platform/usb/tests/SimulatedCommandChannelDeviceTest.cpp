@@ -1,8 +1,8 @@
-#include "usb/SimulatedCommandChannelDevice.h"
+#include "platform/usb/SimulatedCommandChannelDevice.h"
 
-#include "usb/CommandChannelDevices.h"
-#include "usb/MakerIds.h"
-#include "usb/SimulatedCamera.h"
+#include "platform/usb/CommandChannelDevices.h"
+#include "platform/usb/MakerIds.h"
+#include "platform/usb/SimulatedCamera.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

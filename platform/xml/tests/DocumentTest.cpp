@@ -1,6 +1,6 @@
-#include "xml/Document.h"
+#include "platform/xml/Document.h"
 
-#include "xml/ElementIndex.h"
+#include "platform/xml/ElementIndex.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the player as a clip file: open, the first frame, Play as far as
 // the timer (no window has the handle, so none is set), a few sound refills, close.
-#include "audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedAudio.h"
 #include "support/aviplayer/ZynAviPlayer.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ClipFixture.h"
+#include "support/aviplayer/tests/ClipFixture.h"
 
 #include "support/aviplayer/ZynAviPlayer.h"
 

@@ -2,10 +2,10 @@
 // What the player's tests share: clips written for the test, a clock that moves only when
 // told, the simulated sound output, and a window for the player's timer and pictures.
 
-#include "../../../platform/media/tests/AviClipWriter.h"
-#include "audio/SimulatedAudio.h"
-#include "base/WinTypes.h"
-#include "ui/CWnd.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/base/WinTypes.h"
+#include "platform/media/tests/AviClipWriter.h"
+#include "platform/ui/CWnd.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The legacy build: what differs from clipplayer.
-#include "ClipFixture.h"
 #include "support/aviplayer/ZynAviPlayer.h"
+#include "support/aviplayer/tests/ClipFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "support/aviplayer/ZynAviPlayer.h"
 
-#include "ClipFixture.h"
-#include "base/TextCodec.h"
-#include "paint/Bitmap.h"
+#include "platform/base/TextCodec.h"
+#include "platform/paint/Bitmap.h"
+#include "support/aviplayer/tests/ClipFixture.h"
 
 #include <QElapsedTimer>
 #include <QThread>

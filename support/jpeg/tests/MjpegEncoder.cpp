@@ -1,4 +1,4 @@
-#include "MjpegEncoder.h"
+#include "support/jpeg/tests/MjpegEncoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
-#include "SkinFixture.h"
-#include "shell/LinkOpener.h"
+#include "platform/shell/LinkOpener.h"
 #include "support/skin/ZynButton.h"
 #include "support/skin/ZynHyperlink.h"
+#include "support/skin/tests/SkinFixture.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "SkinFixture.h"
+#include "support/skin/tests/SkinFixture.h"
 
-#include "ui/UiThread.h"
+#include "platform/ui/UiThread.h"
 
 #include <QCoreApplication>
 #include <QWidget>

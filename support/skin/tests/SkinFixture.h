@@ -2,8 +2,8 @@
 // Small pictures of the tests' own: the kit's built-in bitmaps in a folder of the test, and
 // helpers that read back what a window painted.
 
+#include "platform/ui/CWnd.h"
 #include "support/skin/SkinResources.h"
-#include "ui/CWnd.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "SkinFixture.h"
 #include "support/skin/RegionData.h"
 #include "support/skin/SkinFace.h"
 #include "support/skin/SkinImage.h"
 #include "support/skin/SkinText.h"
+#include "support/skin/tests/SkinFixture.h"
 
 #include <QFile>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "SkinFixture.h"
 #include "support/skin/ZynSlider.h"
 #include "support/skin/ZynWheel.h"
+#include "support/skin/tests/SkinFixture.h"
 
 #include <QWidget>
 

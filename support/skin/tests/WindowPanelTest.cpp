@@ -1,7 +1,7 @@
-#include "SkinFixture.h"
 #include "support/skin/SkinMessages.h"
 #include "support/skin/ZynPanel.h"
 #include "support/skin/ZynWindow.h"
+#include "support/skin/tests/SkinFixture.h"
 
 #include <QWidget>
 

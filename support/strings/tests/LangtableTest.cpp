@@ -1,8 +1,8 @@
 #include "support/strings/Langtable.h"
 
-#include "base/ModulePath.h"
-#include "settings/Registry.h"
-#include "settings/tests/ReadOnlyFolder.h"
+#include "platform/base/ModulePath.h"
+#include "platform/settings/Registry.h"
+#include "platform/settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

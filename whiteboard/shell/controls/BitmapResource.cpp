@@ -1,6 +1,6 @@
-#include "BitmapResource.h"
+#include "whiteboard/shell/controls/BitmapResource.h"
 
-#include "ui/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // Bitmap resources by id, as a program's resource script would hold them: each program
 // registers the pictures of its ids at start.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <QImage>
 #include <QString>

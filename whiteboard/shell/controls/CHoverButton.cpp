@@ -1,6 +1,6 @@
-#include "CHoverButton.h"
+#include "whiteboard/shell/controls/CHoverButton.h"
 
-#include "ToolBarCustomizer.h"
+#include "whiteboard/shell/controls/ToolBarCustomizer.h"
 
 #include <QPainter>
 

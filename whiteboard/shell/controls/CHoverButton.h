@@ -3,8 +3,8 @@
 // (normal, hover, selected) with the size it gives; hooks, check mode, drag and the click
 // lock as the PNG button has them, without a right-press hook or a pressed flag.
 
-#include "ui/CButton.h"
-#include "ui/CToolTipCtrl.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CToolTipCtrl.h"
 
 #include <QImage>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "CHoverPNGButton.h"
+#include "whiteboard/shell/controls/CHoverPNGButton.h"
 
-#include "ControlsForm.h"
-#include "HoverButtonLook.h"
-#include "SkinPicture.h"
-#include "ToolBarCustomizer.h"
-#include "base/TickCount.h"
+#include "platform/base/TickCount.h"
+#include "whiteboard/shell/controls/ControlsForm.h"
+#include "whiteboard/shell/controls/HoverButtonLook.h"
+#include "whiteboard/shell/controls/SkinPicture.h"
+#include "whiteboard/shell/controls/ToolBarCustomizer.h"
 
 #include <QBrush>
 #include <QFont>

@@ -5,8 +5,8 @@
 // release, leave, right press and drag, its own tooltip, and presses refused while the tool
 // bar is being customised.
 
-#include "ui/CButton.h"
-#include "ui/CToolTipCtrl.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CToolTipCtrl.h"
 
 #include <QString>
 #include <functional>

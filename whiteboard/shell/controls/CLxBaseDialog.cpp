@@ -1,10 +1,10 @@
-#include "CLxBaseDialog.h"
+#include "whiteboard/shell/controls/CLxBaseDialog.h"
 
-#include "ControlsForm.h"
-#include "PanelSnap.h"
-#include "SkinPicture.h"
-#include "ui/ScreenMetrics.h"
-#include "ui/WindowRegion.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/WindowRegion.h"
+#include "whiteboard/shell/controls/ControlsForm.h"
+#include "whiteboard/shell/controls/PanelSnap.h"
+#include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // Esc and Enter never close it, and it may be shaped (rounded, or cut from a bitmap) and made
 // translucent.
 
-#include "ui/CDialog.h"
+#include "platform/ui/CDialog.h"
 
 #include <functional>
 #include <memory>

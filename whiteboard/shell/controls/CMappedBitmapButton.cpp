@@ -1,7 +1,7 @@
-#include "CMappedBitmapButton.h"
+#include "whiteboard/shell/controls/CMappedBitmapButton.h"
 
-#include "BitmapResource.h"
-#include "ui/SystemColors.h"
+#include "platform/ui/SystemColors.h"
+#include "whiteboard/shell/controls/BitmapResource.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // A four-state button cut from one bitmap resource: images normal, pressed, focused and
 // disabled side by side, mapped to the system colours and rebuilt when they change.
 
-#include "ui/CButton.h"
+#include "platform/ui/CButton.h"
 
 #include <QImage>
 #include <vector>

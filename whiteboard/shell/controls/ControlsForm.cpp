@@ -1,4 +1,4 @@
-#include "ControlsForm.h"
+#include "whiteboard/shell/controls/ControlsForm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "HoverButtonLook.h"
+#include "whiteboard/shell/controls/HoverButtonLook.h"
 
 HoverButtonLook HoverButtonLook::Of(const State& state)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Which picture and caption brush a picture button shows, from its state and hover style.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 class HoverButtonLook {
 public:

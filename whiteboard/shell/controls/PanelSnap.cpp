@@ -1,4 +1,4 @@
-#include "PanelSnap.h"
+#include "whiteboard/shell/controls/PanelSnap.h"
 
 PanelSnap::PanelSnap(SIZE screen, const RECT& workArea)
     : workArea_(workArea)

@@ -2,7 +2,7 @@
 // Where a skinned panel snaps after it was dragged: the limits that one task bar leaves on
 // the primary screen, and the move a snap mode asks for.
 
-#include "base/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <optional>
 

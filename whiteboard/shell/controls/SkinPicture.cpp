@@ -1,6 +1,6 @@
-#include "SkinPicture.h"
+#include "whiteboard/shell/controls/SkinPicture.h"
 
-#include "settings/WindowsPath.h"
+#include "platform/settings/WindowsPath.h"
 
 QImage LoadSkinPicture(const QString& path)
 {

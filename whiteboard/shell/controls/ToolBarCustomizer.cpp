@@ -1,4 +1,4 @@
-#include "ToolBarCustomizer.h"
+#include "whiteboard/shell/controls/ToolBarCustomizer.h"
 
 namespace {
 

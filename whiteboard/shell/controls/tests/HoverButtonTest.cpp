@@ -1,4 +1,4 @@
-#include "ui/CDialog.h"
+#include "platform/ui/CDialog.h"
 #include "whiteboard/shell/controls/CHoverButton.h"
 #include "whiteboard/shell/controls/ToolBarCustomizer.h"
 

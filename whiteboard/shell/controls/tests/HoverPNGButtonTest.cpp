@@ -1,9 +1,9 @@
-#include "SkinFixture.h"
-#include "ui/CDialog.h"
+#include "platform/ui/CDialog.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/ControlsForm.h"
 #include "whiteboard/shell/controls/HoverButtonLook.h"
 #include "whiteboard/shell/controls/ToolBarCustomizer.h"
+#include "whiteboard/shell/controls/tests/SkinFixture.h"
 
 #include <QBrush>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "SkinFixture.h"
-#include "ui/CButton.h"
-#include "ui/ScreenMetrics.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/ControlsForm.h"
+#include "whiteboard/shell/controls/tests/SkinFixture.h"
 
 #include <QPainter>
 #include <QTest>

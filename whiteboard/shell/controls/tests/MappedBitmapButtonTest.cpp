@@ -1,8 +1,8 @@
-#include "SkinFixture.h"
-#include "ui/CDialog.h"
-#include "ui/SystemColors.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/SystemColors.h"
 #include "whiteboard/shell/controls/BitmapResource.h"
 #include "whiteboard/shell/controls/CMappedBitmapButton.h"
+#include "whiteboard/shell/controls/tests/SkinFixture.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,5 +1,0 @@
-#include "canvas/Observer.h"
-
-void Observer::getSubjectDidChanged(const Subject*) { }
-
-void Observer::getSubjectDidChanged(const Subject*, void*) { }

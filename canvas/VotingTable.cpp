@@ -1,8 +1,0 @@
-#include "canvas/VotingTable.h"
-
-VotingTable::VotingTable()
-    : question(QStringLiteral("Question"))
-{
-    for (QString& answer : answers)
-        answer = QStringLiteral("Answer");
-}

@@ -1,0 +1,29 @@
+#pragma once
+// The results of a page's last vote. The page owns the student answers; a copy gets answers
+// of its own, so no array is ever freed twice.
+
+#include "canvas/document/AnswerTable.h"
+
+#include <QString>
+#include <cstdint>
+
+class ResultTable {
+public:
+    ResultTable() = default;
+    ResultTable(const ResultTable& other);
+    ResultTable& operator=(const ResultTable& other);
+    ~ResultTable();
+
+    QString question;
+    QString answers[6];
+    signed char choiceCount = 6;
+    signed char answerCounts[6] = {};
+    QString startTime;
+    int32_t state = 0;
+    int32_t showNames = 0;
+    signed char studentCount = 0;
+    AnswerTable* studentAnswers = nullptr; // array new of studentCount records
+
+private:
+    void CopyAnswersFrom(const ResultTable& other);
+};

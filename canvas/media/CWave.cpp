@@ -1,0 +1,215 @@
+#include "canvas/media/CWave.h"
+
+#include "canvas/media/CFileException.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Room the store keeps behind the samples it reads.
+constexpr uint64_t kRoomBehindData = 1024;
+
+QString NameOf(const QIODevice& file)
+{
+    const auto* named = qobject_cast<const QFile*>(&file);
+    return named ? named->fileName() : QString();
+}
+
+// Reads a RIFF WAVE image, every length checked against what is left of the file.
+class WaveReader {
+public:
+    explicit WaveReader(QIODevice& file)
+        : file(file)
+    {
+    }
+
+    [[noreturn]] void Invalid() const { throw CFileException(CFileException::invalidFile, NameOf(file)); }
+
+    uint64_t Left() const
+    {
+        const qint64 left = file.size() - file.pos();
+        return left > 0 ? uint64_t(left) : 0;
+    }
+
+    void Bytes(void* into, uint64_t count)
+    {
+        if (count > Left() || file.read(static_cast<char*>(into), qint64(count)) != qint64(count))
+            Invalid();
+    }
+    void Skip(uint64_t count)
+    {
+        if (count > Left() || !file.seek(file.pos() + qint64(count)))
+            Invalid();
+    }
+    std::string Tag()
+    {
+        std::string tag(4, '\0');
+        Bytes(tag.data(), tag.size());
+        return tag;
+    }
+    WORD Word()
+    {
+        BYTE b[2];
+        Bytes(b, sizeof b);
+        return WORD(b[0] | b[1] << 8);
+    }
+    DWORD Dword()
+    {
+        BYTE b[4];
+        Bytes(b, sizeof b);
+        return DWORD(b[0]) | DWORD(b[1]) << 8 | DWORD(b[2]) << 16 | DWORD(b[3]) << 24;
+    }
+
+private:
+    QIODevice& file;
+};
+
+void PutWord(QByteArray& out, WORD value)
+{
+    out.append(char(value & 0xFF)).append(char(value >> 8));
+}
+
+void PutDword(QByteArray& out, DWORD value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((value >> shift) & 0xFF));
+}
+
+} // namespace
+
+CWave::CWave(const CWave& other)
+{
+    *this = other;
+}
+
+CWave& CWave::operator=(const CWave& other)
+{
+    if (this == &other)
+        return *this;
+    wFormatTag = other.wFormatTag;
+    nChannels = other.nChannels;
+    nSamplesPerSec = other.nSamplesPerSec;
+    nAvgBytesPerSec = other.nAvgBytesPerSec;
+    nBlockAlign = other.nBlockAlign;
+    wBitsPerSample = other.wBitsPerSample;
+    cbSize = other.cbSize;
+    buffer.SetNumSamples(other.buffer.GetNumSamples(), other.nBlockAlign);
+    buffer.CopyBuffer(other.buffer.GetBuffer(), other.buffer.GetNumSamples(), other.nBlockAlign);
+    return *this;
+}
+
+void CWave::Load(const QString& path)
+{
+    // Only a regular file: a pipe or device named by a document would block or never end.
+    std::error_code error;
+    const std::filesystem::path native(path.toStdU16String());
+    if (!std::filesystem::is_regular_file(native, error))
+        throw CFileException(CFileException::fileNotFound, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CFileException(CFileException::accessDenied, path);
+    Serialize(file, SerializeMode::Loading);
+}
+
+void CWave::Serialize(QIODevice& file, SerializeMode mode)
+{
+    if (mode == SerializeMode::Loading)
+        Read(file);
+    else
+        Write(file);
+}
+
+void CWave::Read(QIODevice& file)
+{
+    WaveReader in(file);
+    if (in.Tag() != "RIFF")
+        in.Invalid();
+    in.Skip(4);
+    if (in.Tag() != "WAVE" || in.Tag() != "fmt ")
+        in.Invalid();
+    const DWORD formatSize = in.Dword();
+    // A format chunk shorter than its six fields would overlap the next chunk.
+    if (formatSize < 16)
+        in.Invalid();
+    WAVEFORMATEX format;
+    format.wFormatTag = in.Word();
+    format.nChannels = in.Word();
+    format.nSamplesPerSec = in.Dword();
+    format.nAvgBytesPerSec = in.Dword();
+    format.nBlockAlign = in.Word();
+    format.wBitsPerSample = in.Word();
+    in.Skip(formatSize - 16);
+
+    std::string tag = in.Tag();
+    if (tag == "fact") {
+        in.Skip(8);
+        tag = in.Tag();
+    }
+    if (tag != "data")
+        in.Invalid();
+    const DWORD dataSize = in.Dword();
+    if (format.nBlockAlign == 0 || dataSize > in.Left())
+        in.Invalid();
+    const uint64_t blocks = (uint64_t(dataSize) + kRoomBehindData) / format.nBlockAlign;
+    if (blocks > uint64_t(std::numeric_limits<int32_t>::max()))
+        in.Invalid();
+
+    // Filled before it becomes the sound's, so that a failed read leaves the old sound whole.
+    // The room behind the data is silence.
+    const size_t length = size_t(blocks) * format.nBlockAlign;
+    auto samples = std::make_unique<BYTE[]>(length);
+    // A block align above 1,025 bytes can leave the store shorter than the data.
+    in.Bytes(samples.get(), std::min<uint64_t>(dataSize, length));
+
+    wFormatTag = format.wFormatTag;
+    nChannels = format.nChannels;
+    nSamplesPerSec = format.nSamplesPerSec;
+    nAvgBytesPerSec = format.nAvgBytesPerSec;
+    nBlockAlign = format.nBlockAlign;
+    wBitsPerSample = format.wBitsPerSample;
+    cbSize = 0;
+    buffer.SetBuffer(std::move(samples), int32_t(blocks), format.nBlockAlign);
+}
+
+void CWave::Write(QIODevice& file) const
+{
+    const DWORD dataSize = GetBufferLength();
+    QByteArray image;
+    image.reserve(44);
+    image.append("RIFF", 4);
+    PutDword(image, dataSize + 36);
+    image.append("WAVEfmt ", 8);
+    PutDword(image, 16);
+    PutWord(image, wFormatTag);
+    PutWord(image, nChannels);
+    PutDword(image, nSamplesPerSec);
+    PutDword(image, nAvgBytesPerSec);
+    PutWord(image, nBlockAlign);
+    PutWord(image, wBitsPerSample);
+    image.append("data", 4);
+    PutDword(image, dataSize);
+    const char* samples = reinterpret_cast<const char*>(buffer.GetBuffer());
+    if (file.write(image) != image.size()
+        || (dataSize > 0 && file.write(samples, qint64(dataSize)) != qint64(dataSize)))
+        throw CFileException(CFileException::genericException, NameOf(file));
+}
+
+WAVEFORMATEX CWave::GetFormat() const
+{
+    WAVEFORMATEX format;
+    format.wFormatTag = wFormatTag;
+    format.nChannels = nChannels;
+    format.nSamplesPerSec = nSamplesPerSec;
+    format.nAvgBytesPerSec = nAvgBytesPerSec;
+    format.nBlockAlign = nBlockAlign;
+    format.wBitsPerSample = wBitsPerSample;
+    format.cbSize = cbSize;
+    return format;
+}

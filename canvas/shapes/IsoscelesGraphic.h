@@ -1,0 +1,19 @@
+#pragma once
+// The isosceles triangle with its apex at the top.
+
+#include "canvas/shapes/ShapeGraphic.h"
+
+class IsoscelesGraphic : public ShapeGraphic {
+public:
+    // The figure at the frame (5, 5, 5, 5), stroke width 20.
+    IsoscelesGraphic();
+    IsoscelesGraphic(float x, float y, float width, float height);
+
+    void decode(LxDocUNArchiver& unarchiver) override;
+    void encode(LxDocArchiver& archiver) override;
+    // A copy stays of this class, so that it is stored like the original.
+    Graphic* MyNew() override;
+
+private:
+    void InitShape();
+};

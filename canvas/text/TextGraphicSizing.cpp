@@ -1,0 +1,100 @@
+// TextGraphic: how the open editor sizes a growing box while its text is typed.
+
+#include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/TextGraphic.h"
+#include "canvas/text/TextGraphicFormat.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Font.h"
+#include "platform/paint/Graphics.h"
+#include "platform/richtext/RichTextFormats.h"
+
+namespace {
+
+// The extent of the text in the editor's font of that format: whole pixels of the height, as
+// the screen measures it, in a 1000 x 1000 layout without a string format.
+paint::SizeF MeasureInEditor(const QString& text, const CHARFORMAT& format)
+{
+    const paint::Font font(richtext::FaceNameOf(format), float(format.yHeight / 15),
+        TextGraphicFormat::MeasuredStyle(format), paint::UnitPixel);
+    paint::Bitmap screen(1, 1);
+    paint::Graphics measuring(&screen);
+    const paint::RectF box = measuring.MeasureString(text, font, paint::RectF(0, 0, 1000, 1000));
+    return paint::SizeF(box.Width, box.Height);
+}
+
+} // namespace
+
+void TextGraphic::InitialTextRectCallback()
+{
+    CAutoRichEditCtrl& rich = editor->richEdit;
+    const paint::SizeF measured = MeasureInEditor(rich.GetWindowText(), rich.GetCharFormat(CFM_ALL));
+    const int w = int(measured.Width), h = int(measured.Height);
+    editor->SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+    rich.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+    frame.Width = measured.Width / editorZoom;
+    frame.Height = measured.Height / editorZoom;
+    subjectDidChanged();
+    if (rich.GetLineCount() > 1) {
+        editor->editMode = 2;
+        DoubleEditorHeight();
+    }
+}
+
+void TextGraphic::UpdateTextRectCallback()
+{
+    if (editState == 0)
+        return;
+    if (limitedSize == 0 ? editState != 2 : (editState != 2 || limitReached != 0))
+        return;
+    CAutoRichEditCtrl& rich = editor->richEdit;
+    CHARRANGE kept;
+    rich.GetSel(kept);
+    const int lines = rich.GetLineCount();
+    if (lines == 1)
+        return;
+
+    // The sum of every non-empty line's right edge.
+    int total = 0;
+    for (int i = 0; i < lines; ++i) {
+        const int first = rich.LineIndex(i);
+        if (first < 0)
+            continue;
+        const int length = rich.LineLength(first);
+        if (length < 1)
+            continue;
+        const int last = first + length - 1;
+        const POINT position = rich.PosFromChar(UINT(last));
+        rich.SetSel(last, last + 1);
+        const paint::SizeF measured = MeasureInEditor(rich.GetSelText(), rich.GetCharFormat(CFM_ALL));
+        total = int(float(total) + float(position.x) + measured.Width);
+    }
+    rich.SetSel(kept);
+
+    int height = 0;
+    if (limitedSize == 0) {
+        height = editor->GetWindowRect().Height();
+    } else {
+        if (maxWidth < total) {
+            total = maxWidth;
+            limitReached = 1;
+        }
+        height = int(frame.Height);
+    }
+    SetFrameSize(SizeF(float(total) / editorZoom, frame.Height));
+    editor->SetWindowPos(nullptr, 0, 0, total, height, SWP_NOMOVE | SWP_NOZORDER);
+    rich.SetWindowPos(nullptr, 0, 0, total, height, SWP_NOMOVE | SWP_NOZORDER);
+
+    if (rich.GetLineCount() > 1) {
+        editor->editMode = 2;
+        DoubleEditorHeight();
+    }
+}
+
+void TextGraphic::DoubleEditorHeight()
+{
+    const RECT window = editor->GetWindowRect();
+    const int doubled = 2 * window.Height();
+    frame.Height = float(doubled) / editorZoom;
+    editor->MoveWindow(window.left, window.top, window.Width(), doubled, true);
+    editor->richEdit.SetWindowPos(nullptr, 0, 0, window.Width(), doubled, SWP_NOZORDER | SWP_FRAMECHANGED);
+}

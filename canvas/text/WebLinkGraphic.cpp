@@ -1,0 +1,20 @@
+#include "canvas/text/WebLinkGraphic.h"
+
+#include "canvas/text/CRicheditDialog.h"
+
+WebLinkGraphic::WebLinkGraphic()
+    : TextGraphic(5, 5, 5, 5)
+{
+    type = GRAPHIC_WEB_LINK;
+    CAutoRichEditCtrl& rich = editor->richEdit;
+    rich.SetAutoURLDetect(TRUE);
+    // Typed text does not start as a link.
+    CHARFORMAT format;
+    rich.GetDefaultCharFormat(format);
+    format.dwEffects &= ~CFE_LINK;
+    format.dwMask = CFM_LINK;
+    rich.SetDefaultCharFormat(format);
+    rich.SetEventMask(rich.GetEventMask() | ENM_LINK);
+}
+
+WebLinkGraphic::~WebLinkGraphic() = default;

@@ -1,0 +1,20 @@
+#include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/WebLinkGraphic.h"
+
+void WebLinkGraphic::encode(LxDocArchiver& archiver)
+{
+    Graphic::encode(archiver);
+    EncodeTextPayload(archiver, "url_graphic");
+}
+
+void WebLinkGraphic::decode(LxDocUNArchiver& unarchiver)
+{
+    Graphic::decode(unarchiver);
+    LoadStoredText(unarchiver);
+    editor->ShowWindow(SW_HIDE);
+    PlaceEditorOverFrame();
+    GenerateImage();
+    ReadTextFormat();
+    rtfText = editor->richEdit.GetRTF();
+    renderedWidth = int(frame.Width);
+}
