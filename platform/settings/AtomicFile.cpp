@@ -1,36 +1,13 @@
 #include "platform/settings/AtomicFile.h"
 
+#include "platform/base/UniqueFd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool close()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -71,7 +48,7 @@ FileRead readWholeFile(const std::filesystem::path& path, std::string& bytes, si
 {
     bytes.clear();
     // Non-blocking, so a FIFO in place of a settings file cannot hang the caller.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return errno == ENOENT ? FileRead::Missing : FileRead::Unreadable;
     struct stat info { };
@@ -100,7 +77,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     const auto folder = target.parent_path();
     std::string pattern = (folder.empty() ? std::filesystem::path(".") : folder)
         / ("." + target.filename().string() + ".XXXXXX");
-    FileDescriptor fd(::mkstemp(pattern.data()));
+    UniqueFd fd(::mkstemp(pattern.data()));
     if (fd.get() < 0)
         return false;
     struct stat info { };
