@@ -69,7 +69,7 @@ UnixSocket UnixSocket::Listen(const std::filesystem::path& path)
     sockaddr_un address;
     if (!fillAddress(path, address))
         return {};
-    UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.valid())
         return {};
     // The umask keeps the socket file private from the moment it exists.
@@ -144,24 +144,24 @@ bool UnixSocket::ReadExact(std::span<BYTE> bytes, Deadline deadline, const WaitH
     while (!bytes.empty()) {
         if (!WaitReady(POLLIN, deadline, hook))
             return false;
-        const ssize_t got = recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got <= 0)
+        const auto got = ReadAvailable(bytes);
+        if (!got)
             return false;
-        bytes = bytes.subspan(size_t(got));
+        bytes = bytes.subspan(*got);
     }
     return true;
 }
 
-bool UnixSocket::Discard(size_t count, Deadline deadline) const
+std::optional<size_t> UnixSocket::ReadAvailable(std::span<BYTE> bytes) const
 {
-    BYTE scratch[4096];
-    while (count > 0) {
-        const size_t chunk = count < sizeof scratch ? count : sizeof scratch;
-        if (!ReadExact(std::span<BYTE>(scratch, chunk), deadline))
-            return false;
-        count -= chunk;
+    for (;;) {
+        const ssize_t got = recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+        if (got > 0)
+            return size_t(got);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        return std::nullopt;
     }
-    return true;
 }

@@ -35,7 +35,8 @@ public:
     UnixSocket(const UnixSocket&) = delete;
     UnixSocket& operator=(const UnixSocket&) = delete;
 
-    // Binds and listens at path, readable and writable by the user only.
+    // Binds and listens at path, readable and writable by the user only. Accept never waits:
+    // it gives an invalid socket when no connection is queued.
     static UnixSocket Listen(const std::filesystem::path& path);
     // Connects to path; on failure the socket is invalid and errno tells why.
     static UnixSocket Connect(const std::filesystem::path& path);
@@ -49,8 +50,9 @@ public:
 
     bool WriteAll(std::span<const BYTE> bytes, Deadline deadline) const;
     bool ReadExact(std::span<BYTE> bytes, Deadline deadline, const WaitHook* hook = nullptr) const;
-    // Reads and drops count bytes.
-    bool Discard(size_t count, Deadline deadline) const;
+    // Reads what has arrived into bytes (not empty) without waiting: the count read, 0 when
+    // nothing has, nothing when the peer hung up or the socket failed.
+    std::optional<size_t> ReadAvailable(std::span<BYTE> bytes) const;
 
 private:
     // Waits until the socket is ready for events; false on timeout or error.

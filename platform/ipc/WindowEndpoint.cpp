@@ -1,12 +1,15 @@
 #include "platform/ipc/WindowEndpoint.h"
 
+#include "platform/base/UniqueFd.h"
 #include "platform/ipc/EndpointName.h"
+#include "platform/ipc/FrameReader.h"
 #include "platform/ipc/RuntimeFolder.h"
 #include "platform/ipc/UnixSocket.h"
 #include "platform/ipc/WireFrame.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -26,8 +29,13 @@ struct EndpointState {
 
 namespace {
 
-// A peer gets this long to deliver its frame before the connection is dropped.
-constexpr DWORD kFrameReadTimeoutMs = 2000;
+// A connection whose frame is still arriving. The deadline runs from its acceptance.
+struct WaitingConnection {
+    std::shared_ptr<EndpointState> state;
+    UnixSocket socket;
+    FrameReader reader;
+    std::chrono::steady_clock::time_point deadline;
+};
 
 class EndpointHost {
 public:
@@ -82,18 +90,25 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     EndpointHost()
     {
-        if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-            wakePipe_[0] = wakePipe_[1] = -1;
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+            wakeRead_.reset(ends[0]);
+            wakeWrite_.reset(ends[1]);
+        }
     }
 
     void Wake()
     {
         const char byte = 1;
-        [[maybe_unused]] auto ignored = write(wakePipe_[1], &byte, 1);
+        [[maybe_unused]] auto ignored = write(wakeWrite_.get(), &byte, 1);
     }
 
+    // One poll over the wake pipe, every listener and every connection still being read; each
+    // frame is served as soon as its last byte is in, whatever the other peers do.
     void Run()
     {
         for (;;) {
@@ -102,54 +117,108 @@ private:
                 std::lock_guard lock(mutex_);
                 states = states_;
             }
-            std::vector<pollfd> fds{{wakePipe_[0], POLLIN, 0}};
+            std::vector<pollfd> fds{{wakeRead_.get(), POLLIN, 0}};
             for (auto& state : states)
                 fds.push_back({state->listener.fd(), POLLIN, 0});
-            if (poll(fds.data(), fds.size(), -1) < 0)
+            for (auto& connection : waiting_)
+                fds.push_back({connection.socket.fd(), POLLIN, 0});
+            if (poll(fds.data(), fds.size(), MsUntilFirstDeadline()) < 0)
                 continue;
+            // Taken before any handler runs, so that time spent in a handler never counts
+            // against a peer whose bytes came meanwhile.
+            const auto polled = Clock::now();
             if (fds[0].revents & POLLIN) {
                 char drain[64];
-                while (read(wakePipe_[0], drain, sizeof drain) > 0) { }
+                while (read(wakeRead_.get(), drain, sizeof drain) > 0) { }
             }
+            const std::span<const pollfd> connectionFds = std::span(fds).subspan(1 + states.size());
+            for (size_t i = 0; i < connectionFds.size(); ++i) {
+                if (connectionFds[i].revents && Advance(waiting_[i]))
+                    waiting_[i].socket = UnixSocket();
+            }
+            std::erase_if(waiting_, [&](const WaitingConnection& connection) {
+                return !connection.socket.valid() || connection.state->closed
+                    || connection.deadline <= polled;
+            });
             for (size_t i = 0; i < states.size(); ++i) {
                 if (fds[i + 1].revents & POLLIN)
-                    Serve(*states[i], states[i]->listener.Accept());
+                    AcceptAll(states[i]);
             }
         }
     }
 
-    static void Serve(EndpointState& state, UnixSocket connection)
+    int MsUntilFirstDeadline() const
     {
-        if (!connection.valid() || state.closed || !connection.PeerIsSameUser())
-            return;
-        const Deadline deadline = deadlineIn(kFrameReadTimeoutMs);
-        BYTE headerBytes[kFrameHeaderSize];
-        if (!connection.ReadExact(headerBytes, deadline))
-            return;
-        const auto header = decodeFrameHeader(headerBytes);
-        if (!header)
-            return;
-        IpcMessage message{header->message, header->wParam, header->lParam, {}};
-        message.payload.resize(std::min<size_t>(header->payloadLength, state.payloadBound));
-        if (!connection.ReadExact(message.payload, deadline)
-            || !connection.Discard(header->payloadLength - message.payload.size(), deadline))
-            return;
-        if (header->kind == FrameKind::Post) {
-            const LRESULT ack = 1;
-            connection.WriteAll({reinterpret_cast<const BYTE*>(&ack), sizeof ack}, deadline);
+        if (waiting_.empty())
+            return -1;
+        const auto left
+            = std::chrono::ceil<std::chrono::milliseconds>(waiting_.front().deadline - Clock::now()).count();
+        return left < 0 ? 0 : int(left);
+    }
+
+    void AcceptAll(const std::shared_ptr<EndpointState>& state)
+    {
+        for (;;) {
+            UnixSocket socket = state->listener.Accept();
+            if (!socket.valid())
+                return;
+            if (state->closed || !socket.PeerIsSameUser())
+                continue;
+            WaitingConnection connection{
+                state, std::move(socket), FrameReader(state->payloadBound), Clock::now() + kFrameTimeout};
+            // A sender writes its frame right after connecting; most frames are whole by now.
+            if (Advance(connection))
+                continue;
+            if (waiting_.size() >= kEndpointWaitingConnections)
+                waiting_.erase(waiting_.begin());
+            waiting_.push_back(std::move(connection));
+        }
+    }
+
+    // Reads what the peer has sent; true once the connection is done with (served, or its
+    // bytes were not a frame of ours).
+    static bool Advance(WaitingConnection& connection)
+    {
+        switch (connection.reader.ReadFrom(connection.socket)) {
+        case FrameReader::Progress::Incomplete:
+            return false;
+        case FrameReader::Progress::Failed:
+            return true;
+        case FrameReader::Progress::Complete:
+            break;
+        }
+        Serve(*connection.state, std::move(connection.socket), connection.reader.Kind(),
+            connection.reader.TakeMessage());
+        return true;
+    }
+
+    static void Serve(EndpointState& state, UnixSocket connection, FrameKind kind, IpcMessage message)
+    {
+        if (kind == FrameKind::Post) {
+            Answer(connection, 1);
             connection = UnixSocket();
             if (!state.closed && state.onPost)
                 state.onPost(std::move(message));
             return;
         }
-        const LRESULT result = !state.closed && state.onSend ? state.onSend(message) : 0;
-        connection.WriteAll({reinterpret_cast<const BYTE*>(&result), sizeof result}, deadline);
+        Answer(connection, !state.closed && state.onSend ? state.onSend(message) : 0);
     }
+
+    // Eight bytes to a peer that has sent all it will: they fit its socket, nothing waits.
+    static void Answer(const UnixSocket& connection, LRESULT result)
+    {
+        connection.WriteAll({reinterpret_cast<const BYTE*>(&result), sizeof result}, Clock::now());
+    }
+
+    static constexpr std::chrono::milliseconds kFrameTimeout{kEndpointFrameTimeoutMs};
 
     std::mutex mutex_;
     std::vector<std::shared_ptr<EndpointState>> states_;
     std::thread thread_;
-    int wakePipe_[2];
+    UniqueFd wakeRead_;
+    UniqueFd wakeWrite_;
+    // Only the host's thread touches these. Oldest first, so also in the order of their deadlines.
+    std::vector<WaitingConnection> waiting_;
 };
 
 std::atomic<uint64_t> nextSerial{1};

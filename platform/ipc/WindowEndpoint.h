@@ -3,7 +3,8 @@
 // window's class name and title. One thread per process serves every endpoint of the process;
 // it answers only peers of the same user, cuts each payload at the endpoint's bound and hands
 // the message to the window's handlers on that thread (the window layer moves it on to the
-// window's own thread).
+// window's own thread). It reads all connections at once, so a peer that falls silent holds
+// only itself, until its deadline drops it.
 
 #include "platform/ipc/IpcMessage.h"
 
@@ -14,6 +15,12 @@
 #include <string>
 
 struct EndpointState;
+
+// A peer gets this long from its connection to deliver its whole frame before it is dropped.
+inline constexpr DWORD kEndpointFrameTimeoutMs = 2000;
+// The most connections of this process's endpoints whose frames may be arriving at once; when
+// another comes, the one waiting longest is dropped to make room.
+inline constexpr size_t kEndpointWaitingConnections = 32;
 
 class WindowEndpoint {
 public:

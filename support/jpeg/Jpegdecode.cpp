@@ -10,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -46,6 +47,9 @@ int Jpegdecode::initFFmpeg()
 {
     if (m_initialized)
         return 0;
+    // A camera that sends damaged frames would otherwise fill standard error with the
+    // decoder's complaints, several lines a frame; decodeImage's answer already says it failed.
+    av_log_set_level(AV_LOG_QUIET);
     m_codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
     if (!m_codec)
         return -1;

@@ -4,7 +4,8 @@
 // Call initFFmpeg once (it answers 0 at once when already open), then per frame getJPEGSize
 // and decodeImage with the size it gave. The decoded picture is top-down, each row exactly
 // width * 3 bytes, blue-green-red; it is allocated with malloc and the caller frees it with
-// free. One object decodes one frame at a time.
+// free. One object decodes one frame at a time. Opening the decoder silences FFmpeg's log for
+// the whole process, as the media layer does.
 
 #include <vector>
 

@@ -10,9 +10,13 @@
 #include "platform/ipc/tests/RuntimeDirFixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +161,103 @@ TEST_F(WindowEndpointTest, SendToAWindowThatIsGoneFails)
     ASSERT_TRUE(found);
     EXPECT_FALSE(SendCopyData(*found, 0, {}, 1000));
     EXPECT_FALSE(PostWindowMessage(*found, 1, 0, 0));
+}
+
+// Peers that connect and then fall silent, and a sender that goes over the socket although
+// the window is ours (an address with another pid), as a second process would.
+class StalledPeerTest : public RuntimeDirFixture {
+protected:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kFrameTimeout{kEndpointFrameTimeoutMs};
+
+    void SetUp() override
+    {
+        RuntimeDirFixture::SetUp();
+        window_ = std::make_unique<WindowEndpoint>(
+            u"CMenuDialog", u"boardapp", 64, [](const IpcMessage& m) { return LRESULT(m.lParam + 1); },
+            nullptr);
+        ASSERT_TRUE(window_->Listening());
+    }
+
+    // Connects and sends the first bytes of a frame, then nothing more. The connect itself may
+    // wait only briefly: an endpoint that stopped accepting is the fault being shown.
+    UnixSocket ConnectStalled(std::span<const BYTE> firstBytes) const
+    {
+        UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const timeval wait{0, 500000};
+        setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, window_->Path().c_str(), sizeof address.sun_path - 1);
+        if (connect(socket.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return {};
+        if (!socket.WriteAll(firstBytes, deadlineIn(500)))
+            return {};
+        return socket;
+    }
+
+    // The time until a real sender's reply arrives, or nothing without one. A payload larger
+    // than the socket's buffer is still arriving when the endpoint takes the connection.
+    std::optional<Clock::duration> TimeOneSend(LPARAM data, size_t payloadLength = 2) const
+    {
+        const auto start = Clock::now();
+        const WindowAddress overTheWire{window_->Path(), 0};
+        const auto reply = SendWindowMessage(overTheWire,
+            IpcMessage{WM_COPYDATA, 0, data, std::vector<BYTE>(payloadLength, 'x')},
+            DWORD(kFrameTimeout.count() * 3));
+        if (reply != data + 1)
+            return std::nullopt;
+        return Clock::now() - start;
+    }
+
+    std::unique_ptr<WindowEndpoint> window_;
+};
+
+TEST_F(StalledPeerTest, ASilentOrHalfSentFrameDoesNotHoldAnotherSenderAndIsDroppedAtItsDeadline)
+{
+    const auto frame
+        = encodeFrame(FrameKind::Send, IpcMessage{WM_COPYDATA, 0, 5, std::vector<BYTE>(40, 'x')});
+    struct Case {
+        const char* name;
+        size_t bytesSent;
+    };
+    const Case cases[] = {{"nothing", 0}, {"half a header", kFrameHeaderSize / 2},
+        {"header and half the payload", kFrameHeaderSize + 20}};
+
+    const auto connected = Clock::now();
+    std::vector<UnixSocket> stalled;
+    for (const Case& c : cases) {
+        stalled.push_back(ConnectStalled(std::span(frame).first(c.bytesSent)));
+        ASSERT_TRUE(stalled.back().valid()) << c.name;
+    }
+
+    const auto took = TimeOneSend(41);
+    ASSERT_TRUE(took);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*took), kFrameTimeout / 2);
+
+    for (size_t i = 0; i < stalled.size(); ++i) {
+        // The endpoint never answers a stalled frame: the read ends when it hangs up.
+        BYTE byte;
+        EXPECT_FALSE(stalled[i].ReadExact({&byte, 1}, connected + kFrameTimeout * 3)) << cases[i].name;
+        const auto droppedAfter
+            = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - connected);
+        EXPECT_GE(droppedAfter, kFrameTimeout) << cases[i].name;
+        EXPECT_LT(droppedAfter, kFrameTimeout * 3) << cases[i].name << ": still open";
+    }
+}
+
+TEST_F(StalledPeerTest, MoreStalledPeersThanTheEndpointKeepDoNotStarveASender)
+{
+    const auto frame = encodeFrame(FrameKind::Send, IpcMessage{WM_COPYDATA, 0, 5, {}});
+    const auto start = Clock::now();
+    std::vector<UnixSocket> stalled;
+    for (size_t i = 0; i < kEndpointWaitingConnections * 3; ++i) {
+        stalled.push_back(ConnectStalled(std::span(frame).first(i % kFrameHeaderSize)));
+        ASSERT_TRUE(stalled.back().valid()) << "peer " << i << " could not connect";
+    }
+    for (const size_t length : {size_t(2), kMaxWirePayload})
+        EXPECT_TRUE(TimeOneSend(7, length)) << length;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start), kFrameTimeout / 2);
 }
 
 using NamedMutexTest = RuntimeDirFixture;

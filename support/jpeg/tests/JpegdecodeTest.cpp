@@ -4,8 +4,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -169,6 +172,68 @@ TEST(JpegdecodeDecode, RefusesWrongSizeAndGarbageLeavingThePointerAlone)
     unsigned char* picture = nullptr;
     EXPECT_TRUE(decoder.decodeImage(frame.data(), int(frame.size()), &picture, 64, 48));
     std::free(picture);
+}
+
+// Everything written to standard error (the descriptor, as FFmpeg writes it) while alive.
+class StderrCapture {
+public:
+    StderrCapture()
+        : file_(std::tmpfile())
+        , saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture()
+    {
+        Restore();
+        std::fclose(file_);
+    }
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;)
+            text += char(c);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+
+    std::FILE* file_;
+    int saved_;
+};
+
+TEST(JpegdecodeDecode, BadCameraFramesWriteNothingToStandardError)
+{
+    Bytes frame = encodeMjpeg(gradientBgr(64, 48), 64, 48, Chroma::Yuv422);
+    Bytes damagedScan = frame;
+    for (size_t i = damagedScan.size() / 2; i + 2 < damagedScan.size(); i += 7)
+        damagedScan[i] = 0xFF;
+    const Bytes garbage(4000, 0x5A);
+    const Bytes truncated(frame.begin(), frame.begin() + frame.size() / 3);
+
+    StderrCapture capture;
+    Jpegdecode decoder;
+    ASSERT_EQ(decoder.initFFmpeg(), 0);
+    for (int round = 0; round < 3; ++round) {
+        for (const Bytes* data : {&garbage, &truncated, static_cast<const Bytes*>(&damagedScan)}) {
+            unsigned char* picture = nullptr;
+            if (decoder.decodeImage(data->data(), int(data->size()), &picture, 64, 48))
+                std::free(picture);
+        }
+    }
+    EXPECT_EQ(capture.Text(), "");
 }
 
 } // namespace
