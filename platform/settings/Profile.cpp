@@ -1,23 +1,16 @@
 #include "platform/settings/Profile.h"
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileLock.h"
 #include "platform/settings/IniDocument.h"
 #include "platform/settings/WindowsPath.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Read-modify-write of one file must not interleave with another thread's.
-std::mutex& writeLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 std::optional<IniDocument> loadDocument(const char16_t* fileName, bool* missing = nullptr)
 {
@@ -134,17 +127,20 @@ BOOL WritePrivateProfileStringW(
     if (!section || !fileName || !*fileName || holdsLineBreak(section) || holdsLineBreak(key)
         || holdsLineBreak(value))
         return FALSE;
-    std::lock_guard guard(writeLock());
-    bool missing = false;
-    auto doc = loadDocument(fileName, &missing);
-    if (!doc && !missing)
+    // Another program may write the same file: the read, the change and the write are one step.
+    const auto path = nativePath(fileName);
+    FileLock lock(path);
+    if (!lock.held())
         return FALSE;
-    if (!doc)
-        doc.emplace();
-    bool changed = !key ? doc->removeSection(section)
-        : !value        ? doc->removeKey(section, key)
-                        : doc->setValue(section, key, value);
+    std::string bytes;
+    const FileRead read = readWholeFile(path, bytes);
+    if (read == FileRead::Unreadable)
+        return FALSE;
+    IniDocument doc = read == FileRead::Read ? IniDocument::parse(bytes) : IniDocument();
+    bool changed = !key ? doc.removeSection(section)
+        : !value        ? doc.removeKey(section, key)
+                        : doc.setValue(section, key, value);
     if (!changed)
         return TRUE;
-    return writeFileAtomically(nativePath(fileName), doc->serialize()) ? TRUE : FALSE;
+    return writeFileAtomically(path, doc.serialize()) ? TRUE : FALSE;
 }

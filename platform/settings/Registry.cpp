@@ -1,17 +1,13 @@
 #include "platform/settings/Registry.h"
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileLock.h"
 #include "platform/settings/SettingsRoot.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 struct RegistryKeyHandle {
@@ -91,45 +87,16 @@ bool storeWritable(int hive)
     return canWriteFolder(file.parent_path());
 }
 
-// Threads of this process, then processes of the suite, one at a time.
-class HiveLock {
-public:
-    explicit HiveLock(int hive)
-        : guard_(mutex())
-    {
-        const auto file = hiveFile(hive);
-        std::error_code error;
-        fs::create_directories(file.parent_path(), error);
-        const auto lockFile = file.parent_path() / ("." + file.filename().string() + ".lock");
-        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) { }
-    }
-    ~HiveLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-private:
-    static std::mutex& mutex()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    std::lock_guard<std::mutex> guard_;
-    int fd_ = -1;
-};
-
 // Runs change over the hive as stored now and saves it when change reports a change.
 // change returns ERROR_SUCCESS (changed), or an error code (nothing saved).
 LONG changeHive(int hive, const std::function<LONG(RegistryHive&, bool& changed)>& change)
 {
     if (!storeWritable(hive))
         return ERROR_ACCESS_DENIED;
-    HiveLock lock(hive);
+    std::error_code error;
+    fs::create_directories(hiveFile(hive).parent_path(), error);
+    // Threads and processes of the suite change a hive one at a time.
+    FileLock lock(hiveFile(hive));
     if (!lock.held())
         return ERROR_ACCESS_DENIED;
     RegistryHive stored;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -198,8 +201,46 @@ TEST_F(ProfileTest, FailingWritesSaySoAndLeaveFilesAlone)
     write("plain.ini", "[S]\r\nK=1\r\n");
     EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"2\r\nAdmin=1", file("plain.ini").c_str()));
     EXPECT_EQ(read("plain.ini"), "[S]\r\nK=1\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3)
-        << "no temporary left";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() != ".lock")
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 3u) << "no temporary left";
+}
+
+std::u16string keyName(char16_t prefix, int number)
+{
+    const std::string digits = std::to_string(number);
+    return prefix + std::u16string(digits.begin(), digits.end());
+}
+
+TEST_F(ProfileTest, ProcessesWritingOneFileKeepAllKeys)
+{
+    const auto path = file("shared.ini");
+    auto writeKeys = [&](char16_t prefix) {
+        bool all = true;
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string key = keyName(prefix, i);
+            all = WritePrivateProfileStringW(u"S", key.c_str(), u"1", path.c_str()) && all;
+        }
+        return all;
+    };
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        ::_exit(writeKeys(u'c') ? 0 : 1);
+    EXPECT_TRUE(writeKeys(u'p'));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    for (char16_t prefix : {u'c', u'p'}) {
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string key = keyName(prefix, i);
+            EXPECT_EQ(GetPrivateProfileIntW(u"S", key.c_str(), 0, path.c_str()), 1u)
+                << std::string(key.begin(), key.end());
+        }
+    }
 }
 
 } // namespace
