@@ -3,26 +3,24 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileLock.h"
 #include "platform/settings/IniDocument.h"
+#include "platform/settings/ParsedFileCache.h"
 #include "platform/settings/WindowsPath.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::optional<IniDocument> loadDocument(const char16_t* fileName, bool* missing = nullptr)
+// Readers see the file as it is now, reading it again only when it changed; null when it
+// cannot be read.
+std::shared_ptr<const IniDocument> cachedDocument(const char16_t* fileName)
 {
+    static ParsedFileCache<IniDocument> cache;
     if (!fileName || !*fileName)
-        return std::nullopt;
-    std::string bytes;
-    auto result = readWholeFile(nativePath(fileName), bytes);
-    if (missing)
-        *missing = result == FileRead::Missing;
-    if (result != FileRead::Read)
-        return std::nullopt;
-    return IniDocument::parse(bytes);
+        return nullptr;
+    return cache.get(nativePath(fileName));
 }
 
 DWORD copyText(std::u16string_view text, char16_t* buffer, DWORD size)
@@ -74,7 +72,7 @@ DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, con
     if (!buffer || size == 0)
         return 0;
     const std::u16string fallback = defaultOf(defaultText);
-    auto doc = loadDocument(fileName);
+    const auto doc = cachedDocument(fileName);
     if (!doc)
         return copyText(fallback, buffer, size);
     if (!section)
@@ -115,7 +113,7 @@ DWORD GetPrivateProfileSectionW(
 {
     if (!buffer || size == 0)
         return 0;
-    auto doc = loadDocument(fileName);
+    const auto doc = cachedDocument(fileName);
     if (!doc || !section)
         return copyList({}, buffer, size);
     return copyList(doc->entries(section), buffer, size);

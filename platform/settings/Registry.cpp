@@ -2,10 +2,12 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileLock.h"
+#include "platform/settings/ParsedFileCache.h"
 #include "platform/settings/SettingsRoot.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -59,12 +61,23 @@ std::u16string joined(const std::u16string& path, const char16_t* subKey)
 
 enum class HiveState { Loaded, Unreadable };
 
+// For a change: the hive as stored this moment.
 HiveState loadHive(int hive, RegistryHive& result)
 {
     std::string bytes;
     auto read = readWholeFile(hiveFile(hive), bytes);
     result = read == FileRead::Read ? RegistryHive::parse(bytes) : RegistryHive();
     return read == FileRead::Unreadable ? HiveState::Unreadable : HiveState::Loaded;
+}
+
+// For a lookup: the hive as stored now, read again only when the file changed. A missing or
+// unreadable file reads as an empty hive.
+std::shared_ptr<const RegistryHive> storedHive(int hive)
+{
+    static ParsedFileCache<RegistryHive> cache;
+    static const auto empty = std::make_shared<const RegistryHive>();
+    auto parsed = cache.get(hiveFile(hive));
+    return parsed ? parsed : empty;
 }
 
 bool canWriteFolder(fs::path folder)
@@ -142,9 +155,7 @@ LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD, REGSAM access, PHKEY
     std::optional<Location> base;
     if (LONG refused = resolveSubKey(key, subKey, access, result, base, where))
         return refused;
-    RegistryHive stored;
-    loadHive(where.hive, stored);
-    if (!stored.hasKey(where.path))
+    if (!storedHive(where.hive)->hasKey(where.path))
         return ERROR_FILE_NOT_FOUND;
     return openHandle(where, access, result);
 }
@@ -156,9 +167,7 @@ LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD, char16_t*, DWORD, 
     std::optional<Location> base;
     if (LONG refused = resolveSubKey(key, subKey, access, result, base, where))
         return refused;
-    RegistryHive stored;
-    loadHive(where.hive, stored);
-    bool exists = stored.hasKey(where.path);
+    const bool exists = storedHive(where.hive)->hasKey(where.path);
     if (!exists) {
         if (!(base->access & KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
@@ -192,9 +201,8 @@ LONG RegQueryValueExW(HKEY key, const char16_t* name, DWORD*, DWORD* type, BYTE*
         return ERROR_ACCESS_DENIED;
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
-    RegistryHive stored;
-    loadHive(where->hive, stored);
-    const RegistryValue* value = stored.value(where->path, name ? name : u"");
+    const auto stored = storedHive(where->hive);
+    const RegistryValue* value = stored->value(where->path, name ? name : u"");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)

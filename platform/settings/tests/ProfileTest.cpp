@@ -1,5 +1,6 @@
 #include "platform/settings/Profile.h"
 
+#include "platform/settings/tests/ProcessReads.h"
 #include "platform/settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
@@ -241,6 +242,32 @@ TEST_F(ProfileTest, ProcessesWritingOneFileKeepAllKeys)
                 << std::string(key.begin(), key.end());
         }
     }
+}
+
+TEST_F(ProfileTest, ReadsTheFileOncePerChange)
+{
+    std::string text = "[Big]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    write("big.ini", text);
+    settleFile(folder / "big.ini");
+    const auto path = file("big.ini");
+
+    EXPECT_EQ(GetPrivateProfileIntW(u"Big", u"Key19999", 0, path.c_str()), 19999u);
+    const uint64_t before = bytesReadByProcess();
+    EXPECT_EQ(GetPrivateProfileIntW(u"big", u"key19998", 0, path.c_str()), 19998u);
+    EXPECT_LT(bytesReadByProcess() - before, text.size() / 2) << "the unchanged file was read again";
+
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        ::_exit(WritePrivateProfileStringW(u"Big", u"Key1", u"changed", path.c_str()) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    char16_t buffer[16];
+    GetPrivateProfileStringW(u"Big", u"Key1", u"", buffer, 16, path.c_str());
+    EXPECT_EQ(std::u16string(buffer), u"changed");
 }
 
 } // namespace
