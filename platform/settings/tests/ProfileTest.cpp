@@ -1,6 +1,6 @@
 #include "platform/settings/Profile.h"
 
-#include "platform/settings/tests/ProcessReads.h"
+#include "platform/settings/tests/ProcessTools.h"
 #include "platform/settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -226,14 +225,9 @@ TEST_F(ProfileTest, ProcessesWritingOneFileKeepAllKeys)
         }
         return all;
     };
-    pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        ::_exit(writeKeys(u'c') ? 0 : 1);
+    const pid_t child = startChild([&] { return writeKeys(u'c'); });
     EXPECT_TRUE(writeKeys(u'p'));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(childSucceeded(child));
 
     for (char16_t prefix : {u'c', u'p'}) {
         for (int i = 0; i < 40; ++i) {
@@ -258,13 +252,8 @@ TEST_F(ProfileTest, ReadsTheFileOncePerChange)
     EXPECT_EQ(GetPrivateProfileIntW(u"big", u"key19998", 0, path.c_str()), 19998u);
     EXPECT_LT(bytesReadByProcess() - before, text.size() / 2) << "the unchanged file was read again";
 
-    pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        ::_exit(WritePrivateProfileStringW(u"Big", u"Key1", u"changed", path.c_str()) ? 0 : 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(childSucceeded(
+        startChild([&] { return WritePrivateProfileStringW(u"Big", u"Key1", u"changed", path.c_str()); })));
     char16_t buffer[16];
     GetPrivateProfileStringW(u"Big", u"Key1", u"", buffer, 16, path.c_str());
     EXPECT_EQ(std::u16string(buffer), u"changed");

@@ -2,7 +2,7 @@
 
 #include "platform/base/ModulePath.h"
 #include "platform/settings/AppProfile.h"
-#include "platform/settings/tests/ProcessReads.h"
+#include "platform/settings/tests/ProcessTools.h"
 #include "platform/settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
@@ -12,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -261,14 +260,9 @@ TEST_F(RegistryTest, ProcessesWritingAtOnceLoseNoValue)
         RegCloseKey(key);
         return all;
     };
-    pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        ::_exit(writeValues(u'c') ? 0 : 1);
+    const pid_t child = startChild([&] { return writeValues(u'c'); });
     EXPECT_TRUE(writeValues(u'p'));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(childSucceeded(child));
 
     HKEY key = nullptr;
     ASSERT_EQ(
@@ -352,20 +346,14 @@ TEST_F(RegistryTest, LargeHiveIsReadOncePerChange)
     EXPECT_EQ(numberOf(u"SOFTWARE\\boardapp\\key4998"), 1u);
     EXPECT_LT(bytesReadByProcess() - before, text.size() / 2) << "the unchanged hive was read again";
 
-    pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    ASSERT_TRUE(childSucceeded(startChild([] {
         HKEY key = nullptr;
         DWORD two = 2;
-        bool done = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\Key0", 0, KEY_WRITE, &key)
-                == ERROR_SUCCESS
+        return RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\Key0", 0, KEY_WRITE, &key)
+            == ERROR_SUCCESS
             && RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<BYTE*>(&two), 4)
-                == ERROR_SUCCESS;
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            == ERROR_SUCCESS;
+    })));
     EXPECT_EQ(numberOf(u"Software\\boardapp\\Key0"), 2u);
 }
 
