@@ -1,35 +1,26 @@
 #include "platform/settings/Profile.h"
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileLock.h"
 #include "platform/settings/IniDocument.h"
+#include "platform/settings/ParsedFileCache.h"
 #include "platform/settings/WindowsPath.h"
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Read-modify-write of one file must not interleave with another thread's.
-std::mutex& writeLock()
+// Readers see the file as it is now, reading it again only when it changed; null when it
+// cannot be read.
+std::shared_ptr<const IniDocument> cachedDocument(const char16_t* fileName)
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::optional<IniDocument> loadDocument(const char16_t* fileName, bool* missing = nullptr)
-{
+    static ParsedFileCache<IniDocument> cache;
     if (!fileName || !*fileName)
-        return std::nullopt;
-    std::string bytes;
-    auto result = readWholeFile(nativePath(fileName), bytes);
-    if (missing)
-        *missing = result == FileRead::Missing;
-    if (result != FileRead::Read)
-        return std::nullopt;
-    return IniDocument::parse(bytes);
+        return nullptr;
+    return cache.get(nativePath(fileName));
 }
 
 DWORD copyText(std::u16string_view text, char16_t* buffer, DWORD size)
@@ -81,7 +72,7 @@ DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, con
     if (!buffer || size == 0)
         return 0;
     const std::u16string fallback = defaultOf(defaultText);
-    auto doc = loadDocument(fileName);
+    const auto doc = cachedDocument(fileName);
     if (!doc)
         return copyText(fallback, buffer, size);
     if (!section)
@@ -122,7 +113,7 @@ DWORD GetPrivateProfileSectionW(
 {
     if (!buffer || size == 0)
         return 0;
-    auto doc = loadDocument(fileName);
+    const auto doc = cachedDocument(fileName);
     if (!doc || !section)
         return copyList({}, buffer, size);
     return copyList(doc->entries(section), buffer, size);
@@ -134,17 +125,20 @@ BOOL WritePrivateProfileStringW(
     if (!section || !fileName || !*fileName || holdsLineBreak(section) || holdsLineBreak(key)
         || holdsLineBreak(value))
         return FALSE;
-    std::lock_guard guard(writeLock());
-    bool missing = false;
-    auto doc = loadDocument(fileName, &missing);
-    if (!doc && !missing)
+    // Another program may write the same file: the read, the change and the write are one step.
+    const auto path = nativePath(fileName);
+    FileLock lock(path);
+    if (!lock.held())
         return FALSE;
-    if (!doc)
-        doc.emplace();
-    bool changed = !key ? doc->removeSection(section)
-        : !value        ? doc->removeKey(section, key)
-                        : doc->setValue(section, key, value);
+    std::string bytes;
+    const FileRead read = readWholeFile(path, bytes);
+    if (read == FileRead::Unreadable)
+        return FALSE;
+    IniDocument doc = read == FileRead::Read ? IniDocument::parse(bytes) : IniDocument();
+    bool changed = !key ? doc.removeSection(section)
+        : !value        ? doc.removeKey(section, key)
+                        : doc.setValue(section, key, value);
     if (!changed)
         return TRUE;
-    return writeFileAtomically(nativePath(fileName), doc->serialize()) ? TRUE : FALSE;
+    return writeFileAtomically(path, doc.serialize()) ? TRUE : FALSE;
 }

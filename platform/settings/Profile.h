@@ -3,8 +3,9 @@
 // wchar_t is 32 bits here). File names may use "\" or "/"; a relative name is taken from the
 // current folder. Files in UTF-16 with a byte-order mark (either order), UTF-8 with one, or
 // 8-bit text in the ANSI code page are read; a write keeps the file's encoding and creates a
-// new file as 8-bit text. Writes replace the file atomically; a file that exists but cannot
-// be read is never overwritten.
+// new file as 8-bit text. A file is read again when it changed, not on every call. Writes
+// replace the file atomically, under a lock that programs writing the same file take in
+// turn; a file that exists but cannot be read is never overwritten.
 
 #include "platform/base/WinTypes.h"
 

@@ -1,17 +1,15 @@
 #include "platform/settings/Registry.h"
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileLock.h"
+#include "platform/settings/ParsedFileCache.h"
 #include "platform/settings/SettingsRoot.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 struct RegistryKeyHandle {
@@ -63,12 +61,23 @@ std::u16string joined(const std::u16string& path, const char16_t* subKey)
 
 enum class HiveState { Loaded, Unreadable };
 
+// For a change: the hive as stored this moment.
 HiveState loadHive(int hive, RegistryHive& result)
 {
     std::string bytes;
     auto read = readWholeFile(hiveFile(hive), bytes);
     result = read == FileRead::Read ? RegistryHive::parse(bytes) : RegistryHive();
     return read == FileRead::Unreadable ? HiveState::Unreadable : HiveState::Loaded;
+}
+
+// For a lookup: the hive as stored now, read again only when the file changed. A missing or
+// unreadable file reads as an empty hive.
+std::shared_ptr<const RegistryHive> storedHive(int hive)
+{
+    static ParsedFileCache<RegistryHive> cache;
+    static const auto empty = std::make_shared<const RegistryHive>();
+    auto parsed = cache.get(hiveFile(hive));
+    return parsed ? parsed : empty;
 }
 
 bool canWriteFolder(fs::path folder)
@@ -91,45 +100,16 @@ bool storeWritable(int hive)
     return canWriteFolder(file.parent_path());
 }
 
-// Threads of this process, then processes of the suite, one at a time.
-class HiveLock {
-public:
-    explicit HiveLock(int hive)
-        : guard_(mutex())
-    {
-        const auto file = hiveFile(hive);
-        std::error_code error;
-        fs::create_directories(file.parent_path(), error);
-        const auto lockFile = file.parent_path() / ("." + file.filename().string() + ".lock");
-        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) { }
-    }
-    ~HiveLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-private:
-    static std::mutex& mutex()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    std::lock_guard<std::mutex> guard_;
-    int fd_ = -1;
-};
-
 // Runs change over the hive as stored now and saves it when change reports a change.
 // change returns ERROR_SUCCESS (changed), or an error code (nothing saved).
 LONG changeHive(int hive, const std::function<LONG(RegistryHive&, bool& changed)>& change)
 {
     if (!storeWritable(hive))
         return ERROR_ACCESS_DENIED;
-    HiveLock lock(hive);
+    std::error_code error;
+    fs::create_directories(hiveFile(hive).parent_path(), error);
+    // Threads and processes of the suite change a hive one at a time.
+    FileLock lock(hiveFile(hive));
     if (!lock.held())
         return ERROR_ACCESS_DENIED;
     RegistryHive stored;
@@ -175,9 +155,7 @@ LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD, REGSAM access, PHKEY
     std::optional<Location> base;
     if (LONG refused = resolveSubKey(key, subKey, access, result, base, where))
         return refused;
-    RegistryHive stored;
-    loadHive(where.hive, stored);
-    if (!stored.hasKey(where.path))
+    if (!storedHive(where.hive)->hasKey(where.path))
         return ERROR_FILE_NOT_FOUND;
     return openHandle(where, access, result);
 }
@@ -189,9 +167,7 @@ LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD, char16_t*, DWORD, 
     std::optional<Location> base;
     if (LONG refused = resolveSubKey(key, subKey, access, result, base, where))
         return refused;
-    RegistryHive stored;
-    loadHive(where.hive, stored);
-    bool exists = stored.hasKey(where.path);
+    const bool exists = storedHive(where.hive)->hasKey(where.path);
     if (!exists) {
         if (!(base->access & KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
@@ -225,9 +201,8 @@ LONG RegQueryValueExW(HKEY key, const char16_t* name, DWORD*, DWORD* type, BYTE*
         return ERROR_ACCESS_DENIED;
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
-    RegistryHive stored;
-    loadHive(where->hive, stored);
-    const RegistryValue* value = stored.value(where->path, name ? name : u"");
+    const auto stored = storedHive(where->hive);
+    const RegistryValue* value = stored->value(where->path, name ? name : u"");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)

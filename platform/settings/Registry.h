@@ -2,9 +2,10 @@
 // The registry as the Parts use it, with the Win32 calls' meaning: HKEY_LOCAL_MACHINE and
 // HKEY_CURRENT_USER, each kept in one file under settingsRoot() ("machine.registry",
 // "user.registry"), key and value names compared without case, values stored with their type
-// and bytes as given. Every call reads the file afresh, so what another program of the suite
-// wrote is seen at once; every change rewrites the file atomically under a lock shared by
-// the suite's processes. Names are UTF-16 (char16_t).
+// and bytes as given. Every call sees the file as stored now, so what another program of the
+// suite wrote is seen at once (the file is read again when it changed, not on every call);
+// every change rereads and rewrites the file atomically under a lock shared by the suite's
+// processes. Names are UTF-16 (char16_t).
 //
 // A key opened for writing (KEY_SET_VALUE, KEY_CREATE_SUB_KEY or more) fails with
 // ERROR_ACCESS_DENIED when the store cannot be written; a change that cannot be saved

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -194,6 +195,8 @@ std::optional<std::vector<BYTE>> hexBytes(std::string_view text)
 
 bool isValidUtf8(std::string_view text)
 {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; }))
+        return true;
     return utf16ToUtf8(utf8ToUtf16(text)) == text;
 }
 
@@ -252,13 +255,31 @@ RegistryHive RegistryHive::parse(std::string_view text)
         std::u16string name;
         RegistryValue value;
         if (current && readValueLine(line, name, value)) {
-            if (!hive.value(current->path, name))
-                current->values.emplace_back(std::move(name), std::move(value));
+            current->values.emplace_back(std::move(name), std::move(value));
             continue;
         }
         (current ? current->unreadLines : hive.unreadPreamble_).emplace_back(raw);
     }
+    for (auto& key : hive.keys_)
+        dropRepeatedValues(key);
     return hive;
+}
+
+// The first of two values of one name holds, as the first line of a key does.
+void RegistryHive::dropRepeatedValues(Key& key)
+{
+    if (key.values.size() < 2)
+        return;
+    std::unordered_set<std::u16string> seen;
+    size_t kept = 0;
+    for (size_t i = 0; i < key.values.size(); ++i) {
+        if (!seen.insert(foldedCopy(key.values[i].first)).second)
+            continue;
+        if (kept != i)
+            key.values[kept] = std::move(key.values[i]);
+        ++kept;
+    }
+    key.values.resize(kept);
 }
 
 bool RegistryHive::readValueLine(std::string_view line, std::u16string& name, RegistryValue& value)
@@ -332,9 +353,15 @@ std::string RegistryHive::serialize() const
 
 RegistryHive::Key* RegistryHive::findKey(std::u16string_view path)
 {
-    auto it = std::find_if(
-        keys_.begin(), keys_.end(), [&](const Key& key) { return equalsIgnoringCase(key.path, path); });
-    return it == keys_.end() ? nullptr : &*it;
+    auto found = index_.find(foldedCopy(path));
+    return found == index_.end() ? nullptr : &keys_[found->second];
+}
+
+void RegistryHive::reindex()
+{
+    index_.clear();
+    for (size_t i = 0; i < keys_.size(); ++i)
+        index_.emplace(foldedCopy(keys_[i].path), i);
 }
 
 const RegistryHive::Key* RegistryHive::findKey(std::u16string_view path) const
@@ -356,8 +383,10 @@ bool RegistryHive::createKey(std::u16string_view path)
         end = normal.find(u'\\', end + 1);
         auto prefix = std::u16string_view(normal).substr(0, end);
         created = !findKey(prefix);
-        if (created)
+        if (created) {
             keys_.push_back(Key{std::u16string(prefix), {}, {}});
+            index_.emplace(foldedCopy(prefix), keys_.size() - 1);
+        }
     }
     return created;
 }
@@ -369,6 +398,7 @@ bool RegistryHive::removeKey(std::u16string_view path)
         return false;
     std::erase_if(keys_,
         [&](const Key& key) { return equalsIgnoringCase(key.path, normal) || isUnder(key.path, normal); });
+    reindex();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr DWORD REG_NONE = 0;
@@ -61,10 +62,13 @@ private:
     };
 
     Key* findKey(std::u16string_view path);
+    void reindex();
+    static void dropRepeatedValues(Key& key);
     const Key* findKey(std::u16string_view path) const;
     static bool readValueLine(std::string_view line, std::u16string& name, RegistryValue& value);
     static std::string valueLine(const std::u16string& name, const RegistryValue& value);
 
     std::vector<std::string> unreadPreamble_;
-    std::vector<Key> keys_;
+    std::vector<Key> keys_; // in the file's order
+    std::unordered_map<std::u16string, size_t> index_; // folded path to its place in keys_
 };

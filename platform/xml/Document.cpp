@@ -1,11 +1,11 @@
 #include "platform/xml/Document.h"
 
-#include <cstdio>
+#include "platform/base/AtomicFile.h"
+
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
 #include <system_error>
-#include <unistd.h>
 
 namespace xml {
 
@@ -128,27 +128,7 @@ std::string Document::text() const
 
 bool Document::save(const std::string& path) const
 {
-    const std::string bytes = text();
-    const std::string temporary = path + ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, text());
 }
 
 LoadResult Document::load(std::string_view bytes, const Limits& limits, ElementIndex* elements)

@@ -62,8 +62,9 @@ public:
 
     // The whole document as UTF-8 text.
     std::string text() const;
-    // Writes text() to the path through a temporary file beside it, so that a failed write
-    // never leaves a truncated file in place. False when the file cannot be written.
+    // Writes text() to the path atomically (see writeFileAtomically): a crash or a power cut
+    // leaves the old file or the new one, and a replaced file keeps its permissions. False
+    // when the file cannot be written; it is then as it was.
     bool save(const std::string& path) const;
 
     // Replaces the content by the parsed bytes. On failure the document is left empty. When

@@ -1,5 +1,6 @@
 #include "platform/settings/Profile.h"
 
+#include "platform/settings/tests/ProcessTools.h"
 #include "platform/settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -198,8 +201,62 @@ TEST_F(ProfileTest, FailingWritesSaySoAndLeaveFilesAlone)
     write("plain.ini", "[S]\r\nK=1\r\n");
     EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"2\r\nAdmin=1", file("plain.ini").c_str()));
     EXPECT_EQ(read("plain.ini"), "[S]\r\nK=1\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3)
-        << "no temporary left";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() != ".lock")
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 3u) << "no temporary left";
+}
+
+std::u16string keyName(char16_t prefix, int number)
+{
+    const std::string digits = std::to_string(number);
+    return prefix + std::u16string(digits.begin(), digits.end());
+}
+
+TEST_F(ProfileTest, ProcessesWritingOneFileKeepAllKeys)
+{
+    const auto path = file("shared.ini");
+    auto writeKeys = [&](char16_t prefix) {
+        bool all = true;
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string key = keyName(prefix, i);
+            all = WritePrivateProfileStringW(u"S", key.c_str(), u"1", path.c_str()) && all;
+        }
+        return all;
+    };
+    const pid_t child = startChild([&] { return writeKeys(u'c'); });
+    EXPECT_TRUE(writeKeys(u'p'));
+    ASSERT_TRUE(childSucceeded(child));
+
+    for (char16_t prefix : {u'c', u'p'}) {
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string key = keyName(prefix, i);
+            EXPECT_EQ(GetPrivateProfileIntW(u"S", key.c_str(), 0, path.c_str()), 1u)
+                << std::string(key.begin(), key.end());
+        }
+    }
+}
+
+TEST_F(ProfileTest, ReadsTheFileOncePerChange)
+{
+    std::string text = "[Big]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    write("big.ini", text);
+    settleFile(folder / "big.ini");
+    const auto path = file("big.ini");
+
+    EXPECT_EQ(GetPrivateProfileIntW(u"Big", u"Key19999", 0, path.c_str()), 19999u);
+    const uint64_t before = bytesReadByProcess();
+    EXPECT_EQ(GetPrivateProfileIntW(u"big", u"key19998", 0, path.c_str()), 19998u);
+    EXPECT_LT(bytesReadByProcess() - before, text.size() / 2) << "the unchanged file was read again";
+
+    ASSERT_TRUE(childSucceeded(
+        startChild([&] { return WritePrivateProfileStringW(u"Big", u"Key1", u"changed", path.c_str()); })));
+    char16_t buffer[16];
+    GetPrivateProfileStringW(u"Big", u"Key1", u"", buffer, 16, path.c_str());
+    EXPECT_EQ(std::u16string(buffer), u"changed");
 }
 
 } // namespace

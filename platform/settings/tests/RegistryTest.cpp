@@ -2,6 +2,7 @@
 
 #include "platform/base/ModulePath.h"
 #include "platform/settings/AppProfile.h"
+#include "platform/settings/tests/ProcessTools.h"
 #include "platform/settings/tests/ReadOnlyFolder.h"
 
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -260,14 +260,9 @@ TEST_F(RegistryTest, ProcessesWritingAtOnceLoseNoValue)
         RegCloseKey(key);
         return all;
     };
-    pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        ::_exit(writeValues(u'c') ? 0 : 1);
+    const pid_t child = startChild([&] { return writeValues(u'c'); });
     EXPECT_TRUE(writeValues(u'p'));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(childSucceeded(child));
 
     HKEY key = nullptr;
     ASSERT_EQ(
@@ -325,6 +320,41 @@ TEST_F(RegistryTest, ProfileValuesLiveUnderTheApplicationKey)
     EXPECT_EQ(profile.GetProfileString(u"Settings", u"Hint", u"gone"), u"gone");
     ASSERT_TRUE(profile.WriteProfileString(u"Settings", nullptr, nullptr));
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"Capture", 9), 9u);
+}
+
+TEST_F(RegistryTest, LargeHiveIsReadOncePerChange)
+{
+    constexpr int kKeys = 5000;
+    std::string text;
+    for (int i = 0; i < kKeys; ++i)
+        text += "[Software\\boardapp\\Key" + std::to_string(i) + "]\n\"Number\"=dword:00000001\n";
+    fs::create_directories(root);
+    std::ofstream(root / "machine.registry", std::ios::binary) << text;
+    settleFile(root / "machine.registry");
+
+    auto numberOf = [](const char16_t* path) {
+        HKEY key = nullptr;
+        DWORD value = 0, size = sizeof value;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return DWORD(-1);
+        RegQueryValueExW(key, u"number", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        RegCloseKey(key);
+        return value;
+    };
+    EXPECT_EQ(numberOf(u"Software\\boardapp\\Key4999"), 1u);
+    const uint64_t before = bytesReadByProcess();
+    EXPECT_EQ(numberOf(u"SOFTWARE\\boardapp\\key4998"), 1u);
+    EXPECT_LT(bytesReadByProcess() - before, text.size() / 2) << "the unchanged hive was read again";
+
+    ASSERT_TRUE(childSucceeded(startChild([] {
+        HKEY key = nullptr;
+        DWORD two = 2;
+        return RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\Key0", 0, KEY_WRITE, &key)
+            == ERROR_SUCCESS
+            && RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<BYTE*>(&two), 4)
+            == ERROR_SUCCESS;
+    })));
+    EXPECT_EQ(numberOf(u"Software\\boardapp\\Key0"), 2u);
 }
 
 } // namespace

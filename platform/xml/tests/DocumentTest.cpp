@@ -7,6 +7,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -316,6 +319,78 @@ TEST_F(XmlDocumentFile, SavesAndLoadsTheSameBytes)
     EXPECT_FALSE(back.loadFile((dir / "missing.kbx").string()));
     EXPECT_FALSE(back.loadFile(path, {std::size_t(8), 256}));
     EXPECT_FALSE(doc.save((dir / "no-such-folder" / "a.kbx").string()));
+}
+
+// Big enough that two saves of it overlap when two processes save at once.
+void fillBigDocument(Document& doc, const char* mark)
+{
+    Node root = doc.appendRoot(doc.createElement("kov_graphic_doc"));
+    for (int i = 0; i < 20000; ++i)
+        doc.appendChild(root, doc.createElement("graphic")).setAttribute("mark", mark);
+}
+
+std::string contentsOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(XmlDocumentFile, ReplacedFileKeepsItsMode)
+{
+    Document doc;
+    doc.appendRoot(doc.createElement("kov_graphic_doc"));
+    const auto path = dir / "a.kbx";
+    for (mode_t mode : {0600, 0640, 0755}) {
+        std::ofstream(path) << "old";
+        ::chmod(path.c_str(), mode);
+        ASSERT_TRUE(doc.save(path.string()));
+        struct stat info { };
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
+TEST_F(XmlDocumentFile, PlantedLinksAtTemporaryNamesAreNotFollowed)
+{
+    const auto victim = dir / "victim";
+    std::ofstream(victim) << "untouched";
+    const auto path = dir / "a.kbx";
+    for (const char* name : {"a.kbx.saving", ".a.kbx.saving.000000000000"})
+        std::filesystem::create_symlink(victim, dir / name);
+
+    Document doc;
+    doc.appendRoot(doc.createElement("kov_graphic_doc"));
+    ASSERT_TRUE(doc.save(path.string()));
+    ASSERT_TRUE(doc.save(path.string()));
+    EXPECT_EQ(contentsOf(victim), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(contentsOf(path), doc.text());
+}
+
+TEST_F(XmlDocumentFile, ProcessesSavingOnePathAtOnceNeverMixTheirDocuments)
+{
+    Document mine, theirs;
+    fillBigDocument(mine, "mine");
+    fillBigDocument(theirs, "theirs");
+    const auto path = (dir / "a.kbx").string();
+    auto saveRepeatedly = [&](const Document& doc) {
+        bool all = true;
+        for (int i = 0; i < 30; ++i)
+            all = doc.save(path) && all;
+        return all;
+    };
+    pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        ::_exit(saveRepeatedly(theirs) ? 0 : 1);
+    EXPECT_TRUE(saveRepeatedly(mine));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string saved = contentsOf(path);
+    EXPECT_TRUE(saved == mine.text() || saved == theirs.text());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary left";
 }
 
 } // namespace
