@@ -1,6 +1,6 @@
 #include "platform/settings/Profile.h"
 
-#include "platform/settings/tests/ReadOnlyFolder.h"
+#include "platform/testing/ReadOnlyFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
