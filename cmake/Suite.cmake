@@ -98,6 +98,38 @@ function(suite_fuzz name)
   endif()
 endfunction()
 
+# suite_fuzz_with_seeds(<name> SOURCES ... [LIBS ...]
+#   SEED_TOOL <tool> SEED_SOURCES ... [SEED_LIBS ...] SEED_FILE <file>)
+# A fuzz target (as suite_fuzz) whose seed corpus is written at build time by a tool of ours, so
+# that no binary lives in git. The tool is built as a suite_tool and writes the corpus into
+# fuzz-seeds/<name> of the build tree when the tool changes; SEED_FILE is one file it writes
+# there, which stands for the whole corpus. The target <name>_corpus makes it, and both the
+# fuzz target and its replay test wait for it.
+function(suite_fuzz_with_seeds name)
+  cmake_parse_arguments(F "" "SEED_TOOL;SEED_FILE" "SOURCES;LIBS;SEED_SOURCES;SEED_LIBS" ${ARGN})
+  if(NOT SUITE_TESTS AND NOT SUITE_FUZZ)
+    return()
+  endif()
+  if(NOT F_SEED_TOOL OR NOT F_SEED_SOURCES OR NOT F_SEED_FILE)
+    message(FATAL_ERROR "suite_fuzz_with_seeds(${name}): SEED_TOOL, SEED_SOURCES and SEED_FILE are needed")
+  endif()
+  suite_sources_present(present ${F_SOURCES} ${F_SEED_SOURCES})
+  if(NOT present)
+    return()
+  endif()
+  suite_tool(${F_SEED_TOOL} SOURCES ${F_SEED_SOURCES} LIBS ${F_SEED_LIBS})
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+  add_custom_command(OUTPUT ${corpus}/${F_SEED_FILE}
+    COMMAND ${F_SEED_TOOL} ${corpus} DEPENDS ${F_SEED_TOOL})
+  add_custom_target(${name}_corpus ALL DEPENDS ${corpus}/${F_SEED_FILE})
+  suite_fuzz(${name} SOURCES ${F_SOURCES} LIBS ${F_LIBS} CORPUS ${corpus})
+  foreach(target ${name} ${name}_replay)
+    if(TARGET ${target})
+      add_dependencies(${target} ${name}_corpus)
+    endif()
+  endforeach()
+endfunction()
+
 # suite_tool(<name> SOURCES ... [LIBS ...]): a build helper, kept out of the install image.
 function(suite_tool name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})

@@ -1,8 +1,8 @@
 // One 1920x1080 4:2:2 MJPEG camera frame decoded to packed BGR, through Jpegdecode and
 // through a bare libavcodec + swscale loop doing the same work; the ratio of the two is the
 // wrapper's cost and should stay at most 1.1.
+#include "platform/testing/MjpegEncoder.h"
 #include "support/jpeg/Jpegdecode.h"
-#include "support/jpeg/tests/MjpegEncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/SimulatedCaptureDevices.h"
 #include "platform/capture/V4l2CaptureDevices.h"
+#include "platform/testing/SourceFiles.h"
 #include "platform/usb/CommandChannelDevices.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usb/SimulatedCommandChannelDevice.h"
@@ -69,7 +70,7 @@ public:
 
     void UseDeviceEnum(const char* fixture)
     {
-        const std::filesystem::path from = std::filesystem::path(CAMLINK_FIXTURES) / fixture;
+        const std::filesystem::path from = suitetest::SourcePath("camera/sdk/tests/fixtures") / fixture;
         std::filesystem::copy_file(
             from, folder_ / "DeviceEnum.ini", std::filesystem::copy_options::overwrite_existing);
     }

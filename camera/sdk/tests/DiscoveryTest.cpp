@@ -1,6 +1,6 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/tests/CameraRig.h"
-#include "platform/capture/tests/FakeSysfs.h"
+#include "platform/testing/FakeSysfs.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "canvas/archive/ArchiveText.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
+#include "platform/testing/SourceFiles.h"
 
 #include <charconv>
 #include <gtest/gtest.h>
@@ -31,11 +32,8 @@ TEST(LxDocArchiver, WritesTypedChildrenUnderTheRoot)
     writer.SetObjectValue(QString::fromUtf8("Seite \xC3\xBC <1>"));
     writer.encodeObject();
 
-    EXPECT_EQ(writer.m_document.text(),
-        std::string(kHeader)
-            + "<kov_canvas><kov_size class_id=\"string\">{800.000000, 600.000000}"
-              "</kov_size><kov_title class_id=\"string\">Seite \xC3\xBC &lt;1&gt;"
-              "</kov_title></kov_canvas>");
+    EXPECT_EQ(
+        writer.m_document.text(), suitetest::SourceText("canvas/archive/tests/files/typed-children.xml"));
 }
 
 TEST(LxDocArchiver, AppendingWithoutParentIsAnError)
@@ -62,21 +60,14 @@ TEST(LxDocArchiver, FreshWriterRootMovesIntoTheOuterList)
         fresh.m_document.appendRoot(fresh.m_current);
         outer.m_document.appendChild(outer.m_current, fresh.m_document.root());
     }
-    EXPECT_EQ(outer.m_document.text(),
-        std::string(kHeader)
-            + "<kov_graphic-list><kov_graphic class_id=\"a\"/>"
-              "<kov_graphic class_id=\"b\"/></kov_graphic-list>");
+    EXPECT_EQ(outer.m_document.text(), suitetest::SourceText("canvas/archive/tests/files/graphic-list.xml"));
 }
 
 class LxDocUNArchiverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            reader.LoadXML("<kov_graphic id='outer' angle='12.5'><kov_graphic-list class_id='array'>"
-                           "<kov_graphic id='inner'><kov_frame class_id='string'>{{1, 2}, {3, 4}}</kov_frame>"
-                           "</kov_graphic></kov_graphic-list><kov_frame class_id='string'>late</kov_frame>"
-                           "<kov_graphic_doc/></kov_graphic>"));
+        ASSERT_TRUE(reader.LoadXML(suitetest::SourceText("canvas/archive/tests/files/nested-graphics.xml")));
         ASSERT_TRUE(reader.decodeObject());
     }
     LxDocUNArchiver reader;

@@ -6,6 +6,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GroupGraphic.h"
+#include "platform/testing/SourceFiles.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -108,19 +109,7 @@ TEST_F(GraphicArchiveTest, CommonElementInItsOrder)
     g.graphicData.linkURL = QStringLiteral("http://a/?b&c");
     g.lockItem.moveLocked = 1;
 
-    EXPECT_EQ(write(g),
-        "<?xml version='1.0'   encoding='UTF-8'?><kov_graphic angle=\"0.000000\" opacity=\"0.500000\" "
-        "flipped_horizontally=\"No\" flipped_vertically=\"No\" draws_fill=\"No\" draws_stroke=\"YES\" "
-        "hidden=\"NO\" "
-        "movable=\"No\" resizable=\"YES\" rotatable=\"YES\" erasable=\"YES\" infinite_clone=\"No\" "
-        "draws_background=\"No\" open_url_by_click_icon=\"YES\" play_audio_by_click_icon=\"YES\" "
-        "stroke_width=\"3.000000\" line_style=\"2\" head_style=\"1\" tail_style=\"2\" "
-        "class_id=\"probe_graphic\">"
-        "<kov_frame class_id=\"string\">{{10.000000, 20.000000}, {300.000000, 40.000000}}</kov_frame>"
-        "<kov_fill_color class_id=\"color\">{1.000000, 0.501961, 0.000000, 0.250980}</kov_fill_color>"
-        "<kov_stroke_color class_id=\"color\">{0.000000, 0.000000, 0.000000, 0.000000}</kov_stroke_color>"
-        "<kov_link_URL class_id=\"string\">http://a/?b&amp;c</kov_link_URL>"
-        "<kov_embedded_audio_URL class_id=\"string\"/><kov_URL class_id=\"string\"/></kov_graphic>");
+    EXPECT_EQ(write(g), suitetest::SourceText("canvas/archive/tests/files/probe-graphic.xml"));
 
     Graphic* back = read(write(g));
     ASSERT_NE(back, nullptr);
@@ -268,11 +257,7 @@ TEST_F(GroupArchiveTest, NestedGroupInATurnedGroupKeepsItsAngle)
 TEST_F(GroupArchiveTest, UnknownMemberClassEndsTheMemberList)
 {
     const std::string text
-        = "<kov_graphic class_id='group_graphic'><kov_frame>{{0, 0}, {5, 5}}</kov_frame>"
-          "<kov_graphic-list class_id='array'>"
-          "<kov_graphic class_id='probe_graphic'/><kov_graphic/>"
-          "<kov_graphic class_id='probe_graphic'/><kov_graphic class_id='no_such_graphic'/>"
-          "<kov_graphic class_id='probe_graphic'/></kov_graphic-list></kov_graphic>";
+        = suitetest::SourceText("canvas/archive/tests/files/group-with-unknown-member.xml");
     Graphic* back = read(text);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->subgraphics.size(), 2u);

@@ -8,6 +8,7 @@
 #include "canvas/graphics/SpotlightGraphic.h"
 #include "canvas/shapes/RectGraphic.h"
 #include "canvas/shapes/ShapeGraphic.h"
+#include "platform/testing/SourceFiles.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,24 +20,6 @@ namespace {
 // A 1 x 1 PNG picture.
 constexpr const char* kPng
     = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
-
-std::string rootGraphic(const char* frame, const std::string& list)
-{
-    return std::string(
-               "<kov_root_graphic angle=\"0.000000\" opacity=\"1.000000\" flipped_horizontally=\"NO\" "
-               "flipped_vertically=\"NO\" draws_background=\"NO\" draws_stroke=\"YES\" hidden=\"NO\" "
-               "movable=\"YES\" resizable=\"YES\" rotatable=\"YES\" erasable=\"YES\" draws_fill=\"NO\" "
-               "open_url_by_click_icon=\"YES\" play_audio_by_click_icon=\"YES\" stroke_width=\"1.000000\" "
-               "line_style=\"0\" class_id=\"graphic\"><kov_frame class_id=\"string\">")
-        + frame
-        + "</kov_frame><kov_background_color class_id=\"color\">{0.000000, 0.000000, 0.000000, 0.000000}"
-          "</kov_background_color><kov_stroke_color class_id=\"color\">{0.000000, 0.000000, 0.000000, "
-          "0.000000}"
-          "</kov_stroke_color>"
-        + (list.empty() ? "<kov_graphic-list class_id=\"array\"/>"
-                        : "<kov_graphic-list class_id=\"array\">" + list + "</kov_graphic-list>")
-        + "</kov_root_graphic>";
-}
 
 class PageArchiveTest : public ::testing::Test {
 protected:
@@ -119,43 +102,7 @@ TEST_F(PageArchiveTest, TwoPageDocumentLayout)
     two->spotlightGraphic->frame = paint::RectF(90, 90, 150, 200);
 
     const std::string text = save(document);
-    EXPECT_EQ(text,
-        "<?xml version='1.0'   encoding='UTF-8'?><kov_graphic_doc platform=\"Windows\" "
-        "archiver_version=\"1.5\">"
-        "<kov_document class_id=\"document\"><kov_canvas-list class_id=\"array\">"
-        "<kov_canvas kov_background_mode=\"0\" class_id=\"voting_canvas\" "
-        "kov_voting_countdown_indicator_type=\"0\" "
-        "kov_voting_response_counter_type=\"0\" kov_voting_need_to_countdown=\"YES\" "
-        "kov_voting_is_anonymous=\"YES\" "
-        "kov_voting_question_type=\"0\" kov_voting_choice_number_type=\"0\" kov_spotlight_index=\"1\" "
-        "kov_spotlight_angle=\"15.000000\" kov_spotlight_stroke_width=\"2.000000\" "
-        "kov_spotlight_opaque=\"0.600000\">"
-        "<kov_size class_id=\"string\">{1024.000000, 768.000000}</kov_size>"
-        "<kov_title class_id=\"string\">One</kov_title>"
-        "<kov_shade_rect class_id=\"string\">{{-724.000000, 0.000000}, {1024.000000, "
-        "768.000000}}</kov_shade_rect>"
-        "<kov_shade_opacity class_id=\"number\">0.800000</kov_shade_opacity>"
-        "<kov_spotlight_shape_rect class_id=\"string\">{{10.000000, 20.000000}, {300.000000, 40.000000}}"
-        "</kov_spotlight_shape_rect><kov_identifier class_id=\"string\">Canvas</kov_identifier>"
-            + rootGraphic("{{0.000000, 0.000000}, {1024.000000, 768.000000}}", "")
-            + "</kov_canvas>"
-              "<kov_canvas kov_background_mode=\"0\" class_id=\"voting_canvas\" "
-              "kov_voting_countdown_indicator_type=\"-1\" kov_voting_response_counter_type=\"0\" "
-              "kov_voting_need_to_countdown=\"NO\" kov_voting_is_anonymous=\"NO\" "
-              "kov_voting_question_type=\"2\" "
-              "kov_voting_choice_number_type=\"1\" kov_spotlight_index=\"-1\" "
-              "kov_spotlight_angle=\"0.000000\" "
-              "kov_spotlight_stroke_width=\"0.000000\" kov_spotlight_opaque=\"0.200000\">"
-              "<kov_size class_id=\"string\">{800.000000, 600.000000}</kov_size>"
-              "<kov_title class_id=\"string\">Two</kov_title>"
-              "<kov_shade_rect class_id=\"string\">{{0.000000, 0.000000}, {0.000000, "
-              "0.000000}}</kov_shade_rect>"
-              "<kov_shade_opacity class_id=\"number\">1.000000</kov_shade_opacity>"
-              "<kov_spotlight_shape_rect class_id=\"string\">{{90.000000, 90.000000}, {150.000000, "
-              "200.000000}}"
-              "</kov_spotlight_shape_rect><kov_identifier class_id=\"string\">Voting_Canvas</kov_identifier>"
-            + rootGraphic("{{0.000000, 0.000000}, {800.000000, 600.000000}}", "")
-            + "</kov_canvas></kov_canvas-list></kov_document></kov_graphic_doc>");
+    EXPECT_EQ(text, suitetest::SourceText("canvas/archive/tests/files/two-page-document.xml"));
 
     int read = 0;
     std::unique_ptr<LxDocument> back = load(text, &read);

@@ -7,6 +7,7 @@
 #include "canvas/document/CCanvasData.h"
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"

@@ -1,6 +1,6 @@
 #include "canvas/media/CWmvStream.h"
 
-#include "platform/media/tests/MediaFixtures.h"
+#include "platform/testing/MediaFixtures.h"
 
 #include <QImage>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "canvas/media/VideoGraphic.h"
 #include "canvas/media/tests/FakeFlashPlugin.h"
 #include "platform/audio/SimulatedAudio.h"
-#include "platform/media/tests/AviClipWriter.h"
 #include "platform/settings/Registry.h"
+#include "platform/testing/AviClipWriter.h"
 #include "platform/ui/CWnd.h"
 
 #include <QFile>
@@ -52,6 +52,9 @@ private:
     std::optional<std::string> saved;
 };
 
+// The fake plug-in library's path, which the test target names (FlashFixtures.cpp).
+const char* FakePluginLibrary();
+
 inline void UsePluginLibrary(const char* path)
 {
     const std::u16string name = QString::fromUtf8(path).toStdU16String();
@@ -77,7 +80,7 @@ protected:
         Graphic::GraphicInit();
         audio::UseSimulatedAudio(std::make_shared<audio::SimulatedAudio>());
         resetFakeFlashLog();
-        UsePluginLibrary(FAKE_FLASH_PLUGIN);
+        UsePluginLibrary(FakePluginLibrary());
         ASSERT_EQ(FlashReader().InitializeNPSWFLibrary(), 1);
         page = new Canvas(nullptr, nullptr, nullptr);
         document->insertCanvas(-1, {page, nullptr});

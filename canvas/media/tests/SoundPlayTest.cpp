@@ -3,7 +3,7 @@
 #include "canvas/media/CSoundPlay.h"
 #include "canvas/media/tests/WaveFixtures.h"
 #include "platform/audio/SimulatedAudio.h"
-#include "platform/media/tests/MediaFixtures.h"
+#include "platform/testing/MediaFixtures.h"
 #include "platform/testing/PumpEvents.h"
 
 #include <cstring>

@@ -6,6 +6,7 @@
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/tests/PictureFixtures.h"
 #include "platform/paint/Graphics.h"
+#include "platform/testing/SourceFiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -113,15 +114,7 @@ TEST_F(VideoGraphicTest, CloseButtonOnTheTopEdge)
 
 TEST_F(VideoGraphicTest, ReadingAFlashElement)
 {
-    const std::string text
-        = "<kov_graphic angle=\"0.000000\" opacity=\"1.000000\" class_id=\"flash_graphic\">"
-          "<kov_frame class_id=\"string\">{{40.000000, 20.000000}, {300.000000, 200.000000}}"
-          "</kov_frame><kov_URL class_id=\"string\"></kov_URL>"
-          "<flash_graphic_filepath class_id=\"string\">/movies/intro film.swf"
-          "</flash_graphic_filepath>"
-          "<flash_graphic_cachedImage class_id=\"image\">iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAYAAAB/"
-          "qH1jAAAAFElEQVR4nGP4z8DwH4Sh1H8GdAEABykP8fcOk50AAAAASUVORK5CYII="
-          "</flash_graphic_cachedImage></kov_graphic>";
+    const std::string text = suitetest::SourceText("canvas/media/tests/files/flash-graphic.xml");
     std::unique_ptr<Graphic> read = Reread(text);
     auto* item = dynamic_cast<VideoGraphic*>(read.get());
     ASSERT_NE(item, nullptr);

@@ -4,6 +4,7 @@
 #include "canvas/text/VotingQuestionGraphic.h"
 #include "canvas/text/WebLinkGraphic.h"
 #include "canvas/text/tests/TextFixtures.h"
+#include "platform/testing/SourceFiles.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -225,11 +226,7 @@ TEST(TextKinds, AVotingChoiceCloneHasItsIndexAndFlagButNoLink)
 TEST(TextKinds, AnElementWithoutRichTextReadsAsAnEmptyBox)
 {
     Page page;
-    const char* text
-        = R"(<kov_graphic_doc platform="Windows" archiver_version="1.0"><kov_graphic angle="0.000000" )"
-          R"(opacity="0.500000" draws_stroke="YES" movable="No" class_id="text_graphic">)"
-          R"(<kov_frame class_id="string">{{10.000000, 20.000000}, {150.000000, 40.000000}}</kov_frame>)"
-          R"(</kov_graphic></kov_graphic_doc>)";
+    const std::string text = suitetest::SourceText("canvas/text/tests/files/text-graphic.xml");
     for (const char* classId : {"text_graphic", "url_graphic", "audio_graphic", "voting_choice_graphic"}) {
         SCOPED_TRACE(classId);
         std::string element(text);

@@ -4,8 +4,8 @@
 #include "platform/capture/ExtensionUnitControl.h"
 #include "platform/capture/UvcDescriptors.h"
 #include "platform/capture/V4l2CaptureDevices.h"
-#include "platform/capture/tests/FakeSysfs.h"
 #include "platform/capture/tests/UvcDescriptorBytes.h"
+#include "platform/testing/FakeSysfs.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

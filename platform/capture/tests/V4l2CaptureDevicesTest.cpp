@@ -1,6 +1,6 @@
 #include "platform/capture/V4l2CaptureDevices.h"
 
-#include "platform/capture/tests/FakeSysfs.h"
+#include "platform/testing/FakeSysfs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

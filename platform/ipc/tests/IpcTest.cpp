@@ -6,8 +6,8 @@
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ipc/WireFrame.h"
-#include "platform/ipc/tests/PeerProcess.h"
-#include "platform/ipc/tests/RuntimeDirFixture.h"
+#include "platform/testing/PeerProcess.h"
+#include "platform/testing/RuntimeDirFixture.h"
 
 #include <atomic>
 #include <chrono>

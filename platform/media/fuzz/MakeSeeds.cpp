@@ -1,6 +1,6 @@
 // Writes the media fuzz target's seeds into the folder given: small files of each kind the
 // reader meets, made by FFmpeg's encoders.
-#include "platform/media/tests/MediaFixtures.h"
+#include "platform/testing/MediaFixtures.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "platform/media/AviFile.h"
 
-#include "platform/media/tests/AviClipWriter.h"
+#include "platform/testing/AviClipWriter.h"
 
 #include <cstdlib>
 #include <cstring>

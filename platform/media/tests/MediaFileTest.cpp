@@ -1,6 +1,6 @@
 #include "platform/media/MediaFile.h"
 
-#include "platform/media/tests/MediaFixtures.h"
+#include "platform/testing/MediaFixtures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/media/WMReader.h"
 
-#include "platform/media/tests/MediaFixtures.h"
+#include "platform/testing/MediaFixtures.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #include "platform/settings/Profile.h"
 
 #include "platform/settings/tests/ProcessTools.h"
-#include "platform/settings/tests/ReadOnlyFolder.h"
+#include "platform/testing/ReadOnlyFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

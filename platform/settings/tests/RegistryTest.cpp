@@ -3,7 +3,7 @@
 #include "platform/base/ModulePath.h"
 #include "platform/settings/AppProfile.h"
 #include "platform/settings/tests/ProcessTools.h"
-#include "platform/settings/tests/ReadOnlyFolder.h"
+#include "platform/testing/ReadOnlyFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

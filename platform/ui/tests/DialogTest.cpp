@@ -2,7 +2,6 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/MessageBox.h"
-#include "support/strings/Langtable.h"
 
 #include <QApplication>
 #include <QTest>
@@ -178,27 +177,6 @@ TEST(MessageBoxTest, PresenterAnswersAndRunsOnTheUiThreadForAnyCaller)
     other.join();
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(shownOn, qApp->thread());
-    SetMessageBoxPresenter(nullptr);
-}
-
-TEST(MessageBoxTest, StringTableBoxesShowThroughThePresenterWithTheirOwner)
-{
-    TestPanel panel;
-    ASSERT_TRUE(panel.Create());
-    CWnd* owner = nullptr;
-    QString shown;
-    UINT shownType = 0;
-    SetMessageBoxPresenter([&](CWnd* o, const QString& text, const QString& caption, UINT type) {
-        owner = o;
-        shown = caption + "|" + text;
-        shownType = type;
-        return IDYES;
-    });
-    zynSetiniFileName(u"");
-    EXPECT_EQ(zynMessageBox(panel.GetSafeHwnd(), u"Messages", u"NoSuchKey", u"NoSuchCaption", 0), IDYES);
-    EXPECT_EQ(owner, &panel);
-    EXPECT_EQ(shown, "Caution!|Caution!");
-    EXPECT_EQ(shownType, MB_ICONERROR);
     SetMessageBoxPresenter(nullptr);
 }
 

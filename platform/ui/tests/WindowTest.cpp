@@ -1,7 +1,8 @@
 #include "platform/ipc/WindowLookup.h"
-#include "platform/ipc/tests/PeerProcess.h"
-#include "platform/ipc/tests/RuntimeDirFixture.h"
+#include "platform/testing/PeerProcess.h"
+#include "platform/testing/PrivateRuntimeDir.h"
 #include "platform/testing/PumpEvents.h"
+#include "platform/testing/RuntimeDirFixture.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/KeyState.h"
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// Every window these tests create goes to a runtime folder of the binary's own.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new suitetest::PrivateRuntimeDir);
 
 using suitetest::PumpUntil;
 

@@ -1,6 +1,6 @@
 // Writes the fuzz target's seed clips into the folder given: small clips of every kind the
 // player reads, and one cut short.
-#include "platform/media/tests/AviClipWriter.h"
+#include "platform/testing/AviClipWriter.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/base/WinTypes.h"
-#include "platform/media/tests/AviClipWriter.h"
+#include "platform/testing/AviClipWriter.h"
 #include "platform/ui/CWnd.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "support/jpeg/Jpegdecode.h"
 
-#include "support/jpeg/tests/MjpegEncoder.h"
+#include "platform/testing/MjpegEncoder.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,11 +1,15 @@
 #include "support/skin/tests/SkinFixture.h"
 
+#include "platform/testing/PrivateRuntimeDir.h"
 #include "platform/ui/UiThread.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
 namespace {
+
+// Every window these tests create goes to a runtime folder of the binary's own.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new suitetest::PrivateRuntimeDir);
 
 QSize sizeOf(UINT id)
 {

@@ -2,7 +2,7 @@
 
 #include "platform/base/ModulePath.h"
 #include "platform/settings/Registry.h"
-#include "platform/settings/tests/ReadOnlyFolder.h"
+#include "platform/testing/ReadOnlyFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

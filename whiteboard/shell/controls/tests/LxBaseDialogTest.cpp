@@ -1,3 +1,4 @@
+#include "platform/testing/PrivateRuntimeDir.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -9,6 +10,9 @@
 #include <QWidget>
 
 namespace {
+
+// Every window these tests create goes to a runtime folder of the binary's own.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new suitetest::PrivateRuntimeDir);
 
 constexpr UINT IDC_CLOSE = 1300;
 

@@ -1,4 +1,4 @@
-#include "platform/media/tests/MediaFixtures.h"
+#include "platform/testing/MediaFixtures.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "platform/ipc/tests/PeerProcess.h"
+#include "platform/testing/PeerProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>

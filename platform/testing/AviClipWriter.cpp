@@ -1,4 +1,4 @@
-#include "platform/media/tests/AviClipWriter.h"
+#include "platform/testing/AviClipWriter.h"
 
 #include "platform/media/FfmpegHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "support/jpeg/tests/MjpegEncoder.h"
+#include "platform/testing/MjpegEncoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

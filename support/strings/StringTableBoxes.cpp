@@ -1,5 +1,7 @@
-// The string tables' message boxes show through this layer's presenter, in every program
-// that links the window layer.
+// The string tables' message boxes show through the window layer's presenter, in every program
+// that installs them.
+#include "support/strings/StringTableBoxes.h"
+
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
@@ -12,9 +14,9 @@ int showStringTableBox(uint64_t owner, const char16_t* text, const char16_t* cap
         QString::fromUtf16(caption ? caption : u""), flags);
 }
 
-const bool registered = [] {
-    zynSetMessageBoxHandler(&showStringTableBox);
-    return true;
-}();
-
 } // namespace
+
+void zynUseWindowMessageBoxes()
+{
+    zynSetMessageBoxHandler(&showStringTableBox);
+}

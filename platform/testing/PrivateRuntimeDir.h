@@ -1,11 +1,17 @@
-// Every window a widget test creates is findable from other processes: its endpoint goes to
-// a runtime folder of the test's own, never the user's.
+#pragma once
+// For widget tests whose windows must stay out of the user's sight: every window a test creates
+// is findable from other processes, and with this environment its endpoint goes to a runtime
+// folder of the test binary's own, never the user's. A test binary registers it once, in one of
+// its files:
+//
+//     const auto* const environment = ::testing::AddGlobalTestEnvironment(new suitetest::PrivateRuntimeDir);
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
-namespace {
+namespace suitetest {
 
 class PrivateRuntimeDir : public ::testing::Environment {
 public:
@@ -28,6 +34,4 @@ private:
     std::string folder_;
 };
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDir);
-
-} // namespace
+} // namespace suitetest
