@@ -251,3 +251,38 @@ TEST(TextImage, AnEmptyTextMakesAnEmptyPictureThatIsReady)
 }
 
 } // namespace
+
+TEST(TextImage, TheWidestFramesTheArchiveAcceptsMakeAPictureWithoutOverflow)
+{
+    // Stored sizes are kept to ten million either way; a picture that large cannot be held,
+    // but working out its sizes must not overflow.
+    const char* frames[] = {
+        "{{0, 0}, {10000000, 40}}",
+        "{{0, 0}, {10000000, 10000000}}",
+        "{{0, 0}, {40, 10000000}}",
+        "{{-10000000, -10000000}, {-10000000, -10000000}}",
+        "{{0, 0}, {1e30, 1e30}}",
+    };
+    Page page;
+    auto stored = std::make_unique<TextGraphic>(0, 0, 120, 60);
+    stored->rtfText = Rtf("one two three four five six seven", 18);
+    const std::string text = GraphicArchive::SingleGraphicText(stored.get());
+    const std::string small = "{{0.000000, 0.000000}, {120.000000, 60.000000}}";
+    ASSERT_NE(text.find(small), std::string::npos);
+    for (const char* frame : frames) {
+        for (int platform : {1, 0}) {
+            page.document.windowsPlatform = platform;
+            std::string wide = text;
+            wide.replace(wide.find(small), small.size(), frame);
+            LxDocUNArchiver reader;
+            ASSERT_TRUE(reader.LoadXML(wide));
+            reader.decodeObject();
+            reader.decodeObjectForKey("kov_graphic");
+            auto* read = new TextGraphic;
+            read->canvas = &page.page;
+            GraphicArchive::ReadUnit(read, reader.SelectObjectForID(0));
+            page.page.rootGraphic->AddSubgraphic(read);
+            EXPECT_EQ(read->pictureReady, 1) << frame;
+        }
+    }
+}
