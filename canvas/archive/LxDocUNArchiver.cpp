@@ -125,14 +125,14 @@ LxDocUNArchiver::~LxDocUNArchiver()
     StopLending();
 }
 
-xml::LoadResult LxDocUNArchiver::LoadFile(const std::string& path)
+xml::Result LxDocUNArchiver::LoadFile(const std::string& path)
 {
     ResetIndex();
     m_scope = {};
     return Indexed(m_document.loadFile(path, {}, &m_index));
 }
 
-xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
+xml::Result LxDocUNArchiver::LoadXML(std::string_view text)
 {
     ResetIndex();
     m_scope = {};
@@ -140,7 +140,7 @@ xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
 }
 
 // The document's elements were listed while it was checked.
-xml::LoadResult LxDocUNArchiver::Indexed(xml::LoadResult loaded)
+xml::Result LxDocUNArchiver::Indexed(xml::Result loaded)
 {
     m_indexed = loaded.ok;
     if (m_indexed && m_index.searchable())

@@ -27,8 +27,8 @@ public:
     LxDocUNArchiver& operator=(const LxDocUNArchiver&) = delete;
 
     // Filling the document. A bad file or text leaves the reader empty and says why.
-    xml::LoadResult LoadFile(const std::string& path);
-    xml::LoadResult LoadXML(std::string_view text);
+    xml::Result LoadFile(const std::string& path);
+    xml::Result LoadXML(std::string_view text);
     // Reads element and its descendants as this reader's whole document. The element's own
     // document must outlive this reader.
     void LoadElement(xml::Node element);
@@ -78,7 +78,7 @@ private:
     void CompleteList();
     void Index();
     void ResetIndex();
-    xml::LoadResult Indexed(xml::LoadResult loaded);
+    xml::Result Indexed(xml::Result loaded);
     // A reader whose index covers its whole document lends parts of it to the readers of
     // elements inside that document (a page's graphics, a group's members) while it lives.
     void Lend();
