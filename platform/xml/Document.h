@@ -63,6 +63,8 @@ public:
 
     // The root element, or null.
     Node root() const;
+    // Whether the node is in this document's tree.
+    bool holds(Node node) const;
 
     // The whole document as UTF-8 text.
     std::string text() const;
@@ -80,7 +82,6 @@ public:
 
 private:
     pugi::xml_document& Doc();
-    bool holds(Node node) const;
     bool isParking(Node node) const;
     Result refuse(std::string message);
 
