@@ -76,6 +76,20 @@ LONG LastRunBottom(TextGraphic& box)
     return bottom;
 }
 
+// The text box of a single-graphic text, read onto the page as a file's page reads it.
+TextGraphic* ReadOntoPage(Page& page, const std::string& text)
+{
+    LxDocUNArchiver reader;
+    EXPECT_TRUE(reader.LoadXML(text));
+    reader.decodeObject();
+    reader.decodeObjectForKey("kov_graphic");
+    auto* read = new TextGraphic;
+    read->canvas = &page.page;
+    GraphicArchive::ReadUnit(read, reader.SelectObjectForID(0));
+    page.page.rootGraphic->AddSubgraphic(read);
+    return read;
+}
+
 TEST(TextImage, TheSecondRunOfALineFollowsTheMeasuredFirstOne)
 {
     const char* face = "DejaVu Sans";
@@ -210,15 +224,7 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
     stored->rtfText = rtf;
     const std::string text = GraphicArchive::SingleGraphicText(stored.get());
 
-    LxDocUNArchiver reader;
-    ASSERT_TRUE(reader.LoadXML(text));
-    reader.decodeObject();
-    reader.decodeObjectForKey("kov_graphic");
-    auto* read = new TextGraphic;
-    read->canvas = &page.page;
-    GraphicArchive::ReadUnit(read, reader.SelectObjectForID(0));
-    page.page.rootGraphic->AddSubgraphic(read);
-
+    TextGraphic* read = ReadOntoPage(page, text);
     EXPECT_FALSE(read->IsFirstInsert());
     EXPECT_EQ(read->frame.Height, float(LastRunBottom(*read) + 20));
     EXPECT_GT(read->frame.Height, 60);
@@ -228,11 +234,7 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
 
     // A file of this platform keeps its stored height.
     page.document.windowsPlatform = 1;
-    auto* same = new TextGraphic;
-    same->canvas = &page.page;
-    GraphicArchive::ReadUnit(same, reader.SelectObjectForID(0));
-    page.page.rootGraphic->AddSubgraphic(same);
-    EXPECT_EQ(same->frame.Height, 60);
+    EXPECT_EQ(ReadOntoPage(page, text)->frame.Height, 60);
 }
 
 TEST(TextImage, AnEmptyTextMakesAnEmptyPictureThatIsReady)
@@ -274,15 +276,7 @@ TEST(TextImage, TheWidestFramesTheArchiveAcceptsMakeAPictureWithoutOverflow)
             page.document.windowsPlatform = platform;
             std::string wide = text;
             wide.replace(wide.find(small), small.size(), frame);
-            LxDocUNArchiver reader;
-            ASSERT_TRUE(reader.LoadXML(wide));
-            reader.decodeObject();
-            reader.decodeObjectForKey("kov_graphic");
-            auto* read = new TextGraphic;
-            read->canvas = &page.page;
-            GraphicArchive::ReadUnit(read, reader.SelectObjectForID(0));
-            page.page.rootGraphic->AddSubgraphic(read);
-            EXPECT_EQ(read->pictureReady, 1) << frame;
+            EXPECT_EQ(ReadOntoPage(page, wide)->pictureReady, 1) << frame;
         }
     }
 }
