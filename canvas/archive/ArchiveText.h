@@ -28,13 +28,15 @@ public:
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     // Stored coordinates and sizes as the model can take them: a value that is not finite
-    // reads as 0, others are kept within plus or minus ten million.
+    // reads as 0, others are kept within plus or minus kCoordinateLimit.
+    static constexpr float kCoordinateLimit = 1e7f;
     static float Coordinate(float value)
     {
-        constexpr float kLimit = 1e7f;
         if (!std::isfinite(value))
             return 0;
-        return value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
+        return value > kCoordinateLimit ? kCoordinateLimit
+            : value < -kCoordinateLimit ? -kCoordinateLimit
+                                        : value;
     }
     // A stored angle: not finite reads as 0; one too large to hold whole degrees is reduced
     // to its remainder of 360.

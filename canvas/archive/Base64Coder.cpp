@@ -123,23 +123,40 @@ bool Base64Coder::Decode(const char* text, unsigned long length)
     return Decode(reinterpret_cast<const unsigned char*>(text), length);
 }
 
-// Turns the characters of a group into their 6-bit values. A pad stands for zero bits in the
-// third and fourth places; anywhere else, like a character outside the alphabet, it is refused.
-bool Base64Coder::LookUpGroup(TempBucket& group, unsigned long count) const
+// A pad stands for zero bits in the third and fourth places of a group; anywhere else, like a
+// character outside the alphabet, it is refused. Checked over the whole text before anything
+// is allocated for it, so a damaged text of any length costs nothing.
+bool Base64Coder::IsValidText(const unsigned char* text, unsigned long length)
+{
+    unsigned long place = 0;
+    for (unsigned long i = 0; i < length; ++i) {
+        if (_IsBadMimeChar(text[i]))
+            continue;
+        const unsigned char value = kDecodeTable[text[i]];
+        if (value == kNotBase64 || (value == kPad && place % 4 < 2))
+            return false;
+        ++place;
+    }
+    return true;
+}
+
+// Turns the characters of a checked group into their 6-bit values.
+void Base64Coder::LookUpGroup(TempBucket& group, unsigned long count) const
 {
     for (unsigned long k = 0; k < count; ++k) {
         const unsigned char value = kDecodeTable[group.nData[k]];
-        if (value == kNotBase64 || (value == kPad && k < 2))
-            return false;
         group.nData[k] = value == kPad ? 0 : value;
     }
-    return true;
 }
 
 bool Base64Coder::Decode(const unsigned char* text, unsigned long length)
 {
     if (!text)
         length = 0;
+    if (!IsValidText(text, length)) {
+        m_decodedLength = 0;
+        return false;
+    }
     if (Aliases(text)) {
         const std::vector<unsigned char> copy(text, text + length);
         return Decode(copy.data(), length);
@@ -155,10 +172,7 @@ bool Base64Coder::Decode(const unsigned char* text, unsigned long length)
         group.Clear();
         std::memcpy(group.nData, in + i, 4);
         group.nSize = 4;
-        if (!LookUpGroup(group, 4)) {
-            AllocDecode(0);
-            return false;
-        }
+        LookUpGroup(group, 4);
         _DecodeRaw(bytes, group);
         _DecodeToBuffer(bytes, m_decodedBuffer.get() + m_decodedLength);
         m_decodedLength += 3;
@@ -168,10 +182,7 @@ bool Base64Coder::Decode(const unsigned char* text, unsigned long length)
         const auto rest = static_cast<unsigned char>(count - i);
         std::memcpy(group.nData, in + i, rest);
         group.nSize = rest;
-        if (!LookUpGroup(group, rest)) {
-            AllocDecode(0);
-            return false;
-        }
+        LookUpGroup(group, rest);
         _DecodeRaw(bytes, group);
         _DecodeToBuffer(bytes, m_decodedBuffer.get() + m_decodedLength);
         m_decodedLength += rest;

@@ -24,8 +24,8 @@ public:
 
     virtual void Encode(const char* bytes, unsigned long length);
     virtual void Encode(const unsigned char* bytes, unsigned long length);
-    // False, with nothing decoded, when the text holds a character outside the alphabet or a
-    // pad character where data must stand.
+    // False, with nothing decoded and nothing allocated, when the text holds a character
+    // outside the alphabet or a pad character where data must stand.
     virtual bool Decode(const char* text, unsigned long length);
     virtual bool Decode(const unsigned char* text, unsigned long length);
 
@@ -51,7 +51,8 @@ protected:
 
 private:
     static void Grow(std::unique_ptr<unsigned char[]>& buffer, unsigned long& capacity, unsigned long size);
-    bool LookUpGroup(TempBucket& group, unsigned long count) const;
+    bool IsValidText(const unsigned char* text, unsigned long length);
+    void LookUpGroup(TempBucket& group, unsigned long count) const;
     bool Aliases(const unsigned char* p) const;
 
     std::unique_ptr<unsigned char[]> m_decodedBuffer;

@@ -118,21 +118,25 @@ uint32_t colourByte(std::string_view part)
 std::mutex g_lendersLock;
 std::vector<const LxDocUNArchiver*> g_lenders;
 
+// The readers of this thread holding a loaded document.
+thread_local std::vector<LxDocUNArchiver*> t_loaded;
+
 } // namespace
 
 LxDocUNArchiver::~LxDocUNArchiver()
 {
     StopLending();
+    Unregister();
 }
 
-xml::LoadResult LxDocUNArchiver::LoadFile(const std::string& path)
+xml::Result LxDocUNArchiver::LoadFile(const std::string& path)
 {
     ResetIndex();
     m_scope = {};
     return Indexed(m_document.loadFile(path, {}, &m_index));
 }
 
-xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
+xml::Result LxDocUNArchiver::LoadXML(std::string_view text)
 {
     ResetIndex();
     m_scope = {};
@@ -140,10 +144,14 @@ xml::LoadResult LxDocUNArchiver::LoadXML(std::string_view text)
 }
 
 // The document's elements were listed while it was checked.
-xml::LoadResult LxDocUNArchiver::Indexed(xml::LoadResult loaded)
+xml::Result LxDocUNArchiver::Indexed(xml::Result loaded)
 {
     m_indexed = loaded.ok;
-    if (m_indexed && m_index.searchable())
+    if (!m_indexed)
+        return loaded;
+    m_pictures.Restart();
+    Register();
+    if (m_index.searchable())
         Lend();
     return loaded;
 }
@@ -154,6 +162,30 @@ void LxDocUNArchiver::LoadElement(xml::Node element)
         throw xml::Error("the reader already holds a document");
     ResetIndex();
     m_scope = element;
+    for (auto loaded = t_loaded.rbegin(); loaded != t_loaded.rend(); ++loaded)
+        if ((*loaded)->m_document.holds(element)) {
+            m_documentPictures = &(*loaded)->m_pictures;
+            break;
+        }
+}
+
+PictureBudget& LxDocUNArchiver::Pictures()
+{
+    return m_documentPictures ? *m_documentPictures : m_pictures;
+}
+
+void LxDocUNArchiver::Register()
+{
+    t_loaded.push_back(this);
+    m_registered = true;
+}
+
+void LxDocUNArchiver::Unregister()
+{
+    if (!m_registered)
+        return;
+    t_loaded.erase(std::find(t_loaded.begin(), t_loaded.end(), this));
+    m_registered = false;
 }
 
 xml::Node LxDocUNArchiver::Root() const
@@ -164,6 +196,8 @@ xml::Node LxDocUNArchiver::Root() const
 void LxDocUNArchiver::ResetIndex()
 {
     StopLending();
+    Unregister();
+    m_documentPictures = nullptr;
     m_index.clear();
     m_indexed = false;
     m_list.clear();

@@ -7,6 +7,7 @@
 
 #include "canvas/archive/ArchiveValue.h"
 #include "canvas/archive/Base64Coder.h"
+#include "canvas/archive/PictureBudget.h"
 #include "platform/paint/PointF.h"
 #include "platform/paint/RectF.h"
 #include "platform/xml/Document.h"
@@ -27,11 +28,15 @@ public:
     LxDocUNArchiver& operator=(const LxDocUNArchiver&) = delete;
 
     // Filling the document. A bad file or text leaves the reader empty and says why.
-    xml::LoadResult LoadFile(const std::string& path);
-    xml::LoadResult LoadXML(std::string_view text);
+    xml::Result LoadFile(const std::string& path);
+    xml::Result LoadXML(std::string_view text);
     // Reads element and its descendants as this reader's whole document. The element's own
-    // document must outlive this reader.
+    // document must outlive this reader. When that document is held by a reader of this
+    // thread, this reader's pictures take from that reader's picture budget.
     void LoadElement(xml::Node element);
+    // The budget the pictures read through this reader take from: m_pictures, or that of the
+    // reader holding the document of its element.
+    PictureBudget& Pictures();
 
     // The root element becomes the current node; null when there is none.
     xml::Node decodeObject();
@@ -72,17 +77,22 @@ public:
     ArchiveValue m_value;
     std::string m_text; // the type name of the node a lookup read last
     Base64Coder m_coder; // turns picture text back into bytes
+    // Shared by the pictures of the document this reader loads; given back at each load.
+    PictureBudget m_pictures;
 
 private:
     xml::Node Root() const;
     void CompleteList();
     void Index();
     void ResetIndex();
-    xml::LoadResult Indexed(xml::LoadResult loaded);
+    xml::Result Indexed(xml::Result loaded);
     // A reader whose index covers its whole document lends parts of it to the readers of
     // elements inside that document (a page's graphics, a group's members) while it lives.
     void Lend();
     void StopLending();
+    // The readers of this thread that hold a loaded document, for the readers of its elements.
+    void Register();
+    void Unregister();
     static bool Borrow(xml::Node element, xml::ElementIndex& into);
     const ArchiveValue* Read(xml::Node element);
     static xml::Node At(const std::vector<xml::Node>& list, int index);
@@ -99,6 +109,8 @@ private:
     bool m_indexed = false;
     bool m_lending = false;
     std::thread::id m_lendingThread;
+    bool m_registered = false;
+    PictureBudget* m_documentPictures = nullptr; // the loading reader's, for an element's reader
     xml::Node m_hintNode;
     xml::AttributeHint m_hint;
 };

@@ -86,12 +86,10 @@ void readBackgroundPicture(Canvas& page, LxDocUNArchiver& unarchiver, const Arch
     page.backgroundMode = 0;
     if (!picture)
         return;
-    const std::string_view text = picture->text();
-    // A damaged picture text is refused by the coder; the page then keeps no picture.
-    if (!unarchiver.m_coder.Decode(text.data(), static_cast<unsigned long>(text.size())))
+    // A damaged picture text, or a picture past the document's budget: the page keeps no picture.
+    std::vector<unsigned char> bytes;
+    if (!G::ReadPicture(unarchiver, *picture, bytes))
         return;
-    std::vector<unsigned char> bytes(unarchiver.m_coder.DecodedMessage(),
-        unarchiver.m_coder.DecodedMessage() + unarchiver.m_coder.m_decodedLength);
     page.SetData(bytes.data(), int64_t(bytes.size()));
     page.backgroundMode = 2;
 }

@@ -50,6 +50,9 @@ int LxDocument::decode(
         LxDocUNArchiver reader;
         reader.LoadElement(element);
         page->decode(reader);
+        // Never opened without the pictures that did not fit: saved again, they would be lost.
+        if (unarchiver.Pictures().Broken())
+            return 0;
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ArchiveValue;
 class Graphic;
@@ -54,6 +55,11 @@ public:
     static int ReadInteger(LxDocUNArchiver& reader, xml::Node node, const char* name);
     // A frame text with every number kept to what the model can take.
     static paint::RectF ReadFrame(const ArchiveValue* value);
+    // The bytes of a picture stored as Base64 text, its pixels taken from the document's
+    // picture budget. False, with bytes empty, when the text is damaged or the picture does
+    // not fit in what is left of the budget.
+    static bool ReadPicture(
+        LxDocUNArchiver& reader, const ArchiveValue& stored, std::vector<unsigned char>& bytes);
     // A stored erase lock means more than it says: with the move lock it locks everything,
     // alone it keeps the aspect.
     static void NormaliseLocks(LockItem& lock);

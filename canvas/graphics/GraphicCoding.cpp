@@ -5,6 +5,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GraphicArchive.h"
+#include "platform/paint/ImageCodec.h"
 
 #include <memory>
 #include <string>
@@ -165,6 +166,23 @@ paint::RectF GraphicArchive::ReadFrame(const ArchiveValue* value)
     const paint::RectF r = LxDocUNArchiver::DecodeFramesizeForBSTR(value);
     return {ArchiveText::Coordinate(r.X), ArchiveText::Coordinate(r.Y), ArchiveText::Coordinate(r.Width),
         ArchiveText::Coordinate(r.Height)};
+}
+
+bool GraphicArchive::ReadPicture(
+    LxDocUNArchiver& reader, const ArchiveValue& stored, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    const std::string_view text = stored.text();
+    Base64Coder& coder = reader.m_coder;
+    if (!coder.Decode(text.data(), static_cast<unsigned long>(text.size())))
+        return false;
+    const unsigned char* decoded = coder.DecodedMessage();
+    const size_t length = coder.m_decodedLength;
+    // Counted by its header, before any pixel of it is decoded.
+    if (!reader.Pictures().Take(paint::StatedPixels(decoded, length)))
+        return false;
+    bytes.assign(decoded, decoded + length);
+    return true;
 }
 
 void GraphicArchive::NormaliseLocks(LockItem& lock)

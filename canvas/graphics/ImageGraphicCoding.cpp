@@ -41,11 +41,8 @@ void ImageGraphic::decode(LxDocUNArchiver& unarchiver)
         stored = unarchiver.decodeObjectForKey("flash_graphic_cachedImage");
     if (!stored)
         return;
-    const std::string_view text = stored->text();
-    // A damaged picture text is refused by the coder and reads as undecodable bytes.
+    // A damaged picture text, or a picture past the document's budget, reads as undecodable bytes.
     std::vector<unsigned char> bytes;
-    if (unarchiver.m_coder.Decode(text.data(), static_cast<unsigned long>(text.size())))
-        bytes.assign(unarchiver.m_coder.DecodedMessage(),
-            unarchiver.m_coder.DecodedMessage() + unarchiver.m_coder.m_decodedLength);
+    GraphicArchive::ReadPicture(unarchiver, *stored, bytes);
     SetData(bytes.data(), int64_t(bytes.size()));
 }

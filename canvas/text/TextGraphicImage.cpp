@@ -128,7 +128,9 @@ void TextGraphic::GenerateImage()
     const RECT clip{0, 0, width, height * 3};
     rich.ModifyStyleEx(0, WS_EX_TRANSPARENT);
     const SIZE himetric = PixelsToHimetric(SIZE{clip.Width(), clip.Height()});
-    const RECT layout{0, 0, himetric.cx * 1000 / 1760, himetric.cy * 1000 / 1760};
+    // Scaled in 64 bits: a box of the widest stored size is a quarter of a billion HIMETRIC.
+    auto scaled = [](LONG extent) { return LONG(int64_t(extent) * 1000 / 1760); };
+    const RECT layout{0, 0, scaled(himetric.cx), scaled(himetric.cy)};
     const RECT frameHimetric{0, 0,
         LONG(frame.Width * 100 * float(GetScreenDeviceCaps(HORZSIZE)) / float(GetScreenDeviceCaps(HORZRES))),
         LONG(

@@ -1,5 +1,6 @@
 // TextGraphic: how the open editor sizes a growing box while its text is typed.
 
+#include "canvas/archive/ArchiveText.h"
 #include "canvas/text/CRicheditDialog.h"
 #include "canvas/text/TextGraphic.h"
 #include "canvas/text/TextGraphicFormat.h"
@@ -7,6 +8,9 @@
 #include "platform/paint/Font.h"
 #include "platform/paint/Graphics.h"
 #include "platform/richtext/RichTextFormats.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,8 +57,9 @@ void TextGraphic::UpdateTextRectCallback()
     if (lines == 1)
         return;
 
-    // The sum of every non-empty line's right edge.
-    int total = 0;
+    // The sum of every non-empty line's right edge, kept to the widest box a file can hold:
+    // the right-aligned lines of a wide box pass the int range after a few hundred.
+    float sum = 0;
     for (int i = 0; i < lines; ++i) {
         const int first = rich.LineIndex(i);
         if (first < 0)
@@ -66,9 +71,10 @@ void TextGraphic::UpdateTextRectCallback()
         const POINT position = rich.PosFromChar(UINT(last));
         rich.SetSel(last, last + 1);
         const paint::SizeF measured = MeasureInEditor(rich.GetSelText(), rich.GetCharFormat(CFM_ALL));
-        total = int(float(total) + float(position.x) + measured.Width);
+        sum = std::min(std::trunc(sum + float(position.x) + measured.Width), ArchiveText::kCoordinateLimit);
     }
     rich.SetSel(kept);
+    int total = int(sum);
 
     int height = 0;
     if (limitedSize == 0) {

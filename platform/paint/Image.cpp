@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QString>
+#include <algorithm>
 
 namespace paint {
 
@@ -31,10 +32,15 @@ bool IsAcceptedFormat(const QByteArray& format)
     return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp" || format == "gif";
 }
 
+int64_t Pixels(const QSize& size)
+{
+    return int64_t(size.width()) * size.height();
+}
+
 bool WithinBound(const QSize& size)
 {
     return size.width() <= kMaxDecodedSide && size.height() <= kMaxDecodedSide
-        && int64_t(size.width()) * size.height() <= kMaxDecodedPixels;
+        && Pixels(size) <= kMaxDecodedPixels;
 }
 
 // A GIF decodes to its logical screen, which its header states apart from the first frame's size.
@@ -69,26 +75,50 @@ const EncoderEntry* FindEncoder(const CLSID& id)
     return &kEncoders[id.Value - 1];
 }
 
+// What the picture's header says it decodes to, in pixels, or why it is not decoded.
+Status ReadStatedPixels(QImageReader& reader, QIODevice& device, int64_t& pixels)
+{
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    if (!IsAcceptedFormat(reader.format()))
+        return UnknownImageFormat;
+    const QSize stated = reader.size();
+    if (!stated.isValid())
+        return GenericError; // a header that does not state a size is damaged
+    const QSize screen = GifScreenSize(device);
+    if (!WithinBound(stated) || !WithinBound(screen))
+        return ValueOverflow;
+    pixels = std::max(Pixels(stated), Pixels(screen));
+    return Ok;
+}
+
 } // namespace
+
+int64_t StatedPixels(const uint8_t* data, size_t length)
+{
+    if (!data || length == 0)
+        return 0;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(length));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    int64_t pixels = 0;
+    return ReadStatedPixels(reader, buffer, pixels) == Ok ? pixels : 0;
+}
 
 std::unique_ptr<Image::Data> DecodePicture(QIODevice& device)
 {
     QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
     // Room for the largest accepted picture at 32 bits a pixel; our own bound below is the real one.
     reader.setAllocationLimit(int(kMaxDecodedPixels * 4 / (1024 * 1024)) + 1);
-    if (!IsAcceptedFormat(reader.format()))
-        return Failed(UnknownImageFormat);
-    const QSize stated = reader.size();
-    if (!stated.isValid())
-        return Failed(GenericError); // a header that does not state a size is damaged
-    if (!WithinBound(stated) || !WithinBound(GifScreenSize(device)))
-        return Failed(ValueOverflow);
+    int64_t stated = 0;
+    if (const Status status = ReadStatedPixels(reader, device, stated); status != Ok)
+        return Failed(status);
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
         return Failed(GenericError);
-    if (!WithinBound(decoded.size()))
+    // Never more than its header said, which is what budgets of several pictures count.
+    if (!WithinBound(decoded.size()) || Pixels(decoded.size()) > stated)
         return Failed(ValueOverflow);
     auto data = std::make_unique<Image::Data>();
     data->dpiX = DotsPerMeterToDpi(decoded.dotsPerMeterX());

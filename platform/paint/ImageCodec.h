@@ -13,6 +13,7 @@
 
 #include "platform/paint/PaintEnums.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ namespace paint {
 
 inline constexpr int kMaxDecodedSide = 16384;
 inline constexpr int64_t kMaxDecodedPixels = 100'000'000;
+
+// The pixels the picture in the bytes decodes to, read from its header alone; 0 when the bytes
+// are no picture that decoding accepts. A decoded picture never holds more.
+int64_t StatedPixels(const uint8_t* data, size_t length);
 
 // Names one encoder of the list; stable for the life of the process.
 struct CLSID {

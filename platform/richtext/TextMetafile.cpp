@@ -57,7 +57,7 @@ int TextMetafile::GetWidth() const
     const double millimetres = GetScreenDeviceCaps(HORZSIZE);
     if (millimetres <= 0)
         return 0;
-    return int(std::lround(frame_.Width() * GetScreenDeviceCaps(HORZRES) / (millimetres * 100)));
+    return int(std::lround(double(frame_.Width()) * GetScreenDeviceCaps(HORZRES) / (millimetres * 100)));
 }
 
 int TextMetafile::GetHeight() const
@@ -65,7 +65,7 @@ int TextMetafile::GetHeight() const
     const double millimetres = GetScreenDeviceCaps(VERTSIZE);
     if (millimetres <= 0)
         return 0;
-    return int(std::lround(frame_.Height() * GetScreenDeviceCaps(VERTRES) / (millimetres * 100)));
+    return int(std::lround(double(frame_.Height()) * GetScreenDeviceCaps(VERTRES) / (millimetres * 100)));
 }
 
 void TextMetafile::Enumerate(paint::Graphics& graphics, const paint::RectF& dest, const EnumerateProc& proc)

@@ -2,6 +2,9 @@
 
 #include "platform/base/AtomicFile.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -33,13 +36,93 @@ pugi::xml_node wrap(Node node)
     return pugi::xml_node(node.handle());
 }
 
+std::string TooLarge(const Limits& limits)
+{
+    return "the document is larger than " + std::to_string(limits.maxBytes) + " bytes";
+}
+std::string TooDeep(const Limits& limits)
+{
+    return "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+}
+std::string TooMany(const Limits& limits)
+{
+    return "the document holds more than " + std::to_string(limits.maxElements) + " elements";
+}
+constexpr const char* kDocumentType = "document type declarations are not accepted";
+
+const char* Find(const char* from, const char* end, std::string_view what)
+{
+    const char* at = std::search(from, end, what.begin(), what.end());
+    return at == end ? nullptr : at;
+}
+
+// What stops the bytes within the limits, or empty: the elements and their nesting counted
+// from the bytes as the parser will read them (to the first zero byte; comments, processing
+// instructions, CDATA sections and quoted attribute values hold no markup). The count is exact
+// for every text the parser accepts; where it cannot go on the text is malformed, and the
+// parser stops there too, so the tree never holds more than was counted.
+std::string MarkupFault(std::string_view bytes, const Limits& limits)
+{
+    if (bytes.empty())
+        return {};
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    if (const void* zero = std::memchr(p, 0, bytes.size()))
+        end = static_cast<const char*>(zero);
+    std::size_t elements = 0;
+    int depth = 0;
+    for (;;) {
+        p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!p || end - p < 2)
+            return {};
+        const std::string_view rest(p, std::size_t(end - p));
+        const char* next = nullptr;
+        if (p[1] == '/') {
+            depth = std::max(depth - 1, 0);
+            next = Find(p, end, ">");
+        } else if (p[1] == '?') {
+            next = Find(p + 2, end, "?>");
+        } else if (rest.starts_with("<!--")) {
+            next = Find(p + 4, end, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            next = Find(p + 9, end, "]]>");
+        } else if (rest.starts_with("<!DOCTYPE")) {
+            return kDocumentType;
+        } else if (p[1] == '!') {
+            return {}; // no markup the parser reads past
+        } else {
+            if (++elements > limits.maxElements)
+                return TooMany(limits);
+            if (++depth > limits.maxDepth)
+                return TooDeep(limits);
+            // To the tag's end, over quoted values; "/>" closes the element again.
+            char previous = 0;
+            for (const char* q = p + 1; q < end && !next; ++q) {
+                if (*q == '"' || *q == '\'') {
+                    q = static_cast<const char*>(std::memchr(q + 1, *q, std::size_t(end - q - 1)));
+                    if (!q)
+                        return {};
+                } else if (*q == '>') {
+                    next = q;
+                    if (previous == '/')
+                        --depth;
+                }
+                previous = *q;
+            }
+        }
+        if (!next)
+            return {};
+        p = next + 1;
+    }
+}
+
 // Why the top level of a parsed document is not one of ours, or null when it is.
 const char* topLevelFault(const pugi::xml_node& document)
 {
     int elements = 0;
     for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_doctype)
-            return "document type declarations are not accepted";
+            return kDocumentType;
         if (n.type() == pugi::node_element && ++elements > 1)
             return "more than one root element";
     }
@@ -126,40 +209,47 @@ std::string Document::text() const
     return out;
 }
 
-bool Document::save(const std::string& path) const
+Result Document::save(const std::string& path, const Limits& limits) const
 {
-    return writeFileAtomically(path, text());
+    const std::string bytes = text();
+    if (bytes.size() > limits.maxBytes)
+        return {false, TooLarge(limits)};
+    if (std::string fault = MarkupFault(bytes, limits); !fault.empty())
+        return {false, std::move(fault)};
+    if (!writeFileAtomically(path, bytes))
+        return {false, "cannot write " + path};
+    return {true, {}};
 }
 
-LoadResult Document::load(std::string_view bytes, const Limits& limits, ElementIndex* elements)
+Result Document::load(std::string_view bytes, const Limits& limits, ElementIndex* elements)
 {
     clear();
     if (elements)
         elements->clear();
     if (bytes.size() > limits.maxBytes)
-        return refuse("the document is larger than " + std::to_string(limits.maxBytes) + " bytes");
-    pugi::xml_parse_result parsed = Doc().load_buffer(bytes.data(), bytes.size(), kParseOptions);
+        return refuse(TooLarge(limits));
+    if (std::string fault = MarkupFault(bytes, limits); !fault.empty())
+        return refuse(std::move(fault));
+    // Read as UTF-8 whatever the bytes look like, as they were counted.
+    pugi::xml_parse_result parsed
+        = Doc().load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return refuse(std::string("malformed XML at byte ") + std::to_string(parsed.offset) + ": "
             + parsed.description());
     if (const char* fault = topLevelFault(*m_doc))
         return refuse(fault);
-    // Without a caller for the index the walk only counts.
-    ElementIndex scratch;
-    ElementIndex& index = elements ? *elements : scratch;
-    const ElementIndex::Shape shape
-        = index.build(Node(m_doc->internal_object()), elements ? limits.maxElements : 0);
-    // Past maxElements the walk has left the index empty already.
-    if (shape.depth > limits.maxDepth) {
-        index.clear();
-        return refuse("elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    if (!elements)
+        return {true, {}};
+    // The bytes were counted already; the walk checks its own count as well.
+    const ElementIndex::Shape shape = elements->build(Node(m_doc->internal_object()), limits.maxElements);
+    if (shape.depth > limits.maxDepth || shape.elements > limits.maxElements) {
+        elements->clear();
+        return refuse(shape.depth > limits.maxDepth ? TooDeep(limits) : TooMany(limits));
     }
-    if (shape.elements > limits.maxElements)
-        return refuse("the document holds more than " + std::to_string(limits.maxElements) + " elements");
     return {true, {}};
 }
 
-LoadResult Document::loadFile(const std::string& path, const Limits& limits, ElementIndex* elements)
+Result Document::loadFile(const std::string& path, const Limits& limits, ElementIndex* elements)
 {
     clear();
     std::error_code error;
@@ -167,7 +257,7 @@ LoadResult Document::loadFile(const std::string& path, const Limits& limits, Ele
     if (error)
         return refuse("cannot read " + path + ": " + error.message());
     if (size > limits.maxBytes)
-        return refuse("the document is larger than " + std::to_string(limits.maxBytes) + " bytes");
+        return refuse(TooLarge(limits));
     std::ifstream in(path, std::ios::binary);
     std::string bytes(size, '\0');
     if (!in || !in.read(bytes.data(), std::streamsize(size)))
@@ -192,7 +282,7 @@ bool Document::isParking(Node node) const
     return m_parking && node == m_parking;
 }
 
-LoadResult Document::refuse(std::string message)
+Result Document::refuse(std::string message)
 {
     clear();
     return {false, std::move(message)};

@@ -1,9 +1,12 @@
 #pragma once
 // An XML document held in memory: built element by element and written out as UTF-8 without
-// indentation, or parsed from outside bytes. Parsing never expands or fetches anything: a
-// document type declaration is refused, entity references other than the five predefined
+// indentation, or parsed from outside UTF-8 bytes. Parsing never expands or fetches anything:
+// a document type declaration is refused, entity references other than the five predefined
 // ones and character references stay text, and documents beyond the stated limits are
-// refused with an error instead of being held.
+// refused with an error instead of being held. The elements and their nesting are counted
+// from the bytes before any tree is built, so a refused document costs no memory beyond its
+// bytes. Saving refuses, before it writes anything, a document that loading with the same
+// limits would refuse.
 
 #include "platform/xml/ElementIndex.h"
 #include "platform/xml/Node.h"
@@ -34,7 +37,8 @@ struct Limits {
     std::size_t maxElements = 8'000'000;
 };
 
-struct LoadResult {
+// The outcome of a load or a save.
+struct Result {
     bool ok = false;
     std::string error; // empty when ok
     explicit operator bool() const { return ok; }
@@ -59,26 +63,28 @@ public:
 
     // The root element, or null.
     Node root() const;
+    // Whether the node is in this document's tree.
+    bool holds(Node node) const;
 
     // The whole document as UTF-8 text.
     std::string text() const;
     // Writes text() to the path atomically (see writeFileAtomically): a crash or a power cut
-    // leaves the old file or the new one, and a replaced file keeps its permissions. False
-    // when the file cannot be written; it is then as it was.
-    bool save(const std::string& path) const;
+    // leaves the old file or the new one, and a replaced file keeps its permissions. Refused,
+    // with the file as it was, when the file cannot be written or when loading it with these
+    // limits would refuse it.
+    Result save(const std::string& path, const Limits& limits = {}) const;
 
     // Replaces the content by the parsed bytes. On failure the document is left empty. When
-    // elements is given it receives the index of the document's elements from the same walk that
-    // checks the limits (left empty on failure); it holds while the document is not changed.
-    LoadResult load(std::string_view bytes, const Limits& limits = {}, ElementIndex* elements = nullptr);
-    LoadResult loadFile(const std::string& path, const Limits& limits = {}, ElementIndex* elements = nullptr);
+    // elements is given it receives the index of the document's elements (left empty on
+    // failure); it holds while the document is not changed.
+    Result load(std::string_view bytes, const Limits& limits = {}, ElementIndex* elements = nullptr);
+    Result loadFile(const std::string& path, const Limits& limits = {}, ElementIndex* elements = nullptr);
     void clear();
 
 private:
     pugi::xml_document& Doc();
-    bool holds(Node node) const;
     bool isParking(Node node) const;
-    LoadResult refuse(std::string message);
+    Result refuse(std::string message);
 
     std::unique_ptr<pugi::xml_document> m_doc;
     Node m_parking; // holds created elements until they are appended

@@ -108,6 +108,14 @@ TEST(Base64Coder, RefusesCharactersOutsideTheAlphabet)
         EXPECT_FALSE(decode(coder, text)) << text;
         EXPECT_EQ(coder.m_decodedLength, 0u) << text;
     }
+
+    // A long text damaged at its very end is refused before any buffer is made for it.
+    Base64Coder fresh;
+    std::string damaged(std::size_t(8) << 20, 'A');
+    damaged.back() = '*';
+    EXPECT_FALSE(decode(fresh, damaged));
+    EXPECT_EQ(fresh.encodedCapacity(), 0u);
+    EXPECT_EQ(fresh.decodedCapacity(), 0u);
 }
 
 TEST(Base64Coder, BuffersGrowInPagesAndAreReused)

@@ -4,10 +4,12 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GroupGraphic.h"
+#include "canvas/graphics/ImageGraphic.h"
 #include "canvas/graphics/PathGraphic.h"
 #include "canvas/graphics/SpotlightGraphic.h"
 #include "canvas/shapes/RectGraphic.h"
 #include "canvas/shapes/ShapeGraphic.h"
+#include "platform/paint/Bitmap.h"
 #include "platform/testing/SourceFiles.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +408,49 @@ TEST_F(PageArchiveTest, SaveLoadSaveIsByteIdentical)
     const std::string second = save(*back);
     EXPECT_EQ(second, first);
     EXPECT_EQ(save(*load(second)), first);
+}
+
+// The pictures of a document share one budget wherever they stand: a page's background, a
+// graphic of another page, a member of a group there. A document whose pictures pass it is
+// refused; those past it are never decoded.
+TEST_F(PageArchiveTest, PicturesOfADocumentShareOneBudget)
+{
+    CodingObject::registerClass("image_graphic", [] { return static_cast<CodingObject*>(new ImageGraphic); });
+    constexpr int64_t kPicture = 400 * 300;
+    paint::Bitmap picture(400, 300);
+    paint::CLSID png;
+    ASSERT_GE(paint::GetEncoderClsid(u"image/png", &png), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(picture.Save(bytes, png), paint::Ok);
+
+    LxDocument document;
+    addPage(document)->SetData(bytes.data(), int64_t(bytes.size()));
+    Canvas* two = addPage(document);
+    two->rootGraphic->AddSubgraphic(new ImageGraphic(0, 0, 40, 30, bytes.data(), int64_t(bytes.size())));
+    auto* group = new GroupGraphic(0, 0, 100, 100);
+    group->AddSubgraphic(new ImageGraphic(50, 50, 40, 30, bytes.data(), int64_t(bytes.size())));
+    two->rootGraphic->AddSubgraphic(group);
+    const std::string text = save(document);
+
+    struct Case {
+        int64_t budget;
+        int read;
+        const char* error;
+    };
+    const Case cases[] = {
+        {3 * kPicture, 1, ""},
+        {3 * kPicture - 1, 0,
+            "the pictures of the document hold more than 359999 pixels; 1 picture was not read"},
+        {kPicture, 0, "the pictures of the document hold more than 120000 pixels; 2 pictures were not read"},
+    };
+    for (const Case& c : cases) {
+        LxDocUNArchiver reader;
+        reader.m_pictures = PictureBudget(c.budget);
+        ASSERT_TRUE(reader.LoadXML(text));
+        LxDocument back;
+        EXPECT_EQ(back.decode(reader, nullptr, nullptr, nullptr), c.read) << c.budget;
+        EXPECT_EQ(reader.Pictures().Error(), c.error) << c.budget;
+    }
 }
 
 } // namespace

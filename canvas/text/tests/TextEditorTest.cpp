@@ -1,3 +1,4 @@
+#include "canvas/archive/ArchiveText.h"
 #include "canvas/document/Observer.h"
 #include "canvas/text/TextGraphicFormat.h"
 #include "canvas/text/WebLinkGraphic.h"
@@ -278,6 +279,32 @@ TEST_F(OpenEditor, ASizeLimitedBoxStopsWideningAtItsLimit)
     EXPECT_EQ(box->frame.Height, 80);
     box->UpdateTextRectCallback();
     EXPECT_EQ(box->frame.Width, 70);
+}
+
+TEST_F(OpenEditor, LineEndsOfTheWidestBoxAddUpWithoutOverflow)
+{
+    // The right-aligned lines of a box as wide as a stored frame each end near its right edge
+    // (the text layout goes to some eight million pixels); three hundred of them pass the int
+    // range. The box widens to the widest frame a file holds instead.
+    box->editState = 0;
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 ");
+    for (int i = 0; i < 300; ++i)
+        rtf += QStringLiteral("a\\par ");
+    Control(*box).SetRTF(rtf + QStringLiteral("}"));
+    Control(*box).SetSel(0, -1);
+    PARAFORMAT2 right;
+    right.dwMask = PFM_ALIGNMENT;
+    right.wAlignment = PFA_RIGHT;
+    Control(*box).SetParaFormat(right);
+    box->frame = RectF(0, 0, ArchiveText::kCoordinateLimit, 40);
+    Control(*box).SetWindowPos(nullptr, 0, 0, 8'000'000, 40, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(Control(*box).GetLineCount(), 300);
+    box->editState = 2;
+    box->editorZoom = 1.0f;
+    dialog().editMode = 1;
+    box->UpdateTextRectCallback();
+    EXPECT_EQ(box->frame.Width, ArchiveText::kCoordinateLimit);
+    EXPECT_EQ(Control(*box).GetWindowRect().Width(), int(ArchiveText::kCoordinateLimit));
 }
 
 TEST_F(OpenEditor, RightClickOnALinkOpensOnlyAWebAddress)

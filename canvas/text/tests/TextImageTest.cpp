@@ -76,6 +76,20 @@ LONG LastRunBottom(TextGraphic& box)
     return bottom;
 }
 
+// The text box of a single-graphic text, read onto the page as a file's page reads it.
+TextGraphic* ReadOntoPage(Page& page, const std::string& text)
+{
+    LxDocUNArchiver reader;
+    EXPECT_TRUE(reader.LoadXML(text));
+    reader.decodeObject();
+    reader.decodeObjectForKey("kov_graphic");
+    auto* read = new TextGraphic;
+    read->canvas = &page.page;
+    GraphicArchive::ReadUnit(read, reader.SelectObjectForID(0));
+    page.page.rootGraphic->AddSubgraphic(read);
+    return read;
+}
+
 TEST(TextImage, TheSecondRunOfALineFollowsTheMeasuredFirstOne)
 {
     const char* face = "DejaVu Sans";
@@ -210,15 +224,7 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
     stored->rtfText = rtf;
     const std::string text = GraphicArchive::SingleGraphicText(stored.get());
 
-    LxDocUNArchiver reader;
-    ASSERT_TRUE(reader.LoadXML(text));
-    reader.decodeObject();
-    reader.decodeObjectForKey("kov_graphic");
-    auto* read = new TextGraphic;
-    read->canvas = &page.page;
-    GraphicArchive::ReadUnit(read, reader.SelectObjectForID(0));
-    page.page.rootGraphic->AddSubgraphic(read);
-
+    TextGraphic* read = ReadOntoPage(page, text);
     EXPECT_FALSE(read->IsFirstInsert());
     EXPECT_EQ(read->frame.Height, float(LastRunBottom(*read) + 20));
     EXPECT_GT(read->frame.Height, 60);
@@ -228,11 +234,7 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
 
     // A file of this platform keeps its stored height.
     page.document.windowsPlatform = 1;
-    auto* same = new TextGraphic;
-    same->canvas = &page.page;
-    GraphicArchive::ReadUnit(same, reader.SelectObjectForID(0));
-    page.page.rootGraphic->AddSubgraphic(same);
-    EXPECT_EQ(same->frame.Height, 60);
+    EXPECT_EQ(ReadOntoPage(page, text)->frame.Height, 60);
 }
 
 TEST(TextImage, AnEmptyTextMakesAnEmptyPictureThatIsReady)
@@ -251,3 +253,30 @@ TEST(TextImage, AnEmptyTextMakesAnEmptyPictureThatIsReady)
 }
 
 } // namespace
+
+TEST(TextImage, TheWidestFramesTheArchiveAcceptsMakeAPictureWithoutOverflow)
+{
+    // Stored sizes are kept to ten million either way; a picture that large cannot be held,
+    // but working out its sizes must not overflow.
+    const char* frames[] = {
+        "{{0, 0}, {10000000, 40}}",
+        "{{0, 0}, {10000000, 10000000}}",
+        "{{0, 0}, {40, 10000000}}",
+        "{{-10000000, -10000000}, {-10000000, -10000000}}",
+        "{{0, 0}, {1e30, 1e30}}",
+    };
+    Page page;
+    auto stored = std::make_unique<TextGraphic>(0, 0, 120, 60);
+    stored->rtfText = Rtf("one two three four five six seven", 18);
+    const std::string text = GraphicArchive::SingleGraphicText(stored.get());
+    const std::string small = "{{0.000000, 0.000000}, {120.000000, 60.000000}}";
+    ASSERT_NE(text.find(small), std::string::npos);
+    for (const char* frame : frames) {
+        for (int platform : {1, 0}) {
+            page.document.windowsPlatform = platform;
+            std::string wide = text;
+            wide.replace(wide.find(small), small.size(), frame);
+            EXPECT_EQ(ReadOntoPage(page, wide)->pictureReady, 1) << frame;
+        }
+    }
+}

@@ -266,6 +266,30 @@ INSTANTIATE_TEST_SUITE_P(Image, RefusalTest,
             "NotAPicture", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, UnknownImageFormat}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Budgets over several pictures count each by its header before any of it decodes.
+TEST(ImageCodec, StatedPixelsAreWhatDecodingMakes)
+{
+    std::vector<uint8_t> smallFrame = GifHeader(2, 2);
+    smallFrame[6] = 40; // a logical screen of 40 x 2 around the 2 x 2 frame
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int64_t pixels;
+    };
+    const Case cases[] = {
+        {"png", Encoded(u"image/png"), 16 * 8},
+        {"bmp", BmpHeader(3, 2), 3 * 2},
+        {"gif screen beyond its frame", smallFrame, 40 * 2},
+        {"beyond the bound", BmpHeader(12000, 9000), 0},
+        {"no picture", {'h', 'e', 'l', 'l', 'o'}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StatedPixels(c.bytes.data(), c.bytes.size()), c.pixels) << c.what;
+        auto decoded = Image::FromBytes(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(int64_t(decoded->GetWidth()) * decoded->GetHeight(), c.pixels) << c.what;
+    }
+}
+
 TEST(Image, MissingFileIsAFailedPicture)
 {
     auto image = Image::FromFile(QStringLiteral("/nonexistent/picture.png"));

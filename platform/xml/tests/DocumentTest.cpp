@@ -3,8 +3,10 @@
 #include "platform/xml/ElementIndex.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -229,12 +231,12 @@ TEST(XmlElementIndex, ListsASubtreeAndHandsOnTheParts)
     EXPECT_EQ(listed(atLoad), "a6 b5 c3 d5 e5 f6 ");
     xml::Limits few;
     few.maxElements = 3;
-    const xml::LoadResult tooMany = loaded.load("<a><b>t<c/><d><e/></d></b><f/></a>", few, &atLoad);
+    const xml::Result tooMany = loaded.load("<a><b>t<c/><d><e/></d></b><f/></a>", few, &atLoad);
     EXPECT_EQ(tooMany.error, "the document holds more than 3 elements");
     EXPECT_TRUE(atLoad.entries().empty());
     xml::Limits shallow;
     shallow.maxDepth = 2;
-    const xml::LoadResult tooDeep = loaded.load("<a><b><c/></b></a>", shallow, &atLoad);
+    const xml::Result tooDeep = loaded.load("<a><b><c/></b></a>", shallow, &atLoad);
     EXPECT_EQ(tooDeep.error, "elements are nested deeper than 2 levels");
     EXPECT_TRUE(atLoad.entries().empty());
 }
@@ -265,10 +267,12 @@ TEST(XmlDocument, RefusesHostileAndBrokenInput)
         {"too deep", deep, {}},
         {"too large", "<a>0123456789</a>", {std::size_t(10), 256}},
         {"too many elements", "<a><b/><b/><b/></a>", {std::size_t(100), 256, 3}},
+        // Its elements could not be counted from the bytes.
+        {"UTF-16", std::string("\xff\xfe<\0a\0/\0>\0", 10), {}},
     };
     for (const Case& c : cases) {
         Document doc;
-        xml::LoadResult result = doc.load(c.bytes, c.limits);
+        xml::Result result = doc.load(c.bytes, c.limits);
         EXPECT_FALSE(result) << c.what;
         EXPECT_FALSE(result.error.empty()) << c.what;
         EXPECT_FALSE(doc.root()) << c.what;
@@ -277,6 +281,34 @@ TEST(XmlDocument, RefusesHostileAndBrokenInput)
     EXPECT_TRUE(atLimit.load("<a><a/></a>", {std::size_t(11), 2}));
     EXPECT_FALSE(atLimit.load("<a><a><a/></a></a>", {std::size_t(100), 2}));
     EXPECT_TRUE(atLimit.load("<a><b/><b/><b/></a>", {std::size_t(100), 256, 4}));
+}
+
+// Each text once, with its elements and their deepest nesting as the parser reads them.
+TEST(XmlDocument, CountsElementsFromTheBytesAsTheParserReadsThem)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t elements;
+        int depth;
+    };
+    const std::vector<Case> cases = {
+        {"nested and empty", "<?xml version='1.0'?><a><b><c/></b><d></d></a>", 4, 3},
+        {"markup in comments, instructions and CDATA", "<a><!-- <b><b> --><?pi <b> ?><![CDATA[<b>]]></a>", 1,
+            1},
+        {"markup in quoted values", "<a x=\"<b>\" y='/>'><c z=\"'\"/></a>", 2, 2},
+        {"a close tag with blanks", "<a><b></b ><c/></a >", 3, 2},
+        {"text with a greater-than sign", "<a>1 > 0<b/></a>", 2, 2},
+        {"nothing after a zero byte", std::string("<a><b/></a>\0<c><c/></c>", 23), 2, 2},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        const std::size_t bytes = c.bytes.size();
+        EXPECT_TRUE(doc.load(c.bytes, {bytes, c.depth, c.elements})) << c.what;
+        EXPECT_FALSE(doc.load(c.bytes, {bytes, c.depth, c.elements - 1})) << c.what;
+        if (c.depth > 1)
+            EXPECT_FALSE(doc.load(c.bytes, {bytes, c.depth - 1, c.elements})) << c.what;
+    }
 }
 
 TEST(XmlDocument, UnknownEntityReferencesStayText)
@@ -391,6 +423,112 @@ TEST_F(XmlDocumentFile, ProcessesSavingOnePathAtOnceNeverMixTheirDocuments)
     const std::string saved = contentsOf(path);
     EXPECT_TRUE(saved == mine.text() || saved == theirs.text());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary left";
+}
+
+long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field))
+            return std::stol(line.substr(std::strlen(field) + 1));
+    return -1;
+}
+
+// How far the process grew above its size before work, at the most.
+long PeakGrowthKiB(const std::function<void()>& work)
+{
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5"; // the peak starts again from the present size
+    reset.flush();
+    EXPECT_TRUE(reset) << "the peak size cannot be reset";
+    const long before = StatusKiB("VmRSS");
+    work();
+    return StatusKiB("VmHWM") - before;
+}
+
+TEST_F(XmlDocumentFile, RefusesTooManyOrTooDeepElementsBeforeBuildingATree)
+{
+    // Ten million elements either way; the tree of either would take over 600 MB. Refused,
+    // they cost at most their bytes read from the file and a little slack.
+    constexpr std::size_t kMillions = 10'000'000;
+    constexpr long kSlackKiB = 16 * 1024;
+    auto repeated = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        out.reserve(piece.size() * times);
+        for (std::size_t i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wide", "<a>" + repeated("<b/>", kMillions) + "</a>",
+            "the document holds more than 8000000 elements"},
+        {"deep", repeated("<a>", kMillions) + repeated("</a>", kMillions),
+            "elements are nested deeper than 256 levels"},
+    };
+    const std::string path = (dir / "big.kbx").string();
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        }
+        Document doc;
+        xml::ElementIndex index;
+        xml::Result result;
+        const long fromMemory = PeakGrowthKiB([&] { result = doc.load(c.bytes, {}, &index); });
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_LT(fromMemory, kSlackKiB) << c.what;
+        const long fromFile = PeakGrowthKiB([&] { result = doc.loadFile(path, {}, &index); });
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_LT(fromFile, long(c.bytes.size() / 1024) + kSlackKiB) << c.what;
+    }
+}
+
+TEST_F(XmlDocumentFile, SavesOnlyWhatLoadingWithTheSameLimitsTakesBack)
+{
+    Document doc;
+    doc.appendProcessingInstruction("xml", "version='1.0'   encoding='UTF-8'");
+    const Node root = doc.appendRoot(doc.createElement("kov_graphic_doc"));
+    const Node page = doc.appendChild(root, doc.createElement("kov_canvas"));
+    doc.appendChild(page, doc.createElement("kov_graphic")).setText("text");
+    doc.appendChild(root, doc.createElement("kov_canvas"));
+    const std::size_t bytes = doc.text().size();
+    const xml::Limits atLimits{bytes, 3, 4};
+
+    const std::string path = (dir / "a.kbx").string();
+    ASSERT_TRUE(doc.save(path, atLimits));
+    Document back;
+    ASSERT_TRUE(back.loadFile(path, atLimits));
+    EXPECT_EQ(whole(back.root()), "text");
+
+    struct Case {
+        const char* what;
+        xml::Limits limits;
+        const char* error;
+    };
+    const Case beyond[] = {
+        {"a byte", {bytes - 1, 3, 4}, "the document is larger than "},
+        {"a level", {bytes, 2, 4}, "elements are nested deeper than 2 levels"},
+        {"an element", {bytes, 3, 3}, "the document holds more than 3 elements"},
+    };
+    for (const Case& c : beyond) {
+        {
+            std::ofstream old(path, std::ios::binary | std::ios::trunc);
+            old << "the old file";
+        }
+        const xml::Result saved = doc.save(path, c.limits);
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_TRUE(saved.error.starts_with(c.error)) << c.what << ": " << saved.error;
+        // The same refusal as reading that text back.
+        EXPECT_EQ(Document().load(doc.text(), c.limits).error, saved.error) << c.what;
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file") << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << c.what;
+    }
 }
 
 } // namespace
