@@ -1,5 +1,6 @@
 #include "canvas/media/FlashReader.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/TextCodec.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
@@ -525,8 +526,7 @@ void FlashReader::GetSwfFileInfo(const QString& path)
     if (compressed) {
         uint8_t length[4] = {};
         readAt(fd, length, 4, 4);
-        const uint64_t declared = uint64_t(length[0]) | uint64_t(length[1]) << 8 | uint64_t(length[2]) << 16
-            | uint64_t(length[3]) << 24;
+        const uint64_t declared = readLE32(length);
         if (declared == 0) {
             ::close(fd);
             return;

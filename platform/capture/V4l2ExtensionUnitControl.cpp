@@ -1,5 +1,7 @@
 #include "platform/capture/V4l2ExtensionUnitControl.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <cerrno>
 #include <linux/usb/video.h>
 #include <linux/uvcvideo.h>
@@ -53,7 +55,7 @@ bool V4l2ExtensionUnitControl::GetLength(uint8_t selector, uint16_t* length)
     uint8_t bytes[2] = {};
     if (!length || !Query(selector, UVC_GET_LEN, bytes, sizeof bytes))
         return false;
-    *length = uint16_t(bytes[0] | bytes[1] << 8);
+    *length = readLE16(bytes);
     return true;
 }
 
