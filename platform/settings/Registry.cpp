@@ -1,5 +1,6 @@
 #include "platform/settings/Registry.h"
 
+#include "platform/base/UniqueFd.h"
 #include "platform/settings/AtomicFile.h"
 #include "platform/settings/SettingsRoot.h"
 
@@ -101,17 +102,10 @@ public:
         std::error_code error;
         fs::create_directories(file.parent_path(), error);
         const auto lockFile = file.parent_path() / ("." + file.filename().string() + ".lock");
-        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) { }
+        fd_.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        while (fd_ && ::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) { }
     }
-    ~HiveLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fd_.valid(); }
 
 private:
     static std::mutex& mutex()
@@ -120,7 +114,8 @@ private:
         return lock;
     }
     std::lock_guard<std::mutex> guard_;
-    int fd_ = -1;
+    // Declared after the guard: the file lock goes before the thread lock.
+    UniqueFd fd_;
 };
 
 // Runs change over the hive as stored now and saves it when change reports a change.
