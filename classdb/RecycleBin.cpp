@@ -1,5 +1,7 @@
 #include "classdb/RecycleBin.h"
 
+#include "platform/base/UniqueFd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -121,13 +123,13 @@ std::optional<std::string> reserveName(const fs::path& trash, const fs::path& it
     for (int attempt = 1; attempt <= kMaxNameTries; ++attempt) {
         const std::string name = candidateName(item, attempt);
         const fs::path infoFile = trash / "info" / (name + ".trashinfo");
-        const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
+        UniqueFd fd(::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd && errno == EEXIST)
             continue;
-        if (fd < 0)
+        if (!fd)
             return std::nullopt;
-        const bool written = writeAll(fd, info);
-        const bool closed = ::close(fd) == 0;
+        const bool written = writeAll(fd.get(), info);
+        const bool closed = fd.close();
         std::error_code error;
         if (written && closed && !fs::exists(fs::symlink_status(trash / "files" / name, error)))
             return name;

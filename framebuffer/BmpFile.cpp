@@ -29,13 +29,8 @@ bool writeBmp(int fd, const BITMAPINFOHEADER& header, const void* bits)
         && writeAll(fd, bits, header.biSizeImage);
 }
 
-int openForWriting(const std::string& path)
+UniqueFd openForWriting(const std::string& path)
 {
     // Truncated: a shorter picture over a longer file must not leave old bytes behind.
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-}
-
-int closeWritten(int fd, int result)
-{
-    return ::close(fd) == 0 ? result : 0;
+    return UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }

@@ -3,21 +3,22 @@
 // picture's own 40-byte header and its pixel rows as held, with no colour table.
 
 #include "platform/base/Dib.h"
+#include "platform/base/UniqueFd.h"
 
 #include <string>
 
 // Writes to an open file; false when a write fails.
 bool writeBmp(int fd, const BITMAPINFOHEADER& header, const void* bits);
 
-int openForWriting(const std::string& path);
-int closeWritten(int fd, int result);
+UniqueFd openForWriting(const std::string& path);
 
 // Opens (creating or truncating) the file and calls write with it; 0 when it cannot be opened
 // or closed, else write's result.
 template <typename Write> int writeFileAt(const std::string& path, Write write)
 {
-    int fd = openForWriting(path);
-    if (fd < 0)
+    UniqueFd fd = openForWriting(path);
+    if (!fd)
         return 0;
-    return closeWritten(fd, write(fd));
+    const int result = write(fd.get());
+    return fd.close() ? result : 0;
 }

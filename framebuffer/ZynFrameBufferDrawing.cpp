@@ -1,6 +1,7 @@
 // Drawing, picture loading and turning of the frame buffer, over the drawing layer.
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/TextCodec.h"
+#include "platform/base/UniqueFd.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/SolidBrush.h"
@@ -196,12 +197,10 @@ int ZynFrameBuffer::LoadFile(const char16_t* path)
 
 int ZynFrameBuffer::loadPath(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return 0;
-    int result = LoadBitmapFromFileHandle(fd);
-    ::close(fd);
-    return result;
+    return LoadBitmapFromFileHandle(fd.get());
 }
 
 int ZynFrameBuffer::LoadBitmapFromFileHandle(int fd)

@@ -1,6 +1,7 @@
 // The classic command set of the first receiver model.
 #include "pen/HID_DEVICE.h"
 #include "pen/QuorPlus_HID.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/hid/Clock.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ int QuorPlus_HID::HIDEmurateEntry(
         return 0;
     const BYTE* r = m_ReplyBuffer.get();
     *oneByte = r[3];
-    *value = DWORD(r[4]) | DWORD(r[5]) << 8 | DWORD(r[6]) << 16 | DWORD(r[7]) << 24;
+    *value = readLE32(r + 4);
     return ran && r[1] == 0x07 && r[2] == index;
 }
 

@@ -1,5 +1,6 @@
 // Raw-input reports of the receiver, the pen slots and the pointer they drive.
 #include "pen/QuorPlus_HID.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/hid/PointerInjector.h"
 #include "platform/hid/RawInputHub.h"
 
@@ -13,11 +14,6 @@ constexpr BYTE kMotionReport = 2;
 constexpr BYTE kEventReport = 5;
 constexpr UINT kMotionLength = 6;
 constexpr UINT kEventLength = 7;
-
-DWORD ReadDword(const BYTE* at)
-{
-    return DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 | DWORD(at[3]) << 24;
-}
 
 int32_t SaturatingAdd(int32_t sum, int delta)
 {
@@ -36,9 +32,9 @@ const BYTE* QuorPlus_HID::ReadReport(hid::HRAWINPUT input, UINT* length)
         return nullptr;
     if (m_Hid.rawInput->GetRawInputData(input, m_Packet, &size) != size || size < hid::RAWINPUT_REPORT_OFFSET)
         return nullptr;
-    DWORD reportSize = ReadDword(m_Packet + hid::RAWINPUT_HID_OFFSET);
-    DWORD reports = ReadDword(m_Packet + hid::RAWINPUT_HID_OFFSET + 4);
-    if (ReadDword(m_Packet) != hid::RIM_TYPEHID || reports == 0 || reportSize == 0
+    DWORD reportSize = readLE32(m_Packet + hid::RAWINPUT_HID_OFFSET);
+    DWORD reports = readLE32(m_Packet + hid::RAWINPUT_HID_OFFSET + 4);
+    if (readLE32(m_Packet) != hid::RIM_TYPEHID || reports == 0 || reportSize == 0
         || reportSize > size - hid::RAWINPUT_REPORT_OFFSET)
         return nullptr;
     *length = reportSize;

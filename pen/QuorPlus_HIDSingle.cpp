@@ -1,6 +1,7 @@
 // The single-receiver command form: sent, polled for and sent again until echoed.
 #include "pen/HID_DEVICE.h"
 #include "pen/QuorPlus_HID.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/hid/Clock.h"
 
 #include <cstring>
@@ -88,7 +89,7 @@ int QuorPlus_HID::HIDEmurateEntry(BYTE index, BYTE* oneByte, DWORD* value)
     if (ok) {
         const BYTE* r = m_ReplyBuffer.get();
         *oneByte = r[3];
-        *value = DWORD(r[4]) | DWORD(r[5]) << 8 | DWORD(r[6]) << 16 | DWORD(r[7]) << 24;
+        *value = readLE32(r + 4);
     }
     return ok;
 }

@@ -11,6 +11,13 @@
 #include <cstring>
 #include <mutex>
 
+void appendSdkLogV(Tracelog* log, int level, const char* format, va_list args)
+{
+    char text[kSdkLogMessageBytes];
+    std::vsnprintf(text, sizeof text, format, args);
+    appendSdkLog(log, level, text);
+}
+
 #ifndef CAMLINK_LEGACY
 
 SdkLogPtr createSdkLog(const char* fileName)

@@ -2,6 +2,8 @@
 // Where the camera SDK's messages go: a log writer per object whose file lies in the
 // library's own folder, or, in the older build, the debugger output.
 
+#include <cstdarg>
+#include <cstddef>
 #include <memory>
 
 class Tracelog;
@@ -17,3 +19,9 @@ SdkLogPtr createSdkLog(const char* fileName);
 // Appends one message: category 1 and the level to the writer, or the text and a newline to
 // the debugger output in the older build.
 void appendSdkLog(Tracelog* log, int level, const char* text);
+
+// The SDK objects' printf-style Log: formats the message, cut to kSdkLogMessageBytes - 1
+// bytes, and appends it as appendSdkLog does.
+constexpr size_t kSdkLogMessageBytes = 512;
+void appendSdkLogV(Tracelog* log, int level, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));

@@ -1,5 +1,6 @@
 #include "camera/sdk/UsbCommandChannel.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/usb/CommandChannelDevices.h"
 
 #include <algorithm>
@@ -70,17 +71,12 @@ struct ChannelState {
     std::unique_ptr<FrameRing> ring;
 };
 
-uint32_t get32(const BYTE* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Pipe 0 must be the bulk IN pipe of endpoint 2 that takes a whole frame in one transfer.
 bool framePipeUsable(const BYTE* info)
 {
     const BYTE* pipe = info + usb::kInterfaceHeaderSize;
-    return pipe[2] == kFrameEndpoint && get32(pipe + 4) == usb::kPipeTypeBulk
-        && get32(pipe + 12) >= UsbCommandChannel::kFrameSize;
+    return pipe[2] == kFrameEndpoint && readLE32(pipe + 4) == usb::kPipeTypeBulk
+        && readLE32(pipe + 12) >= UsbCommandChannel::kFrameSize;
 }
 
 // Kept to the very end of the process: the library's own state may close the channel

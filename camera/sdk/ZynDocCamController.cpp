@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 DOCCAM_INSTANCE ZynDocCamController::m_device[kMaxDevices];
@@ -82,12 +81,10 @@ ZynDocCamController::~ZynDocCamController()
 
 void ZynDocCamController::Log(int level, const char* format, ...) const
 {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    appendSdkLogV(m_log.get(), level, format, args);
     va_end(args);
-    appendSdkLog(m_log.get(), level, text);
 }
 
 // The older build drives its UVC cameras through the chip maker's extension-unit library,

@@ -1,19 +1,12 @@
 // Configuration readers, which copy reply fields into the cache, and the cache readers.
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/ByteOrder.h"
 
 namespace {
 
 constexpr DWORD kOpticalZoom = 0x2;
 
-int bigEndian(const BYTE* p)
-{
-    return p[0] << 8 | p[1];
-}
-int signedBigEndian(const BYTE* p)
-{
-    return int16_t(uint16_t(bigEndian(p)));
-}
 BYTE bit(BYTE value, int n)
 {
     return BYTE((value >> n) & 1);
@@ -76,7 +69,7 @@ int ZynDocCamController::GetZoomDigitalConfig()
     if (m_isQuorUvc || !Ask(':'))
         return 0;
     m_zoomLinear = m_reply[1];
-    m_zoomSize = bigEndian(m_reply + 2);
+    m_zoomSize = readBE16(m_reply + 2);
     GetZoomDigitalMoveHori();
     GetZoomDigitalMoveVert();
     return 1;
@@ -115,7 +108,7 @@ int ZynDocCamController::GetWhiteBalanceRedConfig()
     if (m_isQuorUvc || !Ask('A', 1))
         return 0;
     if (m_reply[1] == 2)
-        m_wbRed = bigEndian(m_reply + 2);
+        m_wbRed = readBE16(m_reply + 2);
     return 1;
 }
 
@@ -124,7 +117,7 @@ int ZynDocCamController::GetWhiteBalanceBlueConfig()
     if (m_isQuorUvc || !Ask('A', 2))
         return 0;
     if (m_reply[1] == 3)
-        m_wbBlue = bigEndian(m_reply + 2);
+        m_wbBlue = readBE16(m_reply + 2);
     return 1;
 }
 
@@ -186,7 +179,7 @@ int ZynDocCamController::GetZoomDigitalMoveHori()
 {
     if (!Ask('D'))
         return 0;
-    m_panH = signedBigEndian(m_reply + 1);
+    m_panH = int16_t(readBE16(m_reply + 1));
     return m_panH;
 }
 
@@ -194,7 +187,7 @@ int ZynDocCamController::GetZoomDigitalMoveVert()
 {
     if (!Ask('E'))
         return 0;
-    m_panV = signedBigEndian(m_reply + 1);
+    m_panV = int16_t(readBE16(m_reply + 1));
     return m_panV;
 }
 
@@ -218,7 +211,7 @@ int ZynDocCamController::GetSensorResolutionHori()
 {
     if (!Ask('K'))
         return 0;
-    m_sensorH = signedBigEndian(m_reply + 1);
+    m_sensorH = int16_t(readBE16(m_reply + 1));
     return m_sensorH;
 }
 
@@ -226,7 +219,7 @@ int ZynDocCamController::GetSensorResolutionVert()
 {
     if (!Ask('L'))
         return 0;
-    m_sensorV = signedBigEndian(m_reply + 1);
+    m_sensorV = int16_t(readBE16(m_reply + 1));
     return m_sensorV;
 }
 

@@ -1,6 +1,7 @@
 // Model identity, the feature mask, and the zoom arithmetic that depends on the model.
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/base/TickCount.h"
 
 const WORD ZynDocCamController::m_modelNum[kModelRows] = {0x00, 0x01, 0x11, 0x13, 0x14, 0x15, 0x30, 0x33,
@@ -207,7 +208,7 @@ int ZynDocCamController::GetZoomSize(int refresh)
         return m_zoomSize;
     if (refresh) {
         if (Ask(':'))
-            m_zoomSize = m_reply[2] << 8 | m_reply[3];
+            m_zoomSize = readBE16(m_reply + 2);
         if (Ask('C') && m_reply[2] != 0) {
             m_zoomOpticalInt = m_reply[2];
             m_zoomOpticalFrac = m_reply[3];

@@ -4,6 +4,7 @@
 #include "camera/sdk/StatusBlock.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/capture/CameraProperty.h"
 
 #include <cstring>
@@ -21,11 +22,6 @@ void applyChannelStatus(BYTE* record)
         return;
     parseStatusBlock(
         record, UsbCommandChannel::kStatusRecordSize, current->GetDocCamModelFeature(0), *current);
-}
-
-DWORD get32(const BYTE* p)
-{
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
 }
 
 } // namespace
@@ -62,8 +58,8 @@ int ZynDocCamController::GetHQImageFromProperty(void* buffer, int* length)
     if (!PropertyRequest(
             capture::kPropertyStillImage, capture::kPropertyGet, 0, reply.get(), capture::kStillBufferSize))
         return 0;
-    const DWORD size = get32(reply.get() + 24);
-    const DWORD status = get32(reply.get() + 28);
+    const DWORD size = readLE32(reply.get() + 24);
+    const DWORD status = readLE32(reply.get() + 28);
     if (status == 1 || size > capture::kStillImageMaxSize)
         return 0;
     std::memcpy(buffer, reply.get() + 32, size);

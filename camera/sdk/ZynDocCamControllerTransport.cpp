@@ -5,6 +5,7 @@
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/base/TextCodec.h"
 #include "platform/capture/CameraProperty.h"
 #include "platform/capture/CaptureDevices.h"
@@ -24,12 +25,6 @@ usb::VendorRequestBlock vendorBlock(bool inquiry, const CameraCommand& c)
 DWORD propertyValue(const CameraCommand& c)
 {
     return DWORD(c.code) | DWORD(c.p1) << 8 | DWORD(c.p2) << 16 | DWORD(c.p3) << 24;
-}
-
-void put32(BYTE* p, DWORD v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = BYTE(v >> (8 * i));
 }
 
 } // namespace
@@ -93,9 +88,9 @@ bool ZynDocCamController::PropertyRequest(DWORD id, DWORD flags, DWORD value, BY
 {
     BYTE in[capture::kPropertyBufferSize] = {};
     std::copy(capture::kCameraCommandPropertySet.begin(), capture::kCameraCommandPropertySet.end(), in);
-    put32(in + 16, id);
-    put32(in + 20, flags);
-    put32(in + 24, value);
+    writeLE32(in + 16, id);
+    writeLE32(in + 20, flags);
+    writeLE32(in + 24, value);
     std::memset(out, 0, outSize);
     return m_hPropertyChannel->Request(in, sizeof in, out, outSize);
 }

@@ -46,12 +46,10 @@ ZynVideoDevice::~ZynVideoDevice()
 
 void ZynVideoDevice::Log(int level, const char* format, ...) const
 {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    appendSdkLogV(m_log.get(), level, format, args);
     va_end(args);
-    appendSdkLog(m_log.get(), level, text);
 }
 
 int ZynVideoDevice::CreateDeviceEnumerator()

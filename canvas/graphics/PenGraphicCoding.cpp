@@ -5,12 +5,12 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/paint/GraphicsPath.h"
 
 #include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -114,10 +114,7 @@ private:
     };
     static ShortRun ShortDigitRun(const char* p)
     {
-        uint64_t bytes;
-        std::memcpy(&bytes, p, sizeof bytes);
-        if constexpr (std::endian::native == std::endian::big)
-            bytes = __builtin_bswap64(bytes);
+        const uint64_t bytes = readLE64(reinterpret_cast<const uint8_t*>(p));
         // A byte is a digit when its high half is 3 and its low half at most 9.
         const uint64_t notDigit = ((bytes & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030)
             | (((bytes & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0);

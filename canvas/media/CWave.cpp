@@ -1,6 +1,7 @@
 #include "canvas/media/CWave.h"
 
 #include "canvas/media/CFileException.h"
+#include "platform/base/ByteOrder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -58,29 +59,18 @@ public:
     {
         BYTE b[2];
         Bytes(b, sizeof b);
-        return WORD(b[0] | b[1] << 8);
+        return readLE16(b);
     }
     DWORD Dword()
     {
         BYTE b[4];
         Bytes(b, sizeof b);
-        return DWORD(b[0]) | DWORD(b[1]) << 8 | DWORD(b[2]) << 16 | DWORD(b[3]) << 24;
+        return readLE32(b);
     }
 
 private:
     QIODevice& file;
 };
-
-void PutWord(QByteArray& out, WORD value)
-{
-    out.append(char(value & 0xFF)).append(char(value >> 8));
-}
-
-void PutDword(QByteArray& out, DWORD value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((value >> shift) & 0xFF));
-}
 
 } // namespace
 
@@ -184,17 +174,17 @@ void CWave::Write(QIODevice& file) const
     QByteArray image;
     image.reserve(44);
     image.append("RIFF", 4);
-    PutDword(image, dataSize + 36);
+    appendLE32(image, dataSize + 36);
     image.append("WAVEfmt ", 8);
-    PutDword(image, 16);
-    PutWord(image, wFormatTag);
-    PutWord(image, nChannels);
-    PutDword(image, nSamplesPerSec);
-    PutDword(image, nAvgBytesPerSec);
-    PutWord(image, nBlockAlign);
-    PutWord(image, wBitsPerSample);
+    appendLE32(image, 16);
+    appendLE16(image, wFormatTag);
+    appendLE16(image, nChannels);
+    appendLE32(image, nSamplesPerSec);
+    appendLE32(image, nAvgBytesPerSec);
+    appendLE16(image, nBlockAlign);
+    appendLE16(image, wBitsPerSample);
     image.append("data", 4);
-    PutDword(image, dataSize);
+    appendLE32(image, dataSize);
     const char* samples = reinterpret_cast<const char*>(buffer.GetBuffer());
     if (file.write(image) != image.size()
         || (dataSize > 0 && file.write(samples, qint64(dataSize)) != qint64(dataSize)))

@@ -1,7 +1,7 @@
 #include "canvas/media/CWmvStream.h"
 
+#include "platform/base/AtomicFile.h"
 #include "platform/media/MediaFile.h"
-#include "platform/settings/AtomicFile.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,6 +1,8 @@
 #include "canvas/media/FlashReader.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/TextCodec.h"
+#include "platform/base/UniqueFd.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/settings/Registry.h"
@@ -223,16 +225,12 @@ uint32_t lastWriteTimeLow(const struct stat& info)
     return uint32_t(ticks);
 }
 
-// A regular file opened for reading, never blocking on a pipe or device; -1 otherwise.
-int openRegularFile(const QString& path, struct stat& info)
+// A regular file opened for reading, never blocking on a pipe or device; nothing otherwise.
+UniqueFd openRegularFile(const QString& path, struct stat& info)
 {
-    const int fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
+    UniqueFd fd(::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)))
+        fd.reset();
     return fd;
 }
 
@@ -412,8 +410,8 @@ int FlashReader::InitializePlugin(
 void FlashReader::StreamMovieFile(CWnd* host)
 {
     struct stat info { };
-    const int fd = openRegularFile(QString::fromUtf8(g_moviePathUtf8), info);
-    if (fd < 0)
+    const UniqueFd fd = openRegularFile(QString::fromUtf8(g_moviePathUtf8), info);
+    if (!fd)
         return;
     NPStream stream{};
     stream.url = g_moviePathUtf8;
@@ -424,10 +422,8 @@ void FlashReader::StreamMovieFile(CWnd* host)
     std::string mime = kMimeType;
     // A stream the plug-in refused gets no further calls.
     if (!m_pluginFuncs.newstream
-        || m_pluginFuncs.newstream(plugin, mime.data(), &stream, 1, &deliveryType) != NPERR_NO_ERROR) {
-        ::close(fd);
+        || m_pluginFuncs.newstream(plugin, mime.data(), &stream, 1, &deliveryType) != NPERR_NO_ERROR)
         return;
-    }
     if (deliveryType == NP_NORMAL && m_pluginFuncs.writeready && m_pluginFuncs.write) {
         // Offsets are 32-bit signed in the write entry.
         int64_t remaining = std::min<int64_t>(info.st_size, INT32_MAX);
@@ -439,7 +435,7 @@ void FlashReader::StreamMovieFile(CWnd* host)
                 break;
             const int32_t wanted = int32_t(std::min<int64_t>({remaining, kLargestPiece, ready}));
             // Read at the offset, so bytes the plug-in did not take are offered again.
-            const int32_t got = int32_t(readAt(fd, piece.data(), size_t(wanted), off_t(offset)));
+            const int32_t got = int32_t(readAt(fd.get(), piece.data(), size_t(wanted), off_t(offset)));
             if (got <= 0)
                 break;
             const int32_t taken = m_pluginFuncs.write(plugin, &stream, int32_t(offset), got, piece.data());
@@ -451,7 +447,6 @@ void FlashReader::StreamMovieFile(CWnd* host)
     }
     if (m_pluginFuncs.destroystream)
         m_pluginFuncs.destroystream(plugin, &stream, NPRES_DONE);
-    ::close(fd);
 }
 
 void FlashReader::PluginDestructor()
@@ -510,32 +505,27 @@ void FlashReader::DrawSwf(paint::Bitmap* bitmap)
 void FlashReader::GetSwfFileInfo(const QString& path)
 {
     struct stat info { };
-    const int fd = openRegularFile(path, info);
-    if (fd < 0)
+    const UniqueFd fd = openRegularFile(path, info);
+    if (!fd)
         return;
     uint8_t signature[3] = {};
-    readAt(fd, signature, 3, 0);
+    readAt(fd.get(), signature, 3, 0);
     const bool compressed = std::memcmp(signature, "CWS", 3) == 0;
     if (!compressed && std::memcmp(signature, "FWS", 3) != 0) {
         swfWidth = swfHeight = -1;
-        ::close(fd);
         return;
     }
     std::array<uint8_t, kHeaderBytes> header{};
     if (compressed) {
         uint8_t length[4] = {};
-        readAt(fd, length, 4, 4);
-        const uint64_t declared = uint64_t(length[0]) | uint64_t(length[1]) << 8 | uint64_t(length[2]) << 16
-            | uint64_t(length[3]) << 24;
-        if (declared == 0) {
-            ::close(fd);
+        readAt(fd.get(), length, 4, 4);
+        const uint64_t declared = readLE32(length);
+        if (declared == 0)
             return;
-        }
-        header = inflatedHeader(fd, declared);
+        header = inflatedHeader(fd.get(), declared);
     } else {
-        readAt(fd, header.data(), header.size(), 8);
+        readAt(fd.get(), header.data(), header.size(), 8);
     }
-    ::close(fd);
     CalculateFlashAttribute(header[0], header.data() + 1);
 }
 

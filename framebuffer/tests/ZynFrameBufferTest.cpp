@@ -1,5 +1,7 @@
 #include "framebuffer/ZynFrameBuffer.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -130,11 +132,6 @@ std::vector<unsigned char> readFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-uint32_t le32(const std::vector<unsigned char>& b, size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
-}
-
 TEST(ZynFrameBuffer, SavedBmpBytesAndTruncation)
 {
     Picture p({{A, B, C}, {D, E, F}}); // width 3: stride 12
@@ -149,14 +146,14 @@ TEST(ZynFrameBuffer, SavedBmpBytesAndTruncation)
     ASSERT_EQ(bytes.size(), 54u + 24u);
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');
-    EXPECT_EQ(le32(bytes, 2), 78u);
-    EXPECT_EQ(le32(bytes, 10), 54u);
-    EXPECT_EQ(le32(bytes, 14), 40u);
-    EXPECT_EQ(le32(bytes, 18), 3u);
-    EXPECT_EQ(le32(bytes, 22), 2u); // positive: bottom-up
+    EXPECT_EQ(readLE32(bytes.data() + 2), 78u);
+    EXPECT_EQ(readLE32(bytes.data() + 10), 54u);
+    EXPECT_EQ(readLE32(bytes.data() + 14), 40u);
+    EXPECT_EQ(readLE32(bytes.data() + 18), 3u);
+    EXPECT_EQ(readLE32(bytes.data() + 22), 2u); // positive: bottom-up
     EXPECT_EQ(bytes[28], 24);
-    EXPECT_EQ(le32(bytes, 34), 24u);
-    EXPECT_EQ(le32(bytes, 38), 120u);
+    EXPECT_EQ(readLE32(bytes.data() + 34), 24u);
+    EXPECT_EQ(readLE32(bytes.data() + 38), 120u);
     // First stored row is the bottom one, padded to 12 bytes.
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 54, bytes.begin() + 57),
         (std::vector<unsigned char>{10, 11, 12}));

@@ -39,7 +39,8 @@ TEST(DeviceLayer, OpenSequenceChoosesTheCommandCollectionsOfTheReceiver)
 TEST(DeviceLayer, FirstCollectionInEnumerationOrderWins)
 {
     ReceiverFixture f;
-    f.receiver.AddForeignInterface("sim:decoy", kDecoyDescriptor, true);
+    f.receiver.AddForeignInterface(
+        "sim:decoy", kDecoyDescriptor, hid::SimulatedReceiver::ListedAt::BeforeReceiver);
     ASSERT_TRUE(f.Open());
     EXPECT_EQ(f.hid->GetDeviceIndex(0x60, 0xFF04), 0);
     HID_DEVICE* input = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/audio/PcmVolume.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <cstring>
 
 namespace audio {
@@ -12,11 +14,11 @@ int32_t ReadSample(const uint8_t* p, int bytes)
     case 1:
         return int32_t(p[0]) - 128;
     case 2:
-        return int16_t(uint16_t(p[0] | (p[1] << 8)));
+        return int16_t(readLE16(p));
     case 3:
         return int32_t(uint32_t(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
     default:
-        return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        return int32_t(readLE32(p));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/capture/ExtensionUnitPropertyChannel.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/capture/CameraProperty.h"
 #include "platform/capture/ExtensionUnitControl.h"
 
@@ -13,11 +14,6 @@ namespace {
 constexpr size_t kValueOffset = 24;
 constexpr size_t kReplyOffset = 28;
 constexpr uint16_t kReplySize = 6;
-
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-}
 
 } // namespace
 
@@ -34,8 +30,8 @@ bool ExtensionUnitPropertyChannel::Request(const uint8_t* in, size_t inSize, uin
         return false;
     if (!std::equal(kCameraCommandPropertySet.begin(), kCameraCommandPropertySet.end(), in))
         return false;
-    const uint32_t id = get32(in + 16);
-    const uint32_t flags = get32(in + 20);
+    const uint32_t id = readLE32(in + 16);
+    const uint32_t flags = readLE32(in + 20);
     std::memcpy(out, in, kPropertyHeaderSize);
     if (flags == kPropertySet && (id == kPropertyCommand || id == kPropertyInquiry))
         return unit_->SetCurrent(uint8_t(id), in + kValueOffset, 4);

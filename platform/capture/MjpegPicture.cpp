@@ -1,5 +1,7 @@
 #include "platform/capture/MjpegPicture.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <algorithm>
 
 extern "C" {
@@ -37,7 +39,7 @@ std::vector<uint8_t> withoutHuffmanTables(const uint8_t* data, size_t size)
     size_t at = 2;
     while (at + 4 <= size && data[at] == 0xFF) {
         const uint8_t marker = data[at + 1];
-        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        const size_t length = readBE16(data + at + 2);
         if (marker == 0xDA)
             break;
         if (marker != 0xC4)

@@ -1,5 +1,6 @@
 #include "platform/capture/SimulatedCaptureDevices.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/capture/CameraProperty.h"
 #include "platform/capture/SimulatedCaptureStream.h"
 #include "platform/usb/SimulatedCamera.h"
@@ -11,17 +12,6 @@
 namespace capture {
 
 namespace {
-
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 } // namespace
 
@@ -43,8 +33,8 @@ public:
         }
         if (!std::equal(kCameraCommandPropertySet.begin(), kCameraCommandPropertySet.end(), in))
             return false;
-        const uint32_t id = get32(in + 16);
-        const uint32_t flags = get32(in + 20);
+        const uint32_t id = readLE32(in + 16);
+        const uint32_t flags = readLE32(in + 20);
         std::memcpy(out, in, kPropertyHeaderSize);
         const usb::SimulatedCamera::Bytes4 value{in[24], in[25], in[26], in[27]};
         if (flags == kPropertySet && id == kPropertyCommand)
@@ -73,8 +63,8 @@ private:
         const std::vector<uint8_t> image = camera_->StillImage();
         if (outSize < 32 + image.size())
             return false;
-        put32(out + 24, uint32_t(image.size()));
-        put32(out + 28, image.empty() ? 1 : 0);
+        writeLE32(out + 24, uint32_t(image.size()));
+        writeLE32(out + 28, image.empty() ? 1 : 0);
         if (!image.empty())
             std::memcpy(out + 32, image.data(), image.size());
         return true;
@@ -115,7 +105,7 @@ public:
     {
         if (!value)
             return false;
-        *value = get32(last_.data());
+        *value = readLE32(last_.data());
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/capture/SimulatedCaptureStream.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/capture/MjpegPicture.h"
 
 #include <algorithm>
@@ -14,28 +15,6 @@ constexpr size_t kCommentAt = 2; // the comment segment follows the start-of-ima
 constexpr size_t kStampSize = 12; // sequence (32-bit), due time (64-bit), low bytes first
 constexpr size_t kCommentSize = 4 + kStampSize; // FF FE, length, the stamp
 constexpr size_t kSequenceAt = kCommentAt + 4;
-
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
-int64_t get64(const uint8_t* p)
-{
-    return int64_t(get32(p)) | int64_t(get32(p + 4)) << 32;
-}
-
-void put64(uint8_t* p, int64_t v)
-{
-    put32(p, uint32_t(v));
-    put32(p + 4, uint32_t(uint64_t(v) >> 32));
-}
 
 bool isJpeg(PixelFormat format)
 {
@@ -128,24 +107,24 @@ void SimulatedCaptureStream::PreparePicture()
 void SimulatedCaptureStream::Stamp(uint32_t sequence, int64_t due)
 {
     uint8_t* at = picture_.data() + (isJpeg(current_.format) ? kSequenceAt : 0);
-    put32(at, sequence);
-    put64(at + 4, due);
+    writeLE32(at, sequence);
+    writeLE64(at + 4, uint64_t(due));
 }
 
 int64_t SimulatedCaptureStream::DueTimeOf(PixelFormat format, const uint8_t* data, size_t length)
 {
     if (SequenceOf(format, data, length) < 0 || length < kSequenceAt + kStampSize)
         return -1;
-    return get64(data + (isJpeg(format) ? kSequenceAt : 0) + 4);
+    return int64_t(readLE64(data + (isJpeg(format) ? kSequenceAt : 0) + 4));
 }
 
 long SimulatedCaptureStream::SequenceOf(PixelFormat format, const uint8_t* data, size_t length)
 {
     if (!isJpeg(format))
-        return length >= kStampSize ? long(get32(data)) : -1;
+        return length >= kStampSize ? long(readLE32(data)) : -1;
     if (length < kCommentAt + kCommentSize || data[kCommentAt] != 0xFF || data[kCommentAt + 1] != 0xFE)
         return -1;
-    return long(get32(data + kSequenceAt));
+    return long(readLE32(data + kSequenceAt));
 }
 
 bool SimulatedCaptureStream::Start(SampleHandler handler)

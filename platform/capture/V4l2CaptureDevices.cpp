@@ -1,6 +1,7 @@
 #include "platform/capture/V4l2CaptureDevices.h"
 
 #include "platform/base/TextCodec.h"
+#include "platform/base/UniqueFd.h"
 #include "platform/capture/CameraProperty.h"
 #include "platform/capture/ExtensionUnitPropertyChannel.h"
 #include "platform/capture/UvcDescriptors.h"
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace capture {
 
@@ -173,22 +173,18 @@ std::unique_ptr<PropertyChannel> V4l2CaptureDevices::OpenPropertyChannel(const s
             = findExtensionUnit(descriptors.data(), size_t(in.gcount()), kCameraCommandPropertySet);
         if (!unit)
             return nullptr;
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+        if (!fd)
             return nullptr;
         return std::make_unique<ExtensionUnitPropertyChannel>(
-            std::make_unique<V4l2ExtensionUnitControl>(fd, *unit));
+            std::make_unique<V4l2ExtensionUnitControl>(std::move(fd), *unit));
     }
     return nullptr;
 }
 
 bool V4l2CaptureDevices::CanOpen(const VideoInputInfo& device)
 {
-    const int fd = ::open(device.node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return UniqueFd(::open(device.node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)).valid();
 }
 
 std::unique_ptr<RegisterInterface> V4l2CaptureDevices::OpenRegisterInterface(const VideoInputInfo&)

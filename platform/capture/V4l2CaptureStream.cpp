@@ -80,10 +80,6 @@ V4l2CaptureStream::V4l2CaptureStream(const std::string& node)
 V4l2CaptureStream::~V4l2CaptureStream()
 {
     Stop();
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (wakeFd_ >= 0)
-        ::close(wakeFd_);
 }
 
 void V4l2CaptureStream::AddIntervals(uint32_t pixelFormat, StreamFormat& format) const
@@ -92,7 +88,7 @@ void V4l2CaptureStream::AddIntervals(uint32_t pixelFormat, StreamFormat& format)
     e.pixel_format = pixelFormat;
     e.width = uint32_t(format.width);
     e.height = uint32_t(format.height);
-    for (e.index = 0; e.index < kMaxEnumerated && xioctl(fd_, VIDIOC_ENUM_FRAMEINTERVALS, &e) == 0;
+    for (e.index = 0; e.index < kMaxEnumerated && xioctl(fd_.get(), VIDIOC_ENUM_FRAMEINTERVALS, &e) == 0;
          ++e.index) {
         int64_t low = 0;
         int64_t high = 0;
@@ -114,7 +110,8 @@ void V4l2CaptureStream::AddSizes(
 {
     v4l2_frmsizeenum e{};
     e.pixel_format = pixelFormat;
-    for (e.index = 0; e.index < kMaxEnumerated && xioctl(fd_, VIDIOC_ENUM_FRAMESIZES, &e) == 0; ++e.index) {
+    for (e.index = 0; e.index < kMaxEnumerated && xioctl(fd_.get(), VIDIOC_ENUM_FRAMESIZES, &e) == 0;
+         ++e.index) {
         if (e.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
             StreamFormat f{format, int(e.discrete.width), int(e.discrete.height)};
             AddIntervals(pixelFormat, f);
@@ -134,11 +131,11 @@ void V4l2CaptureStream::AddSizes(
 std::vector<StreamFormat> V4l2CaptureStream::Formats()
 {
     std::vector<StreamFormat> formats;
-    if (fd_ < 0)
+    if (!fd_)
         return formats;
     v4l2_fmtdesc d{};
     d.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    for (d.index = 0; d.index < kMaxEnumerated && xioctl(fd_, VIDIOC_ENUM_FMT, &d) == 0; ++d.index)
+    for (d.index = 0; d.index < kMaxEnumerated && xioctl(fd_.get(), VIDIOC_ENUM_FMT, &d) == 0; ++d.index)
         AddSizes(d.pixelformat, formatOf(d.pixelformat), formats);
     return formats;
 }
@@ -147,12 +144,12 @@ bool V4l2CaptureStream::CurrentFormat(StreamFormat& out)
 {
     v4l2_format f{};
     f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (fd_ < 0 || xioctl(fd_, VIDIOC_G_FMT, &f) < 0)
+    if (!fd_ || xioctl(fd_.get(), VIDIOC_G_FMT, &f) < 0)
         return false;
     out = {formatOf(f.fmt.pix.pixelformat), int(f.fmt.pix.width), int(f.fmt.pix.height)};
     v4l2_streamparm p{};
     p.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(fd_, VIDIOC_G_PARM, &p) == 0)
+    if (xioctl(fd_.get(), VIDIOC_G_PARM, &p) == 0)
         out.minInterval = out.maxInterval = unitsOf(p.parm.capture.timeperframe);
     return true;
 }
@@ -160,7 +157,7 @@ bool V4l2CaptureStream::CurrentFormat(StreamFormat& out)
 bool V4l2CaptureStream::SetFormat(PixelFormat format, int width, int height, int64_t interval)
 {
     const uint32_t code = codeOf(format);
-    if (fd_ < 0 || running_ || !code || width <= 0 || height <= 0)
+    if (!fd_ || running_ || !code || width <= 0 || height <= 0)
         return false;
     v4l2_format f{};
     f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -169,15 +166,15 @@ bool V4l2CaptureStream::SetFormat(PixelFormat format, int width, int height, int
     f.fmt.pix.height = uint32_t(height);
     f.fmt.pix.field = V4L2_FIELD_ANY;
     // Drivers answer with the nearest they have; only an exact answer is a success.
-    if (xioctl(fd_, VIDIOC_TRY_FMT, &f) < 0 || f.fmt.pix.pixelformat != code
+    if (xioctl(fd_.get(), VIDIOC_TRY_FMT, &f) < 0 || f.fmt.pix.pixelformat != code
         || f.fmt.pix.width != uint32_t(width) || f.fmt.pix.height != uint32_t(height))
         return false;
-    if (xioctl(fd_, VIDIOC_S_FMT, &f) < 0)
+    if (xioctl(fd_.get(), VIDIOC_S_FMT, &f) < 0)
         return false;
     v4l2_streamparm p{};
     p.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     p.parm.capture.timeperframe = {uint32_t(interval > 0 ? interval : 333333), uint32_t(kUnitsPerSecond)};
-    xioctl(fd_, VIDIOC_S_PARM, &p); // a camera with a fixed rate keeps its own
+    xioctl(fd_.get(), VIDIOC_S_PARM, &p); // a camera with a fixed rate keeps its own
     return true;
 }
 
@@ -187,7 +184,7 @@ bool V4l2CaptureStream::MapBuffers()
     request.count = kMaxBuffers;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(fd_, VIDIOC_REQBUFS, &request) < 0 || request.count == 0)
+    if (xioctl(fd_.get(), VIDIOC_REQBUFS, &request) < 0 || request.count == 0)
         return false;
     bufferCount_ = std::min(request.count, kMaxBuffers);
     for (unsigned i = 0; i < bufferCount_; ++i) {
@@ -195,13 +192,13 @@ bool V4l2CaptureStream::MapBuffers()
         b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         b.memory = V4L2_MEMORY_MMAP;
         b.index = i;
-        if (xioctl(fd_, VIDIOC_QUERYBUF, &b) < 0)
+        if (xioctl(fd_.get(), VIDIOC_QUERYBUF, &b) < 0)
             return false;
-        void* start = ::mmap(nullptr, b.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, b.m.offset);
+        void* start = ::mmap(nullptr, b.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), b.m.offset);
         if (start == MAP_FAILED)
             return false;
         buffers_[i] = {start, b.length};
-        if (xioctl(fd_, VIDIOC_QBUF, &b) < 0)
+        if (xioctl(fd_.get(), VIDIOC_QBUF, &b) < 0)
             return false;
     }
     return true;
@@ -218,20 +215,20 @@ void V4l2CaptureStream::UnmapBuffers()
     v4l2_requestbuffers release{};
     release.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     release.memory = V4L2_MEMORY_MMAP;
-    xioctl(fd_, VIDIOC_REQBUFS, &release);
+    xioctl(fd_.get(), VIDIOC_REQBUFS, &release);
 }
 
 bool V4l2CaptureStream::Start(SampleHandler handler)
 {
-    if (fd_ < 0 || wakeFd_ < 0 || running_ || !handler)
+    if (!fd_ || !wakeFd_ || running_ || !handler)
         return false;
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (!MapBuffers() || xioctl(fd_, VIDIOC_STREAMON, &type) < 0) {
+    if (!MapBuffers() || xioctl(fd_.get(), VIDIOC_STREAMON, &type) < 0) {
         UnmapBuffers();
         return false;
     }
     uint64_t drain = 0;
-    [[maybe_unused]] const ssize_t drained = ::read(wakeFd_, &drain, sizeof drain);
+    [[maybe_unused]] const ssize_t drained = ::read(wakeFd_.get(), &drain, sizeof drain);
     handler_ = std::move(handler);
     running_ = true;
     thread_ = std::thread(&V4l2CaptureStream::Run, this);
@@ -240,7 +237,7 @@ bool V4l2CaptureStream::Start(SampleHandler handler)
 
 void V4l2CaptureStream::Run()
 {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd fds[2] = {{fd_.get(), POLLIN, 0}, {wakeFd_.get(), POLLIN, 0}};
     while (running_) {
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             break;
@@ -251,12 +248,12 @@ void V4l2CaptureStream::Run()
         v4l2_buffer b{};
         b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         b.memory = V4L2_MEMORY_MMAP;
-        if (xioctl(fd_, VIDIOC_DQBUF, &b) < 0)
+        if (xioctl(fd_.get(), VIDIOC_DQBUF, &b) < 0)
             continue;
         if (b.index < bufferCount_ && !(b.flags & V4L2_BUF_FLAG_ERROR))
             handler_(static_cast<const uint8_t*>(buffers_[b.index].start),
                 std::min<size_t>(b.bytesused, buffers_[b.index].length));
-        xioctl(fd_, VIDIOC_QBUF, &b);
+        xioctl(fd_.get(), VIDIOC_QBUF, &b);
     }
     running_ = false;
 }
@@ -267,10 +264,10 @@ void V4l2CaptureStream::Stop()
         return;
     running_ = false;
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_.get(), &one, sizeof one);
     thread_.join();
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    xioctl(fd_, VIDIOC_STREAMOFF, &type);
+    xioctl(fd_.get(), VIDIOC_STREAMOFF, &type);
     UnmapBuffers();
     handler_ = nullptr;
 }
@@ -289,12 +286,12 @@ bool V4l2CaptureStream::ReadPictureValues(long (&values)[kPictureValues])
 {
     static const uint32_t ids[kPictureValues]
         = {V4L2_CID_BRIGHTNESS, V4L2_CID_SATURATION, V4L2_CID_CONTRAST, V4L2_CID_HUE, V4L2_CID_SHARPNESS};
-    if (fd_ < 0)
+    if (!fd_)
         return false;
     bool any = false;
     for (int i = 0; i < kPictureValues; ++i) {
         v4l2_control c{ids[i], 0};
-        const bool read = xioctl(fd_, VIDIOC_G_CTRL, &c) == 0;
+        const bool read = xioctl(fd_.get(), VIDIOC_G_CTRL, &c) == 0;
         values[i] = read ? c.value : 0;
         any = any || read;
     }

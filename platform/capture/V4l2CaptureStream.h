@@ -3,6 +3,7 @@
 // enumerations, and memory-mapped streaming with at most three buffers, since every queued
 // buffer adds a frame of delay.
 
+#include "platform/base/UniqueFd.h"
 #include "platform/capture/CaptureStream.h"
 
 #include <atomic>
@@ -21,7 +22,7 @@ public:
     V4l2CaptureStream(const V4l2CaptureStream&) = delete;
     V4l2CaptureStream& operator=(const V4l2CaptureStream&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.valid(); }
 
     std::vector<StreamFormat> Formats() override;
     bool CurrentFormat(StreamFormat& out) override;
@@ -44,8 +45,8 @@ private:
     void AddSizes(uint32_t pixelFormat, PixelFormat format, std::vector<StreamFormat>& out) const;
     void AddIntervals(uint32_t pixelFormat, StreamFormat& format) const;
 
-    int fd_ = -1;
-    int wakeFd_ = -1;
+    UniqueFd fd_;
+    UniqueFd wakeFd_;
     Buffer buffers_[kMaxBuffers];
     unsigned bufferCount_ = 0;
     SampleHandler handler_;

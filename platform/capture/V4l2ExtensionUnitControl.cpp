@@ -1,24 +1,19 @@
 #include "platform/capture/V4l2ExtensionUnitControl.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <cerrno>
 #include <linux/usb/video.h>
 #include <linux/uvcvideo.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace capture {
 
-V4l2ExtensionUnitControl::V4l2ExtensionUnitControl(int fd, uint8_t unit)
-    : fd_(fd)
+V4l2ExtensionUnitControl::V4l2ExtensionUnitControl(UniqueFd fd, uint8_t unit)
+    : fd_(std::move(fd))
     , unit_(unit)
 {
-}
-
-V4l2ExtensionUnitControl::~V4l2ExtensionUnitControl()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 bool V4l2ExtensionUnitControl::Query(uint8_t selector, uint8_t request, uint8_t* data, uint16_t size)
@@ -31,7 +26,7 @@ bool V4l2ExtensionUnitControl::Query(uint8_t selector, uint8_t request, uint8_t*
     query.data = data;
     int result = 0;
     do {
-        result = ::ioctl(fd_, UVCIOC_CTRL_QUERY, &query);
+        result = ::ioctl(fd_.get(), UVCIOC_CTRL_QUERY, &query);
     } while (result < 0 && errno == EINTR);
     return result == 0;
 }
@@ -53,7 +48,7 @@ bool V4l2ExtensionUnitControl::GetLength(uint8_t selector, uint16_t* length)
     uint8_t bytes[2] = {};
     if (!length || !Query(selector, UVC_GET_LEN, bytes, sizeof bytes))
         return false;
-    *length = uint16_t(bytes[0] | bytes[1] << 8);
+    *length = readLE16(bytes);
     return true;
 }
 

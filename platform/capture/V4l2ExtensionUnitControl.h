@@ -2,17 +2,15 @@
 // An extension unit of a UVC camera through the uvcvideo driver's control query; owns the
 // open device file.
 
+#include "platform/base/UniqueFd.h"
 #include "platform/capture/ExtensionUnitControl.h"
 
 namespace capture {
 
 class V4l2ExtensionUnitControl : public ExtensionUnitControl {
 public:
-    // Takes over fd, which must be open for reading and writing.
-    V4l2ExtensionUnitControl(int fd, uint8_t unit);
-    ~V4l2ExtensionUnitControl() override;
-    V4l2ExtensionUnitControl(const V4l2ExtensionUnitControl&) = delete;
-    V4l2ExtensionUnitControl& operator=(const V4l2ExtensionUnitControl&) = delete;
+    // fd must be open for reading and writing.
+    V4l2ExtensionUnitControl(UniqueFd fd, uint8_t unit);
 
     bool SetCurrent(uint8_t selector, const uint8_t* data, uint16_t size) override;
     bool GetCurrent(uint8_t selector, uint8_t* data, uint16_t size) override;
@@ -21,7 +19,7 @@ public:
 private:
     bool Query(uint8_t selector, uint8_t request, uint8_t* data, uint16_t size);
 
-    int fd_;
+    UniqueFd fd_;
     uint8_t unit_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/hid/RawInputHub.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/HidReportDescriptor.h"
 #include "platform/hid/RawInputWindow.h"
@@ -8,16 +9,6 @@
 #include <cstring>
 
 namespace hid {
-
-namespace {
-
-void PutDword(BYTE* at, DWORD value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = BYTE(value >> (8 * i));
-}
-
-} // namespace
 
 RawInputHub::RawInputHub(HidBackend& backend)
     : backend_(backend)
@@ -93,7 +84,7 @@ bool RawInputHub::GetRawInputDeviceInfo(HRAWINPUT input, HidInterfaceInfo* devic
     if (packet.handle != input)
         return false;
     const BYTE* id = packet.bytes.data() + 8;
-    auto found = devices_.find(DWORD(id[0]) | DWORD(id[1]) << 8 | DWORD(id[2]) << 16 | DWORD(id[3]) << 24);
+    auto found = devices_.find(readLE32(id));
     if (found == devices_.end())
         return false;
     *device = found->second;
@@ -144,12 +135,12 @@ HRAWINPUT RawInputHub::StorePacket(
     UINT kept = std::min<UINT>(reportLength, room);
     packet.size = RAWINPUT_REPORT_OFFSET + kept;
     BYTE* b = packet.bytes.data();
-    PutDword(b + 0, RIM_TYPEHID);
-    PutDword(b + 4, packet.size);
-    PutDword(b + 8, deviceIds_[path]);
-    PutDword(b + 12, 0);
-    PutDword(b + RAWINPUT_HID_OFFSET, kept);
-    PutDword(b + RAWINPUT_HID_OFFSET + 4, 1);
+    writeLE32(b + 0, RIM_TYPEHID);
+    writeLE32(b + 4, packet.size);
+    writeLE32(b + 8, deviceIds_[path]);
+    writeLE32(b + 12, 0);
+    writeLE32(b + RAWINPUT_HID_OFFSET, kept);
+    writeLE32(b + RAWINPUT_HID_OFFSET + 4, 1);
     // hidraw leaves out the id of unnumbered reports; raw input always starts with one (0).
     UINT at = RAWINPUT_REPORT_OFFSET + (numbered ? 0 : 1);
     if (kept > at - RAWINPUT_REPORT_OFFSET)

@@ -79,10 +79,10 @@ HidServices SimulatedReceiver::Services(PointerInjector* pointer)
 }
 
 void SimulatedReceiver::AddForeignInterface(
-    const std::string& path, std::vector<BYTE> descriptor, bool beforeReceiver)
+    const std::string& path, std::vector<BYTE> descriptor, ListedAt place)
 {
     HidInterfaceInfo info{path, HIDD_ATTRIBUTES{}, std::move(descriptor)};
-    (beforeReceiver ? before_ : after_).push_back(std::move(info));
+    (place == ListedAt::BeforeReceiver ? before_ : after_).push_back(std::move(info));
 }
 
 bool SimulatedReceiver::IsPresent(const std::string& path) const

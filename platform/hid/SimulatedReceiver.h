@@ -56,7 +56,8 @@ public:
     SimulatedReceiverState& State() { return state_; }
 
     // Another HID interface, listed before the receiver's or after them.
-    void AddForeignInterface(const std::string& path, std::vector<BYTE> descriptor, bool beforeReceiver);
+    enum class ListedAt { BeforeReceiver, AfterReceiver };
+    void AddForeignInterface(const std::string& path, std::vector<BYTE> descriptor, ListedAt place);
     // Pulled out: its interfaces vanish, opened ones fail, removal notices go out.
     void Unplug();
     void Plug();

@@ -10,22 +10,21 @@ namespace hid {
 
 UinputPointer::~UinputPointer()
 {
-    if (fd_ < 0)
-        return;
-    ioctl(fd_, UI_DEV_DESTROY);
-    close(fd_);
+    if (fd_)
+        ioctl(fd_.get(), UI_DEV_DESTROY);
 }
 
 bool UinputPointer::EnsureDevice()
 {
-    if (fd_ >= 0)
+    if (fd_)
         return true;
     if (failed_)
         return false;
     failed_ = true;
-    int fd = open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd device(open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!device)
         return false;
+    const int fd = device.get();
     bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) == 0 && ioctl(fd, UI_SET_KEYBIT, BTN_LEFT) == 0
         && ioctl(fd, UI_SET_KEYBIT, BTN_RIGHT) == 0 && ioctl(fd, UI_SET_EVBIT, EV_REL) == 0
         && ioctl(fd, UI_SET_RELBIT, REL_X) == 0 && ioctl(fd, UI_SET_RELBIT, REL_Y) == 0;
@@ -33,11 +32,9 @@ bool UinputPointer::EnsureDevice()
     setup.id.bustype = BUS_VIRTUAL;
     std::strncpy(setup.name, "suite pen pointer", UINPUT_MAX_NAME_SIZE - 1);
     ok = ok && ioctl(fd, UI_DEV_SETUP, &setup) == 0 && ioctl(fd, UI_DEV_CREATE) == 0;
-    if (!ok) {
-        close(fd);
+    if (!ok)
         return false;
-    }
-    fd_ = fd;
+    fd_ = std::move(device);
     failed_ = false;
     return true;
 }
@@ -48,7 +45,7 @@ bool UinputPointer::Emit(WORD type, WORD code, int value)
     event.type = type;
     event.code = code;
     event.value = value;
-    return write(fd_, &event, sizeof event) == ssize_t(sizeof event);
+    return write(fd_.get(), &event, sizeof event) == ssize_t(sizeof event);
 }
 
 bool UinputPointer::SendMouseInput(const MOUSEINPUT& input)

@@ -2,6 +2,7 @@
 // Pointer injection through a virtual relative mouse made with uinput. The device is made on
 // the first input; without access to /dev/uinput every input is refused (false).
 
+#include "platform/base/UniqueFd.h"
 #include "platform/hid/PointerInjector.h"
 
 #include <mutex>
@@ -22,7 +23,7 @@ private:
     bool Emit(WORD type, WORD code, int value);
 
     std::mutex mutex_;
-    int fd_ = -1;
+    UniqueFd fd_;
     bool failed_ = false;
 };
 

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,19 +37,13 @@ NamedMutex::NamedMutex(std::u16string_view name)
     if (folder.empty())
         return;
     const auto path = folder / lockFileName(name);
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
+    fd_.reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd_)
         return;
-    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    while (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
         alreadyExists_ = errno == EWOULDBLOCK;
         break;
     }
-}
-
-NamedMutex::~NamedMutex()
-{
-    if (fd_ >= 0)
-        close(fd_);
 }

@@ -4,6 +4,8 @@
 // process or another, learns that the name already exists. Backed by a locked file in the
 // runtime folder, so a process that dies releases its names.
 
+#include "platform/base/UniqueFd.h"
+
 #include <memory>
 #include <string_view>
 
@@ -11,7 +13,6 @@ class NamedMutex {
 public:
     // Creates or opens the mutex (not owned, as the single-instance checks create it).
     explicit NamedMutex(std::u16string_view name);
-    ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
@@ -19,9 +20,9 @@ public:
     // ERROR_ALREADY_EXISTS).
     bool AlreadyExists() const { return alreadyExists_; }
     // The handle could be made at all; false when the runtime folder is unusable.
-    bool IsValid() const { return fd_ >= 0; }
+    bool IsValid() const { return fd_.valid(); }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     bool alreadyExists_ = false;
 };

@@ -41,29 +41,6 @@ Deadline deadlineIn(DWORD timeoutMs)
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 }
 
-UnixSocket::~UnixSocket()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
-
-UnixSocket::UnixSocket(UnixSocket&& other) noexcept
-    : fd_(other.fd_)
-{
-    other.fd_ = -1;
-}
-
-UnixSocket& UnixSocket::operator=(UnixSocket&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 UnixSocket UnixSocket::Listen(const std::filesystem::path& path)
 {
     sockaddr_un address;
@@ -74,9 +51,9 @@ UnixSocket UnixSocket::Listen(const std::filesystem::path& path)
         return {};
     // The umask keeps the socket file private from the moment it exists.
     const mode_t oldMask = umask(0177);
-    const int bound = bind(socket.fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int bound = bind(socket.fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     umask(oldMask);
-    if (bound != 0 || listen(socket.fd_, 16) != 0)
+    if (bound != 0 || listen(socket.fd_.get(), 16) != 0)
         return {};
     return socket;
 }
@@ -89,21 +66,21 @@ UnixSocket UnixSocket::Connect(const std::filesystem::path& path)
     UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid())
         return {};
-    if (connect(socket.fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (connect(socket.fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return {};
     return socket;
 }
 
 UnixSocket UnixSocket::Accept() const
 {
-    return UnixSocket(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
+    return UnixSocket(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
 }
 
 bool UnixSocket::PeerIsSameUser() const
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    if (getsockopt(fd_.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return length == sizeof credentials && credentials.uid == getuid();
 }
@@ -111,7 +88,7 @@ bool UnixSocket::PeerIsSameUser() const
 bool UnixSocket::WaitReady(short events, Deadline deadline, const WaitHook* hook) const
 {
     for (;;) {
-        pollfd fds[2] = {{fd_, events, 0}, {hook ? hook->wakeFd : -1, POLLIN, 0}};
+        pollfd fds[2] = {{fd_.get(), events, 0}, {hook ? hook->wakeFd : -1, POLLIN, 0}};
         const int count = poll(fds, hook && hook->wakeFd >= 0 ? 2 : 1, msLeft(deadline));
         if (count < 0 && errno == EINTR)
             continue;
@@ -129,7 +106,7 @@ bool UnixSocket::WriteAll(std::span<const BYTE> bytes, Deadline deadline) const
     while (!bytes.empty()) {
         if (!WaitReady(POLLOUT, deadline, nullptr))
             return false;
-        const ssize_t written = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t written = send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (written <= 0)
@@ -155,7 +132,7 @@ bool UnixSocket::ReadExact(std::span<BYTE> bytes, Deadline deadline, const WaitH
 std::optional<size_t> UnixSocket::ReadAvailable(std::span<BYTE> bytes) const
 {
     for (;;) {
-        const ssize_t got = recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+        const ssize_t got = recv(fd_.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
         if (got > 0)
             return size_t(got);
         if (got < 0 && errno == EINTR)

@@ -2,6 +2,7 @@
 // A stream socket in the runtime folder, with the bounded reads and writes the endpoints and
 // their callers share. Every wait has a deadline, so a stalled peer cannot hold us.
 
+#include "platform/base/UniqueFd.h"
 #include "platform/base/WinTypes.h"
 
 #include <chrono>
@@ -29,11 +30,6 @@ public:
         : fd_(fd)
     {
     }
-    ~UnixSocket();
-    UnixSocket(UnixSocket&& other) noexcept;
-    UnixSocket& operator=(UnixSocket&& other) noexcept;
-    UnixSocket(const UnixSocket&) = delete;
-    UnixSocket& operator=(const UnixSocket&) = delete;
 
     // Binds and listens at path, readable and writable by the user only. Accept never waits:
     // it gives an invalid socket when no connection is queued.
@@ -41,8 +37,8 @@ public:
     // Connects to path; on failure the socket is invalid and errno tells why.
     static UnixSocket Connect(const std::filesystem::path& path);
 
-    int fd() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_.get(); }
+    bool valid() const { return fd_.valid(); }
     UnixSocket Accept() const;
 
     // The peer runs under our own user id.
@@ -58,5 +54,5 @@ private:
     // Waits until the socket is ready for events; false on timeout or error.
     bool WaitReady(short events, Deadline deadline, const WaitHook* hook) const;
 
-    int fd_ = -1;
+    UniqueFd fd_;
 };

@@ -273,14 +273,14 @@ bool WindowEndpoint::SetTitle(std::u16string_view title)
 }
 
 std::optional<LRESULT> deliverToLocalEndpoint(
-    const std::filesystem::path& path, bool isPost, IpcMessage message)
+    const std::filesystem::path& path, FrameKind kind, IpcMessage message)
 {
     auto state = EndpointHost::Instance().Find(path);
     if (!state)
         return std::nullopt;
     if (message.payload.size() > state->payloadBound)
         message.payload.resize(state->payloadBound);
-    if (isPost) {
+    if (kind == FrameKind::Post) {
         if (state->onPost)
             state->onPost(std::move(message));
         return 1;

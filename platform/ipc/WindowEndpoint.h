@@ -7,6 +7,7 @@
 // only itself, until its deadline drops it.
 
 #include "platform/ipc/IpcMessage.h"
+#include "platform/ipc/WireFrame.h"
 
 #include <filesystem>
 #include <functional>
@@ -44,7 +45,8 @@ private:
     std::shared_ptr<EndpointState> state_;
 };
 
-// Delivers a message to an endpoint of this process directly, as a send from the calling
-// thread would; nothing when no endpoint of this process listens at path.
+// Delivers a message to an endpoint of this process directly, as a send or post from the
+// calling thread would (a post answers 1); nothing when no endpoint of this process listens at
+// path.
 std::optional<LRESULT> deliverToLocalEndpoint(
-    const std::filesystem::path& path, bool isPost, IpcMessage message);
+    const std::filesystem::path& path, FrameKind kind, IpcMessage message);

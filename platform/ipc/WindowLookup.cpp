@@ -37,7 +37,7 @@ std::optional<LRESULT> exchange(
     if (message.payload.size() > kMaxWirePayload)
         return std::nullopt;
     if (window.pid == getpid()) {
-        if (auto local = deliverToLocalEndpoint(window.endpoint, kind == FrameKind::Post, message))
+        if (auto local = deliverToLocalEndpoint(window.endpoint, kind, message))
             return local;
     }
     UnixSocket socket = UnixSocket::Connect(window.endpoint);

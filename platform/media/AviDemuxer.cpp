@@ -24,32 +24,25 @@ constexpr int kMaxStreams = 64;
 std::shared_ptr<const AviSource> AviSource::Open(const std::filesystem::path& path)
 {
     // Non-blocking, so that naming a pipe cannot hang the open before the check below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd)
         return nullptr;
     struct stat status { };
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
-    }
-    return std::shared_ptr<const AviSource>(new AviSource(fd, status.st_size));
+    return std::shared_ptr<const AviSource>(new AviSource(std::move(fd), status.st_size));
 }
 
-AviSource::AviSource(int fd, long long size)
-    : fd_(fd)
+AviSource::AviSource(UniqueFd fd, long long size)
+    : fd_(std::move(fd))
     , size_(size)
 {
-}
-
-AviSource::~AviSource()
-{
-    ::close(fd_);
 }
 
 long AviSource::ReadAt(long long offset, void* buffer, long size) const
 {
     for (;;) {
-        const ssize_t got = ::pread(fd_, buffer, size_t(size), off_t(offset));
+        const ssize_t got = ::pread(fd_.get(), buffer, size_t(size), off_t(offset));
         if (got >= 0 || errno != EINTR)
             return long(got);
     }

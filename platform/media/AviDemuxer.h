@@ -2,6 +2,8 @@
 // The reading side under AviFile.h: one open clip file, and libavformat's AVI demuxer over it.
 // Several demuxers read one file at once, each at its own place.
 
+#include "platform/base/UniqueFd.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -14,17 +16,14 @@ namespace media {
 class AviSource {
 public:
     static std::shared_ptr<const AviSource> Open(const std::filesystem::path& path);
-    ~AviSource();
-    AviSource(const AviSource&) = delete;
-    AviSource& operator=(const AviSource&) = delete;
 
     // Bytes at offset into buffer; fewer at the end of the file, -1 on a read error.
     long ReadAt(long long offset, void* buffer, long size) const;
     long long Size() const { return size_; }
 
 private:
-    AviSource(int fd, long long size);
-    int fd_;
+    AviSource(UniqueFd fd, long long size);
+    UniqueFd fd_;
     long long size_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/media/AviFile.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/media/AviDemuxer.h"
 #include "platform/media/FfmpegHelpers.h"
 #include "platform/media/FfmpegSupport.h"
@@ -32,30 +33,18 @@ struct StreamRecord {
     std::vector<BYTE> format;
 };
 
-void putWord(std::vector<BYTE>& out, WORD value)
-{
-    out.push_back(BYTE(value));
-    out.push_back(BYTE(value >> 8));
-}
-
-void putDword(std::vector<BYTE>& out, DWORD value)
-{
-    putWord(out, WORD(value));
-    putWord(out, WORD(value >> 16));
-}
-
 std::vector<BYTE> waveFormatOf(const AVCodecParameters& codec)
 {
     const bool withExtra
         = codec.extradata && codec.extradata_size > 0 && codec.extradata_size <= kMaxFormatExtraBytes;
     std::vector<BYTE> format;
-    putWord(format, WORD(codec.codec_tag));
-    putWord(format, WORD(codec.ch_layout.nb_channels));
-    putDword(format, DWORD(codec.sample_rate));
-    putDword(format, DWORD(std::clamp<int64_t>(codec.bit_rate / 8, 0, 0xFFFFFFFF)));
-    putWord(format, WORD(codec.block_align));
-    putWord(format, WORD(codec.bits_per_coded_sample));
-    putWord(format, withExtra ? WORD(codec.extradata_size) : 0);
+    appendLE16(format, WORD(codec.codec_tag));
+    appendLE16(format, WORD(codec.ch_layout.nb_channels));
+    appendLE32(format, DWORD(codec.sample_rate));
+    appendLE32(format, DWORD(std::clamp<int64_t>(codec.bit_rate / 8, 0, 0xFFFFFFFF)));
+    appendLE16(format, WORD(codec.block_align));
+    appendLE16(format, WORD(codec.bits_per_coded_sample));
+    appendLE16(format, withExtra ? WORD(codec.extradata_size) : 0);
     if (withExtra)
         format.insert(format.end(), codec.extradata, codec.extradata + codec.extradata_size);
     return format;

@@ -11,7 +11,10 @@ namespace paint {
 
 namespace {
 
-QImage::Format QtFormat(PixelFormat format, bool outsideMemory)
+// Whose memory the pixels lie in: the layer's own, or the caller's.
+enum class PixelMemory { Own, Outside };
+
+QImage::Format QtFormat(PixelFormat format, PixelMemory memory)
 {
     switch (format) {
     case PixelFormat24bppRGB:
@@ -22,7 +25,7 @@ QImage::Format QtFormat(PixelFormat format, bool outsideMemory)
         break;
     }
     // Outside memory keeps plain ARGB words; the layer's own pixels are premultiplied for speed.
-    return outsideMemory ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied;
+    return memory == PixelMemory::Outside ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied;
 }
 
 std::unique_ptr<Image::Data> OwnedPixels(int width, int height, PixelFormat format)
@@ -33,7 +36,7 @@ std::unique_ptr<Image::Data> OwnedPixels(int width, int height, PixelFormat form
         data->status = InvalidParameter;
         return data;
     }
-    data->memory = QImage(width, height, QtFormat(format, false));
+    data->memory = QImage(width, height, QtFormat(format, PixelMemory::Own));
     if (data->memory.isNull()) {
         data->status = OutOfMemory;
         return data;
@@ -54,7 +57,7 @@ std::unique_ptr<Image::Data> OutsidePixels(
         return data;
     }
     uint8_t* first = stride < 0 ? scan0 + ptrdiff_t(stride) * (height - 1) : scan0;
-    data->memory = QImage(first, width, height, rowBytes, QtFormat(format, true));
+    data->memory = QImage(first, width, height, rowBytes, QtFormat(format, PixelMemory::Outside));
     data->bottomUp = stride < 0;
     data->outsideMemory = true;
     return data;
@@ -135,8 +138,9 @@ std::unique_ptr<Bitmap> Bitmap::Clone(const Rect& rect, PixelFormat format) cons
         || rect.GetRight() > int(GetWidth()) || rect.GetBottom() > int(GetHeight()))
         return nullptr;
     auto data = std::make_unique<Data>(*d_);
-    data->memory
-        = ToQImage().copy(rect.X, rect.Y, rect.Width, rect.Height).convertToFormat(QtFormat(format, false));
+    data->memory = ToQImage()
+                       .copy(rect.X, rect.Y, rect.Width, rect.Height)
+                       .convertToFormat(QtFormat(format, PixelMemory::Own));
     data->bottomUp = false;
     data->outsideMemory = false;
     data->format = format;

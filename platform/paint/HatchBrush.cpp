@@ -48,12 +48,15 @@ Rows Percent(int percent)
     return rows;
 }
 
+// Which way a diagonal runs from the top row down.
+enum class Slant { DownRight, DownLeft };
+
 // A line that moves one pixel right (down-right) or left (down-left) per row.
-Rows Diagonal(uint8_t firstRow, bool downRight)
+Rows Diagonal(uint8_t firstRow, Slant slant)
 {
     Rows rows{};
     for (int y = 0; y < 8; ++y)
-        rows[y] = downRight ? RotateRight(firstRow, y) : RotateLeft(firstRow, y);
+        rows[y] = slant == Slant::DownRight ? RotateRight(firstRow, y) : RotateLeft(firstRow, y);
     return rows;
 }
 
@@ -80,13 +83,13 @@ std::array<uint8_t, 8> HatchBrush::Pattern(HatchStyle style)
     case HatchStyleVertical:
         return Same(0x80);
     case HatchStyleForwardDiagonal:
-        return Diagonal(0x80, true);
+        return Diagonal(0x80, Slant::DownRight);
     case HatchStyleBackwardDiagonal:
-        return Diagonal(0x01, false);
+        return Diagonal(0x01, Slant::DownLeft);
     case HatchStyleCross:
         return {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
     case HatchStyleDiagonalCross:
-        return Or(Diagonal(0x80, true), Diagonal(0x01, false));
+        return Or(Diagonal(0x80, Slant::DownRight), Diagonal(0x01, Slant::DownLeft));
     case HatchStyle05Percent:
         return Percent(5);
     case HatchStyle10Percent:
@@ -112,17 +115,17 @@ std::array<uint8_t, 8> HatchBrush::Pattern(HatchStyle style)
     case HatchStyle90Percent:
         return Percent(90);
     case HatchStyleLightDownwardDiagonal:
-        return Diagonal(0x88, true);
+        return Diagonal(0x88, Slant::DownRight);
     case HatchStyleLightUpwardDiagonal:
-        return Diagonal(0x11, false);
+        return Diagonal(0x11, Slant::DownLeft);
     case HatchStyleDarkDownwardDiagonal:
-        return Diagonal(0xCC, true);
+        return Diagonal(0xCC, Slant::DownRight);
     case HatchStyleDarkUpwardDiagonal:
-        return Diagonal(0x33, false);
+        return Diagonal(0x33, Slant::DownLeft);
     case HatchStyleWideDownwardDiagonal:
-        return Diagonal(0xE0, true);
+        return Diagonal(0xE0, Slant::DownRight);
     case HatchStyleWideUpwardDiagonal:
-        return Diagonal(0x07, false);
+        return Diagonal(0x07, Slant::DownLeft);
     case HatchStyleLightVertical:
         return Same(0x88);
     case HatchStyleLightHorizontal:

@@ -134,12 +134,15 @@ QPainterPath PlacedCap(LineCap cap, double w, const End& end)
     return place.map(CapShape(cap, w));
 }
 
+// The end of a figure a cap sits on.
+enum class FigureEnd { Start, End };
+
 // The line stops short of an arrow's tip so that its flat end hides inside the arrow.
-void PullBackForArrow(QPolygonF& figure, bool atStart, double w)
+void PullBackForArrow(QPolygonF& figure, FigureEnd end, double w)
 {
     const int n = figure.size();
-    const int tip = atStart ? 0 : n - 1;
-    const int next = atStart ? 1 : n - 2;
+    const int tip = end == FigureEnd::Start ? 0 : n - 1;
+    const int next = end == FigureEnd::Start ? 1 : n - 2;
     const QPointF v = figure[next] - figure[tip];
     const double length = std::hypot(v.x(), v.y());
     if (length <= w)
@@ -199,9 +202,9 @@ QPainterPath PenStroker::Outline(const QPainterPath& path, const Pen& pen)
             continue;
         }
         if (startCap == LineCapArrowAnchor)
-            PullBackForArrow(figure, true, w);
+            PullBackForArrow(figure, FigureEnd::Start, w);
         if (endCap == LineCapArrowAnchor)
-            PullBackForArrow(figure, false, w);
+            PullBackForArrow(figure, FigureEnd::End, w);
         body.addPolygon(figure);
         caps.addPath(PlacedCap(startCap, w, start));
         caps.addPath(PlacedCap(endCap, w, end));

@@ -468,7 +468,7 @@ void CRichEditCtrl::FinishChange()
             parent->SendMessage(
                 WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(EN_CHANGE)), LPARAM(GetSafeHwnd()));
     }
-    CheckRequestResize(false);
+    CheckRequestResize(ResizeRequest::WhenHeightChanged);
 }
 
 void CRichEditCtrl::MarkAddresses()
@@ -580,16 +580,16 @@ bool CRichEditCtrl::LinkAt(POINT point, CHARRANGE& range) const
 
 void CRichEditCtrl::RequestResize()
 {
-    CheckRequestResize(true);
+    CheckRequestResize(ResizeRequest::Always);
 }
 
-void CRichEditCtrl::CheckRequestResize(bool always)
+void CRichEditCtrl::CheckRequestResize(ResizeRequest when)
 {
     if (!(d_->eventMask & ENM_REQUESTRESIZE) || d_->requesting)
         return;
     SyncLayoutWidth();
     const QSizeF content = TextLayout(*d_->document).ContentSize();
-    if (!always && content.height() == d_->requestedHeight)
+    if (when == ResizeRequest::WhenHeightChanged && content.height() == d_->requestedHeight)
         return;
     d_->requestedHeight = content.height();
     REQRESIZE request;
@@ -729,5 +729,5 @@ void CRichEditCtrl::EditorEdit(const std::function<void()>& edit)
 
 void CRichEditCtrl::EditorResized()
 {
-    CheckRequestResize(false);
+    CheckRequestResize(ResizeRequest::WhenHeightChanged);
 }

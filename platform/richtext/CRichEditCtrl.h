@@ -133,7 +133,10 @@ private:
     // EN_LINK for a mouse message at a client point over link text; true when the parent took it.
     bool NotifyLink(UINT message, WPARAM wParam, POINT point);
     bool LinkAt(POINT point, CHARRANGE& range) const;
-    void CheckRequestResize(bool always);
+    // Sends EN_REQUESTRESIZE when the parent asked for it: always, or only when the content's
+    // height is not the one last requested.
+    enum class ResizeRequest { Always, WhenHeightChanged };
+    void CheckRequestResize(ResizeRequest when);
     // The document wraps at the control's width, even while the window is hidden.
     void SyncLayoutWidth() const;
     QPoint ScrollOffset() const;

@@ -263,7 +263,7 @@ private:
             if (high < 0 || low < 0)
                 return Fail(QStringLiteral("bad \\' escape"));
             pos_ += 2;
-            TextByte(uint8_t(high * 16 + low), true);
+            TextByte(uint8_t(high * 16 + low), ByteForm::Escaped);
             return true;
         }
         case '*':
@@ -272,7 +272,7 @@ private:
         case '\\':
         case '{':
         case '}':
-            TextByte(uint8_t(c), true);
+            TextByte(uint8_t(c), ByteForm::Escaped);
             return true;
         case '~':
             Symbol(u'\u00A0');
@@ -531,7 +531,11 @@ private:
         AppendText(c);
     }
 
-    void TextByte(uint8_t byte, bool escaped = false)
+    // How a text byte was written: as itself, or escaped (\' or a backslash before it), which
+    // keeps a ';' in the font table from ending the entry.
+    enum class ByteForm { Plain, Escaped };
+
+    void TextByte(uint8_t byte, ByteForm form = ByteForm::Plain)
     {
         Group& group = Current();
         if (group.destination == Destination::Skip || group.destination == Destination::Numbering)
@@ -546,7 +550,7 @@ private:
             return;
         }
         if (group.destination == Destination::FontTable) {
-            if (byte == ';' && !escaped) {
+            if (byte == ';' && form == ByteForm::Plain) {
                 FlushBytes();
                 fontEntry_.name += u';';
                 EndFontEntry();

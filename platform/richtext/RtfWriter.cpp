@@ -92,12 +92,14 @@ private:
         }
     }
 
-    // In the font table a ';' would end the entry, so it is escaped there.
-    static void WriteText(const QString& text, QByteArray& out, bool fontName = false)
+    // Where the text goes: in the font table a ';' would end the entry, so it is escaped there.
+    enum class TextPlace { Body, FontTable };
+
+    static void WriteText(const QString& text, QByteArray& out, TextPlace place = TextPlace::Body)
     {
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            if (fontName && u == ';') {
+            if (place == TextPlace::FontTable && u == ';') {
                 out += "\\'3b";
             } else if (u == '\\' || u == '{' || u == '}') {
                 out += '\\';
@@ -120,7 +122,7 @@ private:
         for (size_t i = 0; i < fonts_.size(); ++i) {
             out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset"
                 + QByteArray::number(fonts_[i].charSet) + ' ';
-            WriteText(fonts_[i].face, out, true);
+            WriteText(fonts_[i].face, out, TextPlace::FontTable);
             out += ";}";
         }
         out += "}\n";

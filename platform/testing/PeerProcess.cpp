@@ -13,6 +13,11 @@ PeerProcess::PeerProcess(const std::string& program, const std::vector<std::stri
     int fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
         return;
+    // The child's ends are closed here once it has its copies.
+    const UniqueFd childInput(toChild[0]);
+    const UniqueFd childOutput(fromChild[1]);
+    input_.reset(toChild[1]);
+    output_.reset(fromChild[0]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
@@ -24,18 +29,12 @@ PeerProcess::PeerProcess(const std::string& program, const std::vector<std::stri
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    input_ = toChild[1];
-    output_ = fromChild[0];
 }
 
 PeerProcess::~PeerProcess()
 {
-    if (input_ >= 0)
-        close(input_);
-    if (output_ >= 0)
-        close(output_);
+    input_.reset();
+    output_.reset();
     if (pid_ > 0)
         waitpid(pid_, nullptr, 0);
 }
@@ -50,7 +49,7 @@ std::string PeerProcess::ReadLine()
             return line;
         }
         char buffer[256];
-        const ssize_t got = read(output_, buffer, sizeof buffer);
+        const ssize_t got = read(output_.get(), buffer, sizeof buffer);
         if (got <= 0)
             return {};
         pending_.append(buffer, size_t(got));

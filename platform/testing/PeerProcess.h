@@ -1,6 +1,8 @@
 #pragma once
 // A child process run from a test, spoken to over its standard input and output.
 
+#include "platform/base/UniqueFd.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,7 +21,7 @@ public:
 
 private:
     pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
+    UniqueFd input_;
+    UniqueFd output_;
     std::string pending_;
 };

@@ -3,6 +3,8 @@
 // for root the folder is also marked immutable where the file system allows it; active()
 // tells whether the folder really is unwritable.
 
+#include "platform/base/UniqueFd.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
@@ -32,15 +34,13 @@ public:
 private:
     bool setImmutable(bool on) const
     {
-        int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueFd fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd)
             return false;
         int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        bool done = ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0;
         flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
+        return done && ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
     }
 
     std::filesystem::path folder_;

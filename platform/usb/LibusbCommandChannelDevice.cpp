@@ -1,5 +1,6 @@
 #include "platform/usb/LibusbCommandChannelDevice.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/usb/MakerIds.h"
 
 #include <algorithm>
@@ -14,18 +15,6 @@ constexpr unsigned kTimeoutMs = 1000;
 constexpr size_t kMaxControlData = 64;
 // The frame reader asks for whole frames; the channel announces that it can carry them.
 constexpr uint32_t kMaxTransfer = 0x180000;
-
-void put16(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
 
 } // namespace
 
@@ -124,8 +113,8 @@ bool LibusbCommandChannelDevice::ReadStackVersion(uint8_t* out, size_t size)
     if (!handle_ || !out || size < 8)
         return false;
     const libusb_version* version = libusb_get_version();
-    put32(out, uint32_t(version->major) << 16 | version->minor);
-    put32(out + 4, version->micro);
+    writeLE32(out, uint32_t(version->major) << 16 | version->minor);
+    writeLE32(out + 4, version->micro);
     return true;
 }
 
@@ -138,7 +127,7 @@ bool LibusbCommandChannelDevice::ReadStringDescriptor(
         // Language 0 means "the device's first language", as the channel driver reads it.
         uint8_t languages[4]{};
         if (libusb_get_string_descriptor(handle_, 0, 0, languages, sizeof languages) >= 4)
-            languageId = uint16_t(languages[2] | languages[3] << 8);
+            languageId = readLE16(languages + 2);
     }
     uint8_t descriptor[255]{};
     const int n = libusb_get_string_descriptor(handle_, index, languageId, descriptor, sizeof descriptor);
@@ -154,17 +143,17 @@ bool LibusbCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_t s
     if (!handle_ || !out || size < length)
         return false;
     std::memset(out, 0, length);
-    put16(out, uint32_t(length));
+    writeLE16(out, uint16_t(length));
     out[2] = interfaceNumber_;
-    put32(out + 12, uint32_t(pipes_.size()));
+    writeLE32(out + 12, uint32_t(pipes_.size()));
     for (size_t i = 0; i < pipes_.size(); ++i) {
         uint8_t* record = out + kInterfaceHeaderSize + i * kPipeRecordSize;
-        put16(record, pipes_[i].maxPacket);
+        writeLE16(record, pipes_[i].maxPacket);
         record[2] = pipes_[i].endpoint;
         record[3] = pipes_[i].interval;
-        put32(record + 4, pipes_[i].type);
-        put32(record + 8, uint32_t(i + 1));
-        put32(record + 12, kMaxTransfer);
+        writeLE32(record + 4, pipes_[i].type);
+        writeLE32(record + 8, uint32_t(i + 1));
+        writeLE32(record + 12, kMaxTransfer);
     }
     return true;
 }
@@ -194,8 +183,8 @@ bool LibusbCommandChannelDevice::VendorRequest(const VendorRequestBlock& block, 
     const bool toHost = block[0] != 0;
     const uint8_t requestType = uint8_t(
         (toHost ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT) | (block[1] & 0x03) << 5 | (block[2] & 0x1F));
-    const uint16_t value = uint16_t(block[6] | block[7] << 8);
-    const uint16_t index = uint16_t(block[8] | block[9] << 8);
+    const uint16_t value = readLE16(block.data() + 6);
+    const uint16_t index = readLE16(block.data() + 8);
     if (!toHost)
         return libusb_control_transfer(handle_, requestType, block[4], value, index, nullptr, 0, kTimeoutMs)
             >= 0;

@@ -1,5 +1,6 @@
 #include "platform/usb/SimulatedCommandChannelDevice.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/usb/MakerIds.h"
 #include "platform/usb/SimulatedCamera.h"
 
@@ -21,18 +22,6 @@ bool copyOut(const uint8_t* from, size_t length, uint8_t* out, size_t size)
         return false;
     std::memcpy(out, from, std::min(length, size));
     return true;
-}
-
-void put16(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    put16(p, v);
-    put16(p + 2, v >> 16);
 }
 
 } // namespace
@@ -91,18 +80,18 @@ bool SimulatedCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_
     if (!open_ || interfaceBroken_)
         return false;
     uint8_t info[kInterfaceHeaderSize + 2 * kPipeRecordSize]{};
-    put16(info, sizeof info);
-    put32(info + 12, 2);
+    writeLE16(info, sizeof info);
+    writeLE32(info + 12, 2);
     uint8_t* in = info + kInterfaceHeaderSize;
-    put16(in, 512);
+    writeLE16(in, 512);
     in[2] = 0x82;
-    put32(in + 4, kPipeTypeBulk);
-    put32(in + 12, kFrameTransferSize);
+    writeLE32(in + 4, kPipeTypeBulk);
+    writeLE32(in + 12, kFrameTransferSize);
     uint8_t* outPipe = in + kPipeRecordSize;
-    put16(outPipe, 512);
+    writeLE16(outPipe, 512);
     outPipe[2] = 0x01;
-    put32(outPipe + 4, kPipeTypeBulk);
-    put32(outPipe + 12, 4096);
+    writeLE32(outPipe + 4, kPipeTypeBulk);
+    writeLE32(outPipe + 12, 4096);
     return copyOut(info, sizeof info, out, size);
 }
 

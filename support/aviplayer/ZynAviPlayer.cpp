@@ -2,20 +2,14 @@
 
 #include "platform/base/TextCodec.h"
 #include "platform/base/TickCount.h"
+#include "support/aviplayer/ClipPlayerConstants.h"
 #include "support/aviplayer/WindowDC.h"
-
-#ifndef CLIPPLAYER_LEGACY
-#include "platform/paint/Bitmap.h"
-#include "platform/paint/Graphics.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#ifdef CLIPPLAYER_LEGACY
-namespace clipplayerlegacy {
-#endif
+CLIPPLAYER_BEGIN
 
 namespace {
 
@@ -41,11 +35,6 @@ LONG clampToLong(double value)
 }
 
 } // namespace
-
-#ifndef CLIPPLAYER_LEGACY
-DWORD ZynAviPlayer::ResolutionWidth = 0;
-DWORD ZynAviPlayer::ResolutionHeight = 0;
-#endif
 
 ZynAviPlayer::ZynAviPlayer()
 {
@@ -83,26 +72,6 @@ int ZynAviPlayer::OpenFile(HWND window, const char16_t* path)
     return OpenPath(window, pathOf(path));
 }
 
-#ifndef CLIPPLAYER_LEGACY
-int ZynAviPlayer::OpenFile(HWND window, const char* path, paint::Image* image)
-{
-    const std::u16string wide = path ? multiByteToWide(path, CP_ACP) : std::u16string();
-    return OpenFile(window, path ? wide.c_str() : nullptr, image);
-}
-
-int ZynAviPlayer::OpenFile(HWND window, const char16_t* path, paint::Image* image)
-{
-    Close();
-    if (!window)
-        return 0;
-    hWnd = window;
-    if (!image || !path)
-        return 0;
-    pImage = image;
-    return OpenPath(window, pathOf(path));
-}
-#endif
-
 int ZynAviPlayer::OpenPath(HWND window, const std::filesystem::path& path)
 {
     hWnd = window;
@@ -122,18 +91,13 @@ int ZynAviPlayer::RetrieveStreams()
     }
     AVIStreamInfo(videoStream, &videoInfo);
     videoFrames = AVIStreamLength(videoStream);
-#ifndef CLIPPLAYER_LEGACY
-    ResolutionWidth = fileInfo.dwWidth;
-    ResolutionHeight = fileInfo.dwHeight;
-#endif
+    NoteFrameSize();
     frameFormat.biWidth = LONG(fileInfo.dwWidth);
     frameFormat.biHeight = LONG(fileInfo.dwHeight);
 
     getFrame = AVIStreamGetFrameOpen(videoStream, &frameFormat);
-#ifndef CLIPPLAYER_LEGACY
-    if (!getFrame)
+    if (!getFrame && kClipPlayer.framesInAnyFormat)
         getFrame = AVIStreamGetFrameOpen(videoStream, nullptr);
-#endif
     if (!getFrame) {
         AVIStreamRelease(videoStream);
         videoStream = nullptr;
@@ -153,12 +117,7 @@ int ZynAviPlayer::RetrieveStreams()
             ReleaseSound(); // plays silent
     }
 
-#ifndef CLIPPLAYER_LEGACY
-    const bool drawsIntoWindow = !pImage;
-#else
-    const bool drawsIntoWindow = true;
-#endif
-    if ((options & Draw) && drawsIntoWindow)
+    if ((options & Draw) && !DrawsIntoPicture())
         hDC = WindowDC::Get(hWnd);
 
     pos = 0;
@@ -187,15 +146,10 @@ int ZynAviPlayer::PrepareAudioDevice()
     if (AVIStreamReadFormat(audioStream, 0, pWaveFormat, &formatSize) != AVIERR_OK)
         return 0;
 
-    MMRESULT opened = waveOutOpen(&hWav, WAVE_MAPPER, pWaveFormat, &WaveOutNotice,
-        reinterpret_cast<uintptr_t>(this), CALLBACK_FUNCTION);
-#ifdef CLIPPLAYER_LEGACY
-    // The device may be held by a sound of the system's simple sound call; this system has
-    // none, so trying once more is all there is to do.
-    if (opened != MMSYSERR_NOERROR)
+    MMRESULT opened = MMSYSERR_ERROR;
+    for (int attempt = 0; attempt < kClipPlayer.soundOpenAttempts && opened != MMSYSERR_NOERROR; ++attempt)
         opened = waveOutOpen(&hWav, WAVE_MAPPER, pWaveFormat, &WaveOutNotice,
             reinterpret_cast<uintptr_t>(this), CALLBACK_FUNCTION);
-#endif
     if (opened != MMSYSERR_NOERROR) {
         hWav = nullptr;
         return 0;
@@ -423,12 +377,8 @@ int ZynAviPlayer::IsPlaying() const
 
 void ZynAviPlayer::OnTimerEvent(UINT id)
 {
-#ifdef CLIPPLAYER_LEGACY
-    if (id != DefaultTimerID)
+    if (kClipPlayer.onlyDefaultTimer && id != DefaultTimerID)
         return;
-#else
-    (void)id;
-#endif
     if (aviFile)
         ProceedCurrentFrame(1);
 }
@@ -504,16 +454,8 @@ void ZynAviPlayer::DrawFrame()
         return;
     const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(pCurrentFrame);
     BYTE* pixels = pCurrentFrame + sizeof(BITMAPINFOHEADER);
-#ifndef CLIPPLAYER_LEGACY
-    if (pImage) {
-        auto frame = paint::Bitmap::FromDib(header->biWidth, header->biHeight, 24, pixels);
-        paint::Graphics graphics(pImage);
-        graphics.SetCompositingMode(paint::CompositingModeSourceCopy);
-        graphics.DrawImage(
-            frame.get(), 0, 0, 0, 0, float(header->biWidth), float(header->biHeight), paint::UnitPixel);
+    if (DrawIntoPicture(*header, pixels))
         return;
-    }
-#endif
     // The surface lies over the window's own painting, so no paint of the window covers the
     // frame and nothing needs validating.
     if (hDC)
@@ -586,40 +528,26 @@ int ZynAviPlayer::IsBackward() const
     return direction < 0 ? 1 : 0;
 }
 
-#ifndef CLIPPLAYER_LEGACY
-int ZynAviPlayer::SetHWND(HWND window)
-{
-    if (!window)
-        return 0;
-    hWnd = window;
-    return 1;
-}
-#endif
-
 void ZynAviPlayer::SetVolume(int level)
 {
     if (!hWav)
         return;
-#ifndef CLIPPLAYER_LEGACY
-    {
+    if (kClipPlayer.volumeWhileSounding) {
         const CriticalSectionGuard guard(fillCs);
         if (!bAudioIsPlaying)
             return;
     }
-#endif
     const DWORD value = DWORD(std::clamp(level, 0, 0xFFFF));
     waveOutSetVolume(hWav, value | (value << 16));
 }
 
 int ZynAviPlayer::GetVolume()
 {
-#ifndef CLIPPLAYER_LEGACY
-    {
+    if (kClipPlayer.volumeWhileSounding) {
         const CriticalSectionGuard guard(fillCs);
         if (!bAudioIsPlaying)
             return -1;
     }
-#endif
     DWORD volume = 0;
     if (!hWav || waveOutGetVolume(hWav, &volume) != MMSYSERR_NOERROR)
         return 0;
@@ -646,15 +574,4 @@ void ZynAviPlayer::KillPlayTimer()
     timerEvent = 0;
 }
 
-UINT ZynAviPlayer::PlayTimerID() const
-{
-#ifdef CLIPPLAYER_LEGACY
-    return DefaultTimerID;
-#else
-    return timerID ? timerID : DefaultTimerID;
-#endif
-}
-
-#ifdef CLIPPLAYER_LEGACY
-} // namespace clipplayerlegacy
-#endif
+CLIPPLAYER_END

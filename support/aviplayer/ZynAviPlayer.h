@@ -23,6 +23,7 @@
 #include "platform/base/Dib.h"
 #include "platform/media/AviFile.h"
 #include "platform/ui/CWnd.h"
+#include "support/aviplayer/ClipPlayerBuild.h"
 
 #include <memory>
 
@@ -31,8 +32,9 @@ namespace paint {
 class Image;
 }
 
+CLIPPLAYER_BEGIN
+
 #ifdef CLIPPLAYER_LEGACY
-inline namespace clipplayerlegacy {
 #define CLIPPLAYER_SOUND inline static
 #else
 #define CLIPPLAYER_SOUND
@@ -190,7 +192,13 @@ private:
     LONG AudioSampleAt(LONG clipTime);
     LONG ClipTimeOf(LONG frame) const;
     void KillPlayTimer();
+    // What each build does its own way (BuildClipplayer.cpp, BuildClipplayerlegacy.cpp): the
+    // timer id, what it notes of a clip's frame size, and drawing into a picture target
+    // (DrawIntoPicture is false when the frame is not the picture's).
     UINT PlayTimerID() const;
+    void NoteFrameSize();
+    bool DrawsIntoPicture() const;
+    bool DrawIntoPicture(const BITMAPINFOHEADER& header, BYTE* pixels);
     bool OwnsSound() const
     {
         return pWhoIsPlayingSound == this;
@@ -200,6 +208,5 @@ private:
 };
 
 #undef CLIPPLAYER_SOUND
-#ifdef CLIPPLAYER_LEGACY
-} // namespace clipplayerlegacy
-#endif
+
+CLIPPLAYER_END

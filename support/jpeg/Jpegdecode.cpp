@@ -1,5 +1,6 @@
 #include "support/jpeg/Jpegdecode.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/media/FfmpegHelpers.h"
 
 #include <cstdlib>
@@ -20,11 +21,6 @@ namespace {
 constexpr int64_t kMaxPixels = 8192LL * 8192LL;
 
 constexpr size_t kConverterSlack = 256;
-
-int bigEndian16(const unsigned char* p)
-{
-    return (p[0] << 8) | p[1];
-}
 
 // A converter from the decoded picture to packed BGR of the same size. Made per frame: a
 // stream may change size or chroma layout from one frame to the next.
@@ -74,7 +70,7 @@ bool Jpegdecode::getJPEGSize(const unsigned char* data, int length, int* width, 
         return false;
     // The first segment after the start of image is stepped over unexamined.
     int position = 4;
-    int segmentLength = bigEndian16(data + 4);
+    int segmentLength = readBE16(data + 4);
     while (position < length && position + segmentLength < length) {
         int marker = position + segmentLength;
         // A segment may be followed by any number of fill bytes (FF) before the next marker.
@@ -85,11 +81,11 @@ bool Jpegdecode::getJPEGSize(const unsigned char* data, int length, int* width, 
         if (data[marker] != 0xFF)
             return false;
         if (data[marker + 1] == 0xC0) {
-            *height = bigEndian16(data + marker + 5);
-            *width = bigEndian16(data + marker + 7);
+            *height = readBE16(data + marker + 5);
+            *width = readBE16(data + marker + 7);
             return true;
         }
-        segmentLength = bigEndian16(data + marker + 2);
+        segmentLength = readBE16(data + marker + 2);
         position = marker + 2;
     }
     return false;

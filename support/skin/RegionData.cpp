@@ -1,5 +1,7 @@
 #include "support/skin/RegionData.h"
 
+#include "platform/base/ByteOrder.h"
+
 #include <QRect>
 #include <cstdint>
 #include <vector>
@@ -12,26 +14,12 @@ constexpr uint32_t kHeaderSize = 32;
 constexpr uint32_t kRectangles = 1;
 constexpr int32_t kCoordinateLimit = 32767;
 
-void put(std::string& bytes, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(char((value >> shift) & 0xFF));
-}
-
-uint32_t get(std::string_view bytes, size_t offset)
-{
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | uint8_t(bytes[offset + i]);
-    return value;
-}
-
 void putRect(std::string& bytes, const QRect& rect)
 {
-    put(bytes, uint32_t(rect.left()));
-    put(bytes, uint32_t(rect.top()));
-    put(bytes, uint32_t(rect.right() + 1));
-    put(bytes, uint32_t(rect.bottom() + 1));
+    appendLE32(bytes, uint32_t(rect.left()));
+    appendLE32(bytes, uint32_t(rect.top()));
+    appendLE32(bytes, uint32_t(rect.right() + 1));
+    appendLE32(bytes, uint32_t(rect.bottom() + 1));
 }
 
 bool inRange(int32_t value)
@@ -56,10 +44,10 @@ std::string RegionDataOf(const QRegion& region)
 {
     std::string bytes;
     const auto count = uint32_t(region.rectCount());
-    put(bytes, kHeaderSize);
-    put(bytes, kRectangles);
-    put(bytes, count);
-    put(bytes, count * 16);
+    appendLE32(bytes, kHeaderSize);
+    appendLE32(bytes, kRectangles);
+    appendLE32(bytes, count);
+    appendLE32(bytes, count * 16);
     putRect(bytes, count ? region.boundingRect() : QRect());
     for (const QRect& rect : region)
         putRect(bytes, rect);
@@ -68,18 +56,19 @@ std::string RegionDataOf(const QRegion& region)
 
 std::optional<QRegion> RegionFromData(std::string_view bytes)
 {
-    if (bytes.size() < kHeaderSize || get(bytes, 0) != kHeaderSize || get(bytes, 4) != kRectangles)
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (bytes.size() < kHeaderSize || readLE32(data) != kHeaderSize || readLE32(data + 4) != kRectangles)
         return std::nullopt;
-    const uint32_t count = get(bytes, 8);
+    const uint32_t count = readLE32(data + 8);
     if (count > kMaxRegionRects || bytes.size() != kHeaderSize + size_t(count) * 16)
         return std::nullopt;
     std::vector<QRect> rects;
     rects.reserve(count);
     for (size_t offset = kHeaderSize; offset < bytes.size(); offset += 16) {
-        const auto left = int32_t(get(bytes, offset));
-        const auto top = int32_t(get(bytes, offset + 4));
-        const auto right = int32_t(get(bytes, offset + 8));
-        const auto bottom = int32_t(get(bytes, offset + 12));
+        const auto left = int32_t(readLE32(data + offset));
+        const auto top = int32_t(readLE32(data + offset + 4));
+        const auto right = int32_t(readLE32(data + offset + 8));
+        const auto bottom = int32_t(readLE32(data + offset + 12));
         if (!inRange(left) || !inRange(top) || !inRange(right) || !inRange(bottom) || left >= right
             || top >= bottom)
             return std::nullopt;

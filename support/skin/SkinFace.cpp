@@ -1,6 +1,6 @@
 #include "support/skin/SkinFace.h"
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/settings/WindowsPath.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WindowRegion.h"

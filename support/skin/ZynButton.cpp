@@ -79,33 +79,10 @@ DWORD ZynButton::GetHoldTime() const
 
 void ZynButton::OnDraw(QPainter&, const RECT&) { }
 
-#ifdef SKINKIT_W
-int ZynButton::OnButtonEvent(UINT)
-{
-    return 0;
-}
-
-void ZynButton::OnMouse(UINT, POINT) { }
-
-BOOL ZynButton::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (OnButtonEvent(LOWORD(DWORD(wParam))))
-        return TRUE;
-    return CWnd::OnCommand(wParam, lParam);
-}
-#endif
-
 void ZynButton::OnLButtonDown(UINT flags, POINT point)
 {
-#ifdef SKINKIT_W
-    if (m_kind == MouseHook) {
-        OnMouse(flags, point);
+    if (PressTakenByBuild(flags, point))
         return;
-    }
-#else
-    (void)flags;
-    (void)point;
-#endif
     if (!m_bCaptured) {
         SetCapture(*this);
         m_bCaptured = 1;

@@ -69,6 +69,9 @@ protected:
 private:
     void SendCommand();
     void RedrawNow();
+    // The build's own handling of a press before the button's (BuildSkinkit.cpp,
+    // BuildSkinkitw.cpp); true when it took the press.
+    bool PressTakenByBuild(UINT flags, POINT point);
 
     QRegion m_region;
     int m_bRegion = 0;

@@ -1,12 +1,10 @@
 #include "support/skin/ZynPanel.h"
 
 #include "support/skin/SkinFace.h"
-#include "support/skin/SkinFrame.h"
 #include "support/skin/SkinMessages.h"
 #include "support/skin/SkinText.h"
 #include "support/skin/SkinWidget.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -25,34 +23,25 @@ ZynPanel::~ZynPanel()
     DestroyWindow();
 }
 
-#ifdef SKINKIT_W
-BOOL ZynPanel::CreatePanel(const QString& title, int x, int y, CWnd* parent, const QString& regionFile,
-    const QImage& face, COLORREF key, BOOL makeRegion)
-#else
-BOOL ZynPanel::CreatePanel(const QString& title, int x, int y, CWnd* parent, const QString& regionFile,
-    const QImage& face, COLORREF key, BOOL makeRegion, HWND ownerWindow)
-#endif
+RECT ZynPanel::LoadFace(QRegion& region, int x, int y, const QString& regionFile, const QImage& face,
+    COLORREF key, BOOL makeRegion)
 {
-    QRegion region;
     RECT size;
     LoadSkinFace(&region, &size, &m_face, regionFile, face, kDefaultFace, key, makeRegion);
-    const RECT rect{x, y, x + size.Width(), y + size.Height()};
-#ifndef SKINKIT_W
-    m_framed = ownerWindow != 0;
-    if (m_framed) {
-        if (!CreateEx(0, QStringLiteral("ZynPanel"), title, WS_POPUP | WS_VISIBLE, rect, nullptr, 0))
-            return FALSE;
-        LoadFramePieces(m_pieces);
-        if (!QGuiApplication::primaryScreen())
-            return FALSE;
-    } else
-#endif
-    {
-        if (!CreateEx(
-                WS_EX_TOOLWINDOW, QStringLiteral("ZynPanel"), title, WS_POPUP | WS_VISIBLE, rect, parent, 0))
-            return FALSE;
-        MakeOwned(parent);
-    }
+    return RECT{x, y, x + size.Width(), y + size.Height()};
+}
+
+BOOL ZynPanel::CreateOwned(const QString& title, const RECT& rect, CWnd* parent)
+{
+    if (!CreateEx(
+            WS_EX_TOOLWINDOW, QStringLiteral("ZynPanel"), title, WS_POPUP | WS_VISIBLE, rect, parent, 0))
+        return FALSE;
+    MakeOwned(parent);
+    return TRUE;
+}
+
+BOOL ZynPanel::Created(const QRegion& region, BOOL makeRegion)
+{
     if (makeRegion)
         SetWindowRgn(region, true);
     m_dragStart.x = -1;
@@ -72,68 +61,10 @@ void ZynPanel::MakeOwned(CWnd* parent)
     widget->show();
 }
 
-#ifndef SKINKIT_W
-void ZynPanel::AdjustPanel()
-{
-    const RECT client = GetClientRect();
-    if (m_bFullscreen)
-        SetWindowRgn(QRegion(0, 0, client.Width(), client.Height()), false);
-    else
-        SetWindowRgn(RoundedFrameRegion(client.Width(), client.Height()), true);
-}
-
-void ZynPanel::OnPaint2()
-{
-    if (IsMinimized(*this)) {
-        Default();
-        return;
-    }
-    // Outside a paint the window is painted at once, which draws the content.
-    if (!CurrentPainter()) {
-        UpdateWindow();
-        return;
-    }
-    PaintContent(*CurrentPainter());
-}
-
-void ZynPanel::PaintContent(QPainter& dc)
-{
-    const RECT client = GetClientRect();
-    const RECT content = m_bFullscreen ? client : kContent;
-    if (m_offscreen.isNull())
-        m_offscreen = QImage(std::max(client.Width(), 1), std::max(client.Height(), 1), QImage::Format_RGB32);
-    QPainter memory(&m_offscreen);
-    if (content.Width() > 0 && content.Height() > 0)
-        OnDraw(memory, content);
-    if (!m_bFullscreen && m_framed) {
-        DrawPieceTransparent(memory, content.left - 4, content.top - 4, m_pieces[8]);
-        DrawPieceTransparent(memory, content.right - 11, content.top - 2, m_pieces[9]);
-        DrawPieceTransparent(memory, content.left - 3, content.bottom - 10, m_pieces[10]);
-        DrawPieceTransparent(memory, content.right - 9, content.bottom - 10, m_pieces[11]);
-    }
-    memory.end();
-    const QRect area(content.left, content.top, content.Width(), content.Height());
-    dc.drawImage(area.topLeft(), m_offscreen, area);
-}
-#endif
-
 int ZynPanel::OnCreateWindow()
 {
     return 1;
 }
-#ifndef SKINKIT_W
-void ZynPanel::OnDraw(QPainter& dc, const RECT& rect)
-{
-    dc.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::black);
-}
-void ZynPanel::OnChangeSize(UINT) { }
-void ZynPanel::OnTimerEvent(UINT_PTR) { }
-#else
-int ZynPanel::MyMouseMove(UINT, POINT)
-{
-    return 0;
-}
-#endif
 void ZynPanel::OnDraw(QPainter& dc)
 {
     const QString title = GetWindowText();
@@ -162,11 +93,10 @@ BOOL ZynPanel::OnCommand(WPARAM wParam, LPARAM lParam)
 LRESULT ZynPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-#ifndef SKINKIT_W
     case WM_SIZE:
-        OnSize(UINT(wParam));
-        return 0;
-#endif
+        if (OnPanelSize(UINT(wParam)))
+            return 0;
+        return CWnd::WindowProc(message, wParam, lParam);
     case WM_MOVE:
         OnMoveWindow(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return CWnd::WindowProc(message, wParam, lParam);
@@ -212,10 +142,7 @@ void ZynPanel::OnDestroy()
 {
     OnDestroyWindow();
     m_offscreen = QImage();
-#ifndef SKINKIT_W
-    for (SkinImage& piece : m_pieces)
-        piece.Clear();
-#endif
+    FreePanelParts();
     for (auto& child : m_children)
         child.reset();
     CWnd::OnDestroy();
@@ -224,18 +151,6 @@ void ZynPanel::OnDestroy()
 BOOL ZynPanel::OnEraseBkgnd(QPainter&)
 {
     return TRUE;
-}
-
-void ZynPanel::OnPaint(QPainter& dc)
-{
-#ifdef SKINKIT_W
-    dc.drawImage(0, 0, m_face);
-    OnDraw(dc);
-#else
-    if (!m_bFullscreen)
-        dc.drawImage(0, 0, m_face);
-    OnPaint2();
-#endif
 }
 
 void ZynPanel::OnLButtonDown(UINT flags, POINT point)
@@ -250,18 +165,8 @@ void ZynPanel::OnLButtonDown(UINT flags, POINT point)
 
 void ZynPanel::OnMouseMove(UINT flags, POINT point)
 {
-#ifdef SKINKIT_W
-    const bool normal = true;
-#else
-    const bool normal = !m_bFullscreen;
-#endif
-    if (m_dragStart.x != -1 && normal && (m_panelStyle & Draggable) && (flags & MK_LBUTTON)) {
-#ifdef SKINKIT_W
-        if (MyMouseMove(flags, point)) {
-            Default();
-            return;
-        }
-#endif
+    if (m_dragStart.x != -1 && (m_panelStyle & Draggable) && (flags & MK_LBUTTON)
+        && DragAllowed(flags, point)) {
         const RECT rect = GetWindowRect();
         MoveWindow(rect.left + point.x - m_dragStart.x, rect.top + point.y - m_dragStart.y, rect.Width(),
             rect.Height(), true);
@@ -292,34 +197,5 @@ bool ZynPanel::HandleKey(UINT message, UINT key, UINT repeat, UINT flags)
     }
     return OnKeyboard(key, repeat, flags, message == WM_KEYDOWN) != 0;
 }
-
-#ifndef SKINKIT_W
-void ZynPanel::OnSize(UINT type)
-{
-    if (type == SIZE_MAXIMIZED) {
-        m_bFullscreen = 1;
-        m_offscreen = QImage();
-    } else {
-        m_bFullscreen = 0;
-    }
-    OnChangeSize(type);
-    AdjustPanel();
-}
-
-void ZynPanel::OnLButtonDblClk(UINT, POINT point)
-{
-    if (m_bFullscreen)
-        ShowRestored(*this);
-    else if (kContent.PtInRect(point))
-        ShowMaximized(*this);
-    Default();
-}
-
-void ZynPanel::OnTimer(UINT_PTR id)
-{
-    OnTimerEvent(id);
-    Default();
-}
-#endif
 
 SKINKIT_END

@@ -101,6 +101,18 @@ private:
     bool HandleKey(UINT message, UINT key, UINT repeat, UINT flags);
     void SysCommand(WPARAM command, LPARAM lParam);
     void MakeOwned(CWnd* parent);
+    // What both builds' CreatePanel share: the face and its region (the panel's rectangle is
+    // returned), the owned form, and the end of a successful creation.
+    RECT LoadFace(QRegion& region, int x, int y, const QString& regionFile, const QImage& face, COLORREF key,
+        BOOL makeRegion);
+    BOOL CreateOwned(const QString& title, const RECT& rect, CWnd* parent);
+    BOOL Created(const QRegion& region, BOOL makeRegion);
+    // What each build does its own way (BuildSkinkit.cpp, BuildSkinkitw.cpp): a size change
+    // (false leaves WM_SIZE to the window), the parts freed with the window, and whether a
+    // drag with the left button may move the panel now.
+    bool OnPanelSize(UINT type);
+    void FreePanelParts();
+    bool DragAllowed(UINT flags, POINT point);
 #ifndef SKINKIT_W
     void PaintContent(QPainter& dc);
 #endif

@@ -26,22 +26,16 @@ ZynSlider::~ZynSlider()
     DestroyWindow();
 }
 
-BOOL ZynSlider::CreateSlider(int x, int y, CWnd* parent, CWnd* owner, UINT commandId, BOOL vertical,
-    BOOL meter,
-#ifdef SKINKIT_W
-    int leftMargin, int rightMargin,
-#endif
-    const QString& regionFile, const QImage& track, const QImage& filled, const QImage& thumb,
-    const QImage& disabled, COLORREF key, BOOL makeRegion)
+BOOL ZynSlider::CreateWithMargins(int x, int y, CWnd* parent, CWnd* owner, UINT commandId, BOOL vertical,
+    BOOL meter, int leftMargin, int rightMargin, const QString& regionFile, const QImage& track,
+    const QImage& filled, const QImage& thumb, const QImage& disabled, COLORREF key, BOOL makeRegion)
 {
     m_owner = owner;
     m_commandId = commandId;
     m_bVertical = vertical ? 1 : 0;
     m_bMeter = meter ? 1 : 0;
-#ifdef SKINKIT_W
     m_nLeftMargin = leftMargin;
     m_nRightMargin = rightMargin;
-#endif
     const Defaults& ids = m_bVertical ? kVertical : kHorizontal;
 
     RECT size;
@@ -84,21 +78,12 @@ void ZynSlider::SetSep(int mark)
 
 int ZynSlider::TravelStart() const
 {
-#ifdef SKINKIT_W
     return m_nLeftMargin;
-#else
-    return 0;
-#endif
 }
 
 int ZynSlider::TravelEnd() const
 {
-    const int end = GetClientRect().Width() - m_images[2].Width();
-#ifdef SKINKIT_W
-    return end - m_nRightMargin;
-#else
-    return end;
-#endif
+    return GetClientRect().Width() - m_images[2].Width() - m_nRightMargin;
 }
 
 void ZynSlider::DrawFace(QPainter& dc, const QRect& part)

@@ -66,6 +66,11 @@ private:
     void DrawMark(QPainter& dc);
     int MeterFill() const;
     void FollowMouse(POINT point);
+    // CreateSlider of either build (BuildSkinkit.cpp, BuildSkinkitw.cpp); the first build's
+    // margins are 0.
+    BOOL CreateWithMargins(int x, int y, CWnd* parent, CWnd* owner, UINT commandId, BOOL vertical, BOOL meter,
+        int leftMargin, int rightMargin, const QString& regionFile, const QImage& track, const QImage& filled,
+        const QImage& thumb, const QImage& disabled, COLORREF key, BOOL makeRegion);
 
     QRegion m_region;
     int m_bRegion = 0;
@@ -80,10 +85,8 @@ private:
     int m_bVertical = 0;
     int m_bMeter = 0;
     int m_bThumbDown = 0;
-#ifdef SKINKIT_W
     int m_nLeftMargin = 0;
     int m_nRightMargin = 0;
-#endif
 };
 
 SKINKIT_END

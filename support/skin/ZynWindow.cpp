@@ -1,6 +1,7 @@
 #include "support/skin/ZynWindow.h"
 
 #include "support/skin/SkinFrame.h"
+#include "support/skin/SkinKitConstants.h"
 #include "support/skin/SkinMessages.h"
 #include "support/skin/SkinResources.h"
 #include "support/skin/SkinWidget.h"
@@ -13,37 +14,19 @@ SKINKIT_BEGIN
 
 namespace {
 
+// The caption buttons in order; where they sit is the build's (kSkinKit).
 struct CaptionButton {
     UINT flag;
     UINT command;
-    int offset; // from the right edge at creation
-    int resizeOffset; // from the client's right edge after a size change
     UINT firstBitmap; // disabled, pressed, hover, normal follow in that order
 };
 
-#ifdef SKINKIT_W
 constexpr CaptionButton kCaptionButtons[4] = {
-    {ZynWindow::AboutButton, ZynWindow::ID_APP_ABOUT, 138, 138, 1013},
-    {ZynWindow::MinimizeButton, ZynWindow::ID_MINIMIZE, 113, 113, 1021},
-    {ZynWindow::MaximizeButton, ZynWindow::ID_MAXIMIZE, 88, 88, 1025},
-    {ZynWindow::CloseButton, ZynWindow::ID_CLOSE, 63, 63, 1017},
+    {ZynWindow::AboutButton, ZynWindow::ID_APP_ABOUT, 1013},
+    {ZynWindow::MinimizeButton, ZynWindow::ID_MINIMIZE, 1021},
+    {ZynWindow::MaximizeButton, ZynWindow::ID_MAXIMIZE, 1025},
+    {ZynWindow::CloseButton, ZynWindow::ID_CLOSE, 1017},
 };
-constexpr int kMinWidth = 667;
-constexpr int kMinHeight = 150;
-constexpr DWORD kStyle = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-#else
-constexpr CaptionButton kCaptionButtons[4] = {
-    {ZynWindow::AboutButton, ZynWindow::ID_APP_ABOUT, 104, 98, 1013},
-    {ZynWindow::MinimizeButton, ZynWindow::ID_MINIMIZE, 84, 78, 1021},
-    {ZynWindow::MaximizeButton, ZynWindow::ID_MAXIMIZE, 64, 58, 1025},
-    {ZynWindow::CloseButton, ZynWindow::ID_CLOSE, 43, 37, 1017},
-};
-constexpr int kMinWidth = 164;
-constexpr int kMinHeight = 68;
-constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-constexpr int kOffscreenWidth = 1290;
-constexpr int kOffscreenHeight = 1030;
-#endif
 
 std::function<void(UINT)>& applicationCommands()
 {
@@ -82,37 +65,30 @@ void ZynWindow::SetApplicationCommandHandler(std::function<void(UINT)> handler)
 
 BOOL ZynWindow::CreateView(const QString& title, int x, int y, int width, int height, CWnd*, UINT buttons)
 {
-    width = std::max(width, kMinWidth);
-    height = std::max(height, kMinHeight);
-    if (!CreateEx(
-            0, QStringLiteral("ZynWindow"), title, kStyle, RECT{x, y, x + width, y + height}, nullptr, 0))
+    width = std::max(width, kSkinKit.windowMinWidth);
+    height = std::max(height, kSkinKit.windowMinHeight);
+    if (!CreateEx(0, QStringLiteral("ZynWindow"), title, kSkinKit.windowStyle,
+            RECT{x, y, x + width, y + height}, nullptr, 0))
         return FALSE;
     LoadFramePieces(m_pieces);
     if (!QGuiApplication::primaryScreen())
         return FALSE;
-#ifdef SKINKIT_W
-    const int top = 8 - m_frameThickness;
-    const int right = width - m_frameThickness;
-#else
-    const int top = -2;
-    const int right = width;
-#endif
+    const int top = kSkinKit.captionButtonTop - FrameThickness();
+    const int right = width - FrameThickness();
     for (int i = 0; i < 4; ++i) {
         const CaptionButton& kind = kCaptionButtons[i];
         if (!(buttons & kind.flag))
             continue;
         auto button = std::make_unique<ZynButton>();
         const QImage pressed = LoadSkinResource(kind.firstBitmap + 1);
-        if (button->CreateButton(ZynButton::PushButton, right - kind.offset, top, this, this, kind.command,
-                QString(), LoadSkinResource(kind.firstBitmap + 3), LoadSkinResource(kind.firstBitmap + 2),
-                LoadSkinResource(kind.firstBitmap), &pressed, 1, RGB(255, 0, 255), TRUE))
+        if (button->CreateButton(ZynButton::PushButton, right - kSkinKit.captionButtonOffsets[i], top, this,
+                this, kind.command, QString(), LoadSkinResource(kind.firstBitmap + 3),
+                LoadSkinResource(kind.firstBitmap + 2), LoadSkinResource(kind.firstBitmap), &pressed, 1,
+                RGB(255, 0, 255), TRUE))
             m_captionButtons[i] = std::move(button);
     }
     SetWindowRgn(RoundedFrameRegion(width, height), false);
-#ifdef SKINKIT_W
-    m_bCreated = true;
-    Invalidate();
-#endif
+    OnViewCreated();
     return TRUE;
 }
 
@@ -124,11 +100,9 @@ void ZynWindow::GetRect(RECT* whole, RECT* inner)
         *whole = all;
     if (!inner)
         return;
-#ifdef SKINKIT_W
-    *inner = m_bFullscreen ? all : RECT{13, 26, all.right - 13, all.bottom - 64};
-#else
-    *inner = m_bFullscreen ? all : RECT{13, 20, all.right - 12, all.bottom - 48};
-#endif
+    const RECT& inset = kSkinKit.windowContentInset;
+    *inner = m_bFullscreen ? all
+                           : RECT{inset.left, inset.top, all.right - inset.right, all.bottom - inset.bottom};
 }
 
 int ZynWindow::OnCreateWindow()
@@ -263,37 +237,11 @@ void ZynWindow::OnPaint(QPainter& dc)
     }
     RECT whole, inner;
     GetRect(&whole, &inner);
-#ifdef SKINKIT_W
-    if (m_offscreen.size() != QSize(whole.Width(), whole.Height()))
-        m_offscreen = QImage(std::max(whole.Width(), 1), std::max(whole.Height(), 1), QImage::Format_RGB32);
-    if (m_bCreated && !m_bFullscreen)
-        OnNcPaint(dc);
-#else
-    if (m_offscreen.isNull()) {
-        // A window larger than the picture shows black beyond it.
-        m_offscreen = QImage(kOffscreenWidth, kOffscreenHeight, QImage::Format_RGB32);
-        m_offscreen.fill(Qt::black);
-    }
-#endif
+    PreparePicture(dc, whole);
     QPainter memory(&m_offscreen);
     if (inner.Width() > 0 && inner.Height() > 0)
         OnDraw(memory, inner);
-#ifndef SKINKIT_W
-    if (!m_bFullscreen && m_bFrameDirty) {
-        PaintFrame(memory, whole.Width(), whole.Height());
-        m_bFrameDirty = 0;
-    }
-    if (!m_bFullscreen)
-        DrawDecorations(memory, whole.Width(), whole.Height());
-    memory.end();
-    dc.fillRect(QRect(0, 0, whole.Width(), whole.Height()), Qt::black);
-    dc.drawImage(0, 0, m_offscreen);
-#else
-    memory.end();
-    const QRect content = m_bFullscreen ? QRect(0, 0, whole.Width(), whole.Height())
-                                        : QRect(inner.left, inner.top, inner.Width(), inner.Height());
-    dc.drawImage(content.topLeft(), m_offscreen, content);
-#endif
+    ShowPicture(dc, memory, whole, inner);
     OnPostDraw(dc);
     // The caption buttons are child widgets: they paint themselves right after the window.
 }
@@ -321,35 +269,6 @@ void ZynWindow::DrawDecorations(QPainter& dc, int width, int height)
     DrawPieceTransparent(dc, width - 20, height - 58, m_pieces[11]);
 }
 
-#ifdef SKINKIT_W
-void ZynWindow::OnNcPaint(QPainter& dc)
-{
-    RECT whole, inner;
-    GetRect(&whole, &inner);
-    // There is no border outside the client area here, so the frame surrounds the content.
-    dc.save();
-    dc.setClipRegion(QRegion(0, 0, whole.Width(), whole.Height())
-                         .subtracted(QRegion(inner.left, inner.top, inner.Width(), inner.Height())));
-    PaintFrame(dc, whole.Width(), whole.Height());
-    DrawDecorations(dc, whole.Width(), whole.Height());
-    dc.restore();
-}
-
-void ZynWindow::OnSizing(RECT* rect)
-{
-    const int w = rect->Width();
-    const int h = rect->Height();
-    int width = (4 * h - 360) / 3 + 27;
-    int height = h;
-    if (width >= w) {
-        height = std::min(h, (3 * w - 81) / 4 + 90);
-        width = w;
-    }
-    rect->right = rect->left + std::max(width, 667);
-    rect->bottom = rect->top + std::max(height, 570);
-}
-#endif
-
 bool ZynWindow::OnFrame(POINT point)
 {
     RECT whole, inner;
@@ -364,21 +283,13 @@ void ZynWindow::OnSize(UINT type, int, int)
     if (type == SIZE_MINIMIZED)
         return;
     const RECT client = GetClientRect();
-#ifdef SKINKIT_W
-    const RECT window = GetWindowRect();
-    m_frameThickness = (window.Width() - client.Width()) / 2;
-    m_offscreen = QImage();
-#endif
+    OnClientSized(client);
     if (type == SIZE_MAXIMIZED) {
         for (auto& button : m_captionButtons) {
             if (button)
                 button->ShowWindow(SW_HIDE);
         }
-#ifdef SKINKIT_W
-        SetWindowRgn(QRegion(0, 0, client.Width(), client.Height()), true);
-#else
-        SetWindowRgn(QRegion(0, 0, client.Width(), client.Height()), false);
-#endif
+        SetWindowRgn(QRegion(0, 0, client.Width(), client.Height()), kSkinKit.maximisedRegionRepaints);
         return;
     }
     PlaceCaptionButtons(client.Width());
@@ -387,19 +298,14 @@ void ZynWindow::OnSize(UINT type, int, int)
 
 void ZynWindow::PlaceCaptionButtons(int clientWidth)
 {
-#ifdef SKINKIT_W
-    const int top = 8 - m_frameThickness;
-    const int right = clientWidth - m_frameThickness;
-#else
-    const int top = -2;
-    const int right = clientWidth;
-#endif
+    const int top = kSkinKit.captionButtonTop - FrameThickness();
+    const int right = clientWidth - FrameThickness();
     for (int i = 0; i < 4; ++i) {
         ZynButton* button = m_captionButtons[i].get();
         if (!button)
             continue;
         const RECT rect = button->GetClientRect();
-        button->MoveWindow(right - kCaptionButtons[i].resizeOffset, top, rect.Width(), rect.Height());
+        button->MoveWindow(right - kSkinKit.captionButtonResizeOffsets[i], top, rect.Width(), rect.Height());
         button->ShowWindow(SW_SHOW);
     }
 }

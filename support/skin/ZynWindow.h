@@ -92,6 +92,15 @@ private:
     void PlaceCaptionButtons(int clientWidth);
     void FreeWindowParts();
 
+    // What each build does its own way (BuildSkinkit.cpp, BuildSkinkitw.cpp): the frame's
+    // thickness around the client area, the end of CreateView, a size change of the client
+    // area, and the picture that OnPaint draws the content into before and after the content.
+    int FrameThickness() const;
+    void OnViewCreated();
+    void OnClientSized(const RECT& client);
+    void PreparePicture(QPainter& dc, const RECT& whole);
+    void ShowPicture(QPainter& dc, QPainter& picture, const RECT& whole, const RECT& inner);
+
     QImage m_offscreen;
     SkinImage m_pieces[12];
     std::unique_ptr<ZynButton> m_captionButtons[4];

@@ -1,5 +1,6 @@
 #include "support/strings/Langtable.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Language.h"
 #include "platform/base/ModulePath.h"
 #include "platform/base/TextCodec.h"
@@ -60,8 +61,7 @@ std::optional<uint64_t> storedLanguage(const char16_t* keyPath, const char16_t* 
     RegCloseKey(key);
     if (!language)
         return std::nullopt;
-    for (int i = 7; i >= 0; --i)
-        *language = (*language << 8) | buffer[i];
+    *language = readLE64(buffer);
     return language;
 }
 

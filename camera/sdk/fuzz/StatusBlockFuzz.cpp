@@ -3,6 +3,7 @@
 
 #include "camera/sdk/DocCamConfig.h"
 #include "camera/sdk/StatusBlock.h"
+#include "platform/base/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 5)
         return 0;
-    const DWORD feature = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
+    const DWORD feature = readLE32(data);
     DocCamConfig cache;
     cache.m_version = data[4];
     parseStatusBlock(data + 5, size - 5, feature, cache);

@@ -2,6 +2,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/tests/CameraRig.h"
 #include "camera/sdk/tests/FrameRecorder.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/capture/MjpegPicture.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 
 long channelSequence(const BYTE* frame, int)
 {
-    return long(frame[0] | frame[1] << 8 | frame[2] << 16 | uint32_t(frame[3]) << 24);
+    return long(readLE32(frame));
 }
 
 struct ChannelRig {

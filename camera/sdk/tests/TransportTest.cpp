@@ -1,5 +1,6 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/tests/CameraRig.h"
+#include "platform/base/ByteOrder.h"
 #include "platform/capture/CameraProperty.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,6 @@ namespace {
 
 using Path = capture::SimulatedCaptureDevices::CommandPath;
 using Controller = ZynDocCamController;
-
-uint32_t get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
-}
 
 TEST(ChannelTransport, CommandsAndInquiriesAreVendorRequests)
 {
@@ -72,9 +68,9 @@ TEST_F(PropertyTransport, CommandValueIsOneLittleEndianNumber)
     ASSERT_EQ(request.size(), capture::kPropertyBufferSize);
     EXPECT_TRUE(std::equal(capture::kCameraCommandPropertySet.begin(),
         capture::kCameraCommandPropertySet.end(), request.begin()));
-    EXPECT_EQ(get32(request, 16), capture::kPropertyCommand);
-    EXPECT_EQ(get32(request, 20), capture::kPropertySet);
-    EXPECT_EQ(get32(request, 24), 0x000030AAu);
+    EXPECT_EQ(readLE32(request.data() + 16), capture::kPropertyCommand);
+    EXPECT_EQ(readLE32(request.data() + 20), capture::kPropertySet);
+    EXPECT_EQ(readLE32(request.data() + 24), 0x000030AAu);
     EXPECT_EQ(camera->CurrentSettings().zoomSize, 120);
 }
 
@@ -85,10 +81,10 @@ TEST_F(PropertyTransport, InquirySetsThenGetsTheReply)
     ASSERT_EQ(controller->InquiryCommand('1', '1', reply, 0, 0, 0), 1);
     const auto requests = rig.Capture().PropertyRequests();
     ASSERT_EQ(requests.size(), before + 2);
-    EXPECT_EQ(get32(requests[before], 16), capture::kPropertyInquiry);
-    EXPECT_EQ(get32(requests[before], 24), uint32_t('1'));
-    EXPECT_EQ(get32(requests[before + 1], 16), capture::kPropertyReply);
-    EXPECT_EQ(get32(requests[before + 1], 20), capture::kPropertyGet);
+    EXPECT_EQ(readLE32(requests[before].data() + 16), capture::kPropertyInquiry);
+    EXPECT_EQ(readLE32(requests[before].data() + 24), uint32_t('1'));
+    EXPECT_EQ(readLE32(requests[before + 1].data() + 16), capture::kPropertyReply);
+    EXPECT_EQ(readLE32(requests[before + 1].data() + 20), capture::kPropertyGet);
     EXPECT_EQ(reply[1], 0x61);
     EXPECT_EQ(controller->GetDeviceIoInterface() != nullptr, true);
 }

@@ -1,6 +1,7 @@
 // Feeds outside bytes to the movie header reader: as a whole file (plain or compressed header),
 // and its first 19 bytes straight to the frame-size and colour decoder.
 #include "canvas/media/FlashReader.h"
+#include "platform/base/UniqueFd.h"
 
 #include <QString>
 #include <cstddef>
@@ -17,9 +18,7 @@ const std::string& scratchPath()
 {
     static const std::string path = [] {
         std::string pattern = "/tmp/swf-header-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0)
-            close(fd);
+        const UniqueFd made(mkstemp(pattern.data())); // only the name is wanted
         static std::string removed = pattern;
         std::atexit([] { unlink(removed.c_str()); });
         return pattern;

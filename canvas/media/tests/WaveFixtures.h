@@ -2,6 +2,8 @@
 // RIFF WAVE images written byte by byte, with the variations the wave reader meets: a longer
 // format chunk, a "fact" or another chunk before the data, a data size that lies.
 
+#include "platform/base/ByteOrder.h"
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -30,18 +32,6 @@ inline std::vector<uint8_t> Ramp(size_t count)
     return bytes;
 }
 
-inline void Put16(std::vector<uint8_t>& out, uint32_t value)
-{
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-inline void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
 inline void PutTag(std::vector<uint8_t>& out, const std::string& tag)
 {
     out.insert(out.end(), tag.begin(), tag.end());
@@ -53,27 +43,27 @@ inline std::vector<uint8_t> Image(const Layout& layout)
         = layout.blockAlign ? layout.blockAlign : uint16_t(layout.channels * (layout.bitsPerSample / 8));
     std::vector<uint8_t> body;
     PutTag(body, "WAVEfmt ");
-    Put32(body, layout.formatChunkSize);
-    Put16(body, layout.formatTag);
-    Put16(body, layout.channels);
-    Put32(body, layout.samplesPerSec);
-    Put32(body, layout.samplesPerSec * blockAlign);
-    Put16(body, blockAlign);
-    Put16(body, layout.bitsPerSample);
+    appendLE32(body, layout.formatChunkSize);
+    appendLE16(body, layout.formatTag);
+    appendLE16(body, layout.channels);
+    appendLE32(body, layout.samplesPerSec);
+    appendLE32(body, layout.samplesPerSec * blockAlign);
+    appendLE16(body, blockAlign);
+    appendLE16(body, layout.bitsPerSample);
     body.resize(body.size() + (layout.formatChunkSize > 16 ? layout.formatChunkSize - 16 : 0), 0);
     if (!layout.chunkBeforeData.empty()) {
         PutTag(body, layout.chunkBeforeData);
-        Put32(body, 4);
-        Put32(body, uint32_t(layout.samples.size() / (blockAlign ? blockAlign : 1)));
+        appendLE32(body, 4);
+        appendLE32(body, uint32_t(layout.samples.size() / (blockAlign ? blockAlign : 1)));
     }
     PutTag(body, "data");
-    Put32(body,
+    appendLE32(body,
         layout.claimedDataSize < 0 ? uint32_t(layout.samples.size()) : uint32_t(layout.claimedDataSize));
     body.insert(body.end(), layout.samples.begin(), layout.samples.end());
 
     std::vector<uint8_t> image;
     PutTag(image, "RIFF");
-    Put32(image, uint32_t(body.size()));
+    appendLE32(image, uint32_t(body.size()));
     image.insert(image.end(), body.begin(), body.end());
     return image;
 }

@@ -79,7 +79,7 @@ TEST(RawInputHub, UnnumberedReportsGetAZeroReportId)
         0x03, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30,
         0x09, 0x31, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0};
     hid::SimulatedReceiver receiver;
-    receiver.AddForeignInterface("sim:mouse", bootMouse, false);
+    receiver.AddForeignInterface("sim:mouse", bootMouse, hid::SimulatedReceiver::ListedAt::AfterReceiver);
     Window window;
     hid::RAWINPUTDEVICE mouse{0x0001, 0x02, 0, &window};
     ASSERT_TRUE(receiver.RawInput().RegisterRawInputDevices(&mouse, 1));

@@ -1,5 +1,6 @@
 #include "platform/media/AviFile.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/testing/AviClipWriter.h"
 
 #include <cstdlib>
@@ -142,7 +143,7 @@ TEST_F(AviFileTest, RecordsDescribeTheFileAndItsStreams)
     LONG tooSmall = size - 1;
     EXPECT_EQ(AVIStreamReadFormat(audio, 0, format.data(), &tooSmall), AVIERR_BUFFERTOOSMALL);
     ASSERT_EQ(AVIStreamReadFormat(audio, 0, format.data(), &size), AVIERR_OK);
-    auto word = [&](size_t at) { return format[at] | (format[at + 1] << 8); };
+    auto word = [&](size_t at) { return int(readLE16(format.data() + at)); };
     EXPECT_EQ(word(0), 1); // PCM
     EXPECT_EQ(word(2), 2); // channels
     EXPECT_EQ(word(4) | (word(6) << 16), 8000);

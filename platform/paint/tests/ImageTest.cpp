@@ -1,3 +1,4 @@
+#include "platform/base/ByteOrder.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/ImageCodec.h"
@@ -178,17 +179,13 @@ TEST(ImageCodec, JpegQualityChangesTheSize)
 std::vector<uint8_t> BmpHeader(int32_t width, int32_t height)
 {
     std::vector<uint8_t> h(54, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            h[at + i] = uint8_t(v >> (8 * i));
-    };
     h[0] = 'B';
     h[1] = 'M';
-    put32(2, 54 + 12);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
+    writeLE32(h.data() + 2, 54 + 12);
+    writeLE32(h.data() + 10, 54);
+    writeLE32(h.data() + 14, 40);
+    writeLE32(h.data() + 18, uint32_t(width));
+    writeLE32(h.data() + 22, uint32_t(height));
     h[26] = 1;
     h[28] = 24;
     h.resize(54 + 12, 0x7F);

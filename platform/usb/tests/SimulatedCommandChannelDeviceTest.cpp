@@ -1,5 +1,6 @@
 #include "platform/usb/SimulatedCommandChannelDevice.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/usb/CommandChannelDevices.h"
 #include "platform/usb/MakerIds.h"
 #include "platform/usb/SimulatedCamera.h"
@@ -12,11 +13,6 @@ namespace {
 
 using usb::SimulatedCamera;
 using usb::SimulatedCommandChannelDevice;
-
-uint32_t get32(const uint8_t* p)
-{
-    return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-}
 
 TEST(SimulatedCommandChannelDevice, VendorRequestsReachTheCamera)
 {
@@ -42,15 +38,14 @@ TEST(SimulatedCommandChannelDevice, DescribesAChannelCameraWithAFramePipe)
     EXPECT_FALSE(device.ReadDeviceDescriptor(descriptor, sizeof descriptor)); // not open yet
     ASSERT_TRUE(device.Open());
     ASSERT_TRUE(device.ReadDeviceDescriptor(descriptor, sizeof descriptor));
-    EXPECT_TRUE(usb::isChannelCamera(
-        uint16_t(descriptor[8] | descriptor[9] << 8), uint16_t(descriptor[10] | descriptor[11] << 8)));
+    EXPECT_TRUE(usb::isChannelCamera(readLE16(descriptor + 8), readLE16(descriptor + 10)));
 
     std::vector<uint8_t> info(1024);
     ASSERT_TRUE(device.ReadInterfaceInformation(info.data(), info.size()));
     const uint8_t* pipe0 = info.data() + usb::kInterfaceHeaderSize;
     EXPECT_EQ(pipe0[2], 0x82);
-    EXPECT_EQ(get32(pipe0 + 4), usb::kPipeTypeBulk);
-    EXPECT_GE(get32(pipe0 + 12), 0x180000u);
+    EXPECT_EQ(readLE32(pipe0 + 4), usb::kPipeTypeBulk);
+    EXPECT_GE(readLE32(pipe0 + 12), 0x180000u);
 
     uint8_t string[4];
     ASSERT_TRUE(device.ReadStringDescriptor(1, 0, string, sizeof string));
