@@ -67,6 +67,10 @@ public:
     int SetCallbackFunction(FrameCallback callback);
     // 0 when installed (the grabber exists once a device is current), else E_FAIL.
     long SetCallback(SampleGrabberCallback* callback, long which);
+    // The stream has no still pin of its own, so a still is the next complete frame of the
+    // stream, handed to the still callback on the stream's thread after the frame callback.
+    // 0 when the device has no still path (none current, or the maker's second UVC kind).
+    int TriggerStill();
 
     // The register interface: a write of {address high, address low, data high, data low},
     // and a read of the 32-bit value at the last address written, low byte first.

@@ -299,3 +299,8 @@ ColFmt ZynVideoDevice::SetVideoFormat(int width, int height, int frameInterval, 
     Log(1, "Can not set the video format.");
     return ColFmtNone;
 }
+
+int ZynVideoDevice::TriggerStill()
+{
+    return 0;
+}
