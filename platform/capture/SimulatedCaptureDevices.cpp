@@ -133,7 +133,7 @@ VideoInputInfo SimulatedCaptureDevices::Add(std::u16string friendlyName, uint16_
     std::string description)
 {
     Device device{{std::move(friendlyName), {}, {}, vendorId, productId}, std::move(description),
-        std::move(camera), path, SimulatedCaptureStream::StandardFormats()};
+        std::move(camera), path, SimulatedCaptureStream::StandardFormats(), 0, nullptr};
     char ids[64];
     std::snprintf(ids, sizeof ids, "#usb#vid_%04x&pid_%04x", vendorId, productId);
     device.info.node = "sim:video" + std::to_string(devices_.size());
