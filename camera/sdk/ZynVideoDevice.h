@@ -11,6 +11,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ class Upstream;
 class VideoTransformFilter;
 class VideoTransformProp;
 } // namespace camtransform
+namespace h264decoder {
+class Decoder;
+}
 class SampleGrabberCallback;
 
 class ZynVideoDevice {
@@ -81,6 +85,10 @@ private:
     bool BuildTransform();
     void ReleaseTransform();
     bool ConnectTransform();
+    bool ConnectDecoder();
+    void ReleaseDecoder();
+    void OnSample(const uint8_t* data, size_t length);
+    void DeliverStill(const uint8_t* frame, size_t length, bool decoded);
     bool RunStream();
     void StopStream();
     bool HasFilters() const;
@@ -100,7 +108,14 @@ private:
     std::unique_ptr<capture::CaptureStream> m_capturePin;
     int m_currentDevice = -1;
     bool m_sampleGrabber = false;
-    SampleGrabberCallback* m_grabberCallback = nullptr;
+    std::atomic<SampleGrabberCallback*> m_grabberCallback{nullptr};
+    std::atomic<long> m_grabberWhich{1};
+    bool m_stillConnected = false;
+    std::atomic<bool> m_stillWanted{false};
+    h264decoder::Decoder* m_h264Decoder = nullptr; // owned; freed by its Release
+    std::vector<uint8_t> m_decoded; // the decoder's output sample
+    int64_t m_sampleIndex = 0; // since the stream started, for the samples' media times
+    int64_t m_frameInterval = 0;
     bool m_mediaControl = false;
     std::unique_ptr<camtransform::Upstream> m_upstream;
     std::unique_ptr<capture::RegisterInterface> m_registerInterface;
