@@ -1,6 +1,7 @@
 #include "camera/sdk/CamlinkState.h"
 
 #include "camera/sdk/ChannelFrameThread.h"
+#include "camera/sdk/T44ExtensionUnitControler.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynVideoDevice.h"
 #include "platform/base/ModulePath.h"
@@ -23,6 +24,7 @@ CamlinkState::CamlinkState() = default;
 CamlinkState::~CamlinkState()
 {
     frameThread.reset();
+    t44.reset();
     channel.reset();
     videoDevice.reset();
 }

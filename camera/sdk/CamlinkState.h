@@ -9,6 +9,7 @@
 #include <memory>
 
 class ChannelFrameThread;
+class T44ExtensionUnitControler;
 class UsbCommandChannel;
 class ZynVideoDevice;
 
@@ -20,6 +21,8 @@ struct CamlinkState {
     std::unique_ptr<ZynVideoDevice> videoDevice;
     std::unique_ptr<UsbCommandChannel> channel;
     std::unique_ptr<ChannelFrameThread> frameThread; // the command channel's, made with it
+    // The register window of the first kind-2 UVC camera, made by discovery.
+    std::unique_ptr<T44ExtensionUnitControler> t44;
     int nextPathRow = 0; // next property-path row a device row may take
 };
 

@@ -6,10 +6,13 @@
 #include "camera/sdk/CamlinkState.h"
 #include "camera/sdk/ChannelFrameThread.h"
 #include "camera/sdk/SdkLog.h"
+#include "camera/sdk/T44ExtensionUnitControler.h"
 #include "camera/sdk/UsbCommandChannel.h"
 #include "camera/sdk/ZynVideoDevice.h"
 #include "platform/base/TextCodec.h"
 #include "platform/capture/CaptureDevices.h"
+#include "platform/capture/ExtensionUnitControl.h"
+#include "platform/capture/FittedExtensionUnit.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -31,6 +34,17 @@ void copyText(std::u16string_view text, char16_t* out, size_t size)
     const size_t length = std::min(text.size(), size - 1);
     std::copy_n(text.begin(), length, out);
     out[length] = u'\0';
+}
+
+// Null when the camera has no register window.
+std::unique_ptr<capture::ExtensionUnitControl> RegisterWindowOf(const capture::VideoInputInfo* device)
+{
+    if (!device)
+        return nullptr;
+    auto unit = capture::CurrentCaptureDevices()->OpenExtensionUnit(*device, capture::kRegisterWindowUnit);
+    if (!unit)
+        return nullptr;
+    return std::make_unique<capture::FittedExtensionUnit>(std::move(unit));
 }
 
 } // namespace
@@ -69,6 +83,7 @@ ZynDocCamController::~ZynDocCamController()
     --m_instanceCount;
     if (m_instanceCount == 0) {
         state.frameThread.reset();
+        state.t44.reset();
         state.videoDevice.reset();
         state.channel.reset();
         m_devices = 0;
@@ -133,6 +148,9 @@ void ZynDocCamController::DiscoverVideoDevices()
         if (quorUvc) {
             m_isQuorUvc = true;
             m_uvcKind = kind;
+            if (kind == 2 && !state.t44)
+                state.t44
+                    = std::make_unique<T44ExtensionUnitControler>(RegisterWindowOf(video.GetDevice(index)));
         }
         MatchDevice(name, index, quorUvc);
     }

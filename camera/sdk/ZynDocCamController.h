@@ -22,8 +22,11 @@ class ZynVideoDevice;
 // 1280 x 960, 1600 x 1200, 1280 x 720.
 enum ResolutionType { Res320, Res352, Res512, Res640, Res800, Res1024, Res1280, Res1600, Res1280x720 };
 namespace capture {
+class CameraControls;
+class ExtensionUnitControl;
 class PropertyChannel;
-}
+enum class VideoControl;
+} // namespace capture
 
 class ZynDocCamController : public DocCamConfig {
 public:
@@ -245,11 +248,40 @@ private:
     void AddNewFeatureBits();
     int ZoomLimit() const;
 
+    // The maker's UVC cameras (row 0's capture device).
+    std::unique_ptr<capture::CameraControls> UvcControls() const;
+    std::unique_ptr<capture::ExtensionUnitControl> UvcSequenceUnit() const;
+    bool UvcReadRegister(uint16_t address, BYTE& value) const;
+    bool UvcWriteRegister(uint16_t address, BYTE value) const;
+    int UvcImageProcessConfig();
+    int UvcGetControl(capture::VideoControl control, int& field);
+    void UvcGetRange(capture::VideoControl control, int& minimum, int& maximum);
+    int UvcStepControl(capture::VideoControl control, int up);
+    int UvcSetBrightness(int value);
+    int UvcSetEffect(BYTE effect);
+    int UvcAutoFocus();
+    int UvcManualFocus(int nearer);
+    int UvcTriggerStill();
+    int UvcWhiteBalanceGains(bool red, bool blue);
+    int UvcWhiteBalanceMode();
+    int UvcExposureMode();
+    int UvcManualExposure();
+    int UvcAutoWhiteBalance(int on);
+    int UvcAutoExposure(int on);
+    int UvcGainStep(bool red, int up);
+    void UvcSaveExposure();
+    void UvcRestoreExposure();
+    int UvcExposureStep(int up);
+    int UvcSetExposureMode(int mode);
+    int UvcSetExposureManual(int up);
+
     void Log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
     char16_t m_iniPath[kPathLength] = {};
     SdkLogPtr m_log;
     int m_uvcKind = 0; // 1 or 2 for the maker's UVC kinds
+    bool m_exposureSaved = false; // kind 1: the exposure registers were saved
+    BYTE m_savedExposure[3] = {};
     bool m_h264 = false; // the stream started last is H.264
     std::unique_ptr<capture::PropertyChannel> m_hPropertyChannel;
     DWORD m_feature = kUnknownFeature;

@@ -1,9 +1,11 @@
 // The camera's settings as one method each: every setter sends one command and waits 50 ms
-// after it was accepted. Maker UVC cameras do not understand these commands, so a setter
-// without a UVC path returns 0 for them without sending anything.
+// after it was accepted. Maker UVC cameras do not understand these commands: the setters with
+// a UVC path use the camera's own controls and registers instead, the others return 0
+// without sending anything.
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/base/TickCount.h"
+#include "platform/capture/CameraControls.h"
 
 namespace {
 
@@ -122,13 +124,15 @@ int ZynDocCamController::SetZoomReset()
 
 int ZynDocCamController::SetBrightness(int up)
 {
-    return m_isQuorUvc ? 0 : SendIf(kBrightnessStep, 0xAB, upDown(up));
+    if (m_isQuorUvc)
+        return UvcStepControl(capture::VideoControl::Brightness, up);
+    return SendIf(kBrightnessStep, 0xAB, upDown(up));
 }
 
 int ZynDocCamController::SetBrightnessEx(int value)
 {
     if (m_isQuorUvc)
-        return 0;
+        return UvcSetBrightness(value);
     if (m_feature & kAbsoluteBrightness)
         return Send(0xAB, 2, BYTE(value));
     return StepBrightnessTo(value);
@@ -156,7 +160,9 @@ int ZynDocCamController::StepBrightnessTo(int value)
 
 int ZynDocCamController::SetContrast(int up)
 {
-    return m_isQuorUvc ? 0 : SendIf(kContrastStep, 0xAC, upDown(up));
+    if (m_isQuorUvc)
+        return UvcStepControl(capture::VideoControl::Contrast, up);
+    return SendIf(kContrastStep, 0xAC, upDown(up));
 }
 
 int ZynDocCamController::SetNormal(int on)
@@ -196,7 +202,7 @@ int ZynDocCamController::SetMirror(int on)
 
 int ZynDocCamController::SetColorBWNegative(BYTE effect)
 {
-    return m_isQuorUvc ? 0 : Send(0xB0, effect);
+    return m_isQuorUvc ? UvcSetEffect(effect) : Send(0xB0, effect);
 }
 int ZynDocCamController::SetColor()
 {
@@ -226,17 +232,17 @@ int ZynDocCamController::SetWhiteBalance(BYTE type, BYTE value)
 
 int ZynDocCamController::SetWhiteBalanceAUTO(int automatic)
 {
-    return m_isQuorUvc ? 0 : Send(0xB1, automatic ? 0 : 1);
+    return m_isQuorUvc ? UvcAutoWhiteBalance(automatic) : Send(0xB1, automatic ? 0 : 1);
 }
 
 int ZynDocCamController::SetWBRed(int up)
 {
-    return m_isQuorUvc ? 0 : Send(0xB1, 2, upDown(up), upDown(up));
+    return m_isQuorUvc ? UvcGainStep(true, up) : Send(0xB1, 2, upDown(up), upDown(up));
 }
 
 int ZynDocCamController::SetWBBlue(int up)
 {
-    return m_isQuorUvc ? 0 : Send(0xB1, 3, upDown(up), upDown(up));
+    return m_isQuorUvc ? UvcGainStep(false, up) : Send(0xB1, 3, upDown(up), upDown(up));
 }
 
 int ZynDocCamController::SetWBMeasure()
@@ -251,14 +257,16 @@ int ZynDocCamController::SetExposure(BYTE mode, BYTE value)
 
 int ZynDocCamController::SetExposureMode(int mode)
 {
-    if (m_isQuorUvc || mode < 0 || mode > 2)
+    if (m_isQuorUvc)
+        return UvcSetExposureMode(mode);
+    if (mode < 0 || mode > 2)
         return 0;
     return Send(0xB2, BYTE(mode));
 }
 
 int ZynDocCamController::SetExposureManual(int up)
 {
-    return m_isQuorUvc ? 0 : Send(0xB2, 3, upDown(up), upDown(up));
+    return m_isQuorUvc ? UvcSetExposureManual(up) : Send(0xB2, 3, upDown(up), upDown(up));
 }
 
 int ZynDocCamController::SetExposureFlicker(int on)
@@ -286,7 +294,7 @@ int ZynDocCamController::SetZoomMove(int direction)
 
 int ZynDocCamController::SetAutoFocus()
 {
-    return m_isQuorUvc ? 0 : SendIf(kAutoFocus, 0xB7);
+    return m_isQuorUvc ? UvcAutoFocus() : SendIf(kAutoFocus, 0xB7);
 }
 
 int ZynDocCamController::SetDefault()
@@ -311,12 +319,12 @@ int ZynDocCamController::SetAutoImage(int on)
 
 int ZynDocCamController::Set3MCapture()
 {
-    return m_isQuorUvc ? 0 : SendIf(kHighResolutionStill, 0xBF);
+    return m_isQuorUvc ? UvcTriggerStill() : SendIf(kHighResolutionStill, 0xBF);
 }
 
 int ZynDocCamController::SetManualFocus(int nearer)
 {
-    return m_isQuorUvc ? 0 : SendIf(kManualFocus, 0xC0, nearer ? 1 : 0);
+    return m_isQuorUvc ? UvcManualFocus(nearer) : SendIf(kManualFocus, 0xC0, nearer ? 1 : 0);
 }
 
 int ZynDocCamController::SetWideAngleMode(int on)

@@ -2,6 +2,7 @@
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/base/ByteOrder.h"
+#include "platform/capture/CameraControls.h"
 
 namespace {
 
@@ -57,11 +58,11 @@ int ZynDocCamController::GetEffectConfig()
 }
 int ZynDocCamController::GetWhiteBalanceModeConfig()
 {
-    return AskByte('A', m_wbMode);
+    return m_isQuorUvc ? UvcWhiteBalanceMode() : AskByte('A', m_wbMode);
 }
 int ZynDocCamController::GetExposureModeConfig()
 {
-    return AskByte('B', m_exposureMode);
+    return m_isQuorUvc ? UvcExposureMode() : AskByte('B', m_exposureMode);
 }
 
 int ZynDocCamController::GetZoomDigitalConfig()
@@ -78,7 +79,7 @@ int ZynDocCamController::GetZoomDigitalConfig()
 int ZynDocCamController::GetBrightnessConfig()
 {
     if (m_isQuorUvc)
-        return 0;
+        return UvcGetControl(capture::VideoControl::Brightness, m_brightness);
     if (!Ask(';')) {
         Log(1, "ZynDocCamController::GetBrightnessConfig() failed.");
         return 0;
@@ -91,7 +92,7 @@ int ZynDocCamController::GetBrightnessConfig()
 int ZynDocCamController::GetContrastConfig()
 {
     if (m_isQuorUvc)
-        return 0;
+        return UvcGetControl(capture::VideoControl::Contrast, m_contrast);
     if (!Ask('<')) {
         Log(1, "ZynDocCamController::GetContrastConfig() failed.");
         return 0;
@@ -105,7 +106,9 @@ int ZynDocCamController::GetContrastConfig()
 // leaves the field alone.
 int ZynDocCamController::GetWhiteBalanceRedConfig()
 {
-    if (m_isQuorUvc || !Ask('A', 1))
+    if (m_isQuorUvc)
+        return UvcWhiteBalanceGains(true, false);
+    if (!Ask('A', 1))
         return 0;
     if (m_reply[1] == 2)
         m_wbRed = readBE16(m_reply + 2);
@@ -114,7 +117,9 @@ int ZynDocCamController::GetWhiteBalanceRedConfig()
 
 int ZynDocCamController::GetWhiteBalanceBlueConfig()
 {
-    if (m_isQuorUvc || !Ask('A', 2))
+    if (m_isQuorUvc)
+        return UvcWhiteBalanceGains(false, true);
+    if (!Ask('A', 2))
         return 0;
     if (m_reply[1] == 3)
         m_wbBlue = readBE16(m_reply + 2);
@@ -137,13 +142,15 @@ int ZynDocCamController::GetWhiteBalanceMeasureConfig()
 int ZynDocCamController::GetWhiteBalanceConfig()
 {
     if (m_isQuorUvc)
-        return 0;
+        return UvcWhiteBalanceGains(true, true);
     return GetWhiteBalanceRedConfig() && GetWhiteBalanceBlueConfig() && GetWhiteBalanceMeasureConfig();
 }
 
 int ZynDocCamController::GetManualExposureConfig()
 {
-    if (m_isQuorUvc || !Ask('B', 1) || m_reply[1] != 3)
+    if (m_isQuorUvc)
+        return UvcManualExposure();
+    if (!Ask('B', 1) || m_reply[1] != 3)
         return 0;
     m_exposureManual = m_reply[2];
     return 1;
@@ -193,7 +200,9 @@ int ZynDocCamController::GetZoomDigitalMoveVert()
 
 void ZynDocCamController::GetBrightnessRange()
 {
-    if (m_isQuorUvc || !Ask('G'))
+    if (m_isQuorUvc)
+        return UvcGetRange(capture::VideoControl::Brightness, m_brightnessMin, m_brightnessMax);
+    if (!Ask('G'))
         return;
     m_brightnessMin = m_reply[1];
     m_brightnessMax = m_reply[2];
@@ -201,7 +210,9 @@ void ZynDocCamController::GetBrightnessRange()
 
 void ZynDocCamController::GetContrastRange()
 {
-    if (m_isQuorUvc || !Ask('H'))
+    if (m_isQuorUvc)
+        return UvcGetRange(capture::VideoControl::Contrast, m_contrastMin, m_contrastMax);
+    if (!Ask('H'))
         return;
     m_contrastMin = m_reply[1];
     m_contrastMax = m_reply[2];
@@ -242,7 +253,7 @@ int ZynDocCamController::GetStreamConfig()
 int ZynDocCamController::GetImageProcessConfig()
 {
     if (m_isQuorUvc)
-        return 0;
+        return UvcImageProcessConfig();
     if (!Ask('a')) {
         Log(1, "ZynDocCamController::GetImageProcessConfig() failed.");
         return 0;

@@ -146,6 +146,9 @@ void ZynVideoDevice::Close(int releaseDevices)
         StopStream();
         m_registerInterface.reset();
         ReleaseTransform();
+        ReleaseDecoder();
+        m_stillConnected = false;
+        m_stillWanted = false;
         m_capturePin.reset();
         m_upstream.reset();
         m_sampleGrabber = false;

@@ -11,6 +11,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ class Upstream;
 class VideoTransformFilter;
 class VideoTransformProp;
 } // namespace camtransform
+namespace h264decoder {
+class Decoder;
+}
 class SampleGrabberCallback;
 
 class ZynVideoDevice {
@@ -67,6 +71,10 @@ public:
     int SetCallbackFunction(FrameCallback callback);
     // 0 when installed (the grabber exists once a device is current), else E_FAIL.
     long SetCallback(SampleGrabberCallback* callback, long which);
+    // The stream has no still pin of its own, so a still is the next complete frame of the
+    // stream, handed to the still callback on the stream's thread after the frame callback.
+    // 0 when the device has no still path (none current, or the maker's second UVC kind).
+    int TriggerStill();
 
     // The register interface: a write of {address high, address low, data high, data low},
     // and a read of the 32-bit value at the last address written, low byte first.
@@ -77,6 +85,10 @@ private:
     bool BuildTransform();
     void ReleaseTransform();
     bool ConnectTransform();
+    bool ConnectDecoder();
+    void ReleaseDecoder();
+    void OnSample(const uint8_t* data, size_t length);
+    void DeliverStill(const uint8_t* frame, size_t length, bool decoded);
     bool RunStream();
     void StopStream();
     bool HasFilters() const;
@@ -96,7 +108,14 @@ private:
     std::unique_ptr<capture::CaptureStream> m_capturePin;
     int m_currentDevice = -1;
     bool m_sampleGrabber = false;
-    SampleGrabberCallback* m_grabberCallback = nullptr;
+    std::atomic<SampleGrabberCallback*> m_grabberCallback{nullptr};
+    std::atomic<long> m_grabberWhich{1};
+    bool m_stillConnected = false;
+    std::atomic<bool> m_stillWanted{false};
+    h264decoder::Decoder* m_h264Decoder = nullptr; // owned; freed by its Release
+    std::vector<uint8_t> m_decoded; // the decoder's output sample
+    int64_t m_sampleIndex = 0; // since the stream started, for the samples' media times
+    int64_t m_frameInterval = 0;
     bool m_mediaControl = false;
     std::unique_ptr<camtransform::Upstream> m_upstream;
     std::unique_ptr<capture::RegisterInterface> m_registerInterface;

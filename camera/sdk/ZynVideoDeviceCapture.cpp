@@ -2,6 +2,8 @@
 // it, running and stopping, callbacks, and the formats of the stream.
 
 #include "camera/filters/camtransform/VideoTransform.h"
+#include "camera/filters/h264decoder/H264Decoder.h"
+#include "camera/sdk/SampleGrabberCallback.h"
 #include "camera/sdk/TransformPlugin.h"
 #include "camera/sdk/ZynVideoDevice.h"
 #include "platform/capture/CaptureStream.h"
@@ -43,6 +45,35 @@ camtransform::InputFormat inputFormatOf(capture::PixelFormat format)
     default:
         return camtransform::InputFormat::Other;
     }
+}
+
+constexpr double kUnitsPerSecond = 10000000.0;
+
+// Bits per pixel of the uncompressed formats; 0 for the compressed ones.
+int bitsOf(capture::PixelFormat format)
+{
+    switch (format) {
+    case capture::PixelFormat::Yvu9:
+        return 9;
+    case capture::PixelFormat::Rgb24:
+        return 24;
+    case capture::PixelFormat::I420:
+        return 12;
+    case capture::PixelFormat::Yuy2:
+    case capture::PixelFormat::Rgb555:
+    case capture::PixelFormat::Rgb565:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+// A JPEG frame is whole when its end marker came, before any padding of the buffer.
+bool jpegEnds(const uint8_t* data, size_t length)
+{
+    while (length > 2 && data[length - 1] == 0)
+        --length;
+    return length >= 4 && data[length - 2] == 0xFF && data[length - 1] == 0xD9;
 }
 
 // Colour formats 1 to 6 are reported by their subtype; every other subtype reads as 0.
@@ -99,7 +130,90 @@ bool ZynVideoDevice::ConnectTransform()
     capture::StreamFormat format;
     if (!m_capturePin->CurrentFormat(format))
         return false;
-    return m_transform->SetInputType(true, inputFormatOf(format.format), format.width, format.height);
+    m_frameInterval = format.minInterval;
+    const camtransform::InputFormat input
+        = m_h264Decoder ? camtransform::InputFormat::Yuy2 : inputFormatOf(format.format);
+    return m_transform->SetInputType(true, input, format.width, format.height);
+}
+
+bool ZynVideoDevice::ConnectDecoder()
+{
+    ReleaseDecoder();
+    capture::StreamFormat format;
+    if (!m_capturePin->CurrentFormat(format) || format.format != capture::PixelFormat::H264)
+        return false;
+    void* created = nullptr;
+    if (h264decoder::GetClassObject(h264decoder::kClassId, &created) != h264decoder::kOk)
+        return false;
+    m_h264Decoder = static_cast<h264decoder::Decoder*>(created);
+    h264decoder::MediaType input;
+    input.subtype = input.compression = h264decoder::kWavc;
+    input.frameDuration = format.minInterval;
+    input.width = format.width;
+    input.height = format.height;
+    h264decoder::MediaType output;
+    size_t size = 0;
+    if (m_h264Decoder->CheckInputType(input) != h264decoder::kOk
+        || m_h264Decoder->SetInputType(input, 1, nullptr) != h264decoder::kOk
+        || m_h264Decoder->GetMediaType(0, &output) != h264decoder::kOk
+        || m_h264Decoder->SetOutputType(output) != h264decoder::kOk) {
+        ReleaseDecoder();
+        return false;
+    }
+    m_h264Decoder->DecideBufferSize(0, &size);
+    m_decoded.assign(size, 0);
+    return true;
+}
+
+void ZynVideoDevice::ReleaseDecoder()
+{
+    if (m_h264Decoder)
+        m_h264Decoder->Release();
+    m_h264Decoder = nullptr;
+    m_decoded.clear();
+}
+
+// On the stream's thread: through the decoder when there is one, into the transform, and
+// the frame to the still callback when a still is wanted.
+void ZynVideoDevice::OnSample(const uint8_t* data, size_t length)
+{
+    const int64_t index = m_sampleIndex++;
+    if (!m_h264Decoder) {
+        m_transform->Receive(data, length);
+        DeliverStill(data, length, false);
+        return;
+    }
+    h264decoder::InputSample in{data, length, true, index * m_frameInterval, (index + 1) * m_frameInterval};
+    h264decoder::OutputSample out{m_decoded.data(), m_decoded.size()};
+    if (m_h264Decoder->Transform(in, out) != h264decoder::kOk)
+        return;
+    m_transform->Receive(m_decoded.data(), out.length);
+    DeliverStill(m_decoded.data(), out.length, true);
+}
+
+void ZynVideoDevice::DeliverStill(const uint8_t* frame, size_t length, bool decoded)
+{
+    if (!m_stillWanted)
+        return;
+    capture::StreamFormat format;
+    if (!decoded) {
+        if (!m_capturePin->CurrentFormat(format))
+            return;
+        const int bits = bitsOf(format.format);
+        const bool whole = bits ? length >= size_t(format.width) * size_t(format.height) * size_t(bits) / 8
+                                : jpegEnds(frame, length);
+        if (!whole)
+            return;
+    }
+    m_stillWanted = false;
+    SampleGrabberCallback* callback = m_grabberCallback;
+    if (!callback)
+        return;
+    const double time = double(m_sampleIndex - 1) * double(m_frameInterval) / kUnitsPerSecond;
+    if (m_grabberWhich == 1)
+        callback->BufferCB(time, const_cast<unsigned char*>(frame), long(length));
+    else
+        callback->SampleCB(time, const_cast<uint8_t*>(frame));
 }
 
 int ZynVideoDevice::StartCapture()
@@ -114,8 +228,8 @@ int ZynVideoDevice::StartCapture()
     }
     if (m_capturePin->OnStreamThread())
         return 0;
-    // The H.264 stream needs its decoder between the camera and the transform.
-    if (!m_connected && m_currentColorFormat == ColFmtH264) {
+    // The H.264 stream goes through its decoder, which hands the transform YUY2.
+    if (!m_connected && m_currentColorFormat == ColFmtH264 && !ConnectDecoder()) {
         Log(3, "ZynVideoDevice::StartCapture() failed: can not connect the pins!");
         return 0;
     }
@@ -128,6 +242,8 @@ int ZynVideoDevice::StartCapture()
         Log(3, "The pins of the capture filter and the transform filter are connected");
         m_connected = 1;
     }
+    // The maker's second UVC kind gets no still path.
+    m_stillConnected = m_deviceKind != 2;
     m_mediaControl = true;
     if (!RunStream())
         return 0;
@@ -142,9 +258,8 @@ bool ZynVideoDevice::RunStream()
     if (!m_upstream)
         m_upstream = std::make_unique<StreamUpstream>(*m_capturePin);
     m_transform->Run(m_upstream.get());
-    camtransform::VideoTransformFilter* transform = m_transform;
-    if (m_capturePin->Start(
-            [transform](const uint8_t* data, size_t length) { transform->Receive(data, length); }))
+    m_sampleIndex = 0;
+    if (m_capturePin->Start([this](const uint8_t* data, size_t length) { OnSample(data, length); }))
         return true;
     m_transform->Stop();
     return false;
@@ -177,8 +292,10 @@ int ZynVideoDevice::StopCapture()
         return 0;
     }
     m_transform->DisconnectInput();
+    ReleaseDecoder();
     Log(1, "The pins of the capture filter and the transform filter are Disconnected.");
     m_connected = 0;
+    m_stillConnected = false;
     return 1;
 }
 
@@ -214,6 +331,7 @@ long ZynVideoDevice::SetCallback(SampleGrabberCallback* callback, long which)
 {
     if (!m_sampleGrabber || (which != 0 && which != 1))
         return kFail;
+    m_grabberWhich = which;
     m_grabberCallback = callback;
     return 0;
 }
@@ -298,4 +416,12 @@ ColFmt ZynVideoDevice::SetVideoFormat(int width, int height, int frameInterval, 
     m_currentColorFormat = ColFmtWJPG;
     Log(1, "Can not set the video format.");
     return ColFmtNone;
+}
+
+int ZynVideoDevice::TriggerStill()
+{
+    if (!m_capturePin || !m_stillConnected)
+        return 0;
+    m_stillWanted = true;
+    return 1;
 }

@@ -2,7 +2,9 @@
 // The capture devices of the machine as camera discovery sees them: video-input devices with
 // their names and USB ids, capture device interfaces with their descriptions, and the two
 // command paths some capture drivers offer beside the video (a property channel and a
-// register interface).
+// register interface); for UVC cameras also their standard controls and extension units.
+
+#include "platform/capture/UvcExtensionUnits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,9 @@
 
 namespace capture {
 
+class CameraControls;
 class CaptureStream;
+class ExtensionUnitControl;
 
 struct VideoInputInfo {
     std::u16string friendlyName;
@@ -60,6 +64,12 @@ public:
     virtual std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) = 0;
     // The device's video stream; null when it cannot be opened.
     virtual std::unique_ptr<CaptureStream> OpenStream(const VideoInputInfo& device) = 0;
+    // The device's standard controls; null when it cannot be opened.
+    virtual std::unique_ptr<CameraControls> OpenControls(const VideoInputInfo& device) = 0;
+    // The device's extension unit with that code; null when it has none.
+    virtual std::unique_ptr<ExtensionUnitControl> OpenExtensionUnit(
+        const VideoInputInfo& device, const ExtensionUnitCode& code)
+        = 0;
 };
 
 // The devices the camera SDK uses: those a test installed; else, with SUITE_SIMULATED_CAMERA=1,

@@ -1,8 +1,11 @@
 #include "platform/capture/SimulatedCaptureDevices.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/capture/CameraControls.h"
 #include "platform/capture/CameraProperty.h"
+#include "platform/capture/ExtensionUnitControl.h"
 #include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/capture/SimulatedUvcCamera.h"
 #include "platform/usb/SimulatedCamera.h"
 
 #include <algorithm>
@@ -120,7 +123,7 @@ VideoInputInfo SimulatedCaptureDevices::Add(std::u16string friendlyName, uint16_
     std::string description)
 {
     Device device{{std::move(friendlyName), {}, {}, vendorId, productId}, std::move(description),
-        std::move(camera), path, SimulatedCaptureStream::StandardFormats()};
+        std::move(camera), path, SimulatedCaptureStream::StandardFormats(), 0, nullptr};
     char ids[64];
     std::snprintf(ids, sizeof ids, "#usb#vid_%04x&pid_%04x", vendorId, productId);
     device.info.node = "sim:video" + std::to_string(devices_.size());
@@ -145,6 +148,34 @@ std::unique_ptr<CaptureStream> SimulatedCaptureDevices::OpenStream(const VideoIn
             return std::make_unique<SimulatedCaptureStream>(device.formats, device.framesPerSecond);
     }
     return nullptr;
+}
+
+void SimulatedCaptureDevices::SetUvcCamera(size_t index, std::shared_ptr<SimulatedUvcCamera> camera)
+{
+    if (index < devices_.size())
+        devices_[index].uvc = std::move(camera);
+}
+
+const SimulatedCaptureDevices::Device* SimulatedCaptureDevices::Find(const VideoInputInfo& info) const
+{
+    for (const Device& device : devices_) {
+        if (device.info.node == info.node)
+            return &device;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CameraControls> SimulatedCaptureDevices::OpenControls(const VideoInputInfo& info)
+{
+    const Device* device = Find(info);
+    return device && device->uvc ? device->uvc->OpenControls() : nullptr;
+}
+
+std::unique_ptr<ExtensionUnitControl> SimulatedCaptureDevices::OpenExtensionUnit(
+    const VideoInputInfo& info, const ExtensionUnitCode& code)
+{
+    const Device* device = Find(info);
+    return device && device->uvc ? device->uvc->OpenUnit(code) : nullptr;
 }
 
 std::vector<VideoInputInfo> SimulatedCaptureDevices::VideoInputs()

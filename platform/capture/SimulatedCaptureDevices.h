@@ -14,6 +14,8 @@ class SimulatedCamera;
 
 namespace capture {
 
+class SimulatedUvcCamera;
+
 class SimulatedCaptureDevices : public CaptureDevices {
 public:
     enum class CommandPath { None, PropertyChannel, RegisterInterface };
@@ -25,6 +27,7 @@ public:
         CommandPath path;
         std::vector<StreamFormat> formats;
         double framesPerSecond = 0; // 0: the rate of the format set
+        std::shared_ptr<SimulatedUvcCamera> uvc;
     };
 
     // Adds a device at the end of the enumeration order and returns how it is listed.
@@ -35,12 +38,19 @@ public:
     // sends; a device starts with SimulatedCaptureStream's standard formats at their rate.
     void SetStream(size_t index, std::vector<StreamFormat> formats, double framesPerSecond = 0);
 
+    // Gives device `index` the standard controls and the extension unit of a UVC camera;
+    // without one it has neither.
+    void SetUvcCamera(size_t index, std::shared_ptr<SimulatedUvcCamera> camera);
+
     std::vector<VideoInputInfo> VideoInputs() override;
     std::vector<CaptureInterfaceInfo> CaptureInterfaces() override;
     std::unique_ptr<PropertyChannel> OpenPropertyChannel(const std::string& path) override;
     bool CanOpen(const VideoInputInfo& device) override;
     std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) override;
     std::unique_ptr<CaptureStream> OpenStream(const VideoInputInfo& device) override;
+    std::unique_ptr<CameraControls> OpenControls(const VideoInputInfo& device) override;
+    std::unique_ptr<ExtensionUnitControl> OpenExtensionUnit(
+        const VideoInputInfo& device, const ExtensionUnitCode& code) override;
 
     // Every property request the devices received (the input buffers), oldest first.
     std::vector<std::vector<uint8_t>> PropertyRequests() const;
@@ -55,6 +65,8 @@ private:
     };
     class SimulatedPropertyChannel;
     class SimulatedRegisterInterface;
+
+    const Device* Find(const VideoInputInfo& device) const;
 
     std::vector<Device> devices_;
     std::shared_ptr<Log> log_ = std::make_shared<Log>();

@@ -1,6 +1,7 @@
 #include "platform/capture/SimulatedCaptureStream.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/capture/H264Pictures.h"
 #include "platform/capture/MjpegPicture.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@ constexpr size_t kCommentAt = 2; // the comment segment follows the start-of-ima
 constexpr size_t kStampSize = 12; // sequence (32-bit), due time (64-bit), low bytes first
 constexpr size_t kCommentSize = 4 + kStampSize; // FF FE, length, the stamp
 constexpr size_t kSequenceAt = kCommentAt + 4;
+// An H.264 stream loops over this many pictures, a key picture every ten.
+constexpr int kH264Loop = 30;
+constexpr int kH264KeyInterval = 10;
 
 bool isJpeg(PixelFormat format)
 {
@@ -78,19 +82,33 @@ bool SimulatedCaptureStream::SetFormat(PixelFormat format, int width, int height
         current_ = offered;
         interval_ = interval;
         picture_.clear();
+        h264Samples_.clear();
         return true;
     }
     return false;
+}
+
+std::vector<uint8_t> SimulatedCaptureStream::Yuy2Picture(int width, int height)
+{
+    std::vector<uint8_t> picture(size_t(width) * size_t(height) * 2);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = (i % 2 == 0) ? uint8_t(16 + (i / 2) % 220) : 128;
+    return picture;
 }
 
 void SimulatedCaptureStream::PreparePicture()
 {
     if (!picture_.empty())
         return;
+    if (current_.format == PixelFormat::H264) {
+        h264Samples_ = encodeH264Pictures(Yuy2Picture(current_.width, current_.height), current_.width,
+            current_.height, kH264Loop, kH264KeyInterval);
+        if (!h264Samples_.empty())
+            picture_ = h264Samples_.front();
+        return;
+    }
     if (!isJpeg(current_.format)) {
-        picture_.resize(size_t(current_.width) * size_t(current_.height) * 2);
-        for (size_t i = 0; i < picture_.size(); ++i)
-            picture_[i] = (i % 2 == 0) ? uint8_t(16 + (i / 2) % 220) : 128;
+        picture_ = Yuy2Picture(current_.width, current_.height);
         sampleLength_ = picture_.size();
         return;
     }
@@ -120,6 +138,8 @@ int64_t SimulatedCaptureStream::DueTimeOf(PixelFormat format, const uint8_t* dat
 
 long SimulatedCaptureStream::SequenceOf(PixelFormat format, const uint8_t* data, size_t length)
 {
+    if (format == PixelFormat::H264)
+        return -1;
     if (!isJpeg(format))
         return length >= kStampSize ? long(readLE32(data)) : -1;
     if (length < kCommentAt + kCommentSize || data[kCommentAt] != 0xFF || data[kCommentAt + 1] != 0xFE)
@@ -154,10 +174,19 @@ void SimulatedCaptureStream::Run()
         next += period;
         if (wake_.wait_until(lock, next, [this] { return !running_; }))
             break;
-        Stamp(sequence++,
-            std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count());
+        const int64_t due
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count();
+        const std::vector<uint8_t>* h264 = nullptr;
+        if (h264Samples_.empty())
+            Stamp(sequence, due);
+        else
+            h264 = &h264Samples_[sequence % h264Samples_.size()];
+        ++sequence;
         lock.unlock();
-        handler_(picture_.data(), sampleLength_);
+        if (h264)
+            handler_(h264->data(), h264->size());
+        else
+            handler_(picture_.data(), sampleLength_);
         ++sent_;
         lock.lock();
     }

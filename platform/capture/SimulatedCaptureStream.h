@@ -1,8 +1,10 @@
 #pragma once
-// The stream of a simulated camera: generated YUY2 pictures, and MJPEG pictures that carry no
-// Huffman tables (as UVC cameras send them), at a set rate on a thread of the stream's own.
-// Every sample carries its sequence number (from 0) and the time it was due: the first twelve
-// bytes of a YUY2 frame, a comment segment right after the start of an MJPEG frame.
+// The stream of a simulated camera: generated YUY2 pictures, MJPEG pictures that carry no
+// Huffman tables (as UVC cameras send them), and an H.264 stream of the YUY2 picture (made by
+// libavcodec's encoder when the stream starts), at a set rate on a thread of the stream's
+// own. Every YUY2 and MJPEG sample carries its sequence number (from 0) and the time it was
+// due: the first twelve bytes of a YUY2 frame, a comment segment right after the start of an
+// MJPEG frame. H.264 samples carry neither.
 
 #include "platform/capture/CaptureStream.h"
 
@@ -32,6 +34,8 @@ public:
     bool OnStreamThread() const override;
     bool ReadPictureValues(long (&values)[kPictureValues]) override;
 
+    // The picture every YUY2 frame shows (before its stamp) and the H.264 stream encodes.
+    static std::vector<uint8_t> Yuy2Picture(int width, int height);
     // The sequence number a sample of this format carries; -1 when it carries none.
     static long SequenceOf(PixelFormat format, const uint8_t* data, size_t length);
     // When the sample was due, in nanoseconds of std::chrono::steady_clock; -1 when unknown.
@@ -49,6 +53,7 @@ private:
     StreamFormat current_;
     int64_t interval_ = 333333;
     std::vector<uint8_t> picture_;
+    std::vector<std::vector<uint8_t>> h264Samples_;
     size_t sampleLength_ = 0;
     SampleHandler handler_;
     std::thread thread_;

@@ -5,6 +5,7 @@
 #include "platform/capture/CameraProperty.h"
 #include "platform/capture/ExtensionUnitPropertyChannel.h"
 #include "platform/capture/UvcDescriptors.h"
+#include "platform/capture/V4l2CameraControls.h"
 #include "platform/capture/V4l2CaptureStream.h"
 #include "platform/capture/V4l2ExtensionUnitControl.h"
 
@@ -161,7 +162,8 @@ std::vector<CaptureInterfaceInfo> V4l2CaptureDevices::CaptureInterfaces()
     return interfaces;
 }
 
-std::unique_ptr<PropertyChannel> V4l2CaptureDevices::OpenPropertyChannel(const std::string& path)
+std::unique_ptr<ExtensionUnitControl> V4l2CaptureDevices::OpenUnit(
+    const std::string& path, const ExtensionUnitCode& code)
 {
     for (const Node& node : Scan()) {
         if (node.info.node != path || node.usbDevice.empty())
@@ -169,17 +171,37 @@ std::unique_ptr<PropertyChannel> V4l2CaptureDevices::OpenPropertyChannel(const s
         std::ifstream in(node.usbDevice / "descriptors", std::ios::binary);
         std::vector<uint8_t> descriptors(kMaxDescriptorBytes);
         in.read(reinterpret_cast<char*>(descriptors.data()), kMaxDescriptorBytes);
-        const auto unit
-            = findExtensionUnit(descriptors.data(), size_t(in.gcount()), kCameraCommandPropertySet);
+        const auto unit = findExtensionUnit(descriptors.data(), size_t(in.gcount()), code);
         if (!unit)
             return nullptr;
         UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
         if (!fd)
             return nullptr;
-        return std::make_unique<ExtensionUnitPropertyChannel>(
-            std::make_unique<V4l2ExtensionUnitControl>(std::move(fd), *unit));
+        return std::make_unique<V4l2ExtensionUnitControl>(std::move(fd), *unit);
     }
     return nullptr;
+}
+
+std::unique_ptr<PropertyChannel> V4l2CaptureDevices::OpenPropertyChannel(const std::string& path)
+{
+    auto unit = OpenUnit(path, kCameraCommandPropertySet);
+    if (!unit)
+        return nullptr;
+    return std::make_unique<ExtensionUnitPropertyChannel>(std::move(unit));
+}
+
+std::unique_ptr<ExtensionUnitControl> V4l2CaptureDevices::OpenExtensionUnit(
+    const VideoInputInfo& device, const ExtensionUnitCode& code)
+{
+    return OpenUnit(device.node, code);
+}
+
+std::unique_ptr<CameraControls> V4l2CaptureDevices::OpenControls(const VideoInputInfo& device)
+{
+    UniqueFd fd(::open(device.node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
+        return nullptr;
+    return std::make_unique<V4l2CameraControls>(std::move(fd));
 }
 
 bool V4l2CaptureDevices::CanOpen(const VideoInputInfo& device)

@@ -22,6 +22,9 @@ public:
     bool CanOpen(const VideoInputInfo& device) override;
     std::unique_ptr<RegisterInterface> OpenRegisterInterface(const VideoInputInfo& device) override;
     std::unique_ptr<CaptureStream> OpenStream(const VideoInputInfo& device) override;
+    std::unique_ptr<CameraControls> OpenControls(const VideoInputInfo& device) override;
+    std::unique_ptr<ExtensionUnitControl> OpenExtensionUnit(
+        const VideoInputInfo& device, const ExtensionUnitCode& code) override;
 
 private:
     struct Node {
@@ -31,6 +34,7 @@ private:
     };
     std::vector<Node> Scan() const;
     bool ReadUsbParent(const std::filesystem::path& classDir, Node& node) const;
+    std::unique_ptr<ExtensionUnitControl> OpenUnit(const std::string& node, const ExtensionUnitCode& code);
 
     std::filesystem::path sysfsRoot_;
     std::filesystem::path deviceRoot_;

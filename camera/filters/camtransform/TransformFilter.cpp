@@ -274,6 +274,20 @@ Result TransformFilter::GetPictureValue(int array, int index, long* value)
     return kOk;
 }
 
+int TransformFilter::GetPages(const char** classIds, int room) const
+{
+    const char* pages[] = {kColorPageClassId, kSensorPageClassId};
+    for (int i = 0; i < room && i < 2 && classIds; ++i)
+        classIds[i] = pages[i];
+    return 2;
+}
+
+bool TransformFilter::HasUpstream() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_upstream != nullptr;
+}
+
 uint8_t TransformFilter::GetFirstFlag()
 {
     std::lock_guard lock(m_mutex);

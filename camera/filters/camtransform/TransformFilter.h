@@ -29,6 +29,8 @@ public:
     Result Stop() override;
     void Receive(const uint8_t* data, size_t length) override;
     void Release() override { delete this; }
+    int GetPages(const char** classIds, int room) const override;
+    bool HasUpstream() const override;
 
     Result SetStreaming(bool on) override;
     Result SetWords(long a, long b, int index) override;

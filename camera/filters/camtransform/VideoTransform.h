@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class QWidget;
+
 namespace camtransform {
 
 using Result = long;
@@ -20,6 +22,8 @@ inline constexpr const char* kClassId = "{5ADCD5C3-4106-4E01-B549-CE2F85E6E04E}"
 inline constexpr const char* kFilterName = "Tarvex video transform";
 inline constexpr const char* kInputPinName = "In";
 inline constexpr const char* kOutputPinName = "Out1";
+inline constexpr const char* kColorPageClassId = "{ED5E556B-B499-4F9C-81F9-99EAF166E111}";
+inline constexpr const char* kSensorPageClassId = "{8A1668E6-94B9-408D-9893-2886B16C9A77}";
 
 using FrameCallback = void (*)(unsigned char* frame, int width, int height, int length);
 using SampleSink = void (*)(void* context, const uint8_t* data, size_t length);
@@ -85,6 +89,12 @@ public:
     // One sample, on the upstream's thread.
     virtual void Receive(const uint8_t* data, size_t length) = 0;
 
+    // The class ids of the filter's property pages ("TwoOutProperty2", "TwoOutProperty5");
+    // returns how many there are.
+    virtual int GetPages(const char** classIds, int room) const = 0;
+    // The camera upstream is known while the filter runs; the pages act only then.
+    virtual bool HasUpstream() const = 0;
+
     virtual void Release() = 0;
 
 protected:
@@ -93,8 +103,28 @@ protected:
 
 } // namespace camtransform
 
+namespace camtransform {
+
+// A property page of the filter, handed out by DllGetClassObject with the page's class id.
+class PropertyPage {
+public:
+    virtual const char* Title() const = 0;
+    // The filter the page shows; null lets it go.
+    virtual Result SetObject(VideoTransformFilter* filter) = 0;
+    // The page's dialog, owned by parent (or by the caller when parent is null).
+    virtual QWidget* CreateDialog(QWidget* parent) = 0;
+    virtual bool IsDirty() const = 0;
+    virtual void Release() = 0;
+
+protected:
+    ~PropertyPage() = default;
+};
+
+} // namespace camtransform
+
 extern "C" {
-// A new filter of that class id into *filter (freed by its Release), or kClassNotAvailable.
+// A new filter or property page of that class id into *object (freed by its Release), or
+// kClassNotAvailable.
 camtransform::Result DllGetClassObject(const char* classId, void** filter);
 // kOk when no filter of the plug-in is alive, else kFalse.
 camtransform::Result DllCanUnloadNow();

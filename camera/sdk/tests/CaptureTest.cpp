@@ -1,3 +1,4 @@
+#include "camera/sdk/SampleGrabberCallback.h"
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/ZynVideoDevice.h"
 #include "camera/sdk/tests/CameraRig.h"
@@ -5,9 +6,13 @@
 #include "platform/capture/SimulatedCaptureStream.h"
 #include "platform/usb/UsbSpeed.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -294,6 +299,126 @@ TEST(CaptureStart, NeedsTheCurrentDeviceAndStillCallbackNeedsTheGrabber)
     EXPECT_EQ(other.SetStillImageCallback(nullptr), 0);
     EXPECT_EQ(cam.controller->SetStillImageCallback(nullptr), 0); // S_OK
     EXPECT_EQ(cam.controller->Stop(), 0); // never started
+}
+
+// How far a 640 x 480 YUY2 frame is from the simulated camera's picture: the mean distance
+// of its luma bytes, times 100; -1 for a frame of another length.
+long distanceFromPicture(const BYTE* frame, int length)
+{
+    static const std::vector<uint8_t> picture = capture::SimulatedCaptureStream::Yuy2Picture(640, 480);
+    if (length != int(picture.size()))
+        return -1;
+    long total = 0;
+    for (size_t i = 0; i < picture.size(); i += 2)
+        total += std::abs(int(frame[i]) - int(picture[i]));
+    return total * 100 / long(picture.size() / 2);
+}
+
+TEST(H264Capture, FramesArriveDecodedAsYuy2)
+{
+    CaptureCamera cam(true, formatsOf({PixelFormat::H264}, 640, 480));
+    ASSERT_EQ(cam.controller->SetResolution(Res640), 1);
+    EXPECT_EQ(video().GetCurrentColorFormat(), ColFmtH264);
+    FrameRecorder recorder(&distanceFromPicture);
+    ASSERT_EQ(cam.controller->SetCallbackFunction(&FrameRecorder::Callback), 1);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(cam.controller->StartCapture(), 1);
+        ASSERT_TRUE(recorder.WaitFor(size_t(5 * (run + 1))));
+        ASSERT_EQ(cam.controller->Stop(), 1);
+        ASSERT_EQ(cam.controller->StopCapture(), 1);
+    }
+    for (const RecordedFrame& f : recorder.Frames()) {
+        EXPECT_EQ(f.width, 640);
+        EXPECT_EQ(f.height, 480);
+        EXPECT_EQ(f.length, 640 * 480 * 2);
+        EXPECT_GE(f.sequence, 0);
+        EXPECT_LT(f.sequence, 600); // within 6 levels of the picture encoded
+    }
+}
+
+// Records the stills the grabber hands over, and how many frames had come by then.
+class StillRecorder : public SampleGrabberCallback {
+public:
+    explicit StillRecorder(FrameRecorder& frames)
+        : frames_(frames)
+    {
+    }
+    long SampleCB(double, void*) override { return 0; }
+    long BufferCB(double, unsigned char* buffer, long length) override
+    {
+        std::lock_guard lock(mutex_);
+        lengths_.push_back(length);
+        ends_.push_back(length >= 2 && buffer[length - 2] == 0xFF && buffer[length - 1] == 0xD9);
+        framesBefore_.push_back(frames_.Frames().size());
+        more_.notify_all();
+        return 0;
+    }
+    bool WaitFor(size_t count)
+    {
+        std::unique_lock lock(mutex_);
+        return more_.wait_for(lock, std::chrono::seconds(10), [&] { return lengths_.size() >= count; });
+    }
+    std::vector<long> lengths_;
+    std::vector<bool> ends_;
+    std::vector<size_t> framesBefore_;
+
+private:
+    FrameRecorder& frames_;
+    std::mutex mutex_;
+    std::condition_variable more_;
+};
+
+struct StillCase {
+    PixelFormat format;
+    ResolutionType resolution;
+    int width;
+    int height;
+};
+
+class StillDuringStreaming : public testing::TestWithParam<StillCase> { };
+
+TEST_P(StillDuringStreaming, ReachesTheStillCallbackWhileFramesGoOn)
+{
+    const StillCase c = GetParam();
+    CaptureCamera cam(true, formatsOf({c.format}, c.width, c.height));
+    ASSERT_EQ(cam.controller->SetResolution(c.resolution), 1);
+    FrameRecorder frames([](const BYTE*, int) { return 0L; });
+    StillRecorder stills(frames);
+    ASSERT_EQ(cam.controller->SetCallbackFunction(&FrameRecorder::Callback), 1);
+    ASSERT_EQ(cam.controller->SetStillImageCallback(&stills), 0);
+    EXPECT_EQ(cam.controller->Set3MCapture(), 0); // nothing streams yet
+    ASSERT_EQ(cam.controller->StartCapture(), 1);
+    ASSERT_TRUE(frames.WaitFor(3));
+    ASSERT_EQ(cam.controller->Set3MCapture(), 1);
+    ASSERT_TRUE(stills.WaitFor(1));
+    const size_t atStill = frames.Frames().size();
+    ASSERT_TRUE(frames.WaitFor(atStill + 3));
+    EXPECT_EQ(cam.controller->Stop(), 1);
+    ASSERT_EQ(stills.lengths_.size(), 1u); // one still for one request
+    EXPECT_GE(stills.framesBefore_[0], 3u);
+    if (c.format == PixelFormat::Mjpg)
+        EXPECT_TRUE(stills.ends_[0]);
+    else
+        EXPECT_EQ(stills.lengths_[0], c.width * c.height * 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, StillDuringStreaming,
+    testing::Values(StillCase{PixelFormat::Mjpg, Res1280x720, 1280, 720},
+        StillCase{PixelFormat::Yuy2, Res640, 640, 480}, StillCase{PixelFormat::H264, Res640, 640, 480}));
+
+TEST(Still, TheSecondMakerUvcKindHasNoStillPath)
+{
+    CameraRig rig;
+    rig.UseDeviceEnum("DeviceEnum-names.ini");
+    rig.Capture().Add(
+        u"Board Camera UVC", 0x2C3A, 0x0202, std::make_shared<usb::SimulatedCamera>(0x61), Path::None);
+    rig.Capture().SetStream(0, formatsOf({PixelFormat::Mjpg}, 640, 480), 250);
+    ZynDocCamController controller;
+    ASSERT_EQ(controller.AttachDevice(0, 1), 1);
+    ASSERT_EQ(controller.SetResolution(Res640), 1);
+    ASSERT_EQ(controller.StartCapture(), 1);
+    EXPECT_EQ(controller.Set3MCapture(), 0);
+    EXPECT_EQ(controller.Stop(), 1);
 }
 
 TEST(AdaptMotion, OtherModelsRestartCaptureWithTheNewSetting)
