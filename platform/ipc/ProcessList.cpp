@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -76,7 +76,7 @@ bool IsProgramNamed(std::string_view programName, std::string_view wanted)
 bool IsInThisSession(pid_t pid)
 {
     const std::string folder = "/proc/" + std::to_string(pid);
-    struct stat info {};
+    struct stat info { };
     if (stat(folder.c_str(), &info) != 0 || info.st_uid != getuid())
         return false;
     std::ifstream file(folder + "/environ", std::ios::binary);

@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, AskConfig::kFlagCount> kKeys{"AskCaptureBkGnd:", "AskCradleFlag:",
-    "AutoSelect:", "ShowWelcomeFlag:", "AskDisplayOcrTips:", "ShowPageBrowserFlag:", "ShowPropertyPanelFlag:",
-    "ShowResourceLibraryFlag:"};
+constexpr std::array<std::string_view, AskConfig::kFlagCount> kKeys{
+    "AskCaptureBkGnd:", "AskCradleFlag:", "AutoSelect:", "ShowWelcomeFlag:", "AskDisplayOcrTips:",
+    "ShowPageBrowserFlag:", "ShowPropertyPanelFlag:", "ShowResourceLibraryFlag:"};
 
 // One line as a text-mode read gives it: without its line end, "\r\n" counting as one.
 std::string_view withoutLineEnd(std::string_view line)

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::array<const char*, kClipboardFormatCount> kClipboardFormatNames{"QuorPlusGraphic", "QuorPlusMI",
-    "AudioDragDropFormat", "VideoDragDropFormat", "FlashDragDropFormat", "ImageDragDropFormat",
+constexpr std::array<const char*, kClipboardFormatCount> kClipboardFormatNames{"QuorPlusGraphic",
+    "QuorPlusMI", "AudioDragDropFormat", "VideoDragDropFormat", "FlashDragDropFormat", "ImageDragDropFormat",
     "KBXDragDropFormat", "KBXPageDragDropFormat", "XMLToCanvasDragDropFormat", "XMLToLibraryDragDropFormat"};
 
 constexpr POINT kStudentCursorStart{100, 100};

@@ -1,7 +1,6 @@
 // The camera's start. What a frame does on the way to the page is the live image's code.
-#include "whiteboard/shell/app/CQuorNoteApp.h"
-
 #include "camera/sdk/ZynDocCamController.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
 
 namespace {
 

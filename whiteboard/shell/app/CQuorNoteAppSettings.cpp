@@ -1,10 +1,9 @@
 // The settings files and profile values of the whiteboard.
-#include "whiteboard/shell/app/CQuorNoteApp.h"
-
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/base/TextCodec.h"
 #include "platform/settings/AtomicFile.h"
 #include "platform/settings/Profile.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/NumberString.h"
 #include "whiteboard/shell/app/TimedCapture.h"
 

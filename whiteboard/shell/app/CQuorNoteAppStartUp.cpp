@@ -1,6 +1,4 @@
 // Start-up of the whiteboard: the steps of InitInstance in their order.
-#include "whiteboard/shell/app/CQuorNoteApp.h"
-
 #include "canvas/document/CodingObject.h"
 #include "platform/base/Language.h"
 #include "platform/base/TextCodec.h"
@@ -11,6 +9,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/LanguageTable.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/SingleInstance.h"
@@ -125,7 +124,8 @@ void CQuorNoteApp::WriteLangPath()
     // UTF-8, so that companion programs read a folder with any letters as it is.
     const std::string path = utf16ToUtf8(zynGetiniFileName());
     if (!writeFileAtomically(m_strDocumentsFolder / "LangPath.ini", path))
-        std::fprintf(stderr, "boardapp: could not write %s\n", (m_strDocumentsFolder / "LangPath.ini").c_str());
+        std::fprintf(
+            stderr, "boardapp: could not write %s\n", (m_strDocumentsFolder / "LangPath.ini").c_str());
 }
 
 void CQuorNoteApp::StoreToolWindowTitles()

@@ -61,7 +61,8 @@ uint64_t ReadLanguageSetting()
 int ReadDnsSdFlag()
 {
     const auto value = queryValue(u"bIsBonjourIst");
-    return value && value->type == REG_DWORD && value->bytes.size() == 4 && littleEndian(value->bytes, 4) == 1;
+    return value && value->type == REG_DWORD && value->bytes.size() == 4
+        && littleEndian(value->bytes, 4) == 1;
 }
 
 std::optional<std::filesystem::path> ReadInstallLocation()

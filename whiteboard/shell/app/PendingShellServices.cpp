@@ -9,7 +9,8 @@ void notBuilt(const char* operation, const QString& argument = {})
     if (argument.isEmpty())
         std::fprintf(stderr, "boardapp: %s is not built yet\n", operation);
     else
-        std::fprintf(stderr, "boardapp: %s (%s) is not built yet\n", operation, argument.toUtf8().constData());
+        std::fprintf(
+            stderr, "boardapp: %s (%s) is not built yet\n", operation, argument.toUtf8().constData());
 }
 
 } // namespace
