@@ -93,6 +93,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
 
     m_bStartupComplete = 1;
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    // Floating panels stay above the board, also where no window manager keeps them there.
+    m_pMenuDialog->BringWindowToTop();
     ApplyStartMode(arguments);
     m_bStartupComplete = 1;
     if (m_bCaptureModeStart) {

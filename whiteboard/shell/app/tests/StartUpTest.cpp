@@ -108,6 +108,19 @@ TEST_F(StartUpTest, FirstStartMakesItsFoldersAndANewProjectWithTheFrameShown)
     EXPECT_FALSE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
 }
 
+TEST_F(StartUpTest, TheSimulatedCameraStartsWhenAskedForAndNoCameraIsNoError)
+{
+    auto app = Start({}, CQuorNoteApp::StartResult::Run);
+    EXPECT_EQ(app->m_bCameraStarted, 0);
+    EXPECT_TRUE(app->m_pDocCamController) << "the controller exists without a device";
+    app->ExitInstance();
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    app = Start({}, CQuorNoteApp::StartResult::Run);
+    EXPECT_EQ(app->m_bCameraStarted, 1);
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_FALSE(app->m_pDocCamController) << "exit stops and deletes it";
+}
+
 TEST_F(StartUpTest, EachStartModeAsksForItsOperations)
 {
     struct Case {
