@@ -75,6 +75,9 @@ bool IsProgramNamed(std::string_view programName, std::string_view wanted)
 
 bool IsInThisSession(pid_t pid)
 {
+    // Our own environment file shows how we started, not what we may have set since.
+    if (pid == getpid())
+        return true;
     const std::string folder = "/proc/" + std::to_string(pid);
     struct stat info { };
     if (stat(folder.c_str(), &info) != 0 || info.st_uid != getuid())

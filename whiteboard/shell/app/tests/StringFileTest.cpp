@@ -68,9 +68,7 @@ TEST(StringFiles, EnglishFileIsUtf16WithAByteOrderMark)
 
 TEST(StringFiles, EveryLookedUpKeyIsInTheEnglishFile)
 {
-    const char* sourceRoot = std::getenv("SUITE_SOURCE_DIR");
-    ASSERT_TRUE(sourceRoot);
-    const auto lookups = lookupsInSources(QString::fromLocal8Bit(sourceRoot));
+    const auto lookups = lookupsInSources(QStringLiteral(BOARDAPP_SOURCE_DIR));
     EXPECT_GE(lookups.size(), 4u) << "the scan finds the whiteboard's own lookups";
     for (const Lookup& lookup : lookups) {
         char16_t value[512];
