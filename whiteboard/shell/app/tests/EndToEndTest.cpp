@@ -154,6 +154,7 @@ TEST_F(BoardAppTest, TheHandedPathIsUtf8WithoutTerminatorAndAPathlessStartMeetsT
 }
 
 struct StartModeCase {
+    const char* name;
     std::vector<std::string> arguments;
     std::string note; // what the program says it would do
 };
@@ -168,14 +169,15 @@ TEST_P(StartModeTest, TheModeIsAppliedAfterStartUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
-    ::testing::Values(StartModeCase{{"desktop"}, "desktop mode"},
-        StartModeCase{{"capture1"}, "region capture"},
-        StartModeCase{{"capture2", "newpage"}, "screen capture into a new page"},
-        StartModeCase{{"capture2"}, "screen capture into the current page"},
-        StartModeCase{{"capture3", "/tmp/shot 1.jpg"}, "inserting a picture (/tmp/shot 1.jpg)"},
-        StartModeCase{{"record"}, "the annotation record panel"},
-        StartModeCase{{"record2", "/tmp/clip.avi"}, "inserting a video (/tmp/clip.avi)"},
-        StartModeCase{{"Camviewer"}, "the camera tool"}));
+    ::testing::Values(StartModeCase{"Desktop", {"desktop"}, "desktop mode"},
+        StartModeCase{"RegionCapture", {"capture1"}, "region capture"},
+        StartModeCase{"ScreenIntoNewPage", {"capture2", "newpage"}, "screen capture into a new page"},
+        StartModeCase{"ScreenIntoCurrentPage", {"capture2"}, "screen capture into the current page"},
+        StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "inserting a picture (/tmp/shot 1.jpg)"},
+        StartModeCase{"Record", {"record"}, "the annotation record panel"},
+        StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "inserting a video (/tmp/clip.avi)"},
+        StartModeCase{"Camviewer", {"Camviewer"}, "the camera tool"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LanguageCase {
     const char* name;
