@@ -8,7 +8,7 @@ TEST := build/test
 BENCH := build/bench
 FUZZ := build/fuzz
 
-.PHONY: run test bench fuzz format deps release test-build clean
+.PHONY: run test bench fuzz format deps release test-build clean install-desktop
 
 deps:
 	@scripts/install-deps.sh
@@ -17,8 +17,13 @@ release: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE)
 
+# `make run ARGS=path/to/file.kbx` hands a document to the whiteboard (a running one, too).
 run: release
-	@scripts/run.sh $(RELEASE)
+	@scripts/run.sh $(RELEASE) $(ARGS)
+
+# A menu entry and the .kbx document type under ~/.local/share, never system-wide.
+install-desktop: release
+	@scripts/install-desktop.sh $(RELEASE)
 
 test-build: deps
 	@cmake -S . -B $(TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \

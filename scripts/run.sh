@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Points the suite at the install image of a build tree and starts its main program.
+# Points the suite at the install image of a build tree and starts its main program. Without
+# a camera on the machine the simulated one stands in, so the camera paths have a device.
+# A second start while the whiteboard runs hands a document path to the running copy.
 set -euo pipefail
 build=$1
 image="$(cd "$build/image" && pwd)"
@@ -7,7 +9,10 @@ if [ -x "$build/tools/suite_regset" ]; then
   "$build/tools/suite_regset" HKLM 'Software\boardapp\General' Location "$image"
 fi
 if [ ! -x "$image/boardapp" ]; then
-  echo "boardapp is not built yet: nothing to start."
+  echo "boardapp is not built: nothing to start." >&2
   exit 1
+fi
+if ! compgen -G '/dev/video*' >/dev/null; then
+  export SUITE_SIMULATED_CAMERA=1
 fi
 exec "$image/boardapp" "${@:2}"

@@ -2,8 +2,12 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,4 +71,34 @@ bool IsProgramNamed(std::string_view programName, std::string_view wanted)
             return false;
     }
     return true;
+}
+
+bool IsInThisSession(pid_t pid)
+{
+    // Our own environment file shows how we started, not what we may have set since.
+    if (pid == getpid())
+        return true;
+    const std::string folder = "/proc/" + std::to_string(pid);
+    struct stat info { };
+    if (stat(folder.c_str(), &info) != 0 || info.st_uid != getuid())
+        return false;
+    std::ifstream file(folder + "/environ", std::ios::binary);
+    if (!file)
+        return false;
+    const std::string environment{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    constexpr std::string_view name = "XDG_RUNTIME_DIR=";
+    std::optional<std::string_view> theirs;
+    for (size_t start = 0; start < environment.size();) {
+        size_t end = environment.find('\0', start);
+        if (end == std::string::npos)
+            end = environment.size();
+        const std::string_view entry(environment.data() + start, end - start);
+        if (entry.starts_with(name))
+            theirs = entry.substr(name.size());
+        start = end + 1;
+    }
+    const char* ours = std::getenv("XDG_RUNTIME_DIR");
+    if (!ours || !*ours)
+        return !theirs || theirs->empty();
+    return theirs && *theirs == ours;
 }

@@ -20,3 +20,8 @@ std::optional<std::vector<ProcessEntry>> ListProcesses();
 // A program name equals the name a check asks for, without regard to case and with the
 // Windows ".exe" ending optional on either side: "boardapp" matches "BoardApp.exe".
 bool IsProgramNamed(std::string_view programName, std::string_view wanted);
+
+// The process belongs to this user and meets the suite in the same runtime folder as we do
+// (the same XDG_RUNTIME_DIR, or both without one): the suite's own idea of one session, in
+// which a single-instance program runs once. Another user's process never does.
+bool IsInThisSession(pid_t pid);

@@ -323,6 +323,9 @@ void CWnd::ShowWindow(int command)
     case SW_SHOWMINIMIZED:
         widget_->showMinimized();
         break;
+    case SW_SHOWMAXIMIZED:
+        widget_->showMaximized();
+        break;
     case SW_SHOWNA:
         widget_->setAttribute(Qt::WA_ShowWithoutActivating, true);
         widget_->show();
@@ -564,6 +567,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy();
         break;
+    case WM_CLOSE:
+        OnClose();
+        break;
     case WM_ERASEBKGND:
         result = painter_ ? OnEraseBkgnd(*painter_) : 0;
         break;
@@ -639,6 +645,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         painter_->fillRect(widget_->rect(), QColor(0xF0, 0xF0, 0xF0));
         return 1;
+    case WM_CLOSE:
+        // Panels are hidden and shown by their owners; closing one only hides it.
+        ShowWindow(SW_HIDE);
+        return 0;
     default:
         return 0;
     }
@@ -652,6 +662,10 @@ LRESULT CWnd::Default()
 int CWnd::OnCreate()
 {
     return int(Default());
+}
+void CWnd::OnClose()
+{
+    Default();
 }
 BOOL CWnd::OnEraseBkgnd(QPainter&)
 {

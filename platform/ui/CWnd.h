@@ -133,6 +133,8 @@ protected:
 
     virtual int OnCreate();
     virtual void OnDestroy() { }
+    // The user or the window system asks the window to close; the default hides it.
+    virtual void OnClose();
     virtual BOOL OnEraseBkgnd(QPainter& dc);
     virtual void OnPaint(QPainter& dc);
     virtual LRESULT OnNcHitTest(POINT screenPoint);

@@ -5,7 +5,9 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -63,6 +65,17 @@ int showQtBox(CWnd* owner, const QString& text, const QString& caption, UINT typ
     return answerOf(box.exec());
 }
 
+// End-to-end tests of a whole program read its boxes from a file instead of a screen: each box
+// becomes one line "caption<TAB>text" and is answered with its first button.
+int appendToLog(const char* logPath, const QString& text, const QString& caption, UINT type)
+{
+    QFile log(QString::fromLocal8Bit(logPath));
+    if (log.open(QIODevice::Append | QIODevice::WriteOnly))
+        log.write((caption + u'\t' + QString(text).replace(u'\n', u' ') + u'\n').toUtf8());
+    const UINT buttons = type & 0xF;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : int(IDOK);
+}
+
 } // namespace
 
 void SetMessageBoxPresenter(MessageBoxPresenter replacement)
@@ -76,8 +89,13 @@ int MessageBox(CWnd* owner, const QString& text, const QString& caption, UINT ty
     MessageBoxPresenter show;
     {
         std::lock_guard lock(presenterMutex);
-        show = presenter ? presenter : MessageBoxPresenter(showQtBox);
+        show = presenter;
     }
+    const char* logPath = std::getenv("SUITE_MESSAGE_BOX_LOG");
+    if (!show && logPath && *logPath)
+        return appendToLog(logPath, text, caption, type);
+    if (!show)
+        show = showQtBox;
     int answer = int(IDOK);
     UiThread::Send([&] { answer = show(owner, text, caption, type); });
     return answer;

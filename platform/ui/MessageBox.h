@@ -1,7 +1,9 @@
 #pragma once
 // Message boxes. The texts are the callers' (fetched from the string tables); the box itself
 // is a presenter that a program, or a test, may replace. Any thread may ask: the box shows
-// on the UI thread.
+// on the UI thread. With SUITE_MESSAGE_BOX_LOG naming a file and no presenter set, boxes are
+// appended to that file ("caption<TAB>text" lines) and answered with their first button, so
+// end-to-end tests of a program see its messages without a screen.
 
 #include "platform/base/WinTypes.h"
 

@@ -111,3 +111,10 @@ void RunQueued()
 }
 
 } // namespace UiThread
+
+void PostQuitMessage(int exitCode)
+{
+    if (auto* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}

@@ -39,3 +39,6 @@ void Post(std::function<void()> work);
 void RunQueued();
 
 } // namespace UiThread
+
+// Ends the UI thread's event loop with exitCode once the work queued before it has run.
+void PostQuitMessage(int exitCode);

@@ -192,10 +192,10 @@ void WindowWidget::leaveEvent(QEvent*)
 
 void WindowWidget::closeEvent(QCloseEvent* event)
 {
-    // Panels are hidden and shown by their owners, never closed by the window system.
+    // The window decides in OnClose; the widget itself is never closed by the window system.
     event->ignore();
     if (window_)
-        window_->ShowWindow(SW_HIDE);
+        window_->WindowProc(WM_CLOSE, 0, 0);
 }
 
 bool WindowWidget::event(QEvent* event)

@@ -364,4 +364,21 @@ TEST_F(TwoProcessTest, NamedMutexHeldByThePeerIsRefusedHere)
     EXPECT_FALSE(NamedMutex(u"Quor+Process").AlreadyExists());
 }
 
+// A single-instance check counts only the copies that meet in our runtime folder: a peer
+// started with another one (another session, or a test of its own) is not in ours.
+TEST_F(TwoProcessTest, PeerIsInThisSessionOnlyWithTheSameRuntimeFolder)
+{
+    EXPECT_TRUE(IsInThisSession(getpid()));
+    PeerProcess peer(IPC_PEER_PATH, {"mutex", "Session"});
+    ASSERT_EQ(peer.ReadLine(), "held");
+    EXPECT_TRUE(IsInThisSession(peer.pid()));
+    const std::string ours = std::getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", (ours + "/elsewhere").c_str(), 1);
+    EXPECT_FALSE(IsInThisSession(peer.pid()));
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(IsInThisSession(peer.pid()));
+    setenv("XDG_RUNTIME_DIR", ours.c_str(), 1);
+    EXPECT_FALSE(IsInThisSession(0x7FFFFFF0)); // no such process
+}
+
 } // namespace

@@ -1,0 +1,59 @@
+// The whiteboard program: start-up, the event loop until the main frame is closed (or the
+// session ends the program), then the exit sequence.
+#include "support/strings/StringTableBoxes.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
+}
+
+// A logout or kill ends the program through the same exit sequence as closing its frame.
+void quitOnTermination(QApplication& application)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [] { QCoreApplication::exit(0); });
+    struct sigaction action { };
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("boardapp"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTermination(application);
+    zynUseWindowMessageBoxes();
+
+    CQuorNoteApp app;
+    switch (app.InitInstance(QApplication::arguments().mid(1))) {
+    case CQuorNoteApp::StartResult::EndProcess:
+        return 0;
+    case CQuorNoteApp::StartResult::Failed:
+        app.ExitInstance();
+        return 1;
+    case CQuorNoteApp::StartResult::Run:
+        break;
+    }
+    QApplication::exec();
+    return app.ExitInstance();
+}

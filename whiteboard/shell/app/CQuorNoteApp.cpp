@@ -1,0 +1,89 @@
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+
+#include "camera/sdk/ZynDocCamController.h"
+#include "canvas/graphics/Graphic.h"
+#include "platform/ipc/NamedMutex.h"
+#include "platform/ui/ClipboardFormats.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/UiThread.h"
+#include "whiteboard/shell/app/PendingShellServices.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+
+namespace {
+
+constexpr std::array<const char*, kClipboardFormatCount> kClipboardFormatNames{"QuorPlusGraphic",
+    "QuorPlusMI", "AudioDragDropFormat", "VideoDragDropFormat", "FlashDragDropFormat", "ImageDragDropFormat",
+    "KBXDragDropFormat", "KBXPageDragDropFormat", "XMLToCanvasDragDropFormat", "XMLToLibraryDragDropFormat"};
+
+constexpr POINT kStudentCursorStart{100, 100};
+
+} // namespace
+
+CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
+    : m_strCaptureExtension(QStringLiteral("jpg"))
+    , m_pServices(services ? std::move(services) : std::make_unique<PendingShellServices>())
+    , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
+{
+    m_ptStudentCursor.fill(kStudentCursorStart);
+    // Before any panel exists, so every drag source and drop target sees the same numbers.
+    for (int i = 0; i < kClipboardFormatCount; ++i)
+        m_cfFormats[i] = RegisterClipboardFormatW(QString::fromLatin1(kClipboardFormatNames[i]));
+    Graphic::GraphicInit();
+    const int screenWidth = GetScreenSize().cx;
+    m_frameBuffers[0].Alloc(screenWidth, screenWidth * 3 / 4);
+    m_frameBuffers[1].Alloc(1024, 768);
+    m_frameBuffers[2].Alloc(1024, 768);
+    m_frameBuffers[3].Alloc(800, 600);
+    m_frameBuffers[4].Alloc(640, 480);
+    m_frameBuffers[5].Alloc(320, 240);
+}
+
+CQuorNoteApp::~CQuorNoteApp()
+{
+    // The camera's threads call back into this object; they end before anything else goes.
+    m_pDocCamController.reset();
+    ForgetCameraOwner(this);
+}
+
+const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)
+{
+    return kClipboardFormatNames[index];
+}
+
+int CQuorNoteApp::ExitInstance()
+{
+    m_bExiting = 1;
+    m_bClosing = 1;
+    WriteAskConfig();
+    // Its destructor stops the camera.
+    m_pDocCamController.reset();
+    m_bCameraStarted = 0;
+    WriteProfileSettings();
+    if (m_pMainFrame)
+        m_pMainFrame->DestroyWindow();
+    if (m_pMenuDialog)
+        m_pMenuDialog->DestroyWindow();
+    m_pMainFrame.reset();
+    m_pMenuDialog.reset();
+    m_hMutex.reset();
+    return 0;
+}
+
+bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
+{
+    if (!m_pServices->OpenDocumentFile(path))
+        return false;
+    if (m_pMainFrame) {
+        m_pMainFrame->SetDocumentPath(path);
+        if (m_bStartupComplete)
+            m_pMainFrame->ShowWindow(SW_SHOW);
+    }
+    m_bDocumentLoaded = 1;
+    return true;
+}
+
+void CQuorNoteApp::OnMainFrameClosed()
+{
+    PostQuitMessage(0);
+}

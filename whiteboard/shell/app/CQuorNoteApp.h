@@ -1,0 +1,173 @@
+#pragma once
+// The whiteboard program's application object: the program-wide state, the locks shared by
+// the camera, recording and document code, the registered clipboard formats, the settings
+// and the panels. Start-up is InitInstance, the end ExitInstance; everything between runs
+// on the UI thread's event loop.
+//
+// Locks, in creation order. Only the live-image lock is ever taken inside another one (the
+// camera frame lock, by the frame callback); every other lock is taken alone.
+//   1 camera frame: frame callback, timed capture, snapshots and camera pictures, document
+//     save and backup, sharing
+//   2 recorder: frame pump, the 50 ms timer (page to record), the recorders, page insertion,
+//     device removal
+//   3 sharing: the network sharing code
+//   4 live image: the frame callback replacing or drawing the live picture, the decoration
+//     drawer, sharing
+//   5 drawing: view drawing, sharing, the page thumbnail button
+//   6 recording buffer: frame pump (screen and page frames), page drawing and export
+//   7 recorder frame: the frame callback's copy into the recorder's frame, the recorders,
+//     sharing
+//   8 recording thread: the recorders' recording thread
+
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/settings/AppProfile.h"
+#include "whiteboard/shell/app/AskConfig.h"
+#include "whiteboard/shell/app/CaptureSettings.h"
+#include "whiteboard/shell/app/GeneralKey.h"
+#include "whiteboard/shell/app/ShellServices.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+class CMainFrame;
+class CMenuDialog;
+class NamedMutex;
+class ZynDocCamController;
+
+// The ten registered clipboard and drag formats, in registration order.
+enum ClipboardFormatIndex {
+    CF_QUORPLUS_GRAPHIC, // graphics dragged or copied between pages
+    CF_QUORPLUS_MI, // student pen drag data
+    CF_AUDIO_DRAG,
+    CF_VIDEO_DRAG,
+    CF_FLASH_DRAG,
+    CF_IMAGE_DRAG,
+    CF_KBX_DRAG,
+    CF_KBX_PAGE_DRAG,
+    CF_XML_TO_CANVAS_DRAG, // registered only
+    CF_XML_TO_LIBRARY_DRAG, // graphics dropped onto the resource library
+    kClipboardFormatCount
+};
+
+class CQuorNoteApp;
+// The camera frame callback stops reaching an application that is gone.
+void ForgetCameraOwner(CQuorNoteApp* app);
+
+class CQuorNoteApp {
+public:
+    // Services null: the pending ones, which say what is not built yet.
+    explicit CQuorNoteApp(std::unique_ptr<ShellServices> services = nullptr);
+    ~CQuorNoteApp();
+    CQuorNoteApp(const CQuorNoteApp&) = delete;
+    CQuorNoteApp& operator=(const CQuorNoteApp&) = delete;
+
+    // What start-up leaves the program to do.
+    enum class StartResult {
+        Run, // the event loop runs until the program is closed
+        EndProcess, // another copy runs: end at once with exit code 0
+        Failed, // start-up failed: end
+    };
+    // arguments: the command line without the program's name.
+    StartResult InitInstance(const QStringList& arguments);
+    int ExitInstance();
+
+    // The settings files and profile values.
+    void ReadAskConfig();
+    void WriteAskConfig();
+    void ReadImageEnhanceSettings();
+    void ReadProfileSettings();
+    void WriteProfileSettings();
+
+    int StartCamera();
+
+    // Opens a document by path into the main frame and records it as the frame's document.
+    bool OpenDocumentByPath(const QString& path);
+    // The main frame was closed by the user: the program ends.
+    void OnMainFrameClosed();
+
+    CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
+    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    ShellServices& Services() const { return *m_pServices; }
+    UINT ClipboardFormat(ClipboardFormatIndex index) const { return m_cfFormats[index]; }
+    static const char* ClipboardFormatName(ClipboardFormatIndex index);
+
+    // Registry and folders.
+    uint64_t m_nLanguageId = kLanguageNotSet;
+    int m_bDnsSdAvailable = 0;
+    std::filesystem::path m_strDocumentsFolder; // My Documents/boardapp
+    std::filesystem::path m_strUserDataFolder;
+    std::filesystem::path m_strInstallFolder;
+    std::filesystem::path m_strCaptureFolder;
+    std::filesystem::path m_strCameraRecordFolder;
+    std::filesystem::path m_strPictureFolder;
+    QString m_strBrowserPath;
+    QString m_strPointerSettingTitle;
+    QString m_strButtonSettingTitle;
+    QString m_strMainFrameClass;
+    QString m_strCaptureExtension;
+
+    // Settings.
+    AskConfig m_askConfig;
+    QString m_strFeedbackMail; // WebInfo.ini line 1
+    QString m_strHelpPage; // WebInfo.ini line 2
+    CaptureSettings m_captureSettings; // the camera setting dialog's committed values
+
+    // Flags.
+    std::atomic<int> m_bStartupComplete{0};
+    std::atomic<int> m_bClosing{0};
+    int m_bExiting = 0;
+    int m_bCaptureModeStart = 0;
+    int m_bDocumentLoaded = 0;
+
+    // Camera.
+    std::unique_ptr<ZynDocCamController> m_pDocCamController;
+    int m_bCameraStarted = 0;
+    std::atomic<int> m_bCameraFrameBusy{0};
+
+    // Recording frame buffers: six are sized at construction, the rest when used.
+    static constexpr int kFrameBuffers = 16;
+    std::array<ZynFrameBuffer, kFrameBuffers> m_frameBuffers;
+    std::array<int, 3> m_nFrameIntervalMs{10000, 10000, 10000};
+
+    // Student pens: each cursor's position, and whether any moved.
+    std::array<POINT, 6> m_ptStudentCursor;
+    std::atomic<int> m_bStudentCursorsMoved{0};
+
+    CriticalSection m_csCameraFrame;
+    CriticalSection m_csRecorder;
+    CriticalSection m_csSharing;
+    CriticalSection m_csLiveImage;
+    CriticalSection m_csDrawing;
+    CriticalSection m_csRecordBuffer;
+    CriticalSection m_csRecorderFrame;
+    CriticalSection m_csRecordThread;
+
+private:
+    StartResult RunStartUpSteps(const QStringList& arguments);
+    void ChooseLanguage();
+    void CreateDocumentsFolder();
+    void WriteLangPath();
+    void StoreToolWindowTitles();
+    StartResult CheckSingleInstance(const QStringList& arguments);
+    void ReadInstallFolder();
+    void CreateUserDataFolders();
+    void CreateMenuPanel();
+    void CreateMainFrame();
+    void OpenFirstDocument(const QStringList& arguments);
+    void CreatePictureFolders();
+    void PlaceMenuPanel();
+    void ApplyStartMode(const QStringList& arguments);
+    void TellPenBridgeTheMainFrameClass();
+
+    std::unique_ptr<ShellServices> m_pServices;
+    AppProfile m_profile;
+    std::array<UINT, kClipboardFormatCount> m_cfFormats{};
+    std::unique_ptr<NamedMutex> m_hMutex;
+    std::unique_ptr<CMenuDialog> m_pMenuDialog;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};

@@ -1,0 +1,119 @@
+// The settings files and profile values of the whiteboard.
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/TextCodec.h"
+#include "platform/settings/Profile.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/NumberString.h"
+#include "whiteboard/shell/app/TimedCapture.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr const char16_t* kSettings = u"Settings";
+constexpr const char16_t* kImageEnhance = u"ImageEnhance";
+constexpr DWORD kValueCapacity = 512;
+constexpr const char16_t* kBuiltInFeedbackMail = u"feedback@boardapp.example";
+constexpr const char16_t* kBuiltInHelpPage = u"!Zel17.htm";
+
+// The first lines of a text file as a text-mode read gives them, in the ANSI code page.
+std::vector<QString> firstLines(const std::string& bytes, size_t count)
+{
+    std::vector<QString> lines;
+    std::string_view rest(bytes);
+    while (lines.size() < count && !rest.empty()) {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(QString::fromStdU16String(multiByteToWide(line)));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    lines.resize(count);
+    return lines;
+}
+
+std::u16string profileString(const char16_t* key, const std::u16string& file)
+{
+    char16_t buffer[kValueCapacity];
+    GetPrivateProfileStringW(kImageEnhance, key, u"", buffer, kValueCapacity, file.c_str());
+    return buffer;
+}
+
+// As _wtof reads a number: leading blanks, then as much of a decimal number as there is;
+// 0 without one. The program's locale never changes the decimal point.
+float leadingFloat(const std::u16string& text)
+{
+    std::string bytes = utf16ToUtf8(text);
+    size_t start = bytes.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return 0;
+    if (bytes[start] == '+')
+        ++start;
+    double value = 0;
+    std::from_chars(bytes.data() + start, bytes.data() + bytes.size(), value);
+    return float(value);
+}
+
+} // namespace
+
+void CQuorNoteApp::ReadAskConfig()
+{
+    m_askConfig.Read(m_strDocumentsFolder / "AskConfig.ini");
+    std::string bytes;
+    const auto webInfo = m_strInstallFolder / "ToolBarDialogImage" / "ToolBarDialog" / "WebInfo.ini";
+    if (readWholeFile(webInfo, bytes) != FileRead::Read) {
+        m_strFeedbackMail = QString::fromUtf16(kBuiltInFeedbackMail);
+        m_strHelpPage = QString::fromUtf16(kBuiltInHelpPage);
+        return;
+    }
+    const auto lines = firstLines(bytes, 2);
+    m_strFeedbackMail = lines[0];
+    m_strHelpPage = lines[1];
+}
+
+void CQuorNoteApp::WriteAskConfig()
+{
+    std::error_code error;
+    // The next start begins without a remembered database path.
+    std::filesystem::remove(m_strDocumentsFolder / "CurDBPath.ini", error);
+    m_askConfig.Write(m_strDocumentsFolder / "AskConfig.ini");
+}
+
+void CQuorNoteApp::ReadImageEnhanceSettings()
+{
+    ZynDocCamController* camera = m_pDocCamController.get();
+    if (!camera)
+        return;
+    const auto file = m_strInstallFolder / "SystemSetting.ini";
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        camera->m_enhanceBrightness = 0.0f;
+        camera->m_enhanceContrast = 0.0f;
+        return;
+    }
+    const std::u16string name = file.u16string();
+    camera->m_enhanceEnabled = ParseNumberString(profileString(u"image_enhance_enabled", name));
+    if (camera->m_enhanceEnabled != 1)
+        return;
+    camera->m_enhanceBrightness = leadingFloat(profileString(u"image_enhance_brightness", name));
+    camera->m_enhanceContrast = leadingFloat(profileString(u"image_enhance_contrast", name));
+}
+
+void CQuorNoteApp::ReadProfileSettings()
+{
+    m_captureSettings.captureOption = int(m_profile.GetProfileInt(kSettings, u"Capture", 0));
+    m_captureSettings.totalTimeIndex = int(m_profile.GetProfileInt(kSettings, u"TotalTime", 0));
+    m_captureSettings.intervalIndex = int(m_profile.GetProfileInt(kSettings, u"IntervalTime", 0));
+    m_captureSettings.shotCount
+        = timedcapture::ShotCount(m_captureSettings.totalTimeIndex, m_captureSettings.intervalIndex);
+}
+
+void CQuorNoteApp::WriteProfileSettings()
+{
+    m_profile.WriteProfileInt(kSettings, u"Capture", m_captureSettings.captureOption);
+    m_profile.WriteProfileInt(kSettings, u"TotalTime", m_captureSettings.totalTimeIndex);
+    m_profile.WriteProfileInt(kSettings, u"IntervalTime", m_captureSettings.intervalIndex);
+    m_profile.WriteProfileInt(kSettings, u"ShowHint", m_captureSettings.showHint);
+}

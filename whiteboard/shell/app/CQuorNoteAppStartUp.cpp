@@ -1,0 +1,296 @@
+// Start-up of the whiteboard: the steps of InitInstance in their order.
+#include "canvas/document/CodingObject.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Language.h"
+#include "platform/base/TextCodec.h"
+#include "platform/ipc/NamedMutex.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "support/strings/Langtable.h"
+#include "whiteboard/shell/app/CCommandLineInfo.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/LanguageTable.h"
+#include "whiteboard/shell/app/ShellServices.h"
+#include "whiteboard/shell/app/SingleInstance.h"
+#include "whiteboard/shell/app/StartMode.h"
+#include "whiteboard/shell/app/UserFolders.h"
+#include "whiteboard/shell/app/WorkArea.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kProgramName = "boardapp.exe";
+
+QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
+{
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
+}
+
+void showAlreadyRunning()
+{
+    AfxMessageBox(localText(u"Quor+Control_Warning", u"APAlreadyRun",
+                      u"Another application is still running, please check Windows Task Manager!!"),
+        MB_OK);
+}
+
+void createFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+}
+
+CCommandLineInfo parsed(const QStringList& arguments)
+{
+    CCommandLineInfo info;
+    info.ParseArguments(arguments);
+    return info;
+}
+
+} // namespace
+
+CQuorNoteApp::StartResult CQuorNoteApp::InitInstance(const QStringList& arguments)
+{
+    const StartResult result = RunStartUpSteps(arguments);
+    if (result != StartResult::Run)
+        m_hMutex.reset();
+    return result;
+}
+
+CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& arguments)
+{
+    ChooseLanguage();
+    CreateDocumentsFolder();
+    zynPickStringFile(WhiteboardLanguageTable(), kWhiteboardLanguageRows);
+    m_bDnsSdAvailable = ReadDnsSdFlag();
+    WriteLangPath();
+    StoreToolWindowTitles();
+    if (const StartResult result = CheckSingleInstance(arguments); result != StartResult::Run)
+        return result;
+    ReadInstallFolder();
+    // Help pages open through the desktop's own handler; no browser path is needed.
+    m_strBrowserPath.clear();
+    CreateUserDataFolders();
+    ReadAskConfig();
+    CreateMenuPanel();
+    StartCamera();
+
+    const CCommandLineInfo first = parsed(arguments);
+    if (first.m_bRunEmbedded || first.m_bRunAutomated)
+        return StartResult::Run;
+    // Registering with the desktop is the install step's (make install-desktop), never a start's.
+
+    CodingObject::RegisterRunTimeClasses();
+    CreateMainFrame();
+    OpenFirstDocument(arguments);
+    CreatePictureFolders();
+    ReadProfileSettings();
+    PlaceMenuPanel();
+
+    m_bStartupComplete = 1;
+    m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    // Floating panels stay above the board, also where no window manager keeps them there.
+    m_pMenuDialog->BringWindowToTop();
+    ApplyStartMode(arguments);
+    m_bStartupComplete = 1;
+    if (m_bCaptureModeStart) {
+        m_pMainFrame->ShowWindow(SW_HIDE);
+        m_pServices->ShowRegionCapture();
+        m_pServices->RefreshToolPanels();
+    }
+    if (m_askConfig.Get(AskConfig::ShowWelcomeFlag))
+        m_pServices->ShowWelcomeDialog();
+    TellPenBridgeTheMainFrameClass();
+    return StartResult::Run;
+}
+
+void CQuorNoteApp::ChooseLanguage()
+{
+    m_nLanguageId = ReadLanguageSetting();
+    if (m_nLanguageId == kLanguageNotSet)
+        m_nLanguageId = GetSystemDefaultLangID();
+}
+
+void CQuorNoteApp::CreateDocumentsFolder()
+{
+    m_strDocumentsFolder = MyDocumentsFolder() / "boardapp";
+    createFolder(m_strDocumentsFolder);
+}
+
+void CQuorNoteApp::WriteLangPath()
+{
+    // UTF-8, so that companion programs read a folder with any letters as it is.
+    const std::string path = utf16ToUtf8(zynGetiniFileName());
+    if (!writeFileAtomically(m_strDocumentsFolder / "LangPath.ini", path))
+        std::fprintf(
+            stderr, "boardapp: could not write %s\n", (m_strDocumentsFolder / "LangPath.ini").c_str());
+}
+
+void CQuorNoteApp::StoreToolWindowTitles()
+{
+    m_strPointerSettingTitle = localText(u"QuorPenPointerSpeedSettingDlg", u"DlgTitle", u"Pointer Setting");
+    m_strButtonSettingTitle = localText(u"QuorPenButtonSettingDlg", u"DlgTitle", u"Button Setting");
+}
+
+CQuorNoteApp::StartResult CQuorNoteApp::CheckSingleInstance(const QStringList& arguments)
+{
+    const CCommandLineInfo info = parsed(arguments);
+    const bool withDocument = info.m_nShellCommand == CCommandLineInfo::FileOpen;
+    if (!withDocument) {
+        m_hMutex = std::make_unique<NamedMutex>(u"Quor+Process");
+        if (m_hMutex->AlreadyExists()) {
+            m_hMutex.reset();
+            showAlreadyRunning();
+            return StartResult::EndProcess;
+        }
+        const auto copies = CountRunningCopies(kProgramName);
+        if (!copies)
+            return StartResult::Failed;
+        if (*copies > 1) {
+            showAlreadyRunning();
+            return StartResult::EndProcess;
+        }
+    }
+    if (const auto running = FindWindowEndpoint(u"CMenuDialog", u"boardapp")) {
+        if (!withDocument) {
+            showAlreadyRunning();
+            return StartResult::EndProcess;
+        }
+        if (IsReadableFile(info.m_strFileName)) {
+            if (const auto payload = DocumentPathPayload(info.m_strFileName))
+                SendCopyData(*running, 0, *payload, 5000);
+            else
+                std::fprintf(stderr, "boardapp: the path is too long to hand to the running copy\n");
+        }
+        return StartResult::EndProcess;
+    }
+    const auto copies = CountRunningCopies(kProgramName);
+    if (!copies)
+        return StartResult::Failed;
+    return *copies > 1 ? StartResult::EndProcess : StartResult::Run;
+}
+
+void CQuorNoteApp::ReadInstallFolder()
+{
+    if (const auto location = ReadInstallLocation()) {
+        m_strInstallFolder = *location;
+        std::error_code error;
+        std::filesystem::current_path(m_strInstallFolder, error);
+        return;
+    }
+    std::error_code error;
+    m_strInstallFolder = std::filesystem::current_path(error);
+}
+
+void CQuorNoteApp::CreateUserDataFolders()
+{
+    m_strUserDataFolder = m_strDocumentsFolder;
+    createFolder(m_strUserDataFolder / "QuorPen DataBase");
+}
+
+void CQuorNoteApp::CreateMenuPanel()
+{
+    m_pMenuDialog = std::make_unique<CMenuDialog>(*this);
+    m_pMenuDialog->CreatePanel();
+    m_pMenuDialog->ReloadTexts();
+}
+
+void CQuorNoteApp::CreateMainFrame()
+{
+    m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    m_pMainFrame->CreateFrame();
+    m_strMainFrameClass = m_pMainFrame->GetClassName();
+}
+
+void CQuorNoteApp::OpenFirstDocument(const QStringList& arguments)
+{
+    const CCommandLineInfo info = parsed(arguments);
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.isEmpty()
+        && QFileInfo::exists(info.m_strFileName) && OpenDocumentByPath(info.m_strFileName)) {
+        m_bDocumentLoaded = 1;
+        return;
+    }
+    m_pServices->NewDocument();
+    m_pMainFrame->SetWindowText(localText(u"CMenuDialog", u"Project", u"Project") + QStringLiteral(" 1"));
+    m_pMainFrame->m_bHasDocument = 1;
+    m_bDocumentLoaded = 1;
+}
+
+void CQuorNoteApp::CreatePictureFolders()
+{
+    m_strCaptureExtension = QStringLiteral("jpg");
+    const auto library = m_strDocumentsFolder / "My Library";
+    m_strCaptureFolder = library / "Camviewer";
+    m_strCameraRecordFolder = m_strCaptureFolder;
+    m_strPictureFolder = library / "Pictures";
+    createFolder(library / "Camviewer");
+    createFolder(library / "Videos");
+    createFolder(library / "Pictures");
+}
+
+void CQuorNoteApp::PlaceMenuPanel()
+{
+    if (!m_pMenuDialog)
+        return;
+    const SIZE screen = GetScreenSize();
+    const RECT work = GetWorkArea();
+    const PanelArea area = PanelAreaOf(screen, work);
+    const RECT menu = m_pMenuDialog->GetWindowRect();
+    const int menuWidth = menu.right - menu.left;
+    const int workWidth = work.right - work.left;
+    const int x = screen.cx >= menuWidth ? area.origin.x + (workWidth - menuWidth) / 2 : 0;
+    m_pMenuDialog->SetWindowPos(nullptr, x, area.origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pMenuDialog->ShowWindow(SW_SHOWNA);
+}
+
+void CQuorNoteApp::ApplyStartMode(const QStringList& arguments)
+{
+    const StartMode mode = StartMode::Parse(arguments);
+    switch (mode.kind) {
+    case StartMode::None:
+        break;
+    case StartMode::Desktop:
+        m_pServices->EnterDesktopMode();
+        break;
+    case StartMode::RegionCapture:
+        m_bCaptureModeStart = 1;
+        break;
+    case StartMode::ScreenCaptureNewPage:
+        m_pServices->InsertScreenImage(true);
+        break;
+    case StartMode::ScreenCaptureCurrentPage:
+        m_pServices->InsertScreenImage(false);
+        break;
+    case StartMode::InsertPicture:
+        m_pServices->InsertPictureFile(mode.path);
+        break;
+    case StartMode::Record:
+        m_pServices->EnterDesktopMode();
+        m_pServices->RefreshToolPanels();
+        m_pServices->ShowAnnotationRecordPanel();
+        break;
+    case StartMode::InsertVideo:
+        m_pServices->InsertVideoFile(mode.path);
+        break;
+    case StartMode::Camviewer:
+        m_pServices->EnterDesktopMode();
+        m_pServices->RefreshToolPanels();
+        m_pServices->SelectCameraTool();
+        break;
+    }
+}
+
+void CQuorNoteApp::TellPenBridgeTheMainFrameClass()
+{
+    const auto bridge = FindWindowEndpoint(std::nullopt, u"DongleReceiver");
+    if (!bridge)
+        return;
+    const QByteArray message = QByteArrayLiteral("QuorPlusMainFrmCls:") + m_strMainFrameClass.toUtf8();
+    std::vector<BYTE> payload(message.begin(), message.end());
+    payload.push_back(0);
+    SendCopyData(*bridge, 0, payload, 1000);
+}

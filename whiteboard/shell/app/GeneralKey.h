@@ -1,0 +1,17 @@
+#pragma once
+// The machine-wide values the installer leaves under HKLM "Software\boardapp\General",
+// opened for reading only.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+inline constexpr uint64_t kLanguageNotSet = 0xFFFF;
+
+// "Language2" as REG_QWORD, else as REG_DWORD; kLanguageNotSet when missing or of another type.
+uint64_t ReadLanguageSetting();
+// "bIsBonjourIst": 1 only for the REG_DWORD 1.
+int ReadDnsSdFlag();
+// "Location": the install folder without a closing separator; nothing when the value is
+// missing, empty or not a string.
+std::optional<std::filesystem::path> ReadInstallLocation();

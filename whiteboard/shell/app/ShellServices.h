@@ -1,0 +1,29 @@
+#pragma once
+// What start-up asks of the parts of the whiteboard that own documents, views, display
+// modes and panels. The application object calls them; each part fills in its own. Every
+// call runs on the UI thread.
+
+#include <QString>
+
+class ShellServices {
+public:
+    virtual ~ShellServices() = default;
+
+    // Opens a document file into the main frame; false when it is not one.
+    virtual bool OpenDocumentFile(const QString& path) = 0;
+    // The first main frame's new document with its first page.
+    virtual void NewDocument() = 0;
+
+    // The start modes.
+    virtual void EnterDesktopMode() = 0;
+    virtual void RefreshToolPanels() = 0; // page browser, menu panel and floating tool bar
+    virtual void ShowRegionCapture() = 0;
+    virtual void InsertScreenImage(bool newPage) = 0;
+    virtual void InsertPictureFile(const QString& path) = 0;
+    virtual void InsertVideoFile(const QString& path) = 0;
+    virtual void ShowAnnotationRecordPanel() = 0;
+    virtual void SelectCameraTool() = 0;
+
+    // The welcome dialog, shown when the flag file asks for it.
+    virtual void ShowWelcomeDialog() = 0;
+};

@@ -1,0 +1,13 @@
+#include "whiteboard/shell/app/UserFolders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+std::filesystem::path MyDocumentsFolder()
+{
+    // Qt reads the same user-dirs.dirs that xdg-user-dir reads, without starting a program.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/Documents");
+    return std::filesystem::path(folder.toStdU16String());
+}

@@ -1,0 +1,279 @@
+// The whiteboard program from the install image, run as a user or another program would run
+// it, each test in a session of its own (settings root, runtime folder, home).
+#include "platform/base/AtomicFile.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/settings/AppProfile.h"
+#include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/BoardAppProcess.h"
+
+#include <chrono>
+#include <gmock/gmock.h>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Start-up under the sanitizers takes a few seconds on a busy machine.
+constexpr int kTimeoutMs = 60000;
+
+std::string fixture(const char* name)
+{
+    std::string bytes;
+    EXPECT_EQ(readWholeFile(std::filesystem::path(BOARDAPP_FIXTURES) / name, bytes), FileRead::Read) << name;
+    return bytes;
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::string bytes;
+    return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
+}
+
+bool waitForWindow(std::optional<std::u16string_view> className, std::optional<std::u16string_view> title)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (FindWindowEndpoint(className, title))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Copy-data messages that reach a window of this test process.
+class CopyDataRecorder {
+public:
+    CopyDataRecorder(std::u16string_view className, std::u16string_view title)
+        : endpoint_(
+            className, title, 4096,
+            [this](const IpcMessage& message) {
+                std::lock_guard lock(mutex_);
+                messages_.push_back(message);
+                return LRESULT(0);
+            },
+            [](IpcMessage) {})
+    {
+    }
+    std::optional<IpcMessage> WaitForMessage(int timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            {
+                std::lock_guard lock(mutex_);
+                if (!messages_.empty())
+                    return messages_.front();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<IpcMessage> messages_;
+    WindowEndpoint endpoint_;
+};
+
+class BoardAppTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Set("QT_QPA_PLATFORM", "offscreen");
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        Set("SUITE_LANGID", "0x0C09"); // English: the texts come from the English string file
+        Set("SUITE_SIMULATED_CAMERA", "0");
+        const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
+    }
+
+    std::unique_ptr<BoardAppProcess> Start(
+        const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder = {})
+    {
+        return std::make_unique<BoardAppProcess>(
+            arguments, root_ / ("stderr-" + std::to_string(++starts_)), workingFolder);
+    }
+    // Started, and through start-up to its first project.
+    std::unique_ptr<BoardAppProcess> StartRunning(const std::vector<std::string>& arguments = {})
+    {
+        auto process = Start(arguments);
+        EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", std::nullopt)) << process->ErrorOutput();
+        return process;
+    }
+    std::string Boxes() const { return fileText(root_ / "boxes"); }
+
+    int starts_ = 0;
+};
+
+TEST_F(BoardAppTest, SecondStartWithoutADocumentSaysSoAndEndsLeavingTheFirstRunning)
+{
+    auto first = StartRunning();
+    auto second = Start({});
+    EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0);
+    EXPECT_EQ(Boxes(), "boardapp\tAnother copy of the whiteboard is still running.\n");
+    EXPECT_FALSE(first->WaitForExit(0)) << "the first copy runs on";
+    EXPECT_TRUE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
+    EXPECT_EQ(first->Terminate(kTimeoutMs), 0);
+}
+
+TEST_F(BoardAppTest, SecondStartWithADocumentHandsItToTheFirstAndEndsSilently)
+{
+    auto first = StartRunning();
+    ASSERT_TRUE(writeFileAtomically(root_ / "handed.kbx", "<kbx/>"));
+    auto second = Start({"handed.kbx"}, root_);
+    EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0);
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"handed.kbx")) << "the first copy's frame holds it";
+    EXPECT_THAT(first->ErrorOutput(), HasSubstr("(" + (root_ / "handed.kbx").string() + ")"));
+
+    auto third = Start({(root_ / "missing.kbx").string()});
+    EXPECT_EQ(third->WaitForExit(kTimeoutMs), 0);
+    EXPECT_EQ(Boxes(), "<missing>") << "no message either way";
+    EXPECT_EQ(first->Terminate(kTimeoutMs), 0);
+}
+
+TEST_F(BoardAppTest, TheHandedPathIsUtf8WithoutTerminatorAndAPathlessStartMeetsTheMessage)
+{
+    CopyDataRecorder running(u"CMenuDialog", u"boardapp");
+    const auto document = root_ / "Tafel für Klasse 3.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    auto second = Start({document.string()});
+    EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0);
+    const auto message = running.WaitForMessage(0);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->message, WM_COPYDATA);
+    EXPECT_EQ(message->lParam, 0) << "the data field";
+    EXPECT_EQ(std::string(message->payload.begin(), message->payload.end()), document.string());
+
+    auto pathless = Start({});
+    EXPECT_EQ(pathless->WaitForExit(kTimeoutMs), 0);
+    EXPECT_EQ(Boxes(), "boardapp\tAnother copy of the whiteboard is still running.\n");
+}
+
+struct StartModeCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string note; // what the program says it would do
+};
+
+class StartModeTest : public BoardAppTest, public ::testing::WithParamInterface<StartModeCase> { };
+
+TEST_P(StartModeTest, TheModeIsAppliedAfterStartUp)
+{
+    auto app = StartRunning(GetParam().arguments);
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+    EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + GetParam().note + " is not built yet\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
+    ::testing::Values(StartModeCase{"Desktop", {"desktop"}, "desktop mode"},
+        StartModeCase{"RegionCapture", {"capture1"}, "region capture"},
+        StartModeCase{"ScreenIntoNewPage", {"capture2", "newpage"}, "screen capture into a new page"},
+        StartModeCase{"ScreenIntoCurrentPage", {"capture2"}, "screen capture into the current page"},
+        StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "inserting a picture (/tmp/shot 1.jpg)"},
+        StartModeCase{"Record", {"record"}, "the annotation record panel"},
+        StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "inserting a video (/tmp/clip.avi)"},
+        StartModeCase{"Camviewer", {"Camviewer"}, "the camera tool"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LanguageCase {
+    const char* name;
+    DWORD type; // REG_NONE: no value
+    uint64_t value;
+    const char* systemLanguage;
+    const char* stringFile;
+};
+
+class LanguageTest : public BoardAppTest, public ::testing::WithParamInterface<LanguageCase> { };
+
+TEST_P(LanguageTest, LangPathNamesTheStringFileOfTheChosenLanguage)
+{
+    const LanguageCase& c = GetParam();
+    Set("SUITE_LANGID", c.systemLanguage);
+    if (c.type == REG_SZ) {
+        const char16_t text[] = u"1031";
+        SetGeneralValue(u"Language2", REG_SZ, text, sizeof text);
+    } else if (c.type != REG_NONE) {
+        SetGeneralValue(u"Language2", c.type, &c.value, c.type == REG_QWORD ? 8 : 4);
+    }
+    auto app = StartRunning();
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+    const auto image = std::filesystem::canonical(BOARDAPP_IMAGE_DIR);
+    EXPECT_EQ(fileText(Documents() / "LangPath.ini"), (image / "Language" / c.stringFile).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LanguageTest,
+    ::testing::Values(LanguageCase{"Qword", REG_QWORD, 0x0407, "0x0411", "ZOdovedo_ger.ini"},
+        LanguageCase{"Dword", REG_DWORD, 0x040C, "0x0411", "ZOdovedo_fre.ini"},
+        LanguageCase{"StringIsIgnored", REG_SZ, 0, "0x0411", "ZOdovedo_jap.ini"},
+        LanguageCase{"NoValue", REG_NONE, 0, "0x0C0A", "ZOdovedo_spa.ini"},
+        LanguageCase{"NotSet", REG_QWORD, 0xFFFF, "0x0816", "ZOdovedo_por.ini"},
+        LanguageCase{"SimplifiedChineseReadsEnglish", REG_DWORD, 0x0804, "0x0411", "ZOdovedo_en.ini"},
+        LanguageCase{"UnknownIdReadsRowZero", REG_QWORD, 0x1234, "0x0411", "ZOdovedo_en.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardAppTest, AFirstStartLeavesItsSettingsFilesAndProfileValues)
+{
+    auto app = StartRunning();
+    EXPECT_EQ(fileText(Documents() / "LangPath.ini"),
+        (std::filesystem::canonical(BOARDAPP_IMAGE_DIR) / "Language" / "ZOdovedo_en.ini").string());
+    EXPECT_FALSE(std::filesystem::exists(Documents() / "AskConfig.ini")) << "written at exit";
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+    EXPECT_EQ(fileText(Documents() / "AskConfig.ini"), fixture("AskConfig-first-start.ini"));
+    AppProfile profile(u"本機 AppWizard 所產生的應用程式", u"boardapp");
+    for (const char16_t* value : {u"Capture", u"TotalTime", u"IntervalTime", u"ShowHint"})
+        EXPECT_EQ(profile.GetProfileInt(u"Settings", value, -1), 0u);
+    for (const char* folder :
+        {"QuorPen DataBase", "My Library/Camviewer", "My Library/Videos", "My Library/Pictures"})
+        EXPECT_TRUE(std::filesystem::is_directory(Documents() / folder)) << folder;
+}
+
+struct FlagFileCase {
+    const char* name;
+    const char* before; // null: no file
+    bool welcome;
+    const char* after;
+};
+
+class FlagFileTest : public BoardAppTest, public ::testing::WithParamInterface<FlagFileCase> { };
+
+TEST_P(FlagFileTest, TheFlagsReadAtStartAreWrittenBackAtExit)
+{
+    const FlagFileCase& c = GetParam();
+    if (c.before) {
+        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture(c.before)));
+    }
+    auto app = StartRunning();
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+    const auto welcome = HasSubstr("the welcome dialog is not built yet");
+    if (c.welcome)
+        EXPECT_THAT(app->ErrorOutput(), welcome);
+    else
+        EXPECT_THAT(app->ErrorOutput(), Not(welcome));
+    EXPECT_EQ(fileText(Documents() / "AskConfig.ini"), fixture(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FlagFileTest,
+    ::testing::Values(FlagFileCase{"Missing", nullptr, true, "AskConfig-first-start.ini"},
+        FlagFileCase{"Empty", "AskConfig-empty.ini", false, "AskConfig-after-empty.ini"},
+        FlagFileCase{"LowerCaseTrue", "AskConfig-lower-case-welcome.ini", false,
+            "AskConfig-after-lower-case-welcome.ini"},
+        FlagFileCase{"DamagedLines", "AskConfig-damaged.ini", false, "AskConfig-after-damaged.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardAppTest, ThePenBridgeIsToldTheMainFrameClass)
+{
+    CopyDataRecorder bridge(u"TrayFrame", u"DongleReceiver");
+    auto app = StartRunning();
+    const auto message = bridge.WaitForMessage(kTimeoutMs);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->lParam, 0);
+    const std::string expected("QuorPlusMainFrmCls:QuorNoteMainFrame\0", 37);
+    EXPECT_EQ(std::string(message->payload.begin(), message->payload.end()), expected);
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+}
+
+} // namespace

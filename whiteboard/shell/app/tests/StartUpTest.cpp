@@ -1,0 +1,331 @@
+#include "platform/base/AtomicFile.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/ui/ClipboardFormats.h"
+#include "whiteboard/shell/app/CCommandLineInfo.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SingleInstance.h"
+#include "whiteboard/shell/app/StartMode.h"
+#include "whiteboard/shell/app/WorkArea.h"
+#include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <QDir>
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// Records the operations start-up asks of the rest of the whiteboard.
+class RecordingServices : public ShellServices {
+public:
+    explicit RecordingServices(std::vector<std::string>& calls)
+        : calls_(calls)
+    {
+    }
+    bool OpenDocumentFile(const QString& path) override
+    {
+        calls_.push_back("open " + path.toStdString());
+        return true;
+    }
+    void NewDocument() override { calls_.push_back("new document"); }
+    void EnterDesktopMode() override { calls_.push_back("desktop mode"); }
+    void RefreshToolPanels() override { calls_.push_back("refresh panels"); }
+    void ShowRegionCapture() override { calls_.push_back("region capture"); }
+    void InsertScreenImage(bool newPage) override
+    {
+        calls_.push_back(newPage ? "screen image, new page" : "screen image");
+    }
+    void InsertPictureFile(const QString& path) override
+    {
+        calls_.push_back("picture " + path.toStdString());
+    }
+    void InsertVideoFile(const QString& path) override { calls_.push_back("video " + path.toStdString()); }
+    void ShowAnnotationRecordPanel() override { calls_.push_back("annotation record panel"); }
+    void SelectCameraTool() override { calls_.push_back("camera tool"); }
+    void ShowWelcomeDialog() override { calls_.push_back("welcome"); }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+class StartUpTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        const std::u16string install = Install().u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
+        // An existing flag file without the welcome line keeps the welcome dialog out of the calls.
+        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        previousFolder_ = std::filesystem::current_path();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previousFolder_);
+        AppFixture::TearDown();
+    }
+
+    std::unique_ptr<CQuorNoteApp> Start(const QStringList& arguments, CQuorNoteApp::StartResult expected)
+    {
+        calls.clear();
+        auto app = std::make_unique<CQuorNoteApp>(std::make_unique<RecordingServices>(calls));
+        EXPECT_EQ(app->InitInstance(arguments), expected) << arguments.join(' ').toStdString();
+        return app;
+    }
+
+    std::vector<std::string> calls;
+    std::filesystem::path previousFolder_;
+};
+
+TEST_F(StartUpTest, FirstStartMakesItsFoldersAndANewProjectWithTheFrameShown)
+{
+    auto app = Start({}, CQuorNoteApp::StartResult::Run);
+    EXPECT_THAT(calls, ElementsAre("new document"));
+    EXPECT_EQ(app->m_strInstallFolder, Install()) << "the closing separator is cut";
+    EXPECT_EQ(std::filesystem::current_path(), Install());
+    for (const char* folder :
+        {"QuorPen DataBase", "My Library/Camviewer", "My Library/Videos", "My Library/Pictures"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(Documents() / folder)) << folder;
+    }
+    EXPECT_EQ(app->m_strCaptureFolder, Documents() / "My Library" / "Camviewer");
+    EXPECT_EQ(app->m_strPictureFolder, Documents() / "My Library" / "Pictures");
+    EXPECT_EQ(app->m_strCaptureExtension, "jpg");
+    ASSERT_TRUE(app->GetMainFrame());
+    EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "Project 1");
+    EXPECT_TRUE(app->GetMainFrame()->IsWindowVisible());
+    EXPECT_EQ(app->m_strMainFrameClass, CMainFrame::kWindowClass);
+    EXPECT_EQ(app->m_bStartupComplete, 1);
+    EXPECT_EQ(app->m_strPointerSettingTitle, "Pointer Setting");
+    EXPECT_EQ(app->m_strButtonSettingTitle, "Button Setting");
+    ASSERT_TRUE(app->GetMenuDialog());
+    EXPECT_TRUE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_FALSE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
+}
+
+TEST_F(StartUpTest, TheSimulatedCameraStartsWhenAskedForAndNoCameraIsNoError)
+{
+    auto app = Start({}, CQuorNoteApp::StartResult::Run);
+    EXPECT_EQ(app->m_bCameraStarted, 0);
+    EXPECT_TRUE(app->m_pDocCamController) << "the controller exists without a device";
+    app->ExitInstance();
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    app = Start({}, CQuorNoteApp::StartResult::Run);
+    EXPECT_EQ(app->m_bCameraStarted, 1);
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_FALSE(app->m_pDocCamController) << "exit stops and deletes it";
+}
+
+TEST_F(StartUpTest, EachStartModeAsksForItsOperations)
+{
+    struct Case {
+        QStringList arguments;
+        std::vector<std::string> calls; // after the new document
+        int captureModeStart = 0;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"desktop"}, {"desktop mode"}},
+        {{"capture1"}, {"region capture", "refresh panels"}, 1},
+        {{"capture1x"}, {"region capture", "refresh panels"}, 1},
+        {{"capture2", "newpage"}, {"screen image, new page"}},
+        {{"capture2"}, {"screen image"}},
+        {{"capture2", "newpages"}, {"screen image"}},
+        {{"capture3", "/tmp/a b.jpg"}, {"picture /tmp/a b.jpg"}},
+        {{"capture3"}, {"picture "}},
+        {{"record"}, {"desktop mode", "refresh panels", "annotation record panel"}},
+        {{"record2", "/tmp/clip.avi"}, {"video /tmp/clip.avi"}},
+        {{"Camviewer"}, {"desktop mode", "refresh panels", "camera tool"}},
+        {{"camviewer"}, {}},
+        {{"office"}, {}},
+        {{"desktop", "now"}, {}},
+    };
+    for (const Case& c : cases) {
+        auto app = Start(c.arguments, CQuorNoteApp::StartResult::Run);
+        std::vector<std::string> expected{"new document"};
+        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        EXPECT_THAT(calls, ElementsAreArray(expected)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(app->m_bCaptureModeStart, c.captureModeStart);
+        EXPECT_EQ(app->GetMainFrame()->IsWindowVisible(), c.captureModeStart == 0);
+        app->ExitInstance();
+    }
+}
+
+TEST_F(StartUpTest, ADocumentNamedOnTheCommandLineIsOpenedAndAMissingOneGivesANewProject)
+{
+    const auto document = root_ / "lesson.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    auto app = Start({QString::fromStdString(document.string())}, CQuorNoteApp::StartResult::Run);
+    EXPECT_THAT(calls, ElementsAre("open " + document.string()));
+    EXPECT_EQ(app->GetMainFrame()->m_strDocumentPath.toStdString(), document.string());
+    EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "lesson.kbx");
+    EXPECT_TRUE(app->GetMainFrame()->m_bHasDocument);
+    app->ExitInstance();
+
+    app = Start({QString::fromStdString((root_ / "gone.kbx").string())}, CQuorNoteApp::StartResult::Run);
+    EXPECT_THAT(calls, ElementsAre("new document"));
+    EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "Project 1");
+    app->ExitInstance();
+}
+
+TEST_F(StartUpTest, ASecondStartInTheSameSessionEndsAndOnlyAReadableDocumentIsHandedOver)
+{
+    auto first = Start({}, CQuorNoteApp::StartResult::Run);
+    calls.clear();
+    // Without a path the mutex stops it, with a message; with one the running menu panel does.
+    Start({}, CQuorNoteApp::StartResult::EndProcess);
+    std::string boxes;
+    ASSERT_EQ(readWholeFile(root_ / "boxes", boxes), FileRead::Read);
+    EXPECT_THAT(boxes,
+        ::testing::EndsWith("\tAnother application is still running, please check Windows Task Manager!!\n"));
+    const auto document = root_ / "handed.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    std::vector<std::string> secondCalls;
+    {
+        CQuorNoteApp second(std::make_unique<RecordingServices>(secondCalls));
+        EXPECT_EQ(second.InitInstance({QString::fromStdString(document.string())}),
+            CQuorNoteApp::StartResult::EndProcess);
+        EXPECT_FALSE(second.GetMenuDialog()) << "ends before it makes any panel";
+    }
+    EXPECT_THAT(secondCalls, IsEmpty());
+    EXPECT_EQ(first->GetMainFrame()->GetWindowText(), "handed.kbx");
+    first->ExitInstance();
+    // The mutex went with the first copy.
+    Start({}, CQuorNoteApp::StartResult::Run)->ExitInstance();
+}
+
+TEST_F(StartUpTest, MenuPanelTakesAPathOnlyWithinItsPayloadAndOnlyOfAReadableFile)
+{
+    auto app = Start({}, CQuorNoteApp::StartResult::Run);
+    const auto document = root_ / "payload.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    const std::string path = document.string();
+    struct Case {
+        std::string payload;
+        ULONG_PTR code;
+        bool opened;
+    };
+    const Case cases[] = {
+        {path, 0, true}, {path + std::string(1, '\0') + "garbage", 0, true},
+        {path, 6, false}, // a code, not a path
+        {(root_ / "missing.kbx").string(), 0, false}, {root_.string(), 0, false}, // a folder
+        {"", 0, false}, {path.substr(0, path.size() - 1), 0, false}, // read no further than the payload
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        COPYDATASTRUCT data{c.code, DWORD(c.payload.size()), c.payload.data()};
+        app->GetMenuDialog()->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        EXPECT_EQ(calls.size(), c.opened ? 1u : 0u) << c.payload;
+    }
+    app->m_bClosing = 1;
+    COPYDATASTRUCT data{0, DWORD(path.size()), path.data()};
+    EXPECT_EQ(app->GetMenuDialog()->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 1);
+    app->m_bClosing = 0;
+    app->ExitInstance();
+}
+
+TEST(DocumentPathPayload, IsTheAbsoluteUtf8PathAndNeverLongerThanTheReceiverBuffer)
+{
+    const QString relative = QStringLiteral("Lektion ü.kbx");
+    const auto payload = DocumentPathPayload(relative);
+    ASSERT_TRUE(payload);
+    const QByteArray expected = (QDir::currentPath() + u'/' + relative).toUtf8();
+    EXPECT_EQ(std::string(payload->begin(), payload->end()), expected.toStdString());
+    EXPECT_EQ(DocumentPathFromPayload(*payload), QDir::currentPath() + u'/' + relative);
+
+    const QString fits = u'/' + QString(255, u'a');
+    EXPECT_TRUE(DocumentPathPayload(fits));
+    EXPECT_FALSE(DocumentPathPayload(fits + u'a')) << "cut on the way, it would name another file";
+    EXPECT_FALSE(DocumentPathPayload(u'/' + QString(128, QChar(0x00FC)))) << "counted in bytes";
+    EXPECT_FALSE(DocumentPathPayload(QString()));
+}
+
+TEST(CommandLine, ReadsTheFirstNonOptionAsTheDocument)
+{
+    struct Case {
+        QStringList arguments;
+        CCommandLineInfo::ShellCommand command;
+        QString file;
+        bool embedded = false;
+    };
+    const Case cases[] = {
+        {{}, CCommandLineInfo::FileNew, ""},
+        {{"/home/t/a.kbx"}, CCommandLineInfo::FileOpen, "/home/t/a.kbx"},
+        {{"capture2", "newpage"}, CCommandLineInfo::FileOpen, "capture2"},
+        {{"-Embedding"}, CCommandLineInfo::FileNew, "", true},
+        {{"-EMBEDDING", "b.kbx"}, CCommandLineInfo::FileOpen, "b.kbx", true},
+        {{"-Unregister"}, CCommandLineInfo::AppUnregister, ""},
+        {{"-p", "c.kbx"}, CCommandLineInfo::FilePrint, "c.kbx"},
+        {{"-whatever", "d.kbx"}, CCommandLineInfo::FileOpen, "d.kbx"},
+        {{"-"}, CCommandLineInfo::FileOpen, "-"},
+    };
+    for (const Case& c : cases) {
+        CCommandLineInfo info;
+        info.ParseArguments(c.arguments);
+        EXPECT_EQ(info.m_nShellCommand, c.command) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(info.m_strFileName, c.file);
+        EXPECT_EQ(info.m_bRunEmbedded, c.embedded);
+    }
+}
+
+TEST(WorkArea, PanelsStartInTheCornerTheTaskBarLeavesFree)
+{
+    const SIZE screen{1920, 1080};
+    struct Case {
+        RECT work;
+        POINT origin;
+        int usableHeight;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1040}, {0, 0}, 1040}, // bottom
+        {{0, 0, 1920, 1080}, {0, 0}, 1080}, // none
+        {{0, 0, 1860, 1080}, {0, 0}, 1080}, // right
+        {{60, 0, 1920, 1080}, {60, 0}, 1080}, // left
+        {{0, 40, 1920, 1080}, {0, 40}, 1080}, // top
+    };
+    for (const Case& c : cases) {
+        const PanelArea area = PanelAreaOf(screen, c.work);
+        EXPECT_EQ(area.origin, c.origin) << c.work.left << "," << c.work.top;
+        EXPECT_EQ(area.usableHeight, c.usableHeight);
+    }
+}
+
+TEST(ClipboardFormats, TheTenFormatsAreRegisteredInOrderBeforeAnyPanel)
+{
+    CQuorNoteApp app;
+    for (int i = 0; i < kClipboardFormatCount; ++i) {
+        const auto index = ClipboardFormatIndex(i);
+        EXPECT_EQ(
+            GetClipboardFormatName(app.ClipboardFormat(index)), CQuorNoteApp::ClipboardFormatName(index));
+        if (i > 0) {
+            EXPECT_EQ(app.ClipboardFormat(index), app.ClipboardFormat(ClipboardFormatIndex(i - 1)) + 1);
+        }
+    }
+    EXPECT_EQ(RegisterClipboardFormatW("kbxdragdropformat"), app.ClipboardFormat(CF_KBX_DRAG));
+    EXPECT_EQ(ClipboardFormatMimeType(app.ClipboardFormat(CF_QUORPLUS_GRAPHIC)),
+        "application/x-boardapp-suite.QuorPlusGraphic");
+    EXPECT_FALSE(app.GetMenuDialog());
+}
+
+TEST(ApplicationObject, FrameBuffersAndStudentCursorsHaveTheirStartValues)
+{
+    CQuorNoteApp app;
+    const std::pair<int, int> sizes[] = {{1024, 768}, {1024, 768}, {800, 600}, {640, 480}, {320, 240}};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        EXPECT_EQ(app.m_frameBuffers[i + 1].Width(), sizes[i].first);
+        EXPECT_EQ(app.m_frameBuffers[i + 1].Height(), sizes[i].second);
+    }
+    EXPECT_EQ(app.m_frameBuffers[0].Height(), app.m_frameBuffers[0].Width() * 3 / 4);
+    EXPECT_EQ(app.m_frameBuffers[6].Width(), 0);
+    for (const POINT& cursor : app.m_ptStudentCursor) {
+        EXPECT_EQ(cursor, (POINT{100, 100}));
+    }
+    EXPECT_THAT(app.m_nFrameIntervalMs, ElementsAre(10000, 10000, 10000));
+}
+
+} // namespace
