@@ -6,9 +6,6 @@
 
 #include "platform/ui/CWnd.h"
 
-inline constexpr UINT WM_CONTEXTMENU = 0x007B;
-inline constexpr UINT WM_HSCROLL = 0x0114;
-inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 inline constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
