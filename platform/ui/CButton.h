@@ -5,13 +5,21 @@
 
 #include "platform/ui/CWnd.h"
 
+// The owner-draw record of buttons, list boxes and combo boxes.
 struct DRAWITEMSTRUCT {
     UINT CtlID = 0;
     UINT itemState = 0; // ODS_SELECTED, ODS_DISABLED, ODS_FOCUS
     RECT rcItem;
     QPainter* hDC = nullptr;
     CWnd* hwndItem = nullptr;
+    int itemID = 0; // -1: no item (an empty list's focus)
+    UINT itemAction = 0; // ODA_DRAWENTIRE, ODA_SELECT, ODA_FOCUS
+    ULONG_PTR itemData = 0;
 };
+
+inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
+inline constexpr UINT ODA_SELECT = 0x0002;
+inline constexpr UINT ODA_FOCUS = 0x0004;
 
 inline constexpr DWORD BS_CHECKBOX = 0x00000002;
 inline constexpr DWORD BS_AUTOCHECKBOX = 0x00000003;
