@@ -2,14 +2,14 @@
 
 BOOL CComboboxEx::PreTranslateMessage(MSG* msg)
 {
-    if (MouseOnlyCombo::Swallows(*msg))
+    if (msg->message == WM_KEYDOWN)
         return TRUE;
     return CComboBox::PreTranslateMessage(msg);
 }
 
 LRESULT CComboboxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (MouseOnlyCombo::IgnoresMessage(message))
+    if (message == WM_MOUSEWHEEL)
         return 1;
     return CComboBox::WindowProc(message, wParam, lParam);
 }

@@ -1,7 +1,6 @@
 #include "whiteboard/shell/controls/combos/CODrawCombo.h"
 
 #include "whiteboard/shell/controls/BitmapResource.h"
-#include "whiteboard/shell/controls/combos/CComboboxEx.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -52,20 +51,6 @@ void CODrawCombo::SetItemSize(int width, int height)
 {
     if (m_pDrawer)
         m_pDrawer->SetItemSize(width, height);
-}
-
-BOOL CODrawCombo::PreTranslateMessage(MSG* msg)
-{
-    if (MouseOnlyCombo::Swallows(*msg))
-        return TRUE;
-    return CComboBox::PreTranslateMessage(msg);
-}
-
-LRESULT CODrawCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (MouseOnlyCombo::IgnoresMessage(message))
-        return 1;
-    return CComboBox::WindowProc(message, wParam, lParam);
 }
 
 void CODrawCombo::DrawItem(DRAWITEMSTRUCT* item)

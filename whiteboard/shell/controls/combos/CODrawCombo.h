@@ -1,8 +1,9 @@
 #pragma once
-// An owner-drawn, mouse-only combo box whose items a separate drawer measures and draws, and
-// the drawer of picture items: bitmap resources of one fixed size.
+// An owner-drawn combo box whose items a separate drawer measures and draws, mouse-only like
+// CComboboxEx, whose filter it shares; and the drawer of picture items: bitmap resources of one
+// fixed size.
 
-#include "platform/ui/CComboBox.h"
+#include "whiteboard/shell/controls/combos/CComboboxEx.h"
 
 #include <QImage>
 #include <memory>
@@ -35,14 +36,11 @@ private:
     std::vector<std::unique_ptr<QImage>> bitmaps_; // the items' data
 };
 
-class CODrawCombo : public CComboBox {
+class CODrawCombo : public CComboboxEx {
 public:
     CDrawC* m_pDrawer = nullptr; // not owned
 
     virtual void SetItemSize(int width, int height);
-
-    BOOL PreTranslateMessage(MSG* msg) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void DrawItem(DRAWITEMSTRUCT* item) override;

@@ -1,5 +1,6 @@
 #include "whiteboard/shell/controls/drawing/TemplatePreview.h"
 
+#include "canvas/graphics/LineStyles.h"
 #include "canvas/graphics/PenGraphic.h"
 #include "canvas/shapes/EllipseGraphic.h"
 #include "canvas/shapes/IsoscelesGraphic.h"
@@ -40,22 +41,6 @@ constexpr const char* kSampleStroke
       "L 50.341091 49.444450 L 54.466095 50.000004 L 58.966095 49.444450 L 63.466099 47.777779 "
       "L 67.591095 45.555557 L 70.966095 43.333336 L 73.966103 41.111115 L 76.966103 38.888889";
 
-paint::LineCap anchorOf(int code)
-{
-    switch (code) {
-    case 1:
-        return paint::LineCapSquareAnchor;
-    case 2:
-        return paint::LineCapRoundAnchor;
-    case 3:
-        return paint::LineCapDiamondAnchor;
-    case 4:
-        return paint::LineCapArrowAnchor;
-    default:
-        return paint::LineCapRound;
-    }
-}
-
 void drawTextSample(paint::Graphics& graphics, const GraphicTemplate& record, const RECT& preview)
 {
     if (record.outline != 1)
@@ -79,8 +64,7 @@ void drawTextSample(paint::Graphics& graphics, const GraphicTemplate& record, co
 paint::Pen penOf(const GraphicTemplate& record)
 {
     paint::Pen pen(paint::Color(record.penColor), record.penWidth);
-    if (record.dashStyle >= 0 && record.dashStyle <= 4)
-        pen.SetDashStyle(paint::DashStyle(record.dashStyle));
+    pen.SetDashStyle(DashOfStyle(record.dashStyle));
     const TemplateCaps caps = TemplateCaps::Of(record.caps, record.shapeKind);
     if (caps.start)
         pen.SetStartCap(*caps.start);
@@ -128,12 +112,9 @@ TemplateCaps TemplateCaps::Of(int caps, int shapeKind)
         return {paint::LineCapRound, paint::LineCapRound};
     TemplateCaps result;
     if (caps < 0x50)
-        result.start = anchorOf((caps >> 4) & 0xF);
-    const int end = caps & 0xF;
-    if (end == 0)
-        result.end = paint::LineCapRound;
-    else if (end <= 4)
-        result.end = anchorOf(end);
+        result.start = CapOfStyle((caps >> 4) & 0xF);
+    if ((caps & 0xF) <= 4)
+        result.end = CapOfStyle(caps & 0xF);
     return result;
 }
 

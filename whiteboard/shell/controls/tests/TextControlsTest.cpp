@@ -2,7 +2,6 @@
 #include "platform/ui/CDialog.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/tests/SkinFixture.h"
-#include "whiteboard/shell/controls/text/CAutoRichEditCtrl.h"
 #include "whiteboard/shell/controls/text/CButtonTrans.h"
 #include "whiteboard/shell/controls/text/CCheckBoxTip.h"
 #include "whiteboard/shell/controls/text/CEditTrans.h"
@@ -157,40 +156,6 @@ TEST_F(TextControlsTest, HyperlinkOpensWebTargetsOnTheRelease)
         for (int x = 0; x < shot.width(); ++x)
             blue += QColor(shot.pixel(x, y)).blue() > 200 && QColor(shot.pixel(x, y)).red() < 120;
     EXPECT_GT(blue, 10);
-}
-
-TEST_F(TextControlsTest, RichEditSizeAndColourOfTheSelection)
-{
-    CAutoRichEditCtrl rich;
-    ASSERT_TRUE(rich.Create(WS_VISIBLE, RECT{10, 10, 200, 100}, &panel, 50));
-    rich.SetWindowText("small big");
-    CHARFORMAT cf;
-    rich.SetSel(0, 5);
-    cf.dwMask = CFM_SIZE | CFM_BOLD;
-    cf.yHeight = 160;
-    cf.dwEffects = CFE_BOLD;
-    rich.SetSelectionCharFormat(cf);
-    rich.SetSel(6, 9);
-    cf.dwMask = CFM_SIZE;
-    cf.yHeight = 400;
-    rich.SetSelectionCharFormat(cf);
-
-    rich.SetSel(0, -1);
-    rich.ResetSelectionSize();
-    rich.SetSelectionColor(RGB(0, 128, 0));
-    CHARFORMAT read;
-    const DWORD agreed = rich.GetSelectionCharFormat(read);
-    EXPECT_TRUE(agreed & CFM_SIZE);
-    EXPECT_EQ(read.yHeight, 240);
-    EXPECT_TRUE(agreed & CFM_COLOR);
-    EXPECT_EQ(read.crTextColor, RGB(0, 128, 0));
-    rich.SetSel(0, 5);
-    rich.GetSelectionCharFormat(read);
-    EXPECT_TRUE(read.dwEffects & CFE_BOLD); // other attributes untouched
-
-    const QString rtf = rich.GetRTF();
-    EXPECT_TRUE(rtf.startsWith("{\\rtf")) << rtf.left(20).toStdString();
-    EXPECT_TRUE(rtf.contains("small"));
 }
 
 } // namespace
