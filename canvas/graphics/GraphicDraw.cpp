@@ -6,6 +6,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/CDrawReallyVisitor.h"
 #include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/LineStyles.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/Matrix.h"
 #include "platform/paint/Pen.h"
@@ -34,27 +35,6 @@ paint::Matrix ScreenTransform(const Canvas& page)
     return m;
 }
 
-LineCap CapOfStyle(int style)
-{
-    switch (style) {
-    case 1:
-        return paint::LineCapSquareAnchor;
-    case 2:
-        return paint::LineCapRoundAnchor;
-    case 3:
-        return paint::LineCapDiamondAnchor;
-    case 4:
-        return paint::LineCapArrowAnchor;
-    default:
-        return paint::LineCapRound;
-    }
-}
-
-paint::DashStyle DashOfStyle(int style)
-{
-    return style >= 0 && style <= 4 ? paint::DashStyle(style) : paint::DashStyleSolid;
-}
-
 // The page rotation of the camera viewer's print layout, applied after the print transform.
 Matrix PageRotation(int areaWidth, int areaHeight, int rotation)
 {
@@ -76,6 +56,27 @@ Matrix PageRotation(int areaWidth, int areaHeight, int rotation)
 }
 
 } // namespace
+
+paint::LineCap CapOfStyle(int style)
+{
+    switch (style) {
+    case 1:
+        return paint::LineCapSquareAnchor;
+    case 2:
+        return paint::LineCapRoundAnchor;
+    case 3:
+        return paint::LineCapDiamondAnchor;
+    case 4:
+        return paint::LineCapArrowAnchor;
+    default:
+        return paint::LineCapRound;
+    }
+}
+
+paint::DashStyle DashOfStyle(int style)
+{
+    return style >= 0 && style <= 4 ? paint::DashStyle(style) : paint::DashStyleSolid;
+}
 
 void Graphic::BuildPen(paint::Pen& pen, const DrawTarget& target)
 {

@@ -32,6 +32,10 @@ public:
     void SetFontName(const QString& name);
     // The text colour; no dialog.
     void SelectColor(COLORREF color);
+    // The same, under the name the shell's panels use.
+    void SetSelectionColor(COLORREF color) { SelectColor(color); }
+    // The whole selection becomes 12 points; nothing else changes.
+    void ResetSelectionSize() { SetFontSize(12); }
     // Appends the face name of every outline (TrueType-like) font installed.
     void GetSystemFonts(QStringList& fonts);
 

@@ -8,10 +8,35 @@ bool CButton::Create(const QString& text, DWORD style, const RECT& rect, CWnd* p
     return CreateEx(0, QStringLiteral("Button"), text, style | WS_CHILD, rect, parent, id);
 }
 
+bool CButton::IsCheckBox() const
+{
+    const DWORD kind = GetStyle() & 0xF;
+    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX;
+}
+
+void CButton::SetCheck(int check)
+{
+    check_ = check;
+    Invalidate(false);
+}
+
 void CButton::DrawItem(DRAWITEMSTRUCT* item)
 {
     QPainter& dc = *item->hDC;
     const QRect area(0, 0, item->rcItem.Width(), item->rcItem.Height());
+    if (IsCheckBox()) {
+        const QRect box(0, (area.height() - 13) / 2, 12, 12);
+        dc.fillRect(box, Qt::white);
+        dc.setPen(QColor(0x33, 0x33, 0x33));
+        dc.drawRect(box);
+        if (check_ == BST_CHECKED) {
+            dc.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
+            dc.drawLine(box.center().x(), box.bottom() - 3, box.right() - 2, box.top() + 3);
+        }
+        dc.setPen((item->itemState & ODS_DISABLED) ? QColor(0x83, 0x83, 0x83) : QColor(Qt::black));
+        dc.drawText(area.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, GetWindowText());
+        return;
+    }
     dc.fillRect(area, (item->itemState & ODS_SELECTED) ? QColor(0xCC, 0xE4, 0xF7) : QColor(0xE1, 0xE1, 0xE1));
     dc.setPen(QColor(0xAD, 0xAD, 0xAD));
     dc.drawRect(area.adjusted(0, 0, -1, -1));
@@ -57,6 +82,8 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const bool clicked = GetClientRect().PtInRect({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         down_ = over_ = false;
         Invalidate(false);
+        if (clicked && (GetStyle() & 0xF) == BS_AUTOCHECKBOX)
+            check_ = check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
         if (clicked && GetParent())
             GetParent()->SendMessage(
                 WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(BN_CLICKED)), LPARAM(GetSafeHwnd()));

@@ -14,6 +14,12 @@ COLORREF GetSysColor(int index)
     case COLOR_WINDOWTEXT:
         colour = palette.color(QPalette::Text);
         break;
+    case COLOR_HIGHLIGHT:
+        colour = palette.color(QPalette::Highlight);
+        break;
+    case COLOR_HIGHLIGHTTEXT:
+        colour = palette.color(QPalette::HighlightedText);
+        break;
     case COLOR_BTNSHADOW:
         colour = palette.color(QPalette::Dark);
         break;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -160,6 +161,19 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event)
     const POINT p = clientPoint(event);
     window_->WindowProc(WM_MOUSEMOVE, MouseFlagsOf(event->buttons(), event->modifiers()),
         MAKELPARAM(int16_t(p.x), int16_t(p.y)));
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event)
+{
+    if (!window_)
+        return QWidget::wheelEvent(event);
+    const QPoint global = event->globalPosition().toPoint();
+    const auto delta = int16_t(event->angleDelta().y());
+    const UINT flags = MouseFlagsOf(event->buttons(), event->modifiers());
+    // A window that does nothing with the wheel leaves it to its parent, as Qt does.
+    if (!window_->WindowProc(WM_MOUSEWHEEL, MAKEWPARAM(WORD(flags), WORD(delta)),
+            MAKELPARAM(int16_t(global.x()), int16_t(global.y()))))
+        event->ignore();
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event)

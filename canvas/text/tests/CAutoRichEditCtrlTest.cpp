@@ -65,6 +65,20 @@ TEST_F(AutoRichEditTest, SelectColorSetsTheColourAndClearsAutomatic)
     EXPECT_TRUE(cf.dwEffects & CFE_BOLD); // the colour alone changes
 }
 
+TEST_F(AutoRichEditTest, ResetSizeMakesAMixedSelectionTwelvePoints)
+{
+    edit.SetSel(5, 10);
+    edit.SetFontSize(20);
+    edit.SetSel(0, -1);
+    EXPECT_FALSE(edit.GetCharFormat().dwMask & CFM_SIZE);
+    edit.ResetSelectionSize();
+    const CHARFORMAT cf = edit.GetCharFormat();
+    EXPECT_TRUE(cf.dwMask & CFM_SIZE);
+    EXPECT_EQ(cf.yHeight, 240);
+    edit.SetSel(0, 4);
+    EXPECT_TRUE(edit.SelectionIsBold());
+}
+
 TEST_F(AutoRichEditTest, ParagraphAlignment)
 {
     edit.SetSel(0, 0);
