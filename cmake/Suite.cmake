@@ -42,10 +42,13 @@ function(suite_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  # The environment goes in through env as the binary's launcher: a list-valued ENVIRONMENT
+  # property passed through gtest_discover_tests keeps only its first entry.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QT_QPA_PLATFORM=offscreen;SUITE_SETTINGS_ROOT=${CMAKE_BINARY_DIR}/test-settings;SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_SETTINGS_ROOT=${CMAKE_BINARY_DIR}/test-settings;SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # suite_bench(<name> SOURCES ... [LIBS ...])
