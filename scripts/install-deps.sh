@@ -25,6 +25,10 @@ packages=(
   libsqlite3-dev
   # devices: pen receiver and camera command channel
   libhidapi-dev libudev-dev libusb-1.0-0-dev
+  # JPEG straight into and out of frame buffers
+  libturbojpeg0-dev
+  # network namespaces for the multicast tests
+  iproute2
 )
 
 missing=()
