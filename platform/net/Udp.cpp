@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <vector>
 
 namespace net {
 
@@ -48,6 +50,51 @@ bool SendDatagram(int fd, const void* bytes, size_t length, const Ipv4Endpoint& 
         if (errno != EINTR)
             return false;
     }
+}
+
+size_t SendDatagrams(int fd, const DatagramPieces* datagrams, size_t count, const Ipv4Endpoint& to)
+{
+    sockaddr_in address = ToSockaddr(to);
+    // Small runs, the usual case, stay off the heap.
+    constexpr size_t kOnStack = 32;
+    iovec stackPieces[kOnStack * 2];
+    mmsghdr stackMessages[kOnStack];
+    std::vector<iovec> heapPieces;
+    std::vector<mmsghdr> heapMessages;
+    iovec* pieces = stackPieces;
+    mmsghdr* messages = stackMessages;
+    if (count > kOnStack) {
+        heapPieces.resize(count * 2);
+        heapMessages.resize(count);
+        pieces = heapPieces.data();
+        messages = heapMessages.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const DatagramPieces& d = datagrams[i];
+        pieces[2 * i] = {const_cast<void*>(d.head), d.headLength};
+        pieces[2 * i + 1] = {const_cast<void*>(d.body), d.bodyLength};
+        msghdr& h = messages[i].msg_hdr;
+        h = {};
+        h.msg_name = &address;
+        h.msg_namelen = sizeof address;
+        h.msg_iov = &pieces[2 * i];
+        h.msg_iovlen = d.bodyLength > 0 ? 2 : 1;
+    }
+    size_t sent = 0;
+    while (sent < count) {
+        int n = ::sendmmsg(fd, messages + sent, static_cast<unsigned>(count - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (int i = 0; i < n; ++i) {
+            const DatagramPieces& d = datagrams[sent + i];
+            if (messages[sent + i].msg_len != d.headLength + d.bodyLength)
+                return sent + i;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return sent;
 }
 
 Received ReceiveDatagram(int fd, void* into, size_t capacity, Ipv4Endpoint& from)

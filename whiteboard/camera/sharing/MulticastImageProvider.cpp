@@ -41,16 +41,25 @@ bool MulticastImageProvider::SendFragments(
 {
     if (!socket_)
         return false;
-    size_t offset = 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point begin = Clock::now();
+    size_t offset = 0, fragmentsSent = 0;
     do {
-        size_t payload = std::min(length - offset, kFragmentPayload);
-        FillFragmentHeader(datagram_, tag, static_cast<uint32_t>(offset), pictureId);
-        if (payload > 0)
-            std::memcpy(datagram_ + kFragmentHeaderSize, block + offset, payload);
-        if (!net::SendDatagram(socket_.get(), datagram_, kFragmentHeaderSize + payload, group_))
+        net::DatagramPieces burst[kBurst];
+        size_t count = 0;
+        for (size_t at = offset; count < kBurst && (count == 0 || at < length); ++count) {
+            size_t payload = std::min(length - at, kFragmentPayload);
+            FillFragmentHeader(headers_[count], tag, static_cast<uint32_t>(at), pictureId);
+            burst[count] = {headers_[count], kFragmentHeaderSize, block + at, payload};
+            at += payload;
+        }
+        size_t sent = net::SendDatagrams(socket_.get(), burst, count, group_);
+        for (size_t i = 0; i < sent; ++i)
+            offset += burst[i].bodyLength;
+        fragmentsSent += sent;
+        if (sent < count)
             break;
-        offset += payload;
-        std::this_thread::sleep_for(kFragmentPause);
+        std::this_thread::sleep_until(begin + kFragmentPause * fragmentsSent);
     } while (offset < length);
     return offset == length;
 }

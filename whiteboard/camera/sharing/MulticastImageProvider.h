@@ -1,7 +1,9 @@
 #pragma once
 // Sends pictures to the multicast group: a start packet, the meta block (if any) and the
-// JPEG bytes as fragments of at most 1460 bytes, one per millisecond. Without a socket (its
-// setup failed) every send fails. Not shared between threads.
+// JPEG bytes as fragments of at most 1460 bytes, at most one per millisecond on average.
+// Fragments go out in small bursts with one pause per burst, which keeps the pace without
+// a wake-up per fragment. Without a socket (its setup failed) every send fails. Not shared
+// between threads.
 
 #include "platform/base/UniqueFd.h"
 #include "platform/base/WinTypes.h"
@@ -24,7 +26,8 @@ public:
 private:
     net::Ipv4Endpoint group_;
     UniqueFd socket_;
-    BYTE datagram_[kDatagramSize] = {};
+    static constexpr size_t kBurst = 16;
+    BYTE headers_[kBurst][kFragmentHeaderSize] = {};
 };
 
 } // namespace LxTelmir
