@@ -89,24 +89,24 @@ Received ReceiveSome(int fd, void* into, size_t capacity)
     }
 }
 
-bool LocalEndpoint(int fd, Ipv4Endpoint& endpoint)
+static bool endpointOf(int fd, int (*query)(int, sockaddr*, socklen_t*), Ipv4Endpoint& endpoint)
 {
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET)
+    if (query(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET)
         return false;
     endpoint = FromSockaddr(address);
     return true;
 }
 
+bool LocalEndpoint(int fd, Ipv4Endpoint& endpoint)
+{
+    return endpointOf(fd, ::getsockname, endpoint);
+}
+
 bool PeerEndpoint(int fd, Ipv4Endpoint& endpoint)
 {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET)
-        return false;
-    endpoint = FromSockaddr(address);
-    return true;
+    return endpointOf(fd, ::getpeername, endpoint);
 }
 
 } // namespace net

@@ -19,7 +19,9 @@ static void sendWithoutDelay(int fd)
 
 UniqueFd TcpListen(uint16_t port, int backlog)
 {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Non-blocking, so that a connection that goes away between the wait and the accept
+    // cannot leave the accept waiting for the next one.
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
         return {};
     sockaddr_in address = ToSockaddr({htonl(INADDR_ANY), port});

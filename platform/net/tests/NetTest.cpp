@@ -55,7 +55,7 @@ TEST(Tcp, BytesCrossAndAClosedPeerIsSeenAsClosed)
     EXPECT_EQ(net::ReceiveSome(c.server.get(), got, sizeof got).status, net::ReceiveStatus::Closed);
 }
 
-TEST(Tcp, ConnectToAClosedPortFailsAndAcceptWithoutCallerDoesNotWait)
+TEST(Tcp, ConnectToAClosedPortFailsAndAcceptWithNothingQueuedDoesNotWait)
 {
     UniqueFd listener = net::TcpListen(0, 5);
     net::Ipv4Endpoint to = loopbackPortOf(listener.get());
