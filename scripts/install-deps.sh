@@ -29,6 +29,10 @@ packages=(
   xvfb xauth imagemagick
   # the desktop's documents folder and the .kbx document type (make install-desktop)
   xdg-user-dirs shared-mime-info
+  # JPEG straight into and out of frame buffers
+  libturbojpeg0-dev
+  # network namespaces for the multicast tests
+  iproute2
 )
 
 missing=()

@@ -1,0 +1,35 @@
+#pragma once
+// Receives pictures from the multicast group, only from the one sender the command channel
+// named; datagrams from any other address are dropped unread. Without a socket (its setup
+// failed) every receive fails at once. Not shared between threads.
+
+#include "platform/base/UniqueFd.h"
+#include "platform/base/WinTypes.h"
+#include "whiteboard/camera/sharing/MulticastPackets.h"
+
+namespace LxTelmir {
+
+class MulticastImageReceiver {
+public:
+    // A second of silence from the sender ends a receive.
+    static constexpr int kSilenceMs = 1000;
+
+    // All in network order; sender is the address of the sharing server.
+    MulticastImageReceiver(uint16_t port, uint32_t group, uint32_t sender);
+
+    bool HasSocket() const { return socket_.valid(); }
+    // Sizes are capacities on entry. On success pictureSize is the picture's size, or 0 when
+    // the sender fell silent before a picture was whole (an unfinished picture is dropped,
+    // never handed on with holes); metaSize is the length of the meta block that came with
+    // it, 0 when none did. Fails on a socket error or a picture larger than the buffer.
+    bool ReceiveImage(BYTE* picture, size_t& pictureSize, BYTE* meta, size_t* metaSize);
+
+private:
+    uint32_t group_;
+    uint16_t port_;
+    uint32_t sender_;
+    UniqueFd socket_;
+    BYTE datagram_[kDatagramSize] = {};
+};
+
+} // namespace LxTelmir
