@@ -127,6 +127,40 @@ TEST(JpegdecodeDecode, MatchesAReferenceDecodeOf640x480)
     EXPECT_LT(worst, 24);
 }
 
+// swscale's fast converters write rows in groups of pixels; a width that is no multiple of the
+// group must still get its last columns.
+TEST(JpegdecodeDecode, TheLastColumnsOfAnyWidthAreDecoded)
+{
+    for (int width : {1280, 1282, 1283, 321}) {
+        SCOPED_TRACE(width);
+        const int height = 16;
+        QImage original(width, height, QImage::Format_BGR888);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                original.setPixel(x, y, qRgb(x * 200 / width, 100 + y, 50 + x * 100 / width));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(original.save(&buffer, "JPEG", 95));
+        QImage reference = QImage::fromData(jpeg, "JPEG").convertToFormat(QImage::Format_BGR888);
+
+        Jpegdecode decoder;
+        ASSERT_EQ(decoder.initFFmpeg(), 0);
+        unsigned char* picture = nullptr;
+        ASSERT_TRUE(decoder.decodeImage(reinterpret_cast<const unsigned char*>(jpeg.constData()),
+            int(jpeg.size()), &picture, width, height));
+        int worst = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = width - 4; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst,
+                        std::abs(int(reference.constScanLine(y)[x * 3 + c])
+                            - int(picture[(size_t(y) * width + x) * 3 + c])));
+        std::free(picture);
+        EXPECT_LE(worst, 8);
+    }
+}
+
 TEST(JpegdecodeDecode, CameraFrameOf422DecodesAndKeepsColours)
 {
     const int width = 320, height = 240;
