@@ -123,6 +123,8 @@ private:
     void LoadAndLocalizeMenu();
     CHoverPNGButton* ButtonOf(UINT id);
     void SetZoomText(int percent);
+    // To the step the index function picks from the view's zoom.
+    void StepZoom(int (*stepIndex)(int percent));
     void AddHandlers();
 
     CQuorNoteApp& app_;

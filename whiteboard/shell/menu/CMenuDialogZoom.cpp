@@ -21,28 +21,26 @@ void CMenuDialog::SetZoomScale(double factor)
     view->InvalidateView();
 }
 
-void CMenuDialog::OnZoomOut()
+void CMenuDialog::StepZoom(int (*stepIndex)(int percent))
 {
     if (!m_pBoard->HasMainFrame() || m_pBoard->DesktopMode())
         return;
     const ZoomView* view = m_pBoard->CurrentZoomView();
     if (!view)
         return;
-    const int index = ZoomControl::StepDownIndex(view->ZoomPercent());
+    const int index = stepIndex(view->ZoomPercent());
     m_pBoard->StoreZoomStep(index);
     SetZoomScale(ZoomControl::kZoomSteps[size_t(index)] / 100.0);
 }
 
+void CMenuDialog::OnZoomOut()
+{
+    StepZoom(&ZoomControl::StepDownIndex);
+}
+
 void CMenuDialog::OnZoomIn()
 {
-    if (!m_pBoard->HasMainFrame() || m_pBoard->DesktopMode())
-        return;
-    const ZoomView* view = m_pBoard->CurrentZoomView();
-    if (!view)
-        return;
-    const int index = ZoomControl::StepUpIndex(view->ZoomPercent());
-    m_pBoard->StoreZoomStep(index);
-    SetZoomScale(ZoomControl::kZoomSteps[size_t(index)] / 100.0);
+    StepZoom(&ZoomControl::StepUpIndex);
 }
 
 void CMenuDialog::OnZoomTyped()
