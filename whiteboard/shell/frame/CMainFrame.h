@@ -19,6 +19,8 @@ public:
 
     QString m_strDocumentPath;
     int m_bHasDocument = 0;
+    // The zoom step the menu panel's step buttons went to last; 3 is 100 %.
+    int8_t m_nZoomStep = 3;
 
 protected:
     void OnClose() override;

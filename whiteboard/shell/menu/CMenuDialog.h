@@ -1,25 +1,132 @@
 #pragma once
-// The floating menu panel: the running whiteboard's single-instance marker (window class
-// "CMenuDialog", title "boardapp") and its entry for other processes. So far it carries its
-// skin and takes the document path that a second start hands over.
+// The floating menu panel: the strip of picture buttons that carries the whiteboard's menus,
+// zoom controls, page and display-mode buttons. Its window is the running whiteboard's
+// single-instance marker (window class "CMenuDialog", title "boardapp") and its entry for
+// other processes.
+//
+// Each captioned button drops down one sub-menu of the panel menu after the menu's item
+// rules have set what is enabled, checked and how some items read; a command whose item was
+// drawn grayed is dropped. Commands that other parts of the whiteboard carry out come to
+// their handlers through the dialog's command table (AddCommandHandler); the state the rules
+// read and the page the zoom acts on come from the panel's board.
 
+#include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
+#include "whiteboard/shell/controls/text/CEditableEdit.h"
+#include "whiteboard/shell/menu/MenuTree.h"
 
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+class CMyMenu;
 class CQuorNoteApp;
+class MenuPanelBoard;
+
+// The pen-receiver thread's reports for the vote tool.
+inline constexpr UINT WM_RECEIVER_REPORT = 9023;
+// The vote tool's group-voting step, posted by its timer.
+inline constexpr UINT ID_GROUP_VOTING_TICK = 8182;
 
 class CMenuDialog : public CLxBaseDialog {
 public:
     static constexpr UINT IDD = 6466;
 
+    // With the pending board, which knows no view, page or vote yet.
     explicit CMenuDialog(CQuorNoteApp& app);
+    CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> board);
+    ~CMenuDialog() override;
 
     // Creates the panel over its skin picture from the install folder.
     bool CreatePanel();
     void ReloadTexts();
+    MenuPanelBoard& Board() const { return *m_pBoard; }
+
+    // The one zoom path of the board: the page's zoom factor (1.0 = 100 %), keeping the page
+    // point at the centre of the view where it was.
+    void SetZoomScale(double factor);
+    void OnZoomOut();
+    void OnZoomIn();
+    void OnZoomTyped();
+    void OnZoomEditFocus();
+
+    // The menu buttons' drop-downs.
+    void OnFileMenu();
+    void OnEditMenu();
+    void OnViewMenu();
+    void OnInsertMenu();
+    void OnToolsMenu();
+    void OnVoteMenu();
+    void OnCameraMenu();
+    void OnWindowMenu();
+    void OnSettingMenu();
+    void OnHelpMenu();
+    void OnRecentFile(UINT id);
+    void OnWindowItem(UINT id);
+
+    CHoverPNGButton m_btnFile;
+    CHoverPNGButton m_btnEdit;
+    CHoverPNGButton m_btnView;
+    CHoverPNGButton m_btnInsert;
+    CHoverPNGButton m_btnTools;
+    CHoverPNGButton m_btnHelp;
+    CHoverPNGButton m_btnCamera;
+    CHoverPNGButton m_btnWindow;
+    CHoverPNGButton m_btnSetting;
+    CHoverPNGButton m_btnVote;
+    CHoverPNGButton m_btnZoomOut;
+    CHoverPNGButton m_btnZoomIn;
+    CHoverPNGButton m_btnAddPage;
+    CHoverPNGButton m_btnPrevPage;
+    CHoverPNGButton m_btnNextPage;
+    CHoverPNGButton m_btnSinglePage;
+    CHoverPNGButton m_btnNormalMode;
+    CHoverPNGButton m_btnDesktopMode;
+    CHoverPNGButton m_btnMinimize;
+    CHoverPNGButton m_btnRestore;
+    CHoverPNGButton m_btnFullScreen;
+    CHoverPNGButton m_btnSplitWindow;
+    CHoverPNGButton m_btnClose;
+    MenuTree m_menuPanel;
+    // The sub-menu dropped down last.
+    MenuTree* m_pDropDown = nullptr;
+    std::unique_ptr<CMyMenu> m_pOwnerDrawMenu;
+    CEditableEdit m_editZoom;
+    std::array<int, 6> m_nPenButtonFunction{};
+    WORD m_wMediaKeyVolumeUp = 120;
+    WORD m_wMediaKeyVolumeDown = 119;
+    WORD m_wMediaKeyMute = 118;
+    QString m_strText;
+    QString m_strCheckPicture;
+    // Each item of the drop-down shown last: 1 enabled, 0 grayed or disabled.
+    std::map<UINT, int> m_mapItemEnabled;
+    // Set by the pen-receiver thread when the teacher pen reports its battery.
+    std::atomic<int> m_bTeacherPenSeen{0};
+
+    BOOL OnInitDialog() override;
 
 protected:
+    void DoDataExchange() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnCopyData(CWnd* from, const COPYDATASTRUCT* data) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+    // Shows the converted drop-down under the button; the chosen command comes back posted.
+    virtual void TrackDropDown(CMyMenu& menu, int x, int y);
 
 private:
+    // rules: false ends the drop-down without a menu.
+    void DropDown(int position, CHoverPNGButton& button, const std::function<bool(MenuTree&)>& rules);
+    void RecordMenuItemStates(const MenuTree& menu);
+    void LoadAndLocalizeMenu();
+    CHoverPNGButton* ButtonOf(UINT id);
+    void SetZoomText(int percent);
+    // To the step the index function picks from the view's zoom.
+    void StepZoom(int (*stepIndex)(int percent));
+    void AddHandlers();
+
     CQuorNoteApp& app_;
+    std::unique_ptr<MenuPanelBoard> m_pBoard;
 };
