@@ -1,11 +1,10 @@
 // Save and load of a large document (200 pages, 50,000 strokes of 40 points) against a plain
 // parse of the same file. Loading should stay within four times the plain parse.
+#include "bench/archive/LargeDocument.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
-#include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
-#include "canvas/graphics/PenGraphic.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -15,41 +14,7 @@
 
 namespace {
 
-constexpr int kPages = 200;
-constexpr int kStrokesPerPage = 250;
-constexpr int kPointsPerStroke = 40;
-
-void addStroke(Canvas* page, unsigned& seed)
-{
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    float x = float(50 + next() % 900);
-    float y = float(50 + next() % 650);
-    auto* stroke = new PenGraphic(x, y, 0, 0);
-    page->rootGraphic->AddSubgraphic(stroke);
-    for (int i = 0; i < kPointsPerStroke; ++i) {
-        stroke->Creation(paint::PointF(x, y), paint::PointF(x, y));
-        x += float(3 + next() % 6);
-        y += float(int(next() % 9) - 4);
-    }
-    stroke->EndCreation();
-}
-
-std::unique_ptr<LxDocument> makeDocument()
-{
-    auto document = std::make_unique<LxDocument>();
-    unsigned seed = 7;
-    for (int p = 0; p < kPages; ++p) {
-        auto* page = new Canvas(nullptr, nullptr, nullptr);
-        document->addCanvas(CCanvasData{page, nullptr});
-        ++document->count;
-        for (int s = 0; s < kStrokesPerPage; ++s)
-            addStroke(page, seed);
-    }
-    return document;
-}
+using largedocument::makeDocument;
 
 struct Corpus {
     Corpus()

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-FileLock::FileLock(const std::filesystem::path& file)
+FileLock::FileLock(const std::filesystem::path& file, Wait wait)
 {
     const auto guarded = fileBehindLink(file);
     auto lockFile = guarded;
@@ -15,8 +15,11 @@ FileLock::FileLock(const std::filesystem::path& file)
     // A lock file another user made may only be readable to us, which is enough to lock it.
     if (!fd_ && errno == EACCES)
         fd_.reset(::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    while (fd_ && ::flock(fd_.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            fd_.reset();
+    const int operation = wait == Wait::No ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (fd_ && ::flock(fd_.get(), operation) != 0) {
+        if (errno == EINTR)
+            continue;
+        busy_ = errno == EWOULDBLOCK;
+        fd_.reset();
     }
 }

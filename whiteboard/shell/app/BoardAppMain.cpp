@@ -2,6 +2,7 @@
 // session ends the program), then the exit sequence.
 #include "support/strings/StringTableBoxes.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     quitOnTermination(application);
     zynUseWindowMessageBoxes();
 
-    CQuorNoteApp app;
+    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
     switch (app.InitInstance(QApplication::arguments().mid(1))) {
     case CQuorNoteApp::StartResult::EndProcess:
         return 0;

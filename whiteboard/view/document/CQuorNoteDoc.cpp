@@ -1,0 +1,118 @@
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "platform/base/FileLock.h"
+#include "whiteboard/view/document/DocumentHost.h"
+
+#include <mutex>
+
+CQuorNoteDoc::CQuorNoteDoc(DocumentHost& host)
+    : m_host(host)
+{
+}
+
+CQuorNoteDoc::~CQuorNoteDoc()
+{
+    m_host.FlushChangedGraphics();
+    if (undoContext.owner == lxDocument.get())
+        undoContext.owner = nullptr;
+}
+
+BOOL CQuorNoteDoc::OnNewDocument()
+{
+    ReplacePageModel(NewPageModel(this));
+    return TRUE;
+}
+
+std::unique_ptr<LxDocument> CQuorNoteDoc::NewPageModel(LxDocumentOwner* owner)
+{
+    auto model = std::make_unique<LxDocument>();
+    model->owner = owner;
+    model->drawVisitor = m_host.DecorationDrawer();
+    return model;
+}
+
+void CQuorNoteDoc::ReplacePageModel(std::unique_ptr<LxDocument> model)
+{
+    // The context may point at the old model only while it lives.
+    if (undoContext.owner == lxDocument.get())
+        undoContext.owner = nullptr;
+    undoContext.addToOpenStep = 0;
+    lxDocument = std::move(model);
+}
+
+CTool* CQuorNoteDoc::GetCurrentTool()
+{
+    if (!m_host.HasCurrentFrame())
+        return selectTool.get();
+    if (Canvas* page = m_host.GetCurrentCanvas(); page && page->IsSpotlightVisible())
+        return selectTool.get();
+    switch (m_host.ToolId()) {
+    case ToolEraser:
+        return eraserTool.get();
+    case ToolObjectEraser:
+        return eraserShapeTool.get();
+    case ToolPen:
+        return penTool.get();
+    case ToolShape:
+        return shapeTool.get();
+    case ToolLine:
+        return lineTool.get();
+    case ToolText:
+        return textTool.get();
+    case ToolWebLink:
+        return webLinkTool.get();
+    default:
+        return selectTool.get();
+    }
+}
+
+Canvas* CQuorNoteDoc::NewBlankPage()
+{
+    return new Canvas(m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder());
+}
+
+void CQuorNoteDoc::OnNewPage()
+{
+    AddCanvas(NewBlankPage(), nullptr);
+}
+
+void CQuorNoteDoc::AddCanvas(Canvas* page, CNetWorkPanel* panel)
+{
+    if (!lxDocument || !page)
+        return;
+    {
+        std::lock_guard lock(m_host.DocumentLock());
+        lxDocument->addCanvas(CCanvasData{page, panel});
+    }
+    ++lxDocument->count;
+}
+
+void CQuorNoteDoc::DeleteCanvas()
+{
+    if (!lxDocument || lxDocument->count <= 0)
+        return;
+    m_host.FlushChangedGraphics();
+    Canvas* first = lxDocument->GetCanvas(0);
+    std::lock_guard camera(m_host.CameraLock());
+    if (m_host.SharedCurrentPage() == first)
+        m_host.SetSharedCurrentPage(nullptr);
+    {
+        std::lock_guard lock(m_host.DocumentLock());
+        lxDocument->deleteCanvas();
+    }
+    --lxDocument->count;
+}
+
+void CQuorNoteDoc::DeleteEveryPage()
+{
+    while (lxDocument && lxDocument->count > 0)
+        DeleteCanvas();
+}
+
+void CQuorNoteDoc::AddBlankPageWhenEmpty()
+{
+    if (lxDocument && lxDocument->count == 0)
+        OnNewPage();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The whiteboard's one document: it owns the page model (an LxDocument with its pages and
+// undo history), the tool set, and the file it was opened from or saved to.
+//
+// Saving and opening never lose work. A save writes a new file beside the target and renames
+// it over the target only once it is complete and on disk; any failure leaves the old file
+// as it was, is reported, and leaves the modified flag set. An open reads the file into a
+// document of its own first: one that fails leaves the open document, with its unsaved
+// changes, as it was. The open or saved file is guarded against other copies of the program:
+// they can neither open it nor save onto it while this document holds it.
+
+#include "canvas/document/LxDocumentOwner.h"
+#include "platform/base/WinTypes.h"
+#include "whiteboard/view/document/CDelegate.h"
+#include "whiteboard/view/document/UndoRecording.h"
+
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+class CNetWorkPanel;
+class Canvas;
+class DocumentHost;
+class FileLock;
+class LxDocument;
+
+// The tool bar's tool numbers that choose a tool other than the select tool.
+enum ToolNumber : int {
+    ToolLine = 1,
+    ToolPen = 2,
+    ToolText = 3,
+    ToolShape = 4,
+    ToolWebLink = 22,
+    ToolEraser = 200,
+    ToolObjectEraser = 201,
+};
+
+enum LoadResult : uint8_t {
+    LoadCutShort = 0, // no main window, or reading failed part way
+    Loaded = 1,
+    NotDecodable = 2,
+};
+
+enum SaveResult : uint8_t {
+    SaveRefused = 0, // the path was refused or encoding failed
+    Saved = 1,
+    SaveNotWritten = 2, // the file could not be written
+};
+
+class CQuorNoteDoc : public LxDocumentOwner, public CDelegate {
+public:
+    explicit CQuorNoteDoc(DocumentHost& host);
+    ~CQuorNoteDoc() override;
+
+    // A new, empty page model in place of the old one.
+    BOOL OnNewDocument();
+
+    CTool* GetCurrentTool() override;
+
+    // Command 566: a blank page at the end; the view stays on its page.
+    void OnNewPage();
+    // Appends the entry (the document takes the page) and counts it.
+    void AddCanvas(Canvas* page, CNetWorkPanel* panel);
+    // Deletes the first page; nothing without pages.
+    void DeleteCanvas();
+    // A page built as every page of this program is; the caller owns it.
+    Canvas* NewBlankPage();
+
+    // TRUE opened; FALSE refused (no ".kbx" in the path) or not a document; -1 the file
+    // cannot be read or another copy holds it. Every failure but the refusal is reported.
+    int OnOpenDocument(const QString& path);
+    // Reads the file and, only when it read completely, makes it this document.
+    LoadResult LoadDocument(const QString& path);
+    // Saves to path and makes it the document's file; the modified flag is cleared on success.
+    BOOL OnSaveDocument(const QString& path);
+    // The application's Save and Save As: saves to path and rewrites the backup copy when one
+    // exists; paths, guard and modified flag are the caller's to change.
+    SaveResult SaveDocument(const QString& path, const QString& backupPath);
+
+    void SetModifiedFlag(BOOL modified) override { m_bModified = modified; }
+    BOOL IsModified() const { return m_bModified; }
+    const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path) { m_strPathName = path; }
+
+    std::unique_ptr<LxDocument> lxDocument;
+    UndoContext undoContext;
+    int openedDocuments = 0; // documents opened in this run
+
+private:
+    std::unique_ptr<LxDocument> NewPageModel(LxDocumentOwner* owner);
+    void ReplacePageModel(std::unique_ptr<LxDocument> model);
+    void DeleteEveryPage();
+    void AddBlankPageWhenEmpty();
+
+    // Whether another copy holds path. Otherwise guard receives the lock on it, or stays null
+    // when this document holds it already or no lock file can be made beside it.
+    bool HeldElsewhere(const std::filesystem::path& path, std::unique_ptr<FileLock>& guard);
+    bool CheckSaveTarget(const std::filesystem::path& path, int existingAccess);
+    // Encodes the page model and writes it to path (and the backup when given and present).
+    SaveResult WriteArchive(const std::filesystem::path& path, const std::filesystem::path* backup);
+    void HoldGuard(std::unique_ptr<FileLock> guard, const std::filesystem::path& path);
+
+    DocumentHost& m_host;
+    BOOL m_bModified = FALSE;
+    QString m_strPathName;
+    std::unique_ptr<FileLock> m_guard;
+    std::filesystem::path m_guardedPath;
+};

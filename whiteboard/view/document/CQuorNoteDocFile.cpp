@@ -1,0 +1,207 @@
+// Opening and saving .kbx documents.
+#include "canvas/archive/LxDocArchiver.h"
+#include "canvas/archive/LxDocUNArchiver.h"
+#include "canvas/document/LxDocument.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileLock.h"
+#include "platform/ui/MessageBox.h"
+#include "support/strings/Langtable.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/document/DocumentHost.h"
+
+#include <exception>
+#include <mutex>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
+{
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
+}
+
+void warn(CWnd* owner, const QString& text)
+{
+    MessageBox(owner, text, QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
+}
+
+void reportOutOfMemory()
+{
+    MessageBox(nullptr, QStringLiteral("Out of memory"), QStringLiteral("boardapp"), MB_OK | MB_ICONERROR);
+}
+
+fs::path filePath(const QString& path)
+{
+    return fs::path(path.toStdString());
+}
+
+// Two spellings of one file compare equal.
+fs::path sameFileKey(const fs::path& path)
+{
+    std::error_code error;
+    fs::path key = fs::weakly_canonical(fileBehindLink(path), error);
+    return error ? path : key;
+}
+
+bool readable(const fs::path& path)
+{
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+} // namespace
+
+bool CQuorNoteDoc::HeldElsewhere(const fs::path& path, std::unique_ptr<FileLock>& guard)
+{
+    guard.reset();
+    if (m_guard && sameFileKey(path) == m_guardedPath)
+        return false;
+    auto lock = std::make_unique<FileLock>(path, FileLock::Wait::No);
+    if (lock->busy())
+        return true;
+    if (lock->held())
+        guard = std::move(lock);
+    return false;
+}
+
+void CQuorNoteDoc::HoldGuard(std::unique_ptr<FileLock> guard, const fs::path& path)
+{
+    const fs::path key = sameFileKey(path);
+    if (!guard && m_guard && key == m_guardedPath)
+        return;
+    // Without a lock file beside it (a read-only folder) the file is held by nobody.
+    m_guard = std::move(guard);
+    m_guardedPath = key;
+}
+
+int CQuorNoteDoc::OnOpenDocument(const QString& path)
+{
+    if (!path.contains(QLatin1String(".kbx")))
+        return FALSE;
+    const fs::path file = filePath(path);
+    if (!readable(file)) {
+        warn(m_host.MainWindow(),
+            localText(u"Quor+_Warning", u"FileOpenError", u"The file cannot be opened."));
+        return -1;
+    }
+    std::unique_ptr<FileLock> probe;
+    if (HeldElsewhere(file, probe)) {
+        warn(m_host.MainWindow(),
+            localText(
+                u"Quor+_Warning", u"FileInUse", u"The file is open in another copy of the whiteboard."));
+        return -1;
+    }
+    probe.reset();
+
+    const LoadResult result = LoadDocument(path);
+    if (result == NotDecodable) {
+        warn(nullptr, localText(u"Quor+_Warning", u"Fileformaterror", u"File format error!"));
+        return FALSE;
+    }
+    if (result != Loaded)
+        return FALSE;
+    SetPathName(path);
+    AddBlankPageWhenEmpty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
+{
+    const fs::path file = filePath(path);
+    std::unique_ptr<FileLock> guard;
+    if (HeldElsewhere(file, guard))
+        return LoadCutShort;
+
+    // No owner while reading: a file that fails must not mark the open document modified.
+    std::unique_ptr<LxDocument> model = NewPageModel(nullptr);
+    try {
+        LxDocUNArchiver reader;
+        if (!reader.LoadFile(file.string()))
+            return NotDecodable;
+        if (!model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder()))
+            return NotDecodable;
+    } catch (const std::exception&) {
+        reportOutOfMemory();
+        return LoadCutShort;
+    }
+
+    DeleteEveryPage();
+    model->owner = this;
+    ReplacePageModel(std::move(model));
+    HoldGuard(std::move(guard), file);
+    ++openedDocuments;
+    return Loaded;
+}
+
+bool CQuorNoteDoc::CheckSaveTarget(const fs::path& path, int existingAccess)
+{
+    std::error_code error;
+    if (fs::exists(path, error))
+        return ::access(path.c_str(), existingAccess) == 0;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    return fs::is_directory(folder, error);
+}
+
+SaveResult CQuorNoteDoc::WriteArchive(const fs::path& path, const fs::path* backup)
+{
+    if (!lxDocument)
+        return SaveRefused;
+    std::lock_guard lock(m_host.DocumentLock());
+    LxDocArchiver archiver;
+    try {
+        lxDocument->encode(archiver);
+    } catch (const std::exception&) {
+        reportOutOfMemory();
+        return SaveRefused;
+    }
+    // The save goes through a new file beside the target, renamed over it once on disk.
+    if (!archiver.m_document.save(path.string()))
+        return SaveNotWritten;
+    // A backup copy is only kept up to date, never created; one that fails is skipped.
+    std::error_code error;
+    if (backup && !backup->empty() && fs::exists(*backup, error) && ::access(backup->c_str(), W_OK) == 0)
+        archiver.m_document.save(backup->string());
+    return Saved;
+}
+
+BOOL CQuorNoteDoc::OnSaveDocument(const QString& path)
+{
+    const fs::path file = filePath(path);
+    std::unique_ptr<FileLock> guard;
+    if (HeldElsewhere(file, guard) || !CheckSaveTarget(file, R_OK | W_OK)) {
+        warn(m_host.MainWindow(),
+            localText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"));
+        return FALSE;
+    }
+    const SaveResult result = WriteArchive(file, nullptr);
+    if (result == SaveNotWritten)
+        AfxMessageBox(localText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
+            u"Can't save file. Please save to another name."));
+    if (result != Saved)
+        return FALSE;
+    HoldGuard(std::move(guard), file);
+    SetPathName(path);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+SaveResult CQuorNoteDoc::SaveDocument(const QString& path, const QString& backupPath)
+{
+    const fs::path file = filePath(path);
+    std::unique_ptr<FileLock> guard;
+    if (HeldElsewhere(file, guard) || !CheckSaveTarget(file, R_OK)) {
+        warn(m_host.MainWindow(),
+            localText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"));
+        return SaveRefused;
+    }
+    const fs::path backup = filePath(backupPath);
+    const SaveResult result = WriteArchive(file, &backup);
+    if (result == SaveNotWritten)
+        AfxMessageBox(localText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
+            u"Can't save file. Please save to another name."));
+    if (result == Saved)
+        HoldGuard(std::move(guard), file);
+    return result;
+}

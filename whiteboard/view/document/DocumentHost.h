@@ -1,0 +1,47 @@
+#pragma once
+// What the whiteboard document reads of the running program: the values every new page is
+// built with, the locks it shares with the camera and sharing code, and the current frame,
+// page and tool. The program fills it; each call runs on the UI thread. The defaults stand
+// for a program with no frame, no camera and no panels.
+
+#include "platform/base/CriticalSection.h"
+
+class CDrawReallyVisitor;
+class CWnd;
+class Canvas;
+class Subject;
+namespace paint {
+class Image;
+}
+
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+
+    // A blank page is built with these three, exactly as the archive builds the pages it reads.
+    virtual Subject* LiveImage() { return nullptr; }
+    virtual paint::Image* LiveImagePicture() { return nullptr; }
+    virtual const wchar_t* InstallFolder() { return L""; }
+    virtual CDrawReallyVisitor* DecorationDrawer() { return nullptr; }
+
+    // The page list against the sharing threads and saving.
+    virtual CriticalSection& DocumentLock() { return documentLock_; }
+    // The shared current page; taken before the document lock when both are needed.
+    virtual CriticalSection& CameraLock() { return cameraLock_; }
+    // The page the recorder and the camera code follow; read and written under the camera lock.
+    virtual Canvas* SharedCurrentPage() { return nullptr; }
+    virtual void SetSharedCurrentPage(Canvas*) { }
+
+    virtual bool HasCurrentFrame() { return false; }
+    virtual Canvas* GetCurrentCanvas() { return nullptr; }
+    // The tool chosen on the tool bar.
+    virtual int ToolId() { return 0; }
+    // Every selected graphic announces a change, then the selection is empty.
+    virtual void FlushChangedGraphics() { }
+    // The owner of the document's message boxes; null for none.
+    virtual CWnd* MainWindow() { return nullptr; }
+
+private:
+    CriticalSection documentLock_;
+    CriticalSection cameraLock_;
+};
