@@ -81,24 +81,73 @@ int ZynFrameBuffer::Copy(ZynFrameBuffer& source)
     return 1;
 }
 
-void ZynFrameBuffer::InvertColor()
+void ZynFrameBuffer::IdentityTable(ByteTable& table)
+{
+    for (int v = 0; v < 256; ++v)
+        table[v] = BYTE(v);
+}
+
+void ZynFrameBuffer::ComposeInvert(ByteTable& table)
+{
+    for (BYTE& v : table)
+        v = BYTE(255 - v);
+}
+
+void ZynFrameBuffer::ComposeBrightness(ByteTable& table, int level)
+{
+    for (BYTE& v : table)
+        v = clampByte(v + level);
+}
+
+void ZynFrameBuffer::ComposeContrast(ByteTable& table, int level)
+{
+    if (level <= 0) {
+        level = std::max(level, -127);
+        for (BYTE& v : table)
+            v = clampByte((2 * level + 255) * v / 255 - level);
+    } else {
+        level = std::min(level, 127);
+        for (BYTE& v : table)
+            v = clampByte((v - level) * 255 / (255 - 2 * level));
+    }
+}
+
+// Bounds live in locals: a store through BYTE* may alias the header, and re-reading the
+// width after every byte costs more than the table look-up itself.
+void ZynFrameBuffer::MapBytes(const ByteTable& table)
 {
     if (!bits)
         return;
-    for (int row = 0; row < Height(); ++row) {
-        BYTE* p = bits + size_t(row) * stride;
-        for (int i = 0; i < Width() * 3; ++i)
-            p[i] = BYTE(255 - p[i]);
+    BYTE* const base = bits;
+    const size_t rowBytes = size_t(Width()) * 3, rowStride = size_t(stride);
+    const int height = Height();
+    BYTE map[256];
+    std::memcpy(map, table.data(), sizeof map);
+    for (int row = 0; row < height; ++row) {
+        BYTE* p = base + row * rowStride;
+        for (size_t i = 0; i < rowBytes; ++i)
+            p[i] = map[p[i]];
     }
+}
+
+void ZynFrameBuffer::InvertColor()
+{
+    ByteTable table;
+    IdentityTable(table);
+    ComposeInvert(table);
+    MapBytes(table);
 }
 
 void ZynFrameBuffer::Gray()
 {
     if (!bits)
         return;
-    for (int row = 0; row < Height(); ++row) {
-        BYTE* p = bits + size_t(row) * stride;
-        for (int x = 0; x < Width(); ++x, p += 3) {
+    BYTE* const base = bits;
+    const int width = Width(), height = Height();
+    const size_t rowStride = size_t(stride);
+    for (int row = 0; row < height; ++row) {
+        BYTE* p = base + row * rowStride;
+        for (int x = 0; x < width; ++x, p += 3) {
             BYTE g = BYTE((p[0] * 7471 + p[1] * 38469 + p[2] * 19595) >> 16);
             p[0] = p[1] = p[2] = g;
         }
@@ -107,71 +156,87 @@ void ZynFrameBuffer::Gray()
 
 void ZynFrameBuffer::AdjustBrightness(int level)
 {
-    if (!bits)
-        return;
-    for (int row = 0; row < Height(); ++row) {
-        BYTE* p = bits + size_t(row) * stride;
-        for (int i = 0; i < Width() * 3; ++i)
-            p[i] = clampByte(p[i] + level);
-    }
+    ByteTable table;
+    IdentityTable(table);
+    ComposeBrightness(table, level);
+    MapBytes(table);
 }
 
 void ZynFrameBuffer::AdjustContrast(int level)
 {
-    if (!bits)
-        return;
-    BYTE table[256];
-    if (level <= 0) {
-        level = std::max(level, -127);
-        for (int v = 0; v < 256; ++v)
-            table[v] = clampByte((2 * level + 255) * v / 255 - level);
-    } else {
-        level = std::min(level, 127);
-        for (int v = 0; v < 256; ++v)
-            table[v] = clampByte((v - level) * 255 / (255 - 2 * level));
-    }
-    for (int row = 0; row < Height(); ++row) {
-        BYTE* p = bits + size_t(row) * stride;
-        for (int i = 0; i < Width() * 3; ++i)
-            p[i] = table[p[i]];
+    ByteTable table;
+    IdentityTable(table);
+    ComposeContrast(table, level);
+    MapBytes(table);
+}
+
+namespace {
+
+// Row `to` becomes row `from` with its pixels in reverse order; the two do not overlap.
+void reversePixels(BYTE* to, const BYTE* from, int width)
+{
+    const BYTE* in = from + size_t(width - 1) * 3;
+    for (int j = 0; j < width; ++j, to += 3, in -= 3) {
+        to[0] = in[0];
+        to[1] = in[1];
+        to[2] = in[2];
     }
 }
+
+void reverseInPlace(BYTE* row, int width)
+{
+    BYTE* a = row;
+    BYTE* b = row + size_t(width - 1) * 3;
+    for (int j = 0; j < width / 2; ++j, a += 3, b -= 3) {
+        BYTE t0 = a[0], t1 = a[1], t2 = a[2];
+        a[0] = b[0], a[1] = b[1], a[2] = b[2];
+        b[0] = t0, b[1] = t1, b[2] = t2;
+    }
+}
+
+} // namespace
 
 void ZynFrameBuffer::Mirror(BOOL vertical)
 {
     if (!bits)
         return;
+    BYTE* const base = bits;
     const int height = Height(), width = Width();
+    const size_t rowStride = size_t(stride);
     if (vertical) {
-        for (int i = 0; i < height / 2; ++i)
-            std::swap_ranges(bits + size_t(i) * stride, bits + size_t(i + 1) * stride,
-                bits + size_t(height - 1 - i) * stride);
+        std::unique_ptr<BYTE[]> spare(new BYTE[rowStride]);
+        for (int i = 0; i < height / 2; ++i) {
+            BYTE* a = base + i * rowStride;
+            BYTE* b = base + (height - 1 - i) * rowStride;
+            std::memcpy(spare.get(), a, rowStride);
+            std::memcpy(a, b, rowStride);
+            std::memcpy(b, spare.get(), rowStride);
+        }
         return;
     }
-    for (int row = 0; row < height; ++row) {
-        BYTE* p = bits + size_t(row) * stride;
-        for (int j = 0; j < width / 2; ++j)
-            std::swap_ranges(p + j * 3, p + j * 3 + 3, p + (width - 1 - j) * 3);
-    }
+    for (int row = 0; row < height; ++row)
+        reverseInPlace(base + row * rowStride, width);
 }
 
+// Whole rows swap ends through a spare row, each reversed on the way.
 void ZynFrameBuffer::Rotate180()
 {
     if (!bits)
         return;
+    BYTE* const base = bits;
     const int height = Height(), width = Width();
+    const size_t rowStride = size_t(stride), rowBytes = size_t(width) * 3;
+    std::unique_ptr<BYTE[]> spare(new BYTE[rowBytes]);
     for (int i = 0; i < height / 2; ++i) {
-        BYTE* a = bits + size_t(i) * stride;
-        BYTE* b = bits + size_t(height - 1 - i) * stride;
-        for (int j = 0; j < width; ++j)
-            std::swap_ranges(a + j * 3, a + j * 3 + 3, b + (width - 1 - j) * 3);
+        BYTE* a = base + i * rowStride;
+        BYTE* b = base + (height - 1 - i) * rowStride;
+        reversePixels(spare.get(), a, width);
+        reversePixels(a, b, width);
+        std::memcpy(b, spare.get(), rowBytes);
     }
     // The middle row of an odd height is turned too, so the whole picture is upside down.
-    if (height % 2 == 1) {
-        BYTE* middle = bits + size_t(height / 2) * stride;
-        for (int j = 0; j < width / 2; ++j)
-            std::swap_ranges(middle + j * 3, middle + j * 3 + 3, middle + (width - 1 - j) * 3);
-    }
+    if (height % 2 == 1)
+        reverseInPlace(base + (height / 2) * rowStride, width);
 }
 
 int ZynFrameBuffer::SaveBitmap(const char* path)

@@ -9,6 +9,7 @@
 #include "platform/base/Dib.h"
 #include "platform/base/WinTypes.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,15 @@ public:
     int Height() const { return header.biHeight; }
     BYTE* GetBits() { return bits; }
     void Release();
+
+    // The byte effects as maps of every byte value; composing several into one table and
+    // mapping once gives the same bytes as applying them one after another.
+    using ByteTable = std::array<BYTE, 256>;
+    static void IdentityTable(ByteTable& table);
+    static void ComposeInvert(ByteTable& table);
+    static void ComposeBrightness(ByteTable& table, int level);
+    static void ComposeContrast(ByteTable& table, int level);
+    void MapBytes(const ByteTable& table);
 
     void InvertColor();
     void Gray();

@@ -61,6 +61,8 @@ public:
     int SetCallbackFunction(FrameCallback callback);
     // The still pin's buffer callback: 0 when installed (a result code, not a success flag).
     int SetStillImageCallback(SampleGrabberCallback* callback);
+    // The stream started last is H.264: its frames reach the callback decoded to YUY2.
+    bool IsH264Capture() const { return m_h264; }
 
     // Resolution and the USB speed.
     int SetResolution(ResolutionType resolution);

@@ -65,31 +65,47 @@ bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width
     return true;
 }
 
+// The byte effects fold into one table and one pass; mirror with half turn is a flip of the
+// rows. The bytes are the same as applying each effect in turn.
 void ApplyFrameEffects(const DocCamConfig& camera, ZynFrameBuffer& frame, WORD features,
     BOOL softwareAdjustAllowed, BOOL flipOverride)
 {
     int m = camera.m_model & 0x7F;
     bool softwareModel = (m < 97 && m != 50) || (m == 100 && (features & 0x2000));
+    ZynFrameBuffer::ByteTable table;
+    ZynFrameBuffer::IdentityTable(table);
+    bool mapped = false;
     if (softwareAdjustAllowed && camera.m_effect != 2 && softwareModel) {
-        if (camera.m_brightness != 50)
-            frame.AdjustBrightness(camera.m_brightness - 50);
-        if (camera.m_contrast != 75)
-            frame.AdjustContrast(camera.m_contrast - 75);
+        if (camera.m_brightness != 50) {
+            ZynFrameBuffer::ComposeBrightness(table, camera.m_brightness - 50);
+            mapped = true;
+        }
+        if (camera.m_contrast != 75) {
+            ZynFrameBuffer::ComposeContrast(table, camera.m_contrast - 75);
+            mapped = true;
+        }
     }
     if (camera.m_enhanceEnabled == 1) {
-        frame.AdjustBrightness(static_cast<int>(camera.m_enhanceBrightness * 255));
-        frame.AdjustContrast(static_cast<int>(camera.m_enhanceContrast * 255));
+        ZynFrameBuffer::ComposeBrightness(table, static_cast<int>(camera.m_enhanceBrightness * 255));
+        ZynFrameBuffer::ComposeContrast(table, static_cast<int>(camera.m_enhanceContrast * 255));
+        mapped = true;
     }
-    if ((m == 51 || m == 83) && camera.m_effect == 2)
-        frame.InvertColor();
+    if ((m == 51 || m == 83) && camera.m_effect == 2) {
+        ZynFrameBuffer::ComposeInvert(table);
+        mapped = true;
+    }
+    if (mapped)
+        frame.MapBytes(table);
     if ((features & 0x8000) && (features & 0x400) && flipOverride) {
         frame.Rotate180();
         return;
     }
     if ((m < 96 && m != 50) || (m == 100 && (features & 0x4000))) {
-        if (camera.m_mirror)
+        if (camera.m_mirror && camera.m_rotate)
+            frame.Mirror(1);
+        else if (camera.m_mirror)
             frame.Mirror(0);
-        if (camera.m_rotate)
+        else if (camera.m_rotate)
             frame.Rotate180();
     }
 }

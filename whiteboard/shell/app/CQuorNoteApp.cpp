@@ -6,11 +6,16 @@
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 
 namespace {
+
+// The longest a frame in progress holds up the exit.
+constexpr DWORD kFrameWaitMs = 2000;
 
 constexpr std::array<const char*, kClipboardFormatCount> kClipboardFormatNames{"QuorPlusGraphic",
     "QuorPlusMI", "AudioDragDropFormat", "VideoDragDropFormat", "FlashDragDropFormat", "ImageDragDropFormat",
@@ -37,11 +42,14 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     m_frameBuffers[3].Alloc(800, 600);
     m_frameBuffers[4].Alloc(640, 480);
     m_frameBuffers[5].Alloc(320, 240);
+    CreateLiveImage();
 }
 
 CQuorNoteApp::~CQuorNoteApp()
 {
     // The camera's threads call back into this object; they end before anything else goes.
+    m_pLiveImage->SetController(nullptr);
+    m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
     m_pDocCamController.reset();
     ForgetCameraOwner(this);
 }
@@ -56,6 +64,9 @@ int CQuorNoteApp::ExitInstance()
     m_bExiting = 1;
     m_bClosing = 1;
     WriteAskConfig();
+    // A frame in progress ends before the camera goes; a stuck one does not hold the exit.
+    m_pLiveImage->SetController(nullptr);
+    m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
     // Its destructor stops the camera.
     m_pDocCamController.reset();
     m_bCameraStarted = 0;

@@ -35,6 +35,8 @@
 #include <memory>
 
 class CMainFrame;
+class CameraFramePath;
+class LiveImageHost;
 class CMenuDialog;
 class NamedMutex;
 class ZynDocCamController;
@@ -84,6 +86,9 @@ public:
     void WriteProfileSettings();
 
     int StartCamera();
+    // The camera controller's frame callback, on the camera's delivery thread.
+    void OnCameraFrame(BYTE* data, int width, int height, int size);
+    CameraFramePath& LiveImage() const { return *m_pLiveImage; }
 
     // Opens a document by path into the main frame and records it as the frame's document.
     bool OpenDocumentByPath(const QString& path);
@@ -126,8 +131,9 @@ public:
 
     // Camera.
     std::unique_ptr<ZynDocCamController> m_pDocCamController;
-    int m_bCameraStarted = 0;
+    std::atomic<int> m_bCameraStarted{0};
     std::atomic<int> m_bCameraFrameBusy{0};
+    int m_bEnhanceCapable = 0; // a model-family camera: the program enhances the image
 
     // Recording frame buffers: six are sized at construction, the rest when used.
     static constexpr int kFrameBuffers = 16;
@@ -148,6 +154,7 @@ public:
     CriticalSection m_csRecordThread;
 
 private:
+    void CreateLiveImage();
     StartResult RunStartUpSteps(const QStringList& arguments);
     void ChooseLanguage();
     void CreateDocumentsFolder();
@@ -170,4 +177,7 @@ private:
     std::unique_ptr<NamedMutex> m_hMutex;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<LiveImageHost> m_pLiveImageHost;
+    // Last: its destructor waits for a frame in progress, which uses the locks above.
+    std::unique_ptr<CameraFramePath> m_pLiveImage;
 };

@@ -1,5 +1,7 @@
-// The camera's start. What a frame does on the way to the page is the live image's code.
+// The camera's start, and the frame callback's way into the live image.
 #include "camera/sdk/ZynDocCamController.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 
 namespace {
@@ -7,14 +9,27 @@ namespace {
 // The controller calls back without a context, so the application it serves is kept here.
 std::atomic<CQuorNoteApp*> cameraOwner{nullptr};
 
-void onCameraFrame(BYTE*, int, int, int)
+void onCameraFrame(BYTE* data, int width, int height, int size)
 {
-    CQuorNoteApp* app = cameraOwner.load();
-    if (!app || !app->m_bStartupComplete || app->m_bClosing)
-        return;
-    app->m_bCameraFrameBusy = 1;
-    app->m_bCameraFrameBusy = 0;
+    if (CQuorNoteApp* app = cameraOwner.load())
+        app->OnCameraFrame(data, width, height, size);
 }
+
+// The program until the camera, recording and sharing panels exist: a started camera is
+// usable, nothing records or shares.
+class BoardLiveImageHost : public LiveImageHost {
+public:
+    explicit BoardLiveImageHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+    bool CameraUsable() override { return app_.m_bCameraStarted != 0; }
+    void FramesFlowing() override { app_.m_nFrameIntervalMs.fill(33); }
+    void ReadImageEnhanceSettings() override { app_.ReadImageEnhanceSettings(); }
+
+private:
+    CQuorNoteApp& app_;
+};
 
 } // namespace
 
@@ -23,8 +38,24 @@ void ForgetCameraOwner(CQuorNoteApp* app)
     cameraOwner.compare_exchange_strong(app, nullptr);
 }
 
+void CQuorNoteApp::CreateLiveImage()
+{
+    m_pLiveImageHost = std::make_unique<BoardLiveImageHost>(*this);
+    m_pLiveImage
+        = std::make_unique<CameraFramePath>(CameraFramePath::Shared{*m_pLiveImageHost, m_bStartupComplete,
+            m_bClosing, m_bCameraFrameBusy, m_csCameraFrame, m_csLiveImage, m_csRecorderFrame});
+}
+
+void CQuorNoteApp::OnCameraFrame(BYTE* data, int width, int height, int size)
+{
+    m_pLiveImage->OnCameraFrame(data, width, height, size);
+}
+
 int CQuorNoteApp::StartCamera()
 {
+    m_pLiveImage->SetController(nullptr);
+    if (!m_pLiveImage->WaitUntilIdle(2000))
+        return 0;
     m_pDocCamController.reset();
     m_bCameraStarted = 0;
     cameraOwner = this;
@@ -34,6 +65,17 @@ int CQuorNoteApp::StartCamera()
     ZynDocCamController& camera = *m_pDocCamController;
     camera.AttachDevice(0, 1);
     camera.GetAllConfig();
+    if (!(camera.GetDocCamModelFeature(1) & 0x20000) || !camera.SetResolution(ResolutionType(6)))
+        camera.SetResolution(ResolutionType(5));
+    if (camera.GetDocCamModelFeature(0) & 0x1000) {
+        camera.GetSensorResolutionHori();
+        camera.GetSensorResolutionVert();
+        camera.GetBrightnessRange();
+        camera.GetContrastRange();
+        if (camera.m_modelFamily)
+            m_bEnhanceCapable = 1;
+    }
+    m_pLiveImage->SetController(&camera);
     if (!camera.SetCallbackFunction(&onCameraFrame) || !camera.GetDocCamModel() || !camera.StartCapture())
         return 0;
     camera.SetRotate(0);

@@ -139,6 +139,60 @@ TEST(FrameEffects, WhichModelsGetWhichEffects)
     }
 }
 
+// The folded chain against each effect applied in turn, on a frame of odd size with padded
+// rows, across the settings that combine.
+TEST(FrameEffects, FoldedChainGivesTheBytesOfEachEffectInTurn)
+{
+    struct Case {
+        int model, brightness, contrast, effect, mirror, rotate, enhance;
+    } cases[] = {
+        {10, 60, 75, 0, 0, 0, 0},
+        {10, 30, 100, 0, 1, 1, 0},
+        {51, 70, 50, 2, 1, 0, 1},
+        {83, 50, 75, 2, 0, 1, 1},
+        {10, 90, 0, 0, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model * 1000 + c.brightness);
+        DocCamConfig camera;
+        camera.m_model = static_cast<BYTE>(c.model);
+        camera.m_brightness = c.brightness;
+        camera.m_contrast = c.contrast;
+        camera.m_effect = static_cast<BYTE>(c.effect);
+        camera.m_mirror = static_cast<BYTE>(c.mirror);
+        camera.m_rotate = static_cast<BYTE>(c.rotate);
+        camera.m_enhanceEnabled = c.enhance;
+        camera.m_enhanceBrightness = 0.1f;
+        camera.m_enhanceContrast = 0.2f;
+        ZynFrameBuffer folded, inTurn;
+        ASSERT_TRUE(folded.Alloc(37, 9));
+        for (DWORD i = 0; i < folded.header.biSizeImage; ++i)
+            folded.GetBits()[i] = static_cast<BYTE>(i * 37 + i / 7);
+        ASSERT_TRUE(inTurn.Copy(folded));
+        ApplyFrameEffects(camera, folded, 0, TRUE, FALSE);
+
+        if (c.effect != 2) {
+            if (c.brightness != 50)
+                inTurn.AdjustBrightness(c.brightness - 50);
+            if (c.contrast != 75)
+                inTurn.AdjustContrast(c.contrast - 75);
+        }
+        if (c.enhance) {
+            inTurn.AdjustBrightness(static_cast<int>(0.1f * 255));
+            inTurn.AdjustContrast(static_cast<int>(0.2f * 255));
+        }
+        if (c.effect == 2)
+            inTurn.InvertColor();
+        if (c.mirror)
+            inTurn.Mirror(0);
+        if (c.rotate)
+            inTurn.Rotate180();
+        for (int row = 0; row < 9; ++row)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(pixel(folded, x, row), pixel(inTurn, x, row)) << x << "," << row;
+    }
+}
+
 TEST(NumberString, Forms)
 {
     struct Case {

@@ -1,0 +1,150 @@
+// The per-frame work of the camera frame path on 1920x1080 frames, next to the bare step
+// doing the same work in the same run: MJPEG (4:2:2) decoded into the frame buffer against
+// libjpeg-turbo's own decode to bottom-up BGR; the effects chain against two plain passes
+// over the frame's bytes. YUY2 keeps our own tables (libyuv's constants give other bytes), so
+// its figure stands alone. The counter
+// "cpu_at_30fps_pct" is the share of one core the frame costs at 30 frames per second.
+#include "camera/sdk/DocCamConfig.h"
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/testing/MjpegEncoder.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <ctime>
+#include <turbojpeg.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+const std::vector<uint8_t>& mjpeg()
+{
+    static const std::vector<uint8_t> encoded = [] {
+        std::vector<uint8_t> bgr(size_t(kWidth) * kHeight * 3);
+        for (size_t i = 0; i < bgr.size(); ++i)
+            bgr[i] = uint8_t((i * 31) ^ (i >> 11));
+        return encodeMjpeg(bgr, kWidth, kHeight, Chroma::Yuv422);
+    }();
+    return encoded;
+}
+
+const std::vector<uint8_t>& yuy2()
+{
+    static const std::vector<uint8_t> frame = [] {
+        std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 2);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i % 2 ? 128 + (i >> 9) % 64 : 16 + (i * 7) % 220);
+        return bytes;
+    }();
+    return frame;
+}
+
+DocCamConfig camera(bool effects)
+{
+    DocCamConfig c;
+    c.m_model = 10; // a model that takes the software effects
+    c.m_zoomSize = 100;
+    if (effects) {
+        c.m_brightness = 60;
+        c.m_contrast = 90;
+        c.m_mirror = 1;
+        c.m_rotate = 1;
+    }
+    return c;
+}
+
+// Started before the loop; afterwards the share of one core at 30 frames per second.
+class CpuShare {
+public:
+    explicit CpuShare(benchmark::State& state)
+        : state_(state)
+        , start_(std::clock())
+    {
+    }
+    ~CpuShare()
+    {
+        const double seconds = double(std::clock() - start_) / CLOCKS_PER_SEC;
+        if (state_.iterations())
+            state_.counters["cpu_at_30fps_pct"] = 100.0 * 30.0 * seconds / double(state_.iterations());
+    }
+
+private:
+    benchmark::State& state_;
+    std::clock_t start_;
+};
+
+void framePath(benchmark::State& state, bool jpeg, bool effects)
+{
+    ZynFrameBuffer frame;
+    const DocCamConfig c = camera(effects);
+    const ZoomCamera current;
+    CpuShare share(state);
+    for (auto _ : state) {
+        bool ok = jpeg ? DecodeJpegFrameIjl(frame, mjpeg().data(), int(mjpeg().size()))
+                       : ConvertYuy2ToFrameBuffer(yuy2().data(), frame, kWidth, kHeight, int(yuy2().size()));
+        if (!ok)
+            state.SkipWithError("decode failed");
+        ApplyFrameEffects(c, frame, 0, TRUE, FALSE);
+        RECT zoom{};
+        ComputeDigitalZoomRect(c, current, zoom, frame);
+        benchmark::DoNotOptimize(zoom);
+    }
+}
+
+void BM_PathMjpeg(benchmark::State& state)
+{
+    framePath(state, true, state.range(0) != 0);
+}
+BENCHMARK(BM_PathMjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PathYuy2(benchmark::State& state)
+{
+    framePath(state, false, state.range(0) != 0);
+}
+BENCHMARK(BM_PathYuy2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareTurboJpegToBgr(benchmark::State& state)
+{
+    tjhandle handle = tjInitDecompress();
+    const int stride = (kWidth * 3 + 3) & ~3;
+    std::vector<uint8_t> out(size_t(stride) * kHeight);
+    CpuShare share(state);
+    for (auto _ : state) {
+        if (tjDecompress2(handle, mjpeg().data(), mjpeg().size(), out.data(), kWidth, stride, kHeight,
+                TJPF_BGR, TJFLAG_BOTTOMUP)
+            != 0)
+            state.SkipWithError(tjGetErrorStr());
+        benchmark::DoNotOptimize(out.data());
+    }
+    tjDestroy(handle);
+}
+BENCHMARK(BM_BareTurboJpegToBgr)->Unit(benchmark::kMillisecond);
+
+void BM_EffectsChain(benchmark::State& state)
+{
+    ZynFrameBuffer frame;
+    ConvertYuy2ToFrameBuffer(yuy2().data(), frame, kWidth, kHeight, int(yuy2().size()));
+    const DocCamConfig c = camera(true);
+    for (auto _ : state) {
+        ApplyFrameEffects(c, frame, 0, TRUE, FALSE);
+        benchmark::DoNotOptimize(frame.GetBits());
+    }
+}
+BENCHMARK(BM_EffectsChain)->Unit(benchmark::kMillisecond);
+
+void BM_BareTwoPasses(benchmark::State& state)
+{
+    ZynFrameBuffer frame, other;
+    frame.Alloc(kWidth, kHeight);
+    other.Alloc(kWidth, kHeight);
+    for (auto _ : state) {
+        std::memcpy(other.GetBits(), frame.GetBits(), frame.header.biSizeImage);
+        std::memcpy(frame.GetBits(), other.GetBits(), frame.header.biSizeImage);
+        benchmark::DoNotOptimize(frame.GetBits());
+    }
+}
+BENCHMARK(BM_BareTwoPasses)->Unit(benchmark::kMillisecond);
+
+} // namespace

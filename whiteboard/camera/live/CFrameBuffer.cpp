@@ -1,0 +1,5 @@
+#include "whiteboard/camera/live/CFrameBuffer.h"
+
+CFrameBuffer::CFrameBuffer() = default;
+
+CFrameBuffer::~CFrameBuffer() = default;

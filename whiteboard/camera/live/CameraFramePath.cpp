@@ -1,0 +1,315 @@
+#include "whiteboard/camera/live/CameraFramePath.h"
+
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/TickCount.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/LiveImageHost.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr int kNetworkWidth = 1024, kNetworkHeight = 768;
+constexpr size_t kEncodeBufferSize = size_t(kNetworkWidth) * kNetworkHeight * 3;
+
+// Up on entry, down on every way out.
+class BusyFlag {
+public:
+    explicit BusyFlag(std::atomic<int>& flag)
+        : flag_(flag)
+    {
+        flag_ = 1;
+    }
+    ~BusyFlag() { flag_ = 0; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    std::atomic<int>& flag_;
+};
+
+// The zoom rectangle held inside the frame; empty when nothing of it is left.
+RECT insideFrame(const RECT& zoom, int width, int height)
+{
+    RECT r{std::clamp<LONG>(zoom.left, 0, width), std::clamp<LONG>(zoom.top, 0, height),
+        std::clamp<LONG>(zoom.right, 0, width), std::clamp<LONG>(zoom.bottom, 0, height)};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+// The rectangle (top-down picture coordinates) of a bottom-up BGR frame into top-down ARGB.
+void copyIntoPicture(CFrameBuffer& frame, const RECT& r, LiveImageSubject& subject)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top, frameHeight = frame.Height();
+    const size_t stride = size_t(frame.stride);
+    const BYTE* const bits = frame.GetBits();
+    uint32_t* out = subject.Pixels();
+    for (int y = 0; y < h; ++y) {
+        const BYTE* in = bits + size_t(frameHeight - 1 - (r.top + y)) * stride + size_t(r.left) * 3;
+        for (int x = 0; x < w; ++x, in += 3)
+            *out++ = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+    }
+}
+
+} // namespace
+
+CameraFramePath::CameraFramePath(Shared shared)
+    : shared_(shared)
+{
+}
+
+CameraFramePath::~CameraFramePath()
+{
+    // The callback may still be inside a frame on the camera's thread.
+    m_pController = nullptr;
+    WaitUntilIdle(2000);
+}
+
+const RECT& CameraFramePath::LastZoomRect() const
+{
+    return m_pLast->zoom;
+}
+
+bool CameraFramePath::WaitUntilIdle(DWORD milliseconds) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (shared_.frameBusy) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void CameraFramePath::CountSnapshotFrames()
+{
+    if (m_bSnapshotRuleDone || !shared_.host.SnapshotButtonDisabled())
+        return;
+    if (++m_nSnapshotCount < 7)
+        return;
+    shared_.host.EnableSnapshotButton();
+    m_bSnapshotRuleDone = true;
+    m_nSnapshotCount = 0;
+}
+
+void CameraFramePath::FollowRotateButton(ZynDocCamController& camera)
+{
+    if (!camera.m_ext39) {
+        m_bRotateButtonArmed = true;
+        shared_.host.SetRotateButtonFlag(false);
+        return;
+    }
+    if (!m_bRotateButtonArmed)
+        return;
+    m_bRotateButtonArmed = false;
+    if (camera.GetBlockTypeFeature(1) & 0x800000)
+        m_nRotationStep = (m_nRotationStep + 2) % 4;
+    if (camera.GetBlockTypeFeature(0) & 0x400000)
+        shared_.host.SetRotateButtonFlag(true);
+}
+
+void CameraFramePath::KeepAlive(ZynDocCamController& camera)
+{
+    const DWORD now = GetTickCount();
+    if (now - m_dwKeepAliveTick <= 3000 || !(camera.GetDocCamModelFeature(0) & 0x20000) || !camera.m_flagA)
+        return;
+    camera.SetApAlive();
+    m_dwKeepAliveTick = now;
+}
+
+bool CameraFramePath::PictureWanted(ZynDocCamController& camera)
+{
+    if (camera.IsFrozen(0))
+        return false;
+    LiveImageHost& host = shared_.host;
+    if (m_bLiveImageInView)
+        return host.CameraRecorderRecording() || host.ServesCamera() || host.ViewsSharedCamera();
+    return m_bViewRefresh || host.CameraRecorderWantsFrame() || host.SharesCamera();
+}
+
+void CameraFramePath::CountDecodeError()
+{
+    const DWORD now = GetTickCount();
+    if (m_dDecodeErrors == 0)
+        m_dwFirstErrorTick = now;
+    m_dDecodeErrors += 1;
+    if (now - m_dwFirstErrorTick > 10000 && m_dDecodeFrames >= 1) {
+        m_dDecodeErrors = 0;
+        m_dDecodeFrames = 0;
+    }
+}
+
+bool CameraFramePath::Decode(
+    ZynDocCamController& camera, Decoded& into, const BYTE* data, int width, int height, int size)
+{
+    if (camera.IsH264Capture())
+        return ConvertYuy2ToFrameBuffer(data, into.buffer, camera.m_extWord26, camera.m_extWord28, size);
+    if (camera.m_isQuorUvc) {
+        bool decoded;
+        {
+            CriticalSectionGuard lock(shared_.cameraFrame);
+            decoded = DecodeJpegFrameDecoderDll(size, data, into.buffer);
+        }
+        if (!decoded) {
+            CountDecodeError();
+            return false;
+        }
+        m_dDecodeFrames += 1;
+        return true;
+    }
+    return DecodeJpegFrameIjl(into.buffer, data, size)
+        || ConvertYuy2ToFrameBuffer(data, into.buffer, width, height, size);
+}
+
+void CameraFramePath::ApplyEffectsAndFreeze(ZynDocCamController& camera, Decoded& decoded)
+{
+    CFrameBuffer& frame = decoded.buffer;
+    const bool wide = frame.Height() * 16 == frame.Width() * 9;
+    if (int(wide) != m_bWideFrame) {
+        m_bWideFrame = wide;
+        shared_.host.WideFrameChanged();
+    }
+    m_nLastWidth = frame.Width();
+    shared_.host.ReadImageEnhanceSettings();
+    ApplyFrameEffects(
+        camera, frame, WORD(camera.GetDocCamModelFeature(0)), !camera.m_isQuorUvc, m_nRotationStep);
+    if (m_nFrameCount > 4)
+        m_bFrozenNow = camera.IsFrozen(0);
+    ComputeDigitalZoomRect(camera, decoded.zoom, frame);
+    if (m_bFrozenNow && m_bFrozenBefore)
+        frame.Copy(m_freezeFrame);
+    else if (m_bFrozenNow)
+        m_freezeFrame.Copy(frame);
+    m_bFrozenBefore = m_bFrozenNow;
+}
+
+void CameraFramePath::ShowFrame(Decoded& decoded)
+{
+    m_pCurrent = &decoded;
+    if (!shared_.host.CameraUsable())
+        return;
+    m_pLast = &decoded;
+    m_pLastFrame = &decoded.buffer;
+    CriticalSectionGuard lock(shared_.liveImage);
+    const RECT r = insideFrame(decoded.zoom, decoded.buffer.Width(), decoded.buffer.Height());
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return;
+    if (m_subject.Width() != w || m_subject.Height() != h)
+        m_subject.ResetImage(w, h);
+    copyIntoPicture(decoded.buffer, r, m_subject);
+}
+
+void CameraFramePath::HandToRecorder()
+{
+    if (m_nRecorderState != 0)
+        return;
+    CriticalSectionGuard lock(shared_.recorderFrame);
+    if (m_bRecorderCopyPending)
+        return;
+    m_recorderFrame.Copy(*m_pLastFrame);
+    m_bRecorderFrameAvailable = 1;
+}
+
+void CameraFramePath::SendIfSharing()
+{
+    if (shared_.host.PictureSender())
+        SendLiveImageFrame();
+}
+
+void CameraFramePath::OnCameraFrame(BYTE* data, int width, int height, int size)
+{
+    if (!shared_.startupComplete)
+        return;
+    CountSnapshotFrames();
+    if (!m_dwFirstFrameTick)
+        m_dwFirstFrameTick = GetTickCount();
+    ZynDocCamController* controller = m_pController;
+    if (!controller)
+        return;
+    if (m_bRestart.exchange(0)) {
+        m_nFrameCount = 0;
+        m_dwFirstFrameTick = GetTickCount();
+    }
+    if (shared_.closing)
+        return;
+    BusyFlag busy(shared_.frameBusy);
+    ZynDocCamController& camera = *controller;
+    m_nStatusResult = camera.IncrementalUpdate();
+    FollowRotateButton(camera);
+
+    if (camera.m_modelFamily)
+        camera.m_flagA = BYTE(m_bImageEnhance != 0);
+    if (!m_bFramesFlowing) {
+        m_bFramesFlowing = true;
+        shared_.host.FramesFlowing();
+    }
+    const DWORD features = camera.GetDocCamModelFeature(0);
+    if ((features & 0x8000) && !m_bRotatedInUse)
+        camera.m_rotate = BYTE(m_nRotationStep);
+    ++m_nFrameCount;
+    KeepAlive(camera);
+
+    if (!shared_.host.CameraUsable())
+        return;
+    if (!PictureWanted(camera)) {
+        SendIfSharing();
+        return;
+    }
+    if ((camera.m_model & 0x7F) == 0x78 || ((features & 0x20000) && camera.m_flagA)) {
+        width = camera.m_extWord26;
+        height = camera.m_extWord28;
+    }
+    Decoded& decoded = m_pCurrent == &m_frameA ? m_frameB : m_frameA;
+    const bool frozenThrough = camera.IsFrozen(0) && m_bFrozenBefore;
+    if (!frozenThrough && !Decode(camera, decoded, data, width, height, size))
+        return;
+    ApplyEffectsAndFreeze(camera, decoded);
+    {
+        CriticalSectionGuard lock(shared_.cameraFrame);
+        ShowFrame(decoded);
+        SendIfSharing();
+        m_dwLastFrameTick = GetTickCount();
+    }
+    if (m_bViewRefresh.exchange(0))
+        m_subject.NotifyObservers(m_subject.picture());
+    HandToRecorder();
+}
+
+int CameraFramePath::SendLiveImageFrame()
+{
+    LiveImageSender* sender = shared_.host.PictureSender();
+    if (!m_networkFrame.Alloc(kNetworkWidth, kNetworkHeight))
+        return 0;
+    CFrameBuffer& current = m_pCurrent->buffer;
+    if (!current.GetBits() || !m_networkFrame.bitmap)
+        return 0;
+    {
+        std::memset(m_networkFrame.GetBits(), 0, m_networkFrame.header.biSizeImage);
+        paint::Graphics target(m_networkFrame.bitmap.get());
+        const RECT to{0, 0, kNetworkWidth, kNetworkHeight};
+        const RECT from = insideFrame(m_pCurrent->zoom, current.Width(), current.Height());
+        current.Render(target, to, &from, TRUE, TRUE);
+    }
+    BYTE meta[64] = {};
+    BYTE(&record)[32] = *reinterpret_cast<BYTE(*)[32]>(meta);
+    if (sender)
+        sender->FillCapabilityV2(record);
+    if (!m_encodeBuffer)
+        m_encodeBuffer.reset(new BYTE[kEncodeBufferSize]);
+    int size = int(kEncodeBufferSize);
+    if (!EncodeFrameBufferToJpeg(
+            m_networkFrame, size, m_encodeBuffer.get(), sender ? sender->JpegQuality() : 75))
+        return 0;
+    if (sender)
+        sender->SendImage(meta, sizeof meta, m_encodeBuffer.get(), size_t(size));
+    return 1;
+}

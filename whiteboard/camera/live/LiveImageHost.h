@@ -1,0 +1,51 @@
+#pragma once
+// What the camera frame path asks of the rest of the program: the camera, recording, snapshot
+// and sharing panels, and the image-enhance settings. Every call comes on the camera's
+// delivery thread, so an answer is a flag read whole or a post to the panel's own thread.
+// The defaults are a program with none of those panels: nothing records or shares.
+
+#include "platform/base/WinTypes.h"
+
+#include <cstddef>
+
+// The multicast picture sender of the sharing panel.
+class LiveImageSender {
+public:
+    virtual ~LiveImageSender() = default;
+    // The 32-byte camera status record the pictures carry.
+    virtual void FillCapabilityV2(BYTE (&record)[32]) = 0;
+    virtual int JpegQuality() = 0;
+    virtual bool SendImage(const BYTE* meta, size_t metaLength, const BYTE* jpeg, size_t jpegLength) = 0;
+};
+
+class LiveImageHost {
+public:
+    virtual ~LiveImageHost() = default;
+
+    // The snapshot panel's capture button.
+    virtual bool SnapshotButtonDisabled() { return false; }
+    virtual void EnableSnapshotButton() { }
+    // The camera control panel's rotate flag, which follows the camera's rotate button.
+    virtual void SetRotateButtonFlag(bool) { }
+    // Camera frames flow: the frame-interval values go to 33 ms.
+    virtual void FramesFlowing() { }
+
+    // The sharing panel's camera-usable flag.
+    virtual bool CameraUsable() = 0;
+    // The camera recorder records (either flag) and has fully started.
+    virtual bool CameraRecorderRecording() { return false; }
+    // The camera recorder wants a frame.
+    virtual bool CameraRecorderWantsFrame() { return false; }
+    // The sharing panel serves the camera, views a shared one, or this computer shares its own.
+    virtual bool ServesCamera() { return false; }
+    virtual bool ViewsSharedCamera() { return false; }
+    virtual bool SharesCamera() { return false; }
+    // Null while nothing is shared.
+    virtual LiveImageSender* PictureSender() { return nullptr; }
+
+    // The frame turned between 16:9 and another shape.
+    virtual void WideFrameChanged() { }
+    virtual void ReadImageEnhanceSettings() { }
+    // A high-quality still lies in the still buffer: the snapshot panel's command 15.
+    virtual void StillTaken() { }
+};

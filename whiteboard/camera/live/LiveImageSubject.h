@@ -1,0 +1,37 @@
+#pragma once
+// The live camera image of the whiteboard: the latest frame as a 32-bit ARGB picture, and the
+// camera graphics and views that observe it. The frame callback writes the picture under the
+// program's live-image lock; a notice hands the picture itself as its data.
+
+#include "canvas/document/Subject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace paint {
+class Bitmap;
+}
+
+class LiveImageSubject : public Subject {
+public:
+    // The picture starts 1024 x 768 opaque black.
+    LiveImageSubject();
+    ~LiveImageSubject();
+
+    // A new width x height picture, opaque black; the old one is gone.
+    void ResetImage(int width, int height);
+
+    paint::Bitmap* picture() const { return picture_.get(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Top row first, one 0xAARRGGBB value a pixel.
+    uint32_t* Pixels() { return pixels_.data(); }
+
+    int spare = 0;
+
+private:
+    std::vector<uint32_t> pixels_;
+    std::unique_ptr<paint::Bitmap> picture_;
+    int width_ = 0, height_ = 0;
+};

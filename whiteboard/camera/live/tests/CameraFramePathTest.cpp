@@ -1,0 +1,194 @@
+#include "whiteboard/camera/live/CameraFramePath.h"
+
+#include "camera/sdk/ZynDocCamController.h"
+#include "camera/sdk/tests/CameraRig.h"
+#include "canvas/document/Observer.h"
+#include "platform/capture/SimulatedCaptureStream.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/LiveImageHost.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using capture::PixelFormat;
+using Path = capture::SimulatedCaptureDevices::CommandPath;
+
+class Host : public LiveImageHost {
+public:
+    bool CameraUsable() override { return true; }
+};
+
+class CountingObserver : public Observer {
+public:
+    void getSubjectDidChanged(const Subject*, void* data) override
+    {
+        ++notices;
+        last = data;
+    }
+    std::atomic<int> notices{0};
+    std::atomic<void*> last{nullptr};
+};
+
+// A register-interface camera (model 0x31, which gets the software effects) behind a
+// controller, and the frame path the way the program builds it.
+class FramePathTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.UseDeviceEnum("DeviceEnum-names.ini");
+        rig.Capture().Add(u"Visual Presenter", 0x1234, 0x0684, camera, Path::RegisterInterface);
+        rig.Capture().SetStream(0, {{PixelFormat::Yuy2, 64, 48, 333333, 333333}}, 100);
+        controller = std::make_unique<ZynDocCamController>();
+        ASSERT_EQ(controller->AttachDevice(0, 1), 1);
+        controller->GetAllConfig();
+        controller->m_mirror = 0;
+        controller->m_rotate = 0;
+        controller->m_freeze = 0;
+        // No software brightness, contrast or colour effect unless a case asks for one.
+        controller->m_brightness = 50;
+        controller->m_contrast = 75;
+        controller->m_effect = 0;
+        controller->m_zoomSize = 100;
+        path.SetController(controller.get());
+        path.Subject().Attach(&observer);
+    }
+    void TearDown() override { path.Subject().Detach(&observer); }
+
+    // A YUY2 frame whose every pixel differs from its neighbours.
+    static std::vector<BYTE> frame(int width, int height, int seed)
+    {
+        std::vector<BYTE> bytes(size_t(width) * height * 2);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = BYTE(i % 2 == 0 ? 16 + (i * 7 + seed) % 200 : 60 + (i * 3 + seed) % 120);
+        return bytes;
+    }
+    // The top-down ARGB value of a picture pixel converted on its own.
+    static uint32_t expected(const std::vector<BYTE>& yuy2, int width, int height, int x, int y)
+    {
+        ZynFrameBuffer reference;
+        EXPECT_TRUE(ConvertYuy2ToFrameBuffer(yuy2.data(), reference, width, height, int(yuy2.size())));
+        const BYTE* p = reference.GetBits() + size_t(height - 1 - y) * reference.stride + x * 3;
+        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    void deliver(std::vector<BYTE>& bytes, int width, int height)
+    {
+        path.m_bViewRefresh = 1;
+        path.OnCameraFrame(bytes.data(), width, height, int(bytes.size()));
+    }
+    uint32_t shown(int x, int y) { return path.Subject().Pixels()[y * path.Subject().Width() + x]; }
+
+    CameraRig rig;
+    std::shared_ptr<usb::SimulatedCamera> camera = std::make_shared<usb::SimulatedCamera>(0x31);
+    std::unique_ptr<ZynDocCamController> controller;
+    Host host;
+    std::atomic<int> startupComplete{1}, closing{0}, busy{0};
+    CriticalSection cameraFrame, liveImage, recorderFrame;
+    CameraFramePath path{{host, startupComplete, closing, busy, cameraFrame, liveImage, recorderFrame}};
+    CountingObserver observer;
+};
+
+TEST_F(FramePathTest, FramesReachThePictureWithTheirEffects)
+{
+    struct Case {
+        const char* name;
+        BYTE mirror, rotate;
+        int fromX, fromY; // where the picture's top-left pixel comes from
+    } cases[] = {
+        {"as it is", 0, 0, 0, 0},
+        {"mirrored", 1, 0, 5, 0},
+        {"half turn", 0, 1, 5, 3},
+        {"mirrored and turned", 1, 1, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->m_mirror = c.mirror;
+        controller->m_rotate = c.rotate;
+        std::vector<BYTE> bytes = frame(6, 4, c.fromX + 10 * c.fromY + c.mirror);
+        deliver(bytes, 6, 4);
+        ASSERT_EQ(path.Subject().Width(), 6);
+        ASSERT_EQ(path.Subject().Height(), 4);
+        EXPECT_EQ(shown(0, 0), expected(bytes, 6, 4, c.fromX, c.fromY));
+        EXPECT_EQ(busy, 0);
+    }
+    EXPECT_EQ(observer.last.load(), path.Subject().picture());
+}
+
+TEST_F(FramePathTest, OnlyARefreshRequestTellsTheViews)
+{
+    std::vector<BYTE> bytes = frame(4, 2, 1);
+    path.OnCameraFrame(bytes.data(), 4, 2, int(bytes.size()));
+    EXPECT_EQ(observer.notices, 0);
+    deliver(bytes, 4, 2);
+    EXPECT_EQ(observer.notices, 1);
+    EXPECT_EQ(path.m_bViewRefresh, 0);
+}
+
+TEST_F(FramePathTest, FrozenCameraKeepsThePictureOfTheMomentAndResumes)
+{
+    std::vector<BYTE> first = frame(4, 2, 1), second = frame(4, 2, 2);
+    deliver(first, 4, 2);
+    controller->m_freeze = 1;
+    deliver(second, 4, 2);
+    EXPECT_EQ(shown(1, 1), expected(first, 4, 2, 1, 1));
+    controller->m_freeze = 0;
+    deliver(second, 4, 2);
+    EXPECT_EQ(shown(1, 1), expected(second, 4, 2, 1, 1));
+}
+
+TEST_F(FramePathTest, AFrameThatDoesNotDecodeLeavesThePreviousPicture)
+{
+    std::vector<BYTE> good = frame(4, 2, 3);
+    deliver(good, 4, 2);
+    std::vector<BYTE> broken{0xFF, 0xD8, 0xFF, 0xC0, 1, 2, 3};
+    deliver(broken, 4, 2);
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(shown(2, 0), expected(good, 4, 2, 2, 0));
+    EXPECT_EQ(path.LastFrame()->Width(), 4);
+}
+
+TEST_F(FramePathTest, NothingRunsBeforeStartUpOrWhileClosing)
+{
+    std::vector<BYTE> bytes = frame(8, 2, 4);
+    startupComplete = 0;
+    deliver(bytes, 8, 2);
+    startupComplete = 1;
+    closing = 1;
+    deliver(bytes, 8, 2);
+    EXPECT_EQ(path.Subject().Width(), 1024);
+    EXPECT_EQ(shown(0, 0), 0xFF000000u);
+}
+
+std::atomic<CameraFramePath*> streaming{nullptr};
+void streamCallback(BYTE* data, int width, int height, int size)
+{
+    if (CameraFramePath* path = streaming.load()) {
+        path->m_bViewRefresh = 1;
+        path->OnCameraFrame(data, width, height, size);
+    }
+}
+
+TEST_F(FramePathTest, TheSimulatedStreamShowsLiveAndStopsWhileFramesArrive)
+{
+    streaming = &path;
+    ASSERT_EQ(controller->SetCallbackFunction(&streamCallback), 1);
+    ASSERT_EQ(controller->StartCapture(), 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (observer.notices < 5 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(observer.notices, 5);
+    EXPECT_EQ(controller->Stop(), 1);
+    streaming = nullptr;
+    EXPECT_TRUE(path.WaitUntilIdle(1000));
+    CriticalSectionGuard lock(liveImage);
+    EXPECT_EQ(path.Subject().Width(), 64);
+    // Past the stamp of the first twelve bytes, the picture is the simulated one.
+    std::vector<BYTE> picture = capture::SimulatedCaptureStream::Yuy2Picture(64, 48);
+    EXPECT_EQ(shown(10, 20), expected(picture, 64, 48, 10, 20));
+}
+
+} // namespace
