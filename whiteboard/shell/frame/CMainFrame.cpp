@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/LayoutSwitch.h"
@@ -25,6 +26,14 @@ namespace {
 constexpr UINT ID_FILE_CLOSE = 57602;
 constexpr UINT kSingleLayoutCommand = 587;
 constexpr UINT kSingleLayoutCommand2 = 586;
+
+// The recorder's note that writing failed.
+constexpr UINT kRecordingErrorMessage = 9035;
+
+QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
+{
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
+}
 
 CWnd* findMenuPanel()
 {
@@ -98,6 +107,12 @@ int CMainFrame::OnCreate()
     if (CWnd::OnCreate() == -1 || !OnCreateClient())
         return -1;
     WatchWindowAndScreens();
+    AddMessageHandler(kRecordingErrorMessage, [](WPARAM, LPARAM) -> LRESULT {
+        AfxMessageBox(localText(u"CMainFrame", u"RecordingError",
+            u"An unexpected error occurred while video recording. Changing the vizualizer's resolution "
+            u"setting will stop video recording."));
+        return 1;
+    });
     return 0;
 }
 
@@ -309,7 +324,8 @@ void CMainFrame::PlaceMaximized()
     const std::vector<MonitorArea> monitors = EnumMonitors();
     ModifyStyle(WS_CAPTION, 0);
     if (monitors.empty()) {
-        MessageBox(nullptr, QStringLiteral("No Monitor"), QStringLiteral("boardapp"), MB_OK);
+        MessageBox(nullptr, localText(u"CMainFrame", u"NoMonitor", u"No Monitor"), QStringLiteral("boardapp"),
+            MB_OK);
     } else if (const std::optional<RECT> area = MaximizedFrameArea(monitors, GetCursorPos())) {
         MoveWindow(*area);
     }
