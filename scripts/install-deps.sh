@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt: drawing, widgets, pictures
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
+  # the X11 compositor check of the window layer
+  libxcb1-dev
   # a known font for the text layout tests
   fonts-dejavu-core
   # XML archive

@@ -185,6 +185,21 @@ CWnd* CWnd::GetDlgItem(UINT id) const
     return nullptr;
 }
 
+void CWnd::ModifyStyle(DWORD remove, DWORD add)
+{
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { ModifyStyle(remove, add); });
+    const DWORD before = style_;
+    style_ = (style_ & ~remove) | add;
+    if (!widget_ || !widget_->isWindow() || !((before ^ style_) & WS_CAPTION))
+        return;
+    // New window flags hide the window; it comes back where it was.
+    const bool visible = widget_->isVisible();
+    widget_->setWindowFlag(Qt::FramelessWindowHint, !(style_ & WS_CAPTION));
+    if (visible)
+        widget_->show();
+}
+
 void CWnd::ModifyStyleEx(DWORD remove, DWORD add)
 {
     if (!UiThread::IsCurrent())
@@ -201,6 +216,13 @@ void CWnd::ModifyStyleEx(DWORD remove, DWORD add)
         SetWindowPos(
             exStyle_ & WS_EX_TOPMOST ? &wndTopMost : &wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     widget_->setAttribute(Qt::WA_TransparentForMouseEvents, exStyle_ & WS_EX_TRANSPARENT);
+    // A transparent top-level window lets clicks through to the windows of other programs.
+    if (widget_->isWindow() && ((before ^ exStyle_) & WS_EX_TRANSPARENT)) {
+        const bool visible = widget_->isVisible();
+        widget_->setWindowFlag(Qt::WindowTransparentForInput, exStyle_ & WS_EX_TRANSPARENT);
+        if (visible)
+            widget_->show();
+    }
 }
 
 RECT CWnd::GetWindowRect() const

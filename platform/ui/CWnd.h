@@ -58,6 +58,8 @@ public:
     CWnd* GetDlgItem(UINT id) const;
     DWORD GetStyle() const { return style_; }
     DWORD GetExStyle() const { return exStyle_; }
+    // WS_CAPTION is the only style that changes after creation: the title bar comes and goes.
+    void ModifyStyle(DWORD remove, DWORD add);
     void ModifyStyleEx(DWORD remove, DWORD add);
     // WM_COPYDATA from other processes is cut at this many bytes; set before CreateEx.
     void SetCopyDataBound(size_t bytes) { copyDataBound_ = bytes; }

@@ -1,20 +1,163 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/FramePlacement.h"
+#include "whiteboard/shell/frame/LayoutSwitch.h"
+#include "whiteboard/shell/frame/MainFrameList.h"
+#include "whiteboard/shell/frame/MenuStateRules.h"
+#include "whiteboard/shell/frame/PaneDocument.h"
+#include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/frame/StubPaneView.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+constexpr UINT ID_FILE_CLOSE = 57602;
+constexpr UINT kSingleLayoutCommand = 587;
+constexpr UINT kSingleLayoutCommand2 = 586;
+
+// The recorder's note that writing failed.
+constexpr UINT kRecordingErrorMessage = 9035;
+
+QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
+{
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
+}
+
+CWnd* findMenuPanel()
+{
+    const QString className = QStringLiteral("CMenuDialog");
+    return CWnd::FindWindow(&className, nullptr);
+}
+
+// Window-state changes and screen changes, turned into the frame's size and display handlers.
+class FrameWatcher : public QObject {
+public:
+    FrameWatcher(CMainFrame& frame, QWidget* widget)
+        : QObject(widget)
+        , frame_(frame)
+    {
+        widget->installEventFilter(this);
+        auto watchScreen = [this](QScreen* screen) {
+            connect(screen, &QScreen::geometryChanged, this, [this] { Later(); });
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] { Later(); });
+        };
+        for (QScreen* screen : QGuiApplication::screens())
+            watchScreen(screen);
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+            watchScreen(screen);
+            Later();
+        });
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { Later(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange) {
+            auto* widget = static_cast<QWidget*>(parent());
+            if (widget->isMaximized() && !frame_.IsDesktopMode())
+                QTimer::singleShot(0, this, [this] { frame_.PlaceMaximized(); });
+        }
+        return false;
+    }
+
+private:
+    void Later()
+    {
+        QTimer::singleShot(0, this, [this] { frame_.OnDisplayChange(); });
+    }
+
+    CMainFrame& frame_;
+};
+
+} // namespace
 
 CMainFrame::CMainFrame(CQuorNoteApp& app)
     : app_(app)
 {
+    m_viewFactory = [this] { return std::make_unique<StubPaneView>(m_pDocument); };
+    MainFrameList::Instance().Add(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_pMainPane.reset();
+    DestroyWindow();
+    MainFrameList::Instance().Remove(this);
 }
 
 bool CMainFrame::CreateFrame()
 {
     return CreateEx(0, QString::fromLatin1(kWindowClass), QString(), WS_CAPTION, GetWorkArea(), nullptr, 0);
+}
+
+int CMainFrame::OnCreate()
+{
+    if (CWnd::OnCreate() == -1 || !OnCreateClient())
+        return -1;
+    WatchWindowAndScreens();
+    AddMessageHandler(kRecordingErrorMessage, [](WPARAM, LPARAM) -> LRESULT {
+        AfxMessageBox(localText(u"CMainFrame", u"RecordingError",
+            u"An unexpected error occurred while video recording. Changing the vizualizer's resolution "
+            u"setting will stop video recording."));
+        return 1;
+    });
+    return 0;
+}
+
+bool CMainFrame::OnCreateClient()
+{
+    if (!CreateMainPane(kSingleLayout))
+        return false;
+    m_nMainColumn = 1;
+    m_nLayout = kSingleLayout;
+    m_nCurrentColumn = 0;
+    m_nCurrentRow = 0;
+    return true;
+}
+
+void CMainFrame::WatchWindowAndScreens()
+{
+    new FrameWatcher(*this, GetWidget());
+    struct Resize : QObject {
+        CMainFrame& frame;
+        Resize(CMainFrame& f, QWidget* w)
+            : QObject(w)
+            , frame(f)
+        {
+            w->installEventFilter(this);
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize)
+                frame.FitMainPane();
+            return false;
+        }
+    };
+    new Resize(*this, GetWidget());
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (!app_.m_bExiting) {
+        if (CWnd* panel = findMenuPanel()) {
+            const RECT r = panel->GetWindowRect();
+            panel->ShowWindow(SW_SHOW);
+            panel->MoveWindow(r.left, 0, r.Width(), r.Height());
+        }
+    }
+    m_pMainPane.reset();
 }
 
 void CMainFrame::SetDocumentPath(const QString& path)
@@ -24,8 +167,21 @@ void CMainFrame::SetDocumentPath(const QString& path)
     SetWindowText(QFileInfo(path).fileName());
 }
 
+void CMainFrame::SetDocument(IPaneDocument* document)
+{
+    m_pDocument = document;
+}
+
+void CMainFrame::SetViewFactory(SplitLayoutWnd::ViewFactory factory)
+{
+    m_viewFactory = std::move(factory);
+}
+
 void CMainFrame::OnClose()
 {
+    // The desktop layer cannot be closed; normal mode comes first.
+    if (m_bDesktopMode)
+        return;
     app_.OnMainFrameClosed();
 }
 
@@ -33,4 +189,222 @@ BOOL CMainFrame::OnEraseBkgnd(QPainter& dc)
 {
     dc.fillRect(GetWidget()->rect(), Qt::white);
     return TRUE;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(DWORD(wParam));
+    if (id == ID_FILE_CLOSE) {
+        QTimer::singleShot(0, GetWidget(), [this] { DestroyWindow(); });
+        return TRUE;
+    }
+    if (id == kSingleLayoutCommand || id == kSingleLayoutCommand2) {
+        OnSingleLayout();
+        return TRUE;
+    }
+    if (const std::optional<int> layout = LayoutOfCommand(int(id))) {
+        SwitchLayout(*layout);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+IPaneView* CMainFrame::GetPaneView(int column, int row) const
+{
+    if (m_bLayoutSwitching || !m_pMainPane)
+        return nullptr;
+    return m_pMainPane->GetPane(LookUpPane(m_nLayout, m_nCurrentColumn, m_nCurrentRow, column, row));
+}
+
+IPaneView* CMainFrame::GetCurrentPaneView() const
+{
+    return GetPaneView(m_nCurrentColumn, m_nCurrentRow);
+}
+
+void CMainFrame::SetCurrentPane(int column, int row)
+{
+    m_nCurrentColumn = column;
+    m_nCurrentRow = row;
+}
+
+void CMainFrame::PrepareLayoutChange()
+{
+    // The panel waits above the screen while the panes are replaced.
+    if (CWnd* panel = findMenuPanel()) {
+        m_rcMenuPanel = panel->GetWindowRect();
+        m_bMenuPanelMoved = true;
+        panel->MoveWindow(
+            m_rcMenuPanel.left, -m_rcMenuPanel.Height(), m_rcMenuPanel.Width(), m_rcMenuPanel.Height());
+    }
+}
+
+void CMainFrame::UndoPrepareLayoutChange()
+{
+    if (!m_bMenuPanelMoved)
+        return;
+    m_bMenuPanelMoved = false;
+    if (CWnd* panel = findMenuPanel())
+        panel->MoveWindow(m_rcMenuPanel);
+}
+
+void CMainFrame::DestroyMainPane()
+{
+    if (m_pDocument)
+        m_pDocument->ResetPingLevels();
+    if (m_nLayout == kSingleLayout) {
+        if (IPaneView* view = GetPaneView(0, 0))
+            view->DetachFromPage();
+    }
+    m_pMainPane.reset();
+}
+
+bool CMainFrame::CreateMainPane(int layout)
+{
+    auto pane = std::make_unique<SplitLayoutWnd>(layout, m_viewFactory);
+    if (!pane->Create(*this, GetClientRect()))
+        return false;
+    m_pMainPane = std::move(pane);
+    return true;
+}
+
+void CMainFrame::FitMainPane()
+{
+    if (m_pMainPane)
+        m_pMainPane->MoveWindow(GetClientRect());
+}
+
+void CMainFrame::SwitchLayout(int layout)
+{
+    const SplitLayoutInfo* info = FindSplitLayout(layout);
+    if (!info)
+        return;
+    if (layout == kSingleLayout)
+        return OnSingleLayout();
+    PrepareLayoutChange();
+    const IPaneView* current = GetCurrentPaneView();
+    const int pageIndex = current ? current->GetPageIndex() : 0;
+    if (m_pDocument)
+        EnsurePageCount(*m_pDocument, pageIndex, info->panes);
+    DestroyMainPane();
+    m_bLayoutSwitching = true;
+    m_nLayout = layout;
+    CreateMainPane(layout);
+    // Each pane shows the next page after the one before it.
+    const int first = pageIndex < 0 ? 0 : pageIndex;
+    for (size_t i = 0; m_pMainPane && i < m_pMainPane->GetPaneCount(); ++i)
+        m_pMainPane->GetPaneAt(i)->SetCurrentCanvas(first + int(i));
+    m_nCurrentColumn = 0;
+    m_nCurrentRow = 0;
+    m_bLayoutSwitching = false;
+    SendMenuStateRefresh();
+}
+
+void CMainFrame::OnSingleLayout()
+{
+    PrepareLayoutChange();
+    const IPaneView* current = GetCurrentPaneView();
+    const int pageIndex = current ? current->GetPageIndex() : 0;
+    DestroyMainPane();
+    m_bLayoutSwitching = true;
+    m_nLayout = kSingleLayout;
+    CreateMainPane(kSingleLayout);
+    m_nCurrentColumn = 0;
+    m_nCurrentRow = 0;
+    m_bLayoutSwitching = false;
+    if (IPaneView* view = GetCurrentPaneView())
+        view->SetCurrentCanvas(pageIndex < 0 ? 0 : pageIndex);
+    const QString name = m_strDocumentPath.isEmpty() ? QString() : QFileInfo(m_strDocumentPath).fileName();
+    SetWindowText(
+        name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
+    SendMenuStateRefresh();
+}
+
+void CMainFrame::PlaceMaximized()
+{
+    const std::vector<MonitorArea> monitors = EnumMonitors();
+    ModifyStyle(WS_CAPTION, 0);
+    if (monitors.empty()) {
+        MessageBox(nullptr, localText(u"CMainFrame", u"NoMonitor", u"No Monitor"), QStringLiteral("boardapp"),
+            MB_OK);
+    } else if (const std::optional<RECT> area = MaximizedFrameArea(monitors, GetCursorPos())) {
+        MoveWindow(*area);
+    }
+    m_bWindowed = 0;
+    if (!IsWindowVisible())
+        ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::OnDisplayChange()
+{
+    if (!GetWidget())
+        return;
+    if (m_bDesktopMode) {
+        const SIZE screen = GetScreenSize();
+        MoveWindow(0, 0, screen.cx, screen.cy - 5);
+        if (IPaneView* view = GetCurrentPaneView())
+            view->RedrawAll();
+        return;
+    }
+    if (IsWindowVisible() && GetWidget()->isMaximized())
+        PlaceMaximized();
+}
+
+void CMainFrame::SetDesktopMode(bool on)
+{
+    if (bool(m_bDesktopMode) == on)
+        return;
+    if (on) {
+        if (!IsVoteRunning()) {
+            m_nSavedLayout = m_nLayout;
+            if (m_nLayout != kSingleLayout)
+                OnSingleLayout();
+        }
+        m_bDesktopMode = 1;
+        s_bTransparentMode = 1;
+        if (IPaneView* view = GetCurrentPaneView())
+            view->DropScrollRange();
+        ApplyDesktopLook(true);
+    } else {
+        if (!IsVoteRunning() && m_nSavedLayout != kSingleLayout)
+            SwitchLayout(m_nSavedLayout);
+        m_bDesktopMode = 0;
+        s_bTransparentMode = 0;
+        ApplyDesktopLook(false);
+    }
+    if (IPaneView* view = GetCurrentPaneView())
+        view->RedrawAll();
+}
+
+void CMainFrame::ApplyDesktopLook(bool on)
+{
+    const SIZE screen = GetScreenSize();
+    if (on) {
+        MoveWindow(0, 0, screen.cx, screen.cy);
+        m_bSecondDesktop = 1;
+        // Without a compositor the layer would show opaque anyway; it then stays a full-screen
+        // white board, which still takes the pen.
+        if (IsTranslucencyAvailable()) {
+            ModifyStyleEx(0, WS_EX_LAYERED);
+            SetLayeredWindowAttributes(0, 1, LWA_ALPHA);
+        }
+        ModifyStyle(WS_CAPTION, 0);
+        ShowWindow(SW_SHOWMAXIMIZED);
+        MoveWindow(0, 0, screen.cx, screen.cy - 5);
+        return;
+    }
+    m_bSecondDesktop = 0;
+    ModifyStyleEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, 0);
+    ModifyStyle(0, WS_CAPTION);
+    Invalidate();
+}
+
+void CMainFrame::SendMenuStateRefresh()
+{
+    if (CWnd* panel = findMenuPanel())
+        panel->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
+}
+
+void CMainFrame::OnImageReceived(void*, int)
+{
+    // Scanned pictures go to the whiteboard view, which is not here yet.
 }

@@ -1,31 +1,113 @@
 #pragma once
-// The main frame of the first document: a plain board-coloured window until the frame with
-// its panes and views takes its place. Closing it ends the program.
+// The main frame of one whiteboard document: its client area holds the views of the current
+// split layout in the main column, and it carries the document's window states (maximised on
+// the monitor under the cursor, restored with a caption) and desktop mode, where it turns
+// into an almost invisible full-screen layer over the desktop.
 
 #include "platform/ui/CWnd.h"
+#include "whiteboard/shell/frame/SplitLayoutWnd.h"
+
+#include <functional>
+#include <memory>
 
 class CQuorNoteApp;
+class IPaneDocument;
+class IPaneView;
+class QObject;
 
-class CMainFrame : public CWnd {
+// What a scanner source hands the frame; the scanner subsystem fills it in.
+class CTwain {
+public:
+    virtual ~CTwain() = default;
+    // Every picture is accepted.
+    virtual bool ShouldAcceptImage() { return true; }
+    // A scanned picture as a DIB (ownership passes to the view that inserts it).
+    virtual void OnImageReceived(void* dib, int bitsPerPixel) = 0;
+};
+
+class CMainFrame : public CWnd, public CTwain {
 public:
     static constexpr const char* kWindowClass = "QuorNoteMainFrame";
 
     explicit CMainFrame(CQuorNoteApp& app);
+    ~CMainFrame() override;
 
-    // Created hidden.
+    // Created hidden, with its client area.
     bool CreateFrame();
     // The path of the document the frame holds; the title shows its file name.
     void SetDocumentPath(const QString& path);
+    // The document of the panes; the views are made for it from then on.
+    void SetDocument(IPaneDocument* document);
+    void SetViewFactory(SplitLayoutWnd::ViewFactory factory);
+
+    // Panes. Null while a layout switch runs and before the client area exists.
+    IPaneView* GetPaneView(int column, int row) const;
+    IPaneView* GetCurrentPaneView() const;
+    void SetCurrentPane(int column, int row);
+    int GetLayout() const { return m_nLayout; }
+    // The layout chooser's direct way to any layout; 5 is the single view.
+    void SwitchLayout(int layout);
+    void OnSingleLayout();
+    void PrepareLayoutChange();
+    // Gives the menu panel back the place PrepareLayoutChange took it from.
+    void UndoPrepareLayoutChange();
+
+    // Desktop mode on or off; nothing when it already is.
+    void SetDesktopMode(bool on);
+    bool IsDesktopMode() const { return m_bDesktopMode != 0; }
+    // Maximised onto the work area of the monitor under the cursor (or the only one).
+    void PlaceMaximized();
+    // Screens came, went or changed size.
+    void OnDisplayChange();
+    // Tells the menu panel to refresh its button states.
+    static void SendMenuStateRefresh();
+
+    void OnImageReceived(void* dib, int bitsPerPixel) override;
 
     QString m_strDocumentPath;
+    QString m_strDefaultTitle;
     int m_bHasDocument = 0;
     // The zoom step the menu panel's step buttons went to last; 3 is 100 %.
     int8_t m_nZoomStep = 3;
+    int m_bDesktopMode = 0;
+    int m_bSecondDesktop = 0;
+    int m_bWindowed = 1;
+    int m_bPanelsMinimized = 0;
+    BYTE m_nWindowState = 0; // 2 minimised, 1 maximised, 0 normal
+    int m_bBusyDialog = 0;
+    int m_bClosing = 0;
+    // Whether a vote runs; the vote keeps the split layout through desktop mode.
+    std::function<bool()> IsVoteRunning = [] { return false; };
+    // The transparent-mode flag of the program, while desktop mode is on.
+    static inline int s_bTransparentMode = 0;
+    // Set by the menu panel while a display-mode switch from a split layout runs.
+    static inline int s_bModeSwitching = 0;
 
 protected:
+    int OnCreate() override;
+    void OnDestroy() override;
     void OnClose() override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    bool OnCreateClient();
+    void DestroyMainPane();
+    bool CreateMainPane(int layout);
+    void FitMainPane();
+    void ApplyDesktopLook(bool on);
+    void WatchWindowAndScreens();
+
     CQuorNoteApp& app_;
+    std::unique_ptr<SplitLayoutWnd> m_pMainPane;
+    SplitLayoutWnd::ViewFactory m_viewFactory;
+    IPaneDocument* m_pDocument = nullptr;
+    int m_nMainColumn = -1;
+    int m_nLayout = 5;
+    int m_nSavedLayout = 5;
+    bool m_bLayoutSwitching = false;
+    int m_nCurrentColumn = 0;
+    int m_nCurrentRow = 0;
+    RECT m_rcMenuPanel;
+    bool m_bMenuPanelMoved = false;
 };

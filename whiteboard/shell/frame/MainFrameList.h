@@ -1,0 +1,22 @@
+#pragma once
+// The open main frames in creation order; the program keeps at most 50 open.
+
+#include <cstddef>
+#include <vector>
+
+class CMainFrame;
+
+class MainFrameList {
+public:
+    static constexpr size_t kMaxFrames = 50;
+
+    static MainFrameList& Instance();
+
+    bool IsFull() const { return frames_.size() >= kMaxFrames; }
+    void Add(CMainFrame* frame) { frames_.push_back(frame); }
+    void Remove(CMainFrame* frame);
+    const std::vector<CMainFrame*>& Frames() const { return frames_; }
+
+private:
+    std::vector<CMainFrame*> frames_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// What the frame needs of a whiteboard view in one of its panes.
+
+class CWnd;
+class IPaneDocument;
+
+class IPaneView {
+public:
+    virtual ~IPaneView() = default;
+    virtual CWnd& GetWindow() = 0;
+    virtual IPaneDocument* GetDocument() const = 0;
+    // -1 while the view shows no page.
+    virtual int GetPageIndex() const = 0;
+    virtual void SetCurrentCanvas(int pageIndex) = 0;
+    // Off its page's observer list, before the view goes away.
+    virtual void DetachFromPage() = 0;
+    // The page shown has a background picture, which desktop mode cannot keep.
+    virtual bool PageHasBackgroundPicture() const = 0;
+    // White, see-through background: deletes the background picture.
+    virtual void ClearPageBackground() = 0;
+    // Desktop mode has no scrolling: the scroll range goes, the view redraws in full.
+    virtual void DropScrollRange() = 0;
+    virtual void RedrawAll() = 0;
+};
