@@ -1,10 +1,7 @@
 #include "platform/hid/UinputInput.h"
 
-#include <cstring>
-#include <fcntl.h>
 #include <linux/uinput.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace hid {
 
@@ -44,48 +41,18 @@ std::optional<WORD> LinuxKeyOf(WORD virtualKey)
     return std::nullopt;
 }
 
-UinputInput::~UinputInput()
-{
-    if (fd_)
-        ioctl(fd_.get(), UI_DEV_DESTROY);
-}
-
 bool UinputInput::EnsureDevice()
 {
-    if (fd_)
-        return true;
-    if (failed_)
-        return false;
-    failed_ = true;
-    UniqueFd device(open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!device)
-        return false;
-    const int fd = device.get();
-    bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) == 0 && ioctl(fd, UI_SET_EVBIT, EV_REL) == 0
-        && ioctl(fd, UI_SET_RELBIT, REL_X) == 0 && ioctl(fd, UI_SET_RELBIT, REL_Y) == 0;
-    for (int button : {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE})
-        ok = ok && ioctl(fd, UI_SET_KEYBIT, button) == 0;
-    for (WORD virtualKey = 0; virtualKey < 0x100; ++virtualKey)
-        if (const auto key = LinuxKeyOf(virtualKey))
-            ok = ok && ioctl(fd, UI_SET_KEYBIT, int(*key)) == 0;
-    uinput_setup setup{};
-    setup.id.bustype = BUS_VIRTUAL;
-    std::strncpy(setup.name, "suite pen keys", UINPUT_MAX_NAME_SIZE - 1);
-    ok = ok && ioctl(fd, UI_DEV_SETUP, &setup) == 0 && ioctl(fd, UI_DEV_CREATE) == 0;
-    if (!ok)
-        return false;
-    fd_ = std::move(device);
-    failed_ = false;
-    return true;
-}
-
-bool UinputInput::Emit(WORD type, WORD code, int value)
-{
-    input_event event{};
-    event.type = type;
-    event.code = code;
-    event.value = value;
-    return write(fd_.get(), &event, sizeof event) == ssize_t(sizeof event);
+    return device_.Ensure("suite pen keys", [](int fd) {
+        bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) == 0 && ioctl(fd, UI_SET_EVBIT, EV_REL) == 0
+            && ioctl(fd, UI_SET_RELBIT, REL_X) == 0 && ioctl(fd, UI_SET_RELBIT, REL_Y) == 0;
+        for (int button : {BTN_LEFT, BTN_RIGHT, BTN_MIDDLE})
+            ok = ok && ioctl(fd, UI_SET_KEYBIT, button) == 0;
+        for (WORD virtualKey = 0; virtualKey < 0x100; ++virtualKey)
+            if (const auto key = LinuxKeyOf(virtualKey))
+                ok = ok && ioctl(fd, UI_SET_KEYBIT, int(*key)) == 0;
+        return ok;
+    });
 }
 
 bool UinputInput::Inject(const INPUT& input)

@@ -3,8 +3,8 @@
 // is made on the first input; without access to /dev/uinput every input is refused (0). Keys
 // without a Linux counterpart are refused one by one.
 
-#include "platform/base/UniqueFd.h"
 #include "platform/hid/InputInjector.h"
+#include "platform/hid/UinputDevice.h"
 
 #include <mutex>
 #include <optional>
@@ -16,21 +16,15 @@ std::optional<WORD> LinuxKeyOf(WORD virtualKey);
 
 class UinputInput : public InputInjector {
 public:
-    UinputInput() = default;
-    ~UinputInput() override;
-    UinputInput(const UinputInput&) = delete;
-    UinputInput& operator=(const UinputInput&) = delete;
-
     UINT SendInput(std::span<const INPUT> inputs) override;
 
 private:
     bool EnsureDevice();
-    bool Emit(WORD type, WORD code, int value);
+    bool Emit(WORD type, WORD code, int value) { return device_.Emit(type, code, value); }
     bool Inject(const INPUT& input);
 
     std::mutex mutex_;
-    UniqueFd fd_;
-    bool failed_ = false;
+    UinputDevice device_;
 };
 
 } // namespace hid

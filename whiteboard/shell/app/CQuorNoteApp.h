@@ -174,6 +174,7 @@ private:
     void CreateDocumentsFolder();
     bool WriteLangPath();
     void HidePanels(bool keepMenu);
+    void ShowVisiblePanels(int command);
     void StoreToolWindowTitles();
     StartResult CheckSingleInstance(const QStringList& arguments);
     void ReadInstallFolder();

@@ -54,26 +54,25 @@ void CQuorNoteApp::RestoreFloatingPanels()
     m_hiddenPanels.clear();
 }
 
-void CQuorNoteApp::MinimizeFloatingPanels()
+void CQuorNoteApp::ShowVisiblePanels(int command)
 {
     m_minimizedPanels.clear();
     for (CWnd* panel : m_floatingPanels) {
         if (panel->GetSafeHwnd() && panel->IsWindowVisible()) {
             m_minimizedPanels.push_back(panel);
-            panel->ShowWindow(SW_SHOWMINIMIZED);
+            panel->ShowWindow(command);
         }
     }
 }
 
+void CQuorNoteApp::MinimizeFloatingPanels()
+{
+    ShowVisiblePanels(SW_SHOWMINIMIZED);
+}
+
 void CQuorNoteApp::ShowFloatingPanelsNormal()
 {
-    m_minimizedPanels.clear();
-    for (CWnd* panel : m_floatingPanels) {
-        if (panel->GetSafeHwnd() && panel->IsWindowVisible()) {
-            m_minimizedPanels.push_back(panel);
-            panel->ShowWindow(SW_SHOWNORMAL);
-        }
-    }
+    ShowVisiblePanels(SW_SHOWNORMAL);
 }
 
 void CQuorNoteApp::OpenButtonSettings()
