@@ -1,8 +1,10 @@
 // The language switch of a started whiteboard: the registry value, LangPath.ini, the menu
-// panel's texts and the companion windows told; and the write probe of a chosen folder.
+// panel's texts and the companion windows told; the floating panels hidden and restored as a
+// group; and the write probe of a chosen folder.
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/settings/Registry.h"
+#include "platform/ui/CWnd.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/WritableFolder.h"
@@ -147,6 +149,28 @@ TEST_F(LanguageSwitchTest, ALangPathThatCannotBeWrittenStillSwitchesThisProgramA
     EXPECT_EQ(services_->reloads, 1);
     EXPECT_NE(app_->GetMenuDialog()->m_btnSetting.m_strCaption, "stale");
     EXPECT_THAT(fileText(root_ / "boxes"), HasSubstr("LangPath.ini could not be written"));
+}
+
+TEST_F(LanguageSwitchTest, OnlyThePanelsHiddenByTheGroupComeBack)
+{
+    Start();
+    CWnd shown;
+    CWnd closed;
+    for (CWnd* panel : {&shown, &closed}) {
+        ASSERT_TRUE(
+            panel->CreateEx(0, QStringLiteral("Panel"), QString(), WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+        app_->RegisterFloatingPanel(panel);
+    }
+    shown.ShowWindow(SW_SHOWNA);
+    app_->HideFloatingPanels();
+    EXPECT_FALSE(shown.IsWindowVisible());
+    app_->RestoreFloatingPanels();
+    EXPECT_TRUE(shown.IsWindowVisible());
+    EXPECT_FALSE(closed.IsWindowVisible()) << "it was not shown before";
+    app_->RestoreFloatingPanels();
+    EXPECT_FALSE(closed.IsWindowVisible());
+    shown.DestroyWindow();
+    closed.DestroyWindow();
 }
 
 TEST_F(LanguageSwitchTest, TheFolderProbeNeverTouchesAnExistingFile)
