@@ -1,51 +1,17 @@
 #include "platform/hid/UinputPointer.h"
 
-#include <cstring>
-#include <fcntl.h>
 #include <linux/uinput.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace hid {
 
-UinputPointer::~UinputPointer()
-{
-    if (fd_)
-        ioctl(fd_.get(), UI_DEV_DESTROY);
-}
-
 bool UinputPointer::EnsureDevice()
 {
-    if (fd_)
-        return true;
-    if (failed_)
-        return false;
-    failed_ = true;
-    UniqueFd device(open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!device)
-        return false;
-    const int fd = device.get();
-    bool ok = ioctl(fd, UI_SET_EVBIT, EV_KEY) == 0 && ioctl(fd, UI_SET_KEYBIT, BTN_LEFT) == 0
-        && ioctl(fd, UI_SET_KEYBIT, BTN_RIGHT) == 0 && ioctl(fd, UI_SET_EVBIT, EV_REL) == 0
-        && ioctl(fd, UI_SET_RELBIT, REL_X) == 0 && ioctl(fd, UI_SET_RELBIT, REL_Y) == 0;
-    uinput_setup setup{};
-    setup.id.bustype = BUS_VIRTUAL;
-    std::strncpy(setup.name, "suite pen pointer", UINPUT_MAX_NAME_SIZE - 1);
-    ok = ok && ioctl(fd, UI_DEV_SETUP, &setup) == 0 && ioctl(fd, UI_DEV_CREATE) == 0;
-    if (!ok)
-        return false;
-    fd_ = std::move(device);
-    failed_ = false;
-    return true;
-}
-
-bool UinputPointer::Emit(WORD type, WORD code, int value)
-{
-    input_event event{};
-    event.type = type;
-    event.code = code;
-    event.value = value;
-    return write(fd_.get(), &event, sizeof event) == ssize_t(sizeof event);
+    return device_.Ensure("suite pen pointer", [](int fd) {
+        return ioctl(fd, UI_SET_EVBIT, EV_KEY) == 0 && ioctl(fd, UI_SET_KEYBIT, BTN_LEFT) == 0
+            && ioctl(fd, UI_SET_KEYBIT, BTN_RIGHT) == 0 && ioctl(fd, UI_SET_EVBIT, EV_REL) == 0
+            && ioctl(fd, UI_SET_RELBIT, REL_X) == 0 && ioctl(fd, UI_SET_RELBIT, REL_Y) == 0;
+    });
 }
 
 bool UinputPointer::SendMouseInput(const MOUSEINPUT& input)

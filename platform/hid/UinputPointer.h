@@ -2,8 +2,8 @@
 // Pointer injection through a virtual relative mouse made with uinput. The device is made on
 // the first input; without access to /dev/uinput every input is refused (false).
 
-#include "platform/base/UniqueFd.h"
 #include "platform/hid/PointerInjector.h"
+#include "platform/hid/UinputDevice.h"
 
 #include <mutex>
 
@@ -11,20 +11,14 @@ namespace hid {
 
 class UinputPointer : public PointerInjector {
 public:
-    UinputPointer() = default;
-    ~UinputPointer() override;
-    UinputPointer(const UinputPointer&) = delete;
-    UinputPointer& operator=(const UinputPointer&) = delete;
-
     bool SendMouseInput(const MOUSEINPUT& input) override;
 
 private:
     bool EnsureDevice();
-    bool Emit(WORD type, WORD code, int value);
+    bool Emit(WORD type, WORD code, int value) { return device_.Emit(type, code, value); }
 
     std::mutex mutex_;
-    UniqueFd fd_;
-    bool failed_ = false;
+    UinputDevice device_;
 };
 
 } // namespace hid

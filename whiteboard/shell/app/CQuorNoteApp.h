@@ -33,10 +33,12 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class CMainFrame;
 class CameraFramePath;
 class LiveImageHost;
+class CWnd;
 class CMenuDialog;
 class NamedMutex;
 class ZynDocCamController;
@@ -94,6 +96,25 @@ public:
     bool OpenDocumentByPath(const QString& path);
     // The main frame was closed by the user: the program ends.
     void OnMainFrameClosed();
+
+    // The language switch at run time: the registry value, the string file, LangPath.ini,
+    // every panel's texts and the companion programs told. False when the registry value
+    // could not be set (then nothing changed).
+    bool SwitchLanguage(uint64_t languageId);
+
+    // The floating panels, registered once at start, hidden, minimised and restored as a group.
+    void RegisterFloatingPanel(CWnd* panel) { m_floatingPanels.push_back(panel); }
+    void HideFloatingPanels();
+    void HidePanelsExceptMenu();
+    void RestoreFloatingPanels();
+    void MinimizeFloatingPanels();
+    void ShowFloatingPanelsNormal();
+
+    // The pen tool programs, found by their window titles.
+    void OpenButtonSettings();
+    void OpenPointerSpeedSettings(int pointerSpeedLevel);
+    void NotifyPenToolsLanguage();
+    void ClosePenToolWindows();
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
@@ -158,7 +179,9 @@ private:
     StartResult RunStartUpSteps(const QStringList& arguments);
     void ChooseLanguage();
     void CreateDocumentsFolder();
-    void WriteLangPath();
+    bool WriteLangPath();
+    void HidePanels(bool keepMenu);
+    void ShowVisiblePanels(int command);
     void StoreToolWindowTitles();
     StartResult CheckSingleInstance(const QStringList& arguments);
     void ReadInstallFolder();
@@ -177,6 +200,9 @@ private:
     std::unique_ptr<NamedMutex> m_hMutex;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::vector<CWnd*> m_floatingPanels;
+    std::vector<CWnd*> m_hiddenPanels;
+    std::vector<CWnd*> m_minimizedPanels;
     std::unique_ptr<LiveImageHost> m_pLiveImageHost;
     // Last: its destructor waits for a frame in progress, which uses the locks above.
     std::unique_ptr<CameraFramePath> m_pLiveImage;

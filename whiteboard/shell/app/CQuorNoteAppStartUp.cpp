@@ -121,13 +121,14 @@ void CQuorNoteApp::CreateDocumentsFolder()
     createFolder(m_strDocumentsFolder);
 }
 
-void CQuorNoteApp::WriteLangPath()
+bool CQuorNoteApp::WriteLangPath()
 {
     // UTF-8, so that companion programs read a folder with any letters as it is.
     const std::string path = utf16ToUtf8(zynGetiniFileName());
-    if (!writeFileAtomically(m_strDocumentsFolder / "LangPath.ini", path))
-        std::fprintf(
-            stderr, "boardapp: could not write %s\n", (m_strDocumentsFolder / "LangPath.ini").c_str());
+    if (writeFileAtomically(m_strDocumentsFolder / "LangPath.ini", path))
+        return true;
+    std::fprintf(stderr, "boardapp: could not write %s\n", (m_strDocumentsFolder / "LangPath.ini").c_str());
+    return false;
 }
 
 void CQuorNoteApp::StoreToolWindowTitles()

@@ -64,3 +64,8 @@ void PendingShellServices::ShowWelcomeDialog()
 {
     notBuilt("the welcome dialog");
 }
+
+void PendingShellServices::ReloadPanelTexts()
+{
+    notBuilt("reloading the other panels' texts");
+}

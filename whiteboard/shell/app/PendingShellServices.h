@@ -18,4 +18,5 @@ public:
     void ShowAnnotationRecordPanel() override;
     void SelectCameraTool() override;
     void ShowWelcomeDialog() override;
+    void ReloadPanelTexts() override;
 };

@@ -26,4 +26,8 @@ public:
 
     // The welcome dialog, shown when the flag file asks for it.
     virtual void ShowWelcomeDialog() = 0;
+
+    // After a language switch: every panel but the menu panel reloads its texts, in the
+    // order the switch fixes.
+    virtual void ReloadPanelTexts() { }
 };

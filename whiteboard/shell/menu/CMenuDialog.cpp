@@ -8,6 +8,7 @@
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
 #include "whiteboard/shell/menu/MenuPanelLayout.h"
+#include "whiteboard/shell/menu/MenuPanelPeers.h"
 #include "whiteboard/shell/menu/PanelMenu.h"
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
 
@@ -68,13 +69,20 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     : CLxBaseDialog(menuTemplate())
     , app_(app)
     , m_pBoard(std::move(board))
+    , m_pPeers(std::make_unique<PendingMenuPanelPeers>())
 {
     m_nSnapMode = 3;
-    SetCopyDataBound(kCopyDataBufferBytes);
+    // One byte over the buffer, so that a payload too long for it is told from one that fits.
+    SetCopyDataBound(kCopyDataBufferBytes + 1);
     AddHandlers();
 }
 
 CMenuDialog::~CMenuDialog() = default;
+
+void CMenuDialog::SetPeers(std::unique_ptr<MenuPanelPeers> peers)
+{
+    m_pPeers = std::move(peers);
+}
 
 bool CMenuDialog::CreatePanel()
 {
@@ -153,6 +161,7 @@ BOOL CMenuDialog::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
     m_bTeacherPenSeen = 0;
+    g_nPointerSpeedLevel = -1;
     // The pen-button functions and media keys keep their defaults until their settings
     // files are read by the pen-button settings.
     const QString install = QString::fromStdU16String(app_.m_strInstallFolder.u16string());
@@ -237,6 +246,10 @@ BOOL CMenuDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         OnWindowItem(id);
         return TRUE;
     }
+    if (id >= MenuId::LanguageFirst && id <= MenuId::LanguageLast) {
+        OnLanguage(id);
+        return TRUE;
+    }
     if (CLxBaseDialog::OnCommand(wParam, lParam))
         return TRUE;
     if (id == IDOK || id == IDCANCEL)
@@ -249,6 +262,7 @@ void CMenuDialog::OnTimer(UINT_PTR id)
 {
     if (id == kTeacherPenTimer && m_bTeacherPenSeen)
         m_bTeacherPenSeen = 0;
+    g_nPointerSpeedLevel = -1;
 }
 
 void CMenuDialog::OnDestroy()
@@ -256,20 +270,4 @@ void CMenuDialog::OnDestroy()
     KillTimer(kTeacherPenTimer);
     m_pBoard->OnReceiverLost();
     CLxBaseDialog::OnDestroy();
-}
-
-BOOL CMenuDialog::OnCopyData(CWnd*, const COPYDATASTRUCT* data)
-{
-    if (app_.m_bClosing)
-        return TRUE;
-    if (!data || data->dwData != 0 || data->cbData == 0 || !data->lpData)
-        return FALSE;
-    // The window layer has cut the payload at our buffer already.
-    const std::span<const BYTE> payload(
-        static_cast<const BYTE*>(data->lpData), std::min<size_t>(data->cbData, kCopyDataBufferBytes));
-    const QString path = DocumentPathFromPayload(payload);
-    if (!IsReadableFile(path))
-        return FALSE;
-    app_.OpenDocumentByPath(path);
-    return BOOL(Default());
 }

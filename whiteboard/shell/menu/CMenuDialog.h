@@ -20,15 +20,34 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 class CMyMenu;
 class CQuorNoteApp;
 class MenuPanelBoard;
+class MenuPanelPeers;
+enum class VideoPanelCommand;
+namespace hid {
+class InputInjector;
+}
+
+// The teacher pen's pointer-speed level 1 to 3, or -1 while unknown; the receiver thread sets
+// it from the pen's reports.
+extern std::atomic<int> g_nPointerSpeedLevel;
 
 // The pen-receiver thread's reports for the vote tool.
 inline constexpr UINT WM_RECEIVER_REPORT = 9023;
 // The vote tool's group-voting step, posted by its timer.
 inline constexpr UINT ID_GROUP_VOTING_TICK = 8182;
+
+// The data field of the copy-data messages the panel takes from other processes.
+inline constexpr ULONG_PTR COPYDATA_PEN_TOOLS_LANGUAGE = 3;
+inline constexpr ULONG_PTR COPYDATA_SIX_VALUES = 6;
+inline constexpr ULONG_PTR COPYDATA_POINTER_SPEED = 123;
+inline constexpr ULONG_PTR COPYDATA_CLASS_DB_CHANGED = 168;
+inline constexpr ULONG_PTR COPYDATA_DATABASE_RELEASED = 222;
+inline constexpr ULONG_PTR COPYDATA_LANGUAGE_CHANGED = 475;
+inline constexpr ULONG_PTR COPYDATA_CLASSES_CHANGED = 1000;
 
 class CMenuDialog : public CLxBaseDialog {
 public:
@@ -43,6 +62,22 @@ public:
     bool CreatePanel();
     void ReloadTexts();
     MenuPanelBoard& Board() const { return *m_pBoard; }
+    MenuPanelPeers& Peers() const { return *m_pPeers; }
+    void SetPeers(std::unique_ptr<MenuPanelPeers> peers);
+    // Where the pen buttons' key strokes and mouse buttons go; the uinput device unless set.
+    void SetInputInjector(hid::InputInjector* injector) { m_pInjector = injector; }
+
+    // The pen buttons, called on the pen-receiver thread: a clicked button of the first pen
+    // model (one bit of 0x02 to 0x40 picks the slot), and a button event 1 to 3 of the
+    // second. The presentation key answers the number of records injected, or 1 for an
+    // unknown event.
+    void DoPenButtonFunction(int code);
+    UINT SendPresentationKey(int event);
+
+    // The Language entries of the Setting menu.
+    void OnLanguage(UINT id);
+    void OnPrevPage();
+    void OnNextPage();
 
     // The one zoom path of the board: the page's zoom factor (1.0 = 100 %), keeping the page
     // point at the centre of the view where it was.
@@ -105,7 +140,12 @@ public:
     // Set by the pen-receiver thread when the teacher pen reports its battery.
     std::atomic<int> m_bTeacherPenSeen{0};
 
+    // A slide show started by a pen button ends with the next press, one flag for each pen model.
+    std::atomic<int> m_bSlideShowStarted{0};
+    std::atomic<int> m_bPresentationShowStarted{0};
+
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     void DoDataExchange() override;
@@ -126,7 +166,24 @@ private:
     // To the step the index function picks from the view's zoom.
     void StepZoom(int (*stepIndex)(int percent));
     void AddHandlers();
+    // The inter-process entry: numeric codes, then the texts and a handed document.
+    void SetPenButtonFunctions(std::span<const BYTE> payload);
+    void SetPointerSpeedLevel(std::span<const BYTE> payload);
+    bool ReloadClassDatabasePath();
+    void OnDatabaseReleased();
+    BOOL OnTextCommand(std::span<const BYTE> payload);
+    BOOL InsertHandedFile(const QString& path, bool video);
+    // The pen buttons' input shapes.
+    hid::InputInjector& Injector();
+    UINT TapKey(WORD key);
+    UINT CtrlShiftChord(WORD key);
+    UINT MousePair(DWORD first, DWORD second);
+    UINT ToggleSlideShow(std::atomic<int>& started);
+    void RunVideoPanel(VideoPanelCommand command);
+    void CyclePointerSpeed();
 
     CQuorNoteApp& app_;
     std::unique_ptr<MenuPanelBoard> m_pBoard;
+    std::unique_ptr<MenuPanelPeers> m_pPeers;
+    hid::InputInjector* m_pInjector = nullptr;
 };

@@ -12,6 +12,8 @@ inline constexpr UINT New = 57600, Open = 57601, Close = 4035, Save = 57603, Sav
 inline constexpr UINT RecentPlaceholderFirst = 4031;
 inline constexpr UINT RecentFileFirst = 9101, RecentFileLast = 9104;
 inline constexpr UINT WindowItemFirst = 9001, WindowItemLast = 9100;
+// Setting's Language entries, Dutch to Simplified Chinese.
+inline constexpr UINT LanguageFirst = 4082, LanguageLast = 4101;
 
 // Edit
 inline constexpr UINT Undo = 57643, Redo = 57644, Clone = 650, InfiniteCloneOn = 4004,

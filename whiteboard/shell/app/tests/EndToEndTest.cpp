@@ -153,6 +153,44 @@ TEST_F(BoardAppTest, TheHandedPathIsUtf8WithoutTerminatorAndAPathlessStartMeetsT
     EXPECT_EQ(Boxes(), "boardapp\tAnother copy of the whiteboard is still running.\n");
 }
 
+TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
+{
+    auto app = StartRunning();
+    const auto panel = FindWindowEndpoint(u"CMenuDialog", u"boardapp");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(writeFileAtomically(root_ / "shot.jpg", "picture"));
+    const std::string picture = (root_ / "shot.jpg").string();
+    const auto send = [&](uint64_t code, const std::string& text) {
+        return SendCopyData(
+            *panel, code, std::span(reinterpret_cast<const BYTE*>(text.data()), text.size()), kTimeoutMs);
+    };
+    struct Case {
+        uint64_t code;
+        std::string payload;
+        std::string note; // empty: refused with 0 and nothing said
+    };
+    const std::string zero(1, '\0');
+    const Case cases[] = {
+        {0, "office" + zero, "normal mode"}, {0, "capture" + zero, "the capture panel"},
+        {0, "record" + zero, "the annotation record panel"},
+        {0, "LxControlOpen" + zero, "receiver command 9037"},
+        {0, "LxControlClose" + zero, "receiver command 9036"},
+        {0, "capture3 " + picture + zero, "inserting a picture (" + picture + ")"},
+        {1000, "", "reloading the classes"}, {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
+        {0, "office" + std::string(300, '\0'), ""}, // over the buffer
+    };
+    for (const Case& c : cases) {
+        const auto answer = send(c.code, c.payload);
+        ASSERT_TRUE(answer) << c.payload;
+        if (c.note.empty())
+            EXPECT_EQ(*answer, 0) << c.payload;
+        else
+            EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + c.note + " is not built yet\n"));
+    }
+    EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+}
+
 struct StartModeCase {
     const char* name;
     std::vector<std::string> arguments;

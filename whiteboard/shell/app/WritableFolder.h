@@ -1,0 +1,15 @@
+#pragma once
+// A folder the user chooses for files the whiteboard will write there, with its write
+// access tried first.
+
+#include <QString>
+
+class CWnd;
+
+// Whether a file can be made in the folder. The trial file has a fresh name of its own and is
+// removed again, so no file of the folder is ever touched.
+bool IsFolderWritable(const QString& folder);
+
+// Shows the folder chooser ("Choose the path"); the chosen folder into path. Returns the
+// path's length when it is writable; 0 when cancelled, or after the access warning.
+int ChooseWritableFolder(CWnd* owner, QString& path);

@@ -1,0 +1,195 @@
+// The language switch of a started whiteboard: the registry value, LangPath.ini, the menu
+// panel's texts and the companion windows told; the floating panels hidden and restored as a
+// group; and the write probe of a chosen folder.
+#include "platform/base/AtomicFile.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/settings/Registry.h"
+#include "platform/ui/CWnd.h"
+#include "support/strings/Langtable.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/WritableFolder.h"
+#include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <QString>
+#include <atomic>
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+class Services : public ShellServices {
+public:
+    int reloads = 0;
+    bool OpenDocumentFile(const QString&) override { return true; }
+    void NewDocument() override { }
+    void EnterDesktopMode() override { }
+    void RefreshToolPanels() override { }
+    void ShowRegionCapture() override { }
+    void InsertScreenImage(bool) override { }
+    void InsertPictureFile(const QString&) override { }
+    void InsertVideoFile(const QString&) override { }
+    void ShowAnnotationRecordPanel() override { }
+    void SelectCameraTool() override { }
+    void ShowWelcomeDialog() override { }
+    void ReloadPanelTexts() override { ++reloads; }
+};
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::string bytes;
+    return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
+}
+
+class LanguageSwitchTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
+        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        Set("SUITE_LANGID", "0x0C09");
+        previousFolder_ = std::filesystem::current_path();
+    }
+    void TearDown() override
+    {
+        if (app_)
+            app_->ExitInstance();
+        app_.reset();
+        std::filesystem::current_path(previousFolder_);
+        AppFixture::TearDown();
+    }
+    void Start()
+    {
+        auto services = std::make_unique<Services>();
+        services_ = services.get();
+        app_ = std::make_unique<CQuorNoteApp>(std::move(services));
+        ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
+    }
+    void Choose(UINT command) { app_->GetMenuDialog()->SendMessage(WM_COMMAND, command, 0); }
+    std::optional<std::pair<DWORD, uint64_t>> Stored()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_READ, &key)
+            != ERROR_SUCCESS)
+            return std::nullopt;
+        DWORD type = 0;
+        uint64_t value = 0;
+        DWORD size = sizeof value;
+        const LONG result
+            = RegQueryValueExW(key, u"Language2", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+        RegCloseKey(key);
+        if (result != ERROR_SUCCESS)
+            return std::nullopt;
+        return std::pair{type, value};
+    }
+    std::string LangPath() { return fileText(Documents() / "LangPath.ini"); }
+
+    std::unique_ptr<CQuorNoteApp> app_;
+    Services* services_ = nullptr;
+    std::filesystem::path previousFolder_;
+};
+
+TEST_F(LanguageSwitchTest, ASwitchStoresTheLanguagePicksItsFileAndReloadsThePanels)
+{
+    const DWORD english = 0x0C09;
+    SetGeneralValue(u"Language2", REG_DWORD, &english, 4);
+    Start();
+    std::atomic<int> told{0};
+    WindowEndpoint viewer(
+        u"Camviewer", u"Camviewer", 16,
+        [&](const IpcMessage& message) {
+            told += message.message == WM_COPYDATA && message.lParam == LPARAM(COPYDATA_LANGUAGE_CHANGED);
+            return LRESULT(0);
+        },
+        [](IpcMessage) {});
+    app_->GetMenuDialog()->m_btnSetting.SetCaption(QStringLiteral("stale"));
+
+    Choose(4088); // English UK
+    EXPECT_EQ(Stored(), (std::pair<DWORD, uint64_t>{REG_QWORD, 0x0809})) << "the DWORD becomes a QWORD";
+    EXPECT_EQ(app_->m_nLanguageId, 0x0809u);
+    EXPECT_THAT(LangPath(), EndsWith("/Language/ZOdovedo_enUK.ini"));
+    EXPECT_NE(app_->GetMenuDialog()->m_btnSetting.m_strCaption, "stale") << "the panel read its texts again";
+    EXPECT_EQ(services_->reloads, 1);
+    EXPECT_EQ(told, 1);
+
+    // Simplified Chinese and Spanish: the table's rows, whatever files the image holds.
+    Choose(4101);
+    EXPECT_THAT(LangPath(), EndsWith("/Language/ZOdovedo_en.ini"));
+    Choose(4098);
+    EXPECT_THAT(LangPath(), EndsWith("/Language/ZOdovedo_spa.ini"));
+    EXPECT_EQ(fileText(root_ / "boxes"), "<missing>");
+}
+
+TEST_F(LanguageSwitchTest, WithoutTheRegistryValueTheSwitchIsRefusedAndNothingChanges)
+{
+    Start();
+    const std::string before = LangPath();
+    Choose(4088);
+    EXPECT_EQ(Stored(), std::nullopt);
+    EXPECT_EQ(LangPath(), before);
+    EXPECT_EQ(services_->reloads, 0);
+    EXPECT_THAT(fileText(root_ / "boxes"), HasSubstr("Setting language did not success!"));
+}
+
+TEST_F(LanguageSwitchTest, ALangPathThatCannotBeWrittenStillSwitchesThisProgramAndSaysSo)
+{
+    const uint64_t english = 0x0C09;
+    SetGeneralValue(u"Language2", REG_QWORD, &english, 8);
+    Start();
+    app_->GetMenuDialog()->m_btnSetting.SetCaption(QStringLiteral("stale"));
+    std::filesystem::remove(Documents() / "LangPath.ini");
+    std::filesystem::create_directory(Documents() / "LangPath.ini");
+    Choose(4087); // English US
+    EXPECT_EQ(app_->m_nLanguageId, 0x0409u);
+    EXPECT_EQ(services_->reloads, 1);
+    EXPECT_NE(app_->GetMenuDialog()->m_btnSetting.m_strCaption, "stale");
+    EXPECT_THAT(fileText(root_ / "boxes"), HasSubstr("LangPath.ini could not be written"));
+}
+
+TEST_F(LanguageSwitchTest, OnlyThePanelsHiddenByTheGroupComeBack)
+{
+    Start();
+    CWnd shown;
+    CWnd closed;
+    for (CWnd* panel : {&shown, &closed}) {
+        ASSERT_TRUE(
+            panel->CreateEx(0, QStringLiteral("Panel"), QString(), WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+        app_->RegisterFloatingPanel(panel);
+    }
+    shown.ShowWindow(SW_SHOWNA);
+    app_->HideFloatingPanels();
+    EXPECT_FALSE(shown.IsWindowVisible());
+    app_->RestoreFloatingPanels();
+    EXPECT_TRUE(shown.IsWindowVisible());
+    EXPECT_FALSE(closed.IsWindowVisible()) << "it was not shown before";
+    app_->RestoreFloatingPanels();
+    EXPECT_FALSE(closed.IsWindowVisible());
+    shown.DestroyWindow();
+    closed.DestroyWindow();
+}
+
+TEST_F(LanguageSwitchTest, TheFolderProbeNeverTouchesAnExistingFile)
+{
+    const auto folder = root_ / "chosen";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(writeFileAtomically(folder / "text.txt", "the user's own"));
+    EXPECT_TRUE(IsFolderWritable(QString::fromStdString(folder.string())));
+    EXPECT_EQ(fileText(folder / "text.txt"), "the user's own");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "the trial file is gone";
+
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(IsFolderWritable(QString::fromStdString(folder.string())));
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(IsFolderWritable(QString::fromStdString((folder / "text.txt").string())))
+        << "a file, no folder";
+}
+
+} // namespace

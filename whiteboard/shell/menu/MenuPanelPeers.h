@@ -1,0 +1,71 @@
+#pragma once
+// What the menu panel's inter-process entry and pen buttons ask of the parts that own the pen
+// receiver, the class database, the capture and video panels and the display modes. Those
+// parts fill it in; until then PendingMenuPanelPeers answers. Every call but the receiver's
+// speed calls runs on the UI thread.
+
+#include "platform/base/WinTypes.h"
+
+#include <QString>
+
+// The pen-receiver dialog's commands: poll for the receiver again, or leave it to the tray.
+inline constexpr UINT ID_RECEIVER_RESUME = 9036;
+inline constexpr UINT ID_RECEIVER_HANDOVER = 9037;
+
+enum class VideoPanelCommand { PlayPause, Stop, VolumeUp, VolumeDown, Mute };
+
+// What the foreground application is, for the second pen model's buttons.
+enum ForegroundAppKind {
+    kForegroundOther = 0,
+    kForegroundWhiteboard = 1,
+    kForegroundOtherWhiteboard = 2,
+    kForegroundSlideShow = 3,
+    kForegroundMediaPlayer = 4,
+    kForegroundDeviceManager = 5,
+};
+
+class MenuPanelPeers {
+public:
+    virtual ~MenuPanelPeers() = default;
+
+    // Normal mode, then the transparency sub-panel hidden when it shows.
+    virtual void EnterNormalMode() = 0;
+    virtual void ShowCapturePanel() = 0;
+
+    // The pen-receiver dialog: its connection flag, its commands (a synchronous send) and the
+    // receiver's pointer speed of a pen; any thread.
+    virtual bool ReceiverConnected() = 0;
+    virtual void SendReceiverCommand(UINT id) = 0;
+    virtual int GetMouseSpeed(int pen) = 0;
+    virtual void SetMouseSpeed(int pen, int speed) = 0;
+
+    // The class database: another one was opened (path: an existing file), the open one was
+    // saved and released, or its classes and students changed.
+    virtual void OpenManagementDatabase(const QString& path) = 0;
+    virtual void ReloadManagementDatabase() = 0;
+    virtual void ClassesChanged() = 0;
+
+    // What the pen buttons act on.
+    virtual bool MediaPlayerActive() = 0;
+    virtual bool VideoPanelVisible() = 0;
+    virtual void RunVideoPanelCommand(VideoPanelCommand command) = 0;
+    virtual int ForegroundApp() = 0;
+};
+
+// What has no part to carry it out yet says so on standard error.
+class PendingMenuPanelPeers : public MenuPanelPeers {
+public:
+    void EnterNormalMode() override;
+    void ShowCapturePanel() override;
+    bool ReceiverConnected() override { return false; }
+    void SendReceiverCommand(UINT id) override;
+    int GetMouseSpeed(int) override { return 0; }
+    void SetMouseSpeed(int pen, int speed) override;
+    void OpenManagementDatabase(const QString& path) override;
+    void ReloadManagementDatabase() override;
+    void ClassesChanged() override;
+    bool MediaPlayerActive() override { return false; }
+    bool VideoPanelVisible() override { return false; }
+    void RunVideoPanelCommand(VideoPanelCommand) override { }
+    int ForegroundApp() override { return kForegroundOther; }
+};
