@@ -1,6 +1,7 @@
 #include "platform/media/MediaWriter.h"
 
 #include "platform/media/FfmpegHelpers.h"
+#include "platform/media/FfmpegSupport.h"
 #include "platform/media/RecordingRepair.h"
 
 extern "C" {
@@ -37,13 +38,6 @@ AVCodecID CodecId(VideoCodec codec)
         return AV_CODEC_ID_WMV2;
     }
     return AV_CODEC_ID_NONE;
-}
-
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
 }
 
 } // namespace
@@ -117,7 +111,7 @@ struct MediaWriter::State {
             return;
         avio_flush(io);
         if (io->error < 0) {
-            Fail("writing the file failed: " + AvError(io->error));
+            Fail("writing the file failed: " + FfmpegErrorText(io->error));
             return;
         }
         committedEnd = avio_tell(io);
@@ -130,14 +124,14 @@ struct MediaWriter::State {
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
             if (got < 0) {
-                Fail("encoding failed: " + AvError(got));
+                Fail("encoding failed: " + FfmpegErrorText(got));
                 return false;
             }
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             const int written = av_interleaved_write_frame(output, packet.get());
             if (written < 0) {
-                Fail("writing the file failed: " + AvError(written));
+                Fail("writing the file failed: " + FfmpegErrorText(written));
                 return false;
             }
             Commit();
@@ -174,7 +168,7 @@ struct MediaWriter::State {
         const int opened = avcodec_open2(c, encoder, nullptr);
         if (opened < 0) {
             Fail("the video encoder refused " + std::to_string(format.width) + " x "
-                + std::to_string(format.height) + ": " + AvError(opened));
+                + std::to_string(format.height) + ": " + FfmpegErrorText(opened));
             return false;
         }
         videoStream = avformat_new_stream(output, nullptr);
@@ -241,7 +235,7 @@ struct MediaWriter::State {
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const int opened = avcodec_open2(c, encoder, nullptr);
         if (opened < 0) {
-            Fail("the sound encoder refused the format: " + AvError(opened));
+            Fail("the sound encoder refused the format: " + FfmpegErrorText(opened));
             return false;
         }
         avcodec_parameters_from_context(audioStream->codecpar, c);
@@ -358,7 +352,7 @@ bool MediaWriter::Open(const std::filesystem::path& path, const WriterFormat& fo
         s.packet.reset(av_packet_alloc());
         const int header = avformat_write_header(s.output, nullptr);
         if (header < 0) {
-            s.Fail("the file header cannot be written: " + AvError(header));
+            s.Fail("the file header cannot be written: " + FfmpegErrorText(header));
             ok = false;
         } else {
             s.Commit();
@@ -434,7 +428,7 @@ bool MediaWriter::WriteAudio(const uint8_t* bytes, size_t length, int64_t sample
         p->flags |= AV_PKT_FLAG_KEY;
         const int written = av_interleaved_write_frame(s.output, p);
         if (written < 0) {
-            s.Fail("writing the file failed: " + AvError(written));
+            s.Fail("writing the file failed: " + FfmpegErrorText(written));
             return false;
         }
         s.nextSample = sample + samples;
@@ -466,7 +460,7 @@ bool MediaWriter::Close(std::optional<uint32_t> frameIntervalMs)
     if (!s.failed) {
         const int trailer = av_write_trailer(s.output);
         if (trailer < 0)
-            s.Fail("finishing the file failed: " + AvError(trailer));
+            s.Fail("finishing the file failed: " + FfmpegErrorText(trailer));
         else
             s.Commit();
     }

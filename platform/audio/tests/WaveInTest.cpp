@@ -13,14 +13,7 @@ namespace {
 
 WAVEFORMATEX Voice()
 {
-    WAVEFORMATEX f;
-    f.wFormatTag = WAVE_FORMAT_PCM;
-    f.nChannels = 2;
-    f.nSamplesPerSec = 8000;
-    f.wBitsPerSample = 16;
-    f.nBlockAlign = 4;
-    f.nAvgBytesPerSec = 32000;
-    return f;
+    return PcmFormat(8000, 2, 16);
 }
 
 // Takes every notice; refills each buffer until told to stop refilling.

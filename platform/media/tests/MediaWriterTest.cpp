@@ -20,14 +20,7 @@ namespace {
 
 WAVEFORMATEX StereoVoice()
 {
-    WAVEFORMATEX f;
-    f.wFormatTag = WAVE_FORMAT_PCM;
-    f.nChannels = 2;
-    f.nSamplesPerSec = 8000;
-    f.wBitsPerSample = 16;
-    f.nBlockAlign = 4;
-    f.nAvgBytesPerSec = 32000;
-    return f;
+    return PcmFormat(8000, 2, 16);
 }
 
 // A bottom-up picture whose colour moves with the frame number, with padded rows.
@@ -209,6 +202,7 @@ TEST_P(MediaWriterFormats, FileCutByAFullDiskStaysPlayable)
     EXPECT_GT(video->decodedFrames, 5);
     EXPECT_EQ(video->decodedFrames, video->packets);
     ASSERT_NE(probed.Find("audio"), nullptr);
-    if (c.container == Container::Avi) // the header's length tells a player how long it is
+    if (c.container == Container::Avi) { // the header's length tells a player how long it is
         EXPECT_NEAR(probed.duration, video->decodedFrames * 0.033, 0.1);
+    }
 }

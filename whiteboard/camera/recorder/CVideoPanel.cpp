@@ -71,13 +71,8 @@ void StretchHalftone(
 CVideoPanel::CVideoPanel(RecorderShared& shared, int sourceKind)
     : m_shared(shared)
     , m_nSourceKind(sourceKind)
+    , m_waveFormat(PcmFormat(8000, 2, 16))
 {
-    m_waveFormat.wFormatTag = WAVE_FORMAT_PCM;
-    m_waveFormat.nChannels = 2;
-    m_waveFormat.nSamplesPerSec = 8000;
-    m_waveFormat.wBitsPerSample = 16;
-    m_waveFormat.nBlockAlign = 4;
-    m_waveFormat.nAvgBytesPerSec = 32000;
 }
 
 CVideoPanel::~CVideoPanel()

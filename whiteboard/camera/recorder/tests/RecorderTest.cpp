@@ -163,36 +163,42 @@ INSTANTIATE_TEST_SUITE_P(Files, CameraRecording,
 // A paused span drops the frames offered in it and is left out of the frame interval.
 TEST_F(RecorderTest, PauseDropsFramesAndItsSpanIsLeftOutOfTheInterval)
 {
-    shared.screenFrame.Alloc(800, 600);
+    shared.screenFrame.Alloc(320, 240);
     const auto path = folder / "screen.avi";
     CVideoPanel recorder(shared, CVideoPanel::ScreenSource);
-    recorder.m_b800x600 = 1;
+    recorder.m_b320x240 = 1;
+    const DWORD start = GetTickCount();
     ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
     for (int i = 0; i < 10; ++i) {
         OfferScreenFrame(shared, recorder, i);
         Sleep(33);
     }
+    const DWORD pause = GetTickCount();
     recorder.SetPaused(true);
     const int elapsed = recorder.m_nElapsedSeconds;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 30; ++i) {
         OfferScreenFrame(shared, recorder, 100 + i);
         Sleep(33);
     }
     EXPECT_EQ(recorder.m_nElapsedSeconds, elapsed);
+    const DWORD resume = GetTickCount();
     recorder.SetPaused(false);
     for (int i = 0; i < 10; ++i) {
         OfferScreenFrame(shared, recorder, 200 + i);
         Sleep(33);
     }
     recorder.StopRecording();
+    const DWORD stop = GetTickCount();
     const auto probed = ProbeMedia(path);
     ASSERT_TRUE(probed.opened);
     const auto* video = probed.Find("video");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->decodedFrames, 20);
-    // 20 frames over about 0.66 s of recording; with the 0.5 s pause it would be 60 ms.
-    EXPECT_GE(video->timeBase, 0.030);
-    EXPECT_LE(video->timeBase, 0.045);
+    // The interval spreads the 20 frames over the recorded time only; the pause is as long
+    // again as both recorded spans.
+    const double active = double((pause - start) + (stop - resume)) / 1000;
+    EXPECT_NEAR(video->timeBase, active / 19, active / 19 * 0.25);
+    EXPECT_LT(video->timeBase, double(stop - start) / 1000 / 19 * 0.7);
 }
 
 TEST_F(RecorderTest, StartWithoutAWriterFailsAndSaysSo)
@@ -285,4 +291,30 @@ TEST(RecorderScalers, NearestNeighbourTakesWholeSourcePixelsWithoutShearing)
         ASSERT_EQ(out[size_t(y) * 1024 * 3 + 1], 255) << y;
         ASSERT_EQ(out[size_t(y) * 1024 * 3 + 4], 0) << y;
     }
+}
+
+// The microphone goes away mid-recording: the user is told, the pictures go on, and the file
+// keeps the sound it had.
+TEST_F(RecorderTest, ALostSoundDeviceIsSaidAndTheRecordingGoesOn)
+{
+    input->LoseAfter(2 * CVideoPanel::kAudioBufferBytes);
+    shared.screenFrame.Alloc(320, 240);
+    const auto path = folder / "mute.avi";
+    CVideoPanel recorder(shared, CVideoPanel::ScreenSource);
+    recorder.m_b320x240 = 1;
+    recorder.m_bAudio = 1;
+    ASSERT_TRUE(recorder.StartRecording(path, true));
+    for (int i = 0; i < 300 && Alerts().empty(); ++i)
+        Sleep(10);
+    for (int i = 0; i < 10; ++i)
+        OfferScreenFrame(shared, recorder, i);
+    EXPECT_TRUE(recorder.IsRecording());
+    recorder.StopRecording();
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(Alerts()[0].startsWith("The sound device went away")) << Alerts()[0].toStdString();
+    const auto probed = ProbeMedia(path);
+    ASSERT_TRUE(probed.opened);
+    ASSERT_TRUE(probed.Find("video") && probed.Find("audio"));
+    EXPECT_EQ(probed.Find("video")->decodedFrames, 10);
+    EXPECT_NEAR(probed.Find("audio")->seconds, (2 * 16384 + 2 * 1024) / 32000.0, 0.05);
 }
