@@ -29,6 +29,19 @@ struct WAVEFORMATEX {
 static_assert(sizeof(WAVEFORMATEX) == 18);
 
 inline constexpr WORD WAVE_FORMAT_PCM = 1;
+
+// The format block of integer PCM.
+inline WAVEFORMATEX PcmFormat(DWORD samplesPerSec, WORD channels, WORD bitsPerSample)
+{
+    WAVEFORMATEX f;
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = channels;
+    f.nSamplesPerSec = samplesPerSec;
+    f.wBitsPerSample = bitsPerSample;
+    f.nBlockAlign = WORD(channels * bitsPerSample / 8);
+    f.nAvgBytesPerSec = samplesPerSec * f.nBlockAlign;
+    return f;
+}
 inline constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3; // 32-bit float samples
 
 struct WAVEHDR {

@@ -1,0 +1,188 @@
+#include "platform/media/RecordingRepair.h"
+
+#include <array>
+#include <cstring>
+#include <unistd.h>
+
+namespace media {
+
+namespace {
+
+bool ReadAt(int fd, int64_t at, void* to, size_t length)
+{
+    return ::pread(fd, to, length, at) == ssize_t(length);
+}
+
+uint32_t Read32(int fd, int64_t at)
+{
+    uint8_t b[4] = {};
+    if (!ReadAt(fd, at, b, 4))
+        return 0;
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+uint64_t Read64(int fd, int64_t at)
+{
+    return uint64_t(Read32(fd, at)) | uint64_t(Read32(fd, at + 4)) << 32;
+}
+
+bool Write32(int fd, int64_t at, uint32_t value)
+{
+    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    return ::pwrite(fd, b, 4, at) == 4;
+}
+
+bool Write64(int fd, int64_t at, uint64_t value)
+{
+    return Write32(fd, at, uint32_t(value)) && Write32(fd, at + 4, uint32_t(value >> 32));
+}
+
+bool IdIs(int fd, int64_t at, const char* id)
+{
+    char b[4] = {};
+    return ReadAt(fd, at, b, 4) && std::memcmp(b, id, 4) == 0;
+}
+
+// Where the header's pieces are; 0 for one not found.
+struct AviLayout {
+    int64_t mainHeader = 0; // avih data
+    int64_t videoStreamHeader = 0; // strh data of the first video stream
+    int64_t audioStreamHeader = 0;
+    uint32_t audioBlock = 0;
+    int64_t odmlHeader = 0; // dmlh data
+    int64_t movi = 0; // the LIST chunk
+};
+
+void WalkAviList(int fd, int64_t from, int64_t to, AviLayout& layout, bool& lastStrhIsAudio)
+{
+    for (int64_t at = from; at + 8 <= to;) {
+        const uint32_t size = Read32(fd, at + 4);
+        if (IdIs(fd, at, "LIST")) {
+            if (IdIs(fd, at + 8, "movi")) {
+                layout.movi = at;
+                return;
+            }
+            WalkAviList(fd, at + 12, at + 8 + size, layout, lastStrhIsAudio);
+        } else if (IdIs(fd, at, "avih")) {
+            layout.mainHeader = at + 8;
+        } else if (IdIs(fd, at, "dmlh")) {
+            layout.odmlHeader = at + 8;
+        } else if (IdIs(fd, at, "strh")) {
+            lastStrhIsAudio = false;
+            if (IdIs(fd, at + 8, "vids") && !layout.videoStreamHeader) {
+                layout.videoStreamHeader = at + 8;
+            } else if (IdIs(fd, at + 8, "auds") && !layout.audioStreamHeader) {
+                layout.audioStreamHeader = at + 8;
+                lastStrhIsAudio = true;
+            }
+        } else if (IdIs(fd, at, "strf") && lastStrhIsAudio) {
+            uint8_t align[2] = {};
+            if (ReadAt(fd, at + 8 + 12, align, 2))
+                layout.audioBlock = uint32_t(align[0]) | uint32_t(align[1]) << 8;
+            lastStrhIsAudio = false;
+        }
+        if (size > uint32_t(to - at))
+            return;
+        at += 8 + size + (size & 1);
+    }
+}
+
+AviLayout FindAviLayout(int fd, int64_t end)
+{
+    AviLayout layout;
+    if (!IdIs(fd, 0, "RIFF") || !IdIs(fd, 8, "AVI "))
+        return layout;
+    bool lastStrhIsAudio = false;
+    WalkAviList(fd, 12, end, layout, lastStrhIsAudio);
+    return layout;
+}
+
+constexpr std::array<uint8_t, 16> kAsfFileProperties
+    = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+
+} // namespace
+
+bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const AviLayout layout = FindAviLayout(fd, end);
+    if (!layout.videoStreamHeader || frameIntervalMs == 0)
+        return false;
+    bool ok = Write32(fd, layout.videoStreamHeader + 20, frameIntervalMs)
+        && Write32(fd, layout.videoStreamHeader + 24, 1000);
+    if (layout.mainHeader)
+        ok = Write32(fd, layout.mainHeader, frameIntervalMs * 1000) && ok;
+    return ok;
+}
+
+bool RepairCutAvi(int fd, int64_t end)
+{
+    const AviLayout layout = FindAviLayout(fd, end);
+    if (!layout.movi) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, end);
+        return false;
+    }
+    // Walk what the list holds and stop before a chunk the cut left partial.
+    uint32_t frames = 0;
+    uint64_t audioBytes = 0;
+    int64_t at = layout.movi + 12;
+    while (at + 8 <= end) {
+        char id[4] = {};
+        ReadAt(fd, at, id, 4);
+        const uint32_t size = Read32(fd, at + 4);
+        const int64_t next = at + 8 + size + (size & 1);
+        if (next > end)
+            break;
+        if (id[2] == 'd' && (id[3] == 'c' || id[3] == 'b'))
+            ++frames;
+        else if (id[2] == 'w' && id[3] == 'b')
+            audioBytes += size;
+        at = next;
+    }
+    end = at;
+    if (::ftruncate(fd, end) != 0)
+        return false;
+    bool ok
+        = Write32(fd, 4, uint32_t(end - 8)) && Write32(fd, layout.movi + 4, uint32_t(end - layout.movi - 8));
+    if (layout.mainHeader)
+        ok = Write32(fd, layout.mainHeader + 16, frames) && ok;
+    if (layout.videoStreamHeader)
+        ok = Write32(fd, layout.videoStreamHeader + 32, frames) && ok;
+    if (layout.odmlHeader)
+        ok = Write32(fd, layout.odmlHeader, frames) && ok;
+    if (layout.audioStreamHeader && layout.audioBlock)
+        ok = Write32(fd, layout.audioStreamHeader + 32, uint32_t(audioBytes / layout.audioBlock)) && ok;
+    return ok;
+}
+
+bool RepairCutAsf(int fd, int64_t end)
+{
+    const int64_t headerSize = int64_t(Read64(fd, 16));
+    const uint32_t objects = Read32(fd, 24);
+    int64_t properties = 0;
+    int64_t at = 30;
+    for (uint32_t i = 0; i < objects && at + 24 <= headerSize; ++i) {
+        std::array<uint8_t, 16> guid{};
+        ReadAt(fd, at, guid.data(), 16);
+        if (guid == kAsfFileProperties)
+            properties = at;
+        const uint64_t size = Read64(fd, at + 16);
+        if (size < 24)
+            break;
+        at += int64_t(size);
+    }
+    const int64_t packets = headerSize + 50;
+    const uint32_t packetSize = properties ? Read32(fd, properties + 92) : 0;
+    if (!properties || packetSize == 0 || end < packets) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, end);
+        return false;
+    }
+    const uint64_t count = uint64_t(end - packets) / packetSize;
+    end = packets + int64_t(count * packetSize);
+    if (::ftruncate(fd, end) != 0)
+        return false;
+    return Write64(fd, properties + 40, uint64_t(end)) && Write64(fd, properties + 56, count)
+        && Write64(fd, headerSize + 16, uint64_t(end - headerSize)) && Write64(fd, headerSize + 40, count);
+}
+
+} // namespace media

@@ -1,0 +1,473 @@
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/base/TickCount.h"
+#include "platform/media/MediaWriter.h"
+#include "support/strings/Langtable.h"
+#include "whiteboard/camera/recorder/RecorderShared.h"
+
+#include <cstring>
+#include <numeric>
+#include <system_error>
+
+namespace {
+
+// Preferred capture devices: the camera's own microphones first.
+constexpr const char16_t* kCameraAudioDevices[]
+    = {u"Document Camera Audio", u"HD Document Camera Audio", u"USB Camera Microphone"};
+constexpr int kSilenceBlocks = 2;
+constexpr size_t kSilenceBlockBytes = 1024;
+
+QString Text(const char16_t* key, const char16_t* english)
+{
+    return QString::fromUtf16(zynGetString(u"CSettingDialog", key, english));
+}
+
+int MulDiv(int a, int b, int c)
+{
+    return c ? int((int64_t(a) * b + (int64_t(c) / 2)) / c) : -1;
+}
+
+} // namespace
+
+void ScaleNearest(
+    const uint8_t* source, int width, int height, int stride, uint8_t* out, int outWidth, int outHeight)
+{
+    const uint32_t step = uint32_t((int64_t(width) << 16) / outWidth);
+    for (int y = 0; y < outHeight; ++y) {
+        const int sy = std::min(height - 1, MulDiv(y, height, outHeight));
+        const uint8_t* row = source + ptrdiff_t(sy) * stride;
+        uint8_t* to = out + ptrdiff_t(y) * outWidth * 3;
+        uint32_t sx = 0;
+        for (int x = 0; x < outWidth; ++x, sx += step)
+            std::memcpy(to + x * 3, row + (sx >> 16) * 3, 3);
+    }
+}
+
+// Each output pixel is the mean of the source pixels it covers, as halftone stretching does.
+void StretchHalftone(
+    const uint8_t* source, int width, int height, int stride, uint8_t* out, int outWidth, int outHeight)
+{
+    for (int y = 0; y < outHeight; ++y) {
+        const int y0 = int(int64_t(y) * height / outHeight);
+        const int y1 = std::max(y0 + 1, int(int64_t(y + 1) * height / outHeight));
+        uint8_t* to = out + ptrdiff_t(y) * outWidth * 3;
+        for (int x = 0; x < outWidth; ++x) {
+            const int x0 = int(int64_t(x) * width / outWidth);
+            const int x1 = std::max(x0 + 1, int(int64_t(x + 1) * width / outWidth));
+            unsigned sum[3] = {};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += source[ptrdiff_t(sy) * stride + sx * 3 + c];
+            const unsigned n = unsigned((y1 - y0) * (x1 - x0));
+            for (int c = 0; c < 3; ++c)
+                to[x * 3 + c] = uint8_t(sum[c] / n);
+        }
+    }
+}
+
+// No registry value is written here: the codec's settings are another program's.
+CVideoPanel::CVideoPanel(RecorderShared& shared, int sourceKind)
+    : m_shared(shared)
+    , m_nSourceKind(sourceKind)
+    , m_waveFormat(PcmFormat(8000, 2, 16))
+{
+}
+
+CVideoPanel::~CVideoPanel()
+{
+    StopRecording();
+    if (m_pump.joinable())
+        m_pump.join();
+    CloseAudioInput();
+}
+
+ZynFrameBuffer& CVideoPanel::Source()
+{
+    return m_nSourceKind == CameraSource ? m_shared.cameraFrame : m_shared.screenFrame;
+}
+
+std::atomic<int>& CVideoPanel::SourceNewFrame()
+{
+    return m_nSourceKind == CameraSource ? m_shared.cameraNewFrame : m_shared.screenNewFrame;
+}
+
+void CVideoPanel::ChooseOutputSize()
+{
+    const bool wide = m_nSourceKind == CameraSource && m_shared.wideCamera;
+    if (m_b800x600) {
+        m_nOutWidth = wide ? 852 : 800;
+        m_nOutHeight = wide ? 480 : 600;
+    } else if (m_b640x480) {
+        m_nOutWidth = 640;
+        m_nOutHeight = wide ? 360 : 480;
+    } else if (m_b320x240) {
+        m_nOutWidth = 320;
+        m_nOutHeight = 240;
+    } else {
+        m_nOutWidth = 1024;
+        m_nOutHeight = wide ? 576 : 768;
+    }
+    m_outBuffer.assign(size_t(m_nOutWidth) * m_nOutHeight * 3, 0);
+}
+
+bool CVideoPanel::IsRecording() const
+{
+    return m_bRecording && ((m_pAvi && m_pAvi->IsOpen()) || m_wmv.IsOpen());
+}
+
+DWORD CVideoPanel::RecordedMs() const
+{
+    const DWORD end = m_bPaused ? m_dwPauseTick : GetTickCount();
+    return DWORD(end - m_dwStartTick - m_dwPausedMs);
+}
+
+int CVideoPanel::CurrentSlot() const
+{
+    return int(RecordedMs() / kSlotMs);
+}
+
+QString CVideoPanel::LastError() const
+{
+    return m_strLastError;
+}
+
+void CVideoPanel::SetPaused(bool paused)
+{
+    CriticalSectionGuard guard(m_cs);
+    if (paused == bool(m_bPaused))
+        return;
+    const DWORD now = GetTickCount();
+    if (paused)
+        m_dwPauseTick = now;
+    else
+        m_dwPausedMs += DWORD(now - m_dwPauseTick);
+    m_bPaused = paused ? 1 : 0;
+}
+
+bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& path, bool avi)
+{
+    if (m_bRecording)
+        StopRecording();
+    if (m_pump.joinable())
+        m_pump.join();
+    if (!path)
+        return false;
+    CriticalSectionGuard guard(m_cs);
+    m_strLastError.clear();
+    m_bFailed = 0;
+    if (m_nSourceKind == CameraSource) {
+        const auto& h = m_shared.frameIntervalMs;
+        m_nFrameInterval = std::max(1, std::accumulate(h.begin(), h.end(), 0) / int(h.size()));
+        if (m_shared.cameraRateFlag)
+            m_nFrameInterval = std::max(1, m_nFrameInterval / 2);
+    }
+    ChooseOutputSize();
+    const bool wantSound = m_bAudio && !m_shared.audioOff;
+    std::string why;
+    if (avi) {
+        const bool sound = wantSound && OpenAudioInput();
+        media::WriterFormat format;
+        format.video = media::MediaWriter::HasEncoder(media::VideoCodec::Mpeg4) ? media::VideoCodec::Mpeg4
+                                                                                : media::VideoCodec::Mjpeg;
+        format.width = m_nOutWidth;
+        format.height = m_nOutHeight;
+        // Camera frames sit on 33 ms slots; screen frames follow one another.
+        format.frameIntervalMs = m_nSourceKind == CameraSource ? kSlotMs : m_nFrameInterval;
+        if (sound)
+            format.audio = m_waveFormat;
+        m_pAvi = std::make_unique<media::MediaWriter>();
+        if (!m_pAvi->Open(*path, format)) {
+            why = m_pAvi->Error();
+            m_pAvi.reset();
+        }
+    } else {
+        const bool sound = wantSound && OpenAudioInput();
+        m_wmv.m_strPath = *path;
+        m_wmv.m_nWidth = m_nOutWidth;
+        m_wmv.m_nHeight = m_nOutHeight;
+        if (!m_wmv.Open(sound ? std::optional(m_waveFormat) : std::nullopt)) {
+            m_strLastError
+                = Text(u"alertWM11Required", u"Please install Windows Media Player11 to record WMV file");
+            CloseAudioInput();
+            if (m_shared.alert)
+                m_shared.alert(m_strLastError);
+            return false;
+        }
+    }
+    if (!m_pAvi && !m_wmv.IsOpen()) {
+        CloseAudioInput();
+        m_bFailed = 1;
+        m_strLastError = Text(u"alertRecordNotStarted", u"The recording could not be started:") + " "
+            + QString::fromStdString(why);
+        if (m_shared.alert)
+            m_shared.alert(m_strLastError);
+        return false;
+    }
+    m_strPath = *path;
+    m_strTitle = QString::fromStdString(path->filename().string());
+    m_nAviFrame = 0;
+    m_nAviAudioSample = 0;
+    m_dwPausedMs = 0;
+    m_bPaused = 0;
+    m_nNextSlot = 0;
+    if (m_pAvi && m_hWaveIn) {
+        const std::vector<uint8_t> silence(kSilenceBlockBytes, 0);
+        for (int i = 0; i < kSilenceBlocks; ++i) {
+            m_pAvi->WriteAudio(silence.data(), silence.size(), m_nAviAudioSample);
+            m_nAviAudioSample += int64_t(kSilenceBlockBytes / m_waveFormat.nBlockAlign);
+        }
+    }
+    m_nFirstWidth = 0;
+    m_nElapsedSeconds = 0;
+    m_dwStartTick = GetTickCount();
+    m_bRecording = 1;
+    if (m_nSourceKind == CameraSource) {
+        m_shared.cameraNewFrame = 0;
+        m_shared.writerBusy = 0;
+        m_shared.recordingStopped = 0;
+        m_pump = std::thread(&CVideoPanel::RecordingThread, this);
+    }
+    return true;
+}
+
+void CVideoPanel::RecordingThread()
+{
+    for (;;) {
+        {
+            CriticalSectionGuard guard(m_shared.recordThreadLock);
+            if (!m_shared.recordThreadRunning) {
+                m_shared.recordThreadRunning = 1;
+                break;
+            }
+        }
+        Sleep(10);
+    }
+    while (!m_shared.recordingStopped && !m_shared.shuttingDown) {
+        bool ready = false;
+        {
+            CriticalSectionGuard guard(m_shared.recordFrameLock);
+            if (m_shared.cameraNewFrame) {
+                m_shared.cameraNewFrame = 0;
+                m_shared.writerBusy = 1;
+                ready = true;
+            }
+        }
+        if (!ready) {
+            Sleep(10);
+            continue;
+        }
+        {
+            CriticalSectionGuard camera(m_shared.cameraLock);
+            if (IsRecording() && !m_bPaused && !m_shared.recordingStopped) {
+                m_nFrameInterval = kSlotMs;
+                const int slot = CurrentSlot();
+                if (!m_pAvi || slot >= m_nAviFrame) {
+                    if (m_pAvi)
+                        m_nAviFrame = slot;
+                    m_shared.cameraNewFrame = 1;
+                    OnFrameReady();
+                }
+            }
+        }
+        m_shared.writerBusy = 0;
+    }
+    CriticalSectionGuard guard(m_shared.recordThreadLock);
+    m_shared.recordThreadRunning = 0;
+}
+
+void CVideoPanel::OnFrameReady()
+{
+    if (!IsRecording())
+        return;
+    ++m_nNextSlot;
+    if (!SourceNewFrame() || m_bPaused)
+        return;
+    CriticalSectionGuard guard(m_cs);
+    if (!IsRecording())
+        return;
+    bool written;
+    {
+        CriticalSectionGuard frame(m_shared.recordFrameLock);
+        written = WriteFrame();
+        SourceNewFrame() = 0;
+    }
+    if (!written && m_bRecording) {
+        const std::string why = m_pAvi ? m_pAvi->Error() : m_wmv.Error();
+        StopAfter(Text(u"alertRecordWriteFailed",
+                      u"The recording stopped: the file could not be written. What was recorded is kept.")
+            + (why.empty() ? QString() : " (" + QString::fromStdString(why) + ")"));
+    }
+}
+
+// Under the recorder's lock and the record-frame lock. False only for a failed write.
+bool CVideoPanel::WriteFrame()
+{
+    std::error_code error;
+    const auto space = std::filesystem::space(m_strPath.parent_path(), error);
+    if (!error && space.available < kMinFreeBytes) {
+        StopAfter(Text(u"alertDiskNotEnough", u"<!> There is not enough disk space."));
+        return true;
+    }
+    ZynFrameBuffer& source = Source();
+    if (!source.GetBits() || source.Width() <= 0)
+        return true;
+    if (m_nFirstWidth && source.Width() != m_nFirstWidth) {
+        const bool avi = m_pAvi != nullptr;
+        StopAfter(Text(u"alertRecordFrameSize", u"The recording stopped: the picture size changed."));
+        if (avi && m_shared.postToMainWindow)
+            m_shared.postToMainWindow(kFrameSizeChangedMessage);
+        return true;
+    }
+    m_nFirstWidth = source.Width();
+    const int width = source.Width();
+    const int height = source.Height();
+    const size_t sourceBytes = size_t(width) * height * 3;
+    const size_t outBytes = m_outBuffer.size();
+    const bool wide = m_nSourceKind == CameraSource && m_shared.wideCamera;
+    uint8_t* out = m_outBuffer.data();
+    if (wide || m_b320x240 || sourceBytes > outBytes
+        || (!m_b800x600 && !m_b640x480 && sourceBytes > 2359296)) {
+        ScaleNearest(source.GetBits(), width, height, source.stride, out, m_nOutWidth, m_nOutHeight);
+    } else if (width == m_nOutWidth && height == m_nOutHeight) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(out + ptrdiff_t(y) * width * 3, source.GetBits() + ptrdiff_t(y) * source.stride,
+                size_t(width) * 3);
+    } else {
+        StretchHalftone(source.GetBits(), width, height, source.stride, out, m_nOutWidth, m_nOutHeight);
+    }
+    bool ok;
+    if (m_pAvi) {
+        const int64_t index
+            = m_nSourceKind == CameraSource ? std::max<int64_t>(m_nAviFrame, CurrentSlot()) : m_nAviFrame;
+        ok = m_pAvi->WriteVideo(out, m_nOutWidth * 3, index);
+        m_nAviFrame = m_nSourceKind == CameraSource ? index : index + 1;
+    } else {
+        ok = m_wmv.WriteVideo(m_nOutWidth, m_nOutHeight, out) == 0;
+    }
+    m_nElapsedSeconds = int(RecordedMs() / 1000);
+    return ok;
+}
+
+void CVideoPanel::StopAfter(const QString& what)
+{
+    // The cause is what the user is told, not the cut it left in the file.
+    m_strLastError = what;
+    StopRecording();
+    if (m_shared.alert)
+        m_shared.alert(m_strLastError);
+}
+
+void CVideoPanel::StopRecording()
+{
+    {
+        CriticalSectionGuard camera(m_shared.cameraLock);
+        CriticalSectionGuard guard(m_cs);
+        if (m_nSourceKind == CameraSource)
+            m_shared.recordingStopped = 1;
+        if (!m_bRecording && !m_pAvi && !m_wmv.IsOpen())
+            return;
+        const DWORD recorded = RecordedMs();
+        m_bRecording = 0;
+        if (m_wmv.IsOpen() && !m_wmv.Close() && m_strLastError.isEmpty())
+            m_strLastError
+                = Text(u"alertRecordCut", u"The recording was cut short; what was recorded is kept.");
+        if (m_pAvi) {
+            const int64_t frames = m_pAvi->FramesWritten();
+            std::optional<uint32_t> interval;
+            if (m_nSourceKind == ScreenSource)
+                interval = frames >= 2 ? uint32_t(recorded / (frames - 1)) : uint32_t(m_nFrameInterval);
+            if (!m_pAvi->Close(interval) && m_strLastError.isEmpty())
+                m_strLastError
+                    = Text(u"alertRecordCut", u"The recording was cut short; what was recorded is kept.")
+                    + " (" + QString::fromStdString(m_pAvi->Error()) + ")";
+            m_pAvi.reset();
+        }
+    }
+    // Outside the locks: a capture notice may be waiting for the recorder's lock.
+    if (m_hWaveIn && !m_shared.audioOff) {
+        if (m_shared.deviceDeliveredAudio)
+            waveInStop(m_hWaveIn);
+        else
+            CloseAudioInput();
+    }
+    if (m_pump.joinable() && m_pump.get_id() != std::this_thread::get_id())
+        m_pump.join();
+}
+
+bool CVideoPanel::OpenAudioInput()
+{
+    if (!m_hWaveIn) {
+        UINT device = WAVE_MAPPER;
+        const UINT count = waveInGetNumDevs();
+        for (UINT i = 0; i < count && device == WAVE_MAPPER; ++i)
+            for (const char16_t* name : kCameraAudioDevices)
+                if (waveInGetDeviceName(i) == name)
+                    device = i;
+        m_waveFormat.nChannels = 2;
+        m_bAudioClosing = 0;
+        if (waveInOpen(&m_hWaveIn, device, &m_waveFormat, &CVideoPanel::CALLBACK_WaveInProc, uintptr_t(this),
+                CALLBACK_FUNCTION | WAVE_MAPPED)
+            != MMSYSERR_NOERROR) {
+            m_hWaveIn = nullptr;
+            return false;
+        }
+        for (int i = 0; i < kAudioBuffers; ++i) {
+            m_audioData[i].assign(kAudioBufferBytes, 0);
+            m_audioHeaders[i] = WAVEHDR{};
+            m_audioHeaders[i].lpData = m_audioData[i].data();
+            m_audioHeaders[i].dwBufferLength = kAudioBufferBytes;
+            waveInPrepareHeader(m_hWaveIn, &m_audioHeaders[i], sizeof(WAVEHDR));
+            waveInAddBuffer(m_hWaveIn, &m_audioHeaders[i], sizeof(WAVEHDR));
+        }
+    }
+    return waveInStart(m_hWaveIn) == MMSYSERR_NOERROR;
+}
+
+void CVideoPanel::CloseAudioInput()
+{
+    if (!m_hWaveIn)
+        return;
+    m_bAudioClosing = 1;
+    waveInReset(m_hWaveIn);
+    waveInClose(m_hWaveIn);
+    for (auto& header : m_audioHeaders)
+        header = WAVEHDR{};
+    m_hWaveIn = nullptr;
+}
+
+void CVideoPanel::CALLBACK_WaveInProc(
+    HWAVEIN device, UINT message, uintptr_t instance, uintptr_t param1, uintptr_t)
+{
+    auto* self = reinterpret_cast<CVideoPanel*>(instance);
+    self->WaveInProc(message, reinterpret_cast<WAVEHDR*>(param1));
+    if (message == WIM_DATA && !self->m_bAudioClosing)
+        waveInAddBuffer(device, reinterpret_cast<WAVEHDR*>(param1), sizeof(WAVEHDR));
+}
+
+void CVideoPanel::WaveInProc(UINT message, WAVEHDR* header)
+{
+    if (message == WIM_LOST) {
+        if (m_bRecording && m_shared.alert)
+            m_shared.alert(Text(u"alertRecordSoundLost",
+                u"The sound device went away: the recording goes on without sound."));
+        return;
+    }
+    if (message != WIM_DATA)
+        return;
+    m_shared.deviceDeliveredAudio = 1;
+    if (m_nSourceKind == CameraSource && !m_shared.localCameraPresent)
+        return;
+    if (!header->dwBytesRecorded || m_bPaused || !m_bRecording)
+        return;
+    CriticalSectionGuard guard(m_cs);
+    if (m_wmv.IsOpen()) {
+        m_wmv.WriteAudio(
+            int(header->dwBytesRecorded), reinterpret_cast<const unsigned char*>(header->lpData));
+    } else if (m_pAvi && header->dwBytesRecorded % m_waveFormat.nBlockAlign == 0) {
+        if (m_pAvi->WriteAudio(
+                reinterpret_cast<const uint8_t*>(header->lpData), header->dwBytesRecorded, m_nAviAudioSample))
+            m_nAviAudioSample += header->dwBytesRecorded / m_waveFormat.nBlockAlign;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the two recorders share with the rest of the program: the frame buffers the camera's
+// frame path and the screen-recording thread fill, their flags, the frame-interval history,
+// the switches the recorders read, the application's locks, and where the recorders' notices
+// go. The application owns one; tests make their own and feed it frames.
+
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/base/CriticalSection.h"
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+
+struct RecorderShared {
+    ZynFrameBuffer cameraFrame; // the recorder frame buffer
+    ZynFrameBuffer screenFrame;
+    std::atomic<int> cameraNewFrame{0};
+    std::atomic<int> screenNewFrame{0};
+    std::atomic<int> writerBusy{0};
+    std::atomic<int> recordingStopped{0};
+    int recordThreadRunning = 0; // under recordThreadLock
+    std::atomic<int> wideCamera{0}; // the camera picture is 16:9
+    std::array<int, 3> frameIntervalMs{33, 33, 33}; // newest first
+    std::atomic<int> cameraRateFlag{0};
+    std::atomic<int> audioOff{0};
+    std::atomic<int> deviceDeliveredAudio{0};
+    std::atomic<int> localCameraPresent{1};
+    std::atomic<int> shuttingDown{0};
+
+    CriticalSection cameraLock;
+    CriticalSection recordFrameLock;
+    CriticalSection recordThreadLock;
+
+    // A message for the user (a recording that could not start or stopped by itself).
+    std::function<void(const QString&)> alert;
+    // A private message to the main window (9035: the frame size changed).
+    std::function<void(unsigned message)> postToMainWindow;
+
+    // What the camera's frame callback does with each live frame for the recorder.
+    void DeliverCameraFrame(ZynFrameBuffer& frame)
+    {
+        CriticalSectionGuard guard(recordFrameLock);
+        cameraFrame.Copy(frame);
+        cameraNewFrame = 1;
+    }
+};
