@@ -7,6 +7,7 @@
 #include "whiteboard/shell/menu/CMyMenu.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
+#include "whiteboard/shell/menu/MenuPanelFrameHost.h"
 #include "whiteboard/shell/menu/MenuPanelLayout.h"
 #include "whiteboard/shell/menu/PanelMenu.h"
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
@@ -72,6 +73,7 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     m_nSnapMode = 3;
     SetCopyDataBound(kCopyDataBufferBytes);
     AddHandlers();
+    AddModeHandlers();
 }
 
 CMenuDialog::~CMenuDialog() = default;

@@ -23,7 +23,9 @@
 
 class CMyMenu;
 class CQuorNoteApp;
+class DisplayModeCommands;
 class MenuPanelBoard;
+class MenuPanelFrameHost;
 
 // The pen-receiver thread's reports for the vote tool.
 inline constexpr UINT WM_RECEIVER_REPORT = 9023;
@@ -65,6 +67,15 @@ public:
     void OnHelpMenu();
     void OnRecentFile(UINT id);
     void OnWindowItem(UINT id);
+
+    // Display modes and window commands (CMenuDialogModes.cpp).
+    void OnDesktopMode();
+    void OnNormalMode();
+    void OnMinimize();
+    void OnRestore();
+    void OnFullScreen();
+    // ID_UPDATE_MENU_STATE: which buttons are enabled and which of each pair shows.
+    void OnUpdateState();
 
     CHoverPNGButton m_btnFile;
     CHoverPNGButton m_btnEdit;
@@ -126,7 +137,10 @@ private:
     // To the step the index function picks from the view's zoom.
     void StepZoom(int (*stepIndex)(int percent));
     void AddHandlers();
+    void AddModeHandlers();
+    void RunModeCommand(void (DisplayModeCommands::*command)());
 
     CQuorNoteApp& app_;
     std::unique_ptr<MenuPanelBoard> m_pBoard;
+    std::unique_ptr<MenuPanelFrameHost> m_pFrameHost;
 };
