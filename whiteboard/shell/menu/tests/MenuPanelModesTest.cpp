@@ -1,6 +1,7 @@
 // The menu panel's display-mode buttons and its state refresh, on the panel and the main
 // frame that start-up makes, offscreen.
 #include "canvas/media/CFlashDlg.h"
+#include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
@@ -43,11 +44,13 @@ protected:
         Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
         previousFolder_ = std::filesystem::current_path();
         SetScreenLayoutOverride(ScreenLayout{{1280, 800}, {0, 0, 1280, 760}});
+        SetMonitorsOverride(std::vector{MonitorArea{{0, 0, 1280, 800}, {0, 0, 1280, 760}, true}});
         Start();
     }
     void TearDown() override
     {
         Stop();
+        SetMonitorsOverride(std::nullopt);
         SetScreenLayoutOverride(std::nullopt);
         std::filesystem::current_path(previousFolder_);
         AppFixture::TearDown();
