@@ -26,6 +26,7 @@
 #include "whiteboard/shell/app/CaptureSettings.h"
 #include "whiteboard/shell/app/GeneralKey.h"
 #include "whiteboard/shell/app/ShellServices.h"
+#include "whiteboard/shell/frame/MainFrameList.h"
 
 #include <QString>
 #include <QStringList>
@@ -149,6 +150,13 @@ public:
     int m_bExiting = 0;
     int m_bCaptureModeStart = 0;
     int m_bDocumentLoaded = 0;
+
+    // Display modes.
+    int m_bTransparentMode = 0; // while desktop mode is on
+    int m_bModeSwitching = 0; // while a display-mode switch from a split layout runs
+    int m_bMinimizedByPanel = 0;
+    // The open main frames; it outlives every frame, which leaves it when destroyed.
+    MainFrameList m_frames;
 
     // Camera.
     std::unique_ptr<ZynDocCamController> m_pDocCamController;

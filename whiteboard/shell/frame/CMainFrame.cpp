@@ -7,7 +7,6 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/LayoutSwitch.h"
-#include "whiteboard/shell/frame/MainFrameList.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -87,14 +86,14 @@ CMainFrame::CMainFrame(CQuorNoteApp& app)
     : app_(app)
 {
     m_viewFactory = [this] { return std::make_unique<StubPaneView>(m_pDocument); };
-    MainFrameList::Instance().Add(this);
+    app_.m_frames.Add(this);
 }
 
 CMainFrame::~CMainFrame()
 {
     m_pMainPane.reset();
     DestroyWindow();
-    MainFrameList::Instance().Remove(this);
+    app_.m_frames.Remove(this);
 }
 
 bool CMainFrame::CreateFrame()
@@ -229,7 +228,10 @@ void CMainFrame::SetCurrentPane(int column, int row)
 
 void CMainFrame::PrepareLayoutChange()
 {
-    // The panel waits above the screen while the panes are replaced.
+    // The panel waits above the screen while the panes are replaced. A switch inside a
+    // display-mode switch keeps the place the outer one took it from.
+    if (m_bMenuPanelMoved)
+        return;
     if (CWnd* panel = findMenuPanel()) {
         m_rcMenuPanel = panel->GetWindowRect();
         m_bMenuPanelMoved = true;
@@ -280,6 +282,7 @@ void CMainFrame::SwitchLayout(int layout)
         return;
     if (layout == kSingleLayout)
         return OnSingleLayout();
+    const bool panelAlreadyMoved = m_bMenuPanelMoved;
     PrepareLayoutChange();
     const IPaneView* current = GetCurrentPaneView();
     const int pageIndex = current ? current->GetPageIndex() : 0;
@@ -296,11 +299,14 @@ void CMainFrame::SwitchLayout(int layout)
     m_nCurrentColumn = 0;
     m_nCurrentRow = 0;
     m_bLayoutSwitching = false;
+    if (!panelAlreadyMoved)
+        UndoPrepareLayoutChange();
     SendMenuStateRefresh();
 }
 
 void CMainFrame::OnSingleLayout()
 {
+    const bool panelAlreadyMoved = m_bMenuPanelMoved;
     PrepareLayoutChange();
     const IPaneView* current = GetCurrentPaneView();
     const int pageIndex = current ? current->GetPageIndex() : 0;
@@ -316,6 +322,8 @@ void CMainFrame::OnSingleLayout()
     const QString name = m_strDocumentPath.isEmpty() ? QString() : QFileInfo(m_strDocumentPath).fileName();
     SetWindowText(
         name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
+    if (!panelAlreadyMoved)
+        UndoPrepareLayoutChange();
     SendMenuStateRefresh();
 }
 
@@ -360,7 +368,7 @@ void CMainFrame::SetDesktopMode(bool on)
                 OnSingleLayout();
         }
         m_bDesktopMode = 1;
-        s_bTransparentMode = 1;
+        app_.m_bTransparentMode = 1;
         if (IPaneView* view = GetCurrentPaneView())
             view->DropScrollRange();
         ApplyDesktopLook(true);
@@ -368,7 +376,7 @@ void CMainFrame::SetDesktopMode(bool on)
         if (!IsVoteRunning() && m_nSavedLayout != kSingleLayout)
             SwitchLayout(m_nSavedLayout);
         m_bDesktopMode = 0;
-        s_bTransparentMode = 0;
+        app_.m_bTransparentMode = 0;
         ApplyDesktopLook(false);
     }
     if (IPaneView* view = GetCurrentPaneView())

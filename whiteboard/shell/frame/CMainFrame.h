@@ -78,10 +78,6 @@ public:
     int m_bClosing = 0;
     // Whether a vote runs; the vote keeps the split layout through desktop mode.
     std::function<bool()> IsVoteRunning = [] { return false; };
-    // The transparent-mode flag of the program, while desktop mode is on.
-    static inline int s_bTransparentMode = 0;
-    // Set by the menu panel while a display-mode switch from a split layout runs.
-    static inline int s_bModeSwitching = 0;
 
 protected:
     int OnCreate() override;

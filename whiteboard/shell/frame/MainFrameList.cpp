@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-MainFrameList& MainFrameList::Instance()
-{
-    static MainFrameList list;
-    return list;
-}
-
 void MainFrameList::Remove(CMainFrame* frame)
 {
     std::erase(frames_, frame);

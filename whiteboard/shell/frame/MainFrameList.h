@@ -1,5 +1,6 @@
 #pragma once
-// The open main frames in creation order; the program keeps at most 50 open.
+// The open main frames in creation order; the program keeps at most 50 open. The
+// application object holds the one list.
 
 #include <cstddef>
 #include <vector>
@@ -9,8 +10,6 @@ class CMainFrame;
 class MainFrameList {
 public:
     static constexpr size_t kMaxFrames = 50;
-
-    static MainFrameList& Instance();
 
     bool IsFull() const { return frames_.size() >= kMaxFrames; }
     void Add(CMainFrame* frame) { frames_.push_back(frame); }

@@ -7,6 +7,7 @@
 #include "whiteboard/shell/menu/CMyMenu.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
+#include "whiteboard/shell/menu/MenuPanelFrameHost.h"
 #include "whiteboard/shell/menu/MenuPanelLayout.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 #include "whiteboard/shell/menu/PanelMenu.h"
@@ -75,6 +76,7 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     // One byte over the buffer, so that a payload too long for it is told from one that fits.
     SetCopyDataBound(kCopyDataBufferBytes + 1);
     AddHandlers();
+    AddModeHandlers();
 }
 
 CMenuDialog::~CMenuDialog() = default;

@@ -24,7 +24,9 @@
 
 class CMyMenu;
 class CQuorNoteApp;
+class DisplayModeCommands;
 class MenuPanelBoard;
+class MenuPanelFrameHost;
 class MenuPanelPeers;
 enum class VideoPanelCommand;
 namespace hid {
@@ -100,6 +102,15 @@ public:
     void OnHelpMenu();
     void OnRecentFile(UINT id);
     void OnWindowItem(UINT id);
+
+    // Display modes and window commands (CMenuDialogModes.cpp).
+    void OnDesktopMode();
+    void OnNormalMode();
+    void OnMinimize();
+    void OnRestore();
+    void OnFullScreen();
+    // ID_UPDATE_MENU_STATE: which buttons are enabled and which of each pair shows.
+    void OnUpdateState();
 
     CHoverPNGButton m_btnFile;
     CHoverPNGButton m_btnEdit;
@@ -182,8 +193,12 @@ private:
     void RunVideoPanel(VideoPanelCommand command);
     void CyclePointerSpeed();
 
+    void AddModeHandlers();
+    void RunModeCommand(void (DisplayModeCommands::*command)());
+
     CQuorNoteApp& app_;
     std::unique_ptr<MenuPanelBoard> m_pBoard;
     std::unique_ptr<MenuPanelPeers> m_pPeers;
+    std::unique_ptr<MenuPanelFrameHost> m_pFrameHost;
     hid::InputInjector* m_pInjector = nullptr;
 };

@@ -94,12 +94,14 @@ void PendingMenuPanelBoard::PrepareWindowMenu(MenuTree&) { }
 
 bool PendingMenuPanelBoard::DesktopMode()
 {
-    return false;
+    const CMainFrame* frame = app_.GetMainFrame();
+    return frame && frame->IsDesktopMode();
 }
 
 bool PendingMenuPanelBoard::BusyDialog()
 {
-    return false;
+    const CMainFrame* frame = app_.GetMainFrame();
+    return frame && frame->m_bBusyDialog;
 }
 
 ZoomView* PendingMenuPanelBoard::CurrentZoomView()
