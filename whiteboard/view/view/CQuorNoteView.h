@@ -108,6 +108,8 @@ private:
     void LeavePage(Canvas* old);
     void ShowPage(int index);
     bool HasPages() const;
+    // A page of the document may be shown at index.
+    bool IsPageIndex(int index) const;
     void EmptySelection();
 
     CQuorNoteDoc* document_;

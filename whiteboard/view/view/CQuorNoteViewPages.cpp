@@ -106,13 +106,17 @@ void CQuorNoteView::ShowPage(int index)
     InvalidateView();
 }
 
+bool CQuorNoteView::IsPageIndex(int index) const
+{
+    return document_ && document_->lxDocument && index >= 0 && index < document_->lxDocument->count
+        && document_->lxDocument->GetCanvas(index);
+}
+
 void CQuorNoteView::SetCurrentCanvas(int index)
 {
-    if (!document_ || !document_->lxDocument)
-        return;
     if (pingMode && !host_.ThumbnailSwitch())
         return;
-    if (index < 0 || index >= document_->lxDocument->count || !document_->lxDocument->GetCanvas(index))
+    if (!IsPageIndex(index))
         return;
     EmptySelection();
     if (pageIndex != -1) {
@@ -129,11 +133,9 @@ void CQuorNoteView::SetCurrentCanvas(int index)
 
 void CQuorNoteView::SwitchToPageForUndo(int index, Canvas* oldPage)
 {
-    if (!document_ || !document_->lxDocument)
-        return;
     if (pingMode && !host_.ThumbnailSwitch())
         return;
-    if (index < 0 || index >= document_->lxDocument->count || !document_->lxDocument->GetCanvas(index))
+    if (!IsPageIndex(index))
         return;
     EmptySelection();
     if (pageIndex != -1 && oldPage)
@@ -146,9 +148,7 @@ void CQuorNoteView::SwitchToPageForUndo(int index, Canvas* oldPage)
 
 void CQuorNoteView::SwitchCanvas(int index)
 {
-    if (!document_ || !document_->lxDocument)
-        return;
-    if (index < 0 || index >= document_->lxDocument->count || !document_->lxDocument->GetCanvas(index))
+    if (!IsPageIndex(index))
         return;
     EmptySelection();
     if (Canvas* old = GetViewCanvas(); old && pageIndex != -1)
