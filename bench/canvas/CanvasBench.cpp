@@ -1,6 +1,7 @@
 // A full page of finished strokes drawn into a picture, and a stroke drawn point by point.
 // Reported as milliseconds per full page draw and per added point.
 
+#include "bench/canvas/WanderingStroke.h"
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/PenGraphic.h"
@@ -18,19 +19,6 @@ namespace {
 
 using paint::PointF;
 using Clock = std::chrono::steady_clock;
-
-// A wandering stroke of `points` input positions starting near (x, y).
-void FeedStroke(PenGraphic* stroke, std::mt19937& random, float x, float y, int points)
-{
-    std::uniform_real_distribution<float> turn(-0.6f, 0.6f);
-    float heading = turn(random) * 5;
-    for (int i = 0; i < points; ++i) {
-        stroke->Creation(PointF(), PointF(x, y));
-        heading += turn(random);
-        x = std::fmod(x + 4 * std::cos(heading) + 1024, 1024);
-        y = std::fmod(y + 4 * std::sin(heading) + 768, 768);
-    }
-}
 
 std::unique_ptr<LxDocument> PageOfStrokes(int strokes)
 {

@@ -402,6 +402,14 @@ void CWnd::Invalidate(bool)
         widget_->update();
 }
 
+void CWnd::InvalidateRect(const RECT& rect, bool)
+{
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { InvalidateRect(rect); });
+    if (widget_)
+        widget_->update(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
 void CWnd::UpdateWindow()
 {
     if (!UiThread::IsCurrent())
@@ -754,9 +762,10 @@ BOOL CWnd::OnCopyData(CWnd*, const COPYDATASTRUCT*)
     return BOOL(Default());
 }
 
-void CWnd::HandlePaint(QPainter& painter)
+void CWnd::HandlePaint(QPainter& painter, const RECT& box)
 {
     painter_ = &painter;
+    paintBox_ = box;
     WindowProc(WM_ERASEBKGND, 0, 0);
     WindowProc(WM_PAINT, 0, 0);
     painter_ = nullptr;

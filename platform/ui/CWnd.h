@@ -86,6 +86,9 @@ public:
     bool IsWindowEnabled() const;
     void SetFocus();
     void Invalidate(bool erase = true);
+    // Asks for a paint of the rectangle (client coordinates) only; requests made before the
+    // paint runs are joined into one.
+    void InvalidateRect(const RECT& rect, bool erase = true);
     void UpdateWindow();
 
     // Shape and translucency. An empty region gives the window back its rectangle.
@@ -132,6 +135,8 @@ protected:
     LRESULT Default();
     // The painter of the paint or erase being handled (for DefWindowProc of WM_ERASEBKGND).
     QPainter* CurrentPainter() const { return painter_; }
+    // The bounds of what the paint being handled must cover, as GetClipBox of its DC.
+    RECT GetPaintClipBox() const { return paintBox_; }
 
     virtual int OnCreate();
     virtual void OnDestroy() { }
@@ -166,7 +171,7 @@ private:
     // The widget is gone: timers, endpoint and the handle's entry go with it.
     void ReleaseWindowResources();
     void HandleMouseMoved(UINT flags, POINT point);
-    void HandlePaint(QPainter& painter);
+    void HandlePaint(QPainter& painter, const RECT& box);
     void HandleDragStart(POINT screenPoint);
     void HandleDragMove(POINT screenPoint);
     void HandleDragEnd();
@@ -199,4 +204,5 @@ private:
     POINT dragOffset_;
     MSG current_;
     QPainter* painter_ = nullptr;
+    RECT paintBox_{};
 };

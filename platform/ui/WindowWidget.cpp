@@ -105,12 +105,13 @@ unsigned WindowWidget::MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifi
     return flags;
 }
 
-void WindowWidget::paintEvent(QPaintEvent*)
+void WindowWidget::paintEvent(QPaintEvent* event)
 {
     if (!window_)
         return;
     QPainter painter(this);
-    window_->HandlePaint(painter);
+    const QRect box = event->rect();
+    window_->HandlePaint(painter, RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event)

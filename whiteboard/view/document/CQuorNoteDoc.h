@@ -80,6 +80,7 @@ public:
 
     void SetModifiedFlag(BOOL modified) override { m_bModified = modified; }
     BOOL IsModified() const { return m_bModified; }
+    DocumentHost& Host() const { return m_host; }
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path) { m_strPathName = path; }
 

@@ -47,19 +47,10 @@ QString localText(const char16_t* section, const char16_t* key, const char16_t* 
     return QString::fromUtf16(zynGetString(section, key, defaultText));
 }
 
-bool isSharedClientPage(const UndoContext& context, Canvas* page)
-{
-    if (!context.isLiveClientPanel || !page->document)
-        return false;
-    LxDocument* document = page->document;
-    CNetWorkPanel* panel = document->GetNetwork(document->GetCanvasIndex(page));
-    return panel && context.isLiveClientPanel(panel);
-}
-
 // The document the page's records go to, or null when none may be recorded for it.
 LxDocument* recordingDocument(UndoContext& context, Canvas* page)
 {
-    if (!page || isSharedClientPage(context, page))
+    if (!page || IsSharedClientPage(context, page))
         return nullptr;
     context.owner = page->document;
     return context.owner;
@@ -101,9 +92,18 @@ QString doccamCaption(const QString& state)
 
 } // namespace
 
+bool IsSharedClientPage(const UndoContext& context, Canvas* page)
+{
+    if (!context.isLiveClientPanel || !page->document)
+        return false;
+    LxDocument* document = page->document;
+    CNetWorkPanel* panel = document->GetNetwork(document->GetCanvasIndex(page));
+    return panel && context.isLiveClientPanel(panel);
+}
+
 void BeginUndoDataSet(UndoContext& context, Canvas* page, const QString& caption)
 {
-    if (!page || isSharedClientPage(context, page))
+    if (!page || IsSharedClientPage(context, page))
         return;
     // Without a document no step is pushed, so none may be left open for the next record.
     if (!page->document)

@@ -33,6 +33,10 @@ struct UndoContext {
     std::function<bool(CNetWorkPanel*)> isLiveClientPanel;
 };
 
+// A page whose sharing panel is a page client with a live connection: nothing is recorded
+// for it.
+bool IsSharedClientPage(const UndoContext& context, Canvas* page);
+
 void BeginUndoDataSet(UndoContext& context, Canvas* page, const QString& caption);
 
 void RecordUndoCreate(UndoContext& context, Graphic* graphic, const QString& caption);

@@ -1,0 +1,3 @@
+#include "whiteboard/view/tools/SelectedGraphics.h"
+
+std::vector<Graphic*> SelectedGraphics;

@@ -1,0 +1,189 @@
+// CQuorNoteView: creation, mapping, zoom and scrolling.
+
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "platform/paint/Graphics.h"
+#include "platform/ui/CScrollBar.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/view/ViewHost.h"
+
+#include <algorithm>
+
+namespace {
+
+// Views are numbered from 0 again once one has been destroyed.
+int viewCounter = 0;
+
+} // namespace
+
+CQuorNoteView::CQuorNoteView(CQuorNoteDoc* document, ViewHost& host)
+    : document_(document)
+    , host_(host)
+    , alive_(std::make_shared<CQuorNoteView*>(this))
+{
+    backBuffer.Alloc(1, 1);
+}
+
+CQuorNoteView::~CQuorNoteView()
+{
+    *alive_ = nullptr;
+    if (page)
+        page->Detach(this);
+    backGraphics.reset();
+    viewCounter = 0;
+}
+
+bool CQuorNoteView::Create(CWnd* parent, const RECT& rect, UINT id)
+{
+    if (!CreateEx(0, "CQuorNoteView", QString(), WS_CHILD | WS_VISIBLE, rect, parent, id))
+        return false;
+    viewNumber = viewCounter++;
+    return true;
+}
+
+bool CQuorNoteView::HasPages() const
+{
+    return document_ && document_->lxDocument && document_->lxDocument->count > 0;
+}
+
+Canvas* CQuorNoteView::GetViewCanvas() const
+{
+    if (!HasPages())
+        return nullptr;
+    return document_->lxDocument->GetCanvas(pageIndex);
+}
+
+void CQuorNoteView::ClientToCanvas(POINT& point) const
+{
+    point = mapping_.ClientToCanvas(point);
+}
+
+void CQuorNoteView::CanvasToClient(POINT& point) const
+{
+    if (GetViewCanvas())
+        point = mapping_.CanvasToClient(point);
+}
+
+POINT CQuorNoteView::ComputePageOrigin()
+{
+    if (page) {
+        const RECT client = GetClientRect();
+        mapping_.ComputePageOrigin({client.right, client.bottom}, page->size);
+    }
+    return {mapping_.originX, mapping_.originY};
+}
+
+void CQuorNoteView::UpdateScrollSizes()
+{
+    Canvas* shown = GetViewCanvas();
+    if (!shown)
+        return;
+    scrollSize_ = mapping_.ScrollSizes(shown->size);
+    SetScrollPosition(mapping_.scroll);
+    InvalidateView();
+}
+
+SIZE CQuorNoteView::ClientSize() const
+{
+    const RECT client = GetClientRect();
+    return {client.right, client.bottom};
+}
+
+void CQuorNoteView::SetScrollPosition(POINT position)
+{
+    const SIZE client = ClientSize();
+    mapping_.scroll.x = std::clamp<LONG>(position.x, 0, std::max<LONG>(0, scrollSize_.cx - client.cx));
+    mapping_.scroll.y = std::clamp<LONG>(position.y, 0, std::max<LONG>(0, scrollSize_.cy - client.cy));
+}
+
+BOOL CQuorNoteView::OnScrollBy(SIZE amount, BOOL doScroll)
+{
+    const POINT old = mapping_.scroll;
+    const POINT before = old;
+    SetScrollPosition({old.x + amount.cx, old.y + amount.cy});
+    const POINT moved = mapping_.scroll;
+    if (moved.x == before.x && moved.y == before.y)
+        return FALSE;
+    if (!doScroll) {
+        mapping_.scroll = before;
+        return TRUE;
+    }
+    // A scroll redraws the whole window: the visible rectangle changed.
+    Invalidate(false);
+    return TRUE;
+}
+
+void CQuorNoteView::OnMouseWheel(short delta)
+{
+    // One line first, then the usual three lines a notch, at most a page.
+    const LONG line = std::max<LONG>(1, scrollSize_.cy / 100);
+    const LONG pageStep = std::max<LONG>(1, scrollSize_.cy / 10);
+    const LONG direction = delta >= 0 ? -1 : 1;
+    OnScrollBy({0, direction * line});
+    const LONG notches = std::max(1, std::abs(delta) / 120);
+    OnScrollBy({0, direction * std::min(3 * line * notches, pageStep)});
+}
+
+LRESULT CQuorNoteView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEWHEEL) {
+        OnMouseWheel(short(HIWORD(wParam)));
+        return 1;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CQuorNoteView::ZoomToFit(int mode)
+{
+    Canvas* shown = GetViewCanvas();
+    if (!shown)
+        return;
+    // Twice: the first zoom changes the scroll bars and with them the client size.
+    for (int pass = 0; pass < 2; ++pass) {
+        const SIZE client = ClientSize();
+        const float byWidth = float(client.cx) / shown->size.Width;
+        const float byHeight = float(client.cy) / shown->size.Height;
+        float scale = 1.0f;
+        if (mode == 0)
+            scale = std::min(byWidth, byHeight);
+        else if (mode == 1)
+            scale = byWidth;
+        else if (mode == 2)
+            scale = byHeight;
+        host_.SetZoomScale(scale);
+    }
+}
+
+float CQuorNoteView::PageZoom() const
+{
+    return page ? page->scaleX : 1.0f;
+}
+
+void CQuorNoteView::SetPageZoom(float factor)
+{
+    if (page)
+        page->SetScale(factor);
+}
+
+float CQuorNoteView::PageWidth() const
+{
+    return page ? page->size.Width : 1024;
+}
+
+float CQuorNoteView::PageHeight() const
+{
+    return page ? page->size.Height : 768;
+}
+
+void CQuorNoteView::StoreActivePaneZoom()
+{
+    host_.StoreActivePaneZoom(this);
+}
+
+void CQuorNoteView::InvalidateView()
+{
+    redrawAll = 1;
+    Invalidate(false);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The scroll view of one pane: it shows one page of the whiteboard document and observes it.
+// Painting redraws from the model only the area that changed into the back buffer (a 24-bit
+// frame buffer of the visible size) and copies it to the window; the rest comes from the back
+// buffer. A scroll, a resize or a page switch redraws everything.
+//
+// Change notices come on the thread that made the change (tools, the camera's frame thread,
+// the sharing client thread). The handler only widens the pending repaint area under its own
+// short lock and asks the UI thread for one paint; notices that arrive before that paint has
+// run join the same paint. It never waits for a paint, so a camera frame announced under the
+// library's graphic lock cannot meet a paint that holds the shared-page lock.
+
+#include "canvas/document/Observer.h"
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/paint/RectF.h"
+#include "platform/ui/CWnd.h"
+#include "whiteboard/shell/menu/ZoomView.h"
+#include "whiteboard/view/view/ViewMapping.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class CQuorNoteDoc;
+class Canvas;
+class Graphic;
+class ViewHost;
+namespace paint {
+class Graphics;
+}
+
+class CQuorNoteView : public CWnd, public Observer, public ZoomView {
+public:
+    CQuorNoteView(CQuorNoteDoc* document, ViewHost& host);
+    ~CQuorNoteView() override;
+
+    // A child window of the pane's parent, filling rect; shows no page until SetCurrentCanvas.
+    bool Create(CWnd* parent, const RECT& rect, UINT id);
+    CQuorNoteDoc* GetDocument() const { return document_; }
+
+    // Mapping, zoom and scrolling.
+    void ClientToCanvas(POINT& point) const;
+    void CanvasToClient(POINT& point) const;
+    POINT ComputePageOrigin();
+    // Mode 0 the whole page, 1 the width, 2 the height, any other 100 %.
+    void ZoomToFit(int mode);
+    // Scrolls by the amount, clamped to the scroll range; false when nothing moved.
+    BOOL OnScrollBy(SIZE amount, BOOL doScroll = TRUE);
+    // The page at pageIndex, or null.
+    Canvas* GetViewCanvas() const;
+
+    // Page switching, change notices and page-wide selection.
+    void getSubjectDidChanged(const Subject* subject) override;
+    void SetCurrentCanvas(int index);
+    void SwitchToPageForUndo(int index, Canvas* oldPage);
+    void SwitchCanvas(int index);
+    void OnSelectAll();
+    void SelectAllLocked();
+    void OnClearPage();
+
+    // ZoomView.
+    float PageZoom() const override;
+    void SetPageZoom(float factor) override;
+    float PageWidth() const override;
+    float PageHeight() const override;
+    int ZoomPercent() const override { return mapping_.zoomPercent; }
+    void SetZoomPercent(int percent) override { mapping_.zoomPercent = percent; }
+    SIZE ClientSize() const override;
+    POINT ScrollPosition() const override { return mapping_.scroll; }
+    void SetScrollPosition(POINT position) override;
+    void UpdateScrollSizes() override;
+    void StoreActivePaneZoom() override;
+    void InvalidateView() override;
+
+    SIZE ScrollRange() const { return scrollSize_; }
+    // The pending repaint area in display pixels; empty after each paint.
+    paint::RectF PendingRepaint() const;
+    const ZynFrameBuffer& BackBuffer() const { return backBuffer; }
+
+    int pageIndex = 0;
+    Canvas* page = nullptr;
+    int pingMode = 0;
+    std::atomic<int> redrawAll{0};
+    int viewNumber = 0;
+    int liveDrawing = 0;
+    std::atomic<int> cameraOnlyRepaint{0};
+    paint::RectF rubberBand{-1, 0, 0, 0}; // page units; x -1 when no band is shown
+
+protected:
+    BOOL OnEraseBkgnd(QPainter& dc) override;
+    void OnPaint(QPainter& dc) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnDraw(QPainter& dc);
+    void OnMouseWheel(short delta);
+    RECT VisibleRect() const;
+    paint::RectF TakeDirtyRect();
+    bool SizeBackBuffer(const RECT& visible);
+    void DrawPageInto(const paint::RectF& dirty, const RECT& visible);
+    void DrawSelection(paint::Graphics& surface);
+    void DrawCurrentPaneFrame(paint::Graphics& surface);
+    void CopyToWindow(QPainter& dc, const paint::RectF& area, const RECT& visible);
+    // Asks the UI thread for the paint of the pending area, once until that paint has run.
+    void RequestRepaint();
+    void InvalidatePending();
+    // Leaves the shown page: its cameras paused, no longer observed.
+    void LeavePage(Canvas* old);
+    void ShowPage(int index);
+    bool HasPages() const;
+    // A page of the document may be shown at index.
+    bool IsPageIndex(int index) const;
+    void EmptySelection();
+
+    CQuorNoteDoc* document_;
+    ViewHost& host_;
+    ViewMapping mapping_;
+    SIZE scrollSize_{1024, 768};
+    ZynFrameBuffer backBuffer;
+    std::unique_ptr<paint::Graphics> backGraphics;
+    RECT lastVisible_{};
+
+    mutable std::mutex dirtyLock_;
+    paint::RectF dirtyRect_;
+    std::atomic<bool> repaintPosted_{false};
+    // Work posted to the UI thread checks it, so a view gone before it runs is left alone.
+    std::shared_ptr<CQuorNoteView*> alive_;
+};

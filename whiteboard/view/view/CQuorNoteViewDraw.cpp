@@ -1,0 +1,248 @@
+// CQuorNoteView: painting the page into the back buffer and the window.
+
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/Pen.h"
+#include "platform/paint/SolidBrush.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/ViewHost.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+using paint::Color;
+using paint::PointF;
+using paint::RectF;
+
+constexpr uint32_t EmptyDocumentColor = 0xFFC0C0C0;
+constexpr uint32_t SelectionColor = 0xFF70BBFF;
+constexpr uint32_t RubberBandColor = 0xFF0000FF;
+constexpr uint32_t HandleOutlineColor = 0xFF000000;
+constexpr uint32_t RotationHandleColor = 0xFF78DC78;
+constexpr uint32_t CurrentPaneColor = 0xFFFFCC7F;
+
+RectF ClipToVisible(RectF area, const RECT& visible)
+{
+    RectF out;
+    const RectF bounds(float(visible.left), float(visible.top), float(visible.right - visible.left),
+        float(visible.bottom - visible.top));
+    return RectF::Intersect(out, area, bounds) ? out : RectF();
+}
+
+RectF Truncated(const RectF& r)
+{
+    return RectF(std::trunc(r.X), std::trunc(r.Y), std::trunc(r.Width), std::trunc(r.Height));
+}
+
+bool IsTextKind(int type)
+{
+    return type == GRAPHIC_TEXT || type == GRAPHIC_WEB_LINK || type == GRAPHIC_AUDIO
+        || type == GRAPHIC_VOTING_QUESTION || type == GRAPHIC_VOTING_CHOICE;
+}
+
+void DrawHandle(paint::Graphics& surface, PointF centre, float size, bool round, uint32_t fill)
+{
+    const RectF box(centre.X - size / 2, centre.Y - size / 2, size, size);
+    paint::SolidBrush brush{Color(fill)};
+    paint::Pen outline(Color(HandleOutlineColor), 1);
+    if (round) {
+        surface.FillEllipse(brush, box);
+        surface.DrawEllipse(outline, box);
+    } else {
+        surface.FillRectangle(brush, box);
+        surface.DrawRectangle(outline, box);
+    }
+}
+
+} // namespace
+
+BOOL CQuorNoteView::OnEraseBkgnd(QPainter&)
+{
+    // Every pixel comes from the back buffer.
+    return TRUE;
+}
+
+void CQuorNoteView::OnPaint(QPainter& dc)
+{
+    OnDraw(dc);
+}
+
+RECT CQuorNoteView::VisibleRect() const
+{
+    const RECT client = GetClientRect();
+    const POINT s = mapping_.scroll;
+    return {client.left + s.x, client.top + s.y, client.right + s.x + 1, client.bottom + s.y + 1};
+}
+
+paint::RectF CQuorNoteView::PendingRepaint() const
+{
+    std::lock_guard<std::mutex> guard(dirtyLock_);
+    return dirtyRect_;
+}
+
+// Taken whole at the start of a paint: a notice that comes while the paint runs waits for the
+// next one instead of being cleared with this one.
+paint::RectF CQuorNoteView::TakeDirtyRect()
+{
+    std::lock_guard<std::mutex> guard(dirtyLock_);
+    RectF taken = dirtyRect_;
+    dirtyRect_ = RectF();
+    repaintPosted_ = false;
+    return taken;
+}
+
+bool CQuorNoteView::SizeBackBuffer(const RECT& visible)
+{
+    const int width = visible.right - visible.left, height = visible.bottom - visible.top;
+    if (backGraphics && backBuffer.Width() == width && backBuffer.Height() == height)
+        return false;
+    backGraphics.reset();
+    backBuffer.Alloc(width, height);
+    backGraphics = std::make_unique<paint::Graphics>(backBuffer.bitmap.get());
+    return true;
+}
+
+void CQuorNoteView::OnDraw(QPainter& dc)
+{
+    if (host_.PaintingSuspended())
+        return;
+    if (!document_ || !document_->lxDocument)
+        return;
+    const RECT client = GetClientRect();
+    if (document_->lxDocument->count <= 0) {
+        dc.fillRect(0, 0, client.right, client.bottom, QColor::fromRgba(EmptyDocumentColor));
+        return;
+    }
+    if (!GetViewCanvas() || !page)
+        return;
+
+    const RECT visible = VisibleRect();
+    CriticalSectionGuard pageGuard(host_.SharedPageLock());
+    RectF dirty = TakeDirtyRect();
+    if (!dirty.IsEmptyArea())
+        dirty = ClipToVisible(Truncated(dirty), visible);
+
+    // What the window system asks for, in display pixels.
+    const RECT box = GetPaintClipBox();
+    const RectF clipBox(float(box.left + mapping_.scroll.x), float(box.top + mapping_.scroll.y),
+        float(box.right - box.left), float(box.bottom - box.top));
+    const bool visibleChanged = visible.left != lastVisible_.left || visible.top != lastVisible_.top
+        || visible.right != lastVisible_.right || visible.bottom != lastVisible_.bottom;
+    if (redrawAll || visibleChanged)
+        dirty = UniteAreas(dirty, clipBox);
+    lastVisible_ = visible;
+
+    ComputePageOrigin();
+    if (SizeBackBuffer(visible))
+        dirty = RectF(float(visible.left), float(visible.top), float(visible.right - visible.left),
+            float(visible.bottom - visible.top));
+
+    if (!dirty.IsEmptyArea())
+        DrawPageInto(dirty, visible);
+
+    // The rest of what the window asks for is restored from the back buffer.
+    CopyToWindow(dc, UniteAreas(dirty, clipBox), visible);
+    redrawAll = 0;
+    host_.Painted();
+}
+
+void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
+{
+    paint::Graphics& surface = *backGraphics;
+    surface.ResetTransform();
+    surface.ResetClip();
+    // A little wider than the area, so that anti-aliased edges at its border are redrawn too.
+    surface.SetClip(RectF(
+        dirty.X - 2 - visible.left, dirty.Y - 2 - visible.top, dirty.Width + 4 + 200, dirty.Height + 4));
+    surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
+    surface.SetCompositingMode(paint::CompositingModeSourceOver);
+
+    const float zoom = mapping_.zoomPercent / 100.0f;
+    page->scaleX = page->scaleY = zoom;
+    page->originX = float(visible.left - mapping_.originX);
+    page->originY = float(visible.top - mapping_.originY);
+    page->UpdateDrawBuffer(surface);
+
+    DrawSelection(surface);
+    if (host_.IsCurrentView(this) && !host_.SinglePaneLayout())
+        DrawCurrentPaneFrame(surface);
+    surface.Flush();
+}
+
+void CQuorNoteView::DrawSelection(paint::Graphics& surface)
+{
+    paint::Matrix toPage;
+    toPage.Translate(-page->originX, -page->originY);
+    toPage.Scale(page->scaleX, page->scaleY);
+    surface.SetTransform(toPage);
+    if (rubberBand.X != -1)
+        surface.DrawRectangle(paint::Pen(Color(RubberBandColor), 1), rubberBand);
+
+    const bool single = SelectedGraphics.size() == 1;
+    for (Graphic* g : SelectedGraphics) {
+        if (!g || g->canvas != page)
+            continue;
+        paint::Matrix m = toPage;
+        g->GetTransformMatrix(m);
+        surface.SetTransform(m);
+        const RectF r = g->GetOriginRect();
+        if (g->type == GRAPHIC_LINE) {
+            if (!g->lockItem.resizeLocked) {
+                DrawHandle(surface, PointF(r.X, r.Y), 6, true, 0xFFFFFFFF);
+                DrawHandle(surface, PointF(r.X + r.Width, r.Y + r.Height), 6, true, 0xFFFFFFFF);
+            }
+            continue;
+        }
+        if (!(IsTextKind(g->type) && g->editState))
+            surface.DrawRectangle(paint::Pen(Color(SelectionColor), 1), r);
+        if (g->type == GRAPHIC_SPOTLIGHT)
+            continue;
+        if (!g->lockItem.rotateLocked) {
+            const PointF top(r.X + r.Width / 2, r.Y);
+            surface.DrawLine(paint::Pen(Color(HandleOutlineColor), 1), top, PointF(top.X, top.Y - 10));
+            DrawHandle(surface, PointF(top.X, top.Y - 20), 10, true, RotationHandleColor);
+        }
+        if (single && !g->lockItem.resizeLocked) {
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    if (i == 1 && j == 1)
+                        continue;
+                    DrawHandle(
+                        surface, PointF(r.X + r.Width * i / 2, r.Y + r.Height * j / 2), 6, false, 0xFFFFFFFF);
+                }
+            }
+        }
+    }
+    surface.ResetTransform();
+}
+
+void CQuorNoteView::DrawCurrentPaneFrame(paint::Graphics& surface)
+{
+    const RECT client = GetClientRect();
+    surface.ResetTransform();
+    surface.DrawRectangle(paint::Pen(Color(CurrentPaneColor), 9),
+        RectF(0, 0, float(client.right - 1), float(client.bottom - 1)));
+}
+
+void CQuorNoteView::CopyToWindow(QPainter& dc, const RectF& area, const RECT& visible)
+{
+    RectF inBuffer;
+    const RectF whole(0, 0, float(backBuffer.Width()), float(backBuffer.Height()));
+    if (!RectF::Intersect(
+            inBuffer, RectF(area.X - visible.left, area.Y - visible.top, area.Width, area.Height), whole))
+        return;
+    const QImage& memory = backBuffer.bitmap->MemoryImage();
+    const int x = int(inBuffer.X), y = int(inBuffer.Y);
+    const int w = int(std::ceil(inBuffer.X + inBuffer.Width)) - x;
+    const int h = int(std::ceil(inBuffer.Y + inBuffer.Height)) - y;
+    // The back buffer's rows lie bottom-up in memory.
+    const QImage part = memory.copy(x, backBuffer.Height() - y - h, w, h).mirrored(false, true);
+    dc.drawImage(x, y, part);
+}

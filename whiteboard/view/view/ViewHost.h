@@ -1,0 +1,40 @@
+#pragma once
+// What a whiteboard view reads of the running program beyond its document: the locks it
+// shares with the sharing and camera code, the main frame's state and the panels that follow
+// the page a view shows. The program fills it; the defaults stand for a program with a main
+// frame in its normal mode and none of the panels.
+
+#include "platform/base/CriticalSection.h"
+
+class CQuorNoteView;
+
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+
+    // Held for the whole of painting a page and while a received page is drawn into one.
+    virtual CriticalSection& SharedPageLock() { return sharedPageLock_; }
+
+    virtual bool HasMainFrame() { return true; }
+    virtual bool PaintingSuspended() { return false; }
+    // Whether the view is the main frame's current pane, and the frame shows one pane only.
+    virtual bool IsCurrentView(const CQuorNoteView*) { return false; }
+    virtual bool SinglePaneLayout() { return true; }
+    // Set by the page browser only while it shows the page of a clicked thumbnail.
+    virtual bool ThumbnailSwitch() { return false; }
+    virtual bool VoteRunning() { return false; }
+
+    // The menu panel's zoom path; a factor of 1.0 is 100 %.
+    virtual void SetZoomScale(float) { }
+    virtual void StoreActivePaneZoom(CQuorNoteView*) { }
+    // The view now shows another page: the menu panel, vote and select panels follow it.
+    virtual void PageShown(CQuorNoteView*) { }
+    // The objects of the page changed: the page browser re-shows its thumbnail and the
+    // property panel is refreshed for the selection.
+    virtual void PageObjectsChanged(CQuorNoteView*) { }
+    // A page was painted (read by the live-frame callback).
+    virtual void Painted() { }
+
+private:
+    CriticalSection sharedPageLock_;
+};

@@ -1,0 +1,260 @@
+// The view on an offscreen window: a page painted into the back buffer, change notices from
+// another thread, page switching and the page-wide selection commands.
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/DoCamGraphic.h"
+#include "canvas/graphics/ImageGraphic.h"
+#include "canvas/graphics/PenGraphic.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/SolidBrush.h"
+#include "platform/testing/PumpEvents.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
+#include "whiteboard/view/view/CameraPictureDrawer.h"
+#include "whiteboard/view/view/ViewHost.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
+
+class CountingHost : public ViewHost {
+public:
+    bool ThumbnailSwitch() override { return thumbnailSwitch; }
+    bool VoteRunning() override { return voteRunning; }
+    void Painted() override { ++paints; }
+
+    bool thumbnailSwitch = false;
+    bool voteRunning = false;
+    std::atomic<int> paints{0};
+};
+
+paint::Image* Filled(uint32_t color)
+{
+    auto* picture = new paint::Bitmap(32, 24);
+    paint::Graphics g(picture);
+    g.FillRectangle(paint::SolidBrush(paint::Color(color)), paint::RectF(0, 0, 32, 24));
+    return picture;
+}
+
+PenGraphic* Stroke(Canvas* page, float x0, float y0, float x1, float y1, uint32_t color)
+{
+    auto* stroke = new PenGraphic(0, 0, 0, 0);
+    page->rootGraphic->AddSubgraphic(stroke);
+    for (int i = 0; i <= 10; ++i)
+        stroke->Creation({}, {x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10});
+    stroke->EndCreation();
+    stroke->graphicData.strokeColor = color;
+    stroke->graphicData.strokeWidth = 8;
+    return stroke;
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    ViewTest()
+    {
+        Graphic::GraphicInit();
+        doc.OnNewDocument();
+        doc.OnNewPage();
+        doc.lxDocument->drawVisitor = &drawer;
+        frame.CreateEx(0, "ViewTestFrame", "", 0, {0, 0, 600, 400}, nullptr, 0);
+        frame.ShowWindow(SW_SHOW);
+        view.Create(&frame, {0, 0, 600, 400}, 1);
+        view.SetCurrentCanvas(0);
+        SelectedGraphics.clear();
+    }
+    ~ViewTest() override { SelectedGraphics.clear(); }
+
+    Canvas* Page(int i) { return doc.lxDocument->GetCanvas(i); }
+    // A paint of the whole window, as after an expose.
+    void Paint()
+    {
+        const int before = host.paints;
+        view.GetWidget()->update();
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    uint32_t Pixel(int x, int y)
+    {
+        paint::Color c;
+        view.BackBuffer().bitmap->GetPixel(x, y, &c);
+        return c.GetValue() | 0xFF000000;
+    }
+
+    // The camera's frames outlive the document, as the program's frame source does.
+    Subject frames;
+    std::unique_ptr<paint::Image> live{Filled(Blue)}, next{Filled(Red)};
+    DocumentHost docHost;
+    CountingHost host;
+    CQuorNoteDoc doc{docHost};
+    CameraPictureDrawer drawer;
+    CWnd frame;
+    CQuorNoteView view{&doc, host};
+};
+
+TEST_F(ViewTest, APageWithAStrokeAPictureAndACameraPictureIsPaintedOnPixels)
+{
+    Canvas* page = Page(0);
+    Stroke(page, 20, 30, 140, 30, Red);
+    page->rootGraphic->AddSubgraphic(new ImageGraphic(200, 20, 80, 60, Filled(Green)));
+    page->rootGraphic->AddSubgraphic(new DoCamGraphic(300, 150, 240, 180, &frames, live.get(), SRC_TYPE_4_3));
+    Paint();
+
+    EXPECT_EQ(Pixel(80, 30), Red);
+    EXPECT_EQ(Pixel(240, 50), Green);
+    EXPECT_EQ(Pixel(420, 240), Blue);
+    EXPECT_EQ(Pixel(80, 200), White);
+
+    // A new camera frame is what the view shows after its notice.
+    std::thread([&] { frames.NotifyObservers(next.get()); }).join();
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return Pixel(420, 240) == Red; }));
+}
+
+TEST_F(ViewTest, ANoticeFromAnotherThreadRepaintsOnlyTheNamedAreaInOnePaint)
+{
+    Canvas* page = Page(0);
+    PenGraphic* named = Stroke(page, 20, 30, 60, 30, Red);
+    PenGraphic* other = Stroke(page, 400, 330, 560, 330, Red);
+    Paint();
+    ASSERT_EQ(Pixel(40, 30), Red);
+    ASSERT_EQ(Pixel(480, 330), Red);
+
+    // Both change, only one says so: the other keeps its old pixels until it does.
+    named->graphicData.strokeColor = Blue;
+    other->graphicData.strokeColor = Blue;
+    const int before = host.paints;
+    std::thread([&] {
+        for (int i = 0; i < 10; ++i)
+            named->subjectDidChanged();
+    }).join();
+    EXPECT_FALSE(view.PendingRepaint().IsEmptyArea());
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    suitetest::PumpUntil([] { return false; }, 50);
+
+    EXPECT_EQ(host.paints, before + 1);
+    EXPECT_EQ(Pixel(40, 30), Blue);
+    EXPECT_EQ(Pixel(480, 330), Red);
+    EXPECT_TRUE(view.PendingRepaint().IsEmptyArea());
+}
+
+TEST_F(ViewTest, AChangeWhileAFullRedrawIsDueOnlyAsksForIt)
+{
+    Paint();
+    view.redrawAll = 1;
+    Stroke(Page(0), 20, 30, 60, 30, Red)->subjectDidChanged();
+    EXPECT_TRUE(view.PendingRepaint().IsEmptyArea());
+}
+
+TEST_F(ViewTest, SwitchingKeepsTheZoomAndFitsTheScrollRangeToThePage)
+{
+    doc.OnNewPage();
+    Page(1)->SetFrame(2048, 1536);
+    view.SetZoomPercent(200);
+    view.UpdateScrollSizes();
+    view.SetScrollPosition({1000, 700});
+
+    view.SetCurrentCanvas(1);
+    EXPECT_EQ(view.page, Page(1));
+    EXPECT_EQ(view.ZoomPercent(), 200);
+    EXPECT_EQ(view.ScrollRange().cx, 4096);
+    EXPECT_EQ(view.ScrollPosition().x, 1000);
+
+    view.SetScrollPosition({3900, 2900});
+    view.SetCurrentCanvas(0);
+    EXPECT_EQ(view.ScrollRange().cx, 2048);
+    EXPECT_EQ(view.ScrollPosition().x, 2048 - 600); // clamped to the smaller page
+    EXPECT_EQ(view.ScrollPosition().y, 1536 - 400);
+
+    // The view observes only the page it shows.
+    auto observes = [&](Canvas* p) {
+        return std::count(p->observers.begin(), p->observers.end(), static_cast<Observer*>(&view));
+    };
+    EXPECT_EQ(observes(Page(0)), 1);
+    EXPECT_EQ(observes(Page(1)), 0);
+
+    view.SetCurrentCanvas(5);
+    EXPECT_EQ(view.page, Page(0));
+}
+
+TEST_F(ViewTest, AViewInPingModeKeepsItsPageUnlessAThumbnailIsClicked)
+{
+    doc.OnNewPage();
+    view.pingMode = 1;
+    view.SetCurrentCanvas(1);
+    EXPECT_EQ(view.pageIndex, 0);
+    host.thumbnailSwitch = true;
+    view.SetCurrentCanvas(1);
+    EXPECT_EQ(view.pageIndex, 1);
+    view.SwitchCanvas(0); // the split layouts fill their panes regardless
+    EXPECT_EQ(view.pageIndex, 0);
+}
+
+TEST_F(ViewTest, SelectAllTakesOnlyWhatMayBeSelected)
+{
+    Canvas* page = Page(0);
+    auto* locked = new ImageGraphic(200, 20, 80, 60, Filled(Green));
+    locked->lockItem.locked = 1;
+    page->rootGraphic->AddSubgraphic(locked);
+    auto* cloner = new ImageGraphic(300, 20, 80, 60, Filled(Green));
+    cloner->infiniteClone = 1;
+    page->rootGraphic->AddSubgraphic(cloner);
+    PenGraphic* a = Stroke(page, 20, 30, 60, 30, Red);
+    PenGraphic* b = Stroke(page, 20, 90, 60, 90, Red);
+
+    view.OnSelectAll();
+    EXPECT_EQ(SelectedGraphics, (std::vector<Graphic*>{a, b}));
+    view.SelectAllLocked();
+    EXPECT_EQ(SelectedGraphics, (std::vector<Graphic*>{locked}));
+}
+
+TEST_F(ViewTest, ClearPageIsOneUndoStepAndLeavesOtherStepsAlone)
+{
+    CUndoList& history = doc.lxDocument->undoList;
+    Canvas* page = Page(0);
+    auto* drawn = Stroke(page, 20, 30, 60, 30, Red);
+    RecordUndoCreate(doc.undoContext, drawn, "Pen");
+    ASSERT_EQ(history.GetUndoTip(), "Pen");
+
+    doc.OnNewPage();
+    view.SetCurrentCanvas(1);
+    view.OnClearPage(); // nothing on the page: no step, the top one keeps its caption
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.GetUndoTip(), "Pen");
+
+    view.SetCurrentCanvas(0);
+    Stroke(page, 20, 90, 60, 90, Red);
+    view.OnClearPage();
+    EXPECT_TRUE(page->rootGraphic->subgraphics.empty());
+    EXPECT_EQ(history.UndoCount(), 2u);
+    EXPECT_EQ(history.GetUndoTip(), "Clear Page");
+    history.Undo();
+    EXPECT_EQ(page->rootGraphic->subgraphics.size(), 2u);
+
+    host.voteRunning = true;
+    view.OnClearPage();
+    EXPECT_EQ(page->rootGraphic->subgraphics.size(), 2u);
+}
+
+TEST_F(ViewTest, ClearPageOnAClientPageKeepsTheSharedPictureAndTheHistory)
+{
+    static char panel;
+    doc.lxDocument->canvases[0].network = reinterpret_cast<CNetWorkPanel*>(&panel);
+    doc.undoContext.isLiveClientPanel = [](CNetWorkPanel* p) { return p != nullptr; };
+    Canvas* page = Page(0);
+    auto* shared = new ImageGraphic(0, 0, 1024, 768, Filled(Green));
+    page->rootGraphic->AddSubgraphic(shared);
+    Stroke(page, 20, 30, 60, 30, Red);
+
+    view.OnClearPage();
+    EXPECT_EQ(page->rootGraphic->subgraphics, (std::vector<Graphic*>{shared}));
+    EXPECT_TRUE(doc.lxDocument->undoList.IsUndoEmpty());
+    doc.lxDocument->canvases[0].network = nullptr;
+}
+
+} // namespace
