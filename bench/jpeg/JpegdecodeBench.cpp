@@ -20,12 +20,7 @@ constexpr int kHeight = 1080;
 
 const std::vector<uint8_t>& frame()
 {
-    static const std::vector<uint8_t> encoded = [] {
-        std::vector<uint8_t> bgr(size_t(kWidth) * kHeight * 3);
-        for (size_t i = 0; i < bgr.size(); ++i)
-            bgr[i] = uint8_t((i * 31) ^ (i >> 11));
-        return encodeMjpeg(bgr, kWidth, kHeight, Chroma::Yuv422);
-    }();
+    static const std::vector<uint8_t> encoded = encodeBusyMjpeg(kWidth, kHeight);
     return encoded;
 }
 

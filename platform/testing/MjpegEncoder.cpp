@@ -41,3 +41,11 @@ std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int
     avcodec_free_context(&context);
     return out;
 }
+
+std::vector<uint8_t> encodeBusyMjpeg(int width, int height)
+{
+    std::vector<uint8_t> bgr(size_t(width) * height * 3);
+    for (size_t i = 0; i < bgr.size(); ++i)
+        bgr[i] = uint8_t((i * 31) ^ (i >> 11));
+    return encodeMjpeg(bgr, width, height, Chroma::Yuv422);
+}
