@@ -203,6 +203,7 @@ void CQuorNoteApp::CreateMenuPanel()
 void CQuorNoteApp::CreateMainFrame()
 {
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    m_pServices->AttachMainFrame(*this, *m_pMainFrame);
     m_pMainFrame->CreateFrame();
     m_strMainFrameClass = m_pMainFrame->GetClassName();
 }

@@ -5,10 +5,16 @@
 
 #include <QString>
 
+class CMainFrame;
+class CQuorNoteApp;
+
 class ShellServices {
 public:
     virtual ~ShellServices() = default;
 
+    // The main frame is made but has no panes yet: the part that owns the views gives it
+    // their factory and the document of its panes.
+    virtual void AttachMainFrame(CQuorNoteApp&, CMainFrame&) { }
     // Opens a document file into the main frame; false when it is not one.
     virtual bool OpenDocumentFile(const QString& path) = 0;
     // The first main frame's new document with its first page.

@@ -1,12 +1,17 @@
 #pragma once
 // What the frame needs of a whiteboard view in one of its panes.
 
+#include "platform/base/WinTypes.h"
+
 class CWnd;
 class IPaneDocument;
+class ZoomView;
 
 class IPaneView {
 public:
     virtual ~IPaneView() = default;
+    // Creates the view's window as a child of the layout window, filling rect.
+    virtual bool CreatePane(CWnd& parent, const RECT& rect) = 0;
     virtual CWnd& GetWindow() = 0;
     virtual IPaneDocument* GetDocument() const = 0;
     // -1 while the view shows no page.
@@ -21,4 +26,6 @@ public:
     // Desktop mode has no scrolling: the scroll range goes, the view redraws in full.
     virtual void DropScrollRange() = 0;
     virtual void RedrawAll() = 0;
+    // What the menu panel's zoom controls act on; null for a view without zoom.
+    virtual ZoomView* GetZoomView() { return nullptr; }
 };

@@ -50,8 +50,7 @@ bool SplitLayoutWnd::Create(CWnd& parent, const RECT& rect)
         return false;
     for (const PanePlacement& placement : PanePlacements(layout_)) {
         std::unique_ptr<IPaneView> view = factory_();
-        if (!view->GetWindow().CreateEx(
-                0, QString(), QString(), WS_CHILD | WS_VISIBLE, PaneRect(placement), this, 0))
+        if (!view->CreatePane(*this, PaneRect(placement)))
             return false;
         panes_.push_back({placement, std::move(view)});
     }

@@ -8,6 +8,11 @@ StubPaneView::StubPaneView(IPaneDocument* document)
 {
 }
 
+bool StubPaneView::CreatePane(CWnd& parent, const RECT& rect)
+{
+    return CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE, rect, &parent, 0);
+}
+
 BOOL StubPaneView::OnEraseBkgnd(QPainter& dc)
 {
     dc.fillRect(GetWidget()->rect(), Qt::white);

@@ -9,6 +9,7 @@ class StubPaneView : public CWnd, public IPaneView {
 public:
     explicit StubPaneView(IPaneDocument* document);
 
+    bool CreatePane(CWnd& parent, const RECT& rect) override;
     CWnd& GetWindow() override { return *this; }
     IPaneDocument* GetDocument() const override { return document_; }
     int GetPageIndex() const override { return pageIndex_; }

@@ -2,6 +2,7 @@
 
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
 
 #include <cstdio>
 
@@ -106,7 +107,9 @@ bool PendingMenuPanelBoard::BusyDialog()
 
 ZoomView* PendingMenuPanelBoard::CurrentZoomView()
 {
-    return nullptr;
+    const CMainFrame* frame = app_.GetMainFrame();
+    IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr;
+    return view && view->GetPageIndex() >= 0 ? view->GetZoomView() : nullptr;
 }
 
 void PendingMenuPanelBoard::StoreZoomStep(int index)

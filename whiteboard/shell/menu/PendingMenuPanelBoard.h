@@ -1,6 +1,6 @@
 #pragma once
-// The menu panel's board as far as the whiteboard has one: a main frame with no view, no
-// page, no vote and no camera picture. What has no part to carry it out yet says so on
+// The menu panel's board as far as the whiteboard has one: a main frame whose current pane's
+// view takes the zoom, with no vote and no camera picture. What has no part to carry it out yet says so on
 // standard error.
 
 #include "whiteboard/shell/menu/MenuPanelBoard.h"

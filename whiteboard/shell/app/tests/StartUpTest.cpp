@@ -1,14 +1,19 @@
+#include "canvas/document/LxDocument.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/app/WorkArea.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuPanelBoard.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDir>
 #include <gmock/gmock.h>
@@ -106,6 +111,29 @@ TEST_F(StartUpTest, FirstStartMakesItsFoldersAndANewProjectWithTheFrameShown)
     EXPECT_TRUE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
     EXPECT_EQ(app->ExitInstance(), 0);
     EXPECT_FALSE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
+}
+
+TEST_F(StartUpTest, TheFrameShowsTheNewDocumentsFirstPageInTheWhiteboardViewAndThePanelZoomsIt)
+{
+    auto services = std::make_unique<DocumentShellServices>();
+    CQuorNoteDoc& document = services->Document();
+    CQuorNoteApp app(std::move(services));
+    ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
+    IPaneView* pane = app.GetMainFrame()->GetCurrentPaneView();
+    ASSERT_TRUE(pane);
+    auto* view = dynamic_cast<CQuorNoteView*>(&pane->GetWindow());
+    ASSERT_TRUE(view) << "the pane is still a stand-in";
+    EXPECT_EQ(pane->GetPageIndex(), 0);
+    ASSERT_TRUE(document.lxDocument);
+    EXPECT_EQ(view->page, document.lxDocument->GetCanvas(0));
+    EXPECT_TRUE(view->IsWindowVisible());
+    EXPECT_GT(view->ClientSize().cx, 0) << "the view fills its pane";
+    ASSERT_EQ(app.GetMenuDialog()->Board().CurrentZoomView(), view);
+
+    const int before = view->ZoomPercent();
+    app.GetMenuDialog()->OnZoomIn();
+    EXPECT_GT(view->ZoomPercent(), before);
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST_F(StartUpTest, TheSimulatedCameraStartsWhenAskedForAndNoCameraIsNoError)

@@ -1,0 +1,96 @@
+#include "whiteboard/shell/app/BoardPaneView.h"
+
+#include "canvas/document/Canvas.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/SplitLayouts.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+FrameViewHost::FrameViewHost(CQuorNoteApp& app)
+    : app_(app)
+{
+}
+
+CriticalSection& FrameViewHost::SharedPageLock()
+{
+    return app_.m_csDrawing;
+}
+
+bool FrameViewHost::HasMainFrame()
+{
+    return app_.GetMainFrame() != nullptr;
+}
+
+bool FrameViewHost::IsCurrentView(const CQuorNoteView* view)
+{
+    const CMainFrame* frame = app_.GetMainFrame();
+    IPaneView* current = frame ? frame->GetCurrentPaneView() : nullptr;
+    return current && view && current->GetZoomView() == view;
+}
+
+bool FrameViewHost::SinglePaneLayout()
+{
+    const CMainFrame* frame = app_.GetMainFrame();
+    return !frame || frame->GetLayout() == kSingleLayout;
+}
+
+void FrameViewHost::SetZoomScale(float factor)
+{
+    if (CMenuDialog* panel = app_.GetMenuDialog())
+        panel->SetZoomScale(factor);
+}
+
+void FrameViewHost::PageShown(CQuorNoteView*)
+{
+    // The panel's page buttons and zoom text follow the page now shown.
+    CMainFrame::SendMenuStateRefresh();
+}
+
+BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument)
+    : view_(std::make_unique<CQuorNoteView>(&document, host))
+    , paneDocument_(paneDocument)
+{
+}
+
+BoardPaneView::~BoardPaneView() = default;
+
+bool BoardPaneView::CreatePane(CWnd& parent, const RECT& rect)
+{
+    if (!view_->Create(&parent, rect, 0))
+        return false;
+    view_->SetCurrentCanvas(0);
+    return true;
+}
+
+CWnd& BoardPaneView::GetWindow()
+{
+    return *view_;
+}
+
+int BoardPaneView::GetPageIndex() const
+{
+    return view_->page ? view_->pageIndex : -1;
+}
+
+void BoardPaneView::SetCurrentCanvas(int pageIndex)
+{
+    view_->SetCurrentCanvas(pageIndex);
+}
+
+void BoardPaneView::DetachFromPage()
+{
+    if (view_->page)
+        view_->page->Detach(view_.get());
+    view_->page = nullptr;
+}
+
+void BoardPaneView::RedrawAll()
+{
+    view_->InvalidateView();
+}
+
+ZoomView* BoardPaneView::GetZoomView()
+{
+    return view_.get();
+}

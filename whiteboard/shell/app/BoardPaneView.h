@@ -1,0 +1,52 @@
+#pragma once
+// A pane of the main frame that shows its page through the whiteboard view, and what that
+// view asks of the running program: the frame's current pane and layout, the menu panel's
+// zoom and state refresh, the shared-page lock.
+
+#include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/view/view/ViewHost.h"
+
+#include <memory>
+
+class CQuorNoteApp;
+class CQuorNoteDoc;
+
+class FrameViewHost : public ViewHost {
+public:
+    explicit FrameViewHost(CQuorNoteApp& app);
+
+    CriticalSection& SharedPageLock() override;
+    bool HasMainFrame() override;
+    bool IsCurrentView(const CQuorNoteView* view) override;
+    bool SinglePaneLayout() override;
+    void SetZoomScale(float factor) override;
+    void PageShown(CQuorNoteView* view) override;
+
+private:
+    CQuorNoteApp& app_;
+};
+
+class BoardPaneView : public IPaneView {
+public:
+    // paneDocument: the frame's view of the same document, for the page count it reads.
+    BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument);
+    ~BoardPaneView() override;
+
+    bool CreatePane(CWnd& parent, const RECT& rect) override;
+    CWnd& GetWindow() override;
+    IPaneDocument* GetDocument() const override { return paneDocument_; }
+    int GetPageIndex() const override;
+    void SetCurrentCanvas(int pageIndex) override;
+    void DetachFromPage() override;
+    bool PageHasBackgroundPicture() const override { return false; }
+    void ClearPageBackground() override { }
+    void DropScrollRange() override { }
+    void RedrawAll() override;
+    ZoomView* GetZoomView() override;
+
+    CQuorNoteView& View() const { return *view_; }
+
+private:
+    std::unique_ptr<CQuorNoteView> view_;
+    IPaneDocument* paneDocument_;
+};
