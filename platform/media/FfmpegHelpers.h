@@ -45,9 +45,12 @@ inline AVPixelFormat PlainPixelFormat(AVPixelFormat format, bool* fullRange)
 }
 
 // A converter from `frame`'s picture to full-range packed BGR of width x height; null when
-// swscale refuses it.
+// swscale refuses it. swscale's fast converters leave the last pixels of a row unwritten when
+// the width is no multiple of 8, so such pictures take the exact one whatever flags ask.
 inline SwsContext* MakeBgrConverter(const AVFrame* frame, int width, int height, int flags)
 {
+    if (width % 8 != 0)
+        flags = SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
     bool fullRange = false;
     const AVPixelFormat source = PlainPixelFormat(AVPixelFormat(frame->format), &fullRange);
     SwsContext* converter = sws_alloc_context();

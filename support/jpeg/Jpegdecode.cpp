@@ -23,14 +23,10 @@ constexpr int64_t kMaxPixels = 8192LL * 8192LL;
 constexpr size_t kConverterSlack = 256;
 
 // A converter from the decoded picture to packed BGR of the same size. Made per frame: a
-// stream may change size or chroma layout from one frame to the next. swscale's fast
-// converters leave the last pixels of a row unwritten when the width is no multiple of 8, so
-// such pictures take the exact one.
+// stream may change size or chroma layout from one frame to the next.
 SwsContext* makeConverter(const AVFrame* decoded)
 {
-    const int flags
-        = decoded->width % 8 == 0 ? SWS_FAST_BILINEAR : SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
-    return media::MakeBgrConverter(decoded, decoded->width, decoded->height, flags);
+    return media::MakeBgrConverter(decoded, decoded->width, decoded->height, SWS_FAST_BILINEAR);
 }
 
 } // namespace

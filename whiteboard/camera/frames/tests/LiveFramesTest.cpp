@@ -242,15 +242,10 @@ TEST(FrameJpeg, EncodesAndBothDecodersReadItBackWithoutShear)
     ASSERT_EQ(kit.Width(), 1282);
     EXPECT_LT(worstDifference(frame, kit), 16);
 
-    // The jpegdecode library gets the last column of a 1282-pixel-wide picture wrong, so its
-    // path is checked at a width it handles: what is checked here is our row order.
-    ZynFrameBuffer even, ffmpeg;
-    paint(even, 1280);
-    size = static_cast<int>(jpeg.size());
-    ASSERT_TRUE(EncodeFrameBufferToJpeg(even, size, jpeg.data(), 95));
+    ZynFrameBuffer ffmpeg;
     ASSERT_TRUE(DecodeJpegFrameDecoderDll(size, jpeg.data(), ffmpeg));
     ASSERT_EQ(ffmpeg.Height(), 64);
-    EXPECT_LT(worstDifference(even, ffmpeg), 16);
+    EXPECT_LT(worstDifference(frame, ffmpeg), 16);
     int tooSmall = 200;
     EXPECT_FALSE(EncodeFrameBufferToJpeg(frame, tooSmall, jpeg.data(), 95));
     EXPECT_FALSE(DecodeJpegFrameIjl(kit, jpeg.data(), 40)); // no end marker
