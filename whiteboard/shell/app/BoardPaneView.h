@@ -43,6 +43,7 @@ public:
     void DropScrollRange() override { }
     void RedrawAll() override;
     ZoomView* GetZoomView() override;
+    CQuorNoteView* GetBoardView() override { return view_.get(); }
 
     CQuorNoteView& View() const { return *view_; }
 

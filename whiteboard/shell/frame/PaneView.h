@@ -3,6 +3,7 @@
 
 #include "platform/base/WinTypes.h"
 
+class CQuorNoteView;
 class CWnd;
 class IPaneDocument;
 class ZoomView;
@@ -28,4 +29,6 @@ public:
     virtual void RedrawAll() = 0;
     // What the menu panel's zoom controls act on; null for a view without zoom.
     virtual ZoomView* GetZoomView() { return nullptr; }
+    // The whiteboard view behind the pane, for what the menus read of its page and document.
+    virtual CQuorNoteView* GetBoardView() { return nullptr; }
 };

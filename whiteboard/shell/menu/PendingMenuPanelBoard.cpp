@@ -1,9 +1,18 @@
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
 
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/media/VideoGraphic.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/frame/SplitLayouts.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -13,7 +22,44 @@ void notBuilt(const char* what)
     std::fprintf(stderr, "boardapp: %s is not built yet\n", what);
 }
 
+GraphicFacts FactsOf(const Graphic& graphic)
+{
+    GraphicFacts facts;
+    facts.type = graphic.type;
+    if (graphic.type == GRAPHIC_VIDEO)
+        facts.videoFileType = static_cast<const VideoGraphic&>(graphic).GetVideoFileType();
+    facts.infiniteClone = graphic.infiniteClone != 0;
+    const LockItem& l = graphic.lockItem;
+    facts.lockItem = {
+        l.unselectable, l.locked, l.resizeLocked, l.rotateLocked, l.moveLocked, l.eraseLocked, l.keepAspect};
+    return facts;
+}
+
+std::vector<GraphicFacts> SelectionFacts()
+{
+    std::vector<GraphicFacts> facts;
+    facts.reserve(SelectedGraphics.size());
+    for (const Graphic* graphic : SelectedGraphics)
+        facts.push_back(FactsOf(*graphic));
+    return facts;
+}
+
 } // namespace
+
+BoardPage PendingMenuPanelBoard::CurrentPage()
+{
+    BoardPage page;
+    const CMainFrame* frame = app_.GetMainFrame();
+    IPaneView* pane = frame ? frame->GetCurrentPaneView() : nullptr;
+    page.view = pane ? pane->GetBoardView() : nullptr;
+    if (!page.view)
+        return page;
+    page.document = page.view->GetDocument();
+    page.page = page.view->GetViewCanvas();
+    if (page.document && page.document->lxDocument)
+        page.model = page.document->lxDocument.get();
+    return page;
+}
 
 PendingMenuPanelBoard::PendingMenuPanelBoard(CQuorNoteApp& app)
     : app_(app)
@@ -36,6 +82,8 @@ FileMenuState PendingMenuPanelBoard::FileMenu()
     FileMenuState state;
     state.hasMainFrame = HasMainFrame();
     state.frameDisabled = FrameDisabled();
+    state.desktopMode = DesktopMode();
+    state.hasPageView = CurrentPage().page != nullptr;
     return state;
 }
 
@@ -44,6 +92,23 @@ EditMenuState PendingMenuPanelBoard::EditMenu()
     EditMenuState state;
     state.frameDisabled = FrameDisabled();
     state.dnsSd = app_.m_bDnsSdAvailable != 0;
+    state.desktopMode = DesktopMode();
+    const BoardPage current = CurrentPage();
+    state.hasPageView = current.page != nullptr;
+    state.hasActiveDocument = current.document != nullptr;
+    if (current.model) {
+        const CUndoList& history = current.model->undoList;
+        state.pageCount = current.model->count;
+        state.undo = {history.IsUndoEmpty(), history.IsUndoEmpty() ? QString() : history.GetUndoTip()};
+        state.redo = {history.IsRedoEmpty(), history.IsRedoEmpty() ? QString() : history.GetRedoTip()};
+    }
+    state.selection = SelectionFacts();
+    if (!SelectedGraphics.empty() && current.page && current.page->rootGraphic) {
+        const std::vector<Graphic*>& children = current.page->rootGraphic->subgraphics;
+        const Graphic* first = SelectedGraphics.front();
+        state.firstSelectedAtBack = !children.empty() && children.front() == first;
+        state.firstSelectedAtFront = !children.empty() && children.back() == first;
+    }
     return state;
 }
 
@@ -51,6 +116,15 @@ ViewMenuState PendingMenuPanelBoard::ViewMenu()
 {
     ViewMenuState state;
     state.hasMainFrame = HasMainFrame();
+    state.desktopMode = DesktopMode();
+    const CMainFrame* frame = app_.GetMainFrame();
+    state.singlePageLayout = !frame || frame->GetLayout() == kSingleLayout;
+    const BoardPage current = CurrentPage();
+    state.hasPageView = current.page != nullptr;
+    if (current.model) {
+        state.pageCount = current.model->count;
+        state.pageIndex = current.view->pageIndex;
+    }
     return state;
 }
 
@@ -60,6 +134,9 @@ InsertMenuState PendingMenuPanelBoard::InsertMenu()
     state.hasMainFrame = HasMainFrame();
     state.dnsSd = app_.m_bDnsSdAvailable != 0;
     state.frameDisabled = FrameDisabled();
+    state.desktopMode = DesktopMode();
+    state.hasPageView = CurrentPage().page != nullptr;
+    state.selection = SelectionFacts();
     return state;
 }
 

@@ -1,11 +1,23 @@
 #pragma once
-// The menu panel's board as far as the whiteboard has one: a main frame whose current pane's
-// view takes the zoom, with no vote and no camera picture. What has no part to carry it out yet says so on
-// standard error.
+// The menu panel's board as far as the whiteboard has one: the current pane's page, its
+// document's history and the selection; no vote and no camera picture yet. What has no part to
+// carry it out yet says so on standard error.
 
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
 
 class CQuorNoteApp;
+class CQuorNoteDoc;
+class CQuorNoteView;
+class Canvas;
+class LxDocument;
+
+// The current pane's view with its document and page; each null when there is none.
+struct BoardPage {
+    CQuorNoteView* view = nullptr;
+    CQuorNoteDoc* document = nullptr;
+    LxDocument* model = nullptr;
+    Canvas* page = nullptr;
+};
 
 class PendingMenuPanelBoard : public MenuPanelBoard {
 public:
@@ -34,6 +46,7 @@ public:
 
 private:
     bool FrameDisabled();
+    BoardPage CurrentPage();
 
     CQuorNoteApp& app_;
 };

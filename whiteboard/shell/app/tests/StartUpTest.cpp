@@ -1,4 +1,6 @@
+#include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/ClipboardFormats.h"
@@ -13,6 +15,7 @@
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDir>
@@ -133,6 +136,54 @@ TEST_F(StartUpTest, TheFrameShowsTheNewDocumentsFirstPageInTheWhiteboardViewAndT
     const int before = view->ZoomPercent();
     app.GetMenuDialog()->OnZoomIn();
     EXPECT_GT(view->ZoomPercent(), before);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(StartUpTest, TheMenusReadTheCurrentPagesHistoryAndSelection)
+{
+    auto services = std::make_unique<DocumentShellServices>();
+    CQuorNoteDoc& document = services->Document();
+    CQuorNoteApp app(std::move(services));
+    ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
+    MenuPanelBoard& board = app.GetMenuDialog()->Board();
+    LxDocument& model = *document.lxDocument;
+
+    EditMenuState edit = board.EditMenu();
+    EXPECT_TRUE(edit.hasPageView);
+    EXPECT_EQ(edit.pageCount, 1);
+    EXPECT_TRUE(edit.undo.empty);
+    EXPECT_TRUE(edit.redo.empty);
+    EXPECT_TRUE(edit.selection.empty());
+
+    Canvas* page = model.GetCanvas(0);
+    auto* stroke = new Graphic;
+    stroke->type = GRAPHIC_PEN;
+    stroke->lockItem.moveLocked = TRUE;
+    page->GetRootGraphic()->AddSubgraphic(stroke);
+    model.undoList.CreateUndoDataSet("Pen", page);
+    SelectedGraphics = {stroke};
+    edit = board.EditMenu();
+    EXPECT_FALSE(edit.undo.empty);
+    EXPECT_EQ(edit.undo.tip, "Pen");
+    ASSERT_EQ(edit.selection.size(), 1u);
+    EXPECT_EQ(edit.selection[0].type, GRAPHIC_PEN);
+    EXPECT_TRUE(edit.selection[0].LockedAgainstMoving());
+    EXPECT_TRUE(edit.firstSelectedAtFront);
+    EXPECT_TRUE(edit.firstSelectedAtBack) << "the only child is both";
+
+    model.undoList.Undo();
+    edit = board.EditMenu();
+    EXPECT_TRUE(edit.undo.empty);
+    EXPECT_FALSE(edit.redo.empty);
+    EXPECT_EQ(edit.redo.tip, "Pen");
+    SelectedGraphics.clear();
+
+    document.OnNewPage();
+    const ViewMenuState view = board.ViewMenu();
+    EXPECT_TRUE(view.hasPageView);
+    EXPECT_EQ(view.pageCount, 2);
+    EXPECT_EQ(view.pageIndex, 0) << "a new page leaves the view on its page";
+    EXPECT_TRUE(view.singlePageLayout);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
