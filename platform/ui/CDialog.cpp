@@ -55,7 +55,7 @@ bool CDialog::CreateControl(const DialogControl& control)
         : control.kind == ControlKind::Edit                         ? QStringLiteral("Edit")
         : control.kind == ControlKind::RichEdit                     ? QStringLiteral("RichEdit20W")
                                                                     : QStringLiteral("Button");
-    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD style = WS_CHILD | WS_VISIBLE | control.style;
     if (control.kind == ControlKind::OwnerDrawButton)
         style |= BS_OWNERDRAW;
     if (!window->CreateEx(0, windowClass, QString(), style, control.rect, this, control.id))

@@ -22,6 +22,7 @@ struct DialogControl {
     QString text;
     QString picture;
     QString tooltipKey;
+    DWORD style = 0; // the control's own styles, beside WS_CHILD and WS_VISIBLE
 };
 
 struct DialogTemplate {

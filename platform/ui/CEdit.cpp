@@ -3,7 +3,40 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WindowWidget.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
+
+// Sends the focus notice and, for a digits-only field, drops every other typed character.
+class CEdit::FieldFilter : public QObject {
+public:
+    FieldFilter(CEdit& edit, QObject* parent)
+        : QObject(parent)
+        , edit_(edit)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (CWnd* parent = edit_.GetParent())
+                parent->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(edit_.GetDlgCtrlID()), EN_SETFOCUS),
+                    LPARAM(edit_.GetSafeHwnd()));
+        } else if (event->type() == QEvent::KeyPress && (edit_.GetStyle() & ES_NUMBER)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+            if (!command && !typed.isEmpty() && typed.at(0).isPrint()
+                && !std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); }))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CEdit& edit_;
+};
 
 bool CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -15,6 +48,9 @@ std::unique_ptr<WindowWidget> CEdit::MakeWidget(QWidget* parent)
     auto widget = std::make_unique<WindowWidget>(*this, parent);
     field_ = new QLineEdit(widget.get());
     field_->setFrame(false);
+    if (GetStyle() & ES_CENTER)
+        field_->setAlignment(Qt::AlignCenter);
+    field_->installEventFilter(new FieldFilter(*this, field_));
     widget->FillWith(field_);
     return widget;
 }

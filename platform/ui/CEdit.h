@@ -1,10 +1,17 @@
 #pragma once
 // A single-line edit field. Its text is the window text; keys typed into it pass the
-// message filter of the field and its panel like any other input.
+// message filter of the field and its panel like any other input. Gaining the focus sends
+// the parent (id, EN_SETFOCUS). ES_CENTER centres the text; ES_NUMBER lets only digits be
+// typed (text set by the program or pasted is taken as it is).
 
 #include "platform/ui/CWnd.h"
 
 class QLineEdit;
+
+inline constexpr DWORD ES_CENTER = 0x0001;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_NUMBER = 0x2000;
+inline constexpr WORD EN_SETFOCUS = 0x0100;
 
 class CEdit : public CWnd {
 public:
@@ -19,5 +26,7 @@ protected:
     std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
 
 private:
+    class FieldFilter;
+
     QLineEdit* field_ = nullptr; // owned by the window's widget
 };

@@ -4,6 +4,8 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -135,6 +137,32 @@ TEST(Dialog, EditFieldTextTypingAndItsOwnEnterKey)
     QTest::keyClick(panel.zoom.GetWidget()->focusProxy(), Qt::Key_Return);
     EXPECT_EQ(panel.zoom.enters, 1);
     EXPECT_TRUE(panel.IsWindowVisible());
+}
+
+TEST(Dialog, ADigitsOnlyFieldTakesTypedDigitsAndTellsItsPanelOfTheFocus)
+{
+    DialogTemplate t = panelTemplate();
+    t.controls.back().style = ES_CENTER | ES_NUMBER;
+    CDialog panel(t);
+    ASSERT_TRUE(panel.Create());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
+    int focused = 0;
+    panel.AddCommandHandler(IDC_ZOOM, EN_SETFOCUS, [&] { ++focused; });
+    CWnd* field = panel.GetDlgItem(IDC_ZOOM);
+    QWidget* input = field->GetWidget()->focusProxy();
+    auto* line = qobject_cast<QLineEdit*>(input);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+
+    // The offscreen platform gives a popup no focus: the notice is what the field sends.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(input, &focusIn);
+    EXPECT_EQ(focused, 1);
+    field->SetWindowText("");
+    QTest::keyClicks(input, "1a5%0 -");
+    EXPECT_EQ(field->GetWindowText(), "150");
+    field->SetWindowText("75%");
+    EXPECT_EQ(field->GetWindowText(), "75%") << "the program's own text is not filtered";
 }
 
 TEST(Dialog, ControlNoticesReachTheHandlerOfTheirCodeAndId)

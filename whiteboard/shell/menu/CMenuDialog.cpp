@@ -45,7 +45,8 @@ DialogTemplate menuTemplate()
         const bool edit = control.picture == nullptr;
         t.controls.push_back({control.id, edit ? ControlKind::Edit : ControlKind::OwnerDrawButton,
             RECT{control.x, control.y, control.x + 16, control.y + 16},
-            edit ? QStringLiteral("100%") : QString(), QString(), QString()});
+            edit ? QStringLiteral("100%") : QString(), QString(), QString(),
+            edit ? WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL | ES_NUMBER : 0});
     }
     for (UINT id : MenuId::UnusedButtons)
         t.controls.push_back(
@@ -108,6 +109,7 @@ void CMenuDialog::AddHandlers()
             {ZoomOutButton, &CMenuDialog::OnZoomOut}, {ZoomInButton, &CMenuDialog::OnZoomIn}};
     for (const auto& [id, handler] : buttons)
         AddCommandHandler(id, [this, handler = handler] { (this->*handler)(); });
+    AddCommandHandler(ZoomEdit, EN_SETFOCUS, [this] { OnZoomEditFocus(); });
     AddCommandHandler(ID_GROUP_VOTING_TICK, [this] { m_pBoard->OnGroupVotingTick(); });
     AddMessageHandler(WM_RECEIVER_REPORT, [this](WPARAM, LPARAM report) -> LRESULT {
         m_pBoard->OnReceiverReport(report);

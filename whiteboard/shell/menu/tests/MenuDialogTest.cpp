@@ -7,7 +7,10 @@
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
 #include "whiteboard/shell/menu/ZoomView.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,6 +218,16 @@ TEST_F(MenuDialogTest, ZoomButtonsTypedZoomAndDesktopMode)
         EXPECT_EQ(panel_->m_editZoom.GetWindowText(), shown) << text;
     }
     EXPECT_EQ(board.view.zoom, 1.5f);
+
+    // Focus selects the whole text, so a typed number replaces it; letters are not taken.
+    panel_->ShowWindow(SW_SHOWNA);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->GetWidget()));
+    QWidget* input = panel_->m_editZoom.GetWidget()->focusProxy();
+    // The offscreen platform gives a popup no focus: the notice is what the field sends.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(input, &focusIn);
+    QTest::keyClicks(input, "2x00");
+    EXPECT_EQ(panel_->m_editZoom.GetWindowText(), "200");
 
     // The zoom the page has: not even the edit changes.
     panel_->m_editZoom.SetWindowText("x");
