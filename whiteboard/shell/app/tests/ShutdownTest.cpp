@@ -64,30 +64,23 @@ protected:
     }
 };
 
-class ShutdownTest : public AppFixture {
+class ShutdownTest : public InstalledAppFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        const std::u16string install = Install().u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
-        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
-        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        InstalledAppFixture::SetUp();
         Set("SUITE_SIMULATED_CAMERA", "1");
         Set("SUITE_SIMULATED_RECEIVER", "1");
-        previousFolder_ = std::filesystem::current_path();
         app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
     }
     void TearDown() override
     {
         app_.reset();
-        std::filesystem::current_path(previousFolder_);
-        AppFixture::TearDown();
+        InstalledAppFixture::TearDown();
     }
 
     std::unique_ptr<CQuorNoteApp> app_;
-    std::filesystem::path previousFolder_;
 };
 
 TEST_F(ShutdownTest, ExitWithEveryThreadRunningEndsThemAndWritesTheSettings)
