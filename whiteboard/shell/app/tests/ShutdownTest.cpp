@@ -119,6 +119,20 @@ TEST_F(ShutdownTest, ExitWithEveryThreadRunningEndsThemAndWritesTheSettings)
     EXPECT_EQ(app_->ExitInstance(), 1) << "a second exit returns at once";
 }
 
+TEST_F(ShutdownTest, ARecorderThatStaysBusyIsLoggedAndTheStepsAfterItStillRun)
+{
+    app_->m_recorderHooks.busy = [] { return true; };
+    app_->m_captureSettings.totalTimeIndex = 4;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(app_->ExitInstance(), 0);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+        ::testing::HasSubstr("boardapp: the recorder did not end within 2000 ms; the exit goes on"));
+    EXPECT_FALSE(app_->m_pDocCamController);
+    AppProfile profile(u"本機 AppWizard 所產生的應用程式", u"boardapp");
+    EXPECT_EQ(profile.GetProfileInt(u"Settings", u"TotalTime", 0), 4u);
+    EXPECT_FALSE(app_->GetMenuDialog()->GetWidget()) << "the panels went";
+}
+
 TEST_F(ShutdownTest, AFrameThatRefusesKeepsTheProgramRunningUntilItAgrees)
 {
     QuestioningFrame second(*app_);
