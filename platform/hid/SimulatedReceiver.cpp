@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace hid {
 
@@ -72,6 +73,12 @@ SimulatedReceiver::SimulatedReceiver(ReceiverModel model)
 }
 
 SimulatedReceiver::~SimulatedReceiver() = default;
+
+bool SimulatedReceiver::Requested()
+{
+    const char* value = std::getenv("SUITE_SIMULATED_RECEIVER");
+    return value && std::string_view(value) == "1";
+}
 
 HidServices SimulatedReceiver::Services(PointerInjector* pointer)
 {

@@ -46,6 +46,9 @@ public:
         ReceiverReport report{};
     };
 
+    // SUITE_SIMULATED_RECEIVER=1 asks a program to use one in place of the system's receiver.
+    static bool Requested();
+
     explicit SimulatedReceiver(ReceiverModel model = ReceiverModel::First);
     ~SimulatedReceiver() override;
 

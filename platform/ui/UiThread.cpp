@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +109,20 @@ void RunQueued()
             q.work.pop_front();
         }
         next();
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& done, unsigned limitMs, unsigned pollMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        if (IsCurrent())
+            RunQueued();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
 }
 

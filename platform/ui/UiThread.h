@@ -38,6 +38,11 @@ void Post(std::function<void()> work);
 // Runs what is queued now; the UI thread's event loop does this by itself.
 void RunQueued();
 
+// Polls done every pollMs for at most limitMs; on the UI thread the work other threads send
+// meanwhile runs, so that a thread being waited for is never stuck on a send to it. True when
+// done answered true.
+bool WaitUntil(const std::function<bool()>& done, unsigned limitMs, unsigned pollMs);
+
 } // namespace UiThread
 
 // Ends the UI thread's event loop with exitCode once the work queued before it has run.

@@ -21,12 +21,16 @@ void onTerminate(int)
 }
 
 // A logout or kill ends the program through the same exit sequence as closing its frame.
-void quitOnTermination(QApplication& application)
+void exitOnTermination(QApplication& application, CQuorNoteApp& app)
 {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, [] { QCoreApplication::exit(0); });
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&app] {
+        char byte;
+        [[maybe_unused]] auto read = ::read(signalPipe[0], &byte, 1);
+        app.ExitInstance();
+    });
     struct sigaction action { };
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
@@ -42,10 +46,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("boardapp"));
     QApplication::setQuitOnLastWindowClosed(false);
-    quitOnTermination(application);
     zynUseWindowMessageBoxes();
 
     CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    exitOnTermination(application, app);
     switch (app.InitInstance(QApplication::arguments().mid(1))) {
     case CQuorNoteApp::StartResult::EndProcess:
         return 0;
@@ -55,6 +59,8 @@ int main(int argc, char** argv)
     case CQuorNoteApp::StartResult::Run:
         break;
     }
-    QApplication::exec();
-    return app.ExitInstance();
+    // The exit itself ends the loop; after a loop ended otherwise it still runs once.
+    const int exitCode = QApplication::exec();
+    app.ExitInstance();
+    return exitCode;
 }

@@ -2,15 +2,22 @@
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "canvas/graphics/Graphic.h"
+#include "platform/hid/SimulatedReceiver.h"
 #include "platform/ipc/NamedMutex.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/UiThread.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
+#include "whiteboard/shell/app/PeriodicTimer.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -47,6 +54,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
 
 CQuorNoteApp::~CQuorNoteApp()
 {
+    StopBackgroundWork();
     // The camera's threads call back into this object; they end before anything else goes.
     m_pLiveImage->SetController(nullptr);
     m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
@@ -57,28 +65,6 @@ CQuorNoteApp::~CQuorNoteApp()
 const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)
 {
     return kClipboardFormatNames[index];
-}
-
-int CQuorNoteApp::ExitInstance()
-{
-    m_bExiting = 1;
-    m_bClosing = 1;
-    WriteAskConfig();
-    // A frame in progress ends before the camera goes; a stuck one does not hold the exit.
-    m_pLiveImage->SetController(nullptr);
-    m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
-    // Its destructor stops the camera.
-    m_pDocCamController.reset();
-    m_bCameraStarted = 0;
-    WriteProfileSettings();
-    if (m_pMainFrame)
-        m_pMainFrame->DestroyWindow();
-    if (m_pMenuDialog)
-        m_pMenuDialog->DestroyWindow();
-    m_pMainFrame.reset();
-    m_pMenuDialog.reset();
-    m_hMutex.reset();
-    return 0;
 }
 
 bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
@@ -96,5 +82,6 @@ bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
 
 void CQuorNoteApp::OnMainFrameClosed()
 {
-    PostQuitMessage(0);
+    // Not from inside the frame's own close handler: the exit destroys the frame.
+    UiThread::Post([this] { ExitInstance(); });
 }

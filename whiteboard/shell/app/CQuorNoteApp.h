@@ -21,11 +21,16 @@
 
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/CriticalSection.h"
+#include "platform/base/WorkerThread.h"
 #include "platform/settings/AppProfile.h"
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CaptureSettings.h"
 #include "whiteboard/shell/app/GeneralKey.h"
+#include "whiteboard/shell/app/PanelTimerGate.h"
+#include "whiteboard/shell/app/RecorderHooks.h"
 #include "whiteboard/shell/app/ShellServices.h"
+#include "whiteboard/shell/app/StudentCursors.h"
+#include "whiteboard/shell/app/TimedCaptureRun.h"
 #include "whiteboard/shell/frame/MainFrameList.h"
 
 #include <QString>
@@ -36,13 +41,23 @@
 #include <memory>
 #include <vector>
 
+class CHID_DIALOG;
 class CMainFrame;
 class CameraFramePath;
+class FramePump;
+class FramePumpHost;
+class PeriodicTimer;
+class QTimer;
+class ReceiverDialogHost;
 class LiveImageHost;
 class CWnd;
 class CMenuDialog;
 class NamedMutex;
 class ZynDocCamController;
+namespace hid {
+class ScopedHidServices;
+class SimulatedReceiver;
+} // namespace hid
 
 // The ten registered clipboard and drag formats, in registration order.
 enum ClipboardFormatIndex {
@@ -79,6 +94,9 @@ public:
     };
     // arguments: the command line without the program's name.
     StartResult InitInstance(const QStringList& arguments);
+    // 0 once the exit ran (the event loop then ends with exit code 0), 1 when an exit already
+    // runs, kExitRefused when a secondary frame refused to close and the program runs on.
+    static constexpr int kExitRefused = -1;
     int ExitInstance();
 
     // The settings files and profile values.
@@ -116,6 +134,12 @@ public:
     void OpenPointerSpeedSettings(int pointerSpeedLevel);
     void NotifyPenToolsLanguage();
     void ClosePenToolWindows();
+
+    // The 50 ms panel timer's work at the tick count now.
+    void PanelTimerProc(DWORD now);
+    // Null until start-up has started the receiver thread.
+    CHID_DIALOG* GetReceiverDialog() const { return m_pReceiverDialog.get(); }
+    FramePump* GetFramePump() const { return m_pFramePump.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
@@ -172,6 +196,12 @@ public:
     // Student pens: each cursor's position, and whether any moved.
     std::array<POINT, 6> m_ptStudentCursor;
     std::atomic<int> m_bStudentCursorsMoved{0};
+    // Null until the pen panels exist.
+    std::array<StudentCursorWindow*, kStudentPens> m_pStudentCursors{};
+
+    // Timed capture; its base name is the camera setting dialog's capture name.
+    TimedCaptureRun m_timedCapture;
+    RecorderHooks m_recorderHooks;
 
     CriticalSection m_csCameraFrame;
     CriticalSection m_csRecorder;
@@ -201,6 +231,18 @@ private:
     void PlaceMenuPanel();
     void ApplyStartMode(const QStringList& arguments);
     void TellPenBridgeTheMainFrameClass();
+    // Background threads and timers (CQuorNoteAppThreads.cpp).
+    void StartReceiverThread();
+    void EndReceiverThread();
+    void StartStudentCursorTimer();
+    void StartPanelTimer();
+    void KillPanelTimer();
+    void StopStudentCursorTimer();
+    void StopFramePump();
+    // What the exit did not end already; the destructor runs it.
+    void StopBackgroundWork();
+    void TakeTimedCaptureShot(DWORD now);
+    friend class BoardExitHost;
 
     std::unique_ptr<ShellServices> m_pServices;
     AppProfile m_profile;
@@ -212,6 +254,17 @@ private:
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;
     std::unique_ptr<LiveImageHost> m_pLiveImageHost;
+    // The threads and timers end before what they use goes (the destructor ends them first).
+    std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;
+    std::unique_ptr<hid::ScopedHidServices> m_pSimulatedReceiverServices;
+    std::unique_ptr<ReceiverDialogHost> m_pReceiverHost;
+    std::unique_ptr<CHID_DIALOG> m_pReceiverDialog;
+    WorkerThread m_receiverThread;
+    std::unique_ptr<PeriodicTimer> m_pStudentCursorTimer;
+    std::unique_ptr<QTimer> m_pPanelTimer;
+    PanelTimerGate m_panelTimerGate;
+    std::unique_ptr<FramePumpHost> m_pFramePumpHost;
+    std::unique_ptr<FramePump> m_pFramePump;
     // Last: its destructor waits for a frame in progress, which uses the locks above.
     std::unique_ptr<CameraFramePath> m_pLiveImage;
 };

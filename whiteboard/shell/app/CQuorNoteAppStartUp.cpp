@@ -77,6 +77,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateUserDataFolders();
     ReadAskConfig();
     CreateMenuPanel();
+    // After the menu panel, which the receiver's reports go to.
+    StartReceiverThread();
     StartCamera();
 
     const CCommandLineInfo first = parsed(arguments);
@@ -88,6 +90,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateMainFrame();
     OpenFirstDocument(arguments);
     CreatePictureFolders();
+    StartStudentCursorTimer();
+    StartPanelTimer();
     ReadProfileSettings();
     PlaceMenuPanel();
 

@@ -181,6 +181,10 @@ void CMainFrame::OnClose()
     // The desktop layer cannot be closed; normal mode comes first.
     if (m_bDesktopMode)
         return;
+    if (m_bClosingFromExit) {
+        m_bAgreedToClose = 1;
+        return;
+    }
     app_.OnMainFrameClosed();
 }
 

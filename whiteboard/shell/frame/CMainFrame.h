@@ -76,6 +76,9 @@ public:
     BYTE m_nWindowState = 0; // 2 minimised, 1 maximised, 0 normal
     int m_bBusyDialog = 0;
     int m_bClosing = 0;
+    // The exit asks a frame to close: its close handling says whether it agreed.
+    int m_bAgreedToClose = 0;
+    int m_bClosingFromExit = 0;
     // Whether a vote runs; the vote keeps the split layout through desktop mode.
     std::function<bool()> IsVoteRunning = [] { return false; };
 

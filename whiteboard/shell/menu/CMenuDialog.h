@@ -111,6 +111,9 @@ public:
     void OnFullScreen();
     // ID_UPDATE_MENU_STATE: which buttons are enabled and which of each pair shows.
     void OnUpdateState();
+    // The close button and the File menu's Exit: the program's exit, after a running vote
+    // was ended.
+    void OnExit();
 
     CHoverPNGButton m_btnFile;
     CHoverPNGButton m_btnEdit;
@@ -164,6 +167,7 @@ protected:
     BOOL OnCopyData(CWnd* from, const COPYDATASTRUCT* data) override;
     void OnTimer(UINT_PTR id) override;
     void OnDestroy() override;
+    void OnClose() override;
     // Shows the converted drop-down under the button; the chosen command comes back posted.
     virtual void TrackDropDown(CMyMenu& menu, int x, int y);
 
@@ -194,6 +198,7 @@ private:
     void CyclePointerSpeed();
 
     void AddModeHandlers();
+    void RunExit();
     void RunModeCommand(void (DisplayModeCommands::*command)());
 
     CQuorNoteApp& app_;

@@ -1,8 +1,11 @@
 // The menu panel's display-mode and window commands, and its state refresh (8184).
+#include "platform/ui/UiThread.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/shell/menu/MenuPanelBoard.h"
 #include "whiteboard/shell/menu/MenuPanelFrameHost.h"
 
 #include <QWidget>
@@ -14,7 +17,8 @@ void CMenuDialog::AddModeHandlers()
     const std::pair<UINT, void (CMenuDialog::*)()> commands[] = {
         {DesktopModeButton, &CMenuDialog::OnDesktopMode}, {NormalModeButton, &CMenuDialog::OnNormalMode},
         {MinimizeButton, &CMenuDialog::OnMinimize}, {RestoreButton, &CMenuDialog::OnRestore},
-        {FullScreenButton, &CMenuDialog::OnFullScreen}, {ID_UPDATE_MENU_STATE, &CMenuDialog::OnUpdateState}};
+        {FullScreenButton, &CMenuDialog::OnFullScreen}, {ID_UPDATE_MENU_STATE, &CMenuDialog::OnUpdateState},
+        {CloseButton, &CMenuDialog::OnExit}, {Exit, &CMenuDialog::OnExit}};
     for (const auto& [id, handler] : commands)
         AddCommandHandler(id, [this, handler = handler] { (this->*handler)(); });
 }
@@ -77,4 +81,32 @@ void CMenuDialog::OnUpdateState()
         m_pFrameHost->ShowModeButton(*states.desktopModeShown);
     if (states.fullScreenShown)
         m_pFrameHost->ShowFullScreenButton(*states.fullScreenShown);
+}
+
+void CMenuDialog::OnExit()
+{
+    if (const CMainFrame* frame = app_.GetMainFrame();
+        frame && (frame->IsDesktopMode() || !frame->IsWindowEnabled()))
+        return;
+    RunExit();
+}
+
+void CMenuDialog::OnClose()
+{
+    if (const CMainFrame* frame = app_.GetMainFrame(); frame && frame->IsDesktopMode())
+        return;
+    RunExit();
+}
+
+void CMenuDialog::RunExit()
+{
+    if (!m_pBoard->EndVoteBeforeOpening())
+        return;
+    if (app_.m_bExiting)
+        return;
+    for (const CMainFrame* frame : app_.m_frames.Frames())
+        if (frame->m_bClosing)
+            return;
+    // Posted: the exit destroys this panel, which must not happen inside its own handler.
+    UiThread::Post([&app = app_] { app.ExitInstance(); });
 }

@@ -1,6 +1,7 @@
 #include "whiteboard/shell/menu/CMyMenu.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/WindowRegion.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <map>
@@ -23,7 +23,6 @@ constexpr QRgb kItemFill = 0xFFF0F0F0;
 constexpr QRgb kGrayedText = 0xFFC8C8C8;
 constexpr QRgb kSelectedFill = 0xFFFFCC7F;
 constexpr QRgb kSeparatorColour = 0xFF808080;
-constexpr qreal kCornerRadius = 7.5;
 
 QFont menuFont()
 {
@@ -89,9 +88,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QMenu::resizeEvent(event);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        setMask(Outline(size()));
     }
 
 private:
@@ -250,4 +247,9 @@ void CMyMenu::DrawItem(
     painter.drawText(
         QRectF(rect.left() + 20, rect.top() + offset, 1000, 100), Qt::AlignLeft | Qt::AlignTop, item.text);
     painter.restore();
+}
+
+QRegion CMyMenu::Outline(QSize size)
+{
+    return RoundRectRegion(2, 2, size.width() - 4, size.height() - 4, 7, 7);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The owner-drawn text menu of every drop-down: a flat light background, an orange highlight,
-// a picture before checked items, a rounded outline, and sub-menus that open as menus of
+// a picture before checked items, a rounded outline (Outline), and sub-menus that open as menus of
 // their own. The owner attaches a menu tree, sets its items' states and texts, converts it
 // with MakeOwnerDraw and tracks it; the states drawn are those read at conversion. Items drawn
 // grayed still send their command: the owner filters them.
@@ -15,6 +15,7 @@
 
 class CWnd;
 class QImage;
+class QRegion;
 class QMenu;
 class QPainter;
 
@@ -49,6 +50,10 @@ public:
     static QSize MeasureItem(const CMyMenuData& item, const QImage* checkImage, uint32_t languageId);
     static void DrawItem(QPainter& painter, const QRect& rect, const CMyMenuData& item, bool selected,
         const QImage* checkImage);
+
+    // The shape every popup takes when it is sized: a rectangle from (2, 2) to (width - 4,
+    // height - 4) with corners rounded by a 7 x 7 ellipse.
+    static QRegion Outline(QSize size);
 
     const std::vector<std::unique_ptr<CMyMenuData>>& Items() const { return m_items; }
     const std::vector<std::unique_ptr<CMyMenu>>& SubMenus() const { return m_subMenus; }

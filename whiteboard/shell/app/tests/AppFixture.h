@@ -3,6 +3,7 @@
 // registry files), a runtime folder (windows and mutexes), a home with its documents folder
 // and an install folder, all under one temporary folder.
 
+#include "platform/base/AtomicFile.h"
 #include "platform/settings/Registry.h"
 
 #include <cstdlib>
@@ -69,4 +70,27 @@ protected:
 
 private:
     std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The whiteboard started from the install folder with an existing flag file without the
+// welcome line (no welcome dialog), message boxes written to a log; start-up's change of the
+// working folder is undone afterwards.
+class InstalledAppFixture : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        const std::u16string install = Install().u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
+        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        previousFolder_ = std::filesystem::current_path();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previousFolder_);
+        AppFixture::TearDown();
+    }
+
+    std::filesystem::path previousFolder_;
 };

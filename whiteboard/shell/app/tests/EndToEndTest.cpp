@@ -269,6 +269,25 @@ TEST_F(BoardAppTest, AFirstStartLeavesItsSettingsFilesAndProfileValues)
         EXPECT_TRUE(std::filesystem::is_directory(Documents() / folder)) << folder;
 }
 
+// With every background thread at work: the receiver thread on the simulated receiver, the
+// camera streaming, the panel timer and the frame pump running.
+TEST_F(BoardAppTest, EndingWithTheCameraStreamingAndTheReceiverAttachedIsCleanAndWritesTheSettings)
+{
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    Set("SUITE_SIMULATED_RECEIVER", "1");
+    auto app = StartRunning();
+    // Long enough for the frame pump to start at the panel timer's third working tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Well above the exit's own waits, which a stuck thread would use up.
+    constexpr int kExitBoundMs = 10000;
+    EXPECT_EQ(app->Terminate(kExitBoundMs), 0) << app->ErrorOutput();
+    EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("the exit goes on")));
+    EXPECT_EQ(fileText(Documents() / "AskConfig.ini"), fixture("AskConfig-first-start.ini"));
+    AppProfile profile(u"本機 AppWizard 所產生的應用程式", u"boardapp");
+    for (const char16_t* value : {u"Capture", u"TotalTime", u"IntervalTime", u"ShowHint"})
+        EXPECT_EQ(profile.GetProfileInt(u"Settings", value, -1), 0u);
+}
+
 struct FlagFileCase {
     const char* name;
     const char* before; // null: no file

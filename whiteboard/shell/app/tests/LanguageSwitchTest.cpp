@@ -169,6 +169,9 @@ TEST_F(LanguageSwitchTest, OnlyThePanelsHiddenByTheGroupComeBack)
     EXPECT_FALSE(closed.IsWindowVisible()) << "it was not shown before";
     app_->RestoreFloatingPanels();
     EXPECT_FALSE(closed.IsWindowVisible());
+    // The exit hides and restores the listed panels: it runs while they still exist.
+    app_->ExitInstance();
+    app_.reset();
     shown.DestroyWindow();
     closed.DestroyWindow();
 }

@@ -60,24 +60,9 @@ private:
     std::vector<std::string>& calls_;
 };
 
-class StartUpTest : public AppFixture {
+// The flag file without the welcome line keeps the welcome dialog out of the calls.
+class StartUpTest : public InstalledAppFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        const std::u16string install = Install().u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
-        // An existing flag file without the welcome line keeps the welcome dialog out of the calls.
-        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
-        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
-        previousFolder_ = std::filesystem::current_path();
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previousFolder_);
-        AppFixture::TearDown();
-    }
-
     std::unique_ptr<CQuorNoteApp> Start(const QStringList& arguments, CQuorNoteApp::StartResult expected)
     {
         calls.clear();
@@ -87,7 +72,6 @@ protected:
     }
 
     std::vector<std::string> calls;
-    std::filesystem::path previousFolder_;
 };
 
 TEST_F(StartUpTest, FirstStartMakesItsFoldersAndANewProjectWithTheFrameShown)

@@ -1,4 +1,5 @@
 // The owner-drawn menu's measure and draw rules, on pixels, and its conversion of a menu tree.
+#include "platform/ui/WindowRegion.h"
 #include "whiteboard/shell/menu/CMyMenu.h"
 
 #include <QAction>
@@ -137,6 +138,27 @@ TEST(MyMenuConversion, GrayedItemsStayClickableAndTheMenuTakesTheMeasuredSize)
     const QSize size = popup.sizeHint();
     EXPECT_EQ(size.height(), 26 + 1 + 26);
     EXPECT_EQ(size.width(), 90);
+}
+
+TEST(MyMenuConversion, EveryPopupAndSubMenuTakesTheRoundedOutlineWhenSized)
+{
+    MenuTree menu;
+    menu.Append(1, "Outer");
+    menu.AppendPopup("More").Append(3, "Inner");
+    CMyMenu top(0x409);
+    top.Attach(&menu);
+    top.MakeOwnerDraw();
+    ASSERT_EQ(top.SubMenus().size(), 1u);
+    for (QMenu* popup : {top.Popup(), top.SubMenus()[0]->Popup()}) {
+        popup->show();
+        popup->resize(120, 60);
+        EXPECT_EQ(popup->mask(), RoundRectRegion(2, 2, 116, 56, 7, 7));
+        EXPECT_FALSE(popup->mask().contains(QPoint(1, 30))) << "cut at the left";
+        EXPECT_FALSE(popup->mask().contains(QPoint(117, 30))) << "cut at the right";
+        EXPECT_FALSE(popup->mask().contains(QPoint(2, 2))) << "the corner is rounded";
+        EXPECT_TRUE(popup->mask().contains(QPoint(60, 30)));
+        popup->hide();
+    }
 }
 
 } // namespace

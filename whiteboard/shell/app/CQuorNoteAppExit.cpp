@@ -1,0 +1,180 @@
+// The whiteboard's exit: the quit routine's steps carried out on this program's parts.
+#include "camera/sdk/ZynDocCamController.h"
+#include "canvas/media/FlashReader.h"
+#include "platform/ipc/NamedMutex.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/ui/UiThread.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/ExitSequence.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <cstdio>
+
+namespace {
+
+// The longest the exit waits for each thread or flag; one that runs out is logged and the exit
+// goes on.
+constexpr DWORD kWaitMs = 2000;
+constexpr DWORD kPollMs = 50;
+// A receiver command takes at most about 600 ms.
+constexpr DWORD kReceiverCommandMs = 1500;
+
+void waitOrSay(const std::function<bool()>& done, const char* what)
+{
+    if (!UiThread::WaitUntil(done, kWaitMs, kPollMs))
+        std::fprintf(
+            stderr, "boardapp: %s did not end within %u ms; the exit goes on\n", what, unsigned(kWaitMs));
+}
+
+class BoardExitFrame : public ExitFrame {
+public:
+    explicit BoardExitFrame(CMainFrame& frame)
+        : frame_(frame)
+    {
+    }
+    CMainFrame& Frame() const { return frame_; }
+
+    void Hide() override { frame_.ShowWindow(SW_HIDE); }
+    void Show() override { frame_.ShowWindow(SW_SHOW); }
+    void ShowNormalInFront() override
+    {
+        frame_.ShowWindow(SW_SHOWNORMAL);
+        frame_.BringWindowToTop();
+    }
+    bool AskToClose() override
+    {
+        frame_.m_bAgreedToClose = 0;
+        frame_.m_bClosingFromExit = 1;
+        frame_.SendMessage(WM_CLOSE);
+        return frame_.m_bAgreedToClose != 0;
+    }
+    void ClearClosingFromExit() override { frame_.m_bClosingFromExit = 0; }
+    // The document keeps its own file; the frame's close handling releases it.
+    bool CloseDocumentFile() override { return !frame_.m_strDocumentPath.isEmpty(); }
+    void ReopenDocumentFile() override { }
+    bool RunCloseRoutine() override { return frame_.m_bAgreedToClose != 0; }
+    void Repaint() override { frame_.Invalidate(); }
+
+private:
+    CMainFrame& frame_;
+};
+
+} // namespace
+
+// Steps whose parts the program does not have yet (layer dialogs, OCR plug-ins, vote timer,
+// sharing client, the student pens' selector) are left out.
+class BoardExitHost : public ExitHost {
+public:
+    explicit BoardExitHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+
+    void ClosePenToolWindows() override { app_.ClosePenToolWindows(); }
+    bool IsExiting() override { return app_.m_bExiting != 0; }
+    void SetExiting(bool exiting) override { app_.m_bExiting = exiting ? 1 : 0; }
+    void SwitchOffCustomTeacherPenButton() override
+    {
+        CHID_DIALOG* dialog = app_.GetReceiverDialog();
+        if (!dialog || !g_bReceiverOpen || FindWindowEndpoint(std::nullopt, u"DongleReceiver"))
+            return;
+        dialog->Send(
+            [dialog] {
+                if (dialog->Receiver().HIDGetProductVersion() == 2)
+                    dialog->Receiver().HIDStelkEnableCustomTPenButton(0);
+            },
+            kReceiverCommandMs);
+    }
+    void HidePanelsExceptMenu() override { app_.HidePanelsExceptMenu(); }
+    void RestoreFloatingPanels() override { app_.RestoreFloatingPanels(); }
+    std::vector<ExitFrame*> SecondaryFrames() override
+    {
+        frames_.clear();
+        for (CMainFrame* frame : app_.m_frames.Frames())
+            if (frame != app_.GetMainFrame())
+                frames_.push_back(std::make_unique<BoardExitFrame>(*frame));
+        std::vector<ExitFrame*> frames;
+        for (const auto& frame : frames_)
+            frames.push_back(frame.get());
+        return frames;
+    }
+    void EndStudentPenInput() override { }
+    void PutReceiverInStandby() override
+    {
+        CHID_DIALOG* dialog = app_.GetReceiverDialog();
+        if (dialog && g_bReceiverOpen)
+            dialog->Send([dialog] { dialog->Receiver().HIDResettoStandby(); }, kReceiverCommandMs);
+    }
+    void RemoveAndDestroyFrame(ExitFrame& frame) override
+    {
+        CMainFrame& mainFrame = static_cast<BoardExitFrame&>(frame).Frame();
+        app_.m_frames.Remove(&mainFrame);
+        mainFrame.DestroyWindow();
+    }
+
+    void ReleasePlugIns() override { FlashReader::NPSWFLibraryDestructor(); }
+    void StopRecorders() override
+    {
+        if (app_.m_recorderHooks.stopRecording)
+            app_.m_recorderHooks.stopRecording();
+    }
+    void EndReceiverThread() override { app_.EndReceiverThread(); }
+    void KillPanelTimer() override { app_.KillPanelTimer(); }
+    void SetClosing() override { app_.m_bClosing = 1; }
+    void DestroyFirstFrame() override
+    {
+        if (app_.m_pMainFrame)
+            app_.m_pMainFrame->DestroyWindow();
+    }
+    void WriteAskConfig() override { app_.WriteAskConfig(); }
+    void WaitForCameraFrame() override
+    {
+        waitOrSay([this] { return app_.m_bCameraFrameBusy == 0; }, "the camera frame in progress");
+    }
+    void WaitForRecorder() override
+    {
+        if (const auto& busy = app_.m_recorderHooks.busy)
+            waitOrSay([&busy] { return !busy(); }, "the recorder");
+    }
+    void DeleteCameraController() override
+    {
+        // Its destructor stops the camera.
+        app_.m_pLiveImage->SetController(nullptr);
+        app_.m_pDocCamController.reset();
+        app_.m_bCameraStarted = 0;
+    }
+    void WriteProfileSettings() override { app_.WriteProfileSettings(); }
+    void DestroyPanels() override
+    {
+        app_.StopStudentCursorTimer();
+        if (app_.m_pMenuDialog)
+            app_.m_pMenuDialog->DestroyWindow();
+    }
+    void StopFramePump() override { app_.StopFramePump(); }
+    void ReleaseMutexAndQuit() override
+    {
+        app_.m_hMutex.reset();
+        PostQuitMessage(0);
+    }
+
+private:
+    CQuorNoteApp& app_;
+    std::vector<std::unique_ptr<BoardExitFrame>> frames_;
+};
+
+int CQuorNoteApp::ExitInstance()
+{
+    BoardExitHost host(*this);
+    switch (ExitSequence(host).Run()) {
+    case ExitSequence::Result::Ended:
+        return 0;
+    case ExitSequence::Result::AlreadyExiting:
+        return 1;
+    case ExitSequence::Result::Refused:
+        break;
+    }
+    return kExitRefused;
+}

@@ -1,0 +1,191 @@
+// The background work of the whiteboard: the pen-receiver thread, the 80 ms student-pen cursor
+// timer, the 50 ms panel timer with timed capture, and the recording frame pump.
+#include "platform/base/TickCount.h"
+#include "platform/hid/Clock.h"
+#include "platform/hid/SimulatedReceiver.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiThread.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/CFrameBuffer.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FramePump.h"
+#include "whiteboard/shell/app/PeriodicTimer.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuPanelPeers.h"
+
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr DWORD kStudentCursorPeriodMs = 80;
+constexpr int kPanelTimerMs = 50;
+constexpr DWORD kThreadEndMs = 2000;
+constexpr DWORD kTimerEndMs = 1000;
+
+// What the receiver reports reaches: the menu panel, which exists before the thread starts
+// and goes only after it ended.
+class BoardReceiverHost : public ReceiverDialogHost {
+public:
+    BoardReceiverHost(CMenuDialog& menu, std::function<void()> tellTray)
+        : menu_(menu)
+        , tellTray_(std::move(tellTray))
+    {
+    }
+    bool TrayHoldsReceiver() override
+    {
+        return FindWindowEndpoint(std::nullopt, u"DongleReceiver").has_value();
+    }
+    bool VideoPanelVisible() override
+    {
+        return UiThread::Call([this] { return menu_.Peers().VideoPanelVisible(); });
+    }
+    void DoPenButtonFunction(int code) override { menu_.DoPenButtonFunction(code); }
+    void SendPresentationKey(int event) override { menu_.SendPresentationKey(event); }
+    void TeacherPenSeen() override { menu_.m_bTeacherPenSeen = 1; }
+    void SetPointerSpeedLevel(int level) override { g_nPointerSpeedLevel = level; }
+    void PostReport(LPARAM report) override { menu_.PostMessage(WM_RECEIVER_REPORT, 0, report); }
+    void TellTrayTheMainFrameClass() override { tellTray_(); }
+
+private:
+    CMenuDialog& menu_;
+    std::function<void()> tellTray_;
+};
+
+// The screen and page recorder once its owner has hooked it in; until then nothing records.
+class BoardFramePumpHost : public FramePumpHost {
+public:
+    explicit BoardFramePumpHost(const RecorderHooks& hooks)
+        : hooks_(hooks)
+    {
+    }
+    bool IsRecording() override { return hooks_.framePump && hooks_.framePump->IsRecording(); }
+    DWORD RecordingStartTick() override { return hooks_.framePump->RecordingStartTick(); }
+    int FrameIntervalMs() override { return hooks_.framePump->FrameIntervalMs(); }
+    int NextFrameNumber() override { return hooks_.framePump->NextFrameNumber(); }
+    bool RecordsDesktop() override { return hooks_.framePump->RecordsDesktop(); }
+    void CopyScreen() override { hooks_.framePump->CopyScreen(); }
+    void DrawPageToRecord() override { hooks_.framePump->DrawPageToRecord(); }
+    void OnFrameReady() override { hooks_.framePump->OnFrameReady(); }
+
+private:
+    const RecorderHooks& hooks_;
+};
+
+} // namespace
+
+void CQuorNoteApp::StartReceiverThread()
+{
+    if (hid::SimulatedReceiver::Requested()) {
+        m_pSimulatedReceiver = std::make_unique<hid::SimulatedReceiver>();
+        m_pSimulatedReceiverServices
+            = std::make_unique<hid::ScopedHidServices>(m_pSimulatedReceiver->Services(nullptr));
+    }
+    m_pReceiverHost
+        = std::make_unique<BoardReceiverHost>(*m_pMenuDialog, [this] { TellPenBridgeTheMainFrameClass(); });
+    m_pReceiverDialog = std::make_unique<CHID_DIALOG>(*m_pReceiverHost);
+    // Threads of ordinary users cannot be raised above the others; the receiver thread runs at
+    // the normal priority.
+    m_receiverThread.Start([dialog = m_pReceiverDialog.get()] { dialog->DoModal(); });
+}
+
+void CQuorNoteApp::EndReceiverThread()
+{
+    if (!m_pReceiverDialog)
+        return;
+    m_pReceiverDialog->EndModalLoop(0);
+    // The thread may be sending to this one (a pen button's window work) while it is waited for.
+    UiThread::WaitUntil([this] { return !m_receiverThread.IsRunning(); }, kThreadEndMs, 10);
+    if (m_receiverThread.JoinWithin(0))
+        return;
+    std::fprintf(stderr, "boardapp: the pen-receiver thread did not end within %u ms; the exit goes on\n",
+        unsigned(kThreadEndMs));
+    // It still uses the dialog: that stays for the rest of the process.
+    m_pReceiverDialog.release();
+    m_pReceiverHost.release();
+}
+
+void CQuorNoteApp::StartStudentCursorTimer()
+{
+    static hid::SystemClock clock;
+    m_pStudentCursorTimer = std::make_unique<PeriodicTimer>(clock, kStudentCursorPeriodMs,
+        [this] { StudentCursorTimerProc(m_pStudentCursors, m_ptStudentCursor, m_bStudentCursorsMoved); });
+    m_pStudentCursorTimer->Start();
+}
+
+void CQuorNoteApp::StartPanelTimer()
+{
+    m_pFramePumpHost = std::make_unique<BoardFramePumpHost>(m_recorderHooks);
+    m_pFramePump = std::make_unique<FramePump>(*m_pFramePumpHost, m_csRecorder, m_csRecordBuffer);
+    m_pPanelTimer = std::make_unique<QTimer>();
+    QObject::connect(m_pPanelTimer.get(), &QTimer::timeout, [this] { PanelTimerProc(GetTickCount()); });
+    m_pPanelTimer->start(kPanelTimerMs);
+}
+
+void CQuorNoteApp::KillPanelTimer()
+{
+    m_pPanelTimer.reset();
+}
+
+void CQuorNoteApp::StopStudentCursorTimer()
+{
+    if (m_pStudentCursorTimer)
+        m_pStudentCursorTimer->Stop(kTimerEndMs);
+}
+
+void CQuorNoteApp::StopFramePump()
+{
+    if (!m_pFramePump)
+        return;
+    m_pFramePump->RequestStop();
+    UiThread::WaitUntil([this] { return m_pFramePump->HasStopped(); }, kThreadEndMs, 50);
+    m_pFramePump->Finish(kThreadEndMs);
+}
+
+void CQuorNoteApp::StopBackgroundWork()
+{
+    KillPanelTimer();
+    StopStudentCursorTimer();
+    EndReceiverThread();
+    StopFramePump();
+}
+
+void CQuorNoteApp::PanelTimerProc(DWORD now)
+{
+    m_bStudentCursorsMoved = 1;
+    const PanelTimerGate::Tick tick = m_panelTimerGate.OnTick(now);
+    if (tick == PanelTimerGate::Tick::Skip)
+        return;
+    if (tick == PanelTimerGate::Tick::WorkAndStartPump && m_pFramePump)
+        m_pFramePump->Start();
+    if (m_timedCapture.IsCapturing())
+        TakeTimedCaptureShot(now);
+}
+
+void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)
+{
+    const std::filesystem::path folder = m_captureSettings.saveFolder.toStdU16String();
+    const auto file
+        = m_timedCapture.DueShot(now, m_captureSettings.intervalIndex, folder, m_strCaptureExtension);
+    if (!file)
+        return;
+    bool saved = false;
+    {
+        CriticalSectionGuard guard(m_csCameraFrame);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (CFrameBuffer* frame = m_pLiveImage->LastFrame())
+            saved = SaveFrameBufferAsJpeg(*frame, file->u16string().c_str());
+    }
+    // Shown after the lock, so that the camera's thread never waits for the box.
+    if (!saved) {
+        m_timedCapture.Stop();
+        AfxMessageBox(QStringLiteral("Failed to save captured file"), MB_OK);
+        return;
+    }
+    m_timedCapture.CountShot(m_captureSettings.shotCount);
+}

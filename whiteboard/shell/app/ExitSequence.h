@@ -1,0 +1,83 @@
+#pragma once
+// The whiteboard's quit routine as its steps in order, over what the program offers them
+// (ExitHost). Secondary frames are asked first and each may refuse, which ends the routine
+// with the program running on; after the last refusal point every step runs, and a wait that
+// runs out is logged by the host and does not stop the steps after it.
+
+#include <vector>
+
+// A main frame other than the first, as the exit sees it.
+class ExitFrame {
+public:
+    virtual ~ExitFrame() = default;
+
+    virtual void Hide() = 0;
+    virtual void Show() = 0;
+    virtual void ShowNormalInFront() = 0;
+    // The frame's close handling, told that the exit asks; false when its user cancelled.
+    virtual bool AskToClose() = 0;
+    virtual void ClearClosingFromExit() = 0;
+    // Closes the document file the frame holds open; false when it held none.
+    virtual bool CloseDocumentFile() = 0;
+    virtual void ReopenDocumentFile() = 0;
+    // The frame close routine; false when it refused.
+    virtual bool RunCloseRoutine() = 0;
+    virtual void Repaint() = 0;
+};
+
+class ExitHost {
+public:
+    virtual ~ExitHost() = default;
+
+    virtual void ClosePenToolWindows() = 0;
+    virtual bool IsExiting() = 0;
+    virtual void SetExiting(bool exiting) = 0;
+    // Off only while the tray does not hold the receiver and it is of the second model.
+    virtual void SwitchOffCustomTeacherPenButton() = 0;
+    virtual void HidePanelsExceptMenu() = 0;
+    virtual void RestoreFloatingPanels() = 0;
+    // A copy of the open frames but the first, in creation order.
+    virtual std::vector<ExitFrame*> SecondaryFrames() = 0;
+    virtual void EndStudentPenInput() = 0;
+    virtual void PutReceiverInStandby() = 0;
+    // Leaves the frame list and goes; the frame is not used again.
+    virtual void RemoveAndDestroyFrame(ExitFrame& frame) = 0;
+
+    virtual void ReleasePlugIns() = 0;
+    virtual void StopRecorders() = 0;
+    virtual void EndReceiverThread() = 0;
+    virtual void KillPanelTimer() = 0;
+    virtual void SetClosing() = 0;
+    virtual void DestroyFirstFrame() = 0;
+    virtual void WriteAskConfig() = 0;
+    virtual void WaitForCameraFrame() = 0;
+    virtual void WaitForRecorder() = 0;
+    virtual void DeleteCameraController() = 0;
+    virtual void WriteProfileSettings() = 0;
+    virtual void DestroyPanels() = 0;
+    virtual void StopFramePump() = 0;
+    virtual void ReleaseMutexAndQuit() = 0;
+};
+
+class ExitSequence {
+public:
+    enum class Result {
+        Ended, // every step ran; the event loop ends with exit code 0
+        AlreadyExiting,
+        Refused, // a secondary frame stays open: the program runs on
+    };
+
+    explicit ExitSequence(ExitHost& host)
+        : host_(host)
+    {
+    }
+    Result Run();
+
+private:
+    bool AskSecondaryFramesToClose(const std::vector<ExitFrame*>& frames);
+    bool CloseSecondaryFrames(const std::vector<ExitFrame*>& frames);
+    void ShowFrames(const std::vector<ExitFrame*>& frames, const ExitFrame* except);
+    void ReleaseEverything();
+
+    ExitHost& host_;
+};
