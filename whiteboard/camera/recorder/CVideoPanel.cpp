@@ -146,12 +146,15 @@ void CVideoPanel::SetPaused(bool paused)
     m_bPaused = paused ? 1 : 0;
 }
 
-bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& path, bool avi)
+bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& file, bool avi)
 {
     if (m_bRecording)
         StopRecording();
     if (m_pump.joinable())
         m_pump.join();
+    std::optional<std::filesystem::path> path = file;
+    if (!path && m_shared.askSavePath)
+        path = m_shared.askSavePath();
     if (!path)
         return false;
     CriticalSectionGuard guard(m_cs);

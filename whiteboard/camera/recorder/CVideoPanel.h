@@ -44,8 +44,8 @@ public:
     CVideoPanel(const CVideoPanel&) = delete;
     CVideoPanel& operator=(const CVideoPanel&) = delete;
 
-    // path: the file (the save dialog is the panels'); avi false: WMV.
-    bool StartRecording(const std::optional<std::filesystem::path>& path, bool avi);
+    // Without a file the save dialog asks for one; false when it was cancelled. avi false: WMV.
+    bool StartRecording(const std::optional<std::filesystem::path>& file, bool avi);
     void StopRecording();
     bool IsRecording() const;
     virtual void OnFrameReady();

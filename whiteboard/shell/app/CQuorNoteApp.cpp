@@ -8,6 +8,7 @@
 #include "platform/ui/UiThread.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -42,11 +43,13 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     m_frameBuffers[3].Alloc(800, 600);
     m_frameBuffers[4].Alloc(640, 480);
     m_frameBuffers[5].Alloc(320, 240);
+    m_nFrameIntervalMs.fill(10000);
     CreateLiveImage();
 }
 
 CQuorNoteApp::~CQuorNoteApp()
 {
+    StopRecorders();
     // The camera's threads call back into this object; they end before anything else goes.
     m_pLiveImage->SetController(nullptr);
     m_pLiveImage->WaitUntilIdle(kFrameWaitMs);

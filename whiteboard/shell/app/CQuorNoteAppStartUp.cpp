@@ -78,6 +78,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     ReadAskConfig();
     CreateMenuPanel();
     StartCamera();
+    CreateRecorders();
 
     const CCommandLineInfo first = parsed(arguments);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)
