@@ -6,6 +6,8 @@
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
+#include "whiteboard/camera/indicator/IndicatorPanelHost.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
@@ -76,6 +78,8 @@ int CQuorNoteApp::ExitInstance()
     WriteProfileSettings();
     if (m_pMainFrame)
         m_pMainFrame->DestroyWindow();
+    if (m_pIndicatorPanel)
+        m_pIndicatorPanel->DestroyWindow();
     if (m_pMenuDialog)
         m_pMenuDialog->DestroyWindow();
     m_pMainFrame.reset();

@@ -42,7 +42,9 @@ class CameraFramePath;
 class LiveImageHost;
 class CWnd;
 class CMenuDialog;
+class CIndicatorPanel;
 class CVideoPanel;
+class IndicatorPanelHost;
 class NamedMutex;
 class ZynDocCamController;
 
@@ -97,6 +99,9 @@ public:
 
     // Stops each recorder that records, keeping what it wrote; the exit calls it.
     void StopRecorders();
+    // The indicator step of the 50 ms timer: the activity flags from what runs, then the strip.
+    void UpdateIndicatorPanel();
+    CIndicatorPanel* GetIndicatorPanel() const { return m_pIndicatorPanel.get(); }
 
     // Opens a document by path into the main frame and records it as the frame's document.
     bool OpenDocumentByPath(const QString& path);
@@ -197,6 +202,7 @@ public:
 private:
     void CreateLiveImage();
     void CreateRecorders();
+    void CreateIndicatorPanel();
     StartResult RunStartUpSteps(const QStringList& arguments);
     void ChooseLanguage();
     void CreateDocumentsFolder();
@@ -221,6 +227,8 @@ private:
     std::unique_ptr<NamedMutex> m_hMutex;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<IndicatorPanelHost> m_pIndicatorHost;
+    std::unique_ptr<CIndicatorPanel> m_pIndicatorPanel;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;

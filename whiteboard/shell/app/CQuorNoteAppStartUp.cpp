@@ -79,6 +79,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateMenuPanel();
     StartCamera();
     CreateRecorders();
+    CreateIndicatorPanel();
 
     const CCommandLineInfo first = parsed(arguments);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)

@@ -3,6 +3,7 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/testing/MediaProbe.h"
 #include "platform/ui/ClipboardFormats.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -184,6 +185,28 @@ TEST_F(StartUpTest, TheCameraRecorderRecordsTheSimulatedCameraAndTheEndStopsIt)
         EXPECT_GT(video->decodedFrames, 20) << path;
         EXPECT_DOUBLE_EQ(video->timeBase, 0.033);
     }
+}
+
+// The indicator strip shows the camera recording while it runs, and its icon stops it.
+TEST_F(StartUpTest, TheIndicatorShowsARunningRecordingAndItsIconStopsIt)
+{
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    auto app = Start({}, CQuorNoteApp::StartResult::Run);
+    CIndicatorPanel* panel = app->GetIndicatorPanel();
+    ASSERT_TRUE(panel);
+    app->UpdateIndicatorPanel();
+    EXPECT_FALSE(panel->IsWindowVisible());
+    CVideoPanel& recorder = *app->m_pCameraRecorder;
+    recorder.m_b320x240 = 1;
+    ASSERT_TRUE(recorder.StartRecording(root_ / "shown.avi", true));
+    app->UpdateIndicatorPanel();
+    EXPECT_TRUE(panel->IsWindowVisible());
+    EXPECT_EQ(panel->m_btnDocCamRecord.GetWindowRect().left, 5);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(CIndicatorPanel::IDC_DOCCAM_RECORD), WORD(BN_CLICKED)), 1);
+    EXPECT_FALSE(recorder.IsRecording());
+    app->UpdateIndicatorPanel();
+    EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_EQ(app->ExitInstance(), 0);
 }
 
 TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)
