@@ -38,6 +38,7 @@ public:
     static constexpr int kAudioBuffers = 6;
     static constexpr DWORD kAudioBufferBytes = 16384;
     static constexpr uint64_t kMinFreeBytes = 10485760;
+    static constexpr const char* kPumpThreadName = "recorder pump";
 
     CVideoPanel(RecorderShared& shared, int sourceKind);
     virtual ~CVideoPanel();
@@ -82,6 +83,8 @@ private:
     void WaveInProc(UINT message, WAVEHDR* header);
     void RecordingThread();
     bool WriteFrame();
+    enum class Taken { Frame, Nothing, OtherSize };
+    Taken TakeSourceFrame();
     void StopAfter(const QString& what);
     void CloseAudioInput();
     void ChooseOutputSize();

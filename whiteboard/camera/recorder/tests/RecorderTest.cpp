@@ -3,7 +3,7 @@
 #include "platform/testing/MediaProbe.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
-#include "whiteboard/camera/recorder/tests/SimulatedCameraFeed.h"
+#include "whiteboard/camera/recorder/testing/SimulatedCameraFeed.h"
 
 #include <atomic>
 #include <chrono>
