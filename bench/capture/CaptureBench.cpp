@@ -8,6 +8,7 @@
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/SimulatedCaptureDevices.h"
 #include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/testing/ProcessMemory.h"
 #include "platform/usb/CommandChannelDevices.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usb/SimulatedCommandChannelDevice.h"
@@ -15,8 +16,6 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fstream>
-#include <string>
 #include <thread>
 
 namespace {
@@ -30,21 +29,6 @@ std::atomic<long> rssAtEarly{0};
 std::atomic<long> rssAtLate{0};
 std::atomic<int64_t> latencyTotalNs{0};
 std::atomic<int64_t> latencyMaxNs{0};
-
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(1 << 10, '\n');
-    }
-    return 0;
-}
 
 void onFrame(BYTE* frame, int, int, int length)
 {
@@ -60,9 +44,9 @@ void onFrame(BYTE* frame, int, int, int length)
     }
     const long n = ++frames;
     if (n == kEarly)
-        rssAtEarly = residentKilobytes();
+        rssAtEarly = suitetest::ResidentKilobytes();
     if (n == kLate)
-        rssAtLate = residentKilobytes();
+        rssAtLate = suitetest::ResidentKilobytes();
 }
 
 void BM_Mjpeg1080pToCallback(benchmark::State& state)

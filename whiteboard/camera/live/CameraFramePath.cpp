@@ -215,7 +215,7 @@ void CameraFramePath::HandToRecorder()
     CriticalSectionGuard lock(shared_.recorderFrame);
     if (m_bRecorderCopyPending)
         return;
-    m_recorderFrame.Copy(*m_pLastFrame);
+    shared_.host.CopyToRecorder(*m_pLastFrame);
     m_bRecorderFrameAvailable = 1;
 }
 

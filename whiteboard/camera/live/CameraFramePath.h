@@ -75,7 +75,6 @@ public:
     std::atomic<int> m_nRecorderState{0};
     std::atomic<int> m_bRecorderCopyPending{0};
     std::atomic<int> m_bRecorderFrameAvailable{0};
-    CFrameBuffer m_recorderFrame;
     CFrameBuffer m_stillFrame;
 
 private:

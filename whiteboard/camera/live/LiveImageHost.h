@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+class CFrameBuffer;
+
 // The multicast picture sender of the sharing panel.
 class LiveImageSender {
 public:
@@ -36,6 +38,8 @@ public:
     virtual bool CameraRecorderRecording() { return false; }
     // The camera recorder wants a frame.
     virtual bool CameraRecorderWantsFrame() { return false; }
+    // The recorder's copy of a finished frame, taken under the recorder frame lock.
+    virtual void CopyToRecorder(CFrameBuffer&) { }
     // The sharing panel serves the camera, views a shared one, or this computer shares its own.
     virtual bool ServesCamera() { return false; }
     virtual bool ViewsSharedCamera() { return false; }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <pthread.h>
 #include <system_error>
 
 namespace {
@@ -33,14 +34,24 @@ int MulDiv(int a, int b, int c)
 void ScaleNearest(
     const uint8_t* source, int width, int height, int stride, uint8_t* out, int outWidth, int outHeight)
 {
+    if (outWidth <= 0)
+        return;
     const uint32_t step = uint32_t((int64_t(width) << 16) / outWidth);
+    // The columns are the same on every row: work them out once.
+    std::vector<uint32_t> columns(static_cast<size_t>(outWidth));
+    uint32_t sx = 0;
+    for (int x = 0; x < outWidth; ++x, sx += step)
+        columns[size_t(x)] = (sx >> 16) * 3;
     for (int y = 0; y < outHeight; ++y) {
         const int sy = std::min(height - 1, MulDiv(y, height, outHeight));
         const uint8_t* row = source + ptrdiff_t(sy) * stride;
         uint8_t* to = out + ptrdiff_t(y) * outWidth * 3;
-        uint32_t sx = 0;
-        for (int x = 0; x < outWidth; ++x, sx += step)
-            std::memcpy(to + x * 3, row + (sx >> 16) * 3, 3);
+        // Four bytes at a time, the fourth overwritten by the next pixel; the last pixel of a
+        // row takes only its own three, so nothing is read or written past a row.
+        int x = 0;
+        for (; x + 1 < outWidth; ++x)
+            std::memcpy(to + x * 3, row + columns[size_t(x)], 4);
+        std::memcpy(to + x * 3, row + columns[size_t(x)], 3);
     }
 }
 
@@ -146,12 +157,15 @@ void CVideoPanel::SetPaused(bool paused)
     m_bPaused = paused ? 1 : 0;
 }
 
-bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& path, bool avi)
+bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& file, bool avi)
 {
     if (m_bRecording)
         StopRecording();
     if (m_pump.joinable())
         m_pump.join();
+    std::optional<std::filesystem::path> path = file;
+    if (!path && m_shared.askSavePath)
+        path = m_shared.askSavePath();
     if (!path)
         return false;
     CriticalSectionGuard guard(m_cs);
@@ -234,6 +248,8 @@ bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& pat
 
 void CVideoPanel::RecordingThread()
 {
+    // Named, so that its time is told from the camera's (top -H, the recorder benchmark).
+    pthread_setname_np(pthread_self(), kPumpThreadName);
     for (;;) {
         {
             CriticalSectionGuard guard(m_shared.recordThreadLock);
@@ -287,12 +303,7 @@ void CVideoPanel::OnFrameReady()
     CriticalSectionGuard guard(m_cs);
     if (!IsRecording())
         return;
-    bool written;
-    {
-        CriticalSectionGuard frame(m_shared.recordFrameLock);
-        written = WriteFrame();
-        SourceNewFrame() = 0;
-    }
+    const bool written = WriteFrame();
     if (!written && m_bRecording) {
         const std::string why = m_pAvi ? m_pAvi->Error() : m_wmv.Error();
         StopAfter(Text(u"alertRecordWriteFailed",
@@ -301,25 +312,17 @@ void CVideoPanel::OnFrameReady()
     }
 }
 
-// Under the recorder's lock and the record-frame lock. False only for a failed write.
-bool CVideoPanel::WriteFrame()
+// Scales the source frame into the output buffer under the record-frame lock, which is all
+// the frame path waits for: the encoding runs after it.
+CVideoPanel::Taken CVideoPanel::TakeSourceFrame()
 {
-    std::error_code error;
-    const auto space = std::filesystem::space(m_strPath.parent_path(), error);
-    if (!error && space.available < kMinFreeBytes) {
-        StopAfter(Text(u"alertDiskNotEnough", u"<!> There is not enough disk space."));
-        return true;
-    }
+    CriticalSectionGuard frame(m_shared.recordFrameLock);
+    SourceNewFrame() = 0;
     ZynFrameBuffer& source = Source();
     if (!source.GetBits() || source.Width() <= 0)
-        return true;
-    if (m_nFirstWidth && source.Width() != m_nFirstWidth) {
-        const bool avi = m_pAvi != nullptr;
-        StopAfter(Text(u"alertRecordFrameSize", u"The recording stopped: the picture size changed."));
-        if (avi && m_shared.postToMainWindow)
-            m_shared.postToMainWindow(kFrameSizeChangedMessage);
-        return true;
-    }
+        return Taken::Nothing;
+    if (m_nFirstWidth && source.Width() != m_nFirstWidth)
+        return Taken::OtherSize;
     m_nFirstWidth = source.Width();
     const int width = source.Width();
     const int height = source.Height();
@@ -337,12 +340,40 @@ bool CVideoPanel::WriteFrame()
     } else {
         StretchHalftone(source.GetBits(), width, height, source.stride, out, m_nOutWidth, m_nOutHeight);
     }
+    return Taken::Frame;
+}
+
+// Under the recorder's lock. False only for a failed write.
+bool CVideoPanel::WriteFrame()
+{
+    std::error_code error;
+    const auto space = std::filesystem::space(m_strPath.parent_path(), error);
+    if (!error && space.available < kMinFreeBytes) {
+        SourceNewFrame() = 0;
+        StopAfter(Text(u"alertDiskNotEnough", u"<!> There is not enough disk space."));
+        return true;
+    }
+    switch (TakeSourceFrame()) {
+    case Taken::Frame:
+        break;
+    case Taken::Nothing:
+        return true;
+    case Taken::OtherSize: {
+        const bool avi = m_pAvi != nullptr;
+        StopAfter(Text(u"alertRecordFrameSize", u"The recording stopped: the picture size changed."));
+        if (avi && m_shared.postToMainWindow)
+            m_shared.postToMainWindow(kFrameSizeChangedMessage);
+        return true;
+    }
+    }
+    const uint8_t* out = m_outBuffer.data();
     bool ok;
     if (m_pAvi) {
         const int64_t index
             = m_nSourceKind == CameraSource ? std::max<int64_t>(m_nAviFrame, CurrentSlot()) : m_nAviFrame;
         ok = m_pAvi->WriteVideo(out, m_nOutWidth * 3, index);
-        m_nAviFrame = m_nSourceKind == CameraSource ? index : index + 1;
+        // The next free index: a camera frame in a slot already written is left to the pump to drop.
+        m_nAviFrame = index + 1;
     } else {
         ok = m_wmv.WriteVideo(m_nOutWidth, m_nOutHeight, out) == 0;
     }

@@ -38,14 +38,15 @@ public:
     static constexpr int kAudioBuffers = 6;
     static constexpr DWORD kAudioBufferBytes = 16384;
     static constexpr uint64_t kMinFreeBytes = 10485760;
+    static constexpr const char* kPumpThreadName = "recorder pump";
 
     CVideoPanel(RecorderShared& shared, int sourceKind);
     virtual ~CVideoPanel();
     CVideoPanel(const CVideoPanel&) = delete;
     CVideoPanel& operator=(const CVideoPanel&) = delete;
 
-    // path: the file (the save dialog is the panels'); avi false: WMV.
-    bool StartRecording(const std::optional<std::filesystem::path>& path, bool avi);
+    // Without a file the save dialog asks for one; false when it was cancelled. avi false: WMV.
+    bool StartRecording(const std::optional<std::filesystem::path>& file, bool avi);
     void StopRecording();
     bool IsRecording() const;
     virtual void OnFrameReady();
@@ -82,6 +83,8 @@ private:
     void WaveInProc(UINT message, WAVEHDR* header);
     void RecordingThread();
     bool WriteFrame();
+    enum class Taken { Frame, Nothing, OtherSize };
+    Taken TakeSourceFrame();
     void StopAfter(const QString& what);
     void CloseAudioInput();
     void ChooseOutputSize();

@@ -10,7 +10,9 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 struct RecorderShared {
     ZynFrameBuffer cameraFrame; // the recorder frame buffer
@@ -36,6 +38,8 @@ struct RecorderShared {
     std::function<void(const QString&)> alert;
     // A private message to the main window (9035: the frame size changed).
     std::function<void(unsigned message)> postToMainWindow;
+    // The save dialog of a start without a file: the file chosen, nothing when cancelled.
+    std::function<std::optional<std::filesystem::path>()> askSavePath;
 
     // What the camera's frame callback does with each live frame for the recorder.
     void DeliverCameraFrame(ZynFrameBuffer& frame)

@@ -7,8 +7,11 @@
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
+#include "whiteboard/camera/indicator/IndicatorPanelHost.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/FramePump.h"
@@ -49,12 +52,14 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     m_frameBuffers[3].Alloc(800, 600);
     m_frameBuffers[4].Alloc(640, 480);
     m_frameBuffers[5].Alloc(320, 240);
+    m_nFrameIntervalMs.fill(10000);
     CreateLiveImage();
 }
 
 CQuorNoteApp::~CQuorNoteApp()
 {
     StopBackgroundWork();
+    StopRecorders();
     // The camera's threads call back into this object; they end before anything else goes.
     m_pLiveImage->SetController(nullptr);
     m_pLiveImage->WaitUntilIdle(kFrameWaitMs);

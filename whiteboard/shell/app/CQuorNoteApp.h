@@ -23,6 +23,7 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WorkerThread.h"
 #include "platform/settings/AppProfile.h"
+#include "whiteboard/camera/recorder/RecorderShared.h"
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CaptureSettings.h"
 #include "whiteboard/shell/app/GeneralKey.h"
@@ -52,6 +53,9 @@ class ReceiverDialogHost;
 class LiveImageHost;
 class CWnd;
 class CMenuDialog;
+class CIndicatorPanel;
+class CVideoPanel;
+class IndicatorPanelHost;
 class NamedMutex;
 class ZynDocCamController;
 namespace hid {
@@ -110,6 +114,12 @@ public:
     // The camera controller's frame callback, on the camera's delivery thread.
     void OnCameraFrame(BYTE* data, int width, int height, int size);
     CameraFramePath& LiveImage() const { return *m_pLiveImage; }
+
+    // Stops each recorder that records, keeping what it wrote; the exit calls it.
+    void StopRecorders();
+    // The indicator step of the 50 ms timer: the activity flags from what runs, then the strip.
+    void UpdateIndicatorPanel();
+    CIndicatorPanel* GetIndicatorPanel() const { return m_pIndicatorPanel.get(); }
 
     // Opens a document by path into the main frame and records it as the frame's document.
     bool OpenDocumentByPath(const QString& path);
@@ -191,7 +201,13 @@ public:
     // Recording frame buffers: six are sized at construction, the rest when used.
     static constexpr int kFrameBuffers = 16;
     std::array<ZynFrameBuffer, kFrameBuffers> m_frameBuffers;
-    std::array<int, 3> m_nFrameIntervalMs{10000, 10000, 10000};
+
+    // What the recorders share with the frame path and the screen-recording thread, and the
+    // two recorders (camera and screen), made at start.
+    RecorderShared m_recorderShared;
+    std::unique_ptr<CVideoPanel> m_pCameraRecorder;
+    std::unique_ptr<CVideoPanel> m_pScreenRecorder;
+    std::array<int, 3>& m_nFrameIntervalMs = m_recorderShared.frameIntervalMs; // newest first
 
     // Student pens: each cursor's position, and whether any moved.
     std::array<POINT, 6> m_ptStudentCursor;
@@ -203,17 +219,20 @@ public:
     TimedCaptureRun m_timedCapture;
     RecorderHooks m_recorderHooks;
 
+    // The recorder, recorder frame and recording thread locks are the ones the recorders take.
     CriticalSection m_csCameraFrame;
-    CriticalSection m_csRecorder;
+    CriticalSection& m_csRecorder = m_recorderShared.cameraLock;
     CriticalSection m_csSharing;
     CriticalSection m_csLiveImage;
     CriticalSection m_csDrawing;
     CriticalSection m_csRecordBuffer;
-    CriticalSection m_csRecorderFrame;
-    CriticalSection m_csRecordThread;
+    CriticalSection& m_csRecorderFrame = m_recorderShared.recordFrameLock;
+    CriticalSection& m_csRecordThread = m_recorderShared.recordThreadLock;
 
 private:
     void CreateLiveImage();
+    void CreateRecorders();
+    void CreateIndicatorPanel();
     StartResult RunStartUpSteps(const QStringList& arguments);
     void ChooseLanguage();
     void CreateDocumentsFolder();
@@ -250,9 +269,13 @@ private:
     std::unique_ptr<NamedMutex> m_hMutex;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<IndicatorPanelHost> m_pIndicatorHost;
+    std::unique_ptr<CIndicatorPanel> m_pIndicatorPanel;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;
+    // Work posted to the UI thread checks it before touching this object.
+    std::shared_ptr<char> m_pAlive = std::make_shared<char>();
     std::unique_ptr<LiveImageHost> m_pLiveImageHost;
     // The threads and timers end before what they use goes (the destructor ends them first).
     std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;

@@ -2,6 +2,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 
 namespace {
@@ -15,8 +16,8 @@ void onCameraFrame(BYTE* data, int width, int height, int size)
         app->OnCameraFrame(data, width, height, size);
 }
 
-// The program until the camera, recording and sharing panels exist: a started camera is
-// usable, nothing records or shares.
+// The program until the camera and sharing panels exist: a started camera is usable, the
+// camera recorder takes its frames, nothing shares.
 class BoardLiveImageHost : public LiveImageHost {
 public:
     explicit BoardLiveImageHost(CQuorNoteApp& app)
@@ -26,6 +27,19 @@ public:
     bool CameraUsable() override { return app_.m_bCameraStarted != 0; }
     void FramesFlowing() override { app_.m_nFrameIntervalMs.fill(33); }
     void ReadImageEnhanceSettings() override { app_.ReadImageEnhanceSettings(); }
+    bool CameraRecorderRecording() override
+    {
+        return app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording;
+    }
+    bool CameraRecorderWantsFrame() override
+    {
+        return CameraRecorderRecording() && !app_.m_recorderShared.cameraNewFrame;
+    }
+    void CopyToRecorder(CFrameBuffer& frame) override { app_.m_recorderShared.DeliverCameraFrame(frame); }
+    void WideFrameChanged() override
+    {
+        app_.m_recorderShared.wideCamera = app_.LiveImage().m_bWideFrame.load();
+    }
 
 private:
     CQuorNoteApp& app_;

@@ -4,6 +4,7 @@
 #include "platform/ipc/NamedMutex.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -150,6 +151,8 @@ public:
     void DestroyPanels() override
     {
         app_.StopStudentCursorTimer();
+        if (CIndicatorPanel* indicator = app_.GetIndicatorPanel())
+            indicator->DestroyWindow();
         if (app_.m_pMenuDialog)
             app_.m_pMenuDialog->DestroyWindow();
     }

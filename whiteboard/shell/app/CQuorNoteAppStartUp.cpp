@@ -80,6 +80,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     // After the menu panel, which the receiver's reports go to.
     StartReceiverThread();
     StartCamera();
+    CreateRecorders();
+    CreateIndicatorPanel();
 
     const CCommandLineInfo first = parsed(arguments);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)

@@ -164,6 +164,7 @@ void CQuorNoteApp::PanelTimerProc(DWORD now)
         m_pFramePump->Start();
     if (m_timedCapture.IsCapturing())
         TakeTimedCaptureShot(now);
+    UpdateIndicatorPanel();
 }
 
 void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)

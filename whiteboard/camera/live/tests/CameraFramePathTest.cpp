@@ -21,6 +21,20 @@ using Path = capture::SimulatedCaptureDevices::CommandPath;
 class Host : public LiveImageHost {
 public:
     bool CameraUsable() override { return true; }
+    // Notes each copy, and whether another thread could have taken the recorder frame lock then.
+    void CopyToRecorder(CFrameBuffer& frame) override
+    {
+        copies.push_back({frame.Width(), frame.Height()});
+        std::thread([&] {
+            if (recorderLock && recorderLock->TryEnter()) {
+                recorderLock->Leave();
+                copiedUnlocked = true;
+            }
+        }).join();
+    }
+    CriticalSection* recorderLock = nullptr;
+    std::vector<std::pair<int, int>> copies;
+    bool copiedUnlocked = false;
 };
 
 class CountingObserver : public Observer {
@@ -116,6 +130,18 @@ TEST_F(FramePathTest, FramesReachThePictureWithTheirEffects)
         EXPECT_EQ(busy, 0);
     }
     EXPECT_EQ(observer.last.load(), path.Subject().picture());
+}
+
+TEST_F(FramePathTest, EachFinishedPictureGoesToTheRecorderUnderItsLock)
+{
+    host.recorderLock = &recorderFrame;
+    std::vector<BYTE> good = frame(6, 4, 1), bad(5, 0);
+    deliver(good, 6, 4);
+    deliver(bad, 6, 4);
+    EXPECT_EQ(host.copies, (std::vector<std::pair<int, int>>{{6, 4}}))
+        << "a frame that does not decode hands over nothing";
+    EXPECT_FALSE(host.copiedUnlocked);
+    EXPECT_EQ(path.m_bRecorderFrameAvailable, 1);
 }
 
 TEST_F(FramePathTest, OnlyARefreshRequestTellsTheViews)

@@ -3,6 +3,7 @@
 #include "platform/testing/MediaProbe.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
+#include "whiteboard/camera/recorder/testing/SimulatedCameraFeed.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,35 +31,6 @@ void Paint(ZynFrameBuffer& frame, int number)
             p[2] = BYTE(number * 11);
         }
 }
-
-// A camera delivering frames at about 30 a second into the recorder frame buffer, as the
-// frame callback does.
-class FeedingCamera {
-public:
-    FeedingCamera(RecorderShared& shared, int width, int height)
-        : shared_(shared)
-    {
-        frame_.Alloc(width, height);
-        thread_ = std::thread([this] {
-            for (int n = 0; !stop_; ++n) {
-                Paint(frame_, n);
-                shared_.DeliverCameraFrame(frame_);
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            }
-        });
-    }
-    ~FeedingCamera()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    RecorderShared& shared_;
-    ZynFrameBuffer frame_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 class RecorderTest : public testing::Test {
 protected:
@@ -118,7 +90,7 @@ class CameraRecording : public RecorderTest, public testing::WithParamInterface<
 
 } // namespace
 
-// Five seconds from the camera with sound at 640 x 480, read back as a player reads it.
+// Five seconds from the simulated camera with sound at 640 x 480, read back as a player reads it.
 TEST_P(CameraRecording, FiveSecondsWithSoundPlayBack)
 {
     const FileCase c = GetParam();
@@ -127,7 +99,8 @@ TEST_P(CameraRecording, FiveSecondsWithSoundPlayBack)
     recorder.m_b640x480 = 1;
     recorder.m_bAudio = 1;
     {
-        FeedingCamera camera(shared, 640, 480);
+        SimulatedCameraFeed camera(shared, 640, 480, 30);
+        ASSERT_TRUE(camera.Start());
         ASSERT_TRUE(recorder.StartRecording(path, c.avi)) << recorder.LastError().toStdString();
         EXPECT_TRUE(recorder.IsRecording());
         std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -213,6 +186,39 @@ TEST_F(RecorderTest, StartWithoutAWriterFailsAndSaysSo)
 
     EXPECT_FALSE(recorder.StartRecording(folder / "missing" / "take.wmv", false));
     EXPECT_EQ(recorder.LastError(), "Please install Windows Media Player11 to record WMV file");
+}
+
+// A start without a file takes the save dialog's answer; a cancelled dialog starts nothing.
+TEST_F(RecorderTest, AStartWithoutAFileAsksTheSaveDialog)
+{
+    shared.screenFrame.Alloc(320, 240);
+    const auto chosen = folder / "chosen.avi";
+    struct Case {
+        const char* name;
+        std::optional<std::filesystem::path> answer;
+    } cases[] = {{"chosen", chosen}, {"cancelled", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        shared.askSavePath = [&] {
+            ++asked;
+            return c.answer;
+        };
+        CVideoPanel recorder(shared, CVideoPanel::ScreenSource);
+        recorder.m_b320x240 = 1;
+        EXPECT_EQ(recorder.StartRecording(std::nullopt, true), bool(c.answer));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(recorder.IsRecording(), bool(c.answer));
+        if (!c.answer)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            OfferScreenFrame(shared, recorder, i);
+        recorder.StopRecording();
+        const auto probed = ProbeMedia(chosen);
+        ASSERT_TRUE(probed.opened);
+        EXPECT_EQ(probed.Find("video")->decodedFrames, 3);
+    }
+    EXPECT_TRUE(Alerts().empty());
 }
 
 // The recorder leaves the codec's own settings alone and creates no key anywhere.

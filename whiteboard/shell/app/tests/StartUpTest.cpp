@@ -3,10 +3,14 @@
 #include "canvas/graphics/Graphic.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/testing/MediaProbe.h"
 #include "platform/ui/ClipboardFormats.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/RecordingSaveDialog.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/app/WorkArea.h"
@@ -19,7 +23,9 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <gmock/gmock.h>
+#include <thread>
 
 namespace {
 
@@ -182,6 +188,72 @@ TEST_F(StartUpTest, TheSimulatedCameraStartsWhenAskedForAndNoCameraIsNoError)
     EXPECT_EQ(app->m_bCameraStarted, 1);
     EXPECT_EQ(app->ExitInstance(), 0);
     EXPECT_FALSE(app->m_pDocCamController) << "exit stops and deletes it";
+}
+
+// The camera recorder made at start records what the simulated camera sends through the frame
+// path; a recording still running when the program goes is stopped and plays.
+TEST_F(StartUpTest, TheCameraRecorderRecordsTheSimulatedCameraAndTheEndStopsIt)
+{
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    auto app = Start({}, CQuorNoteApp::StartResult::Run);
+    ASSERT_EQ(app->m_bCameraStarted, 1);
+    ASSERT_TRUE(app->m_pCameraRecorder && app->m_pScreenRecorder);
+    const std::filesystem::path stopped = root_ / "stopped.avi", ended = root_ / "ended.avi";
+    for (const auto& path : {stopped, ended}) {
+        CVideoPanel& recorder = *app->m_pCameraRecorder;
+        recorder.m_b320x240 = 1;
+        ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (path == stopped) {
+            app->StopRecorders();
+            EXPECT_FALSE(recorder.IsRecording());
+        } else {
+            EXPECT_EQ(app->ExitInstance(), 0);
+            app.reset();
+        }
+        const auto probed = media::fixtures::ProbeMedia(path);
+        ASSERT_TRUE(probed.opened) << path;
+        const auto* video = probed.Find("video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->width, 320);
+        EXPECT_EQ(video->height, 240);
+        EXPECT_GT(video->decodedFrames, 20) << path;
+        EXPECT_DOUBLE_EQ(video->timeBase, 0.033);
+    }
+}
+
+// The indicator strip shows the camera recording while it runs, and its icon stops it.
+TEST_F(StartUpTest, TheIndicatorShowsARunningRecordingAndItsIconStopsIt)
+{
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    auto app = Start({}, CQuorNoteApp::StartResult::Run);
+    CIndicatorPanel* panel = app->GetIndicatorPanel();
+    ASSERT_TRUE(panel);
+    app->UpdateIndicatorPanel();
+    EXPECT_FALSE(panel->IsWindowVisible());
+    CVideoPanel& recorder = *app->m_pCameraRecorder;
+    recorder.m_b320x240 = 1;
+    ASSERT_TRUE(recorder.StartRecording(root_ / "shown.avi", true));
+    app->UpdateIndicatorPanel();
+    EXPECT_TRUE(panel->IsWindowVisible());
+    EXPECT_EQ(panel->m_btnDocCamRecord.GetWindowRect().left, 5);
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(CIndicatorPanel::IDC_DOCCAM_RECORD), WORD(BN_CLICKED)), 1);
+    EXPECT_FALSE(recorder.IsRecording());
+    app->UpdateIndicatorPanel();
+    EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)
+{
+    const auto dialog = MakeRecordingSaveDialog(nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Video Files (*.avi)"});
+    EXPECT_EQ(dialog->defaultSuffix(), "avi");
+    ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+    EXPECT_TRUE(dialog->selectedFiles().first().endsWith("/123.avi"))
+        << dialog->selectedFiles().first().toStdString();
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
 TEST_F(StartUpTest, EachStartModeAsksForItsOperations)

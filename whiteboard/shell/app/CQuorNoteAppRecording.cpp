@@ -1,0 +1,88 @@
+// The two recorders: made at start over the application's frame buffers and locks, their
+// notices shown on the UI thread, and stopped at exit; the activity indicator over them.
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiThread.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
+#include "whiteboard/camera/indicator/IndicatorPanelHost.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/RecordingSaveDialog.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <cstdio>
+
+namespace {
+
+// Until the recording panels exist a click stops the recorder itself; the sharing and capture
+// panels are not built yet.
+class BoardIndicatorHost : public IndicatorPanelHost {
+public:
+    explicit BoardIndicatorHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+    void StopCameraRecording() override { Stop(app_.m_pCameraRecorder.get()); }
+    void StartStopCameraSharing() override { NotBuilt("camera sharing"); }
+    void ToggleContinuousCapture() override { NotBuilt("continuous capture"); }
+    void StopScreenRecording() override { Stop(app_.m_pScreenRecorder.get()); }
+    void StartStopPageSharing() override { NotBuilt("page sharing"); }
+    void LeaveWatchedPage() override { NotBuilt("leaving a shared page"); }
+    void LeaveRemoteCamera() override { NotBuilt("leaving a remote camera"); }
+
+private:
+    static void Stop(CVideoPanel* recorder)
+    {
+        if (recorder && recorder->m_bRecording)
+            recorder->StopRecording();
+    }
+    static void NotBuilt(const char* what) { std::fprintf(stderr, "boardapp: %s is not built yet\n", what); }
+
+    CQuorNoteApp& app_;
+};
+
+} // namespace
+
+void CQuorNoteApp::CreateRecorders()
+{
+    // Notices come on the frame pump or the capture thread; a box there would hold the recording.
+    m_recorderShared.alert = [](const QString& text) { UiThread::Post([text] { AfxMessageBox(text); }); };
+    std::weak_ptr<char> alive = m_pAlive;
+    m_recorderShared.postToMainWindow = [this, alive](unsigned message) {
+        UiThread::Post([this, alive, message] {
+            if (alive.lock() && m_pMainFrame)
+                m_pMainFrame->PostMessage(message, message);
+        });
+    };
+    m_recorderShared.askSavePath
+        = [this] { return UiThread::Call([this] { return AskRecordingPath(m_pMainFrame.get()); }); };
+    m_recorderShared.localCameraPresent = m_bCameraStarted.load();
+    m_pCameraRecorder = std::make_unique<CVideoPanel>(m_recorderShared, CVideoPanel::CameraSource);
+    m_pScreenRecorder = std::make_unique<CVideoPanel>(m_recorderShared, CVideoPanel::ScreenSource);
+    m_recorderHooks.stopRecording = [this] { StopRecorders(); };
+    m_recorderHooks.busy = [this] { return m_recorderShared.writerBusy.load() != 0; };
+}
+
+void CQuorNoteApp::StopRecorders()
+{
+    for (CVideoPanel* recorder : {m_pCameraRecorder.get(), m_pScreenRecorder.get()})
+        if (recorder && recorder->m_bRecording)
+            recorder->StopRecording();
+}
+
+void CQuorNoteApp::CreateIndicatorPanel()
+{
+    m_pIndicatorHost = std::make_unique<BoardIndicatorHost>(*this);
+    m_pIndicatorPanel = std::make_unique<CIndicatorPanel>(m_strInstallFolder, *m_pIndicatorHost);
+    m_pIndicatorPanel->CreatePanel(m_pMenuDialog.get());
+}
+
+void CQuorNoteApp::UpdateIndicatorPanel()
+{
+    if (!m_pIndicatorPanel)
+        return;
+    CIndicatorPanel& panel = *m_pIndicatorPanel;
+    panel.SetActive(CIndicatorPanel::CameraRecording, m_pCameraRecorder && m_pCameraRecorder->m_bRecording);
+    panel.SetActive(CIndicatorPanel::ScreenRecording, m_pScreenRecorder && m_pScreenRecorder->m_bRecording);
+    panel.UpdateIndicators();
+}
