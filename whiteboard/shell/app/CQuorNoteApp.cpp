@@ -71,6 +71,7 @@ int CQuorNoteApp::ExitInstance()
     m_pDocCamController.reset();
     m_bCameraStarted = 0;
     WriteProfileSettings();
+    m_pServices->ExitInstance();
     if (m_pMainFrame)
         m_pMainFrame->DestroyWindow();
     if (m_pMenuDialog)
