@@ -1,4 +1,6 @@
+#include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/ClipboardFormats.h"
@@ -11,11 +13,15 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
+#include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDir>
+#include <QTest>
 #include <gmock/gmock.h>
 
 namespace {
@@ -134,6 +140,61 @@ TEST_F(StartUpTest, TheFrameShowsTheNewDocumentsFirstPageInTheWhiteboardViewAndT
     app.GetMenuDialog()->OnZoomIn();
     EXPECT_GT(view->ZoomPercent(), before);
     EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(StartUpTest, ThePenDrawsInThePanePressedAndTheTemplatesLastFromStartToExit)
+{
+    auto services = std::make_unique<DocumentShellServices>();
+    DocumentShellServices& board = *services;
+    CQuorNoteDoc& document = board.Document();
+    CQuorNoteApp app(std::move(services));
+    ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
+    const std::filesystem::path penFile = Documents() / "Template" / "2.txt";
+    EXPECT_TRUE(std::filesystem::is_regular_file(penFile));
+
+    // Two panes side by side, the first one current.
+    CMainFrame& frame = *app.GetMainFrame();
+    const auto two = std::find_if(SplitLayouts().begin(), SplitLayouts().end(),
+        [](const SplitLayoutInfo& info) { return info.panes == 2 && info.gridColumns == 2; });
+    ASSERT_NE(two, SplitLayouts().end());
+    frame.SwitchLayout(two->layout);
+    document.OnNewPage();
+    IPaneView* first = frame.GetCurrentPaneView();
+    IPaneView* second = nullptr;
+    for (const PanePlacement& pane : PanePlacements(two->layout)) {
+        if (IPaneView* p = frame.GetPaneView(pane.column, pane.row); p && p != first)
+            second = p;
+    }
+    ASSERT_TRUE(first && second);
+    second->SetCurrentCanvas(1);
+    auto* view = dynamic_cast<CQuorNoteView*>(&second->GetWindow());
+    ASSERT_TRUE(view);
+    QWidget* widget = view->GetWidget();
+    const POINT origin = view->ComputePageOrigin();
+    const QPoint at(origin.x + 40, origin.y + 40);
+
+    // A Ctrl press only looks at the other pane; a plain one makes it current and draws.
+    QTest::mousePress(widget, Qt::LeftButton, Qt::ControlModifier, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(frame.GetCurrentPaneView(), first);
+    EXPECT_TRUE(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics.empty());
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseMove(widget, at + QPoint(30, 10));
+    QTest::mouseMove(widget, at + QPoint(60, 20));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at + QPoint(60, 20));
+    EXPECT_EQ(frame.GetCurrentPaneView(), second);
+    ASSERT_EQ(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics.size(), 1u);
+    EXPECT_EQ(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics[0]->type, GRAPHIC_PEN);
+
+    // The Edit menu's Undo reaches the current pane.
+    app.GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::Undo, 0);
+    EXPECT_TRUE(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics.empty());
+
+    board.Templates().Find(2, 1)->penWidth = 6.5f;
+    EXPECT_EQ(app.ExitInstance(), 0);
+    GraphicTemplateTable saved;
+    GraphicTemplateFiles().ReadTemplateFile(saved, penFile, 2);
+    EXPECT_EQ(saved.Find(2, 1)->penWidth, 6.5f);
 }
 
 TEST_F(StartUpTest, TheSimulatedCameraStartsWhenAskedForAndNoCameraIsNoError)
