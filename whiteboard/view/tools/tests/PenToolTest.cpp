@@ -58,7 +58,11 @@ public:
     int CurrentTemplateIndex() override { return templateIndex; }
     uint32_t TickCount() override { return now; }
     void SelectionChanged(size_t selected) override { lastSelection = int(selected); }
+    StudentPenStyle StudentPen(int pen) override { return pen == 3 ? StudentPenStyle{5, 3} : StudentPenStyle{}; }
+    void HideFloatingPanels() override { ++hides; }
+    void RestoreFloatingPanels() override { ++restores; }
     GraphicTemplateTable table;
+    int hides = 0, restores = 0;
     int templateIndex = 0;
     uint32_t now = 100000;
     int lastSelection = -1;
@@ -361,6 +365,46 @@ TEST_F(PenToolTest, TheEraserOnAClientPageSendsItsPathToTheServer)
     Draw(Line({100, 100}, {200, 100}));
     EXPECT_TRUE(Children().empty());
     doc.lxDocument->canvases[0].network = nullptr;
+}
+
+TEST_F(PenToolTest, AStudentPenDrawsInItsPanelsStyleInsideThePageOnly)
+{
+    CMultiInputPenTool pen(tools);
+    pen.penNumber = 3;
+    auto client = [&](int x, int y) { return Client(x, y); };
+    // Outside the page or on the spotlight the press is not taken.
+    EXPECT_EQ(pen.OnLButtonDown(&view, 0, client(-5, 10).x(), client(-5, 10).y()), 0);
+    EXPECT_EQ(pen.state, ToolIdle);
+    EXPECT_TRUE(Children().empty());
+
+    const QPoint a = client(100, 100), b = client(160, 130);
+    EXPECT_EQ(pen.OnLButtonDown(&view, 0, a.x(), a.y()), 1);
+    // Recorded at its start, before the pen lifts.
+    EXPECT_EQ(doc.lxDocument->undoList.UndoCount(), 1u);
+    pen.OnMouseMove(&view, b.x(), b.y());
+    pen.OnLButtonUp(&view, b.x(), b.y());
+    PenGraphic* stroke = AsStroke(Children().at(0));
+    ASSERT_TRUE(stroke);
+    EXPECT_FALSE(stroke->creating);
+    EXPECT_EQ(stroke->graphicData.strokeColor, 0xFFFF0080u); // pink
+    EXPECT_EQ(stroke->graphicData.strokeWidth, 16);
+
+    // A pen without a chosen style keeps the stroke's own; nothing is grouped.
+    pen.penNumber = 0;
+    pen.OnLButtonDown(&view, 0, a.x() + 5, a.y());
+    pen.OnMouseMove(&view, b.x() + 5, b.y());
+    pen.OnLButtonUp(&view, b.x() + 5, b.y());
+    ASSERT_EQ(Children().size(), 2u);
+    EXPECT_EQ(Children()[1]->graphicData.strokeColor, PenGraphic(0, 0, 0, 0).graphicData.strokeColor);
+    EXPECT_EQ(doc.lxDocument->undoList.UndoCount(), 2u);
+}
+
+TEST_F(PenToolTest, ADoubleClickHidesTheFloatingPanelsAndTheNextBringsThemBack)
+{
+    QTest::mouseDClick(Widget(), Qt::LeftButton, {}, Client(100, 100));
+    EXPECT_EQ(tools.hides, 1);
+    QTest::mouseDClick(Widget(), Qt::LeftButton, {}, Client(100, 100));
+    EXPECT_EQ(tools.restores, 1);
 }
 
 TEST(EraserCommandTextTest, StaysWithinTheBuffer)
