@@ -30,6 +30,16 @@ bool IsSelected(const Graphic* g)
     return std::find(SelectedGraphics.begin(), SelectedGraphics.end(), g) != SelectedGraphics.end();
 }
 
+// The parent of the first selected graphic, the command's own undo step opened when asked.
+Graphic* ParentOfSelection(UndoContext& undo, int ownStep, const char* caption)
+{
+    Graphic* first = SelectedGraphics.front();
+    Graphic* parent = first->GetSuperGraphic();
+    if (parent && ownStep)
+        BeginUndoDataSet(undo, first->canvas, QString::fromLatin1(caption));
+    return parent;
+}
+
 } // namespace
 
 void CQuorNoteView::OnGroup(int ownStep)
@@ -37,13 +47,10 @@ void CQuorNoteView::OnGroup(int ownStep)
     std::erase_if(SelectedGraphics, NeverGrouped);
     if (SelectedGraphics.size() < 2 || SelectedGraphics.front()->lockItem.locked)
         return;
-    Graphic* first = SelectedGraphics.front();
-    Graphic* parent = first->GetSuperGraphic();
+    UndoContext& undo = document_->undoContext;
+    Graphic* parent = ParentOfSelection(undo, ownStep, "Group");
     if (!parent)
         return;
-    UndoContext& undo = document_->undoContext;
-    if (ownStep)
-        BeginUndoDataSet(undo, first->canvas, QStringLiteral("Group"));
     auto* group = new GroupGraphic(0, 0, 1, 1);
     parent->AddSubgraphic(group);
     RecordUndoCreate(undo, group, QString());
@@ -71,13 +78,10 @@ void CQuorNoteView::OnUngroup(int ownStep)
 {
     if (SelectedGraphics.empty() || SelectedGraphics.front()->lockItem.moveLocked)
         return;
-    Graphic* first = SelectedGraphics.front();
-    Graphic* parent = first->GetSuperGraphic();
+    UndoContext& undo = document_->undoContext;
+    Graphic* parent = ParentOfSelection(undo, ownStep, "Ungroup");
     if (!parent)
         return;
-    UndoContext& undo = document_->undoContext;
-    if (ownStep)
-        BeginUndoDataSet(undo, first->canvas, QStringLiteral("Ungroup"));
     std::vector<Graphic*> freed;
     for (Graphic* g : SelectedGraphics) {
         if (g->type != GRAPHIC_GROUP)

@@ -58,7 +58,10 @@ public:
     int CurrentTemplateIndex() override { return templateIndex; }
     uint32_t TickCount() override { return now; }
     void SelectionChanged(size_t selected) override { lastSelection = int(selected); }
-    StudentPenStyle StudentPen(int pen) override { return pen == 3 ? StudentPenStyle{5, 3} : StudentPenStyle{}; }
+    StudentPenStyle StudentPen(int pen) override
+    {
+        return pen == 3 ? StudentPenStyle{5, 3} : StudentPenStyle{};
+    }
     void HideFloatingPanels() override { ++hides; }
     void RestoreFloatingPanels() override { ++restores; }
     GraphicTemplateTable table;
