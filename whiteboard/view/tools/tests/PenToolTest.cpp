@@ -370,6 +370,23 @@ TEST_F(PenToolTest, TheEraserOnAClientPageSendsItsPathToTheServer)
     doc.lxDocument->canvases[0].network = nullptr;
 }
 
+TEST_F(PenToolTest, CtrlZAndCtrlYUndoAndRedoButNotWhileTheButtonIsHeld)
+{
+    Draw(Line({100, 120}, {300, 120}));
+    ASSERT_EQ(Children().size(), 1u);
+    QTest::keyClick(Widget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Children().empty());
+    QTest::keyClick(Widget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Children().size(), 1u);
+    QTest::keyClick(Widget(), Qt::Key_Z);
+    EXPECT_EQ(Children().size(), 1u) << "without Ctrl a letter is no shortcut";
+
+    QTest::mousePress(Widget(), Qt::LeftButton, {}, Client(100, 200));
+    QTest::keyClick(Widget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Children().size(), 2u);
+    QTest::mouseRelease(Widget(), Qt::LeftButton, {}, Client(100, 200));
+}
+
 TEST_F(PenToolTest, AStudentPenDrawsInItsPanelsStyleInsideThePageOnly)
 {
     CMultiInputPenTool pen(tools);
