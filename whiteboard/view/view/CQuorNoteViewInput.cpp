@@ -69,7 +69,9 @@ void CQuorNoteView::ShowCursor()
         CursorSkipOnce = 0;
         return;
     }
-    if (QWidget* widget = GetWidget())
+    QWidget* widget = GetWidget();
+    // Setting the same cursor again still costs a round trip to the window system.
+    if (widget && widget->cursor().shape() != ShapeOf(CurrentCursor))
         widget->setCursor(ShapeOf(CurrentCursor));
 }
 
