@@ -185,15 +185,17 @@ void CQuorNoteView::OnLButtonUp(UINT, POINT point)
     if (!GetViewCanvas() || !page)
         return;
     page->scaleX = page->scaleY = mapping_.zoomPercent / 100.0f;
-    if (IsSharedClientPage(document_->undoContext, page)) {
-        if (!ToolAllowedOnPage(*page))
-            return;
-        LastStrokeTick = uint32_t(-9999);
-    }
+    const bool clientPage = IsSharedClientPage(document_->undoContext, page);
+    if (clientPage && !ToolAllowedOnPage(*page))
+        return;
     CTool* tool = CapturedTool ? CapturedTool : document_->GetCurrentTool();
     if (tool)
         tool->OnLButtonUp(this, point.x, point.y);
     CapturedTool = nullptr;
+    // After the pen's release, which notes its own time: no stroke of a client page is grouped
+    // with the next one.
+    if (clientPage)
+        LastStrokeTick = uint32_t(-9999);
     if (ToolId != ToolPen)
         host_.PageObjectsChanged(this);
     if (HasPages()) {

@@ -362,11 +362,19 @@ TEST_F(PenToolTest, TheEraserOnAClientPageSendsItsPathToTheServer)
     EXPECT_EQ(viewHost.erased[0], "M 100.000000 99.000000 L 100.000000 100.000000 W 24.000000");
     EXPECT_EQ(viewHost.erased[1], "M 100.000000 100.000000 L 110.000000 100.000000 W 24.000000");
 
+    // With it the pen draws there, and a stroke of a client page is never grouped.
+    ToolId = ToolPen;
+    Draw(Line({100, 100}, {130, 130}));
+    tools.now += 100;
+    Draw(Line({135, 100}, {165, 130}));
+    EXPECT_EQ(Children().size(), 2u);
+    EXPECT_TRUE(doc.lxDocument->undoList.IsUndoEmpty()) << "nothing is recorded on a client page";
+
     // Without the server's leave the pen draws nothing there.
     viewHost.annotationAllowed = false;
     ToolId = ToolPen;
     Draw(Line({100, 100}, {200, 100}));
-    EXPECT_TRUE(Children().empty());
+    EXPECT_EQ(Children().size(), 2u);
     doc.lxDocument->canvases[0].network = nullptr;
 }
 
