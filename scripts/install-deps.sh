@@ -29,6 +29,8 @@ packages=(
   libhidapi-dev libudev-dev libusb-1.0-0-dev
   # looking at a running program without a desktop: a virtual X server and screenshots
   xvfb xauth imagemagick
+  # drawing on a running program with the mouse (the end-to-end pen test)
+  xdotool
   # the desktop's documents folder and the .kbx document type (make install-desktop)
   xdg-user-dirs shared-mime-info
   # JPEG straight into and out of frame buffers

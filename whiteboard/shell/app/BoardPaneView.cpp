@@ -47,6 +47,29 @@ void FrameViewHost::PageShown(CQuorNoteView*)
     CMainFrame::SendMenuStateRefresh();
 }
 
+bool FrameViewHost::ActivateView(CQuorNoteView* view, UINT flags)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || frame->GetLayout() == kSingleLayout || IsCurrentView(view))
+        return true;
+    // A Ctrl press on another pane only looks; a plain one makes it the current pane.
+    if (flags & MK_CONTROL)
+        return false;
+    IPaneView* old = frame->GetCurrentPaneView();
+    for (const PanePlacement& pane : PanePlacements(frame->GetLayout())) {
+        IPaneView* candidate = frame->GetPaneView(pane.column, pane.row);
+        if (candidate && candidate->GetZoomView() == view) {
+            frame->SetCurrentPane(pane.column, pane.row);
+            break;
+        }
+    }
+    if (old)
+        old->RedrawAll();
+    view->InvalidateView();
+    CMainFrame::SendMenuStateRefresh();
+    return true;
+}
+
 BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument)
     : view_(std::make_unique<CQuorNoteView>(&document, host))
     , paneDocument_(paneDocument)

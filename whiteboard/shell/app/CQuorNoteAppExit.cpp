@@ -147,7 +147,11 @@ public:
         app_.m_pDocCamController.reset();
         app_.m_bCameraStarted = 0;
     }
-    void WriteProfileSettings() override { app_.WriteProfileSettings(); }
+    void WriteProfileSettings() override
+    {
+        app_.WriteProfileSettings();
+        app_.Services().ExitInstance();
+    }
     void DestroyPanels() override
     {
         app_.StopStudentCursorTimer();

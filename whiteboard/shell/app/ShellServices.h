@@ -19,6 +19,8 @@ public:
     virtual bool OpenDocumentFile(const QString& path) = 0;
     // The first main frame's new document with its first page.
     virtual void NewDocument() = 0;
+    // The program ends: what the parts keep for the next run is written (the style templates).
+    virtual void ExitInstance() { }
 
     // The start modes.
     virtual void EnterDesktopMode() = 0;

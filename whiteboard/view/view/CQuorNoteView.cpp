@@ -9,6 +9,7 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/ViewHost.h"
 
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -40,6 +41,9 @@ bool CQuorNoteView::Create(CWnd* parent, const RECT& rect, UINT id)
     if (!CreateEx(0, "CQuorNoteView", QString(), WS_CHILD | WS_VISIBLE, rect, parent, id))
         return false;
     viewNumber = viewCounter++;
+    // A click gives the view the keyboard, for its shortcuts.
+    if (QWidget* widget = GetWidget())
+        widget->setFocusPolicy(Qt::ClickFocus);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "canvas/document/Observer.h"
 #include "framebuffer/ZynFrameBuffer.h"
+#include "platform/paint/PointF.h"
 #include "platform/paint/RectF.h"
 #include "platform/ui/CWnd.h"
 #include "whiteboard/shell/menu/ZoomView.h"
@@ -24,6 +25,7 @@
 class CQuorNoteDoc;
 class Canvas;
 class Graphic;
+class PenGraphic;
 class ViewHost;
 namespace paint {
 class Graphics;
@@ -58,6 +60,16 @@ public:
     void SelectAllLocked();
     void OnClearPage();
 
+    // Arranging: with ownStep 0 the caller has opened the undo step and closes it.
+    void OnGroup(int ownStep);
+    void OnUngroup(int ownStep);
+    // The document's history, one step back or forth; the view follows the step's page.
+    void OnEditUndo();
+    void OnEditRedo();
+    // After each release: a new graphic of a shared client page goes to the page server;
+    // any other page tells this program's page servers that it changed.
+    void SendNewGraphicToServer();
+
     // ZoomView.
     float PageZoom() const override;
     void SetPageZoom(float factor) override;
@@ -85,11 +97,20 @@ public:
     int liveDrawing = 0;
     std::atomic<int> cameraOnlyRepaint{0};
     paint::RectF rubberBand{-1, 0, 0, 0}; // page units; x -1 when no band is shown
+    int buttonDown = 0; // from a left press in the view to its release
+    POINT lastMovePoint{-1, -1}; // client pixels
+    paint::PointF lastEraserPoint; // page units, the last network eraser point sent
 
 protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;
     void OnPaint(QPainter& dc) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The left button reaches the tools (Qt gives touch and pen input as mouse input).
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+    void OnLButtonDblClk(UINT flags, POINT point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 
 private:
     void OnDraw(QPainter& dc);
@@ -111,6 +132,16 @@ private:
     // A page of the document may be shown at index.
     bool IsPageIndex(int index) const;
     void EmptySelection();
+    // The ink of a stroke being drawn goes straight into the back buffer and the window,
+    // without a redraw from the model; false when the stroke is not drawn that way.
+    bool DrawLiveStroke(PenGraphic& stroke);
+    // Only the select tool and the annotation tools may work on a shared client page whose
+    // server does not allow annotation.
+    bool ToolAllowedOnPage(Canvas& shown);
+    // The eraser on a shared client page erases on the page server only.
+    void SendEraserSegment(paint::PointF from, paint::PointF to);
+    void ShowCursor();
+    void AfterHistoryStep(Canvas* stepPage, Canvas* takenPage);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;

@@ -4,6 +4,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/PenGraphic.h"
 #include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -41,6 +42,11 @@ void CQuorNoteView::getSubjectDidChanged(const Subject* subject)
         return;
     auto* changedPage = static_cast<Canvas*>(const_cast<Subject*>(subject));
     Graphic* changed = changedPage ? changedPage->changedGraphic : nullptr;
+    // A solid, opaque stroke being drawn shows its new ink at once (the pen tool, UI thread).
+    if (changed && changed->type == GRAPHIC_PEN && changed->creating && changed->graphicData.lineStyle == 0
+        && (changed->graphicData.strokeColor >> 24) >= 254 && UiThread::IsCurrent()
+        && DrawLiveStroke(*static_cast<PenGraphic*>(changed)))
+        return;
     if (redrawAll) {
         InvalidatePending();
         return;

@@ -5,8 +5,13 @@
 // frame in its normal mode and none of the panels.
 
 #include "platform/base/CriticalSection.h"
+#include "platform/base/WinTypes.h"
 
+#include <string>
+
+class CNetWorkPanel;
 class CQuorNoteView;
+class Graphic;
 
 class ViewHost {
 public:
@@ -34,6 +39,21 @@ public:
     virtual void PageObjectsChanged(CQuorNoteView*) { }
     // A page was painted (read by the live-frame callback).
     virtual void Painted() { }
+
+    // Input. While the tool bar is customised the view ignores presses.
+    virtual bool ToolBarCustomizing() { return false; }
+    // A press makes its view the frame's current pane; false when the press ends there (a
+    // Ctrl press on a pane that is not the current one).
+    virtual bool ActivateView(CQuorNoteView*, UINT /*flags*/) { return true; }
+    // The eraser's width from the eraser panel.
+    virtual float EraserWidth() { return 30; }
+    // Sharing a page: whether the page server lets this client draw, the eraser path sent to
+    // it, a new graphic of a shared client page sent to it (true when it went, and the local
+    // copy is then dropped), and the page servers of this program told that a page changed.
+    virtual bool RemoteAnnotationAllowed(CNetWorkPanel*) { return false; }
+    virtual void SendEraserCommand(CNetWorkPanel*, const std::string& /*path*/) { }
+    virtual bool SendGraphicToServer(CNetWorkPanel*, Graphic*) { return false; }
+    virtual void PageSharingChanged() { }
 
 private:
     CriticalSection sharedPageLock_;

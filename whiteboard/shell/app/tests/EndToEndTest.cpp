@@ -7,9 +7,13 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <mutex>
+#include <optional>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -331,6 +335,81 @@ TEST_F(BoardAppTest, ThePenBridgeIsToldTheMainFrameClass)
     const std::string expected("QuorPlusMainFrmCls:QuorNoteMainFrame\0", 37);
     EXPECT_EQ(std::string(message->payload.begin(), message->payload.end()), expected);
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+}
+
+// A binary picture (P6) as the screenshot tool writes it, one byte per channel.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::string rgb;
+    bool Dark(int x, int y) const
+    {
+        const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return at + 2 < rgb.size() && uint8_t(rgb[at]) < 80 && uint8_t(rgb[at + 1]) < 80
+            && uint8_t(rgb[at + 2]) < 80;
+    }
+};
+
+Screenshot readScreenshot(const std::filesystem::path& file)
+{
+    Screenshot shot;
+    std::string bytes;
+    if (readWholeFile(file, bytes, size_t(64) << 20) != FileRead::Read)
+        return shot;
+    std::smatch header;
+    if (!std::regex_search(bytes, header, std::regex(R"(^P6\s+(\d+)\s+(\d+)\s+255\s)")))
+        return shot;
+    shot.width = std::stoi(header[1]);
+    shot.height = std::stoi(header[2]);
+    shot.rgb = bytes.substr(size_t(header.length(0)));
+    return shot;
+}
+
+// The frame (x, y, width, height) of the first free-hand stroke of a saved document.
+std::optional<std::array<float, 4>> firstStrokeFrame(const std::string& document)
+{
+    std::smatch frame;
+    const std::regex stroke(
+        R"(class_id="pen_graphic".*?<kov_frame[^>]*>\{\{([-\d.]+), ([-\d.]+)\}, \{([-\d.]+), ([-\d.]+)\}\})");
+    if (!std::regex_search(document, frame, stroke))
+        return std::nullopt;
+    return std::array<float, 4>{
+        std::stof(frame[1]), std::stof(frame[2]), std::stof(frame[3]), std::stof(frame[4])};
+}
+
+// Under a real X server: the mouse draws with the pen, the ink is on the screen where it was
+// drawn, and the document saved at the end holds the stroke.
+TEST_F(BoardAppTest, AStrokeDrawnWithTheMouseIsOnTheScreenAndInTheSavedDocument)
+{
+    const std::filesystem::path out = root_ / "draw";
+    std::filesystem::create_directories(out);
+    const std::filesystem::path saved = out / "drawn.kbx";
+    Set("BOARDAPP_SAVE_ON_EXIT", saved);
+    // The X libraries keep a few allocations for the life of the process.
+    ASSERT_TRUE(writeFileAtomically(
+        out / "leaks.supp", "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\n"));
+    Set("LSAN_OPTIONS", "suppressions=" + (out / "leaks.supp").string());
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x800x24' " BOARDAPP_FIXTURES
+                                "/draw-a-stroke.sh '" BOARDAPP_IMAGE_DIR "/boardapp' '"
+        + out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << fileText(out / "stderr");
+    EXPECT_EQ(fileText(out / "exit"), "0\n") << fileText(out / "stderr");
+
+    // The line from (500, 350) to (800, 450) on the screen; nothing a little beside it.
+    const Screenshot shot = readScreenshot(out / "screen.ppm");
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 800);
+    for (int x : {520, 650, 780})
+        EXPECT_TRUE(shot.Dark(x, 350 + (x - 500) / 3)) << x;
+    EXPECT_FALSE(shot.Dark(650, 430));
+    EXPECT_FALSE(shot.Dark(650, 370));
+
+    // The page lies centred on the screen: its (0, 0) is the screen's (128, 16).
+    const auto frame = firstStrokeFrame(fileText(saved));
+    ASSERT_TRUE(frame) << fileText(saved);
+    EXPECT_NEAR((*frame)[0], 500 - 128, 3);
+    EXPECT_NEAR((*frame)[1], 350 - 16, 3);
+    EXPECT_NEAR((*frame)[2], 300, 3);
+    EXPECT_NEAR((*frame)[3], 100, 3);
 }
 
 } // namespace

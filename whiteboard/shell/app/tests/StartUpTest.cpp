@@ -6,6 +6,7 @@
 #include "platform/testing/MediaProbe.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -17,13 +18,17 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
+#include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QTest>
 #include <gmock/gmock.h>
 #include <thread>
 
@@ -177,6 +182,61 @@ TEST_F(StartUpTest, TheMenusReadTheCurrentPagesHistoryAndSelection)
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+TEST_F(StartUpTest, ThePenDrawsInThePanePressedAndTheTemplatesLastFromStartToExit)
+{
+    auto services = std::make_unique<DocumentShellServices>();
+    DocumentShellServices& board = *services;
+    CQuorNoteDoc& document = board.Document();
+    CQuorNoteApp app(std::move(services));
+    ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
+    const std::filesystem::path penFile = Documents() / "Template" / "2.txt";
+    EXPECT_TRUE(std::filesystem::is_regular_file(penFile));
+
+    // Two panes side by side, the first one current.
+    CMainFrame& frame = *app.GetMainFrame();
+    const auto two = std::find_if(SplitLayouts().begin(), SplitLayouts().end(),
+        [](const SplitLayoutInfo& info) { return info.panes == 2 && info.gridColumns == 2; });
+    ASSERT_NE(two, SplitLayouts().end());
+    frame.SwitchLayout(two->layout);
+    document.OnNewPage();
+    IPaneView* first = frame.GetCurrentPaneView();
+    IPaneView* second = nullptr;
+    for (const PanePlacement& pane : PanePlacements(two->layout)) {
+        if (IPaneView* p = frame.GetPaneView(pane.column, pane.row); p && p != first)
+            second = p;
+    }
+    ASSERT_TRUE(first && second);
+    second->SetCurrentCanvas(1);
+    auto* view = dynamic_cast<CQuorNoteView*>(&second->GetWindow());
+    ASSERT_TRUE(view);
+    QWidget* widget = view->GetWidget();
+    const POINT origin = view->ComputePageOrigin();
+    const QPoint at(origin.x + 40, origin.y + 40);
+
+    // A Ctrl press only looks at the other pane; a plain one makes it current and draws.
+    QTest::mousePress(widget, Qt::LeftButton, Qt::ControlModifier, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(frame.GetCurrentPaneView(), first);
+    EXPECT_TRUE(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics.empty());
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseMove(widget, at + QPoint(30, 10));
+    QTest::mouseMove(widget, at + QPoint(60, 20));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at + QPoint(60, 20));
+    EXPECT_EQ(frame.GetCurrentPaneView(), second);
+    ASSERT_EQ(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics.size(), 1u);
+    EXPECT_EQ(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics[0]->type, GRAPHIC_PEN);
+
+    // The Edit menu's Undo reaches the current pane.
+    app.GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::Undo, 0);
+    EXPECT_TRUE(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics.empty());
+
+    board.Templates().Find(2, 1)->penWidth = 6.5f;
+    EXPECT_EQ(app.ExitInstance(), 0);
+    GraphicTemplateTable saved;
+    GraphicTemplateFiles().ReadTemplateFile(saved, penFile, 2);
+    EXPECT_EQ(saved.Find(2, 1)->penWidth, 6.5f);
+}
+
 TEST_F(StartUpTest, TheSimulatedCameraStartsWhenAskedForAndNoCameraIsNoError)
 {
     auto app = Start({}, CQuorNoteApp::StartResult::Run);
@@ -203,7 +263,13 @@ TEST_F(StartUpTest, TheCameraRecorderRecordsTheSimulatedCameraAndTheEndStopsIt)
         CVideoPanel& recorder = *app->m_pCameraRecorder;
         recorder.m_b320x240 = 1;
         ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // At least two seconds, and long enough for 40 camera frames on a loaded machine.
+        const int firstFrame = app->LiveImage().m_nFrameCount;
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)
+            || (app->LiveImage().m_nFrameCount - firstFrame < 40
+                && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (path == stopped) {
             app->StopRecorders();
             EXPECT_FALSE(recorder.IsRecording());

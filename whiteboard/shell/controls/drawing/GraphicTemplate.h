@@ -1,7 +1,6 @@
 #pragma once
-// A drawing tool's style template as the preview buttons read it: the values at positions 0,
-// 3 to 9 and 12 to 17 of the 19-value template record; the others belong to the tools that
-// write templates. The table holds four templates per tool id.
+// A drawing tool's style template: the 19 values of the template record, in its order. The
+// table holds four templates per tool id.
 
 #include "platform/base/WinTypes.h"
 
@@ -13,6 +12,7 @@ struct GraphicTemplate {
     // 1 line, 2 free-hand, 3 text, 6 rectangle, 7 ellipse, 8 parallelogram, 9 pentagon,
     // 10 rhombus, 11 isosceles triangle, 12 right triangle.
     int shapeKind = 0;
+    float value1 = 0; // kept as read
     float penWidth = 1;
     int dashStyle = 0; // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
     int caps = 0; // high 4 bits the start cap, low 4 bits the end cap
@@ -20,12 +20,15 @@ struct GraphicTemplate {
     DWORD fillColor = 0xFFFFFFFF;
     BOOL outline = 1;
     BOOL fill = 0;
+    int value10 = 0; // kept as read
+    int value11 = 0; // kept as read
     QString fontName;
     int fontSize = 12; // pixels
     BOOL bold = 0;
     BOOL underline = 0;
     BOOL italic = 0;
     DWORD textColor = 0xFF000000;
+    BOOL current = 0; // the template chosen in its row
 };
 
 struct GraphicTemplateTable {

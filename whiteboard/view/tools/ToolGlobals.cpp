@@ -1,0 +1,20 @@
+#include "whiteboard/view/tools/ToolGlobals.h"
+
+#include "canvas/graphics/Graphic.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
+
+int ToolId = 0;
+CTool* CapturedTool = nullptr;
+int CurrentCursor = CursorArrow;
+int CursorSkipOnce = 0;
+uint32_t LastMouseFlags = 0;
+int32_t AutoSelect = 0;
+uint32_t LastStrokeTick = 0;
+
+void FlushChangedGraphics()
+{
+    const std::vector<Graphic*> selected = std::move(SelectedGraphics);
+    SelectedGraphics.clear();
+    for (Graphic* g : selected)
+        g->subjectDidChanged();
+}

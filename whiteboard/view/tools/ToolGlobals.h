@@ -1,0 +1,41 @@
+#pragma once
+// The state the view and the tools share across gestures; UI thread only.
+
+#include <cstdint>
+
+class CTool;
+
+// The tool number the tool bar and the menus chose (0 the select tool).
+extern int ToolId;
+// The tool that receives the moves and the release of the gesture in progress; null between
+// gestures.
+extern CTool* CapturedTool;
+// The cursor to show after each mouse message (a cursor resource number; 0 the arrow), and
+// whether the next update leaves the cursor alone once.
+extern int CurrentCursor;
+extern int CursorSkipOnce;
+// The key and button flags of the last press or move in any view.
+extern uint32_t LastMouseFlags;
+// 1: an object a drawing tool has just made stays selected.
+extern int32_t AutoSelect;
+// When the last teacher stroke ended (tick count); a release on a shared client page sets it to
+// -9999, so that the next stroke is never grouped with it.
+extern uint32_t LastStrokeTick;
+
+// The cursor resources the tools choose from.
+enum CursorId : int {
+    CursorArrow = 0,
+    CursorDragMove = 1086,
+    CursorMove = 1087,
+    CursorRotate = 1088,
+    CursorSizeNwse = 1089,
+    CursorPencil = 1090,
+    CursorCross = 1226,
+    CursorSizeWe = 1228,
+    CursorSizeNs = 1229,
+    CursorSizeNesw = 1230,
+};
+
+// Every selected graphic announces a change (so that the views repaint it without its
+// selection frame); then the selection is empty.
+void FlushChangedGraphics();

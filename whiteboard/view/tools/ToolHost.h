@@ -1,0 +1,49 @@
+#pragma once
+// What the drawing tools read of the running program beyond the view: the style templates,
+// the lock that guards every page's child list, the clock of stroke grouping and the panels
+// that follow the selection. The program fills it; the defaults stand for a program with no
+// templates and no panels. UI thread only.
+
+#include "platform/base/CriticalSection.h"
+#include "platform/base/TickCount.h"
+
+#include <cstdint>
+
+struct GraphicTemplateTable;
+
+// A student pen's colour and width, by the indices chosen on its panel; -1 none chosen.
+struct StudentPenStyle {
+    int colourIndex = -1;
+    int widthIndex = -1;
+};
+
+class ToolHost {
+public:
+    virtual ~ToolHost() = default;
+
+    virtual GraphicTemplateTable* Templates() { return nullptr; }
+    // The template chosen in the current tool's row (0 to 3).
+    virtual int CurrentTemplateIndex() { return 0; }
+    // While the OCR panel selects a region, a new shape becomes its range marker.
+    virtual bool OcrRangeSelect() { return false; }
+
+    // Taken around every addition of a graphic to a page.
+    virtual CriticalSection& GraphicListLock() { return graphicListLock_; }
+    virtual uint32_t TickCount() { return GetTickCount(); }
+
+    // The double click of a drawing tool hides every floating panel, the next one brings
+    // them back.
+    virtual void HideFloatingPanels() { }
+    virtual void RestoreFloatingPanels() { }
+    // The selection changed: the property panel shows the tool (none selected), the one
+    // graphic, or the several.
+    virtual void SelectionChanged(size_t /*selected*/) { }
+
+    // The student pens' panels, and the main frame's desktop layer flag (student pens draw
+    // nothing while it is set).
+    virtual StudentPenStyle StudentPen(int /*pen*/) { return {}; }
+    virtual bool DesktopLayer() { return false; }
+
+private:
+    CriticalSection graphicListLock_;
+};

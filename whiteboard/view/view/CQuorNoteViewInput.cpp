@@ -1,0 +1,253 @@
+// CQuorNoteView: the left button and the keyboard, routed to the tools and the commands.
+
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "platform/ui/KeyState.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/tools/CTool.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/EraserCommandText.h"
+#include "whiteboard/view/view/ViewHost.h"
+
+#include <QCursor>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+// Tool numbers that work on a shared client page whatever its server allows.
+bool IsAnnotationFreeTool(int tool)
+{
+    return tool == 0 || tool == 15 || tool == 102;
+}
+
+int ErasingCursor(float width)
+{
+    if (width == 30)
+        return 7510;
+    return width == 60 ? 7511 : 7512;
+}
+
+Qt::CursorShape ShapeOf(int cursor)
+{
+    switch (cursor) {
+    case CursorDragMove:
+    case CursorMove:
+        return Qt::SizeAllCursor;
+    case CursorRotate:
+        return Qt::OpenHandCursor;
+    case CursorSizeNwse:
+        return Qt::SizeFDiagCursor;
+    case CursorSizeNesw:
+        return Qt::SizeBDiagCursor;
+    case CursorSizeWe:
+        return Qt::SizeHorCursor;
+    case CursorSizeNs:
+        return Qt::SizeVerCursor;
+    case CursorPencil:
+    case CursorCross:
+        return Qt::CrossCursor;
+    case 1227:
+        return Qt::IBeamCursor;
+    case 7460:
+    case 7461:
+        return Qt::PointingHandCursor;
+    case CursorArrow:
+        return Qt::ArrowCursor;
+    default:
+        return Qt::CrossCursor; // the eraser circles
+    }
+}
+
+} // namespace
+
+void CQuorNoteView::ShowCursor()
+{
+    if (CursorSkipOnce) {
+        CursorSkipOnce = 0;
+        return;
+    }
+    QWidget* widget = GetWidget();
+    // Setting the same cursor again still costs a round trip to the window system.
+    if (widget && widget->cursor().shape() != ShapeOf(CurrentCursor))
+        widget->setCursor(ShapeOf(CurrentCursor));
+}
+
+bool CQuorNoteView::ToolAllowedOnPage(Canvas& shown)
+{
+    if (!IsSharedClientPage(document_->undoContext, &shown))
+        return true;
+    return host_.RemoteAnnotationAllowed(document_->lxDocument->GetNetwork(pageIndex))
+        || IsAnnotationFreeTool(ToolId);
+}
+
+void CQuorNoteView::SendEraserSegment(paint::PointF from, paint::PointF to)
+{
+    const float width = host_.EraserWidth();
+    host_.SendEraserCommand(
+        document_->lxDocument->GetNetwork(pageIndex), EraserCommandText(from, to, width * 0.8f));
+    lastEraserPoint = to;
+    CurrentCursor = ErasingCursor(width);
+    ShowCursor();
+}
+
+void CQuorNoteView::OnLButtonDown(UINT flags, POINT point)
+{
+    if (host_.ToolBarCustomizing())
+        return;
+    CurrentCursor = CursorArrow;
+    buttonDown = 1;
+    Canvas* shown = GetViewCanvas();
+    if (!shown || !page)
+        return;
+    LastMouseFlags = flags;
+    page->scaleX = page->scaleY = mapping_.zoomPercent / 100.0f;
+    if (!host_.ActivateView(this, flags))
+        return;
+    SetFocus();
+    const POINT origin = ComputePageOrigin();
+
+    if (IsSharedClientPage(document_->undoContext, page)) {
+        // The picture received from the server stays where it is.
+        if (!page->rootGraphic->subgraphics.empty())
+            page->rootGraphic->subgraphics.front()->lockItem.unselectable = 1;
+        if (!ToolAllowedOnPage(*page))
+            return;
+        if (ToolId == ToolEraser) {
+            POINT p = point;
+            ClientToCanvas(p);
+            const paint::PointF at(float(p.x), float(p.y));
+            SendEraserSegment(paint::PointF(at.X, at.Y - 1), at);
+            return;
+        }
+    }
+
+    const SIZE client = ClientSize();
+    const bool inMargin = point.x < origin.x || point.x > client.cx - origin.x || point.y < origin.y
+        || point.y > client.cy - origin.y;
+    if (!page->IsSpotlightVisible() && inMargin)
+        return;
+    CapturedTool = document_->GetCurrentTool();
+    CTool* select = document_->selectTool.get();
+    if (page->IsSpotlightVisible() && CapturedTool != select)
+        return;
+    POINT p = point;
+    ClientToCanvas(p);
+    Graphic* visor = page->GetVisorGraphic();
+    if (CapturedTool != select && page->IsVisorVisible() && visor
+        && visor->HitTest(paint::PointF(float(p.x), float(p.y))))
+        return;
+    CTool* handles = document_->selectExTool.get();
+    if (handles && handles->OnLButtonDown(this, flags, point.x, point.y))
+        CapturedTool = handles;
+    else if (CapturedTool)
+        CapturedTool->OnLButtonDown(this, flags, point.x, point.y);
+    ShowCursor();
+}
+
+void CQuorNoteView::OnMouseMove(UINT flags, POINT point)
+{
+    if (point.x == lastMovePoint.x && point.y == lastMovePoint.y)
+        return;
+    lastMovePoint = point;
+    if (!document_ || !document_->lxDocument || !IsPageIndex(pageIndex))
+        return;
+    LastMouseFlags = flags;
+    if (!page)
+        return;
+    CurrentCursor = CursorArrow;
+    page->scaleX = page->scaleY = mapping_.zoomPercent / 100.0f;
+    if (!ToolAllowedOnPage(*page))
+        return;
+    if ((flags & MK_LBUTTON) && ToolId == ToolEraser && IsSharedClientPage(document_->undoContext, page)) {
+        POINT p = point;
+        ClientToCanvas(p);
+        const paint::PointF at(float(p.x), float(p.y));
+        if (std::fabs(at.X - lastEraserPoint.X) > 9 || std::fabs(at.Y - lastEraserPoint.Y) > 9)
+            SendEraserSegment(lastEraserPoint, at);
+        return;
+    }
+    static int lastToolId = -1;
+    if (!CapturedTool || ToolId != lastToolId)
+        CapturedTool = document_->GetCurrentTool();
+    if (CapturedTool)
+        CapturedTool->OnMouseMove(this, point.x, point.y);
+    lastToolId = ToolId;
+    ShowCursor();
+}
+
+void CQuorNoteView::OnLButtonUp(UINT, POINT point)
+{
+    CurrentCursor = CursorArrow;
+    buttonDown = 0;
+    if (!GetViewCanvas() || !page)
+        return;
+    page->scaleX = page->scaleY = mapping_.zoomPercent / 100.0f;
+    const bool clientPage = IsSharedClientPage(document_->undoContext, page);
+    if (clientPage && !ToolAllowedOnPage(*page))
+        return;
+    CTool* tool = CapturedTool ? CapturedTool : document_->GetCurrentTool();
+    if (tool)
+        tool->OnLButtonUp(this, point.x, point.y);
+    CapturedTool = nullptr;
+    // After the pen's release, which notes its own time: no stroke of a client page is grouped
+    // with the next one.
+    if (clientPage)
+        LastStrokeTick = uint32_t(-9999);
+    if (ToolId != ToolPen)
+        host_.PageObjectsChanged(this);
+    if (HasPages()) {
+        SendNewGraphicToServer();
+        ShowCursor();
+    }
+}
+
+void CQuorNoteView::OnLButtonDblClk(UINT, POINT point)
+{
+    if (!GetViewCanvas() || !page)
+        return;
+    page->scaleX = page->scaleY = mapping_.zoomPercent / 100.0f;
+    if (CTool* tool = document_->GetCurrentTool())
+        tool->OnLButtonDblClk(this, point.x, point.y);
+}
+
+void CQuorNoteView::OnKeyDown(UINT key, UINT, UINT)
+{
+    // Keys typed while the button is held are no shortcuts.
+    if (buttonDown || !(KeyState::GetKeyState(VK_CONTROL) & 0x8000))
+        return;
+    if (key == 'Z')
+        OnEditUndo();
+    else if (key == 'Y')
+        OnEditRedo();
+}
+
+void CQuorNoteView::SendNewGraphicToServer()
+{
+    Canvas* shown = GetViewCanvas();
+    CNetWorkPanel* panel = shown ? document_->lxDocument->GetNetwork(pageIndex) : nullptr;
+    Graphic* candidate = nullptr;
+    if (shown && IsSharedClientPage(document_->undoContext, shown)) {
+        const auto& children = shown->rootGraphic->subgraphics;
+        for (size_t i = 1; i < children.size(); ++i) {
+            if (!children[i]->creating)
+                candidate = children[i];
+        }
+    }
+    const int type = candidate ? candidate->type : -1;
+    const bool sendable = type == GRAPHIC_PEN || type == GRAPHIC_LINE || type == GRAPHIC_CHANGING_SHAPE
+        || ((type == GRAPHIC_TEXT || type == GRAPHIC_WEB_LINK)
+            && !(candidate->editor && candidate->editState));
+    if (!sendable) {
+        host_.PageSharingChanged();
+        return;
+    }
+    FlushChangedGraphics();
+    // The server adds it to the real page; the next picture it shares shows it.
+    if (host_.SendGraphicToServer(panel, candidate)) {
+        shown->rootGraphic->RemoveGraphics(candidate);
+        delete candidate;
+    }
+}
