@@ -9,6 +9,8 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
+#include "whiteboard/shell/dialogs/CAboutDlg.h"
+#include "whiteboard/shell/dialogs/CSplashDlg.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 

@@ -24,6 +24,7 @@
 #include "platform/settings/AppProfile.h"
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CaptureSettings.h"
+#include "whiteboard/shell/app/CompanionLauncher.h"
 #include "whiteboard/shell/app/GeneralKey.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/frame/MainFrameList.h"
@@ -36,7 +37,10 @@
 #include <memory>
 #include <vector>
 
+class CAboutDlg;
+class CDialog;
 class CMainFrame;
+class CSplashDlg;
 class CameraFramePath;
 class LiveImageHost;
 class CWnd;
@@ -110,6 +114,17 @@ public:
     void RestoreFloatingPanels();
     void MinimizeFloatingPanels();
     void ShowFloatingPanelsNormal();
+
+    // The companion programs, help pages and links; tests record them with their own launcher.
+    CompanionLauncher& Launcher() const { return *m_pLauncher; }
+    void SetLauncher(std::unique_ptr<CompanionLauncher> launcher) { m_pLauncher = std::move(launcher); }
+    // ID_APP_ABOUT.
+    void OnAppAbout();
+    // The welcome page, modeless; its box sets "ShowWelcomeFlag" for the next start.
+    void ShowWelcomeDialog();
+    CSplashDlg* GetWelcomeDialog() const { return m_pSplashDlg.get(); }
+    // A modal dialog over the main frame, with the menu panel told before and after.
+    int RunModalDialog(CDialog& dialog);
 
     // The pen tool programs, found by their window titles.
     void OpenButtonSettings();
@@ -201,13 +216,19 @@ private:
     void PlaceMenuPanel();
     void ApplyStartMode(const QStringList& arguments);
     void TellPenBridgeTheMainFrameClass();
+    void RefreshMenuState();
+    void ReloadWelcomeTexts();
 
     std::unique_ptr<ShellServices> m_pServices;
+    std::unique_ptr<CompanionLauncher> m_pLauncher = std::make_unique<CompanionLauncher>();
     AppProfile m_profile;
     std::array<UINT, kClipboardFormatCount> m_cfFormats{};
     std::unique_ptr<NamedMutex> m_hMutex;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CSplashDlg> m_pSplashDlg;
+    std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up
+    int m_bAboutOpen = 0;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;

@@ -2,6 +2,7 @@
 
 #include "canvas/document/LxDocument.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 
 DocumentShellServices::DocumentShellServices()
@@ -19,6 +20,7 @@ int DocumentShellServices::Pages::GetPageCount() const
 void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame)
 {
     m_pFrame = &frame;
+    m_pApp = &app;
     m_viewHost = std::make_unique<FrameViewHost>(app);
     frame.SetDocument(&m_pages);
     frame.SetViewFactory(
@@ -34,4 +36,10 @@ void DocumentShellServices::NewDocument()
     // The panes were made before the document had a page.
     if (IPaneView* view = m_pFrame ? m_pFrame->GetCurrentPaneView() : nullptr)
         view->SetCurrentCanvas(0);
+}
+
+void DocumentShellServices::ShowWelcomeDialog()
+{
+    if (m_pApp)
+        m_pApp->ShowWelcomeDialog();
 }

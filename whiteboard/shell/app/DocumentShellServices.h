@@ -20,6 +20,7 @@ public:
 
     void AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame) override;
     void NewDocument() override;
+    void ShowWelcomeDialog() override;
 
     CQuorNoteDoc& Document() { return m_document; }
 
@@ -54,4 +55,5 @@ private:
     Pages m_pages{m_document};
     std::unique_ptr<FrameViewHost> m_viewHost;
     CMainFrame* m_pFrame = nullptr;
+    CQuorNoteApp* m_pApp = nullptr;
 };

@@ -284,13 +284,12 @@ TEST_P(FlagFileTest, TheFlagsReadAtStartAreWrittenBackAtExit)
     if (c.before) {
         ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture(c.before)));
     }
+    // The pen bridge is told last, after the welcome page would show.
+    CopyDataRecorder bridge(u"TrayFrame", u"DongleReceiver");
     auto app = StartRunning();
+    EXPECT_TRUE(bridge.WaitForMessage(kTimeoutMs));
+    EXPECT_EQ(FindWindowEndpoint(std::nullopt, u"Welcome to Quor+").has_value(), c.welcome);
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
-    const auto welcome = HasSubstr("the welcome dialog is not built yet");
-    if (c.welcome)
-        EXPECT_THAT(app->ErrorOutput(), welcome);
-    else
-        EXPECT_THAT(app->ErrorOutput(), Not(welcome));
     EXPECT_EQ(fileText(Documents() / "AskConfig.ini"), fixture(c.after));
 }
 
