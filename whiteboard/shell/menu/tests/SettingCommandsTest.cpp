@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <thread>
 
 namespace {
 
@@ -263,6 +265,34 @@ TEST_F(SettingCommandsTest, AboutWithoutAMainFrameShowsTheDialogModeless)
     CWnd* about = CWnd::FindWindow(nullptr, &title);
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->IsWindowVisible());
+}
+
+TEST(CompanionLauncherTest, AProgramGetsItsArgumentsWholeOrIsNotBuilt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path install = folder.path().toStdString();
+    CompanionLauncher launcher;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(launcher.StartProgram(install / "mailsend", {"-CustomerExp"}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "boardapp: mailsend is not built yet\n");
+
+    // Writes each argument on a line of its own; a shell would have split or run them.
+    const fs::path program = install / "mailsend", written = install / "arguments";
+    writeFile(program,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\nmv \"$0.tmp\" "
+            + written.string() + "\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const std::vector<std::string> arguments{"-CustomerExp", "a b; touch x", "\"Quor+ Customer Experience\""};
+    ASSERT_TRUE(launcher.StartProgram(program, arguments));
+    for (int i = 0; i < 200 && !fs::exists(written); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream lines(written);
+    std::vector<std::string> received;
+    for (std::string line; std::getline(lines, line);)
+        received.push_back(line);
+    EXPECT_EQ(received, arguments);
+    EXPECT_FALSE(fs::exists(install / "x"));
 }
 
 class PenButtonFilesTest : public ::testing::Test {
