@@ -87,7 +87,7 @@ int CDIB::CreateFromHeader(const BITMAPINFOHEADER& header)
     m_pHeader->biSize = sizeof(BITMAPINFOHEADER);
     m_pPalette = reinterpret_cast<RGBQUAD*>(m_pBlock.get() + sizeof(BITMAPINFOHEADER));
     m_pBits = m_pBlock.get() + sizeof(BITMAPINFOHEADER) + paletteBytes;
-    std::memset(m_pPalette, 0, paletteBytes);
+    std::memset(m_pBlock.get() + sizeof(BITMAPINFOHEADER), 0, paletteBytes);
     // Stored bottom-up: the top row is the last one in memory.
     for (int i = 0; i < m_nHeight; ++i)
         m_pRows[size_t(i)] = m_pBits + size_t(m_nHeight - i - 1) * size_t(m_nStride);
