@@ -82,7 +82,17 @@ std::optional<std::vector<SkinItem>> SkinList::Parse(const QString& text, QStrin
                 *error = QStringLiteral("line %1: %2").arg(number).arg(reason);
             return std::nullopt;
         };
-        const QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        // A name with blanks stands in double quotes.
+        if (words.size() > 1 && words[1].startsWith('"')) {
+            const int open = int(line.indexOf('"')), close = int(line.indexOf('"', open + 1));
+            if (close < 0)
+                return fail(QStringLiteral("unclosed quote"));
+            const QString name = line.mid(open + 1, close - open - 1);
+            words = line.mid(close + 1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            words.prepend(name);
+            words.prepend(line.left(open).trimmed());
+        }
         if (words.size() < 3)
             return fail(QStringLiteral("expected kind, name and size"));
         const auto kind = kindOf(words[0]);

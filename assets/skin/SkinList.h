@@ -2,12 +2,14 @@
 // The declarative list of one panel's pictures. One picture per line, blank lines and lines
 // starting with '#' ignored:
 //
-//   background <file> <width>x<height> [colour=#rrggbb]
+//   background <file> <width>x<height> [colour=#rrggbb] [glyph=<svg>]
 //   button     <stem> <width>x<height> [glyph=<svg>] [states=Normal,Select,Disable] [colour=#rrggbb]
 //   region     <file> <width>x<height> [shape=roundrect|ellipse]
 //   picture    <file> <width>x<height> glyph=<svg> [colour=#rrggbb]
 //
-// A button writes one file per state, "<stem>-<state>.png"; the states share one design.
+// A background's glyph is artwork over the whole picture, in the accent colour.
+// A button writes one file per state, "<stem>-<state>.png"; the states share one design. A
+// name with blanks stands in double quotes (picture "Quor Plus Logo.png" 200x64 glyph=...).
 
 #include <QColor>
 #include <QSize>

@@ -66,6 +66,10 @@ QImage SkinPainter::Background(const SkinItem& item) const
     painter.setPen(QPen(base.lighter(170), 1));
     painter.setBrush(shade);
     painter.drawPath(roundedBox(item.size, kCornerRadius));
+    painter.end();
+    // A background's artwork covers the whole picture, placed by the glyph's own view box.
+    if (!item.glyph.isEmpty())
+        DrawGlyph(image, item.glyph, QRectF(QPointF(0, 0), item.size), kAccent);
     return image;
 }
 

@@ -729,5 +729,7 @@ void CRichEditCtrl::EditorEdit(const std::function<void()>& edit)
 
 void CRichEditCtrl::EditorResized()
 {
+    // The shown text wraps at the new width even when nothing asks for the layout.
+    SyncLayoutWidth();
     CheckRequestResize(ResizeRequest::WhenHeightChanged);
 }

@@ -1,6 +1,7 @@
 #include "platform/shell/LinkOpener.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace shell {
@@ -36,6 +37,17 @@ bool OpenLink(const QString& text)
     const QUrl url = parsedLink(text);
     if (url.isEmpty())
         return false;
+    if (handler())
+        return handler()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+bool OpenLocalFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return false;
+    const QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
     if (handler())
         return handler()(url);
     return QDesktopServices::openUrl(url);

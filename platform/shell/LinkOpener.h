@@ -17,7 +17,12 @@ bool IsOpenableLink(const QString& text);
 // Hands the address to the desktop's handler; false when refused or when the handler fails.
 bool OpenLink(const QString& text);
 
-// Tests put their own handler here, so that no browser starts; null restores the desktop's.
+// Opens a local document (a help page, say) with the desktop's handler for its type; only an
+// existing regular file is handed over. False when refused or when the handler fails.
+bool OpenLocalFile(const QString& path);
+
+// Tests put their own handler here (it sees links and local files), so that no browser starts;
+// null restores the desktop's.
 using LinkHandler = std::function<bool(const QUrl&)>;
 void SetLinkHandlerForTests(LinkHandler handler);
 

@@ -4,7 +4,9 @@
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CStatic.h"
 
+#include <QEventLoop>
 #include <QImage>
+#include <QWidget>
 
 CDialog::CDialog(DialogTemplate dialogTemplate)
     : template_(std::move(dialogTemplate))
@@ -84,10 +86,36 @@ void CDialog::OnCancel()
     EndDialog(int(IDCANCEL));
 }
 
+int CDialog::DoModal(CWnd* parent)
+{
+    if (!GetWidget() && !Create(parent))
+        return -1;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    GetWidget()->setWindowModality(Qt::ApplicationModal);
+    ShowWindow(SW_SHOW);
+    loop.exec();
+    modalLoop_ = nullptr;
+    if (GetWidget())
+        GetWidget()->setWindowModality(Qt::NonModal);
+    return result_;
+}
+
 void CDialog::EndDialog(int result)
 {
     result_ = result;
     ShowWindow(SW_HIDE);
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+void CDialog::OnClose()
+{
+    if (modalLoop_) {
+        OnCancel();
+        return;
+    }
+    CWnd::OnClose();
 }
 
 void CDialog::AddCommandHandler(UINT id, CommandHandler handler)

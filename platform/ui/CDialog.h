@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QEventLoop;
+
 // A RichEdit control must be bound with DDX_Control: the dialog has no rich-edit class of its own.
 enum class ControlKind { Button, OwnerDrawButton, Static, Edit, RichEdit };
 
@@ -47,7 +49,11 @@ public:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
-    // Hides the modeless dialog and keeps result.
+    // Runs the dialog modally: creates it when it has no window yet, shows it, and returns the
+    // result of EndDialog once it is called; the program's other windows take no input meanwhile.
+    // The close box ends it as Cancel does. -1 when the dialog cannot be created.
+    int DoModal(CWnd* parent = nullptr);
+    // Hides the dialog and keeps result; a modal run returns it.
     void EndDialog(int result);
     int GetResult() const { return result_; }
     void SetDefID(UINT id) { defaultId_ = id; }
@@ -69,6 +75,7 @@ protected:
     virtual void DoDataExchange() { }
     void DDX_Control(UINT id, CWnd& control);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnClose() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
@@ -82,4 +89,5 @@ private:
     std::map<std::pair<UINT, UINT>, NotifyHandler> notifies_; // by code and id
     UINT defaultId_ = IDOK;
     int result_ = 0;
+    QEventLoop* modalLoop_ = nullptr; // while DoModal runs
 };

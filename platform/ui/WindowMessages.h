@@ -18,6 +18,7 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;

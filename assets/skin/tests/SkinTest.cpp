@@ -16,10 +16,14 @@ TEST(SkinList, ReadsEveryKindWithItsOptions)
                           "\n"
                           "  button BrightnessOut 90x34 glyph=sun-minus states=Normal,Select,Disable\n"
                           "region definedRgn.bmp 228x120 shape=ellipse\n"
-                          "picture MainMenu-Hook.png 16x16 glyph=sun-minus\n",
+                          "picture MainMenu-Hook.png 16x16 glyph=sun-minus\n"
+                          "picture \"Quor Plus Logo.png\"  200x64 glyph=sun-minus colour=#102030\n",
             &error);
     ASSERT_TRUE(items) << error.toStdString();
-    ASSERT_EQ(items->size(), 4u);
+    ASSERT_EQ(items->size(), 5u);
+    EXPECT_EQ((*items)[4].name, "Quor Plus Logo.png");
+    EXPECT_EQ((*items)[4].size, QSize(200, 64));
+    EXPECT_EQ((*items)[4].glyph, "sun-minus");
     EXPECT_EQ((*items)[0].kind, SkinItem::Kind::Background);
     EXPECT_EQ((*items)[0].size, QSize(997, 33));
     EXPECT_EQ((*items)[0].colour, QColor(0x10, 0x20, 0x30));
@@ -39,7 +43,8 @@ TEST(SkinList, FaultyLinesAreNamed)
              Case{"button A 0x10", "bad size"}, Case{"button A 10x10 states=Normal,Pressed", "unknown state"},
              Case{"button A 10x10 colour=#zz", "bad colour"}, Case{"button A 10x10 size", "key=value"},
              Case{"picture P.png 10x10", "needs a glyph"}, Case{"region ../R.bmp 10x10", "leave"},
-             Case{"region R.bmp 10x10 shape=star", "unknown shape"}}) {
+             Case{"region R.bmp 10x10 shape=star", "unknown shape"},
+             Case{"picture \"A B.png 10x10 glyph=x", "unclosed quote"}}) {
         QString error;
         EXPECT_FALSE(SkinList::Parse(QString("background B.png 5x5\n") + c.line, &error)) << c.line;
         EXPECT_TRUE(error.startsWith("line 2:")) << error.toStdString();
@@ -69,6 +74,19 @@ TEST_F(SkinPainterTest, ButtonStatesShareTheSizeAndDifferInLook)
     // The glyph shows in the middle; the rounded corner stays transparent.
     EXPECT_EQ(qAlpha(normal.pixel(0, 0)), 0);
     EXPECT_NE(normal.pixel(45, 17), normal.pixel(10, 17));
+}
+
+TEST_F(SkinPainterTest, ABackgroundsGlyphCoversThePicture)
+{
+    SkinItem background;
+    background.kind = SkinItem::Kind::Background;
+    background.size = QSize(64, 64);
+    const QImage plain = painter.Background(background);
+    background.glyph = "plus";
+    const QImage drawn = painter.Background(background);
+    EXPECT_EQ(drawn.size(), QSize(64, 64));
+    EXPECT_NE(drawn.pixel(32, 32), plain.pixel(32, 32)) << "the cross in the middle";
+    EXPECT_EQ(drawn.pixel(6, 6), plain.pixel(6, 6)) << "outside the cross";
 }
 
 TEST_F(SkinPainterTest, RegionBitmapIsMagentaOutsideTheShape)

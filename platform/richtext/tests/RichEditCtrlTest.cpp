@@ -371,6 +371,14 @@ TEST_F(RichEditTest, TheViewNeverScrollsWithTheSelection)
     EXPECT_EQ(host.edit.PosFromChar(0).y, 0);
 }
 
+TEST_F(RichEditTest, ShownTextWrapsAtTheControlsWidthWithoutAQuery)
+{
+    streamIn(host.edit, "{\\rtf1\\ansi Terms of use\\par}");
+    host.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetWidget()));
+    EXPECT_EQ(editor()->lineWrapColumnOrWidth(), host.edit.GetWidget()->width());
+}
+
 TEST_F(RichEditTest, FormatRangeRecordsOneRunPerFormatOnALine)
 {
     host.edit.SetWindowText(QStringLiteral("Hello world"));

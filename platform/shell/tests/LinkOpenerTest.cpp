@@ -1,5 +1,7 @@
 #include "platform/shell/LinkOpener.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <vector>
@@ -59,6 +61,21 @@ TEST_F(LinkOpener, AHandlerFailureIsReported)
 {
     shell::SetLinkHandlerForTests([](const QUrl&) { return false; });
     EXPECT_FALSE(shell::OpenLink("https://example.org"));
+}
+
+TEST_F(LinkOpener, OnlyExistingRegularFilesOpenAsLocalFiles)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString page = folder.filePath("page.htm");
+    QFile(page).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(shell::OpenLocalFile(page));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(page).toString());
+    opened.clear();
+    for (const QString& refused : {folder.filePath("missing.htm"), folder.path(), QString()})
+        EXPECT_FALSE(shell::OpenLocalFile(refused)) << refused.toStdString();
+    EXPECT_TRUE(opened.empty());
 }
 
 } // namespace

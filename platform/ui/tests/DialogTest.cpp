@@ -7,7 +7,10 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -89,6 +92,34 @@ TEST(Dialog, EscCancelsEnterFiresTheDefaultButtonAndClicksReachTheirHandlers)
     QTest::mouseClick(panel.play.GetWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(plays, 1);
     EXPECT_TRUE(panel.IsWindowVisible());
+}
+
+TEST(Dialog, AModalRunReturnsWhatEndsIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TestPanel&)> end;
+        int result;
+    };
+    const Case cases[] = {
+        {"a button",
+            [](TestPanel& p) { p.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDOK), WORD(BN_CLICKED)), 0); },
+            int(IDOK)},
+        {"the close box", [](TestPanel& p) { p.SendMessage(WM_CLOSE); }, int(IDCANCEL)},
+        {"EndDialog", [](TestPanel& p) { p.EndDialog(7); }, 7},
+    };
+    for (const Case& c : cases) {
+        TestPanel panel;
+        bool shownWhileRunning = false;
+        QTimer::singleShot(0, [&] {
+            shownWhileRunning = panel.IsWindowVisible() && panel.GetWidget()->isModal();
+            c.end(panel);
+        });
+        EXPECT_EQ(panel.DoModal(), c.result) << c.what;
+        EXPECT_TRUE(shownWhileRunning) << c.what;
+        EXPECT_FALSE(panel.IsWindowVisible()) << c.what;
+        EXPECT_EQ(panel.initCalls, 1) << c.what;
+    }
 }
 
 // An edit field that reports Enter instead of letting the dialog see it.

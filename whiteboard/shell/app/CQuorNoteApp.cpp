@@ -17,6 +17,8 @@
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
+#include "whiteboard/shell/dialogs/CAboutDlg.h"
+#include "whiteboard/shell/dialogs/CSplashDlg.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 

@@ -26,6 +26,7 @@
 #include "whiteboard/camera/recorder/RecorderShared.h"
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CaptureSettings.h"
+#include "whiteboard/shell/app/CompanionLauncher.h"
 #include "whiteboard/shell/app/GeneralKey.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
 #include "whiteboard/shell/app/RecorderHooks.h"
@@ -43,7 +44,10 @@
 #include <vector>
 
 class CHID_DIALOG;
+class CAboutDlg;
+class CDialog;
 class CMainFrame;
+class CSplashDlg;
 class CameraFramePath;
 class FramePump;
 class FramePumpHost;
@@ -138,6 +142,17 @@ public:
     void RestoreFloatingPanels();
     void MinimizeFloatingPanels();
     void ShowFloatingPanelsNormal();
+
+    // The companion programs, help pages and links; tests record them with their own launcher.
+    CompanionLauncher& Launcher() const { return *m_pLauncher; }
+    void SetLauncher(std::unique_ptr<CompanionLauncher> launcher) { m_pLauncher = std::move(launcher); }
+    // ID_APP_ABOUT.
+    void OnAppAbout();
+    // The welcome page, modeless; its box sets "ShowWelcomeFlag" for the next start.
+    void ShowWelcomeDialog();
+    CSplashDlg* GetWelcomeDialog() const { return m_pSplashDlg.get(); }
+    // A modal dialog over the main frame, with the menu panel told before and after.
+    int RunModalDialog(CDialog& dialog);
 
     // The pen tool programs, found by their window titles.
     void OpenButtonSettings();
@@ -262,8 +277,11 @@ private:
     void StopBackgroundWork();
     void TakeTimedCaptureShot(DWORD now);
     friend class BoardExitHost;
+    void RefreshMenuState();
+    void ReloadWelcomeTexts();
 
     std::unique_ptr<ShellServices> m_pServices;
+    std::unique_ptr<CompanionLauncher> m_pLauncher = std::make_unique<CompanionLauncher>();
     AppProfile m_profile;
     std::array<UINT, kClipboardFormatCount> m_cfFormats{};
     std::unique_ptr<NamedMutex> m_hMutex;
@@ -271,6 +289,9 @@ private:
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<IndicatorPanelHost> m_pIndicatorHost;
     std::unique_ptr<CIndicatorPanel> m_pIndicatorPanel;
+    std::unique_ptr<CSplashDlg> m_pSplashDlg;
+    std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up
+    int m_bAboutOpen = 0;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;

@@ -66,6 +66,7 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
     if (m_pMenuDialog && m_pMenuDialog->GetSafeHwnd())
         m_pMenuDialog->ReloadTexts();
     m_pServices->ReloadPanelTexts();
+    ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)
         if (const auto window = FindWindowEndpoint(std::nullopt, title))
             SendCopyData(*window, COPYDATA_LANGUAGE_CHANGED, {});

@@ -1,6 +1,5 @@
 // Services of the application object that many panels call: the floating panels as a group
 // and the pen tool programs.
-#include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/CWnd.h"
 #include "support/strings/Langtable.h"
@@ -78,13 +77,13 @@ void CQuorNoteApp::ShowFloatingPanelsNormal()
 void CQuorNoteApp::OpenButtonSettings()
 {
     if (!windowTitled(m_strButtonSettingTitle))
-        StartProgram(m_strInstallFolder / "buttonsetup", {});
+        m_pLauncher->StartProgram(m_strInstallFolder / "buttonsetup", {});
 }
 
 void CQuorNoteApp::OpenPointerSpeedSettings(int pointerSpeedLevel)
 {
     if (!windowTitled(m_strPointerSettingTitle))
-        StartProgram(m_strInstallFolder / "pointerspeed", {std::to_string(pointerSpeedLevel)});
+        m_pLauncher->StartProgram(m_strInstallFolder / "pointerspeed", {std::to_string(pointerSpeedLevel)});
 }
 
 void CQuorNoteApp::NotifyPenToolsLanguage()

@@ -132,3 +132,9 @@ void DocumentShellServices::ExitInstance()
     if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path)
         m_document.OnSaveDocument(QString::fromLocal8Bit(path));
 }
+
+void DocumentShellServices::ShowWelcomeDialog()
+{
+    if (m_pApp)
+        m_pApp->ShowWelcomeDialog();
+}

@@ -25,6 +25,7 @@ public:
     void AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame) override;
     void NewDocument() override;
     void ExitInstance() override;
+    void ShowWelcomeDialog() override;
 
     CQuorNoteDoc& Document() { return m_document; }
     GraphicTemplateTable& Templates() { return m_templates; }

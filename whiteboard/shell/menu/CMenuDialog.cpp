@@ -78,6 +78,7 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     SetCopyDataBound(kCopyDataBufferBytes + 1);
     AddHandlers();
     AddModeHandlers();
+    AddSettingHandlers();
 }
 
 CMenuDialog::~CMenuDialog() = default;
@@ -166,8 +167,8 @@ BOOL CMenuDialog::OnInitDialog()
     CLxBaseDialog::OnInitDialog();
     m_bTeacherPenSeen = 0;
     g_nPointerSpeedLevel = -1;
-    // The pen-button functions and media keys keep their defaults until their settings
-    // files are read by the pen-button settings.
+    LoadPenButtonFunctions();
+    LoadMediaPlayerHotkeys();
     const QString install = QString::fromStdU16String(app_.m_strInstallFolder.u16string());
     const QString pictures = install + QStringLiteral("\\ToolBarDialogImage\\MenuDialog\\Menu-");
     QFont captionFont(QStringLiteral("Times New Roman"));

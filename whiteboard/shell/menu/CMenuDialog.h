@@ -76,6 +76,13 @@ public:
     void DoPenButtonFunction(int code);
     UINT SendPresentationKey(int event);
 
+    // The pen-button settings files; the receiver's start reads the functions again.
+    void LoadPenButtonFunctions();
+    void LoadMediaPlayerHotkeys();
+    // The help pages and the online help (CMenuDialogSettings.cpp).
+    void OnHelp();
+    void OnOnlineHelp();
+
     // The Language entries of the Setting menu.
     void OnLanguage(UINT id);
     void OnPrevPage();
@@ -199,6 +206,9 @@ private:
 
     void AddModeHandlers();
     void RunExit();
+    void AddSettingHandlers();
+    // The pen settings programs open only while the receiver sees the teacher pen.
+    void RunPenToolCommand(const std::function<void()>& open);
     void RunModeCommand(void (DisplayModeCommands::*command)());
 
     CQuorNoteApp& app_;

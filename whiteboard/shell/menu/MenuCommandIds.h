@@ -50,6 +50,13 @@ inline constexpr UINT CameraZoomIn = 6596, CameraZoomOut = 6597, CameraZoomReset
 // Setting
 inline constexpr UINT ClassManagement = 4117, DeviceManagement = 4116, AutoSelectOn = 4057,
                       AutoSelectOff = 4061, DataBase = 4115;
+inline constexpr UINT RemindCaptureBackground = 4051, ButtonSetting = 4054, PointerSetting = 4060;
+// The same commands under a second id.
+inline constexpr UINT ClassManagementAlias = 4053, AutoSelectOnAlias = 4002, AutoSelectOffAlias = 4003;
+
+// Help
+inline constexpr UINT Help = 6613, OnlineHelp = 6470, CheckForUpdate = 6615, CustomerExperience = 6616,
+                      About = 6617;
 
 // The panel's controls.
 inline constexpr UINT FileButton = 7273, EditButton = 7274, ViewButton = 7275, InsertButton = 7276,

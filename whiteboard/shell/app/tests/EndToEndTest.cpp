@@ -307,13 +307,12 @@ TEST_P(FlagFileTest, TheFlagsReadAtStartAreWrittenBackAtExit)
     if (c.before) {
         ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture(c.before)));
     }
+    // The pen bridge is told last, after the welcome page would show.
+    CopyDataRecorder bridge(u"TrayFrame", u"DongleReceiver");
     auto app = StartRunning();
+    EXPECT_TRUE(bridge.WaitForMessage(kTimeoutMs));
+    EXPECT_EQ(FindWindowEndpoint(std::nullopt, u"Welcome to Quor+").has_value(), c.welcome);
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
-    const auto welcome = HasSubstr("the welcome dialog is not built yet");
-    if (c.welcome)
-        EXPECT_THAT(app->ErrorOutput(), welcome);
-    else
-        EXPECT_THAT(app->ErrorOutput(), Not(welcome));
     EXPECT_EQ(fileText(Documents() / "AskConfig.ini"), fixture(c.after));
 }
 
@@ -384,6 +383,9 @@ TEST_F(BoardAppTest, AStrokeDrawnWithTheMouseIsOnTheScreenAndInTheSavedDocument)
     std::filesystem::create_directories(out);
     const std::filesystem::path saved = out / "drawn.kbx";
     Set("BOARDAPP_SAVE_ON_EXIT", saved);
+    // A start that has shown its welcome page before: nothing covers the page.
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
     // The X libraries keep a few allocations for the life of the process.
     ASSERT_TRUE(writeFileAtomically(
         out / "leaks.supp", "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\n"));

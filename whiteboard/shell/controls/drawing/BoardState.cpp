@@ -14,6 +14,12 @@ std::function<SelectionState()>& selection()
     return provider;
 }
 
+std::function<std::optional<SIZE>()>& currentPage()
+{
+    static std::function<std::optional<SIZE>()> provider;
+    return provider;
+}
+
 GraphicTemplateTable* templates = nullptr;
 
 } // namespace
@@ -36,6 +42,16 @@ void BoardState::SetSelection(std::function<SelectionState()> provider)
 SelectionState BoardState::Selection()
 {
     return selection() ? selection()() : SelectionState{};
+}
+
+void BoardState::SetCurrentPage(std::function<std::optional<SIZE>()> provider)
+{
+    currentPage() = std::move(provider);
+}
+
+std::optional<SIZE> BoardState::CurrentPageSize()
+{
+    return currentPage() ? currentPage()() : std::nullopt;
 }
 
 void BoardState::SetTemplates(GraphicTemplateTable* table)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 class CWnd;
 class CriticalSection;
@@ -43,6 +44,9 @@ public:
     static PageBrowserState PageBrowser();
     static void SetSelection(std::function<SelectionState()> provider);
     static SelectionState Selection();
+    // The current pane's page in whole pixels; nothing without a main frame, view or page.
+    static void SetCurrentPage(std::function<std::optional<SIZE>()> provider);
+    static std::optional<SIZE> CurrentPageSize();
     // Not owned; null for none.
     static void SetTemplates(GraphicTemplateTable* table);
     static GraphicTemplateTable* Templates();
