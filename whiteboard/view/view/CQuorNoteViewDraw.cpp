@@ -6,6 +6,7 @@
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/Pen.h"
+#include "platform/paint/Point.h"
 #include "platform/paint/SolidBrush.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
@@ -13,7 +14,9 @@
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -59,6 +62,27 @@ void DrawHandle(paint::Graphics& surface, PointF centre, float size, bool round,
         surface.FillRectangle(brush, box);
         surface.DrawRectangle(outline, box);
     }
+}
+
+// The part of the back buffer under area (buffer pixels), a picture over the same memory, and
+// its top-left corner in `at`; null when area misses the buffer. Its left edge and first memory
+// row are widened to the 8-pixel grid: hatch patterns keep to the grid of the picture drawn
+// into, so they land where a whole repaint puts them.
+std::unique_ptr<paint::Bitmap> PartOfBuffer(ZynFrameBuffer& buffer, const RectF& area, paint::Point& at)
+{
+    const int width = buffer.Width(), height = buffer.Height();
+    int left = std::max(0, int(std::floor(area.X))), top = std::max(0, int(std::floor(area.Y)));
+    const int right = std::min(width, int(std::ceil(area.X + area.Width)));
+    int bottom = std::min(height, int(std::ceil(area.Y + area.Height)));
+    if (left >= right || top >= bottom)
+        return nullptr;
+    // Rows lie bottom-up: memory row r holds picture row height - 1 - r.
+    left &= ~7;
+    bottom = height - ((height - bottom) & ~7);
+    at = paint::Point(left, top);
+    BYTE* topRow = buffer.GetBits() + ptrdiff_t(height - 1 - top) * buffer.stride + ptrdiff_t(left) * 3;
+    return std::make_unique<paint::Bitmap>(
+        right - left, bottom - top, -buffer.stride, paint::PixelFormat24bppRGB, topRow);
 }
 
 } // namespace
@@ -155,12 +179,20 @@ void CQuorNoteView::OnDraw(QPainter& dc)
 
 void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
 {
-    paint::Graphics& surface = *backGraphics;
-    surface.ResetTransform();
-    surface.ResetClip();
     // A little wider than the area, so that anti-aliased edges at its border are redrawn too.
-    surface.SetClip(RectF(
-        dirty.X - 2 - visible.left, dirty.Y - 2 - visible.top, dirty.Width + 4 + 200, dirty.Height + 4));
+    const RectF clip(
+        dirty.X - 2 - visible.left, dirty.Y - 2 - visible.top, dirty.Width + 4 + 200, dirty.Height + 4);
+    // Drawn into a picture of that part of the back buffer only: the rasterizer then walks its
+    // rows alone, not every row of a long line that crosses it.
+    paint::Point at;
+    const std::unique_ptr<paint::Bitmap> part = PartOfBuffer(backBuffer, clip, at);
+    if (!part)
+        return;
+    paint::Graphics surface(part.get());
+    surface.TranslateTransform(-float(at.X), -float(at.Y));
+    surface.SetClip(clip);
+    // Inside the container everything is drawn in back-buffer pixels, through the shift.
+    const paint::GraphicsContainer shifted = surface.BeginContainer();
     surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
     surface.SetCompositingMode(paint::CompositingModeSourceOver);
 
@@ -173,6 +205,7 @@ void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
     DrawSelection(surface);
     if (host_.IsCurrentView(this) && !host_.SinglePaneLayout())
         DrawCurrentPaneFrame(surface);
+    surface.EndContainer(shifted);
     surface.Flush();
 }
 

@@ -9,6 +9,7 @@
 #include "canvas/graphics/PenGraphic.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
+#include "platform/paint/PointF.h"
 #include "platform/paint/SolidBrush.h"
 #include "platform/testing/PumpEvents.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -18,11 +19,14 @@
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 
 namespace {
 
+using PaintPointF = paint::PointF;
 constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
 class CountingHost : public ViewHost {
@@ -79,6 +83,30 @@ protected:
         const int before = host.paints;
         view.GetWidget()->update();
         ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    // A repaint of everything from the model.
+    void RepaintAll()
+    {
+        const int before = host.paints;
+        view.InvalidateView();
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    // The paint that a change notice asked for.
+    void RepaintPending()
+    {
+        ASSERT_FALSE(view.PendingRepaint().IsEmptyArea());
+        const int before = host.paints;
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    std::vector<uint32_t> Pixels()
+    {
+        std::vector<uint32_t> all;
+        const ZynFrameBuffer& buffer = view.BackBuffer();
+        for (int y = 0; y < buffer.Height(); ++y) {
+            for (int x = 0; x < buffer.Width(); ++x)
+                all.push_back(Pixel(x, y));
+        }
+        return all;
     }
     uint32_t Pixel(int x, int y)
     {
@@ -141,6 +169,65 @@ TEST_F(ViewTest, ANoticeFromAnotherThreadRepaintsOnlyTheNamedAreaInOnePaint)
     EXPECT_EQ(Pixel(40, 30), Blue);
     EXPECT_EQ(Pixel(480, 330), Red);
     EXPECT_TRUE(view.PendingRepaint().IsEmptyArea());
+}
+
+// Strokes wandering over the page, some of them long lines from edge to edge, in colours that
+// let the ones below show through.
+void Scribble(Canvas* page, std::mt19937& random, int count)
+{
+    std::uniform_real_distribution<float> x(0, 1024), y(0, 768), turn(-0.6f, 0.6f);
+    for (int i = 0; i < count; ++i) {
+        auto* stroke = new PenGraphic(0, 0, 0, 0);
+        page->rootGraphic->AddSubgraphic(stroke);
+        PaintPointF at(x(random), y(random));
+        float heading = turn(random) * 5;
+        for (int k = 0; k < 30; ++k) {
+            stroke->Creation({}, at);
+            heading += turn(random);
+            at = PaintPointF(at.X + 9 * std::cos(heading), at.Y + 9 * std::sin(heading));
+            if (k == 15 && i % 4 == 0)
+                at = PaintPointF(x(random), y(random));
+        }
+        stroke->EndCreation();
+        stroke->graphicData.strokeColor = 0x90000000 | (random() & 0xFFFFFF);
+        stroke->graphicData.strokeWidth = float(2 + i % 7);
+    }
+}
+
+TEST_F(ViewTest, RepaintsOfWhatChangedLeaveThePixelsOfAWholeRepaint)
+{
+    Canvas* page = Page(0);
+    page->backgroundMode = 1;
+    page->hatchStyle = paint::HatchStyleDiagonalCross;
+    page->hatchForeColor = 0xFF3060A0;
+    page->hatchBackColor = White;
+    std::mt19937 random{11};
+    Scribble(page, random, 80);
+    view.SetZoomPercent(150);
+    view.UpdateScrollSizes();
+    view.SetScrollPosition({37, 21});
+    RepaintAll();
+
+    auto* live = new PenGraphic(0, 0, 0, 0);
+    page->rootGraphic->AddSubgraphic(live);
+    live->graphicData.strokeWidth = 5;
+    const PaintPointF points[] = {{200, 180}, {230, 190}, {260, 185}, {263, 230}};
+    for (const PaintPointF& p : points) {
+        live->Creation({}, p);
+        RepaintPending();
+        const std::vector<uint32_t> partial = Pixels();
+        RepaintAll();
+        ASSERT_EQ(partial, Pixels()) << "after the point " << p.X << ", " << p.Y;
+    }
+
+    live->EndCreation();
+    const std::vector<uint32_t> before = Pixels();
+    Scribble(page, random, 1);
+    RepaintPending();
+    const std::vector<uint32_t> partial = Pixels();
+    EXPECT_NE(partial, before);
+    RepaintAll();
+    EXPECT_EQ(partial, Pixels());
 }
 
 TEST_F(ViewTest, AChangeWhileAFullRedrawIsDueOnlyAsksForIt)
