@@ -25,6 +25,7 @@ class CQuorNoteDoc;
 class Canvas;
 class Graphic;
 class ViewHost;
+class ViewScrollBars;
 namespace paint {
 class Graphics;
 }
@@ -73,6 +74,7 @@ public:
     void InvalidateView() override;
 
     SIZE ScrollRange() const { return scrollSize_; }
+    ViewScrollBars& ScrollBars() const { return *scrollBars_; }
     // The pending repaint area in display pixels; empty after each paint.
     paint::RectF PendingRepaint() const;
     const ZynFrameBuffer& BackBuffer() const { return backBuffer; }
@@ -94,6 +96,10 @@ protected:
 private:
     void OnDraw(QPainter& dc);
     void OnMouseWheel(short delta);
+    void OnScroll(bool horizontal, UINT code, int position);
+    void ArrangeScrollBars();
+    // The client area beside the scroll bars.
+    RECT ViewRect() const;
     RECT VisibleRect() const;
     paint::RectF TakeDirtyRect();
     bool SizeBackBuffer(const RECT& visible);
@@ -116,6 +122,7 @@ private:
     ViewHost& host_;
     ViewMapping mapping_;
     SIZE scrollSize_{1024, 768};
+    std::unique_ptr<ViewScrollBars> scrollBars_;
     ZynFrameBuffer backBuffer;
     std::unique_ptr<paint::Graphics> backGraphics;
     RECT lastVisible_{};

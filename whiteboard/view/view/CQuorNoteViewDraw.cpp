@@ -100,7 +100,7 @@ void CQuorNoteView::OnPaint(QPainter& dc)
 
 RECT CQuorNoteView::VisibleRect() const
 {
-    const RECT client = GetClientRect();
+    const RECT client = ViewRect();
     const POINT s = mapping_.scroll;
     return {client.left + s.x, client.top + s.y, client.right + s.x + 1, client.bottom + s.y + 1};
 }
@@ -139,7 +139,7 @@ void CQuorNoteView::OnDraw(QPainter& dc)
         return;
     if (!document_ || !document_->lxDocument)
         return;
-    const RECT client = GetClientRect();
+    const RECT client = ViewRect();
     if (document_->lxDocument->count <= 0) {
         dc.fillRect(0, 0, client.right, client.bottom, QColor::fromRgba(EmptyDocumentColor));
         return;
@@ -258,7 +258,7 @@ void CQuorNoteView::DrawSelection(paint::Graphics& surface)
 
 void CQuorNoteView::DrawCurrentPaneFrame(paint::Graphics& surface)
 {
-    const RECT client = GetClientRect();
+    const RECT client = ViewRect();
     surface.ResetTransform();
     surface.DrawRectangle(paint::Pen(Color(CurrentPaneColor), 9),
         RectF(0, 0, float(client.right - 1), float(client.bottom - 1)));

@@ -34,6 +34,10 @@ public:
     virtual void PageObjectsChanged(CQuorNoteView*) { }
     // A page was painted (read by the live-frame callback).
     virtual void Painted() { }
+    // Before the view scrolls: a text box being edited ends its edit, the video control
+    // panel goes away.
+    virtual void EndTextEditing() { }
+    virtual void HideVideoControlPanel() { }
 
 private:
     CriticalSection sharedPageLock_;

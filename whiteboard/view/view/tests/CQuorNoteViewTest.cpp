@@ -17,6 +17,7 @@
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CameraPictureDrawer.h"
 #include "whiteboard/view/view/ViewHost.h"
+#include "whiteboard/view/view/ViewScrollBars.h"
 
 #include <QWidget>
 #include <cmath>
@@ -255,8 +256,9 @@ TEST_F(ViewTest, SwitchingKeepsTheZoomAndFitsTheScrollRangeToThePage)
     view.SetScrollPosition({3900, 2900});
     view.SetCurrentCanvas(0);
     EXPECT_EQ(view.ScrollRange().cx, 2048);
-    EXPECT_EQ(view.ScrollPosition().x, 2048 - 600); // clamped to the smaller page
-    EXPECT_EQ(view.ScrollPosition().y, 1536 - 400);
+    // Clamped to the smaller page, beside the scroll bars.
+    EXPECT_EQ(view.ScrollPosition().x, 2048 - view.ClientSize().cx);
+    EXPECT_EQ(view.ScrollPosition().y, 1536 - view.ClientSize().cy);
 
     // The view observes only the page it shows.
     auto observes = [&](Canvas* p) {
@@ -267,6 +269,81 @@ TEST_F(ViewTest, SwitchingKeepsTheZoomAndFitsTheScrollRangeToThePage)
 
     view.SetCurrentCanvas(5);
     EXPECT_EQ(view.page, Page(0));
+}
+
+TEST_F(ViewTest, ScrollBarsShowWhereThePageIsLargerAndScrollTheView)
+{
+    ViewScrollBars& bars = view.ScrollBars();
+    const int thickness = CScrollBar::SystemThickness();
+    // The 1024 x 768 page in a 600 x 400 window.
+    view.UpdateScrollSizes();
+    EXPECT_TRUE(bars.Layout().horizontal);
+    EXPECT_TRUE(bars.Layout().vertical);
+    EXPECT_EQ(view.ClientSize().cx, 600 - thickness);
+    EXPECT_EQ(view.ClientSize().cy, 400 - thickness);
+    EXPECT_TRUE(bars.Vertical().IsWindowVisible());
+    EXPECT_EQ(bars.Vertical().GetWindowRect().Width(), thickness);
+
+    // What the bars send: a line is a hundredth of the range, a page a tenth.
+    const LPARAM vertical = LPARAM(bars.Vertical().GetSafeHwnd());
+    view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), vertical);
+    EXPECT_EQ(view.ScrollPosition().y, 7);
+    view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), vertical);
+    EXPECT_EQ(view.ScrollPosition().y, 7 + 76);
+    view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 300), LPARAM(bars.Horizontal().GetSafeHwnd()));
+    EXPECT_EQ(view.ScrollPosition().x, 300);
+    SCROLLINFO info;
+    bars.Horizontal().GetScrollInfo(&info);
+    EXPECT_EQ(info.nPos, 300);
+    EXPECT_EQ(info.nMax, 1023);
+    EXPECT_EQ(info.nPage, UINT(600 - thickness));
+    view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 5000), vertical);
+    EXPECT_EQ(view.ScrollPosition().y, 768 - view.ClientSize().cy);
+
+    // At half size the page fits: no bars, no scrolling, the whole window is the client.
+    view.SetZoomPercent(50);
+    view.UpdateScrollSizes();
+    EXPECT_FALSE(bars.Layout().horizontal);
+    EXPECT_FALSE(bars.Layout().vertical);
+    EXPECT_FALSE(bars.Vertical().IsWindowVisible());
+    EXPECT_EQ(view.ScrollPosition().x, 0);
+    EXPECT_EQ(view.ClientSize().cx, 600);
+    EXPECT_FALSE(view.OnScrollBy({0, 50}));
+
+    // A window grown past the page's width keeps only the bar that is still needed.
+    view.SetZoomPercent(100);
+    view.UpdateScrollSizes();
+    view.MoveWindow(0, 0, 1100, 400);
+    suitetest::PumpUntil([&] { return !bars.Layout().horizontal; });
+    EXPECT_FALSE(bars.Layout().horizontal);
+    EXPECT_TRUE(bars.Layout().vertical);
+    EXPECT_EQ(view.ClientSize().cx, 1100 - thickness);
+}
+
+TEST(ViewScrollBarsLayout, ABarAppearsWhereTheRangeIsLongerAndCanBringTheOther)
+{
+    struct Case {
+        SIZE window, range;
+        bool horizontal, vertical;
+        SIZE client;
+    };
+    const Case cases[] = {
+        {{600, 400}, {500, 300}, false, false, {600, 400}},
+        {{600, 400}, {1024, 300}, true, false, {600, 384}},
+        {{600, 400}, {500, 768}, false, true, {584, 400}},
+        {{600, 400}, {1024, 768}, true, true, {584, 384}},
+        // Only the other bar makes it too long.
+        {{600, 400}, {1024, 390}, true, true, {584, 384}},
+        {{600, 400}, {590, 768}, true, true, {584, 384}},
+        {{600, 400}, {600, 400}, false, false, {600, 400}},
+    };
+    for (const Case& c : cases) {
+        const ScrollBarLayout layout = ViewScrollBars::Arrange(c.window, c.range, 16);
+        EXPECT_EQ(layout.horizontal, c.horizontal) << c.range.cx << " x " << c.range.cy;
+        EXPECT_EQ(layout.vertical, c.vertical) << c.range.cx << " x " << c.range.cy;
+        EXPECT_EQ(layout.client.cx, c.client.cx) << c.range.cx << " x " << c.range.cy;
+        EXPECT_EQ(layout.client.cy, c.client.cy) << c.range.cx << " x " << c.range.cy;
+    }
 }
 
 TEST_F(ViewTest, AViewInPingModeKeepsItsPageUnlessAThumbnailIsClicked)
