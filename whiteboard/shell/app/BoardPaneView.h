@@ -21,6 +21,7 @@ public:
     bool SinglePaneLayout() override;
     void SetZoomScale(float factor) override;
     void PageShown(CQuorNoteView* view) override;
+    QString InstallFolder() override;
 
 private:
     CQuorNoteApp& app_;

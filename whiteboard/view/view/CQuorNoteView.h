@@ -87,6 +87,8 @@ public:
     int liveDrawing = 0;
     std::atomic<int> cameraOnlyRepaint{0};
     paint::RectF rubberBand{-1, 0, 0, 0}; // page units; x -1 when no band is shown
+    int arrowHot = 0; // 1 the right extension arrow is pressed, 2 the down arrow
+    int voteIconHot = 0;
 
 protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;
@@ -106,6 +108,8 @@ private:
     void DrawPageInto(const paint::RectF& dirty, const RECT& visible);
     void DrawSelection(paint::Graphics& surface);
     void DrawCurrentPaneFrame(paint::Graphics& surface);
+    void DrawStatusIcons(paint::Graphics& surface, const RECT& visible);
+    void DrawBadges(paint::Graphics& surface, Graphic& g, const paint::RectF& r);
     void CopyToWindow(QPainter& dc, const paint::RectF& area, const RECT& visible);
     // Asks the UI thread for the paint of the pending area, once until that paint has run.
     void RequestRepaint();

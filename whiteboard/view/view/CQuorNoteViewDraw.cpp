@@ -203,6 +203,8 @@ void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
     page->UpdateDrawBuffer(surface);
 
     DrawSelection(surface);
+    if (!liveDrawing || redrawAll)
+        DrawStatusIcons(surface, visible);
     if (host_.IsCurrentView(this) && !host_.SinglePaneLayout())
         DrawCurrentPaneFrame(surface);
     surface.EndContainer(shifted);
@@ -231,6 +233,7 @@ void CQuorNoteView::DrawSelection(paint::Graphics& surface)
                 DrawHandle(surface, PointF(r.X, r.Y), 6, true, 0xFFFFFFFF);
                 DrawHandle(surface, PointF(r.X + r.Width, r.Y + r.Height), 6, true, 0xFFFFFFFF);
             }
+            DrawBadges(surface, *g, r);
             continue;
         }
         if (!(IsTextKind(g->type) && g->editState))
@@ -252,6 +255,7 @@ void CQuorNoteView::DrawSelection(paint::Graphics& surface)
                 }
             }
         }
+        DrawBadges(surface, *g, r);
     }
     surface.ResetTransform();
 }

@@ -5,6 +5,9 @@
 // frame in its normal mode and none of the panels.
 
 #include "platform/base/CriticalSection.h"
+#include "whiteboard/view/view/StatusIconLayout.h"
+
+#include <QString>
 
 class CQuorNoteView;
 
@@ -38,6 +41,14 @@ public:
     // panel goes away.
     virtual void EndTextEditing() { }
     virtual void HideVideoControlPanel() { }
+
+    // What the status icons read: the install folder of the pictures, how the view's page is
+    // shared, the frame's mode, whether the recorder lets the page grow, the interface language.
+    virtual QString InstallFolder() { return QString(); }
+    virtual PageSharing SharingOf(const CQuorNoteView*) { return PageSharing::None; }
+    virtual bool DesktopAnnotationMode() { return false; }
+    virtual bool ExtensionArrowsAllowed() { return true; }
+    virtual int LanguageId() { return 1033; }
 
 private:
     CriticalSection sharedPageLock_;

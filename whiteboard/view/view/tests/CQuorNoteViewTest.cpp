@@ -16,9 +16,14 @@
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CameraPictureDrawer.h"
+#include "whiteboard/view/view/StatusIconLayout.h"
 #include "whiteboard/view/view/ViewHost.h"
 #include "whiteboard/view/view/ViewScrollBars.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -344,6 +349,154 @@ TEST(ViewScrollBarsLayout, ABarAppearsWhereTheRangeIsLongerAndCanBringTheOther)
         EXPECT_EQ(layout.client.cx, c.client.cx) << c.range.cx << " x " << c.range.cy;
         EXPECT_EQ(layout.client.cy, c.client.cy) << c.range.cx << " x " << c.range.cy;
     }
+}
+
+TEST(StatusIconLayoutTest, IconsKeepTheirMarginsFromThePageOrTheWindow)
+{
+    StatusIconInput in;
+    in.rightArrow = in.downArrow = {30, 20};
+    in.pingIcon = {24, 24};
+    in.voteIcon = {32, 32};
+    in.sharingIcon = {24, 24};
+
+    // A half-size page centred in a larger window: the page's edges count.
+    in.client = {600, 400};
+    in.scrollRange = {512, 384};
+    in.origin = {44, 8};
+    StatusIconPlaces at = StatusIconLayout::Place(in);
+    EXPECT_EQ(at.rightArrow.left, 600 - 44 - 30 - 20);
+    EXPECT_EQ(at.rightArrow.top, (400 - 20) / 2);
+    EXPECT_EQ(at.downArrow.left, (600 - 30) / 2);
+    EXPECT_EQ(at.downArrow.top, 400 - 8 - 20 - 20);
+    EXPECT_EQ(at.ping.right, 44 + 512 - 20);
+    EXPECT_EQ(at.ping.top, 28);
+    EXPECT_EQ(at.vote.right, at.ping.right);
+    EXPECT_EQ(at.vote.top, 48);
+
+    // A larger page scrolled part way: the arrows sit at the page's far edges, the icons at
+    // the visible area's right.
+    in.client = {584, 384};
+    in.scrollRange = {1024, 768};
+    in.origin = {0, 0};
+    in.scroll = {100, 50};
+    in.sharing = PageSharing::Server;
+    at = StatusIconLayout::Place(in);
+    EXPECT_EQ(at.rightArrow.left, 1024 - 30 - 20);
+    EXPECT_EQ(at.downArrow.top, 768 - 20 - 20);
+    EXPECT_EQ(at.ping.right, 100 + 584 - 20);
+    EXPECT_EQ(at.sharingIcon.right, at.ping.left);
+    EXPECT_EQ(at.text.right, at.sharingIcon.left);
+    EXPECT_EQ(at.text.top, at.ping.top + 2);
+    EXPECT_EQ(at.box.left, at.text.left - 5);
+    EXPECT_EQ(at.box.right - at.box.left, 250);
+    EXPECT_EQ(at.box.bottom - at.box.top, 95);
+}
+
+TEST(StatusIconLayoutTest, AClientBoxFitsItsLanguage)
+{
+    struct Case {
+        PageSharing sharing;
+        int language;
+        SIZE box;
+    };
+    const Case cases[] = {{PageSharing::Client, 1033, {250, 100}}, {PageSharing::Client, 1036, {300, 120}},
+        {PageSharing::Client, 2070, {300, 120}}, {PageSharing::Client, 1041, {300, 150}},
+        {PageSharing::Client, 2058, {300, 150}}, {PageSharing::Server, 1041, {250, 95}}};
+    for (const Case& c : cases) {
+        const SIZE box = StatusIconLayout::BoxSize(c.sharing, c.language);
+        EXPECT_EQ(box.cx, c.box.cx) << c.language;
+        EXPECT_EQ(box.cy, c.box.cy) << c.language;
+    }
+}
+
+// A program whose install folder holds one-colour pictures for the view's icons.
+class IconHost : public CountingHost {
+public:
+    QString InstallFolder() override { return folder; }
+    PageSharing SharingOf(const CQuorNoteView*) override { return sharing; }
+    QString folder;
+    PageSharing sharing = PageSharing::None;
+};
+
+class ViewIconsTest : public ::testing::Test {
+protected:
+    ViewIconsTest()
+    {
+        host.folder = dir.path();
+        Write("ExtendPage2/ExtendPageRight_f2.png", Red);
+        Write("ExtendPage2/ExtendPageRight_f3.png", Blue);
+        Write("DisplayDialog1/Tools-Lock-Normal.png", Green);
+        Write("DisplayDialog1/Tools-Lock-Select.png", Blue);
+        Write("icons/Infinite-PageSharingIn-Normal.png", Green);
+        Graphic::GraphicInit();
+        doc.OnNewDocument();
+        doc.OnNewPage();
+        frame.CreateEx(0, "ViewIconsFrame", "", 0, {0, 0, 600, 400}, nullptr, 0);
+        frame.ShowWindow(SW_SHOW);
+        view.Create(&frame, {0, 0, 600, 400}, 1);
+        view.SetCurrentCanvas(0);
+        // The half-size page lies at (44, 8) in the window, 512 x 384.
+        view.SetZoomPercent(50);
+        view.UpdateScrollSizes();
+    }
+    void Write(const char* name, uint32_t color)
+    {
+        const QString path = dir.path() + "/ToolBarDialogImage/" + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QImage picture(10, 10, QImage::Format_ARGB32);
+        picture.fill(QColor::fromRgba(color));
+        ASSERT_TRUE(picture.save(path));
+    }
+    void Paint()
+    {
+        const int before = host.paints;
+        view.InvalidateView();
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    uint32_t Pixel(int x, int y)
+    {
+        paint::Color c;
+        view.BackBuffer().bitmap->GetPixel(x, y, &c);
+        return c.GetValue() | 0xFF000000;
+    }
+
+    QTemporaryDir dir;
+    DocumentHost docHost;
+    IconHost host;
+    CQuorNoteDoc doc{docHost};
+    CWnd frame;
+    CQuorNoteView view{&doc, host};
+};
+
+TEST_F(ViewIconsTest, ArrowsAndThePingIconShowAtTheirPlacesFadedUntilPressed)
+{
+    Paint();
+    // The right arrow, 20 in from the page's right edge and centred: a quarter of the page
+    // shows through it.
+    const uint32_t faded = Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5);
+    EXPECT_EQ(faded >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(int(faded >> 8 & 0xFF), 64, 2);
+    // The ping-mode icon, 20 from the page's right edge and top.
+    EXPECT_EQ(Pixel(44 + 512 - 20 - 5, 8 + 20 + 5), Green);
+
+    view.arrowHot = 1;
+    view.pingMode = 1;
+    Paint();
+    EXPECT_EQ(Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5), Blue);
+    EXPECT_EQ(Pixel(44 + 512 - 20 - 5, 8 + 20 + 5), Blue);
+}
+
+TEST_F(ViewIconsTest, ASharedPageShowsItsStatusBoxAndNoExtensionArrows)
+{
+    host.sharing = PageSharing::Server;
+    Paint();
+    const int pingLeft = 44 + 512 - 20 - 10;
+    // The sharing icon left of the ping icon, the half-dark box left of it, 5 pixels wider
+    // than its text on the left.
+    EXPECT_EQ(Pixel(pingLeft - 5, 8 + 20 + 5), Green);
+    const uint32_t box = Pixel(pingLeft - 10 - 250 - 3, 8 + 20 + 50);
+    EXPECT_NEAR(int(box & 0xFF), 0x7F, 2);
+    EXPECT_EQ(Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5), White);
 }
 
 TEST_F(ViewTest, AViewInPingModeKeepsItsPageUnlessAThumbnailIsClicked)
