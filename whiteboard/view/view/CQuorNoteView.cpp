@@ -7,6 +7,7 @@
 #include "platform/paint/Graphics.h"
 #include "platform/ui/CScrollBar.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/view/ViewHost.h"
 #include "whiteboard/view/view/ViewScrollBars.h"
 
@@ -224,6 +225,43 @@ void CQuorNoteView::ZoomToFit(int mode)
             scale = byHeight;
         host_.SetZoomScale(scale);
     }
+}
+
+void CQuorNoteView::ExtendPageRight(int amount, PageUndo undo)
+{
+    Canvas* shown = GetViewCanvas();
+    if (!shown || !page)
+        return;
+    if (undo == PageUndo::Recorded)
+        RecordUndoExtendCanvas(document_->undoContext, page);
+    page->SetFrame(page->size.Width + float(amount), page->size.Height);
+    page->SetVisorFitToCanvas();
+    UpdateScrollSizes();
+}
+
+void CQuorNoteView::ExtendPageDown(int amount, PageUndo undo)
+{
+    Canvas* shown = GetViewCanvas();
+    if (!shown || !page)
+        return;
+    if (undo == PageUndo::Recorded)
+        RecordUndoExtendCanvas(document_->undoContext, page);
+    page->SetFrame(page->size.Width, page->size.Height + float(amount));
+    page->SetVisorFitToCanvas();
+    UpdateScrollSizes();
+}
+
+void CQuorNoteView::ExtendActivePageToWindow()
+{
+    if (!host_.DesktopAnnotationMode() || !page)
+        return;
+    const SIZE client = ClientSize();
+    const LONG width = LONG(page->size.Width);
+    if (width < client.cx)
+        ExtendPageRight(int(client.cx - width), PageUndo::NotRecorded);
+    const LONG height = LONG(page->size.Height);
+    if (height < client.cy)
+        ExtendPageDown(int(client.cy - height), PageUndo::NotRecorded);
 }
 
 float CQuorNoteView::PageZoom() const

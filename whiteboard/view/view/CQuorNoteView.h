@@ -45,6 +45,12 @@ public:
     POINT ComputePageOrigin();
     // Mode 0 the whole page, 1 the width, 2 the height, any other 100 %.
     void ZoomToFit(int mode);
+    // Widens or lengthens the shown page by amount pixels, its screen visor fitted again.
+    enum class PageUndo { Recorded, NotRecorded };
+    void ExtendPageRight(int amount, PageUndo undo);
+    void ExtendPageDown(int amount, PageUndo undo);
+    // In desktop-annotation mode: the page grows to fill the window, without undo.
+    void ExtendActivePageToWindow();
     // Scrolls by the amount, clamped to the scroll range; false when nothing moved.
     BOOL OnScrollBy(SIZE amount, BOOL doScroll = TRUE);
     // The page at pageIndex, or null.

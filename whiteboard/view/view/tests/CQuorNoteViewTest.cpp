@@ -499,6 +499,55 @@ TEST_F(ViewIconsTest, ASharedPageShowsItsStatusBoxAndNoExtensionArrows)
     EXPECT_EQ(Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5), White);
 }
 
+TEST_F(ViewTest, ExtendingThePageGrowsItsRangeAndUndoesInOneStep)
+{
+    Canvas* page = Page(0);
+    view.ExtendPageRight(100, CQuorNoteView::PageUndo::Recorded);
+    EXPECT_EQ(page->size.Width, 1124);
+    EXPECT_EQ(view.ScrollRange().cx, 1124);
+    view.ExtendPageDown(32, CQuorNoteView::PageUndo::NotRecorded);
+    EXPECT_EQ(page->size.Height, 800);
+    EXPECT_EQ(view.ScrollRange().cy, 800);
+    CUndoList& history = doc.lxDocument->undoList;
+    EXPECT_EQ(history.UndoCount(), 1u);
+    history.Undo();
+    EXPECT_EQ(page->size.Width, 1024);
+}
+
+// A program whose main frame annotates the desktop.
+class DesktopHost : public CountingHost {
+public:
+    bool DesktopAnnotationMode() override { return desktop; }
+    bool desktop = true;
+};
+
+TEST(ViewDesktopTest, ThePageGrowsToTheWindowOnlyWhereItIsSmallerAndWithoutUndo)
+{
+    Graphic::GraphicInit();
+    DocumentHost docHost;
+    DesktopHost host;
+    CQuorNoteDoc doc{docHost};
+    doc.OnNewDocument();
+    doc.OnNewPage();
+    CWnd frame;
+    frame.CreateEx(0, "ViewDesktopFrame", "", 0, {0, 0, 1200, 700}, nullptr, 0);
+    frame.ShowWindow(SW_SHOW);
+    CQuorNoteView view{&doc, host};
+    view.Create(&frame, {0, 0, 1200, 700}, 1);
+    view.SetCurrentCanvas(0);
+    Canvas* page = doc.lxDocument->GetCanvas(0);
+
+    view.ExtendActivePageToWindow();
+    EXPECT_EQ(page->size.Width, float(view.ClientSize().cx));
+    EXPECT_EQ(page->size.Height, 768); // already taller than the window
+    EXPECT_TRUE(doc.lxDocument->undoList.IsUndoEmpty());
+
+    host.desktop = false;
+    page->SetFrame(800, 600);
+    view.ExtendActivePageToWindow();
+    EXPECT_EQ(page->size.Width, 800);
+}
+
 TEST_F(ViewTest, AViewInPingModeKeepsItsPageUnlessAThumbnailIsClicked)
 {
     doc.OnNewPage();
