@@ -229,24 +229,23 @@ void CQuorNoteView::ZoomToFit(int mode)
 
 void CQuorNoteView::ExtendPageRight(int amount, PageUndo undo)
 {
-    Canvas* shown = GetViewCanvas();
-    if (!shown || !page)
-        return;
-    if (undo == PageUndo::Recorded)
-        RecordUndoExtendCanvas(document_->undoContext, page);
-    page->SetFrame(page->size.Width + float(amount), page->size.Height);
-    page->SetVisorFitToCanvas();
-    UpdateScrollSizes();
+    if (page)
+        ResizePage(page->size.Width + float(amount), page->size.Height, undo);
 }
 
 void CQuorNoteView::ExtendPageDown(int amount, PageUndo undo)
 {
-    Canvas* shown = GetViewCanvas();
-    if (!shown || !page)
+    if (page)
+        ResizePage(page->size.Width, page->size.Height + float(amount), undo);
+}
+
+void CQuorNoteView::ResizePage(float width, float height, PageUndo undo)
+{
+    if (!GetViewCanvas())
         return;
     if (undo == PageUndo::Recorded)
         RecordUndoExtendCanvas(document_->undoContext, page);
-    page->SetFrame(page->size.Width, page->size.Height + float(amount));
+    page->SetFrame(width, height);
     page->SetVisorFitToCanvas();
     UpdateScrollSizes();
 }

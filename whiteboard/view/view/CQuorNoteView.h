@@ -105,6 +105,7 @@ private:
     void OnDraw(QPainter& dc);
     void OnMouseWheel(short delta);
     void OnScroll(bool horizontal, UINT code, int position);
+    void ResizePage(float width, float height, PageUndo undo);
     void ArrangeScrollBars();
     // The client area beside the scroll bars.
     RECT ViewRect() const;
