@@ -1,7 +1,8 @@
 // The whiteboard view at 1920 x 1080 on a page of 10,000 strokes: a full repaint, the repaint
 // after one point is added to a stroke in progress and after one stroke is added, measured in
-// the same run next to the library drawing the whole page into a bare picture; and the time
-// from a camera frame's notice on the camera's thread to the repainted view.
+// the same run next to Qt stroking the same paths into a bare picture, whole and clipped to the
+// point's repaint; and the time from a camera frame's notice on the camera's thread to the
+// repainted view.
 
 #include "bench/canvas/WanderingStroke.h"
 #include "canvas/document/Canvas.h"
@@ -10,6 +11,8 @@
 #include "canvas/graphics/PenGraphic.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
+#include "platform/paint/GraphicsPath.h"
+#include "platform/paint/QtPaint.h"
 #include "platform/paint/SolidBrush.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
@@ -18,6 +21,10 @@
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QWidget>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -26,6 +33,8 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,12 +90,19 @@ struct Board {
     {
         std::uniform_real_distribution<float> px(0, Width), py(0, Height);
         for (int i = 0; i < count; ++i) {
-            auto* stroke = new PenGraphic(0, 0, 0, 0);
-            page->rootGraphic->AddSubgraphic(stroke);
-            FeedStroke(stroke, random, px(random), py(random), 20, Width, Height);
+            const float x = px(random), y = py(random);
+            auto* stroke = NewStroke(x, y);
+            FeedStroke(stroke, random, x, y, 20, Width, Height);
             stroke->EndCreation();
             stroke->graphicData.strokeWidth = 3;
         }
+    }
+    // As the pen tool makes it: at the press point, less one.
+    PenGraphic* NewStroke(float x, float y)
+    {
+        auto* stroke = new PenGraphic(x - 1, y - 1, 0, 0);
+        page->rootGraphic->AddSubgraphic(stroke);
+        return stroke;
     }
     // Runs the UI thread until the paint asked for has run.
     void PaintPending()
@@ -114,19 +130,51 @@ struct Board {
     std::mt19937 random{7};
 };
 
+// The same strokes drawn by Qt alone into a picture of the back buffer's kind: 24-bit rows,
+// anti-aliased, each stroke's path stroked whole and left to Qt's clipping.
+class BareStrokes {
+public:
+    explicit BareStrokes(Canvas& page)
+        : picture_(Width, Height, QImage::Format_BGR888)
+    {
+        for (Graphic* g : page.rootGraphic->subgraphics) {
+            auto* stroke = dynamic_cast<PenGraphic*>(g);
+            if (!stroke)
+                continue;
+            paint::Matrix m;
+            stroke->GetTransformMatrix(m);
+            QPen pen(QColor::fromRgba(stroke->graphicData.strokeColor), stroke->graphicData.strokeWidth);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            strokes_.push_back({paint::ToQTransform(m).map(stroke->path->ToQPainterPath()), pen});
+        }
+    }
+    void Draw(const QRectF& clip)
+    {
+        QPainter painter(&picture_);
+        painter.setClipRect(clip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(clip, Qt::white);
+        for (const auto& [path, pen] : strokes_)
+            painter.strokePath(path, pen);
+    }
+
+private:
+    QImage picture_;
+    std::vector<std::pair<QPainterPath, QPen>> strokes_;
+};
+
 void BM_ViewRepaints(benchmark::State& state)
 {
     Board board;
     board.AddStrokes(int(state.range(0)));
     board.FullRepaint();
-    auto* live = new PenGraphic(0, 0, 0, 0);
-    board.page->rootGraphic->AddSubgraphic(live);
+    PenGraphic* live = board.NewStroke(900, 500);
     live->Creation({}, {900, 500});
     board.PaintPending();
-    paint::Bitmap bare(Width, Height);
-    paint::Graphics bareGraphics(&bare);
+    BareStrokes bare(*board.page);
 
-    double full = 0, point = 0, stroke = 0, library = 0;
+    double full = 0, point = 0, stroke = 0, bareFull = 0, barePoint = 0;
     PointF at(900, 500);
     for (auto _ : state) {
         auto start = Clock::now();
@@ -136,30 +184,31 @@ void BM_ViewRepaints(benchmark::State& state)
         at = PointF(at.X + 3, at.Y + (at.X > 1200 ? -1.0f : 1.0f));
         start = Clock::now();
         live->Creation({}, at);
+        const paint::RectF area = board.view.PendingRepaint();
         board.PaintPending();
         point += Ms(start);
 
         start = Clock::now();
-        auto* added = new PenGraphic(0, 0, 0, 0);
-        board.page->rootGraphic->AddSubgraphic(added);
+        PenGraphic* added = board.NewStroke(700, 400);
         FeedStroke(added, board.random, 700, 400, 20, Width, Height);
         added->EndCreation();
         board.PaintPending();
         stroke += Ms(start);
 
         start = Clock::now();
-        bareGraphics.ResetClip();
-        board.page->scaleX = board.page->scaleY = 1;
-        board.page->originX = board.page->originY = 0;
-        board.page->UpdateDrawBuffer(bareGraphics);
-        bareGraphics.Flush();
-        library += Ms(start);
+        bare.Draw(QRectF(0, 0, Width, Height));
+        bareFull += Ms(start);
+        // The view's clip for the point: the pending area, 2 pixels wider around, 200 to the right.
+        start = Clock::now();
+        bare.Draw(QRectF(area.X - 2, area.Y - 2, area.Width + 204, area.Height + 4));
+        barePoint += Ms(start);
     }
     const double n = double(state.iterations());
     state.counters["full_ms"] = full / n;
     state.counters["point_ms"] = point / n;
     state.counters["stroke_ms"] = stroke / n;
-    state.counters["library_full_page_ms"] = library / n;
+    state.counters["qt_full_page_ms"] = bareFull / n;
+    state.counters["qt_point_area_ms"] = barePoint / n;
     state.counters["point_pct_of_full"] = 100 * point / full;
     state.counters["stroke_pct_of_full"] = 100 * stroke / full;
 }

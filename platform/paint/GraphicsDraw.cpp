@@ -150,8 +150,15 @@ void Graphics::DrawPath(const Pen& pen, const GraphicsPath& path)
 {
     if (path.GetPointCount() < 2)
         return;
-    if (QPainter* p = d_->Ready())
-        StrokePath(*p, path.ToQPainterPath(), pen);
+    QPainter* p = d_->Ready();
+    if (!p)
+        return;
+    // Only what can reach the clip is stroked: a long stroke crossing a small repaint costs
+    // the part of it near that repaint.
+    const QRectF area = d_->s.clip.Bounds().intersected(d_->deviceRect);
+    const QPainterPath near = PenStroker::NearArea(path.ToQPainterPath(), pen, d_->DeviceTransform(), area);
+    if (!near.isEmpty())
+        StrokePath(*p, near, pen);
 }
 
 void Graphics::FillPath(const Brush& brush, const GraphicsPath& path)

@@ -7,8 +7,12 @@
 #include <QBrush>
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <QRectF>
+#include <QTransform>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace paint {
 
@@ -162,6 +166,93 @@ QPainterPath StrokeOf(const QPainterPath& path, const Pen& pen, Qt::PenCapStyle 
     return stroker.createStroke(path);
 }
 
+// A piece of a figure: a line or a cubic curve from the point at `from`; whether its ink can
+// reach the area.
+struct Piece {
+    int from;
+    int count; // elements after `from`: 1 for a line, 3 for a curve
+    bool near;
+};
+
+QPointF At(const QPainterPath& path, int i)
+{
+    const QPainterPath::Element& e = path.elementAt(i);
+    return {e.x, e.y};
+}
+
+// The pieces of the figure that starts at element `start`, up to the next move; its end in `end`.
+std::vector<Piece> FigurePieces(
+    const QPainterPath& path, int start, int& end, const QTransform& toDevice, const QRectF& near)
+{
+    std::vector<Piece> pieces;
+    const int n = path.elementCount();
+    int i = start + 1;
+    while (i < n && path.elementAt(i).type != QPainterPath::MoveToElement) {
+        const int count = path.elementAt(i).type == QPainterPath::CurveToElement ? 3 : 1;
+        // A curve lies inside the box of its control points.
+        QPointF p = toDevice.map(At(path, i - 1));
+        double left = p.x(), right = left, top = p.y(), bottom = top;
+        for (int k = i; k < i + count && k < n; ++k) {
+            p = toDevice.map(At(path, k));
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        const bool reaches
+            = right >= near.left() && left <= near.right() && bottom >= near.top() && top <= near.bottom();
+        pieces.push_back({i - 1, count, reaches});
+        i += count;
+    }
+    end = std::min(i, n);
+    return pieces;
+}
+
+void AddPiece(QPainterPath& out, const QPainterPath& path, const Piece& piece)
+{
+    if (piece.count == 3)
+        out.cubicTo(At(path, piece.from + 1), At(path, piece.from + 2), At(path, piece.from + 3));
+    else
+        out.lineTo(At(path, piece.from + 1));
+}
+
+void AddRun(QPainterPath& out, const QPainterPath& path, const std::vector<Piece>& pieces, size_t first,
+    size_t last, bool startFigure)
+{
+    if (startFigure)
+        out.moveTo(At(path, pieces[first].from));
+    for (size_t k = first; k < last; ++k)
+        AddPiece(out, path, pieces[k]);
+}
+
+// Adds the runs of reaching pieces. A closed figure's last run goes on into its first, so the
+// join at its start stays a join.
+void AddReachingRuns(
+    QPainterPath& out, const QPainterPath& path, const std::vector<Piece>& pieces, bool closed)
+{
+    const size_t n = pieces.size();
+    size_t firstRunEnd = 0;
+    const bool wraps = closed && pieces.front().near && pieces.back().near;
+    if (wraps) {
+        while (firstRunEnd < n && pieces[firstRunEnd].near)
+            ++firstRunEnd;
+    }
+    size_t k = firstRunEnd;
+    while (k < n) {
+        if (!pieces[k].near) {
+            ++k;
+            continue;
+        }
+        size_t runEnd = k;
+        while (runEnd < n && pieces[runEnd].near)
+            ++runEnd;
+        AddRun(out, path, pieces, k, runEnd, true);
+        if (wraps && runEnd == n)
+            AddRun(out, path, pieces, 0, firstRunEnd, false);
+        k = runEnd;
+    }
+}
+
 } // namespace
 
 bool PenStroker::DrawsNatively(const Pen& pen)
@@ -222,6 +313,50 @@ double PenStroker::Reach(const Pen& pen)
     const double w = pen.GetWidth() > 0 ? pen.GetWidth() : 1.0;
     const double miter = pen.GetLineJoin() == LineJoinRound ? 0.5 : std::max(0.5, pen.GetMiterLimit() / 2.0);
     return w * std::max(miter, 1.5) + 1.0;
+}
+
+QPainterPath PenStroker::NearArea(
+    const QPainterPath& path, const Pen& pen, const QTransform& toDevice, const QRectF& area)
+{
+    // Anchor caps reach farther than the pen's reach, and would sit on every cut.
+    if (pen.GetDashStyle() != DashStyleSolid || !DrawsNatively(pen))
+        return path;
+    // The largest stretch of the transform is at most the root of its squared linear terms; a
+    // cosmetic pen is one device pixel wide whatever the transform. Two pixels more for
+    // anti-aliasing and rounding.
+    const double stretch = std::sqrt(toDevice.m11() * toDevice.m11() + toDevice.m12() * toDevice.m12()
+        + toDevice.m21() * toDevice.m21() + toDevice.m22() * toDevice.m22());
+    const double reach = Reach(pen) * (pen.GetWidth() > 0 ? stretch : 1.0) + 2;
+    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
+
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    bool everything = true;
+    const int n = path.elementCount();
+    for (int start = 0, end = 0; start < n; start = end) {
+        const std::vector<Piece> pieces = FigurePieces(path, start, end, toDevice, near);
+        if (pieces.empty()) {
+            if (near.contains(toDevice.map(At(path, start))))
+                out.moveTo(At(path, start));
+            continue;
+        }
+        const auto reaching
+            = std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.near; });
+        everything = everything && reaching == std::ptrdiff_t(pieces.size());
+        if (reaching == 0)
+            continue;
+        const QPointF first = At(path, start), last = At(path, end - 1);
+        // Qt strokes a figure that ends where it starts as closed; one that does so only within
+        // its tolerance is kept whole rather than reopened at a slightly different point.
+        const bool closed = first == last;
+        const bool exactlyClosed = first.x() == last.x() && first.y() == last.y();
+        if (std::size_t(reaching) == pieces.size() || (closed && !exactlyClosed)) {
+            AddRun(out, path, pieces, 0, pieces.size(), true);
+            continue;
+        }
+        AddReachingRuns(out, path, pieces, closed);
+    }
+    return everything ? path : out;
 }
 
 } // namespace paint

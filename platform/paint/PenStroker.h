@@ -7,6 +7,9 @@
 #include <QPainterPath>
 #include <QPen>
 
+class QRectF;
+class QTransform;
+
 namespace paint {
 
 class Pen;
@@ -20,6 +23,13 @@ public:
     static QPainterPath Outline(const QPainterPath& path, const Pen& pen);
     // How far ink may reach beyond the path's points: for quick rejection of hit tests.
     static double Reach(const Pen& pen);
+    // What of path can put ink into area (device pixels, path mapped through toDevice): figures
+    // that cannot reach it are left out, and open figures are cut to the runs of pieces that can.
+    // Every cut lies beyond the pen's reach from the area, so the ink inside it is the whole
+    // path's, pixel for pixel. Dashed pens and pens with caps Qt does not draw keep the path
+    // whole: dashes run on from a figure's start, and anchor caps would sit on every cut.
+    static QPainterPath NearArea(
+        const QPainterPath& path, const Pen& pen, const QTransform& toDevice, const QRectF& area);
 };
 
 } // namespace paint

@@ -3,8 +3,14 @@
 // read with SBM_SETSCROLLINFO and SBM_GETSCROLLINFO; a bar tells its parent of the user's
 // scrolling with WM_VSCROLL (SBS_VERT) or WM_HSCROLL, the code in the low word of wParam, the
 // position in the high word for the thumb codes, and the bar's handle in lParam.
+//
+// This one is the system's plain bar, a QScrollBar: positions run from nMin to nMax - nPage + 1.
+// It moves as the user scrolls; the owner's answer sets where it ends. A bar that draws itself
+// makes its window with CWnd::MakeWidget and answers the two messages in its own WindowProc.
 
 #include "platform/ui/CWnd.h"
+
+class QScrollBar;
 
 inline constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 inline constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
@@ -45,4 +51,18 @@ public:
     // Through the bar's messages; SetScrollInfo repaints when redraw is set.
     bool SetScrollInfo(SCROLLINFO* info, bool redraw = true);
     bool GetScrollInfo(SCROLLINFO* info, UINT mask = SIF_ALL);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The thickness of the system's bars, in pixels.
+    static int SystemThickness();
+
+protected:
+    std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
+
+private:
+    void Notify(UINT code, int position);
+    void Show(const SCROLLINFO& info);
+
+    QScrollBar* bar_ = nullptr;
+    SCROLLINFO info_;
 };

@@ -70,6 +70,11 @@ bool FrameViewHost::ActivateView(CQuorNoteView* view, UINT flags)
     return true;
 }
 
+QString FrameViewHost::InstallFolder()
+{
+    return QString::fromStdU16String(app_.m_strInstallFolder.u16string());
+}
+
 BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument)
     : view_(std::make_unique<CQuorNoteView>(&document, host))
     , paneDocument_(paneDocument)

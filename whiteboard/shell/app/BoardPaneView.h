@@ -22,6 +22,7 @@ public:
     void SetZoomScale(float factor) override;
     void PageShown(CQuorNoteView* view) override;
     bool ActivateView(CQuorNoteView* view, UINT flags) override;
+    QString InstallFolder() override;
 
 private:
     CQuorNoteApp& app_;

@@ -7,7 +7,9 @@
 #include "platform/paint/Graphics.h"
 #include "platform/ui/CScrollBar.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/view/ViewHost.h"
+#include "whiteboard/view/view/ViewScrollBars.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -44,7 +46,30 @@ bool CQuorNoteView::Create(CWnd* parent, const RECT& rect, UINT id)
     // A click gives the view the keyboard, for its shortcuts.
     if (QWidget* widget = GetWidget())
         widget->setFocusPolicy(Qt::ClickFocus);
+    scrollBars_ = std::make_unique<ViewScrollBars>(*this, [this] { ArrangeScrollBars(); });
+    ArrangeScrollBars();
     return true;
+}
+
+RECT CQuorNoteView::ViewRect() const
+{
+    if (!scrollBars_)
+        return GetClientRect();
+    const SIZE client = scrollBars_->Layout().client;
+    return {0, 0, client.cx, client.cy};
+}
+
+// The bars follow the range and the window's size; a changed client area shows more or less.
+void CQuorNoteView::ArrangeScrollBars()
+{
+    if (!scrollBars_)
+        return;
+    const SIZE before = scrollBars_->Layout().client;
+    scrollBars_->Arrange(scrollSize_, mapping_.scroll);
+    SetScrollPosition(mapping_.scroll);
+    const SIZE after = scrollBars_->Layout().client;
+    if (before.cx != after.cx || before.cy != after.cy)
+        InvalidateView();
 }
 
 bool CQuorNoteView::HasPages() const
@@ -73,7 +98,7 @@ void CQuorNoteView::CanvasToClient(POINT& point) const
 POINT CQuorNoteView::ComputePageOrigin()
 {
     if (page) {
-        const RECT client = GetClientRect();
+        const RECT client = ViewRect();
         mapping_.ComputePageOrigin({client.right, client.bottom}, page->size);
     }
     return {mapping_.originX, mapping_.originY};
@@ -85,13 +110,13 @@ void CQuorNoteView::UpdateScrollSizes()
     if (!shown)
         return;
     scrollSize_ = mapping_.ScrollSizes(shown->size);
-    SetScrollPosition(mapping_.scroll);
+    ArrangeScrollBars();
     InvalidateView();
 }
 
 SIZE CQuorNoteView::ClientSize() const
 {
-    const RECT client = GetClientRect();
+    const RECT client = ViewRect();
     return {client.right, client.bottom};
 }
 
@@ -100,10 +125,17 @@ void CQuorNoteView::SetScrollPosition(POINT position)
     const SIZE client = ClientSize();
     mapping_.scroll.x = std::clamp<LONG>(position.x, 0, std::max<LONG>(0, scrollSize_.cx - client.cx));
     mapping_.scroll.y = std::clamp<LONG>(position.y, 0, std::max<LONG>(0, scrollSize_.cy - client.cy));
+    if (scrollBars_)
+        scrollBars_->SetPosition(mapping_.scroll);
 }
 
 BOOL CQuorNoteView::OnScrollBy(SIZE amount, BOOL doScroll)
 {
+    // A direction without its bar does not scroll.
+    if (scrollBars_ && !scrollBars_->Layout().horizontal)
+        amount.cx = 0;
+    if (scrollBars_ && !scrollBars_->Layout().vertical)
+        amount.cy = 0;
     const POINT old = mapping_.scroll;
     const POINT before = old;
     SetScrollPosition({old.x + amount.cx, old.y + amount.cy});
@@ -130,11 +162,50 @@ void CQuorNoteView::OnMouseWheel(short delta)
     OnScrollBy({0, direction * std::min(3 * line * notches, pageStep)});
 }
 
+// A bar's line is a tenth of its page, its page a tenth of the range, as the wheel takes them.
+void CQuorNoteView::OnScroll(bool horizontal, UINT code, int position)
+{
+    host_.EndTextEditing();
+    host_.HideVideoControlPanel();
+    const LONG range = horizontal ? scrollSize_.cx : scrollSize_.cy;
+    const LONG pageStep = std::max<LONG>(1, range / 10);
+    const LONG line = std::max<LONG>(1, range / 100);
+    const LONG now = horizontal ? mapping_.scroll.x : mapping_.scroll.y;
+    LONG amount = 0;
+    switch (code) {
+    case SB_LINEUP:
+        amount = -line;
+        break;
+    case SB_LINEDOWN:
+        amount = line;
+        break;
+    case SB_PAGEUP:
+        amount = -pageStep;
+        break;
+    case SB_PAGEDOWN:
+        amount = pageStep;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        amount = position - now;
+        break;
+    default:
+        return;
+    }
+    OnScrollBy(horizontal ? SIZE{amount, 0} : SIZE{0, amount});
+    // The bar shows where the view ended, also when it did not move.
+    SetScrollPosition(mapping_.scroll);
+}
+
 LRESULT CQuorNoteView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MOUSEWHEEL) {
         OnMouseWheel(short(HIWORD(wParam)));
         return 1;
+    }
+    if (message == WM_HSCROLL || message == WM_VSCROLL) {
+        OnScroll(message == WM_HSCROLL, LOWORD(wParam), HIWORD(wParam));
+        return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -158,6 +229,42 @@ void CQuorNoteView::ZoomToFit(int mode)
             scale = byHeight;
         host_.SetZoomScale(scale);
     }
+}
+
+void CQuorNoteView::ExtendPageRight(int amount, PageUndo undo)
+{
+    if (page)
+        ResizePage(page->size.Width + float(amount), page->size.Height, undo);
+}
+
+void CQuorNoteView::ExtendPageDown(int amount, PageUndo undo)
+{
+    if (page)
+        ResizePage(page->size.Width, page->size.Height + float(amount), undo);
+}
+
+void CQuorNoteView::ResizePage(float width, float height, PageUndo undo)
+{
+    if (!GetViewCanvas())
+        return;
+    if (undo == PageUndo::Recorded)
+        RecordUndoExtendCanvas(document_->undoContext, page);
+    page->SetFrame(width, height);
+    page->SetVisorFitToCanvas();
+    UpdateScrollSizes();
+}
+
+void CQuorNoteView::ExtendActivePageToWindow()
+{
+    if (!host_.DesktopAnnotationMode() || !page)
+        return;
+    const SIZE client = ClientSize();
+    const LONG width = LONG(page->size.Width);
+    if (width < client.cx)
+        ExtendPageRight(int(client.cx - width), PageUndo::NotRecorded);
+    const LONG height = LONG(page->size.Height);
+    if (height < client.cy)
+        ExtendPageDown(int(client.cy - height), PageUndo::NotRecorded);
 }
 
 float CQuorNoteView::PageZoom() const

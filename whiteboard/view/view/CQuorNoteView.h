@@ -27,6 +27,7 @@ class Canvas;
 class Graphic;
 class PenGraphic;
 class ViewHost;
+class ViewScrollBars;
 namespace paint {
 class Graphics;
 }
@@ -46,6 +47,12 @@ public:
     POINT ComputePageOrigin();
     // Mode 0 the whole page, 1 the width, 2 the height, any other 100 %.
     void ZoomToFit(int mode);
+    // Widens or lengthens the shown page by amount pixels, its screen visor fitted again.
+    enum class PageUndo { Recorded, NotRecorded };
+    void ExtendPageRight(int amount, PageUndo undo);
+    void ExtendPageDown(int amount, PageUndo undo);
+    // In desktop-annotation mode: the page grows to fill the window, without undo.
+    void ExtendActivePageToWindow();
     // Scrolls by the amount, clamped to the scroll range; false when nothing moved.
     BOOL OnScrollBy(SIZE amount, BOOL doScroll = TRUE);
     // The page at pageIndex, or null.
@@ -85,6 +92,7 @@ public:
     void InvalidateView() override;
 
     SIZE ScrollRange() const { return scrollSize_; }
+    ViewScrollBars& ScrollBars() const { return *scrollBars_; }
     // The pending repaint area in display pixels; empty after each paint.
     paint::RectF PendingRepaint() const;
     const ZynFrameBuffer& BackBuffer() const { return backBuffer; }
@@ -100,6 +108,8 @@ public:
     int buttonDown = 0; // from a left press in the view to its release
     POINT lastMovePoint{-1, -1}; // client pixels
     paint::PointF lastEraserPoint; // page units, the last network eraser point sent
+    int arrowHot = 0; // 1 the right extension arrow is pressed, 2 the down arrow
+    int voteIconHot = 0;
 
 protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;
@@ -115,12 +125,19 @@ protected:
 private:
     void OnDraw(QPainter& dc);
     void OnMouseWheel(short delta);
+    void OnScroll(bool horizontal, UINT code, int position);
+    void ResizePage(float width, float height, PageUndo undo);
+    void ArrangeScrollBars();
+    // The client area beside the scroll bars.
+    RECT ViewRect() const;
     RECT VisibleRect() const;
     paint::RectF TakeDirtyRect();
     bool SizeBackBuffer(const RECT& visible);
     void DrawPageInto(const paint::RectF& dirty, const RECT& visible);
     void DrawSelection(paint::Graphics& surface);
     void DrawCurrentPaneFrame(paint::Graphics& surface);
+    void DrawStatusIcons(paint::Graphics& surface, const RECT& visible);
+    void DrawBadges(paint::Graphics& surface, Graphic& g, const paint::RectF& r);
     void CopyToWindow(QPainter& dc, const paint::RectF& area, const RECT& visible);
     // Asks the UI thread for the paint of the pending area, once until that paint has run.
     void RequestRepaint();
@@ -147,6 +164,7 @@ private:
     ViewHost& host_;
     ViewMapping mapping_;
     SIZE scrollSize_{1024, 768};
+    std::unique_ptr<ViewScrollBars> scrollBars_;
     ZynFrameBuffer backBuffer;
     std::unique_ptr<paint::Graphics> backGraphics;
     RECT lastVisible_{};

@@ -6,6 +6,7 @@
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/Pen.h"
+#include "platform/paint/Point.h"
 #include "platform/paint/SolidBrush.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
@@ -13,7 +14,9 @@
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -61,6 +64,27 @@ void DrawHandle(paint::Graphics& surface, PointF centre, float size, bool round,
     }
 }
 
+// The part of the back buffer under area (buffer pixels), a picture over the same memory, and
+// its top-left corner in `at`; null when area misses the buffer. Its left edge and first memory
+// row are widened to the 8-pixel grid: hatch patterns keep to the grid of the picture drawn
+// into, so they land where a whole repaint puts them.
+std::unique_ptr<paint::Bitmap> PartOfBuffer(ZynFrameBuffer& buffer, const RectF& area, paint::Point& at)
+{
+    const int width = buffer.Width(), height = buffer.Height();
+    int left = std::max(0, int(std::floor(area.X))), top = std::max(0, int(std::floor(area.Y)));
+    const int right = std::min(width, int(std::ceil(area.X + area.Width)));
+    int bottom = std::min(height, int(std::ceil(area.Y + area.Height)));
+    if (left >= right || top >= bottom)
+        return nullptr;
+    // Rows lie bottom-up: memory row r holds picture row height - 1 - r.
+    left &= ~7;
+    bottom = height - ((height - bottom) & ~7);
+    at = paint::Point(left, top);
+    BYTE* topRow = buffer.GetBits() + ptrdiff_t(height - 1 - top) * buffer.stride + ptrdiff_t(left) * 3;
+    return std::make_unique<paint::Bitmap>(
+        right - left, bottom - top, -buffer.stride, paint::PixelFormat24bppRGB, topRow);
+}
+
 } // namespace
 
 BOOL CQuorNoteView::OnEraseBkgnd(QPainter&)
@@ -76,7 +100,7 @@ void CQuorNoteView::OnPaint(QPainter& dc)
 
 RECT CQuorNoteView::VisibleRect() const
 {
-    const RECT client = GetClientRect();
+    const RECT client = ViewRect();
     const POINT s = mapping_.scroll;
     return {client.left + s.x, client.top + s.y, client.right + s.x + 1, client.bottom + s.y + 1};
 }
@@ -115,7 +139,7 @@ void CQuorNoteView::OnDraw(QPainter& dc)
         return;
     if (!document_ || !document_->lxDocument)
         return;
-    const RECT client = GetClientRect();
+    const RECT client = ViewRect();
     if (document_->lxDocument->count <= 0) {
         dc.fillRect(0, 0, client.right, client.bottom, QColor::fromRgba(EmptyDocumentColor));
         return;
@@ -155,12 +179,20 @@ void CQuorNoteView::OnDraw(QPainter& dc)
 
 void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
 {
-    paint::Graphics& surface = *backGraphics;
-    surface.ResetTransform();
-    surface.ResetClip();
     // A little wider than the area, so that anti-aliased edges at its border are redrawn too.
-    surface.SetClip(RectF(
-        dirty.X - 2 - visible.left, dirty.Y - 2 - visible.top, dirty.Width + 4 + 200, dirty.Height + 4));
+    const RectF clip(
+        dirty.X - 2 - visible.left, dirty.Y - 2 - visible.top, dirty.Width + 4 + 200, dirty.Height + 4);
+    // Drawn into a picture of that part of the back buffer only: the rasterizer then walks its
+    // rows alone, not every row of a long line that crosses it.
+    paint::Point at;
+    const std::unique_ptr<paint::Bitmap> part = PartOfBuffer(backBuffer, clip, at);
+    if (!part)
+        return;
+    paint::Graphics surface(part.get());
+    surface.TranslateTransform(-float(at.X), -float(at.Y));
+    surface.SetClip(clip);
+    // Inside the container everything is drawn in back-buffer pixels, through the shift.
+    const paint::GraphicsContainer shifted = surface.BeginContainer();
     surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
     surface.SetCompositingMode(paint::CompositingModeSourceOver);
 
@@ -171,8 +203,11 @@ void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
     page->UpdateDrawBuffer(surface);
 
     DrawSelection(surface);
+    if (!liveDrawing || redrawAll)
+        DrawStatusIcons(surface, visible);
     if (host_.IsCurrentView(this) && !host_.SinglePaneLayout())
         DrawCurrentPaneFrame(surface);
+    surface.EndContainer(shifted);
     surface.Flush();
 }
 
@@ -198,6 +233,7 @@ void CQuorNoteView::DrawSelection(paint::Graphics& surface)
                 DrawHandle(surface, PointF(r.X, r.Y), 6, true, 0xFFFFFFFF);
                 DrawHandle(surface, PointF(r.X + r.Width, r.Y + r.Height), 6, true, 0xFFFFFFFF);
             }
+            DrawBadges(surface, *g, r);
             continue;
         }
         if (!(IsTextKind(g->type) && g->editState))
@@ -219,13 +255,14 @@ void CQuorNoteView::DrawSelection(paint::Graphics& surface)
                 }
             }
         }
+        DrawBadges(surface, *g, r);
     }
     surface.ResetTransform();
 }
 
 void CQuorNoteView::DrawCurrentPaneFrame(paint::Graphics& surface)
 {
-    const RECT client = GetClientRect();
+    const RECT client = ViewRect();
     surface.ResetTransform();
     surface.DrawRectangle(paint::Pen(Color(CurrentPaneColor), 9),
         RectF(0, 0, float(client.right - 1), float(client.bottom - 1)));

@@ -6,7 +6,9 @@
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
+#include "whiteboard/view/view/StatusIconLayout.h"
 
+#include <QString>
 #include <string>
 
 class CNetWorkPanel;
@@ -39,6 +41,18 @@ public:
     virtual void PageObjectsChanged(CQuorNoteView*) { }
     // A page was painted (read by the live-frame callback).
     virtual void Painted() { }
+    // Before the view scrolls: a text box being edited ends its edit, the video control
+    // panel goes away.
+    virtual void EndTextEditing() { }
+    virtual void HideVideoControlPanel() { }
+
+    // What the status icons read: the install folder of the pictures, how the view's page is
+    // shared, the frame's mode, whether the recorder lets the page grow, the interface language.
+    virtual QString InstallFolder() { return QString(); }
+    virtual PageSharing SharingOf(const CQuorNoteView*) { return PageSharing::None; }
+    virtual bool DesktopAnnotationMode() { return false; }
+    virtual bool ExtensionArrowsAllowed() { return true; }
+    virtual int LanguageId() { return 1033; }
 
     // Input. While the tool bar is customised the view ignores presses.
     virtual bool ToolBarCustomizing() { return false; }

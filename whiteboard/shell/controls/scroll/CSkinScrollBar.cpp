@@ -1,6 +1,7 @@
 #include "whiteboard/shell/controls/scroll/CSkinScrollBar.h"
 
 #include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/WindowWidget.h"
 
 #include <QImage>
 #include <QPainter>
@@ -287,6 +288,11 @@ void CSkinScrollBar::GetScrollInfoInto(SCROLLINFO& info) const
         info.nMin = m_si.nMin;
         info.nMax = m_si.nMax;
     }
+}
+
+std::unique_ptr<WindowWidget> CSkinScrollBar::MakeWidget(QWidget* parent)
+{
+    return CWnd::MakeWidget(parent);
 }
 
 LRESULT CSkinScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

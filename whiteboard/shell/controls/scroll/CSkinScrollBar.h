@@ -42,6 +42,8 @@ public:
     static constexpr UINT_PTR kRepeatTimer = 100;
 
 protected:
+    // A window of its own that it paints, not the system's bar.
+    std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
     void OnPaint(QPainter& dc) override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
     void OnLButtonDown(UINT flags, POINT point) override;

@@ -9,20 +9,30 @@
 #include "canvas/graphics/PenGraphic.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
+#include "platform/paint/PointF.h"
 #include "platform/paint/SolidBrush.h"
 #include "platform/testing/PumpEvents.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CameraPictureDrawer.h"
+#include "whiteboard/view/view/StatusIconLayout.h"
 #include "whiteboard/view/view/ViewHost.h"
+#include "whiteboard/view/view/ViewScrollBars.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 
 namespace {
 
+using PaintPointF = paint::PointF;
 constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
 class CountingHost : public ViewHost {
@@ -79,6 +89,30 @@ protected:
         const int before = host.paints;
         view.GetWidget()->update();
         ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    // A repaint of everything from the model.
+    void RepaintAll()
+    {
+        const int before = host.paints;
+        view.InvalidateView();
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    // The paint that a change notice asked for.
+    void RepaintPending()
+    {
+        ASSERT_FALSE(view.PendingRepaint().IsEmptyArea());
+        const int before = host.paints;
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    std::vector<uint32_t> Pixels()
+    {
+        std::vector<uint32_t> all;
+        const ZynFrameBuffer& buffer = view.BackBuffer();
+        for (int y = 0; y < buffer.Height(); ++y) {
+            for (int x = 0; x < buffer.Width(); ++x)
+                all.push_back(Pixel(x, y));
+        }
+        return all;
     }
     uint32_t Pixel(int x, int y)
     {
@@ -143,6 +177,67 @@ TEST_F(ViewTest, ANoticeFromAnotherThreadRepaintsOnlyTheNamedAreaInOnePaint)
     EXPECT_TRUE(view.PendingRepaint().IsEmptyArea());
 }
 
+// Strokes wandering over the page, some of them long lines from edge to edge, in colours that
+// let the ones below show through.
+void Scribble(Canvas* page, std::mt19937& random, int count)
+{
+    std::uniform_real_distribution<float> x(0, 1024), y(0, 768), turn(-0.6f, 0.6f);
+    for (int i = 0; i < count; ++i) {
+        auto* stroke = new PenGraphic(0, 0, 0, 0);
+        page->rootGraphic->AddSubgraphic(stroke);
+        PaintPointF at(x(random), y(random));
+        float heading = turn(random) * 5;
+        for (int k = 0; k < 30; ++k) {
+            stroke->Creation({}, at);
+            heading += turn(random);
+            at = PaintPointF(at.X + 9 * std::cos(heading), at.Y + 9 * std::sin(heading));
+            if (k == 15 && i % 4 == 0)
+                at = PaintPointF(x(random), y(random));
+        }
+        stroke->EndCreation();
+        stroke->graphicData.strokeColor = 0x90000000 | (random() & 0xFFFFFF);
+        stroke->graphicData.strokeWidth = float(2 + i % 7);
+    }
+}
+
+TEST_F(ViewTest, RepaintsOfWhatChangedLeaveThePixelsOfAWholeRepaint)
+{
+    Canvas* page = Page(0);
+    page->backgroundMode = 1;
+    page->hatchStyle = paint::HatchStyleDiagonalCross;
+    page->hatchForeColor = 0xFF3060A0;
+    page->hatchBackColor = White;
+    std::mt19937 random{11};
+    Scribble(page, random, 80);
+    view.SetZoomPercent(150);
+    view.UpdateScrollSizes();
+    view.SetScrollPosition({37, 21});
+    RepaintAll();
+
+    auto* live = new PenGraphic(0, 0, 0, 0);
+    page->rootGraphic->AddSubgraphic(live);
+    live->graphicData.strokeWidth = 5;
+    // See-through ink is repainted from the model, never drawn live.
+    live->graphicData.strokeColor = 0xC0203040;
+    const PaintPointF points[] = {{200, 180}, {230, 190}, {260, 185}, {263, 230}};
+    for (const PaintPointF& p : points) {
+        live->Creation({}, p);
+        RepaintPending();
+        const std::vector<uint32_t> partial = Pixels();
+        RepaintAll();
+        ASSERT_EQ(partial, Pixels()) << "after the point " << p.X << ", " << p.Y;
+    }
+
+    live->EndCreation();
+    const std::vector<uint32_t> before = Pixels();
+    Scribble(page, random, 1);
+    RepaintPending();
+    const std::vector<uint32_t> partial = Pixels();
+    EXPECT_NE(partial, before);
+    RepaintAll();
+    EXPECT_EQ(partial, Pixels());
+}
+
 TEST_F(ViewTest, AChangeWhileAFullRedrawIsDueOnlyAsksForIt)
 {
     Paint();
@@ -168,8 +263,9 @@ TEST_F(ViewTest, SwitchingKeepsTheZoomAndFitsTheScrollRangeToThePage)
     view.SetScrollPosition({3900, 2900});
     view.SetCurrentCanvas(0);
     EXPECT_EQ(view.ScrollRange().cx, 2048);
-    EXPECT_EQ(view.ScrollPosition().x, 2048 - 600); // clamped to the smaller page
-    EXPECT_EQ(view.ScrollPosition().y, 1536 - 400);
+    // Clamped to the smaller page, beside the scroll bars.
+    EXPECT_EQ(view.ScrollPosition().x, 2048 - view.ClientSize().cx);
+    EXPECT_EQ(view.ScrollPosition().y, 1536 - view.ClientSize().cy);
 
     // The view observes only the page it shows.
     auto observes = [&](Canvas* p) {
@@ -180,6 +276,278 @@ TEST_F(ViewTest, SwitchingKeepsTheZoomAndFitsTheScrollRangeToThePage)
 
     view.SetCurrentCanvas(5);
     EXPECT_EQ(view.page, Page(0));
+}
+
+TEST_F(ViewTest, ScrollBarsShowWhereThePageIsLargerAndScrollTheView)
+{
+    ViewScrollBars& bars = view.ScrollBars();
+    const int thickness = CScrollBar::SystemThickness();
+    // The 1024 x 768 page in a 600 x 400 window.
+    view.UpdateScrollSizes();
+    EXPECT_TRUE(bars.Layout().horizontal);
+    EXPECT_TRUE(bars.Layout().vertical);
+    EXPECT_EQ(view.ClientSize().cx, 600 - thickness);
+    EXPECT_EQ(view.ClientSize().cy, 400 - thickness);
+    EXPECT_TRUE(bars.Vertical().IsWindowVisible());
+    EXPECT_EQ(bars.Vertical().GetWindowRect().Width(), thickness);
+
+    // What the bars send: a line is a hundredth of the range, a page a tenth.
+    const LPARAM vertical = LPARAM(bars.Vertical().GetSafeHwnd());
+    view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), vertical);
+    EXPECT_EQ(view.ScrollPosition().y, 7);
+    view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), vertical);
+    EXPECT_EQ(view.ScrollPosition().y, 7 + 76);
+    view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 300), LPARAM(bars.Horizontal().GetSafeHwnd()));
+    EXPECT_EQ(view.ScrollPosition().x, 300);
+    SCROLLINFO info;
+    bars.Horizontal().GetScrollInfo(&info);
+    EXPECT_EQ(info.nPos, 300);
+    EXPECT_EQ(info.nMax, 1023);
+    EXPECT_EQ(info.nPage, UINT(600 - thickness));
+    view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 5000), vertical);
+    EXPECT_EQ(view.ScrollPosition().y, 768 - view.ClientSize().cy);
+
+    // At half size the page fits: no bars, no scrolling, the whole window is the client.
+    view.SetZoomPercent(50);
+    view.UpdateScrollSizes();
+    EXPECT_FALSE(bars.Layout().horizontal);
+    EXPECT_FALSE(bars.Layout().vertical);
+    EXPECT_FALSE(bars.Vertical().IsWindowVisible());
+    EXPECT_EQ(view.ScrollPosition().x, 0);
+    EXPECT_EQ(view.ClientSize().cx, 600);
+    EXPECT_FALSE(view.OnScrollBy({0, 50}));
+
+    // A window grown past the page's width keeps only the bar that is still needed.
+    view.SetZoomPercent(100);
+    view.UpdateScrollSizes();
+    view.MoveWindow(0, 0, 1100, 400);
+    suitetest::PumpUntil([&] { return !bars.Layout().horizontal; });
+    EXPECT_FALSE(bars.Layout().horizontal);
+    EXPECT_TRUE(bars.Layout().vertical);
+    EXPECT_EQ(view.ClientSize().cx, 1100 - thickness);
+}
+
+TEST(ViewScrollBarsLayout, ABarAppearsWhereTheRangeIsLongerAndCanBringTheOther)
+{
+    struct Case {
+        SIZE window, range;
+        bool horizontal, vertical;
+        SIZE client;
+    };
+    const Case cases[] = {
+        {{600, 400}, {500, 300}, false, false, {600, 400}},
+        {{600, 400}, {1024, 300}, true, false, {600, 384}},
+        {{600, 400}, {500, 768}, false, true, {584, 400}},
+        {{600, 400}, {1024, 768}, true, true, {584, 384}},
+        // Only the other bar makes it too long.
+        {{600, 400}, {1024, 390}, true, true, {584, 384}},
+        {{600, 400}, {590, 768}, true, true, {584, 384}},
+        {{600, 400}, {600, 400}, false, false, {600, 400}},
+    };
+    for (const Case& c : cases) {
+        const ScrollBarLayout layout = ViewScrollBars::Arrange(c.window, c.range, 16);
+        EXPECT_EQ(layout.horizontal, c.horizontal) << c.range.cx << " x " << c.range.cy;
+        EXPECT_EQ(layout.vertical, c.vertical) << c.range.cx << " x " << c.range.cy;
+        EXPECT_EQ(layout.client.cx, c.client.cx) << c.range.cx << " x " << c.range.cy;
+        EXPECT_EQ(layout.client.cy, c.client.cy) << c.range.cx << " x " << c.range.cy;
+    }
+}
+
+TEST(StatusIconLayoutTest, IconsKeepTheirMarginsFromThePageOrTheWindow)
+{
+    StatusIconInput in;
+    in.rightArrow = in.downArrow = {30, 20};
+    in.pingIcon = {24, 24};
+    in.voteIcon = {32, 32};
+    in.sharingIcon = {24, 24};
+
+    // A half-size page centred in a larger window: the page's edges count.
+    in.client = {600, 400};
+    in.scrollRange = {512, 384};
+    in.origin = {44, 8};
+    StatusIconPlaces at = StatusIconLayout::Place(in);
+    EXPECT_EQ(at.rightArrow.left, 600 - 44 - 30 - 20);
+    EXPECT_EQ(at.rightArrow.top, (400 - 20) / 2);
+    EXPECT_EQ(at.downArrow.left, (600 - 30) / 2);
+    EXPECT_EQ(at.downArrow.top, 400 - 8 - 20 - 20);
+    EXPECT_EQ(at.ping.right, 44 + 512 - 20);
+    EXPECT_EQ(at.ping.top, 28);
+    EXPECT_EQ(at.vote.right, at.ping.right);
+    EXPECT_EQ(at.vote.top, 48);
+
+    // A larger page scrolled part way: the arrows sit at the page's far edges, the icons at
+    // the visible area's right.
+    in.client = {584, 384};
+    in.scrollRange = {1024, 768};
+    in.origin = {0, 0};
+    in.scroll = {100, 50};
+    in.sharing = PageSharing::Server;
+    at = StatusIconLayout::Place(in);
+    EXPECT_EQ(at.rightArrow.left, 1024 - 30 - 20);
+    EXPECT_EQ(at.downArrow.top, 768 - 20 - 20);
+    EXPECT_EQ(at.ping.right, 100 + 584 - 20);
+    EXPECT_EQ(at.sharingIcon.right, at.ping.left);
+    EXPECT_EQ(at.text.right, at.sharingIcon.left);
+    EXPECT_EQ(at.text.top, at.ping.top + 2);
+    EXPECT_EQ(at.box.left, at.text.left - 5);
+    EXPECT_EQ(at.box.right - at.box.left, 250);
+    EXPECT_EQ(at.box.bottom - at.box.top, 95);
+}
+
+TEST(StatusIconLayoutTest, AClientBoxFitsItsLanguage)
+{
+    struct Case {
+        PageSharing sharing;
+        int language;
+        SIZE box;
+    };
+    const Case cases[] = {{PageSharing::Client, 1033, {250, 100}}, {PageSharing::Client, 1036, {300, 120}},
+        {PageSharing::Client, 2070, {300, 120}}, {PageSharing::Client, 1041, {300, 150}},
+        {PageSharing::Client, 2058, {300, 150}}, {PageSharing::Server, 1041, {250, 95}}};
+    for (const Case& c : cases) {
+        const SIZE box = StatusIconLayout::BoxSize(c.sharing, c.language);
+        EXPECT_EQ(box.cx, c.box.cx) << c.language;
+        EXPECT_EQ(box.cy, c.box.cy) << c.language;
+    }
+}
+
+// A program whose install folder holds one-colour pictures for the view's icons.
+class IconHost : public CountingHost {
+public:
+    QString InstallFolder() override { return folder; }
+    PageSharing SharingOf(const CQuorNoteView*) override { return sharing; }
+    QString folder;
+    PageSharing sharing = PageSharing::None;
+};
+
+class ViewIconsTest : public ::testing::Test {
+protected:
+    ViewIconsTest()
+    {
+        host.folder = dir.path();
+        Write("ExtendPage2/ExtendPageRight_f2.png", Red);
+        Write("ExtendPage2/ExtendPageRight_f3.png", Blue);
+        Write("DisplayDialog1/Tools-Lock-Normal.png", Green);
+        Write("DisplayDialog1/Tools-Lock-Select.png", Blue);
+        Write("icons/Infinite-PageSharingIn-Normal.png", Green);
+        Graphic::GraphicInit();
+        doc.OnNewDocument();
+        doc.OnNewPage();
+        frame.CreateEx(0, "ViewIconsFrame", "", 0, {0, 0, 600, 400}, nullptr, 0);
+        frame.ShowWindow(SW_SHOW);
+        view.Create(&frame, {0, 0, 600, 400}, 1);
+        view.SetCurrentCanvas(0);
+        // The half-size page lies at (44, 8) in the window, 512 x 384.
+        view.SetZoomPercent(50);
+        view.UpdateScrollSizes();
+    }
+    void Write(const char* name, uint32_t color)
+    {
+        const QString path = dir.path() + "/ToolBarDialogImage/" + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QImage picture(10, 10, QImage::Format_ARGB32);
+        picture.fill(QColor::fromRgba(color));
+        ASSERT_TRUE(picture.save(path));
+    }
+    void Paint()
+    {
+        const int before = host.paints;
+        view.InvalidateView();
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+    uint32_t Pixel(int x, int y)
+    {
+        paint::Color c;
+        view.BackBuffer().bitmap->GetPixel(x, y, &c);
+        return c.GetValue() | 0xFF000000;
+    }
+
+    QTemporaryDir dir;
+    DocumentHost docHost;
+    IconHost host;
+    CQuorNoteDoc doc{docHost};
+    CWnd frame;
+    CQuorNoteView view{&doc, host};
+};
+
+TEST_F(ViewIconsTest, ArrowsAndThePingIconShowAtTheirPlacesFadedUntilPressed)
+{
+    Paint();
+    // The right arrow, 20 in from the page's right edge and centred: a quarter of the page
+    // shows through it.
+    const uint32_t faded = Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5);
+    EXPECT_EQ(faded >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(int(faded >> 8 & 0xFF), 64, 2);
+    // The ping-mode icon, 20 from the page's right edge and top.
+    EXPECT_EQ(Pixel(44 + 512 - 20 - 5, 8 + 20 + 5), Green);
+
+    view.arrowHot = 1;
+    view.pingMode = 1;
+    Paint();
+    EXPECT_EQ(Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5), Blue);
+    EXPECT_EQ(Pixel(44 + 512 - 20 - 5, 8 + 20 + 5), Blue);
+}
+
+TEST_F(ViewIconsTest, ASharedPageShowsItsStatusBoxAndNoExtensionArrows)
+{
+    host.sharing = PageSharing::Server;
+    Paint();
+    const int pingLeft = 44 + 512 - 20 - 10;
+    // The sharing icon left of the ping icon, the half-dark box left of it, 5 pixels wider
+    // than its text on the left.
+    EXPECT_EQ(Pixel(pingLeft - 5, 8 + 20 + 5), Green);
+    const uint32_t box = Pixel(pingLeft - 10 - 250 - 3, 8 + 20 + 50);
+    EXPECT_NEAR(int(box & 0xFF), 0x7F, 2);
+    EXPECT_EQ(Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5), White);
+}
+
+TEST_F(ViewTest, ExtendingThePageGrowsItsRangeAndUndoesInOneStep)
+{
+    Canvas* page = Page(0);
+    view.ExtendPageRight(100, CQuorNoteView::PageUndo::Recorded);
+    EXPECT_EQ(page->size.Width, 1124);
+    EXPECT_EQ(view.ScrollRange().cx, 1124);
+    view.ExtendPageDown(32, CQuorNoteView::PageUndo::NotRecorded);
+    EXPECT_EQ(page->size.Height, 800);
+    EXPECT_EQ(view.ScrollRange().cy, 800);
+    CUndoList& history = doc.lxDocument->undoList;
+    EXPECT_EQ(history.UndoCount(), 1u);
+    history.Undo();
+    EXPECT_EQ(page->size.Width, 1024);
+}
+
+// A program whose main frame annotates the desktop.
+class DesktopHost : public CountingHost {
+public:
+    bool DesktopAnnotationMode() override { return desktop; }
+    bool desktop = true;
+};
+
+TEST(ViewDesktopTest, ThePageGrowsToTheWindowOnlyWhereItIsSmallerAndWithoutUndo)
+{
+    Graphic::GraphicInit();
+    DocumentHost docHost;
+    DesktopHost host;
+    CQuorNoteDoc doc{docHost};
+    doc.OnNewDocument();
+    doc.OnNewPage();
+    CWnd frame;
+    frame.CreateEx(0, "ViewDesktopFrame", "", 0, {0, 0, 1200, 700}, nullptr, 0);
+    frame.ShowWindow(SW_SHOW);
+    CQuorNoteView view{&doc, host};
+    view.Create(&frame, {0, 0, 1200, 700}, 1);
+    view.SetCurrentCanvas(0);
+    Canvas* page = doc.lxDocument->GetCanvas(0);
+
+    view.ExtendActivePageToWindow();
+    EXPECT_EQ(page->size.Width, float(view.ClientSize().cx));
+    EXPECT_EQ(page->size.Height, 768); // already taller than the window
+    EXPECT_TRUE(doc.lxDocument->undoList.IsUndoEmpty());
+
+    host.desktop = false;
+    page->SetFrame(800, 600);
+    view.ExtendActivePageToWindow();
+    EXPECT_EQ(page->size.Width, 800);
 }
 
 TEST_F(ViewTest, AViewInPingModeKeepsItsPageUnlessAThumbnailIsClicked)
