@@ -8,9 +8,12 @@
 #include "platform/ui/UiThread.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -29,6 +32,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     : m_strCaptureExtension(QStringLiteral("jpg"))
     , m_pServices(services ? std::move(services) : std::make_unique<PendingShellServices>())
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
+    , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
 {
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
@@ -71,6 +75,10 @@ int CQuorNoteApp::ExitInstance()
     m_pDocCamController.reset();
     m_bCameraStarted = 0;
     WriteProfileSettings();
+    for (const auto& frame : m_otherFrames)
+        frame->DestroyWindow();
+    m_otherFrames.clear();
+    m_pMainWnd = nullptr;
     if (m_pMainFrame)
         m_pMainFrame->DestroyWindow();
     if (m_pMenuDialog)
@@ -83,10 +91,15 @@ int CQuorNoteApp::ExitInstance()
 
 bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
 {
+    if (m_bStartupComplete)
+        return OpenByPath(path);
     if (!m_pServices->OpenDocumentFile(path))
         return false;
     if (m_pMainFrame) {
         m_pMainFrame->SetDocumentPath(path);
+        m_pMainFrame->m_strLockPath = path;
+        m_pMainFrame->m_strDocumentFileName = QFileInfo(path).fileName();
+        m_pMainFrame->m_bBackupAllowed = 1;
         if (m_bStartupComplete)
             m_pMainFrame->ShowWindow(SW_SHOW);
     }

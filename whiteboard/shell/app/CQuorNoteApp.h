@@ -25,6 +25,7 @@
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CaptureSettings.h"
 #include "whiteboard/shell/app/GeneralKey.h"
+#include "whiteboard/shell/app/RecentFileList.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/frame/MainFrameList.h"
 
@@ -37,6 +38,7 @@
 #include <vector>
 
 class CMainFrame;
+class DocumentFileDialog;
 class CameraFramePath;
 class LiveImageHost;
 class CWnd;
@@ -93,10 +95,34 @@ public:
     void OnCameraFrame(BYTE* data, int width, int height, int size);
     CameraFramePath& LiveImage() const { return *m_pLiveImage; }
 
-    // Opens a document by path into the main frame and records it as the frame's document.
+    // Opens a document by path and records it as its frame's document: during start-up into
+    // the first frame, afterwards into a frame of its own.
     bool OpenDocumentByPath(const QString& path);
     // The main frame was closed by the user: the program ends.
     void OnMainFrameClosed();
+
+    // The document commands (CQuorNoteAppFile.cpp). Each acts on the main window, the frame
+    // made or opened last; at most 50 frames are open.
+    void OnFileNew();
+    void OnFileOpen();
+    // Into a new frame; false when the file did not open.
+    bool OpenByPath(const QString& path);
+    void OnFileSave();
+    void OnFileSaveAs();
+    // An untitled document saved under its window title in the user folder; false when the
+    // file was not written.
+    bool SaveUnderTitle();
+    std::array<QString, 4> GetRecentFiles() const { return m_recentFiles.Entries(); }
+    // Save and Save As of one frame; true once the document is on disk.
+    bool SaveFrame(CMainFrame& frame);
+    bool SaveFrameAs(CMainFrame& frame);
+    // The save question of a closing frame: true when it may close (saved, or the changes
+    // discarded), false to keep it open. A save that fails keeps it open.
+    bool SaveModified(CMainFrame& frame);
+    // A frame's close went through: it leaves the frame list and goes; the last one ends the
+    // program.
+    void OnFrameClosed(CMainFrame& frame);
+    void SetFileDialog(std::unique_ptr<DocumentFileDialog> dialog);
 
     // The language switch at run time: the registry value, the string file, LangPath.ini,
     // every panel's texts and the companion programs told. False when the registry value
@@ -118,7 +144,7 @@ public:
     void ClosePenToolWindows();
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
-    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    CMainFrame* GetMainFrame() const { return m_pMainWnd; }
     ShellServices& Services() const { return *m_pServices; }
     UINT ClipboardFormat(ClipboardFormatIndex index) const { return m_cfFormats[index]; }
     static const char* ClipboardFormatName(ClipboardFormatIndex index);
@@ -157,6 +183,9 @@ public:
     int m_bMinimizedByPanel = 0;
     // The open main frames; it outlives every frame, which leaves it when destroyed.
     MainFrameList m_frames;
+    // Raised by each New; the default title's number.
+    int m_nDocumentNumber = 1;
+    RecentFileList m_recentFiles;
 
     // Camera.
     std::unique_ptr<ZynDocCamController> m_pDocCamController;
@@ -201,6 +230,13 @@ private:
     void PlaceMenuPanel();
     void ApplyStartMode(const QStringList& arguments);
     void TellPenBridgeTheMainFrameClass();
+    // A new frame with its document, made the main window; null when it could not be made.
+    CMainFrame* CreateDocumentFrame();
+    bool LoadIntoNewFrame(const QString& path);
+    void DiscardFrame(CMainFrame& frame);
+    bool HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const;
+    bool FrameLimitReached();
+    void AddRecentFile(const QString& path);
 
     std::unique_ptr<ShellServices> m_pServices;
     AppProfile m_profile;
@@ -208,6 +244,10 @@ private:
     std::unique_ptr<NamedMutex> m_hMutex;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    // The frames New and Open made after the first.
+    std::vector<std::unique_ptr<CMainFrame>> m_otherFrames;
+    CMainFrame* m_pMainWnd = nullptr;
+    std::unique_ptr<DocumentFileDialog> m_pFileDialog;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;

@@ -2,14 +2,35 @@
 
 #include "canvas/document/LxDocument.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 
 DocumentShellServices::DocumentShellServices()
-    : m_document(m_host)
+    : m_pUnattached(std::make_unique<FrameDocument>(m_host))
 {
 }
 
 DocumentShellServices::~DocumentShellServices() = default;
+
+CriticalSection& DocumentShellServices::Host::DocumentLock()
+{
+    return m_pApp ? m_pApp->m_csCameraFrame : DocumentHost::DocumentLock();
+}
+
+CriticalSection& DocumentShellServices::Host::CameraLock()
+{
+    return m_pApp ? m_pApp->m_csRecorder : DocumentHost::CameraLock();
+}
+
+bool DocumentShellServices::Host::HasCurrentFrame()
+{
+    return m_pApp && m_pApp->GetMainFrame();
+}
+
+CWnd* DocumentShellServices::Host::MainWindow()
+{
+    return m_pApp ? m_pApp->GetMainFrame() : nullptr;
+}
 
 int DocumentShellServices::Pages::GetPageCount() const
 {
@@ -18,20 +39,66 @@ int DocumentShellServices::Pages::GetPageCount() const
 
 void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame)
 {
-    m_pFrame = &frame;
-    m_viewHost = std::make_unique<FrameViewHost>(app);
-    frame.SetDocument(&m_pages);
-    frame.SetViewFactory(
-        [this] { return std::make_unique<BoardPaneView>(m_document, *m_viewHost, &m_pages); });
+    m_host.m_pApp = &app;
+    if (!m_viewHost)
+        m_viewHost = std::make_unique<FrameViewHost>(app);
+    std::unique_ptr<FrameDocument> made
+        = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host);
+    FrameDocument& document = *made;
+    m_documents[&frame] = std::move(made);
+    frame.SetDocument(&document.pages);
+    frame.SetActiveDocument(&document.document);
+    frame.SetViewFactory([this, &document] {
+        return std::make_unique<BoardPaneView>(document.document, *m_viewHost, &document.pages);
+    });
+}
+
+void DocumentShellServices::DetachMainFrame(CMainFrame& frame)
+{
+    frame.SetActiveDocument(nullptr);
+    frame.SetDocument(nullptr);
+    m_documents.erase(&frame);
+}
+
+DocumentShellServices::FrameDocument* DocumentShellServices::MainWindowDocument()
+{
+    CMainFrame* frame = m_host.m_pApp ? m_host.m_pApp->GetMainFrame() : nullptr;
+    if (!frame)
+        return m_pUnattached.get();
+    const auto found = m_documents.find(frame);
+    return found == m_documents.end() ? nullptr : found->second.get();
+}
+
+CQuorNoteDoc& DocumentShellServices::Document()
+{
+    return MainWindowDocument()->document;
+}
+
+void DocumentShellServices::ShowFirstPage()
+{
+    // The panes were made before the document had its pages.
+    CMainFrame* frame = m_host.m_pApp ? m_host.m_pApp->GetMainFrame() : nullptr;
+    if (IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr)
+        view->SetCurrentCanvas(0);
+}
+
+bool DocumentShellServices::OpenDocumentFile(const QString& path)
+{
+    FrameDocument* document = MainWindowDocument();
+    if (!document || document->document.OnOpenDocument(path) != TRUE)
+        return false;
+    ShowFirstPage();
+    return true;
 }
 
 void DocumentShellServices::NewDocument()
 {
-    m_document.OnNewDocument();
-    m_document.OnNewPage();
+    FrameDocument* document = MainWindowDocument();
+    if (!document)
+        return;
+    document->document.OnNewDocument();
+    document->document.OnNewPage();
     // The first page comes with every new document; it is no change of the user's.
-    m_document.SetModifiedFlag(FALSE);
-    // The panes were made before the document had a page.
-    if (IPaneView* view = m_pFrame ? m_pFrame->GetCurrentPaneView() : nullptr)
-        view->SetCurrentCanvas(0);
+    document->document.SetModifiedFlag(FALSE);
+    ShowFirstPage();
 }

@@ -77,6 +77,8 @@ public:
     // The application's Save and Save As: saves to path and rewrites the backup copy when one
     // exists; paths, guard and modified flag are the caller's to change.
     SaveResult SaveDocument(const QString& path, const QString& backupPath);
+    // A copy of the document at path; its own file, guard and modified flag stay as they are.
+    SaveResult SaveCopy(const QString& path);
 
     void SetModifiedFlag(BOOL modified) override { m_bModified = modified; }
     BOOL IsModified() const { return m_bModified; }

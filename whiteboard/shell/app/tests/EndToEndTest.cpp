@@ -44,6 +44,17 @@ bool waitForWindow(std::optional<std::u16string_view> className, std::optional<s
     return false;
 }
 
+bool waitForBox(const std::filesystem::path& log, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fileText(log).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // Copy-data messages that reach a window of this test process.
 class CopyDataRecorder {
 public:
@@ -123,11 +134,11 @@ TEST_F(BoardAppTest, SecondStartWithoutADocumentSaysSoAndEndsLeavingTheFirstRunn
 TEST_F(BoardAppTest, SecondStartWithADocumentHandsItToTheFirstAndEndsSilently)
 {
     auto first = StartRunning();
-    ASSERT_TRUE(writeFileAtomically(root_ / "handed.kbx", "<kbx/>"));
+    ASSERT_TRUE(writeFileAtomically(root_ / "handed.kbx", fixture("two-pages.kbx")));
     auto second = Start({"handed.kbx"}, root_);
     EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0);
-    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"handed.kbx")) << "the first copy's frame holds it";
-    EXPECT_THAT(first->ErrorOutput(), HasSubstr("(" + (root_ / "handed.kbx").string() + ")"));
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"handed.kbx")) << "a frame of the first copy holds it";
+    EXPECT_TRUE(FindWindowEndpoint(u"QuorNoteMainFrame", u"Project 1")) << "beside the project it had";
 
     auto third = Start({(root_ / "missing.kbx").string()});
     EXPECT_EQ(third->WaitForExit(kTimeoutMs), 0);
@@ -139,7 +150,7 @@ TEST_F(BoardAppTest, TheHandedPathIsUtf8WithoutTerminatorAndAPathlessStartMeetsT
 {
     CopyDataRecorder running(u"CMenuDialog", u"boardapp");
     const auto document = root_ / "Tafel für Klasse 3.kbx";
-    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
     auto second = Start({document.string()});
     EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0);
     const auto message = running.WaitForMessage(0);
@@ -189,6 +200,24 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
     }
     EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+}
+
+TEST_F(BoardAppTest, ADocumentNamedOnTheCommandLineOpensInTheFirstFrameAndOnlyARealOne)
+{
+    const auto document = root_ / "Stunde 4.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
+    auto app = Start({document.string()});
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Stunde 4.kbx")) << app->ErrorOutput();
+    EXPECT_EQ(Boxes(), "<missing>");
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+
+    // A file that is no document is said so, and the board starts with a new project.
+    ASSERT_TRUE(writeFileAtomically(root_ / "not a document.kbx", "<kbx/>"));
+    auto refused = Start({(root_ / "not a document.kbx").string()});
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Project 1")) << refused->ErrorOutput();
+    EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << refused->ErrorOutput();
+    EXPECT_FALSE(FindWindowEndpoint(u"QuorNoteMainFrame", u"not a document.kbx"));
+    EXPECT_EQ(refused->Terminate(kTimeoutMs), 0);
 }
 
 struct StartModeCase {
