@@ -14,6 +14,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 
 #include <QFileInfo>
+#include <QObject>
 
 namespace {
 
@@ -33,6 +34,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     , m_pServices(services ? std::move(services) : std::make_unique<PendingShellServices>())
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
     , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
+    , m_pFrameReaper(std::make_unique<QObject>())
 {
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.

@@ -38,6 +38,7 @@
 #include <vector>
 
 class CMainFrame;
+class QObject;
 class DocumentFileDialog;
 class CameraFramePath;
 class LiveImageHost;
@@ -248,6 +249,8 @@ private:
     std::vector<std::unique_ptr<CMainFrame>> m_otherFrames;
     CMainFrame* m_pMainWnd = nullptr;
     std::unique_ptr<DocumentFileDialog> m_pFileDialog;
+    // Closed frames go through it once their handlers have returned; it goes with the program.
+    std::unique_ptr<QObject> m_pFrameReaper;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;

@@ -88,10 +88,12 @@ void CQuorNoteApp::DiscardFrame(CMainFrame& frame)
     frame.ShowWindow(SW_HIDE);
     if (m_pMainWnd == &frame)
         m_pMainWnd = m_frames.Frames().empty() ? nullptr : m_frames.Frames().back();
-    // The frame may be running one of its own handlers: it goes once they have returned.
-    QTimer::singleShot(0, [this, gone = &frame] {
-        m_pServices->DetachMainFrame(*gone);
+    // The frame may be running one of its own handlers: it goes once they have returned, or
+    // with the program when that ends first.
+    QTimer::singleShot(0, m_pFrameReaper.get(), [this, gone = &frame] {
+        // Its views leave their pages before the document with the pages goes.
         gone->DestroyWindow();
+        m_pServices->DetachMainFrame(*gone);
         std::erase_if(m_otherFrames, [gone](const auto& owned) { return owned.get() == gone; });
     });
 }
