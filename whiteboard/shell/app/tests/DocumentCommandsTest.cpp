@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <deque>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -391,6 +392,64 @@ TEST_F(DocumentCommandsTest, AWebPageOfTheChosenPagesCarriesTheirCountInItsTwelf
         EXPECT_TRUE(fs::exists(Work() / "site" / "images" / picture)) << picture;
     EXPECT_FALSE(fs::exists(Work() / "site" / "images" / "image-3.jpg"));
     EXPECT_THAT(messages, IsEmpty());
+}
+
+// Mail runs the suite's mail sender from the install folder with the file it sends.
+class MailTest : public DocumentCommandsTest {
+protected:
+    void SetUp() override
+    {
+        DocumentCommandsTest::SetUp();
+        app_->m_strInstallFolder = Install();
+    }
+    // A mail sender that writes down its arguments.
+    void InstallMailSender() const
+    {
+        const fs::path program = Install() / "mailsend";
+        ASSERT_TRUE(writeFileAtomically(program,
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (root_ / "mailed").string() + ".part\"\nmv \""
+                + (root_ / "mailed").string() + ".part\" \"" + (root_ / "mailed").string() + "\"\n"));
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    std::string Mailed() const
+    {
+        for (int i = 0; i < 400 && !fs::exists(root_ / "mailed"); ++i)
+            QThread::msleep(25);
+        return fileBytes(root_ / "mailed");
+    }
+    void Mail() const { app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::MailRecipient, 0); }
+};
+
+TEST_F(MailTest, WithoutTheMailSenderItSaysSoAndWritesNothing)
+{
+    Change();
+    Mail();
+    EXPECT_THAT(messages, ElementsAre("The mail program is not installed."));
+    EXPECT_FALSE(fs::exists(Documents() / "Project 1.kbx"));
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(MailTest, ASavedDocumentIsSavedCopiedToTheUserFolderAndHandedOver)
+{
+    InstallMailSender();
+    dialog_->answers = {WorkPath("lesson.kbx")};
+    app_->OnFileSave();
+    Change();
+    Mail();
+    EXPECT_EQ(Mailed(), "-SendMail\n" + (Documents() / "lesson.kbx").string() + "\n");
+    EXPECT_FALSE(Modified()) << "saved first";
+    EXPECT_EQ(fileBytes(Documents() / "lesson.kbx"), fileBytes(Work() / "lesson.kbx"));
+}
+
+TEST_F(MailTest, AnUntitledDocumentGoesUnderItsTitleAndStaysUntitled)
+{
+    InstallMailSender();
+    Change();
+    Mail();
+    EXPECT_EQ(Mailed(), "-SendMail\n" + (Documents() / "Project 1.kbx").string() + "\n");
+    EXPECT_TRUE(Frame().m_strDocumentPath.isEmpty());
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Frame().GetWindowText(), "Project 1");
 }
 
 } // namespace
