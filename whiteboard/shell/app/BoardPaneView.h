@@ -4,6 +4,7 @@
 // zoom and state refresh, the shared-page lock.
 
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ private:
     CQuorNoteApp& app_;
 };
 
-class BoardPaneView : public IPaneView {
+class BoardPaneView : public IPaneView, public DocumentView {
 public:
     // paneDocument: the frame's view of the same document, for the page count it reads.
     BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument);
@@ -43,6 +44,12 @@ public:
     void DropScrollRange() override { }
     void RedrawAll() override;
     ZoomView* GetZoomView() override;
+
+    CQuorNoteDoc* ViewedDocument() const override;
+    int PageIndex() const override;
+    void SetPageIndex(int index) override;
+    bool PingMode() const override;
+    void ShowPage(int index) override;
 
     CQuorNoteView& View() const { return *view_; }
 

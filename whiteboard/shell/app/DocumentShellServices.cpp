@@ -32,6 +32,23 @@ CWnd* DocumentShellServices::Host::MainWindow()
     return m_pApp ? m_pApp->GetMainFrame() : nullptr;
 }
 
+DocumentView* DocumentShellServices::Host::CurrentView()
+{
+    CMainFrame* frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    return frame ? dynamic_cast<BoardPaneView*>(frame->GetCurrentPaneView()) : nullptr;
+}
+
+int DocumentShellServices::Host::PageBrowserCurrentIndex()
+{
+    const DocumentView* view = CurrentView();
+    return view ? view->PageIndex() : -1;
+}
+
+void DocumentShellServices::Host::PagesChanged()
+{
+    CMainFrame::SendMenuStateRefresh();
+}
+
 int DocumentShellServices::Pages::GetPageCount() const
 {
     return m_document.lxDocument ? m_document.lxDocument->count : 0;

@@ -37,6 +37,10 @@ private:
         CriticalSection& CameraLock() override;
         bool HasCurrentFrame() override;
         CWnd* MainWindow() override;
+        DocumentView* CurrentView() override;
+        // The page browser follows the current view's page.
+        int PageBrowserCurrentIndex() override;
+        void PagesChanged() override;
 
         CQuorNoteApp* m_pApp = nullptr;
 

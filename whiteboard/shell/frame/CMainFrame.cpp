@@ -11,6 +11,7 @@
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/StubPaneView.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -205,6 +206,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(DWORD(wParam));
     if (id == ID_CLOSE_FRAME) {
         OnCloseFrame();
+        return TRUE;
+    }
+    if (id == ID_NEW_PAGE_AFTER_CURRENT && m_pActiveDocument) {
+        m_pActiveDocument->OnNewPageAfterCurrent();
+        return TRUE;
+    }
+    if (id == ID_DELETE_PAGE && m_pActiveDocument) {
+        m_pActiveDocument->OnDeletePage();
         return TRUE;
     }
     if (id == ID_BACKUP_DOCUMENT) {

@@ -30,6 +30,9 @@ public:
 // The frame's close command and its backup of the document.
 inline constexpr UINT ID_CLOSE_FRAME = 8162;
 inline constexpr UINT ID_BACKUP_DOCUMENT = 9034;
+// The document's page commands.
+inline constexpr UINT ID_NEW_PAGE_AFTER_CURRENT = 570;
+inline constexpr UINT ID_DELETE_PAGE = 571;
 
 class CMainFrame : public CWnd, public CTwain {
 public:

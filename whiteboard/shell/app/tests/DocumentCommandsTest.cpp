@@ -1,6 +1,7 @@
 // The document commands of a started whiteboard, on files in a temporary folder: names, the
 // frame limit, refusals, the save question of a closing frame, the backup copy, and the
 // menu panel's exports. File dialogs and message boxes answer from the test's script.
+#include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/paint/Image.h"
@@ -11,6 +12,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -392,6 +394,22 @@ TEST_F(DocumentCommandsTest, AWebPageOfTheChosenPagesCarriesTheirCountInItsTwelf
         EXPECT_TRUE(fs::exists(Work() / "site" / "images" / picture)) << picture;
     EXPECT_FALSE(fs::exists(Work() / "site" / "images" / "image-3.jpg"));
     EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(DocumentCommandsTest, TheFramesPageCommandsInsertAfterTheShownPageAndDeleteIt)
+{
+    Frame().SendMessage(WM_COMMAND, ID_NEW_PAGE_AFTER_CURRENT, 0);
+    Frame().SendMessage(WM_COMMAND, ID_NEW_PAGE_AFTER_CURRENT, 0);
+    ASSERT_EQ(Document().lxDocument->count, 3);
+    IPaneView* pane = Frame().GetCurrentPaneView();
+    EXPECT_EQ(pane->GetPageIndex(), 0) << "the view keeps its page";
+    Document().InsertNewPage();
+    EXPECT_EQ(pane->GetPageIndex(), 1) << "a new page is shown";
+    Canvas* shown = Document().lxDocument->GetCanvas(1);
+    Frame().SendMessage(WM_COMMAND, ID_DELETE_PAGE, 0);
+    EXPECT_EQ(Document().lxDocument->count, 3);
+    EXPECT_EQ(pane->GetPageIndex(), 1);
+    EXPECT_NE(Document().lxDocument->GetCanvas(1), shown);
 }
 
 // Mail runs the suite's mail sender from the install folder with the file it sends.
