@@ -28,7 +28,7 @@ packages=(
   # devices: pen receiver and camera command channel
   libhidapi-dev libudev-dev libusb-1.0-0-dev
   # looking at a running program without a desktop: a virtual X server and screenshots
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   # the desktop's documents folder and the .kbx document type (make install-desktop)
   xdg-user-dirs shared-mime-info
   # JPEG straight into and out of frame buffers

@@ -102,6 +102,7 @@ bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
         m_pMainFrame->m_strLockPath = path;
         m_pMainFrame->m_strDocumentFileName = QFileInfo(path).fileName();
         m_pMainFrame->m_bBackupAllowed = 1;
+        AddRecentFile(path);
         if (m_bStartupComplete)
             m_pMainFrame->ShowWindow(SW_SHOW);
     }

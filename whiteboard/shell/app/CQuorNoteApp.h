@@ -237,6 +237,8 @@ private:
     void DiscardFrame(CMainFrame& frame);
     bool HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const;
     bool FrameLimitReached();
+    // The document's folder, or the user folder for a document never saved.
+    QString DialogFolder(const CMainFrame* frame) const;
     void AddRecentFile(const QString& path);
 
     std::unique_ptr<ShellServices> m_pServices;

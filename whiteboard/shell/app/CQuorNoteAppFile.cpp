@@ -49,6 +49,13 @@ bool hasPages(const CQuorNoteDoc* document)
 
 } // namespace
 
+QString CQuorNoteApp::DialogFolder(const CMainFrame* frame) const
+{
+    if (frame && !frame->m_strLockPath.isEmpty())
+        return QFileInfo(frame->m_strLockPath).absolutePath();
+    return QString::fromStdU16String(m_strDocumentsFolder.u16string());
+}
+
 void CQuorNoteApp::SetFileDialog(std::unique_ptr<DocumentFileDialog> dialog)
 {
     m_pFileDialog = std::move(dialog);
@@ -120,7 +127,8 @@ void CQuorNoteApp::OnFileOpen()
     // A running vote ends first; the vote tool asks.
     if (m_pMenuDialog && !m_pMenuDialog->EndVoteFirst())
         return;
-    const std::optional<QString> chosen = m_pFileDialog->ChooseFileToOpen(m_pMainWnd);
+    const std::optional<QString> chosen
+        = m_pFileDialog->ChooseFileToOpen(m_pMainWnd, DialogFolder(m_pMainWnd));
     if (!chosen)
         return;
     if (QFileInfo(*chosen).suffix().compare(QLatin1String("kbx"), Qt::CaseInsensitive) != 0) {
@@ -206,7 +214,7 @@ bool CQuorNoteApp::SaveFrame(CMainFrame& frame)
             return false;
         }
     } else {
-        const std::optional<QString> chosen = m_pFileDialog->ChooseFileToSave(&frame);
+        const std::optional<QString> chosen = m_pFileDialog->ChooseFileToSave(&frame, DialogFolder(&frame));
         if (!chosen)
             return false;
         path = WithKbxExtension(*chosen);
@@ -238,7 +246,7 @@ bool CQuorNoteApp::SaveFrameAs(CMainFrame& frame)
     CQuorNoteDoc* document = frame.GetActiveDocument();
     if (!hasPages(document))
         return false;
-    const std::optional<QString> chosen = m_pFileDialog->ChooseFileToSave(&frame);
+    const std::optional<QString> chosen = m_pFileDialog->ChooseFileToSave(&frame, DialogFolder(&frame));
     if (!chosen)
         return false;
     const QString path = WithKbxExtension(*chosen);

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::optional<QString> run(CWnd* owner, QFileDialog::AcceptMode mode)
+std::optional<QString> run(CWnd* owner, QFileDialog::AcceptMode mode, const QString& folder)
 {
-    QFileDialog dialog(owner ? owner->GetWidget() : nullptr);
+    QFileDialog dialog(owner ? owner->GetWidget() : nullptr, QString(), folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("KBX file(*.kbx)"));
@@ -21,12 +21,12 @@ std::optional<QString> run(CWnd* owner, QFileDialog::AcceptMode mode)
 
 } // namespace
 
-std::optional<QString> QtDocumentFileDialog::ChooseFileToOpen(CWnd* owner)
+std::optional<QString> QtDocumentFileDialog::ChooseFileToOpen(CWnd* owner, const QString& folder)
 {
-    return run(owner, QFileDialog::AcceptOpen);
+    return run(owner, QFileDialog::AcceptOpen, folder);
 }
 
-std::optional<QString> QtDocumentFileDialog::ChooseFileToSave(CWnd* owner)
+std::optional<QString> QtDocumentFileDialog::ChooseFileToSave(CWnd* owner, const QString& folder)
 {
-    return run(owner, QFileDialog::AcceptSave);
+    return run(owner, QFileDialog::AcceptSave, folder);
 }

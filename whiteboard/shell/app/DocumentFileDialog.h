@@ -11,14 +11,14 @@ class CWnd;
 class DocumentFileDialog {
 public:
     virtual ~DocumentFileDialog() = default;
-    // An existing file; nothing when cancelled.
-    virtual std::optional<QString> ChooseFileToOpen(CWnd* owner) = 0;
-    virtual std::optional<QString> ChooseFileToSave(CWnd* owner) = 0;
+    // An existing file; nothing when cancelled. The dialogs start in folder.
+    virtual std::optional<QString> ChooseFileToOpen(CWnd* owner, const QString& folder) = 0;
+    virtual std::optional<QString> ChooseFileToSave(CWnd* owner, const QString& folder) = 0;
 };
 
 // The Qt file dialogs.
 class QtDocumentFileDialog : public DocumentFileDialog {
 public:
-    std::optional<QString> ChooseFileToOpen(CWnd* owner) override;
-    std::optional<QString> ChooseFileToSave(CWnd* owner) override;
+    std::optional<QString> ChooseFileToOpen(CWnd* owner, const QString& folder) override;
+    std::optional<QString> ChooseFileToSave(CWnd* owner, const QString& folder) override;
 };

@@ -36,6 +36,18 @@ FileMenuState PendingMenuPanelBoard::FileMenu()
     FileMenuState state;
     state.hasMainFrame = HasMainFrame();
     state.frameDisabled = FrameDisabled();
+    state.desktopMode = DesktopMode();
+    if (CMainFrame* frame = app_.GetMainFrame()) {
+        const IPaneView* view = frame->GetCurrentPaneView();
+        state.hasPageView = view && view->GetPageIndex() >= 0;
+        // The close probe: the frame only answers whether it would close.
+        frame->m_bCloseAnswer = 0;
+        frame->m_bCloseQuery = 1;
+        frame->SendMessage(WM_CLOSE);
+        frame->m_bCloseQuery = 0;
+        state.frameAcceptsClose = frame->m_bCloseAnswer != 0;
+    }
+    state.recentFiles = app_.GetRecentFiles();
     return state;
 }
 
@@ -120,7 +132,7 @@ void PendingMenuPanelBoard::StoreZoomStep(int index)
 
 std::array<QString, 4> PendingMenuPanelBoard::RecentFiles()
 {
-    return {};
+    return app_.GetRecentFiles();
 }
 
 bool PendingMenuPanelBoard::EndVoteBeforeOpening()

@@ -40,12 +40,14 @@ class ScriptedFileDialog : public DocumentFileDialog {
 public:
     std::deque<QString> answers;
     int asked = 0;
-    std::optional<QString> ChooseFileToOpen(CWnd*) override { return Next(); }
-    std::optional<QString> ChooseFileToSave(CWnd*) override { return Next(); }
+    QString folder; // where the last dialog started
+    std::optional<QString> ChooseFileToOpen(CWnd*, const QString& start) override { return Next(start); }
+    std::optional<QString> ChooseFileToSave(CWnd*, const QString& start) override { return Next(start); }
 
 private:
-    std::optional<QString> Next()
+    std::optional<QString> Next(const QString& start)
     {
+        folder = start;
         ++asked;
         if (answers.empty())
             return std::nullopt;
@@ -127,6 +129,8 @@ TEST_F(DocumentCommandsTest, SaveAsksForANameOnceAndThenWritesTheSameFile)
     Change();
     dialog_->answers = {WorkPath("lesson")};
     app_->OnFileSave();
+    EXPECT_EQ(dialog_->folder, QString::fromStdString(Documents().string()))
+        << "a new one in the user folder";
     ASSERT_TRUE(fs::exists(Work() / "lesson.kbx"));
     EXPECT_FALSE(Modified());
     EXPECT_EQ(Frame().GetWindowText(), "lesson.kbx");
@@ -142,6 +146,7 @@ TEST_F(DocumentCommandsTest, SaveAsksForANameOnceAndThenWritesTheSameFile)
 
     dialog_->answers = {WorkPath("Copy.KBX")};
     app_->OnFileSaveAs();
+    EXPECT_EQ(dialog_->folder, QString::fromStdString(Work().string())) << "in the document's folder";
     EXPECT_TRUE(fs::exists(Work() / "Copy.KBX"));
     EXPECT_FALSE(fs::exists(Work() / "Copy.KBX.kbx"));
     EXPECT_EQ(Frame().GetWindowText(), "Copy.KBX");

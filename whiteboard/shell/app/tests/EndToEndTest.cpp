@@ -8,9 +8,18 @@
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -218,6 +227,112 @@ TEST_F(BoardAppTest, ADocumentNamedOnTheCommandLineOpensInTheFirstFrameAndOnlyAR
     EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << refused->ErrorOutput();
     EXPECT_FALSE(FindWindowEndpoint(u"QuorNoteMainFrame", u"not a document.kbx"));
     EXPECT_EQ(refused->Terminate(kTimeoutMs), 0);
+}
+
+// A virtual X server of the test's own, for what only a screen with input can do.
+class VirtualScreen {
+public:
+    VirtualScreen()
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        const std::string fd = std::to_string(pipeFds[1]);
+        std::vector<std::string> arguments{
+            "Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        char number[16] = {};
+        if (pid_ > 0 && read(pipeFds[0], number, sizeof number - 1) > 0)
+            display_ = ":" + std::string(number, strcspn(number, "\n"));
+        close(pipeFds[0]);
+    }
+    ~VirtualScreen()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Empty when no server could be started.
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// xdotool's output, on the display the environment names.
+std::string xdotool(const std::string& arguments)
+{
+    std::string output;
+    if (FILE* pipe = popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+int shellValue(const std::string& text, const std::string& name)
+{
+    const auto at = text.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
+{
+    if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualScreen screen;
+    ASSERT_FALSE(screen.Display().empty());
+    Set("DISPLAY", screen.Display());
+    Set("QT_QPA_PLATFORM", "xcb");
+    Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
+    for (int i = 0; i < 100 && xdotool("getmouselocation").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto document = root_ / "Stunde 4.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
+    const auto before = fileStampOf(document);
+    auto app = Start({document.string()});
+    ASSERT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Stunde 4.kbx")) << app->ErrorOutput();
+
+    const std::string panel
+        = xdotool("search --sync --onlyvisible --name '^boardapp$' getwindowgeometry --shell");
+    const int x = shellValue(panel, "X");
+    const int y = shellValue(panel, "Y");
+    ASSERT_GE(x, 0) << panel;
+    // The File button, then Save: the fifth item (four items and a separator down) of its
+    // menu, which drops down from the panel's lower edge.
+    const int saveX = x + 60;
+    const int saveY = y + shellValue(panel, "HEIGHT") + 4 * 26 + 1 + 13;
+    for (int attempt = 0; attempt < 3 && fileStampOf(document) == before; ++attempt) {
+        xdotool("mousemove " + std::to_string(x + 42) + " " + std::to_string(y + 15) + " click 1");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        xdotool("mousemove " + std::to_string(saveX) + " " + std::to_string(saveY) + " click 1");
+        for (int i = 0; i < 100 && fileStampOf(document) == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(fileStampOf(document), before) << "a new file took the old one's place";
+    const std::string saved = fileText(document);
+    size_t pages = 0;
+    for (size_t at = saved.find("<kov_canvas "); at != std::string::npos;
+         at = saved.find("<kov_canvas ", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u) << "the same two pages";
+    EXPECT_EQ(Boxes(), "<missing>");
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
 struct StartModeCase {
