@@ -39,6 +39,7 @@
 
 class CMainFrame;
 class QObject;
+class CQuorNoteDoc;
 class DocumentFileDialog;
 class CameraFramePath;
 class LiveImageHost;
@@ -105,6 +106,8 @@ public:
     // The document commands (CQuorNoteAppFile.cpp). Each acts on the main window, the frame
     // made or opened last; at most 50 frames are open.
     void OnFileNew();
+    // Command 57613: a frame with a new document, beyond the limit and the count.
+    void OnFileNewFrame();
     void OnFileOpen();
     // Into a new frame; false when the file did not open.
     bool OpenByPath(const QString& path);
@@ -236,6 +239,10 @@ private:
     bool LoadIntoNewFrame(const QString& path);
     void DiscardFrame(CMainFrame& frame);
     bool HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const;
+    // False, and the user told, when another frame holds path or its folder is missing.
+    bool MaySaveTo(CMainFrame& frame, const QString& path);
+    // The frame's document lives in path from now on.
+    void TakeSavedFile(CMainFrame& frame, CQuorNoteDoc& document, const QString& path);
     bool FrameLimitReached();
     // The document's folder, or the user folder for a document never saved.
     QString DialogFolder(const CMainFrame* frame) const;

@@ -118,6 +118,15 @@ void CQuorNoteApp::OnFileNew()
     frame->ShowWindow(SW_SHOW);
 }
 
+void CQuorNoteApp::OnFileNewFrame()
+{
+    if (CMainFrame* frame = CreateDocumentFrame()) {
+        m_pServices->NewDocument();
+        frame->m_strDefaultTitle = frame->GetWindowText();
+        frame->ShowWindow(SW_SHOW);
+    }
+}
+
 void CQuorNoteApp::OnFileOpen()
 {
     if (FrameLimitReached())
@@ -188,6 +197,25 @@ bool CQuorNoteApp::HeldByAnotherFrame(const CMainFrame& frame, const QString& pa
     });
 }
 
+bool CQuorNoteApp::MaySaveTo(CMainFrame& frame, const QString& path)
+{
+    if (!HeldByAnotherFrame(frame, path) && QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return true;
+    askForAnotherName(&frame);
+    return false;
+}
+
+void CQuorNoteApp::TakeSavedFile(CMainFrame& frame, CQuorNoteDoc& document, const QString& path)
+{
+    frame.m_strDocumentPath = path;
+    frame.m_strDocumentFileName = QFileInfo(path).fileName();
+    frame.m_strLockPath = path;
+    document.SetPathName(path);
+    document.SetModifiedFlag(FALSE);
+    AddRecentFile(path);
+    frame.ShowFileTitle();
+}
+
 void CQuorNoteApp::OnFileSave()
 {
     if (m_pMainWnd)
@@ -219,10 +247,8 @@ bool CQuorNoteApp::SaveFrame(CMainFrame& frame)
             return false;
         path = WithKbxExtension(*chosen);
         name = QFileInfo(path).fileName();
-        if (HeldByAnotherFrame(frame, path) || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-            askForAnotherName(&frame);
+        if (!MaySaveTo(frame, path))
             return false;
-        }
     }
     const QString userFolder = QString::fromStdU16String(m_strDocumentsFolder.u16string());
     const SaveResult result = document->SaveDocument(path, SaveBackupPath(userFolder, name));
@@ -231,13 +257,7 @@ bool CQuorNoteApp::SaveFrame(CMainFrame& frame)
     // The document said why; its changes stay marked, so nothing is lost.
     if (result != Saved)
         return false;
-    frame.m_strDocumentPath = path;
-    frame.m_strDocumentFileName = name;
-    frame.m_strLockPath = path;
-    document->SetPathName(path);
-    document->SetModifiedFlag(FALSE);
-    AddRecentFile(path);
-    frame.ShowFileTitle();
+    TakeSavedFile(frame, *document, path);
     return true;
 }
 
@@ -258,21 +278,13 @@ bool CQuorNoteApp::SaveFrameAs(CMainFrame& frame)
             u"Can't save file. Please save to another name."));
         return false;
     }
-    if (HeldByAnotherFrame(frame, path) || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        askForAnotherName(&frame);
+    if (!MaySaveTo(frame, path))
         return false;
-    }
     const QString userFolder = QString::fromStdU16String(m_strDocumentsFolder.u16string());
     // A failed save leaves the frame on its old file, with the changes still marked.
     if (document->SaveDocument(path, SaveBackupPath(userFolder, name)) != Saved)
         return false;
-    frame.m_strDocumentFileName = name;
-    frame.m_strDocumentPath = path;
-    frame.m_strLockPath = path;
-    document->SetPathName(path);
-    document->SetModifiedFlag(FALSE);
-    AddRecentFile(path);
-    frame.ShowFileTitle();
+    TakeSavedFile(frame, *document, path);
     return true;
 }
 

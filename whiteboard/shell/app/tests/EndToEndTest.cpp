@@ -1,6 +1,7 @@
 // The whiteboard program from the install image, run as a user or another program would run
 // it, each test in a session of its own (settings root, runtime folder, home).
 #include "platform/base/AtomicFile.h"
+#include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/settings/AppProfile.h"
@@ -10,16 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -234,36 +229,23 @@ class VirtualScreen {
 public:
     VirtualScreen()
     {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        const std::string fd = std::to_string(pipeFds[1]);
-        std::vector<std::string> arguments{
-            "Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        char number[16] = {};
-        if (pid_ > 0 && read(pipeFds[0], number, sizeof number - 1) > 0)
-            display_ = ":" + std::string(number, strcspn(number, "\n"));
-        close(pipeFds[0]);
+        // The first display number from 90 on that no server holds.
+        int number = 90;
+        while (number < 200 && std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            ++number;
+        display_ = ":" + std::to_string(number);
+        if (const auto pid
+            = StartProgram(kXvfb, {display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}))
+            pid_ = *pid;
+        else
+            display_.clear();
     }
     ~VirtualScreen()
     {
-        if (pid_ > 0) {
+        if (pid_ > 0)
             kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
+    static constexpr const char* kXvfb = "/usr/bin/Xvfb";
     // Empty when no server could be started.
     const std::string& Display() const { return display_; }
 
@@ -293,15 +275,17 @@ int shellValue(const std::string& text, const std::string& name)
 
 TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
 {
-    if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0)
+    if (std::system("command -v xdotool >/dev/null") != 0 || !std::filesystem::exists(VirtualScreen::kXvfb))
         GTEST_SKIP() << "needs Xvfb and xdotool";
     VirtualScreen screen;
     ASSERT_FALSE(screen.Display().empty());
     Set("DISPLAY", screen.Display());
     Set("QT_QPA_PLATFORM", "xcb");
     Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
-    for (int i = 0; i < 100 && xdotool("getmouselocation").empty(); ++i)
+    // The server takes a moment before it answers.
+    for (int i = 0; i < 200 && xdotool("getmouselocation").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(xdotool("getmouselocation").empty()) << "no answer from " << screen.Display();
     const auto document = root_ / "Stunde 4.kbx";
     ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
     const auto before = fileStampOf(document);
