@@ -238,6 +238,8 @@ private:
     CMainFrame* CreateDocumentFrame();
     bool LoadIntoNewFrame(const QString& path);
     void DiscardFrame(CMainFrame& frame);
+    // Maximised when it is the second frame; the menu panel above it.
+    void ShowNewFrame(CMainFrame& frame);
     bool HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const;
     // False, and the user told, when another frame holds path or its folder is missing.
     bool MaySaveTo(CMainFrame& frame, const QString& path);

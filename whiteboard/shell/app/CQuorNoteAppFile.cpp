@@ -89,6 +89,14 @@ CMainFrame* CQuorNoteApp::CreateDocumentFrame()
     return m_pMainWnd;
 }
 
+void CQuorNoteApp::ShowNewFrame(CMainFrame& frame)
+{
+    frame.ShowWindow(m_frames.Frames().size() == 2 ? SW_SHOWMAXIMIZED : SW_SHOW);
+    // Floating panels stay above the board, also where no window manager keeps them there.
+    if (m_pMenuDialog)
+        m_pMenuDialog->BringWindowToTop();
+}
+
 void CQuorNoteApp::DiscardFrame(CMainFrame& frame)
 {
     m_frames.Remove(&frame);
@@ -115,7 +123,7 @@ void CQuorNoteApp::OnFileNew()
     ++m_nDocumentNumber;
     if (m_pMenuDialog)
         m_pMenuDialog->InitNewDocument();
-    frame->ShowWindow(SW_SHOW);
+    ShowNewFrame(*frame);
 }
 
 void CQuorNoteApp::OnFileNewFrame()
@@ -123,7 +131,7 @@ void CQuorNoteApp::OnFileNewFrame()
     if (CMainFrame* frame = CreateDocumentFrame()) {
         m_pServices->NewDocument();
         frame->m_strDefaultTitle = frame->GetWindowText();
-        frame->ShowWindow(SW_SHOW);
+        ShowNewFrame(*frame);
     }
 }
 
@@ -181,10 +189,7 @@ bool CQuorNoteApp::LoadIntoNewFrame(const QString& path)
     frame->m_strDocumentFileName = QFileInfo(path).fileName();
     frame->m_bHasDocument = 1;
     frame->m_bBackupAllowed = 1;
-    if (m_frames.Frames().size() == 2)
-        frame->ShowWindow(SW_SHOWMAXIMIZED);
-    else
-        frame->ShowWindow(SW_SHOW);
+    ShowNewFrame(*frame);
     CMainFrame::SendMenuStateRefresh();
     return true;
 }

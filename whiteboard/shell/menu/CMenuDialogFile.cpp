@@ -84,8 +84,6 @@ void CMenuDialog::InitNewDocument()
     m_strText = localText(u"CMenuDialog", u"Project", u"Project");
     frame->m_strDefaultTitle = QStringLiteral("%1 %2").arg(m_strText).arg(app_.m_nDocumentNumber);
     frame->SetWindowText(frame->m_strDefaultTitle);
-    if (app_.m_frames.Frames().size() == 2)
-        frame->ShowWindow(SW_SHOWMAXIMIZED);
     app_.Services().NewDocument();
     frame->m_bHasDocument = 1;
     frame->m_bBackupAllowed = 1;
