@@ -122,3 +122,30 @@ ZoomView* BoardPaneView::GetZoomView()
 {
     return view_.get();
 }
+
+CQuorNoteDoc* BoardPaneView::ViewedDocument() const
+{
+    return view_->GetDocument();
+}
+
+int BoardPaneView::PageIndex() const
+{
+    return view_->pageIndex;
+}
+
+void BoardPaneView::SetPageIndex(int index)
+{
+    view_->pageIndex = index;
+}
+
+bool BoardPaneView::PingMode() const
+{
+    return view_->pingMode != 0;
+}
+
+void BoardPaneView::ShowPage(int index)
+{
+    view_->SetCurrentCanvas(index);
+    view_->redrawAll = 1;
+    view_->InvalidateView();
+}

@@ -4,6 +4,7 @@
 // zoom and state refresh, the shared-page lock.
 
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ private:
     CQuorNoteApp& app_;
 };
 
-class BoardPaneView : public IPaneView {
+class BoardPaneView : public IPaneView, public DocumentView {
 public:
     // paneDocument: the frame's view of the same document, for the page count it reads.
     BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument);
@@ -46,6 +47,12 @@ public:
     void RedrawAll() override;
     ZoomView* GetZoomView() override;
     CQuorNoteView* GetBoardView() override { return view_.get(); }
+
+    CQuorNoteDoc* ViewedDocument() const override;
+    int PageIndex() const override;
+    void SetPageIndex(int index) override;
+    bool PingMode() const override;
+    void ShowPage(int index) override;
 
     CQuorNoteView& View() const { return *view_; }
 

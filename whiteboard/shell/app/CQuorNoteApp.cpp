@@ -14,6 +14,7 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
@@ -22,6 +23,8 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 
+#include <QFileInfo>
+#include <QObject>
 #include <QTimer>
 
 namespace {
@@ -41,6 +44,8 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     : m_strCaptureExtension(QStringLiteral("jpg"))
     , m_pServices(services ? std::move(services) : std::make_unique<PendingShellServices>())
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
+    , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
+    , m_pFrameReaper(std::make_unique<QObject>())
 {
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
@@ -76,10 +81,16 @@ const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)
 
 bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
 {
+    if (m_bStartupComplete)
+        return OpenByPath(path);
     if (!m_pServices->OpenDocumentFile(path))
         return false;
     if (m_pMainFrame) {
         m_pMainFrame->SetDocumentPath(path);
+        m_pMainFrame->m_strLockPath = path;
+        m_pMainFrame->m_strDocumentFileName = QFileInfo(path).fileName();
+        m_pMainFrame->m_bBackupAllowed = 1;
+        AddRecentFile(path);
         if (m_bStartupComplete)
             m_pMainFrame->ShowWindow(SW_SHOW);
     }

@@ -29,6 +29,7 @@
 #include "whiteboard/shell/app/CompanionLauncher.h"
 #include "whiteboard/shell/app/GeneralKey.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
+#include "whiteboard/shell/app/RecentFileList.h"
 #include "whiteboard/shell/app/RecorderHooks.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
@@ -48,6 +49,9 @@ class CAboutDlg;
 class CDialog;
 class CMainFrame;
 class CSplashDlg;
+class QObject;
+class CQuorNoteDoc;
+class DocumentFileDialog;
 class CameraFramePath;
 class FramePump;
 class FramePumpHost;
@@ -125,10 +129,36 @@ public:
     void UpdateIndicatorPanel();
     CIndicatorPanel* GetIndicatorPanel() const { return m_pIndicatorPanel.get(); }
 
-    // Opens a document by path into the main frame and records it as the frame's document.
+    // Opens a document by path and records it as its frame's document: during start-up into
+    // the first frame, afterwards into a frame of its own.
     bool OpenDocumentByPath(const QString& path);
     // The main frame was closed by the user: the program ends.
     void OnMainFrameClosed();
+
+    // The document commands (CQuorNoteAppFile.cpp). Each acts on the main window, the frame
+    // made or opened last; at most 50 frames are open.
+    void OnFileNew();
+    // Command 57613: a frame with a new document, beyond the limit and the count.
+    void OnFileNewFrame();
+    void OnFileOpen();
+    // Into a new frame; false when the file did not open.
+    bool OpenByPath(const QString& path);
+    void OnFileSave();
+    void OnFileSaveAs();
+    // An untitled document saved under its window title in the user folder; false when the
+    // file was not written.
+    bool SaveUnderTitle();
+    std::array<QString, 4> GetRecentFiles() const { return m_recentFiles.Entries(); }
+    // Save and Save As of one frame; true once the document is on disk.
+    bool SaveFrame(CMainFrame& frame);
+    bool SaveFrameAs(CMainFrame& frame);
+    // The save question of a closing frame: true when it may close (saved, or the changes
+    // discarded), false to keep it open. A save that fails keeps it open.
+    bool SaveModified(CMainFrame& frame);
+    // A frame's close went through: it leaves the frame list and goes; the last one ends the
+    // program.
+    void OnFrameClosed(CMainFrame& frame);
+    void SetFileDialog(std::unique_ptr<DocumentFileDialog> dialog);
 
     // The language switch at run time: the registry value, the string file, LangPath.ini,
     // every panel's texts and the companion programs told. False when the registry value
@@ -167,7 +197,7 @@ public:
     FramePump* GetFramePump() const { return m_pFramePump.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
-    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    CMainFrame* GetMainFrame() const { return m_pMainWnd; }
     ShellServices& Services() const { return *m_pServices; }
     UINT ClipboardFormat(ClipboardFormatIndex index) const { return m_cfFormats[index]; }
     static const char* ClipboardFormatName(ClipboardFormatIndex index);
@@ -206,6 +236,9 @@ public:
     int m_bMinimizedByPanel = 0;
     // The open main frames; it outlives every frame, which leaves it when destroyed.
     MainFrameList m_frames;
+    // Raised by each New; the default title's number.
+    int m_nDocumentNumber = 1;
+    RecentFileList m_recentFiles;
 
     // Camera.
     std::unique_ptr<ZynDocCamController> m_pDocCamController;
@@ -279,6 +312,21 @@ private:
     friend class BoardExitHost;
     void RefreshMenuState();
     void ReloadWelcomeTexts();
+    // A new frame with its document, made the main window; null when it could not be made.
+    CMainFrame* CreateDocumentFrame();
+    bool LoadIntoNewFrame(const QString& path);
+    void DiscardFrame(CMainFrame& frame);
+    // Maximised when it is the second frame; the menu panel above it.
+    void ShowNewFrame(CMainFrame& frame);
+    bool HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const;
+    // False, and the user told, when another frame holds path or its folder is missing.
+    bool MaySaveTo(CMainFrame& frame, const QString& path);
+    // The frame's document lives in path from now on.
+    void TakeSavedFile(CMainFrame& frame, CQuorNoteDoc& document, const QString& path);
+    bool FrameLimitReached();
+    // The document's folder, or the user folder for a document never saved.
+    QString DialogFolder(const CMainFrame* frame) const;
+    void AddRecentFile(const QString& path);
 
     std::unique_ptr<ShellServices> m_pServices;
     std::unique_ptr<CompanionLauncher> m_pLauncher = std::make_unique<CompanionLauncher>();
@@ -292,6 +340,12 @@ private:
     std::unique_ptr<CSplashDlg> m_pSplashDlg;
     std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up
     int m_bAboutOpen = 0;
+    // The frames New and Open made after the first.
+    std::vector<std::unique_ptr<CMainFrame>> m_otherFrames;
+    CMainFrame* m_pMainWnd = nullptr;
+    std::unique_ptr<DocumentFileDialog> m_pFileDialog;
+    // Closed frames go through it once their handlers have returned; it goes with the program.
+    std::unique_ptr<QObject> m_pFrameReaper;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;

@@ -113,7 +113,12 @@ public:
     {
         CMainFrame& mainFrame = static_cast<BoardExitFrame&>(frame).Frame();
         app_.m_frames.Remove(&mainFrame);
+        if (app_.m_pMainWnd == &mainFrame)
+            app_.m_pMainWnd = app_.m_pMainFrame.get();
+        // Its views leave their pages before the document with the pages goes.
         mainFrame.DestroyWindow();
+        app_.m_pServices->DetachMainFrame(mainFrame);
+        std::erase_if(app_.m_otherFrames, [&](const auto& owned) { return owned.get() == &mainFrame; });
     }
 
     void ReleasePlugIns() override { FlashReader::NPSWFLibraryDestructor(); }

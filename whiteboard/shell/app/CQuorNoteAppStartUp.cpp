@@ -209,6 +209,7 @@ void CQuorNoteApp::CreateMenuPanel()
 void CQuorNoteApp::CreateMainFrame()
 {
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    m_pMainWnd = m_pMainFrame.get();
     m_pServices->AttachMainFrame(*this, *m_pMainFrame);
     m_pMainFrame->CreateFrame();
     m_strMainFrameClass = m_pMainFrame->GetClassName();
@@ -216,6 +217,7 @@ void CQuorNoteApp::CreateMainFrame()
 
 void CQuorNoteApp::OpenFirstDocument(const QStringList& arguments)
 {
+    m_recentFiles.Read(m_profile);
     const CCommandLineInfo info = parsed(arguments);
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.isEmpty()
         && QFileInfo::exists(info.m_strFileName) && OpenDocumentByPath(info.m_strFileName)) {
@@ -223,8 +225,11 @@ void CQuorNoteApp::OpenFirstDocument(const QStringList& arguments)
         return;
     }
     m_pServices->NewDocument();
-    m_pMainFrame->SetWindowText(localText(u"CMenuDialog", u"Project", u"Project") + QStringLiteral(" 1"));
+    m_pMainFrame->m_strDefaultTitle
+        = localText(u"CMenuDialog", u"Project", u"Project") + QStringLiteral(" 1");
+    m_pMainFrame->SetWindowText(m_pMainFrame->m_strDefaultTitle);
     m_pMainFrame->m_bHasDocument = 1;
+    m_pMainFrame->m_bBackupAllowed = 1;
     m_bDocumentLoaded = 1;
 }
 

@@ -20,23 +20,59 @@ constexpr UINT kMoveToolCommand = 704, kFreehandCommand = 706;
 
 } // namespace
 
-DocumentShellServices::DocumentShellServices()
-    : m_document(m_host)
+DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, ToolHost& tools)
+    : document(host)
 {
-    m_document.penTool = std::make_unique<CPenTool>(m_tools);
+    document.penTool = std::make_unique<CPenTool>(tools);
+}
+
+DocumentShellServices::DocumentShellServices()
+    : m_pUnattached(std::make_unique<FrameDocument>(m_host, m_tools))
+{
 }
 
 DocumentShellServices::~DocumentShellServices() = default;
 
-int DocumentShellServices::Pages::GetPageCount() const
+CMainFrame* DocumentShellServices::MainFrame() const
 {
-    return m_document.lxDocument ? m_document.lxDocument->count : 0;
+    return m_pApp ? m_pApp->GetMainFrame() : nullptr;
 }
 
-CQuorNoteView* DocumentShellServices::CurrentView() const
+CriticalSection& DocumentShellServices::Host::DocumentLock()
 {
-    auto* pane = m_pFrame ? dynamic_cast<BoardPaneView*>(m_pFrame->GetCurrentPaneView()) : nullptr;
-    return pane ? &pane->View() : nullptr;
+    return m_services.m_pApp ? m_services.m_pApp->m_csCameraFrame : DocumentHost::DocumentLock();
+}
+
+CriticalSection& DocumentShellServices::Host::CameraLock()
+{
+    return m_services.m_pApp ? m_services.m_pApp->m_csRecorder : DocumentHost::CameraLock();
+}
+
+bool DocumentShellServices::Host::HasCurrentFrame()
+{
+    return m_services.MainFrame() != nullptr;
+}
+
+CWnd* DocumentShellServices::Host::MainWindow()
+{
+    return m_services.MainFrame();
+}
+
+DocumentView* DocumentShellServices::Host::CurrentView()
+{
+    CMainFrame* frame = m_services.MainFrame();
+    return frame ? dynamic_cast<BoardPaneView*>(frame->GetCurrentPaneView()) : nullptr;
+}
+
+int DocumentShellServices::Host::PageBrowserCurrentIndex()
+{
+    const DocumentView* view = CurrentView();
+    return view ? view->PageIndex() : -1;
+}
+
+void DocumentShellServices::Host::PagesChanged()
+{
+    CMainFrame::SendMenuStateRefresh();
 }
 
 Canvas* DocumentShellServices::Host::GetCurrentCanvas()
@@ -80,19 +116,38 @@ void DocumentShellServices::Tools::RestoreFloatingPanels()
         m_services.m_pApp->RestoreFloatingPanels();
 }
 
+int DocumentShellServices::Pages::GetPageCount() const
+{
+    return m_document.lxDocument ? m_document.lxDocument->count : 0;
+}
+
+CQuorNoteView* DocumentShellServices::CurrentView() const
+{
+    CMainFrame* frame = MainFrame();
+    auto* pane = frame ? dynamic_cast<BoardPaneView*>(frame->GetCurrentPaneView()) : nullptr;
+    return pane ? &pane->View() : nullptr;
+}
+
 void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame)
 {
     m_pApp = &app;
-    m_pFrame = &frame;
-    m_viewHost = std::make_unique<FrameViewHost>(app);
-    frame.SetDocument(&m_pages);
-    frame.SetViewFactory(
-        [this] { return std::make_unique<BoardPaneView>(m_document, *m_viewHost, &m_pages); });
-    m_templateFiles.LoadGraphicTemplates(m_templates, app.m_strUserDataFolder);
-    BoardState::SetTemplates(&m_templates);
-    // Without a tool bar yet the board opens ready to write.
-    ::ToolId = ToolPen;
-    AddToolCommands();
+    if (!m_viewHost) {
+        m_viewHost = std::make_unique<FrameViewHost>(app);
+        m_templateFiles.LoadGraphicTemplates(m_templates, app.m_strUserDataFolder);
+        BoardState::SetTemplates(&m_templates);
+        // Without a tool bar yet the board opens ready to write.
+        ::ToolId = ToolPen;
+        AddToolCommands();
+    }
+    std::unique_ptr<FrameDocument> made
+        = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
+    FrameDocument& document = *made;
+    m_documents[&frame] = std::move(made);
+    frame.SetDocument(&document.pages);
+    frame.SetActiveDocument(&document.document);
+    frame.SetViewFactory([this, &document] {
+        return std::make_unique<BoardPaneView>(document.document, *m_viewHost, &document.pages);
+    });
 }
 
 void DocumentShellServices::AddToolCommands()
@@ -112,15 +167,54 @@ void DocumentShellServices::AddToolCommands()
     });
 }
 
+void DocumentShellServices::DetachMainFrame(CMainFrame& frame)
+{
+    frame.SetActiveDocument(nullptr);
+    frame.SetDocument(nullptr);
+    m_documents.erase(&frame);
+}
+
+DocumentShellServices::FrameDocument* DocumentShellServices::MainWindowDocument()
+{
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return m_pUnattached.get();
+    const auto found = m_documents.find(frame);
+    return found == m_documents.end() ? nullptr : found->second.get();
+}
+
+CQuorNoteDoc& DocumentShellServices::Document()
+{
+    return MainWindowDocument()->document;
+}
+
+void DocumentShellServices::ShowFirstPage()
+{
+    // The panes were made before the document had its pages.
+    CMainFrame* frame = MainFrame();
+    if (IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr)
+        view->SetCurrentCanvas(0);
+}
+
+bool DocumentShellServices::OpenDocumentFile(const QString& path)
+{
+    FrameDocument* document = MainWindowDocument();
+    if (!document || document->document.OnOpenDocument(path) != TRUE)
+        return false;
+    ShowFirstPage();
+    return true;
+}
+
 void DocumentShellServices::NewDocument()
 {
-    m_document.OnNewDocument();
-    m_document.OnNewPage();
+    FrameDocument* document = MainWindowDocument();
+    if (!document)
+        return;
+    document->document.OnNewDocument();
+    document->document.OnNewPage();
     // The first page comes with every new document; it is no change of the user's.
-    m_document.SetModifiedFlag(FALSE);
-    // The panes were made before the document had a page.
-    if (IPaneView* view = m_pFrame ? m_pFrame->GetCurrentPaneView() : nullptr)
-        view->SetCurrentCanvas(0);
+    document->document.SetModifiedFlag(FALSE);
+    ShowFirstPage();
 }
 
 void DocumentShellServices::ExitInstance()
@@ -129,8 +223,10 @@ void DocumentShellServices::ExitInstance()
         m_templateFiles.SaveGraphicTemplates(tool, m_templates);
     BoardState::SetTemplates(nullptr);
     // The end-to-end tests read the drawing back from the file this names.
-    if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path)
-        m_document.OnSaveDocument(QString::fromLocal8Bit(path));
+    if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path) {
+        if (FrameDocument* document = MainWindowDocument())
+            document->document.OnSaveDocument(QString::fromLocal8Bit(path));
+    }
 }
 
 void DocumentShellServices::ShowWelcomeDialog()

@@ -1,7 +1,8 @@
 #pragma once
-// The shell services with the whiteboard's document behind them: start-up's new document is a
-// real one with its first page, shown in the main frame's panes by the whiteboard view. The
-// rest stays pending until its part is built.
+// The shell services with the whiteboard's documents behind them: each main frame holds a
+// document of its own, shown in its panes by the whiteboard view; New gives it its first
+// page, Open reads a file into it. The style templates and the tool commands are the
+// program's, shared by every document. The rest stays pending until its part is built.
 
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/controls/drawing/GraphicTemplate.h"
@@ -12,6 +13,7 @@
 #include "whiteboard/view/tools/ToolHost.h"
 #include "whiteboard/view/view/CameraPictureDrawer.h"
 
+#include <map>
 #include <memory>
 
 class CQuorNoteView;
@@ -23,18 +25,21 @@ public:
     ~DocumentShellServices() override;
 
     void AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame) override;
+    void DetachMainFrame(CMainFrame& frame) override;
+    bool OpenDocumentFile(const QString& path) override;
     void NewDocument() override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
 
-    CQuorNoteDoc& Document() { return m_document; }
+    // The main window's document; before any frame, the one start-up will give the first.
+    CQuorNoteDoc& Document();
     GraphicTemplateTable& Templates() { return m_templates; }
     // The view of the main frame's current pane; null when it shows none.
     CQuorNoteView* CurrentView() const;
 
 private:
-    // Every page model of the document paints its camera pictures; the current tool and page
-    // are the main frame's.
+    // What every document reads of the running program: the application's locks, the main
+    // window and its current page and tool, and the drawer of camera pictures.
     class Host : public DocumentHost {
     public:
         explicit Host(DocumentShellServices& services)
@@ -42,7 +47,14 @@ private:
         {
         }
         CDrawReallyVisitor* DecorationDrawer() override { return &m_drawer; }
-        bool HasCurrentFrame() override { return m_services.m_pFrame != nullptr; }
+        CriticalSection& DocumentLock() override;
+        CriticalSection& CameraLock() override;
+        bool HasCurrentFrame() override;
+        CWnd* MainWindow() override;
+        DocumentView* CurrentView() override;
+        // The page browser follows the current view's page.
+        int PageBrowserCurrentIndex() override;
+        void PagesChanged() override;
         Canvas* GetCurrentCanvas() override;
         int ToolId() override;
         void FlushChangedGraphics() override;
@@ -68,9 +80,7 @@ private:
         DocumentShellServices& m_services;
     };
 
-    void AddToolCommands();
-
-    // The frame's page count and new-page command, from the document.
+    // The frame's page count and new-page command, from its document.
     class Pages : public IPaneDocument {
     public:
         explicit Pages(CQuorNoteDoc& document)
@@ -86,13 +96,24 @@ private:
         CQuorNoteDoc& m_document;
     };
 
-    Host m_host{*this};
-    CQuorNoteDoc m_document;
-    Pages m_pages{m_document};
-    std::unique_ptr<FrameViewHost> m_viewHost;
+    struct FrameDocument {
+        FrameDocument(DocumentHost& host, ToolHost& tools);
+        CQuorNoteDoc document;
+        Pages pages{document};
+    };
+
+    FrameDocument* MainWindowDocument();
+    CMainFrame* MainFrame() const;
+    void ShowFirstPage();
+    void AddToolCommands();
+
     CQuorNoteApp* m_pApp = nullptr;
-    CMainFrame* m_pFrame = nullptr;
+    Host m_host{*this};
     GraphicTemplateTable m_templates;
     GraphicTemplateFiles m_templateFiles;
     Tools m_tools{*this};
+    // Start-up's document, until the first frame takes it.
+    std::unique_ptr<FrameDocument> m_pUnattached;
+    std::map<const CMainFrame*, std::unique_ptr<FrameDocument>> m_documents;
+    std::unique_ptr<FrameViewHost> m_viewHost;
 };

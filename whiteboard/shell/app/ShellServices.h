@@ -14,10 +14,13 @@ public:
 
     // The main frame is made but has no panes yet: the part that owns the views gives it
     // their factory and the document of its panes.
+    // Each frame made later is attached the same way, with a document of its own.
     virtual void AttachMainFrame(CQuorNoteApp&, CMainFrame&) { }
-    // Opens a document file into the main frame; false when it is not one.
+    // The frame goes: its document goes with it.
+    virtual void DetachMainFrame(CMainFrame&) { }
+    // Opens a document file into the main window; false when it did not open.
     virtual bool OpenDocumentFile(const QString& path) = 0;
-    // The first main frame's new document with its first page.
+    // The main window's new document with its first page.
     virtual void NewDocument() = 0;
     // The program ends: what the parts keep for the next run is written (the style templates).
     virtual void ExitInstance() { }

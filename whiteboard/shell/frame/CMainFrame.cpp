@@ -11,6 +11,7 @@
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/StubPaneView.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -25,6 +26,10 @@ namespace {
 constexpr UINT ID_FILE_CLOSE = 57602;
 constexpr UINT kSingleLayoutCommand = 587;
 constexpr UINT kSingleLayoutCommand2 = 586;
+
+// A modified document is copied into the backup folder this often.
+constexpr UINT_PTR kBackupTimer = 9034;
+constexpr UINT kBackupIntervalMs = 5 * 60 * 1000;
 
 // The recorder's note that writing failed.
 constexpr UINT kRecordingErrorMessage = 9035;
@@ -106,6 +111,7 @@ int CMainFrame::OnCreate()
     if (CWnd::OnCreate() == -1 || !OnCreateClient())
         return -1;
     WatchWindowAndScreens();
+    SetTimer(kBackupTimer, kBackupIntervalMs);
     AddMessageHandler(kRecordingErrorMessage, [](WPARAM, LPARAM) -> LRESULT {
         AfxMessageBox(localText(u"CMainFrame", u"RecordingError",
             u"An unexpected error occurred while video recording. Changing the vizualizer's resolution "
@@ -166,6 +172,13 @@ void CMainFrame::SetDocumentPath(const QString& path)
     SetWindowText(QFileInfo(path).fileName());
 }
 
+void CMainFrame::ShowFileTitle()
+{
+    const QString name
+        = m_strLockPath.isEmpty() ? m_strDocumentFileName : QFileInfo(m_strLockPath).fileName();
+    SetWindowText(name.isEmpty() ? m_strDefaultTitle : name);
+}
+
 void CMainFrame::SetDocument(IPaneDocument* document)
 {
     m_pDocument = document;
@@ -176,16 +189,10 @@ void CMainFrame::SetViewFactory(SplitLayoutWnd::ViewFactory factory)
     m_viewFactory = std::move(factory);
 }
 
-void CMainFrame::OnClose()
+void CMainFrame::OnTimer(UINT_PTR id)
 {
-    // The desktop layer cannot be closed; normal mode comes first.
-    if (m_bDesktopMode)
-        return;
-    if (m_bClosingFromExit) {
-        m_bAgreedToClose = 1;
-        return;
-    }
-    app_.OnMainFrameClosed();
+    if (id == kBackupTimer)
+        OnBackupDocument();
 }
 
 BOOL CMainFrame::OnEraseBkgnd(QPainter& dc)
@@ -197,6 +204,22 @@ BOOL CMainFrame::OnEraseBkgnd(QPainter& dc)
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(DWORD(wParam));
+    if (id == ID_CLOSE_FRAME) {
+        OnCloseFrame();
+        return TRUE;
+    }
+    if (id == ID_NEW_PAGE_AFTER_CURRENT && m_pActiveDocument) {
+        m_pActiveDocument->OnNewPageAfterCurrent();
+        return TRUE;
+    }
+    if (id == ID_DELETE_PAGE && m_pActiveDocument) {
+        m_pActiveDocument->OnDeletePage();
+        return TRUE;
+    }
+    if (id == ID_BACKUP_DOCUMENT) {
+        OnBackupDocument();
+        return TRUE;
+    }
     if (id == ID_FILE_CLOSE) {
         QTimer::singleShot(0, GetWidget(), [this] { DestroyWindow(); });
         return TRUE;

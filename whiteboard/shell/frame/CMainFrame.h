@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CQuorNoteApp;
+class CQuorNoteDoc;
 class IPaneDocument;
 class IPaneView;
 class QObject;
@@ -24,6 +26,13 @@ public:
     // A scanned picture as a DIB (ownership passes to the view that inserts it).
     virtual void OnImageReceived(void* dib, int bitsPerPixel) = 0;
 };
+
+// The frame's close command and its backup of the document.
+inline constexpr UINT ID_CLOSE_FRAME = 8162;
+inline constexpr UINT ID_BACKUP_DOCUMENT = 9034;
+// The document's page commands.
+inline constexpr UINT ID_NEW_PAGE_AFTER_CURRENT = 570;
+inline constexpr UINT ID_DELETE_PAGE = 571;
 
 class CMainFrame : public CWnd, public CTwain {
 public:
@@ -39,6 +48,18 @@ public:
     // The document of the panes; the views are made for it from then on.
     void SetDocument(IPaneDocument* document);
     void SetViewFactory(SplitLayoutWnd::ViewFactory factory);
+    // The whiteboard document the frame holds; null with no document behind the panes.
+    void SetActiveDocument(CQuorNoteDoc* document) { m_pActiveDocument = document; }
+    CQuorNoteDoc* GetActiveDocument() const { return m_pActiveDocument; }
+    // The title of the frame's file, or the default title for a document never saved.
+    void ShowFileTitle();
+
+    // Closing the frame (CMainFrameClose.cpp). Command 8162: asks to save, then closes.
+    void OnCloseFrame();
+    // Program exit: 0 refuses the close, otherwise the frame may go.
+    int QueryClose();
+    // Command 9034: the modified document into the backup folder.
+    void OnBackupDocument();
 
     // Panes. Null while a layout switch runs and before the client area exists.
     IPaneView* GetPaneView(int column, int row) const;
@@ -79,6 +100,15 @@ public:
     // The exit asks a frame to close: its close handling says whether it agreed.
     int m_bAgreedToClose = 0;
     int m_bClosingFromExit = 0;
+    // The document's file name (name and extension) and the file the frame holds open while
+    // it has one; both empty for a document never saved.
+    QString m_strDocumentFileName;
+    QString m_strLockPath;
+    // Set when a document was created or loaded: backups may be taken.
+    int m_bBackupAllowed = 0;
+    // The close probe: a caller sets the query, and the close handler only answers.
+    int m_bCloseQuery = 0;
+    int m_bCloseAnswer = 0;
     // Whether a vote runs; the vote keeps the split layout through desktop mode.
     std::function<bool()> IsVoteRunning = [] { return false; };
 
@@ -88,6 +118,7 @@ protected:
     void OnClose() override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
     bool OnCreateClient();
@@ -96,6 +127,9 @@ private:
     void FitMainPane();
     void ApplyDesktopLook(bool on);
     void WatchWindowAndScreens();
+    // Closing: the frames hidden while the save question shows.
+    std::vector<CMainFrame*> HideOtherFrames();
+    bool AnotherFrameIsClosing() const;
 
     CQuorNoteApp& app_;
     std::unique_ptr<SplitLayoutWnd> m_pMainPane;
@@ -107,6 +141,7 @@ private:
     bool m_bLayoutSwitching = false;
     int m_nCurrentColumn = 0;
     int m_nCurrentRow = 0;
+    CQuorNoteDoc* m_pActiveDocument = nullptr;
     RECT m_rcMenuPanel;
     bool m_bMenuPanelMoved = false;
 };

@@ -5,6 +5,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/menu/CMyMenu.h"
+#include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
 #include "whiteboard/shell/menu/MenuPanelFrameHost.h"
@@ -72,6 +73,7 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     , app_(app)
     , m_pBoard(std::move(board))
     , m_pPeers(std::make_unique<PendingMenuPanelPeers>())
+    , m_pExportChooser(std::make_unique<QtExportChooser>())
 {
     m_nSnapMode = 3;
     // One byte over the buffer, so that a payload too long for it is told from one that fits.
@@ -79,6 +81,7 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     AddHandlers();
     AddModeHandlers();
     AddSettingHandlers();
+    AddFileHandlers();
 }
 
 CMenuDialog::~CMenuDialog() = default;

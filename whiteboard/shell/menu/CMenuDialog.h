@@ -14,6 +14,7 @@
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/text/CEditableEdit.h"
 #include "whiteboard/shell/menu/MenuTree.h"
+#include "whiteboard/shell/menu/PageExport.h"
 
 #include <array>
 #include <atomic>
@@ -23,6 +24,8 @@
 #include <span>
 
 class CMyMenu;
+class CQuorNoteDoc;
+class ExportChooser;
 class CQuorNoteApp;
 class DisplayModeCommands;
 class MenuPanelBoard;
@@ -109,6 +112,19 @@ public:
     void OnHelpMenu();
     void OnRecentFile(UINT id);
     void OnWindowItem(UINT id);
+
+    // The File menu's document, mail and export commands (CMenuDialogFile.cpp).
+    void OnFileNew();
+    void OnFileClose();
+    void OnMailRecipient();
+    void OnExportImage();
+    void OnExportWebPage();
+    // The application's New made a frame: its title and first page.
+    void InitNewDocument();
+    // Before a command that a running vote would upset: false when the vote goes on.
+    bool EndVoteFirst();
+    void SetExportChooser(std::unique_ptr<ExportChooser> chooser);
+    PageExporter m_exporter;
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();
@@ -209,6 +225,11 @@ private:
     void AddSettingHandlers();
     // The pen settings programs open only while the receiver sees the teacher pen.
     void RunPenToolCommand(const std::function<void()>& open);
+    void AddFileHandlers();
+    // The main window's document and current page, when its current pane shows one.
+    CQuorNoteDoc* ExportDocument(int& pageIndex);
+    // The export dialog with the frame marked busy while it is open.
+    template <typename Choose> auto RunExportDialog(Choose choose);
     void RunModeCommand(void (DisplayModeCommands::*command)());
 
     CQuorNoteApp& app_;
@@ -216,4 +237,5 @@ private:
     std::unique_ptr<MenuPanelPeers> m_pPeers;
     std::unique_ptr<MenuPanelFrameHost> m_pFrameHost;
     hid::InputInjector* m_pInjector = nullptr;
+    std::unique_ptr<ExportChooser> m_pExportChooser;
 };

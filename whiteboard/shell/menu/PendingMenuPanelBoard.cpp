@@ -84,6 +84,15 @@ FileMenuState PendingMenuPanelBoard::FileMenu()
     state.frameDisabled = FrameDisabled();
     state.desktopMode = DesktopMode();
     state.hasPageView = CurrentPage().page != nullptr;
+    if (CMainFrame* frame = app_.GetMainFrame()) {
+        // The close probe: the frame only answers whether it would close.
+        frame->m_bCloseAnswer = 0;
+        frame->m_bCloseQuery = 1;
+        frame->SendMessage(WM_CLOSE);
+        frame->m_bCloseQuery = 0;
+        state.frameAcceptsClose = frame->m_bCloseAnswer != 0;
+    }
+    state.recentFiles = app_.GetRecentFiles();
     return state;
 }
 
@@ -197,7 +206,7 @@ void PendingMenuPanelBoard::StoreZoomStep(int index)
 
 std::array<QString, 4> PendingMenuPanelBoard::RecentFiles()
 {
-    return {};
+    return app_.GetRecentFiles();
 }
 
 bool PendingMenuPanelBoard::EndVoteBeforeOpening()

@@ -22,6 +22,7 @@
 class CNetWorkPanel;
 class Canvas;
 class DocumentHost;
+class DocumentView;
 class FileLock;
 class LxDocument;
 
@@ -66,6 +67,19 @@ public:
     void DeleteCanvas();
     // A page built as every page of this program is; the caller owns it.
     Canvas* NewBlankPage();
+    // A blank page after the current view's page, shown in it, with an undo step.
+    void InsertNewPage();
+    // The current view's page goes, kept for undo (unless it mirrors another computer's page);
+    // never the last page, a page locked in a split layout, or while a vote runs.
+    void DeleteCurrentPage();
+    // Inserts the entry after the page browser's current page as it is (its title and
+    // document link kept, the modified flag untouched). False, and the page stays the
+    // caller's, when there is no such page.
+    bool InsertCanvasAfterCurrent(Canvas* page, CNetWorkPanel* panel);
+    // Command 570: a blank page after the page browser's current page.
+    void OnNewPageAfterCurrent();
+    // Command 571.
+    void OnDeletePage() { DeleteCurrentPage(); }
 
     // TRUE opened; FALSE refused (no ".kbx" in the path) or not a document; -1 the file
     // cannot be read or another copy holds it. Every failure but the refusal is reported.
@@ -77,6 +91,8 @@ public:
     // The application's Save and Save As: saves to path and rewrites the backup copy when one
     // exists; paths, guard and modified flag are the caller's to change.
     SaveResult SaveDocument(const QString& path, const QString& backupPath);
+    // A copy of the document at path; its own file, guard and modified flag stay as they are.
+    SaveResult SaveCopy(const QString& path);
 
     void SetModifiedFlag(BOOL modified) override { m_bModified = modified; }
     BOOL IsModified() const { return m_bModified; }
@@ -93,6 +109,8 @@ private:
     void ReplacePageModel(std::unique_ptr<LxDocument> model);
     void DeleteEveryPage();
     void AddBlankPageWhenEmpty();
+    // The current view when it shows this document.
+    DocumentView* ViewOfThisDocument();
 
     // Whether another copy holds path. Otherwise guard receives the lock on it, or stays null
     // when this document holds it already or no lock file can be made beside it.

@@ -205,3 +205,8 @@ SaveResult CQuorNoteDoc::SaveDocument(const QString& path, const QString& backup
         HoldGuard(std::move(guard), file);
     return result;
 }
+
+SaveResult CQuorNoteDoc::SaveCopy(const QString& path)
+{
+    return WriteArchive(filePath(path), nullptr);
+}

@@ -14,6 +14,25 @@ namespace paint {
 class Image;
 }
 
+class CQuorNoteDoc;
+
+// What the page operations need of the view of the current pane.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    virtual CQuorNoteDoc* ViewedDocument() const = 0;
+    // -1 while the view shows no page.
+    virtual int PageIndex() const = 0;
+    virtual void SetPageIndex(int index) = 0;
+    // Locked on its page in a split layout: the page may not go.
+    virtual bool PingMode() const = 0;
+    // Shows the page at index as its observer, redrawn in full.
+    virtual void ShowPage(int index) = 0;
+    // Off its page's observer list.
+    virtual void DetachFromPage() = 0;
+    virtual void RedrawAll() = 0;
+};
+
 class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
@@ -40,6 +59,13 @@ public:
     virtual void FlushChangedGraphics() { }
     // The owner of the document's message boxes; null for none.
     virtual CWnd* MainWindow() { return nullptr; }
+    // The view of the current pane; null for none.
+    virtual DocumentView* CurrentView() { return nullptr; }
+    // The page the page browser shows as current, after which pages are inserted; -1 for none.
+    virtual int PageBrowserCurrentIndex() { return -1; }
+    virtual bool VoteRunning() { return false; }
+    // Pages came or went: the page browser's thumbnails, the panes and the menu panel follow.
+    virtual void PagesChanged() { }
 
 private:
     CriticalSection documentLock_;

@@ -1,6 +1,7 @@
 // The whiteboard program from the install image, run as a user or another program would run
 // it, each test in a session of its own (settings root, runtime folder, home).
 #include "platform/base/AtomicFile.h"
+#include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/settings/AppProfile.h"
@@ -9,12 +10,15 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <mutex>
 #include <optional>
 #include <regex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +46,17 @@ bool waitForWindow(std::optional<std::u16string_view> className, std::optional<s
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (FindWindowEndpoint(className, title))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool waitForBox(const std::filesystem::path& log, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fileText(log).find(text) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -127,11 +142,11 @@ TEST_F(BoardAppTest, SecondStartWithoutADocumentSaysSoAndEndsLeavingTheFirstRunn
 TEST_F(BoardAppTest, SecondStartWithADocumentHandsItToTheFirstAndEndsSilently)
 {
     auto first = StartRunning();
-    ASSERT_TRUE(writeFileAtomically(root_ / "handed.kbx", "<kbx/>"));
+    ASSERT_TRUE(writeFileAtomically(root_ / "handed.kbx", fixture("two-pages.kbx")));
     auto second = Start({"handed.kbx"}, root_);
     EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0);
-    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"handed.kbx")) << "the first copy's frame holds it";
-    EXPECT_THAT(first->ErrorOutput(), HasSubstr("(" + (root_ / "handed.kbx").string() + ")"));
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"handed.kbx")) << "a frame of the first copy holds it";
+    EXPECT_TRUE(FindWindowEndpoint(u"QuorNoteMainFrame", u"Project 1")) << "beside the project it had";
 
     auto third = Start({(root_ / "missing.kbx").string()});
     EXPECT_EQ(third->WaitForExit(kTimeoutMs), 0);
@@ -143,7 +158,7 @@ TEST_F(BoardAppTest, TheHandedPathIsUtf8WithoutTerminatorAndAPathlessStartMeetsT
 {
     CopyDataRecorder running(u"CMenuDialog", u"boardapp");
     const auto document = root_ / "Tafel für Klasse 3.kbx";
-    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
     auto second = Start({document.string()});
     EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0);
     const auto message = running.WaitForMessage(0);
@@ -193,6 +208,119 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
     }
     EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+}
+
+TEST_F(BoardAppTest, ADocumentNamedOnTheCommandLineOpensInTheFirstFrameAndOnlyARealOne)
+{
+    const auto document = root_ / "Stunde 4.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
+    auto app = Start({document.string()});
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Stunde 4.kbx")) << app->ErrorOutput();
+    EXPECT_EQ(Boxes(), "<missing>");
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+
+    // A file that is no document is said so, and the board starts with a new project.
+    ASSERT_TRUE(writeFileAtomically(root_ / "not a document.kbx", "<kbx/>"));
+    auto refused = Start({(root_ / "not a document.kbx").string()});
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Project 1")) << refused->ErrorOutput();
+    EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << refused->ErrorOutput();
+    EXPECT_FALSE(FindWindowEndpoint(u"QuorNoteMainFrame", u"not a document.kbx"));
+    EXPECT_EQ(refused->Terminate(kTimeoutMs), 0);
+}
+
+// A virtual X server of the test's own, for what only a screen with input can do.
+class VirtualScreen {
+public:
+    VirtualScreen()
+    {
+        // The first display number from 90 on that no server holds.
+        int number = 90;
+        while (number < 200 && std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            ++number;
+        display_ = ":" + std::to_string(number);
+        if (const auto pid
+            = StartProgram(kXvfb, {display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}))
+            pid_ = *pid;
+        else
+            display_.clear();
+    }
+    ~VirtualScreen()
+    {
+        if (pid_ > 0)
+            kill(pid_, SIGTERM);
+    }
+    static constexpr const char* kXvfb = "/usr/bin/Xvfb";
+    // Empty when no server could be started.
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// xdotool's output, on the display the environment names.
+std::string xdotool(const std::string& arguments)
+{
+    std::string output;
+    if (FILE* pipe = popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+int shellValue(const std::string& text, const std::string& name)
+{
+    const auto at = text.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
+{
+    if (std::system("command -v xdotool >/dev/null") != 0 || !std::filesystem::exists(VirtualScreen::kXvfb))
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualScreen screen;
+    ASSERT_FALSE(screen.Display().empty());
+    Set("DISPLAY", screen.Display());
+    Set("QT_QPA_PLATFORM", "xcb");
+    Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
+    // The server takes a moment before it answers.
+    for (int i = 0; i < 200 && xdotool("getmouselocation").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(xdotool("getmouselocation").empty()) << "no answer from " << screen.Display();
+    const auto document = root_ / "Stunde 4.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
+    const auto before = fileStampOf(document);
+    auto app = Start({document.string()});
+    ASSERT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Stunde 4.kbx")) << app->ErrorOutput();
+
+    const std::string panel
+        = xdotool("search --sync --onlyvisible --name '^boardapp$' getwindowgeometry --shell");
+    const int x = shellValue(panel, "X");
+    const int y = shellValue(panel, "Y");
+    ASSERT_GE(x, 0) << panel;
+    // The File button, then Save: the fifth item (four items and a separator down) of its
+    // menu, which drops down from the panel's lower edge.
+    const int saveX = x + 60;
+    const int saveY = y + shellValue(panel, "HEIGHT") + 4 * 26 + 1 + 13;
+    for (int attempt = 0; attempt < 3 && fileStampOf(document) == before; ++attempt) {
+        xdotool("mousemove " + std::to_string(x + 42) + " " + std::to_string(y + 15) + " click 1");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        xdotool("mousemove " + std::to_string(saveX) + " " + std::to_string(saveY) + " click 1");
+        for (int i = 0; i < 100 && fileStampOf(document) == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(fileStampOf(document), before) << "a new file took the old one's place";
+    const std::string saved = fileText(document);
+    size_t pages = 0;
+    for (size_t at = saved.find("<kov_canvas "); at != std::string::npos;
+         at = saved.find("<kov_canvas ", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u) << "the same two pages";
+    EXPECT_EQ(Boxes(), "<missing>");
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
 struct StartModeCase {

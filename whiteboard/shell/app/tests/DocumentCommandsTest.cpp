@@ -1,0 +1,478 @@
+// The document commands of a started whiteboard, on files in a temporary folder: names, the
+// frame limit, refusals, the save question of a closing frame, the backup copy, and the
+// menu panel's exports. File dialogs and message boxes answer from the test's script.
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/paint/Image.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowMessages.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentFileDialog.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/ExportChooser.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <deque>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const QString kAnotherName = QStringLiteral("Please Input Another Name");
+const QString kTooMany = QStringLiteral("Too many windows are open. Please close one or more windows.");
+
+// Answers the dialogs in turn; cancelled once the answers run out.
+class ScriptedFileDialog : public DocumentFileDialog {
+public:
+    std::deque<QString> answers;
+    int asked = 0;
+    QString folder; // where the last dialog started
+    std::optional<QString> ChooseFileToOpen(CWnd*, const QString& start) override { return Next(start); }
+    std::optional<QString> ChooseFileToSave(CWnd*, const QString& start) override { return Next(start); }
+
+private:
+    std::optional<QString> Next(const QString& start)
+    {
+        folder = start;
+        ++asked;
+        if (answers.empty())
+            return std::nullopt;
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class ScriptedExportChooser : public ExportChooser {
+public:
+    std::optional<ImageExportChoice> image;
+    std::optional<WebExportChoice> web;
+    std::optional<ImageExportChoice> ChooseImageExport(CWnd*) override { return image; }
+    std::optional<WebExportChoice> ChooseWebExport(CWnd*) override { return web; }
+};
+
+std::string fileBytes(const fs::path& path)
+{
+    std::string bytes;
+    return readWholeFile(path, bytes, size_t(64) << 20) == FileRead::Read ? bytes : "<missing>";
+}
+
+class DocumentCommandsTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        const std::u16string image = fs::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
+        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
+        Set("SUITE_LANGID", "0x0C09");
+        previousFolder_ = fs::current_path();
+        fs::create_directories(Work());
+        SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
+            messages << text;
+            if (answers.empty())
+                return int(IDOK);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        app_ = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
+        ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
+        auto dialog = std::make_unique<ScriptedFileDialog>();
+        dialog_ = dialog.get();
+        app_->SetFileDialog(std::move(dialog));
+    }
+    void TearDown() override
+    {
+        if (app_)
+            app_->ExitInstance();
+        app_.reset();
+        SetMessageBoxPresenter({});
+        fs::current_path(previousFolder_);
+        AppFixture::TearDown();
+    }
+
+    fs::path Work() const { return root_ / "work"; }
+    QString WorkPath(const char* name) const { return QString::fromStdString((Work() / name).string()); }
+    CMainFrame& Frame() const { return *app_->GetMainFrame(); }
+    CQuorNoteDoc& Document() const { return *Frame().GetActiveDocument(); }
+    // A change of the user's: one more page.
+    void Change() const { Document().OnNewPage(); }
+    // Lets the frames that went finish going.
+    static void Settle() { QCoreApplication::processEvents(); }
+    size_t FrameCount() const { return app_->m_frames.Frames().size(); }
+    bool Modified() const { return Document().IsModified(); }
+
+    std::unique_ptr<CQuorNoteApp> app_;
+    ScriptedFileDialog* dialog_ = nullptr;
+    QStringList messages;
+    std::deque<int> answers;
+    fs::path previousFolder_;
+};
+
+TEST_F(DocumentCommandsTest, SaveAsksForANameOnceAndThenWritesTheSameFile)
+{
+    Change();
+    dialog_->answers = {WorkPath("lesson")};
+    app_->OnFileSave();
+    EXPECT_EQ(dialog_->folder, QString::fromStdString(Documents().string()))
+        << "a new one in the user folder";
+    ASSERT_TRUE(fs::exists(Work() / "lesson.kbx"));
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(Frame().GetWindowText(), "lesson.kbx");
+    EXPECT_EQ(Frame().m_strLockPath, WorkPath("lesson.kbx"));
+    EXPECT_EQ(app_->GetRecentFiles()[0], WorkPath("lesson.kbx"));
+
+    Change();
+    const auto before = fileStampOf(Work() / "lesson.kbx");
+    app_->OnFileSave();
+    EXPECT_EQ(dialog_->asked, 1) << "the document has its file now";
+    EXPECT_NE(fileStampOf(Work() / "lesson.kbx"), before);
+    EXPECT_FALSE(Modified());
+
+    dialog_->answers = {WorkPath("Copy.KBX")};
+    app_->OnFileSaveAs();
+    EXPECT_EQ(dialog_->folder, QString::fromStdString(Work().string())) << "in the document's folder";
+    EXPECT_TRUE(fs::exists(Work() / "Copy.KBX"));
+    EXPECT_FALSE(fs::exists(Work() / "Copy.KBX.kbx"));
+    EXPECT_EQ(Frame().GetWindowText(), "Copy.KBX");
+    EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(DocumentCommandsTest, ARefusedOrFailedSaveSaysSoAndKeepsTheChanges)
+{
+    ASSERT_TRUE(writeFileAtomically(Work() / "locked.kbx", "old"));
+    ::chmod((Work() / "locked.kbx").c_str(), 0444);
+    struct Case {
+        const char* chosen;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing/lesson.kbx", kAnotherName},
+        {"locked.kbx", QStringLiteral("Can't save file. Please save to another name.")},
+    };
+    for (const Case& c : cases) {
+        // Root may write any file.
+        if (::geteuid() == 0 && c.message != kAnotherName)
+            continue;
+        Change();
+        messages.clear();
+        dialog_->answers = {WorkPath(c.chosen)};
+        app_->OnFileSaveAs();
+        EXPECT_THAT(messages, ElementsAre(c.message)) << c.chosen;
+        EXPECT_TRUE(Modified()) << c.chosen;
+        EXPECT_EQ(Frame().GetWindowText(), "Project 1") << c.chosen;
+    }
+    if (::geteuid() != 0)
+        EXPECT_EQ(fileBytes(Work() / "locked.kbx"), "old");
+}
+
+TEST_F(DocumentCommandsTest, AFileAnotherFrameHoldsIsNoSaveTarget)
+{
+    dialog_->answers = {WorkPath("lesson.kbx")};
+    app_->OnFileSave();
+    app_->OnFileNew();
+    ASSERT_EQ(FrameCount(), 2u);
+    EXPECT_EQ(Frame().GetWindowText(), "Project 2");
+    Change();
+    dialog_->answers = {WorkPath("lesson.kbx")};
+    app_->OnFileSaveAs();
+    EXPECT_THAT(messages, ElementsAre(kAnotherName));
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(DocumentCommandsTest, OpenTakesOnlyDocumentsIntoFramesOfTheirOwn)
+{
+    std::string document;
+    ASSERT_EQ(readWholeFile(fs::path(BOARDAPP_FIXTURES) / "two-pages.kbx", document), FileRead::Read);
+    ASSERT_TRUE(writeFileAtomically(Work() / "two.kbx", document));
+    ASSERT_TRUE(writeFileAtomically(Work() / "notes.txt", document));
+
+    dialog_->answers = {WorkPath("notes.txt")};
+    app_->OnFileOpen();
+    EXPECT_THAT(messages, ElementsAre("File format error!!"));
+    EXPECT_EQ(FrameCount(), 1u);
+
+    dialog_->answers = {WorkPath("two.kbx")};
+    app_->OnFileOpen();
+    ASSERT_EQ(FrameCount(), 2u);
+    EXPECT_EQ(Frame().GetWindowText(), "two.kbx");
+    EXPECT_EQ(Document().lxDocument->count, 2);
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(app_->GetRecentFiles()[0], WorkPath("two.kbx"));
+
+    // A file that went away is said so and leaves the recent files.
+    fs::rename(Work() / "two.kbx", Work() / "gone.kbx");
+    messages.clear();
+    EXPECT_FALSE(app_->OpenByPath(WorkPath("two.kbx")));
+    EXPECT_THAT(messages, ElementsAre("The file path is invalid."));
+    EXPECT_EQ(app_->GetRecentFiles()[0], "");
+    EXPECT_EQ(FrameCount(), 2u);
+}
+
+TEST_F(DocumentCommandsTest, FiftyFramesAreTheLimitOfNewAndOpen)
+{
+    while (FrameCount() < 50)
+        app_->OnFileNew();
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_EQ(Frame().GetWindowText(), "Project 50");
+    app_->OnFileNew();
+    app_->OnFileOpen();
+    EXPECT_FALSE(app_->OpenByPath(WorkPath("any.kbx")));
+    EXPECT_THAT(messages, ElementsAre(kTooMany, kTooMany, kTooMany));
+    EXPECT_EQ(FrameCount(), 50u);
+    EXPECT_EQ(dialog_->asked, 0);
+}
+
+TEST_F(DocumentCommandsTest, ClosingAFrameWithChangesAsksAndCancelKeepsItSaveAndDiscardCloseIt)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        const char* saveTo; // the save dialog's answer
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"cancel", IDCANCEL, nullptr, false, false},
+        {"discard", IDNO, nullptr, true, false},
+        {"save", IDYES, "saved.kbx", true, true},
+        // The work stays when it cannot be saved.
+        {"save fails", IDYES, "missing/saved.kbx", false, false},
+        {"save dialog cancelled", IDYES, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        app_->OnFileNew();
+        ASSERT_EQ(FrameCount(), 2u) << c.name;
+        CMainFrame* second = &Frame();
+        Change();
+        messages.clear();
+        answers = {c.answer};
+        dialog_->answers.clear();
+        if (c.saveTo)
+            dialog_->answers = {WorkPath(c.saveTo)};
+        second->SendMessage(WM_CLOSE);
+        Settle();
+        EXPECT_THAT(
+            messages, Contains("Save changes to Project " + QString::number(app_->m_nDocumentNumber) + "?"))
+            << c.name;
+        EXPECT_EQ(FrameCount(), c.closes ? 1u : 2u) << c.name;
+        EXPECT_EQ(fs::exists(Work() / "saved.kbx"), c.written) << c.name;
+        fs::remove(Work() / "saved.kbx");
+        if (!c.closes) {
+            EXPECT_EQ(app_->GetMainFrame(), second) << c.name;
+            EXPECT_TRUE(Modified()) << c.name;
+            EXPECT_EQ(second->m_bClosing, 0) << c.name;
+            // Discarded to close it for the next case.
+            answers = {IDNO};
+            second->SendMessage(WM_CLOSE);
+            Settle();
+        }
+        ASSERT_EQ(FrameCount(), 1u) << c.name;
+    }
+}
+
+TEST_F(DocumentCommandsTest, AProbeOnlyAnswersAndAFrameWithoutChangesClosesWithoutAQuestion)
+{
+    app_->OnFileNew();
+    CMainFrame* second = &Frame();
+    Change();
+    second->m_bCloseAnswer = 0;
+    second->m_bCloseQuery = 1;
+    second->SendMessage(WM_CLOSE);
+    EXPECT_EQ(second->m_bCloseAnswer, 1);
+    EXPECT_EQ(second->m_bCloseQuery, 0);
+    EXPECT_EQ(FrameCount(), 2u);
+    EXPECT_THAT(messages, IsEmpty());
+
+    Document().SetModifiedFlag(FALSE);
+    second->SendMessage(WM_CLOSE);
+    Settle();
+    EXPECT_EQ(FrameCount(), 1u);
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_EQ(app_->GetMainFrame(), app_->m_frames.Frames().front());
+}
+
+TEST_F(DocumentCommandsTest, TheBackupCopyHoldsTheChangedDocumentUnderItsNameAndChangesNothingElse)
+{
+    const fs::path backups = Documents() / "BackUpFile";
+    Frame().OnBackupDocument();
+    EXPECT_FALSE(fs::exists(backups / "Project 1.kbx")) << "no changes, no backup";
+
+    Change();
+    Frame().OnBackupDocument();
+    ASSERT_TRUE(fs::exists(backups / "Project 1.kbx"));
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Frame().GetWindowText(), "Project 1");
+    EXPECT_TRUE(Frame().m_strLockPath.isEmpty());
+
+    // The copy opens as the document it was taken of.
+    DocumentHost host;
+    CQuorNoteDoc copy(host);
+    ASSERT_EQ(copy.OnOpenDocument(QString::fromStdString((backups / "Project 1.kbx").string())), TRUE);
+    EXPECT_EQ(copy.lxDocument->count, 2);
+
+    ::chmod((backups / "Project 1.kbx").c_str(), 0444);
+    if (::geteuid() != 0) {
+        Frame().OnBackupDocument();
+        EXPECT_TRUE(fs::exists(backups / "Project 1.kbx.kbx")) << "past the file that cannot be written";
+    }
+
+    dialog_->answers = {WorkPath("lesson.kbx")};
+    app_->OnFileSave();
+    Change();
+    Frame().OnBackupDocument();
+    EXPECT_TRUE(fs::exists(backups / "lesson.kbx.kbx"));
+}
+
+TEST_F(DocumentCommandsTest, PagesExportAsNumberedPicturesAskingBeforeEachReplacement)
+{
+    Change(); // two pages
+    auto chooser = std::make_unique<ScriptedExportChooser>();
+    ScriptedExportChooser& choices = *chooser;
+    app_->GetMenuDialog()->SetExportChooser(std::move(chooser));
+    ImageExportChoice all;
+    all.format = 4;
+    all.size = 3;
+    all.scope = ImageExportChoice::AllPages;
+    all.path = WorkPath("lesson");
+    all.extension = "png";
+    choices.image = all;
+    ASSERT_TRUE(writeFileAtomically(Work() / "lesson_001.png", "kept"));
+    answers = {IDCANCEL};
+    app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportImage, 0);
+    EXPECT_THAT(
+        messages, ElementsAre(WorkPath("lesson_001.png") + " already exists. Do you want to replace it?"));
+    EXPECT_EQ(fileBytes(Work() / "lesson_001.png"), "kept") << "answered no: the page is skipped";
+    auto second = paint::Image::FromFile(WorkPath("lesson_002.png"));
+    EXPECT_EQ(second->GetWidth(), 320u);
+    EXPECT_EQ(second->GetHeight(), 240u);
+
+    app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportImage, 0); // answered yes
+    EXPECT_EQ(paint::Image::FromFile(WorkPath("lesson_001.png"))->GetWidth(), 320u);
+    EXPECT_EQ(Frame().m_bBusyDialog, 0);
+
+    // A folder that cannot be written is said so.
+    all.path = WorkPath("missing/lesson");
+    choices.image = all;
+    messages.clear();
+    app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportImage, 0);
+    EXPECT_THAT(messages, ElementsAre("You don't have permission to export image to this folder."));
+}
+
+TEST_F(DocumentCommandsTest, AWebPageOfTheChosenPagesCarriesTheirCountInItsTwelfthLine)
+{
+    Change();
+    Change(); // three pages
+    auto chooser = std::make_unique<ScriptedExportChooser>();
+    WebExportChoice chosen;
+    chosen.folder = WorkPath("site");
+    chosen.scope = WebExportChoice::ChosenPages;
+    chosen.pages = {2, 0};
+    chooser->web = chosen;
+    app_->GetMenuDialog()->SetExportChooser(std::move(chooser));
+    fs::create_directories(Work() / "site");
+    app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportWebPage, 0);
+
+    const QStringList page = QString::fromStdString(fileBytes(Work() / "site" / "index.html")).split('\n');
+    QStringList expected = QString::fromStdString(
+        fileBytes(fs::path(BOARDAPP_IMAGE_DIR) / "ToolBarDialogImage" / "HTML_Template" / "index.html"))
+                               .split('\n');
+    ASSERT_GT(expected.size(), 12);
+    expected[11] = "var numberOfPage = 2;";
+    EXPECT_EQ(page, expected);
+    for (const char* picture : {"image-1.jpg", "image-2.jpg", "logo.png", "next.png", "zoom_out.png"})
+        EXPECT_TRUE(fs::exists(Work() / "site" / "images" / picture)) << picture;
+    EXPECT_FALSE(fs::exists(Work() / "site" / "images" / "image-3.jpg"));
+    EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(DocumentCommandsTest, TheFramesPageCommandsInsertAfterTheShownPageAndDeleteIt)
+{
+    Frame().SendMessage(WM_COMMAND, ID_NEW_PAGE_AFTER_CURRENT, 0);
+    Frame().SendMessage(WM_COMMAND, ID_NEW_PAGE_AFTER_CURRENT, 0);
+    ASSERT_EQ(Document().lxDocument->count, 3);
+    IPaneView* pane = Frame().GetCurrentPaneView();
+    EXPECT_EQ(pane->GetPageIndex(), 0) << "the view keeps its page";
+    Document().InsertNewPage();
+    EXPECT_EQ(pane->GetPageIndex(), 1) << "a new page is shown";
+    Canvas* shown = Document().lxDocument->GetCanvas(1);
+    Frame().SendMessage(WM_COMMAND, ID_DELETE_PAGE, 0);
+    EXPECT_EQ(Document().lxDocument->count, 3);
+    EXPECT_EQ(pane->GetPageIndex(), 1);
+    EXPECT_NE(Document().lxDocument->GetCanvas(1), shown);
+}
+
+// Mail runs the suite's mail sender from the install folder with the file it sends.
+class MailTest : public DocumentCommandsTest {
+protected:
+    void SetUp() override
+    {
+        DocumentCommandsTest::SetUp();
+        app_->m_strInstallFolder = Install();
+    }
+    // A mail sender that writes down its arguments.
+    void InstallMailSender() const
+    {
+        const fs::path program = Install() / "mailsend";
+        ASSERT_TRUE(writeFileAtomically(program,
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (root_ / "mailed").string() + ".part\"\nmv \""
+                + (root_ / "mailed").string() + ".part\" \"" + (root_ / "mailed").string() + "\"\n"));
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    std::string Mailed() const
+    {
+        for (int i = 0; i < 400 && !fs::exists(root_ / "mailed"); ++i)
+            QThread::msleep(25);
+        return fileBytes(root_ / "mailed");
+    }
+    void Mail() const { app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::MailRecipient, 0); }
+};
+
+TEST_F(MailTest, WithoutTheMailSenderItSaysSoAndWritesNothing)
+{
+    Change();
+    Mail();
+    EXPECT_THAT(messages, ElementsAre("The mail program is not installed."));
+    EXPECT_FALSE(fs::exists(Documents() / "Project 1.kbx"));
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(MailTest, ASavedDocumentIsSavedCopiedToTheUserFolderAndHandedOver)
+{
+    InstallMailSender();
+    dialog_->answers = {WorkPath("lesson.kbx")};
+    app_->OnFileSave();
+    Change();
+    Mail();
+    EXPECT_EQ(Mailed(), "-SendMail\n" + (Documents() / "lesson.kbx").string() + "\n");
+    EXPECT_FALSE(Modified()) << "saved first";
+    EXPECT_EQ(fileBytes(Documents() / "lesson.kbx"), fileBytes(Work() / "lesson.kbx"));
+}
+
+TEST_F(MailTest, AnUntitledDocumentGoesUnderItsTitleAndStaysUntitled)
+{
+    InstallMailSender();
+    Change();
+    Mail();
+    EXPECT_EQ(Mailed(), "-SendMail\n" + (Documents() / "Project 1.kbx").string() + "\n");
+    EXPECT_TRUE(Frame().m_strDocumentPath.isEmpty());
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Frame().GetWindowText(), "Project 1");
+}
+
+} // namespace

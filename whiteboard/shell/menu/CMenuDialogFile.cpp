@@ -1,0 +1,175 @@
+// The File menu's document, mail and export commands, and the new document's title and page.
+#include "canvas/document/LxDocument.h"
+#include "platform/ipc/ProgramStart.h"
+#include "platform/ui/MessageBox.h"
+#include "support/strings/Langtable.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/UserFolders.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/ExportChooser.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/shell/menu/MenuPanelBoard.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
+{
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
+}
+
+QString qtPath(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+} // namespace
+
+void CMenuDialog::AddFileHandlers()
+{
+    using namespace MenuId;
+    AddCommandHandler(New, [this] { OnFileNew(); });
+    AddCommandHandler(Open, [this] { app_.OnFileOpen(); });
+    AddCommandHandler(Close, [this] { OnFileClose(); });
+    AddCommandHandler(Save, [this] {
+        if (EndVoteFirst())
+            app_.OnFileSave();
+    });
+    AddCommandHandler(SaveAs, [this] {
+        if (EndVoteFirst())
+            app_.OnFileSaveAs();
+    });
+    AddCommandHandler(MailRecipient, [this] { OnMailRecipient(); });
+    AddCommandHandler(ExportImage, [this] { OnExportImage(); });
+    AddCommandHandler(ExportWebPage, [this] { OnExportWebPage(); });
+}
+
+void CMenuDialog::SetExportChooser(std::unique_ptr<ExportChooser> chooser)
+{
+    m_pExportChooser = std::move(chooser);
+}
+
+bool CMenuDialog::EndVoteFirst()
+{
+    return m_pBoard->EndVoteBeforeOpening();
+}
+
+void CMenuDialog::OnFileNew()
+{
+    const CMainFrame* frame = app_.GetMainFrame();
+    if (frame && frame->IsDesktopMode())
+        return;
+    if (EndVoteFirst())
+        app_.OnFileNew();
+}
+
+void CMenuDialog::OnFileClose()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || frame->IsDesktopMode() || !EndVoteFirst())
+        return;
+    frame->SendMessage(WM_CLOSE);
+}
+
+void CMenuDialog::InitNewDocument()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame)
+        return;
+    m_strText = localText(u"CMenuDialog", u"Project", u"Project");
+    frame->m_strDefaultTitle = QStringLiteral("%1 %2").arg(m_strText).arg(app_.m_nDocumentNumber);
+    frame->SetWindowText(frame->m_strDefaultTitle);
+    app_.Services().NewDocument();
+    frame->m_bHasDocument = 1;
+    frame->m_bBackupAllowed = 1;
+}
+
+void CMenuDialog::OnMailRecipient()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !EndVoteFirst())
+        return;
+    const std::filesystem::path mailsend = app_.m_strInstallFolder / "mailsend";
+    if (!QFileInfo(qtPath(mailsend)).isExecutable()) {
+        MessageBox(frame,
+            localText(u"CMenuDialog", u"MailSenderMissing", u"The mail program is not installed."),
+            QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const QString userFolder = qtPath(app_.m_strDocumentsFolder);
+    QString sent;
+    if (!frame->m_strDocumentPath.isEmpty() && !frame->m_strDocumentPath.contains(QLatin1String("OLK"))) {
+        // Only a document that is on disk as it is now goes out.
+        if (!app_.SaveFrame(*frame))
+            return;
+        const QString document = frame->m_strDocumentPath;
+        sent = userFolder + u'/' + QFileInfo(document).fileName();
+        if (QFileInfo(sent) != QFileInfo(document)) {
+            QFile::remove(sent);
+            QFile::copy(document, sent);
+        }
+    } else {
+        if (!app_.SaveUnderTitle())
+            return;
+        if (CQuorNoteDoc* document = frame->GetActiveDocument())
+            document->SetModifiedFlag(TRUE);
+        sent = frame->m_strDocumentPath;
+        // The document stays untitled; the copy in the user folder is the mail's.
+        frame->m_strDocumentPath.clear();
+    }
+    StartProgram(mailsend, {"-SendMail", sent.toStdString()});
+}
+
+CQuorNoteDoc* CMenuDialog::ExportDocument(int& pageIndex)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr;
+    CQuorNoteDoc* document = frame ? frame->GetActiveDocument() : nullptr;
+    if (!view || view->GetPageIndex() < 0 || !document || !document->lxDocument)
+        return nullptr;
+    pageIndex = view->GetPageIndex();
+    return document;
+}
+
+template <typename Choose> auto CMenuDialog::RunExportDialog(Choose choose)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    frame->m_bBusyDialog = 1;
+    OnUpdateState();
+    auto choice = choose(*m_pExportChooser, frame);
+    frame->m_bBusyDialog = 0;
+    OnUpdateState();
+    return choice;
+}
+
+void CMenuDialog::OnExportImage()
+{
+    int pageIndex = 0;
+    if (!app_.GetMainFrame() || !EndVoteFirst() || !ExportDocument(pageIndex))
+        return;
+    const auto choice = RunExportDialog(
+        [](ExportChooser& chooser, CWnd* owner) { return chooser.ChooseImageExport(owner); });
+    CQuorNoteDoc* document = ExportDocument(pageIndex);
+    if (!choice || !document)
+        return;
+    m_exporter.ExportImages(*document->lxDocument, pageIndex, *choice);
+}
+
+void CMenuDialog::OnExportWebPage()
+{
+    int pageIndex = 0;
+    if (!app_.GetMainFrame() || !EndVoteFirst())
+        return;
+    const auto choice
+        = RunExportDialog([](ExportChooser& chooser, CWnd* owner) { return chooser.ChooseWebExport(owner); });
+    CQuorNoteDoc* document = ExportDocument(pageIndex);
+    if (!choice || !document)
+        return;
+    m_exporter.ExportWebPage(*document->lxDocument, pageIndex, *choice, qtPath(app_.m_strInstallFolder),
+        qtPath(MyDocumentsFolder()));
+}
