@@ -112,8 +112,61 @@ void ZynFrameBuffer::ComposeContrast(ByteTable& table, int level)
     }
 }
 
-// Bounds live in locals: a store through BYTE* may alias the header, and re-reading the
-// width after every byte costs more than the table look-up itself.
+namespace {
+
+// The table as a map of byte pairs, so eight bytes take four look-ups and one store. Built
+// again only when the table changes; each thread that maps keeps its own.
+class PairTable {
+public:
+    const uint16_t* For(const ZynFrameBuffer::ByteTable& table)
+    {
+        if (!pairs_ || table != table_) {
+            if (!pairs_)
+                pairs_ = std::make_unique<uint16_t[]>(65536);
+            table_ = table;
+            // The pair as it lies in memory, read and written the same way, whatever the byte order.
+            for (unsigned p = 0; p < 65536; ++p) {
+                BYTE in[2], out[2];
+                const uint16_t pair = uint16_t(p);
+                std::memcpy(in, &pair, 2);
+                out[0] = table[in[0]];
+                out[1] = table[in[1]];
+                std::memcpy(&pairs_[p], out, 2);
+            }
+        }
+        return pairs_.get();
+    }
+
+private:
+    ZynFrameBuffer::ByteTable table_{};
+    std::unique_ptr<uint16_t[]> pairs_;
+};
+
+// Bounds live in locals: a store through BYTE* may alias the header. out may be in.
+void mapRow(BYTE* out, const BYTE* in, size_t n, const uint16_t* pairs, const BYTE* map)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint16_t v[8];
+        std::memcpy(v, in + i, 16);
+        const uint16_t r[8] = {pairs[v[0]], pairs[v[1]], pairs[v[2]], pairs[v[3]], pairs[v[4]], pairs[v[5]],
+            pairs[v[6]], pairs[v[7]]};
+        std::memcpy(out + i, r, 16);
+    }
+    for (; i + 2 <= n; i += 2) {
+        uint16_t v;
+        std::memcpy(&v, in + i, 2);
+        const uint16_t r = pairs[v];
+        std::memcpy(out + i, &r, 2);
+    }
+    for (; i < n; ++i)
+        out[i] = map[in[i]];
+}
+
+thread_local PairTable pairTable;
+
+} // namespace
+
 void ZynFrameBuffer::MapBytes(const ByteTable& table)
 {
     if (!bits)
@@ -121,12 +174,36 @@ void ZynFrameBuffer::MapBytes(const ByteTable& table)
     BYTE* const base = bits;
     const size_t rowBytes = size_t(Width()) * 3, rowStride = size_t(stride);
     const int height = Height();
-    BYTE map[256];
-    std::memcpy(map, table.data(), sizeof map);
+    const uint16_t* pairs = pairTable.For(table);
     for (int row = 0; row < height; ++row) {
         BYTE* p = base + row * rowStride;
-        for (size_t i = 0; i < rowBytes; ++i)
-            p[i] = map[p[i]];
+        mapRow(p, p, rowBytes, pairs, table.data());
+    }
+}
+
+// One pass: each pair of rows is mapped into the other's place through a spare row; the
+// padding moves with its row, as Mirror moves it.
+void ZynFrameBuffer::MapBytesAndFlipRows(const ByteTable& table)
+{
+    if (!bits)
+        return;
+    BYTE* const base = bits;
+    const size_t rowBytes = size_t(Width()) * 3, rowStride = size_t(stride), padding = rowStride - rowBytes;
+    const int height = Height();
+    const uint16_t* pairs = pairTable.For(table);
+    std::unique_ptr<BYTE[]> spare(new BYTE[rowStride]);
+    for (int i = 0; i < height / 2; ++i) {
+        BYTE* a = base + i * rowStride;
+        BYTE* b = base + (height - 1 - i) * rowStride;
+        mapRow(spare.get(), a, rowBytes, pairs, table.data());
+        std::memcpy(spare.get() + rowBytes, a + rowBytes, padding);
+        mapRow(a, b, rowBytes, pairs, table.data());
+        std::memcpy(a + rowBytes, b + rowBytes, padding);
+        std::memcpy(b, spare.get(), rowStride);
+    }
+    if (height % 2 == 1) {
+        BYTE* middle = base + (height / 2) * rowStride;
+        mapRow(middle, middle, rowBytes, pairs, table.data());
     }
 }
 

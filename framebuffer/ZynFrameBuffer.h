@@ -42,6 +42,8 @@ public:
     static void ComposeBrightness(ByteTable& table, int level);
     static void ComposeContrast(ByteTable& table, int level);
     void MapBytes(const ByteTable& table);
+    // The same bytes as MapBytes, then Mirror(TRUE).
+    void MapBytesAndFlipRows(const ByteTable& table);
 
     void InvertColor();
     void Gray();

@@ -165,4 +165,38 @@ TEST(ZynFrameBuffer, SavedBmpBytesAndTruncation)
     EXPECT_EQ(p.buffer.SaveBitmap("/nonexistent-folder/x.bmp"), 0);
 }
 
+// The table map and its one pass with the row flip against a byte-by-byte map and Mirror,
+// padding included, on rows that end inside and outside the map's sixteen-byte steps.
+TEST(ZynFrameBuffer, MapAndFlipInOnePassGivesTheBytesOfBoth)
+{
+    ZynFrameBuffer::ByteTable table;
+    ZynFrameBuffer::IdentityTable(table);
+    ZynFrameBuffer::ComposeBrightness(table, 23);
+    ZynFrameBuffer::ComposeContrast(table, -40);
+    for (const auto& [width, height] : {std::pair{1, 1}, {5, 2}, {37, 9}, {64, 3}, {101, 8}}) {
+        SCOPED_TRACE(width * 1000 + height);
+        ZynFrameBuffer once, twice;
+        ASSERT_TRUE(once.Alloc(width, height));
+        for (DWORD i = 0; i < once.header.biSizeImage; ++i)
+            once.GetBits()[i] = BYTE(i * 131 + i / 5);
+        ASSERT_TRUE(twice.Copy(once));
+        // The two steps with the map done byte by byte.
+        for (int row = 0; row < height; ++row) {
+            BYTE* p = twice.GetBits() + size_t(row) * twice.stride;
+            for (int i = 0; i < width * 3; ++i)
+                p[i] = table[p[i]];
+        }
+        twice.Mirror(TRUE);
+        ZynFrameBuffer mapped;
+        ASSERT_TRUE(mapped.Copy(once));
+        mapped.MapBytes(table);
+        mapped.Mirror(TRUE);
+        once.MapBytesAndFlipRows(table);
+        EXPECT_EQ(std::vector<BYTE>(mapped.GetBits(), mapped.GetBits() + mapped.header.biSizeImage),
+            std::vector<BYTE>(twice.GetBits(), twice.GetBits() + twice.header.biSizeImage));
+        EXPECT_EQ(std::vector<BYTE>(once.GetBits(), once.GetBits() + once.header.biSizeImage),
+            std::vector<BYTE>(twice.GetBits(), twice.GetBits() + twice.header.biSizeImage));
+    }
+}
+
 } // namespace

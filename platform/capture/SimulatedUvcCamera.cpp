@@ -316,7 +316,7 @@ SimulatedUvcCamera::Control SimulatedUvcCamera::GetControl(VideoControl control)
 {
     std::lock_guard lock(mutex_);
     const auto found = controls_.find(control);
-    return found == controls_.end() ? Control{false} : found->second;
+    return found == controls_.end() ? Control{false, 0, ControlMode::Manual, {}} : found->second;
 }
 
 void SimulatedUvcCamera::SetControl(VideoControl control, Control value)

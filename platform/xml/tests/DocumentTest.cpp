@@ -306,8 +306,9 @@ TEST(XmlDocument, CountsElementsFromTheBytesAsTheParserReadsThem)
         const std::size_t bytes = c.bytes.size();
         EXPECT_TRUE(doc.load(c.bytes, {bytes, c.depth, c.elements})) << c.what;
         EXPECT_FALSE(doc.load(c.bytes, {bytes, c.depth, c.elements - 1})) << c.what;
-        if (c.depth > 1)
+        if (c.depth > 1) {
             EXPECT_FALSE(doc.load(c.bytes, {bytes, c.depth - 1, c.elements})) << c.what;
+        }
     }
 }
 

@@ -94,19 +94,37 @@ void ApplyFrameEffects(const DocCamConfig& camera, ZynFrameBuffer& frame, WORD f
         ZynFrameBuffer::ComposeInvert(table);
         mapped = true;
     }
-    if (mapped)
-        frame.MapBytes(table);
-    if ((features & 0x8000) && (features & 0x400) && flipOverride) {
-        frame.Rotate180();
+    enum class Turn { None, HalfTurn, FlipRows, MirrorRows };
+    Turn turn = Turn::None;
+    if ((features & 0x8000) && (features & 0x400) && flipOverride)
+        turn = Turn::HalfTurn;
+    else if ((m < 96 && m != 50) || (m == 100 && (features & 0x4000))) {
+        if (camera.m_mirror && camera.m_rotate)
+            turn = Turn::FlipRows;
+        else if (camera.m_mirror)
+            turn = Turn::MirrorRows;
+        else if (camera.m_rotate)
+            turn = Turn::HalfTurn;
+    }
+    // The map and a flip of the rows share one pass over the frame.
+    if (mapped && turn == Turn::FlipRows) {
+        frame.MapBytesAndFlipRows(table);
         return;
     }
-    if ((m < 96 && m != 50) || (m == 100 && (features & 0x4000))) {
-        if (camera.m_mirror && camera.m_rotate)
-            frame.Mirror(1);
-        else if (camera.m_mirror)
-            frame.Mirror(0);
-        else if (camera.m_rotate)
-            frame.Rotate180();
+    if (mapped)
+        frame.MapBytes(table);
+    switch (turn) {
+    case Turn::HalfTurn:
+        frame.Rotate180();
+        break;
+    case Turn::FlipRows:
+        frame.Mirror(1);
+        break;
+    case Turn::MirrorRows:
+        frame.Mirror(0);
+        break;
+    case Turn::None:
+        break;
     }
 }
 

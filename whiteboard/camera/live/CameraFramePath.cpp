@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kNetworkWidth = 1024, kNetworkHeight = 768;
+constexpr DWORD kSoftwareRotation = 0x8000;
+// The model whose picture the program turns itself.
+constexpr int kTurnedModel = 0x76;
 constexpr size_t kEncodeBufferSize = size_t(kNetworkWidth) * kNetworkHeight * 3;
 
 // Up on entry, down on every way out.
@@ -56,6 +59,36 @@ void copyIntoPicture(CFrameBuffer& frame, const RECT& r, LiveImageSubject& subje
         const BYTE* in = bits + size_t(frameHeight - 1 - (r.top + y)) * stride + size_t(r.left) * 3;
         for (int x = 0; x < w; ++x, in += 3)
             *out++ = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+    }
+}
+
+// The whole bottom-up BGR frame into the top-down ARGB picture, turned clockwise by quarter
+// turns 1 to 3; the picture must have the turned size.
+void copyTurned(CFrameBuffer& frame, int step, LiveImageSubject& subject)
+{
+    const int w = frame.Width(), h = frame.Height();
+    const size_t stride = size_t(frame.stride);
+    const BYTE* const bits = frame.GetBits();
+    const int outWidth = subject.Width();
+    uint32_t* const out = subject.Pixels();
+    for (int y = 0; y < h; ++y) {
+        // Row y from the top of the frame.
+        const BYTE* in = bits + size_t(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x, in += 3) {
+            const uint32_t pixel = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+            int tx = x, ty = y;
+            if (step == 1) {
+                tx = h - 1 - y;
+                ty = x;
+            } else if (step == 2) {
+                tx = w - 1 - x;
+                ty = h - 1 - y;
+            } else if (step == 3) {
+                tx = y;
+                ty = w - 1 - x;
+            }
+            out[size_t(ty) * outWidth + tx] = pixel;
+        }
     }
 }
 
@@ -179,8 +212,9 @@ void CameraFramePath::ApplyEffectsAndFreeze(ZynDocCamController& camera, Decoded
     }
     m_nLastWidth = frame.Width();
     shared_.host.ReadImageEnhanceSettings();
-    ApplyFrameEffects(
-        camera, frame, WORD(camera.GetDocCamModelFeature(0)), !camera.m_isQuorUvc, m_nRotationStep);
+    // The model turned in software is turned once, as its picture is shown.
+    ApplyFrameEffects(camera, frame, WORD(camera.GetDocCamModelFeature(0)), !camera.m_isQuorUvc,
+        TurnsInSoftware(camera) ? 0 : int(m_nRotationStep));
     if (m_nFrameCount > 4)
         m_bFrozenNow = camera.IsFrozen(0);
     ComputeDigitalZoomRect(camera, decoded.zoom, frame);
@@ -191,7 +225,12 @@ void CameraFramePath::ApplyEffectsAndFreeze(ZynDocCamController& camera, Decoded
     m_bFrozenBefore = m_bFrozenNow;
 }
 
-void CameraFramePath::ShowFrame(Decoded& decoded)
+bool CameraFramePath::TurnsInSoftware(ZynDocCamController& camera)
+{
+    return (camera.GetDocCamModelFeature(0) & kSoftwareRotation) && (camera.m_model & 0x7F) == kTurnedModel;
+}
+
+void CameraFramePath::ShowFrame(Decoded& decoded, bool turnsInSoftware)
 {
     m_pCurrent = &decoded;
     if (!shared_.host.CameraUsable())
@@ -199,13 +238,27 @@ void CameraFramePath::ShowFrame(Decoded& decoded)
     m_pLast = &decoded;
     m_pLastFrame = &decoded.buffer;
     CriticalSectionGuard lock(shared_.liveImage);
-    const RECT r = insideFrame(decoded.zoom, decoded.buffer.Width(), decoded.buffer.Height());
+    CFrameBuffer& frame = decoded.buffer;
+    const int step = m_nRotationStep & 3;
+    if (turnsInSoftware && frame.Width() > 0 && frame.Height() > 0 && step != 0) {
+        // This model's picture is turned here, whole, with the rotation step.
+        const bool sideways = step != 2;
+        const int w = sideways ? frame.Height() : frame.Width(),
+                  h = sideways ? frame.Width() : frame.Height();
+        m_bRotatedInUse = 1;
+        if (m_subject.Width() != w || m_subject.Height() != h)
+            m_subject.ResetImage(w, h);
+        copyTurned(frame, step, m_subject);
+        return;
+    }
+    m_bRotatedInUse = 0;
+    const RECT r = insideFrame(decoded.zoom, frame.Width(), frame.Height());
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0)
         return;
     if (m_subject.Width() != w || m_subject.Height() != h)
         m_subject.ResetImage(w, h);
-    copyIntoPicture(decoded.buffer, r, m_subject);
+    copyIntoPicture(frame, r, m_subject);
 }
 
 void CameraFramePath::HandToRecorder()
@@ -253,7 +306,7 @@ void CameraFramePath::OnCameraFrame(BYTE* data, int width, int height, int size)
         shared_.host.FramesFlowing();
     }
     const DWORD features = camera.GetDocCamModelFeature(0);
-    if ((features & 0x8000) && !m_bRotatedInUse)
+    if ((features & kSoftwareRotation) && !m_bRotatedInUse)
         camera.m_rotate = BYTE(m_nRotationStep);
     ++m_nFrameCount;
     KeepAlive(camera);
@@ -275,13 +328,27 @@ void CameraFramePath::OnCameraFrame(BYTE* data, int width, int height, int size)
     ApplyEffectsAndFreeze(camera, decoded);
     {
         CriticalSectionGuard lock(shared_.cameraFrame);
-        ShowFrame(decoded);
+        ShowFrame(decoded, TurnsInSoftware(camera));
         SendIfSharing();
         m_dwLastFrameTick = GetTickCount();
     }
     if (m_bViewRefresh.exchange(0))
         m_subject.NotifyObservers(m_subject.picture());
     HandToRecorder();
+}
+
+void CameraFramePath::ShowStillPicture(const paint::Image* picture)
+{
+    {
+        CriticalSectionGuard lock(shared_.liveImage);
+        if (paint::Bitmap* live = m_subject.picture()) {
+            paint::Graphics graphics(live);
+            graphics.Clear(paint::Color(255, 0, 0, 0));
+            if (picture)
+                graphics.DrawImage(picture, 0.0f, 0.0f, float(m_subject.Width()), float(m_subject.Height()));
+        }
+    }
+    m_subject.NotifyObservers(m_subject.picture());
 }
 
 int CameraFramePath::SendLiveImageFrame()
@@ -295,9 +362,14 @@ int CameraFramePath::SendLiveImageFrame()
     {
         std::memset(m_networkFrame.GetBits(), 0, m_networkFrame.header.biSizeImage);
         paint::Graphics target(m_networkFrame.bitmap.get());
-        const RECT to{0, 0, kNetworkWidth, kNetworkHeight};
-        const RECT from = insideFrame(m_pCurrent->zoom, current.Width(), current.Height());
-        current.Render(target, to, &from, TRUE, TRUE);
+        if (m_bRotatedInUse) {
+            CriticalSectionGuard lock(shared_.liveImage);
+            target.DrawImage(m_subject.picture(), 0.0f, 0.0f, float(kNetworkWidth), float(kNetworkHeight));
+        } else {
+            const RECT to{0, 0, kNetworkWidth, kNetworkHeight};
+            const RECT from = insideFrame(m_pCurrent->zoom, current.Width(), current.Height());
+            current.Render(target, to, &from, TRUE, TRUE);
+        }
     }
     BYTE meta[64] = {};
     BYTE(&record)[32] = *reinterpret_cast<BYTE(*)[32]>(meta);

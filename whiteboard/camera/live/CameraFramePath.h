@@ -18,6 +18,9 @@
 #include <memory>
 
 class LiveImageHost;
+namespace paint {
+class Image;
+}
 class ZynDocCamController;
 
 class CameraFramePath {
@@ -43,6 +46,9 @@ public:
     void OnCameraFrame(BYTE* data, int width, int height, int size);
     // Non-zero when a picture was encoded.
     int SendLiveImageFrame();
+    // The live picture becomes the picture given, on black, stretched to the live picture's
+    // size; the views are told. Null leaves it black.
+    void ShowStillPicture(const paint::Image* picture);
     // True once no frame is being worked on; false when one still is after the time limit.
     bool WaitUntilIdle(DWORD milliseconds) const;
 
@@ -91,7 +97,8 @@ private:
         ZynDocCamController& camera, Decoded& into, const BYTE* data, int width, int height, int size);
     void CountDecodeError();
     void ApplyEffectsAndFreeze(ZynDocCamController& camera, Decoded& decoded);
-    void ShowFrame(Decoded& decoded);
+    static bool TurnsInSoftware(ZynDocCamController& camera);
+    void ShowFrame(Decoded& decoded, bool turnsInSoftware);
     void HandToRecorder();
     void SendIfSharing();
 

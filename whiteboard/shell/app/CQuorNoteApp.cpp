@@ -4,6 +4,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "platform/hid/SimulatedReceiver.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/paint/Image.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/UiThread.h"
@@ -14,6 +15,7 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
@@ -46,6 +48,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
     , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
     , m_pFrameReaper(std::make_unique<QObject>())
+    , m_pDevicePanels(std::make_unique<DevicePanels>())
 {
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
@@ -70,8 +73,19 @@ CQuorNoteApp::~CQuorNoteApp()
     // The camera's threads call back into this object; they end before anything else goes.
     m_pLiveImage->SetController(nullptr);
     m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
+    JoinAutoFocus();
     m_pDocCamController.reset();
     ForgetCameraOwner(this);
+    // A camera picture on a page observes the live image: the pages go before it does.
+    m_otherFrames.clear();
+    m_pMainFrame.reset();
+    m_pMenuDialog.reset();
+    m_pServices.reset();
+}
+
+void CQuorNoteApp::SetDevicePanels(std::unique_ptr<DevicePanels> panels)
+{
+    m_pDevicePanels = panels ? std::move(panels) : std::make_unique<DevicePanels>();
 }
 
 const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)

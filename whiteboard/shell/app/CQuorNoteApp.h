@@ -21,6 +21,7 @@
 
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/CriticalSection.h"
+#include "platform/base/TickCount.h"
 #include "platform/base/WorkerThread.h"
 #include "platform/settings/AppProfile.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
@@ -41,12 +42,21 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class CHID_DIALOG;
 class CAboutDlg;
 class CDialog;
+class CameraRemote;
+class DevicePanels;
+class DoCamGraphic;
+namespace paint {
+class Image;
+}
 class CMainFrame;
 class CSplashDlg;
 class QObject;
@@ -131,6 +141,61 @@ public:
 
     // Opens a document by path and records it as its frame's document: during start-up into
     // the first frame, afterwards into a frame of its own.
+    // Camera commands, on the UI thread. Those that choose between this computer's camera
+    // and a shared remote one send the remote one a one-command DocCamCmd.
+    int SendDocCamCommand(BYTE code); // 1 when sent to the remote camera
+    void CamBrightnessUp();
+    void CamBrightnessDown();
+    void CamContrastUp();
+    void CamContrastDown();
+    void CamPreviewMode4();
+    void CamPreviewMode5();
+    void CamPreviewMode6();
+    void CamNegative();
+    void CamColor();
+    void CamBlackWhite();
+    void CamFocusNear();
+    void CamFocusFar();
+    void CamExposureDown();
+    void CamExposureUp();
+    void CamPanUp();
+    void CamPanDown();
+    void CamPanLeft();
+    void CamPanRight();
+    // Local camera only.
+    void CamToggleFreeze();
+    void CamZoomOut();
+    void CamZoomIn();
+    void CamZoomReset();
+    void CamAutoFocus();
+    void CamRotate();
+    void CamSetAdaptMotion(int on);
+    void CamToggleImageEnhance();
+    void CamToggleAutoImage();
+    void CamToggleWideAngle();
+    void CamToggleExposureMode();
+    void CamToggleWhiteBalanceAuto();
+    void CamWBRedDown();
+    void CamWBRedUp();
+    void CamWBBlueDown();
+    void CamWBBlueUp();
+    // What a DocCamCmd received from a sharing client asks of this computer's camera.
+    void RunDocCamCmd(BYTE code, BYTE argument);
+    // The camera-sharing panel's side of the commands; null: only the local camera.
+    void SetCameraRemote(CameraRemote* remote) { m_pCameraRemote = remote; }
+
+    // A maker's camera or the pen receiver plugged in or pulled out (the main frame's
+    // device notices).
+    void OnCameraArrival();
+    void OnCameraRemoval();
+    void OnReceiverArrival();
+    void OnReceiverRemoval();
+    // What those ask of the panels; the panels' parts put theirs in place.
+    void SetDevicePanels(std::unique_ptr<DevicePanels> panels);
+    // The live camera picture on the current pane's page, or null.
+    DoCamGraphic* CurrentCameraGraphic() const;
+
+    // Opens a document by path into the main frame and records it as the frame's document.
     bool OpenDocumentByPath(const QString& path);
     // The main frame was closed by the user: the program ends.
     void OnMainFrameClosed();
@@ -245,6 +310,9 @@ public:
     std::atomic<int> m_bCameraStarted{0};
     std::atomic<int> m_bCameraFrameBusy{0};
     int m_bEnhanceCapable = 0; // a model-family camera: the program enhances the image
+    int m_bEnhanceWarningShown = 0; // the image-enhance warning box is open
+    // The waits of the zoom commands at the optical-digital edge; tests note them instead.
+    std::function<void(DWORD)> m_cameraCommandPause = [](DWORD ms) { Sleep(ms); };
 
     // Recording frame buffers: six are sized at construction, the rest when used.
     static constexpr int kFrameBuffers = 16;
@@ -281,6 +349,20 @@ private:
     void CreateLiveImage();
     void CreateRecorders();
     void CreateIndicatorPanel();
+    void BindCameraMenuCommands();
+    enum class RemoteRule { R1, R2, R3 };
+    bool SendToRemoteCamera(RemoteRule rule, BYTE code, BYTE argument);
+    // The remote camera hears the code when the rule says so; else the local one acts.
+    void ToCamera(
+        RemoteRule rule, BYTE code, BYTE argument, const std::function<void(ZynDocCamController&)>& local);
+    void CamPreviewMode(int mode);
+    void CamBrightnessStep(int step);
+    void CamZoom(int in);
+    void CamPan(int direction, bool vertical, BYTE code);
+    bool AdaptMotionAdjustable() const;
+    void SwitchAdaptMotion(int on);
+    // Ends the auto-focus runs before their controller goes.
+    void JoinAutoFocus();
     StartResult RunStartUpSteps(const QStringList& arguments);
     void ChooseLanguage();
     void CreateDocumentsFolder();
@@ -363,6 +445,15 @@ private:
     PanelTimerGate m_panelTimerGate;
     std::unique_ptr<FramePumpHost> m_pFramePumpHost;
     std::unique_ptr<FramePump> m_pFramePump;
+    CameraRemote* m_pCameraRemote = nullptr;
+    std::unique_ptr<DevicePanels> m_pDevicePanels;
+    std::unique_ptr<paint::Image> m_pDisconnectedPicture; // loaded on first use
+    std::mutex m_autoFocusLock;
+    struct AutoFocusRun {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<AutoFocusRun> m_autoFocusRuns;
     // Last: its destructor waits for a frame in progress, which uses the locks above.
     std::unique_ptr<CameraFramePath> m_pLiveImage;
 };

@@ -4,6 +4,8 @@
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
 
 namespace {
 
@@ -60,6 +62,34 @@ void CQuorNoteApp::CreateLiveImage()
             m_bClosing, m_bCameraFrameBusy, m_csCameraFrame, m_csLiveImage, m_csRecorderFrame});
 }
 
+// The camera menu's commands are the camera panel's buttons: a shared remote camera that
+// is not frozen hears the code, else this computer's camera acts.
+void CQuorNoteApp::BindCameraMenuCommands()
+{
+    struct Binding {
+        UINT id;
+        BYTE code;
+        void (CQuorNoteApp::*local)();
+    };
+    static constexpr Binding kBindings[] = {
+        {MenuId::CameraZoomIn, '+', &CQuorNoteApp::CamZoomIn},
+        {MenuId::CameraZoomOut, '-', &CQuorNoteApp::CamZoomOut},
+        {MenuId::CameraZoomReset, 'r', &CQuorNoteApp::CamZoomReset},
+        {MenuId::AutoFocus, 'a', &CQuorNoteApp::CamAutoFocus},
+        {MenuId::Rotate, 't', &CQuorNoteApp::CamRotate},
+    };
+    for (const Binding& b : kBindings) {
+        m_pMenuDialog->AddCommandHandler(b.id, [this, b] {
+            if (!SendToRemoteCamera(RemoteRule::R2, b.code, 0))
+                (this->*b.local)();
+        });
+    }
+    m_pMenuDialog->AddCommandHandler(MenuId::Freeze, [this] {
+        if (!SendDocCamCommand('f'))
+            CamToggleFreeze();
+    });
+}
+
 void CQuorNoteApp::OnCameraFrame(BYTE* data, int width, int height, int size)
 {
     m_pLiveImage->OnCameraFrame(data, width, height, size);
@@ -70,6 +100,7 @@ int CQuorNoteApp::StartCamera()
     m_pLiveImage->SetController(nullptr);
     if (!m_pLiveImage->WaitUntilIdle(2000))
         return 0;
+    JoinAutoFocus();
     m_pDocCamController.reset();
     m_bCameraStarted = 0;
     cameraOwner = this;

@@ -149,6 +149,7 @@ public:
     {
         // Its destructor stops the camera.
         app_.m_pLiveImage->SetController(nullptr);
+        app_.JoinAutoFocus();
         app_.m_pDocCamController.reset();
         app_.m_bCameraStarted = 0;
     }

@@ -204,6 +204,7 @@ void CQuorNoteApp::CreateMenuPanel()
     m_pMenuDialog = std::make_unique<CMenuDialog>(*this);
     m_pMenuDialog->CreatePanel();
     m_pMenuDialog->ReloadTexts();
+    BindCameraMenuCommands();
 }
 
 void CQuorNoteApp::CreateMainFrame()

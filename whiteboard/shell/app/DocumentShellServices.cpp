@@ -1,6 +1,8 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 
 #include "canvas/document/LxDocument.h"
+#include "platform/paint/Bitmap.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
@@ -79,6 +81,16 @@ Canvas* DocumentShellServices::Host::GetCurrentCanvas()
 {
     CQuorNoteView* view = m_services.CurrentView();
     return view ? view->page : nullptr;
+}
+
+Subject* DocumentShellServices::Host::LiveImage()
+{
+    return m_services.m_pApp ? &m_services.m_pApp->LiveImage().Subject() : nullptr;
+}
+
+paint::Image* DocumentShellServices::Host::LiveImagePicture()
+{
+    return m_services.m_pApp ? m_services.m_pApp->LiveImage().Subject().picture() : nullptr;
 }
 
 int DocumentShellServices::Host::ToolId()

@@ -58,6 +58,9 @@ private:
         Canvas* GetCurrentCanvas() override;
         int ToolId() override;
         void FlushChangedGraphics() override;
+        // Camera pictures on the pages show the program's live image.
+        Subject* LiveImage() override;
+        paint::Image* LiveImagePicture() override;
 
     private:
         DocumentShellServices& m_services;

@@ -7,6 +7,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/LayoutSwitch.h"
+#include "whiteboard/shell/frame/MakerDevices.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(CQuorNoteApp& app)
 
 CMainFrame::~CMainFrame()
 {
+    m_deviceWatch.reset();
     m_pMainPane.reset();
     DestroyWindow();
     app_.m_frames.Remove(this);
@@ -112,6 +114,7 @@ int CMainFrame::OnCreate()
         return -1;
     WatchWindowAndScreens();
     SetTimer(kBackupTimer, kBackupIntervalMs);
+    WatchDevices();
     AddMessageHandler(kRecordingErrorMessage, [](WPARAM, LPARAM) -> LRESULT {
         AfxMessageBox(localText(u"CMainFrame", u"RecordingError",
             u"An unexpected error occurred while video recording. Changing the vizualizer's resolution "
@@ -153,8 +156,53 @@ void CMainFrame::WatchWindowAndScreens()
     new Resize(*this, GetWidget());
 }
 
+// Notices come on the watch's thread and wait in a queue for the UI thread.
+void CMainFrame::WatchDevices()
+{
+    AddMessageHandler(hotplug::WM_DEVICECHANGE, [this](WPARAM, LPARAM) -> LRESULT {
+        std::deque<hotplug::DeviceNotice> notices;
+        {
+            std::lock_guard lock(m_noticeLock);
+            notices.swap(m_notices);
+        }
+        for (const hotplug::DeviceNotice& notice : notices)
+            OnDeviceChange(notice.event, &notice);
+        return TRUE;
+    });
+    m_deviceWatch = hotplug::WatchDevices([this](const hotplug::DeviceNotice& notice) {
+        bool first = false;
+        {
+            std::lock_guard lock(m_noticeLock);
+            first = m_notices.empty();
+            m_notices.push_back(notice);
+        }
+        if (first)
+            PostMessage(hotplug::WM_DEVICECHANGE);
+    });
+}
+
+BOOL CMainFrame::OnDeviceChange(UINT event, const hotplug::DeviceNotice* notice)
+{
+    if (!notice || (event != hotplug::DBT_DEVICEARRIVAL && event != hotplug::DBT_DEVICEREMOVECOMPLETE))
+        return TRUE;
+    const bool arrival = event == hotplug::DBT_DEVICEARRIVAL;
+    switch (ClassifyDevicePath(notice->path)) {
+    case MakerDevice::Camera:
+        arrival ? app_.OnCameraArrival() : app_.OnCameraRemoval();
+        break;
+    case MakerDevice::Receiver:
+        arrival ? app_.OnReceiverArrival() : app_.OnReceiverRemoval();
+        break;
+    case MakerDevice::None:
+        return TRUE;
+    }
+    Invalidate();
+    return TRUE;
+}
+
 void CMainFrame::OnDestroy()
 {
+    m_deviceWatch.reset();
     if (!app_.m_bExiting) {
         if (CWnd* panel = findMenuPanel()) {
             const RECT r = panel->GetWindowRect();

@@ -4,11 +4,14 @@
 // the monitor under the cursor, restored with a caption) and desktop mode, where it turns
 // into an almost invisible full-screen layer over the desktop.
 
+#include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
 #include "whiteboard/shell/frame/SplitLayoutWnd.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CQuorNoteApp;
@@ -85,6 +88,10 @@ public:
 
     void OnImageReceived(void* dib, int bitsPerPixel) override;
 
+    // A device came or went (DBT_DEVICEARRIVAL, DBT_DEVICEREMOVECOMPLETE): the maker's
+    // cameras restart or leave service, the pen receiver is looked for or released.
+    BOOL OnDeviceChange(UINT event, const hotplug::DeviceNotice* notice);
+
     QString m_strDocumentPath;
     QString m_strDefaultTitle;
     int m_bHasDocument = 0;
@@ -130,6 +137,7 @@ private:
     // Closing: the frames hidden while the save question shows.
     std::vector<CMainFrame*> HideOtherFrames();
     bool AnotherFrameIsClosing() const;
+    void WatchDevices();
 
     CQuorNoteApp& app_;
     std::unique_ptr<SplitLayoutWnd> m_pMainPane;
@@ -143,5 +151,9 @@ private:
     int m_nCurrentRow = 0;
     CQuorNoteDoc* m_pActiveDocument = nullptr;
     RECT m_rcMenuPanel;
+    std::mutex m_noticeLock;
+    std::deque<hotplug::DeviceNotice> m_notices;
+    // Last of the device members: its end joins the thread that fills the queue.
+    std::unique_ptr<hotplug::DeviceWatch> m_deviceWatch;
     bool m_bMenuPanelMoved = false;
 };

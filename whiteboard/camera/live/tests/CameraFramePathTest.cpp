@@ -218,3 +218,38 @@ TEST_F(FramePathTest, TheSimulatedStreamShowsLiveAndStopsWhileFramesArrive)
 }
 
 } // namespace
+
+// Model code 0x76, whose picture the program turns by the rotation step in quarter turns.
+class TurnedModelTest : public FramePathTest {
+protected:
+    TurnedModelTest() { camera = std::make_shared<usb::SimulatedCamera>(0x76); }
+};
+
+TEST_F(TurnedModelTest, RotationStepsTurnThePictureByQuarterTurns)
+{
+    ASSERT_EQ(controller->m_model & 0x7F, 0x76);
+    ASSERT_TRUE(controller->GetDocCamModelFeature(0) & 0x8000);
+    struct Case {
+        int step;
+        int width, height; // of the picture shown
+        int fromX, fromY; // where its top-left pixel comes from in the 6 x 4 frame
+        int inUse;
+    } cases[] = {
+        {1, 4, 6, 0, 3, 1},
+        {2, 6, 4, 5, 3, 1},
+        {3, 4, 6, 5, 0, 1},
+        {0, 6, 4, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        path.m_nRotationStep = c.step;
+        std::vector<BYTE> bytes = frame(6, 4, c.step);
+        deliver(bytes, 6, 4);
+        ASSERT_EQ(path.Subject().Width(), c.width);
+        ASSERT_EQ(path.Subject().Height(), c.height);
+        EXPECT_EQ(shown(0, 0), expected(bytes, 6, 4, c.fromX, c.fromY));
+        // The far corner too: a turn, not a mirror.
+        EXPECT_EQ(shown(c.width - 1, c.height - 1), expected(bytes, 6, 4, 5 - c.fromX, 3 - c.fromY));
+        EXPECT_EQ(path.m_bRotatedInUse, c.inUse);
+    }
+}

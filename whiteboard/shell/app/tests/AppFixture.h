@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -66,6 +67,17 @@ protected:
         RegCloseKey(key);
     }
 
+    // What a start of the program in this world finds: the install folder registered, a
+    // flag file without the welcome line, message boxes written to a file.
+    void PrepareStart()
+    {
+        const std::u16string install = Install().u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
+        std::filesystem::create_directories(Documents());
+        std::ofstream(Documents() / "AskConfig.ini").flush();
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+    }
+
     std::filesystem::path root_;
 
 private:
@@ -80,10 +92,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        const std::u16string install = Install().u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
-        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
-        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        PrepareStart();
         previousFolder_ = std::filesystem::current_path();
     }
     void TearDown() override

@@ -177,8 +177,9 @@ TEST_F(DocumentCommandsTest, ARefusedOrFailedSaveSaysSoAndKeepsTheChanges)
         EXPECT_TRUE(Modified()) << c.chosen;
         EXPECT_EQ(Frame().GetWindowText(), "Project 1") << c.chosen;
     }
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_EQ(fileBytes(Work() / "locked.kbx"), "old");
+    }
 }
 
 TEST_F(DocumentCommandsTest, AFileAnotherFrameHoldsIsNoSaveTarget)

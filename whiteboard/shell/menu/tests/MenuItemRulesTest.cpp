@@ -319,14 +319,15 @@ TEST(FileMenuRules, ModesProbeAndPage)
         IdSet enabled;
     };
     const Case cases[] = {
-        {"frame and page", {true, false, false, false, true, true}, {}, probeGrays},
-        {"desktop mode", {true, true, false, false, true, true}, {New, Open, Close, Exit}, {Import, Save}},
-        {"OCR running", {true, false, false, true, true, true}, {Close, Exit}, {New, Open}},
-        {"frame refuses to close", {true, false, false, false, false, true}, probeGrays, {}},
-        {"no page", {true, false, false, false, true, false},
+        {"frame and page", {true, false, false, false, true, true, {}}, {}, probeGrays},
+        {"desktop mode", {true, true, false, false, true, true, {}}, {New, Open, Close, Exit},
+            {Import, Save}},
+        {"OCR running", {true, false, false, true, true, true, {}}, {Close, Exit}, {New, Open}},
+        {"frame refuses to close", {true, false, false, false, false, true, {}}, probeGrays, {}},
+        {"no page", {true, false, false, false, true, false, {}},
             {Save, SaveAs, ExportImage, ExportPdf, ExportWebPage, Print, MailRecipient, MailRecipientPdf},
             {New, Open, Import}},
-        {"no frame", {false, false, false, false, true, true}, {Close, Import}, {New, Open}},
+        {"no frame", {false, false, false, false, true, true, {}}, {Close, Import}, {New, Open}},
     };
     for (const Case& c : cases) {
         MenuTree menu = subMenu(kFileMenu);

@@ -1,0 +1,521 @@
+// The whiteboard's camera commands on the simulated cameras, and to a shared remote camera
+// over a command connection.
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/net/Tcp.h"
+#include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/sharing/BinaryDecoder.h"
+#include "whiteboard/camera/sharing/CmdClient.h"
+#include "whiteboard/camera/sharing/CmdHandlers.h"
+#include "whiteboard/camera/sharing/CmdServer.h"
+#include "whiteboard/camera/sharing/LxCommands.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraRemote.h"
+#include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/CameraRig.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <limits>
+#include <mutex>
+#include <netinet/in.h>
+#include <thread>
+
+namespace {
+
+using Exchange = usb::SimulatedCamera::Exchange;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string commands(const std::vector<Exchange>& exchanges)
+{
+    std::string text;
+    for (const Exchange& e : exchanges) {
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%02X %d %d %d;", e.inquiry ? "?" : "", e.bytes[0], e.bytes[1],
+            e.bytes[2], e.bytes[3]);
+        text += one;
+    }
+    return text;
+}
+
+class CameraCommandsTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        app = std::make_unique<CQuorNoteApp>();
+        app->m_cameraCommandPause = [this](DWORD ms) { pauses.push_back(ms); };
+    }
+    void TearDown() override
+    {
+        app.reset();
+        AppFixture::TearDown();
+    }
+    // Attaches the app's controller to the rig's camera, with no frames flowing.
+    ZynDocCamController& Attach()
+    {
+        app->m_pDocCamController.reset();
+        app->m_pDocCamController = std::make_unique<ZynDocCamController>();
+        EXPECT_GE(ZynDocCamController::GetDevices(), 1);
+        EXPECT_EQ(app->m_pDocCamController->AttachDevice(0, 1), 1);
+        app->m_pDocCamController->GetAllConfig();
+        return *app->m_pDocCamController;
+    }
+
+    CameraRig rig;
+    std::unique_ptr<CQuorNoteApp> app;
+    std::vector<DWORD> pauses;
+};
+
+using Operation = void (CQuorNoteApp::*)();
+
+TEST_F(CameraCommandsTest, EachCommandSendsItsBytesToAChannelCamera)
+{
+    auto camera = rig.UseChannelCamera(0x61);
+    Attach();
+    struct Case {
+        Operation operation;
+        const char* sent; // code and parameters in hexadecimal; '?' marks an inquiry
+    };
+    const Case cases[] = {
+        {&CQuorNoteApp::CamBrightnessUp, "AB 0 0 0;"},
+        {&CQuorNoteApp::CamBrightnessDown, "AB 1 0 0;"},
+        {&CQuorNoteApp::CamContrastUp, "AC 0 0 0;"},
+        {&CQuorNoteApp::CamContrastDown, "AC 1 0 0;"},
+        {&CQuorNoteApp::CamPreviewMode4, "C2 4 0 0;"},
+        {&CQuorNoteApp::CamNegative, "B0 2 0 0;"},
+        {&CQuorNoteApp::CamColor, "B0 0 0 0;"},
+        {&CQuorNoteApp::CamBlackWhite, "B0 1 0 0;"},
+        {&CQuorNoteApp::CamExposureDown, "B2 3 1 1;"},
+        {&CQuorNoteApp::CamExposureUp, "B2 3 0 0;"},
+        {&CQuorNoteApp::CamPanUp, "B3 0 0 0;?45 0 0 0;"},
+        {&CQuorNoteApp::CamPanLeft, "B5 0 0 0;?44 0 0 0;"},
+        {&CQuorNoteApp::CamZoomIn, "AA 48 0 0;?61 0 0 0;?43 0 0 0;?3A 0 0 0;?44 0 0 0;?45 0 0 0;"},
+        {&CQuorNoteApp::CamZoomOut, "AA 49 0 0;?61 0 0 0;?43 0 0 0;?3A 0 0 0;?44 0 0 0;?45 0 0 0;"},
+        {&CQuorNoteApp::CamZoomReset, "AA 255 0 0;"},
+        {&CQuorNoteApp::CamToggleExposureMode, "B2 1 0 0;"},
+        {&CQuorNoteApp::CamToggleWhiteBalanceAuto, "B1 1 0 0;"},
+        {&CQuorNoteApp::CamWBRedDown, "B1 2 1 1;"},
+        {&CQuorNoteApp::CamWBRedUp, "B1 2 0 0;"},
+        {&CQuorNoteApp::CamWBBlueDown, "B1 3 1 1;"},
+        {&CQuorNoteApp::CamWBBlueUp, "B1 3 0 0;"},
+        // The model has neither auto image nor image enhancement.
+        {&CQuorNoteApp::CamToggleAutoImage, ""},
+        {&CQuorNoteApp::CamToggleImageEnhance, ""},
+        {&CQuorNoteApp::CamToggleFreeze, "?39 0 0 0;A9 1 0 0;"},
+        {&CQuorNoteApp::CamToggleFreeze, "?39 0 0 0;A9 0 0 0;"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        camera->ClearExchanges();
+        (app.get()->*c.operation)();
+        EXPECT_EQ(commands(camera->Exchanges()), c.sent) << "row " << row++;
+    }
+    // The pan and zoom re-reads are left out while the camera keeps its status current.
+    app->m_pDocCamController->IsFrozen(1);
+    app->LiveImage().m_nStatusResult = 1;
+    camera->ClearExchanges();
+    app->CamPanDown();
+    app->CamZoomIn();
+    EXPECT_EQ(commands(camera->Exchanges()), "B4 0 0 0;AA 48 0 0;");
+    EXPECT_THAT(pauses, IsEmpty());
+}
+
+TEST_F(CameraCommandsTest, AFrozenCameraNeitherZoomsNorRotatesNorFocuses)
+{
+    auto camera = rig.UseChannelCamera(0x61);
+    ZynDocCamController& c = Attach();
+    c.m_freeze = 1;
+    camera->ClearExchanges();
+    for (Operation operation : {&CQuorNoteApp::CamZoomIn, &CQuorNoteApp::CamZoomOut,
+             &CQuorNoteApp::CamZoomReset, &CQuorNoteApp::CamRotate, &CQuorNoteApp::CamAutoFocus})
+        (app.get()->*operation)();
+    EXPECT_THAT(camera->Exchanges(), IsEmpty());
+}
+
+TEST_F(CameraCommandsTest, ThePlainUvcCameraKeepsFreezeEffectAndModesInTheProgram)
+{
+    auto uvc = rig.UseUvcCamera();
+    ZynDocCamController& c = Attach();
+    ASSERT_TRUE(c.m_isQuorUvc);
+    const BYTE freeze = c.m_freeze;
+    uvc->ClearRegisterWrites();
+    app->CamToggleFreeze();
+    EXPECT_EQ(c.m_freeze, 1);
+    app->CamToggleFreeze();
+    EXPECT_EQ(c.m_freeze, freeze);
+    EXPECT_THAT(uvc->RegisterWrites(), IsEmpty()) << "no camera command";
+
+    const long brightness = uvc->GetControl(capture::VideoControl::Brightness).value;
+    app->CamBrightnessUp();
+    EXPECT_EQ(uvc->GetControl(capture::VideoControl::Brightness).value, brightness + 5);
+    app->CamBrightnessDown();
+    app->CamBrightnessDown();
+    EXPECT_EQ(uvc->GetControl(capture::VideoControl::Brightness).value, brightness - 5);
+
+    app->CamBlackWhite();
+    EXPECT_EQ(c.m_effect, 1);
+    app->CamColor();
+    EXPECT_EQ(c.m_effect, 0);
+
+    c.m_wbMode = 0;
+    app->CamToggleWhiteBalanceAuto();
+    EXPECT_EQ(c.m_wbMode, 1);
+    EXPECT_EQ(uvc->Register(0x380) & 0x02, 0) << "automatic white balance off";
+    app->CamToggleWhiteBalanceAuto();
+    EXPECT_EQ(c.m_wbMode, 0);
+    EXPECT_EQ(uvc->Register(0x380) & 0x02, 0x02);
+
+    c.m_exposureMode = 0;
+    app->CamToggleExposureMode();
+    EXPECT_EQ(c.m_exposureMode, 1);
+    app->CamToggleExposureMode();
+    EXPECT_EQ(c.m_exposureMode, 0);
+}
+
+TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
+{
+    {
+        // No quarter turns: a half turn on and off, the cache following only success.
+        auto camera = rig.UseChannelCamera(0x31);
+        ZynDocCamController& c = Attach();
+        std::vector<int> rotations;
+        for (int i = 0; i < 3; ++i) {
+            app->CamRotate();
+            rotations.push_back(c.m_rotate);
+        }
+        EXPECT_THAT(rotations, ElementsAre(2, 0, 2));
+        camera->FailNext(1);
+        app->CamRotate();
+        EXPECT_EQ(c.m_rotate, 2) << "a failed command leaves the cache";
+    }
+    {
+        // Quarter turns: 1, 2, 3, 0.
+        auto camera = rig.UseChannelCamera(0x61);
+        ZynDocCamController& c = Attach();
+        std::string sent;
+        for (int i = 0; i < 4; ++i) {
+            camera->ClearExchanges();
+            app->CamRotate();
+            sent += commands(camera->Exchanges());
+            c.GetRotateConfig();
+        }
+        EXPECT_EQ(sent, "AE 1 0 0;AE 2 0 0;AE 3 0 0;AE 0 0 0;");
+    }
+    {
+        // The program turns the UVC camera's picture itself, by half turns.
+        auto uvc = rig.UseUvcCamera();
+        Attach();
+        CameraFramePath& live = app->LiveImage();
+        std::vector<int> steps;
+        for (int i = 0; i < 3; ++i) {
+            app->CamRotate();
+            steps.push_back(live.m_nRotationStep);
+        }
+        EXPECT_THAT(steps, ElementsAre(2, 0, 2));
+    }
+}
+
+TEST_F(CameraCommandsTest, ZoomWaitsAtTheOpticalDigitalEdge)
+{
+    auto camera = rig.UseChannelCamera(0x61);
+    ZynDocCamController& c = Attach();
+    struct Case {
+        Operation operation;
+        int zoom;
+        BYTE adaptMotion;
+        std::vector<DWORD> pauses;
+    };
+    const Case cases[] = {
+        {&CQuorNoteApp::CamZoomIn, 190, 0, {200}},
+        {&CQuorNoteApp::CamZoomIn, 188, 0, {200}},
+        {&CQuorNoteApp::CamZoomIn, 201, 0, {}},
+        {&CQuorNoteApp::CamZoomIn, 190, 1, {}},
+        {&CQuorNoteApp::CamZoomOut, 105, 1, {200}},
+        {&CQuorNoteApp::CamZoomOut, 111, 1, {}},
+        {&CQuorNoteApp::CamZoomOut, 105, 0, {}},
+    };
+    for (const Case& z : cases) {
+        pauses.clear();
+        c.m_zoomSize = z.zoom;
+        c.m_adaptMotion = z.adaptMotion;
+        c.m_zoomLinear = 1;
+        app->LiveImage().m_nStatusResult = 1; // the cache stays as set
+        (app.get()->*z.operation)();
+        EXPECT_EQ(pauses, z.pauses) << z.zoom << " " << int(z.adaptMotion);
+        EXPECT_EQ(c.m_zoomLinear, 0);
+    }
+    // The frame path's status update saw adapt motion change during the zoom: half a
+    // second more.
+    app->m_cameraCommandPause = [&](DWORD ms) {
+        pauses.push_back(ms);
+        c.m_adaptMotion = 1;
+    };
+    c.m_adaptMotion = 0;
+    c.m_zoomSize = 190;
+    pauses.clear();
+    app->CamZoomIn();
+    EXPECT_THAT(pauses, ElementsAre(200, 500));
+}
+
+TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
+{
+    auto camera = rig.UseChannelCamera(0x61);
+    Attach();
+    struct Case {
+        BYTE code;
+        BYTE argument;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {'E', 0, "B0 0 0 0;"},
+        {'E', 1, "B0 1 0 0;"},
+        {'E', 7, "B0 2 0 0;"},
+        {'c', 0, "B0 0 0 0;"},
+        {'b', 200, ""}, // the channel camera steps its brightness one command at a time
+        {'M', 0, "B1 4 0 0;"},
+        {'g', 0, "AC 0 0 0;"},
+        {'d', 0, "AC 1 0 0;"},
+        {'B', 0, "B1 3 0 0;"},
+        {'C', 0, "B1 2 1 1;"},
+        {'N', 0, "B1 2 0 0;"},
+        {'W', 0, "B1 3 1 1;"},
+        {'r', 0, "AA 255 0 0;"},
+        {'P', 0, ""},
+        {'Z', 0, ""},
+    };
+    for (const Case& c : cases) {
+        camera->ClearExchanges();
+        app->RunDocCamCmd(c.code, c.argument);
+        if (c.code != 'b') {
+            EXPECT_EQ(commands(camera->Exchanges()), c.sent) << c.code;
+        }
+    }
+}
+
+// The far end of a command connection: every DocCamCmd it receives as "code argument".
+class RemoteCamera : public LxTelmir::CmdServerCallBack, public CameraRemote {
+public:
+    RemoteCamera()
+    {
+        server_.SetCallBack(this);
+        thread_ = std::thread([this] { server_.Run(); });
+        net::Ipv4Endpoint local;
+        net::LocalEndpoint(server_.ListenSocket(), local);
+        client_
+            = std::make_unique<LxTelmir::CmdClient>(net::Ipv4Endpoint{htonl(INADDR_LOOPBACK), local.port});
+    }
+    ~RemoteCamera() override
+    {
+        server_.Stop();
+        thread_.join();
+    }
+    void OnCommandReceived(LxTelmir::CmdServer&, int, const BYTE* bytes, size_t length) override
+    {
+        auto object = LxTelmir::DecodeMessage(bytes, length);
+        auto* command = dynamic_cast<LxTelmir::DocCamCmd*>(object.get());
+        std::lock_guard lock(mutex_);
+        received_.push_back(command
+                ? std::string(1, char(command->code)) + " " + std::to_string(command->argument1)
+                    + (command->argument2 || command->argument3 ? " extra" : "")
+                : "not a camera command");
+    }
+    // Waits for n commands (or a second) and takes what came.
+    std::vector<std::string> Take(size_t n)
+    {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard lock(mutex_);
+                if (received_.size() >= n)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::lock_guard lock(mutex_);
+        return std::exchange(received_, {});
+    }
+
+    LxTelmir::CmdClient* CommandClient() override { return connected ? client_.get() : nullptr; }
+    bool LocalCameraChosen() override { return localChosen; }
+    bool ApplyingRemoteInput() override { return applyingInput; }
+    LxTelmir::DocCamStatusRecord LastStatus() override { return status; }
+
+    bool connected = true, localChosen = false, applyingInput = false;
+    LxTelmir::DocCamStatusRecord status;
+
+private:
+    LxTelmir::CmdServer server_;
+    std::thread thread_;
+    std::unique_ptr<LxTelmir::CmdClient> client_;
+    std::mutex mutex_;
+    std::vector<std::string> received_;
+};
+
+TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStaysStill)
+{
+    auto camera = rig.UseChannelCamera(0x61);
+    Attach();
+    RemoteCamera remote;
+    ASSERT_TRUE(remote.CommandClient()->Connected());
+    app->SetCameraRemote(&remote);
+    camera->ClearExchanges();
+    for (Operation operation : {&CQuorNoteApp::CamContrastUp, &CQuorNoteApp::CamContrastDown,
+             &CQuorNoteApp::CamPreviewMode5, &CQuorNoteApp::CamNegative, &CQuorNoteApp::CamColor,
+             &CQuorNoteApp::CamBlackWhite, &CQuorNoteApp::CamFocusNear, &CQuorNoteApp::CamFocusFar,
+             &CQuorNoteApp::CamExposureDown, &CQuorNoteApp::CamExposureUp, &CQuorNoteApp::CamPanUp,
+             &CQuorNoteApp::CamPanDown, &CQuorNoteApp::CamPanLeft, &CQuorNoteApp::CamPanRight})
+        (app.get()->*operation)();
+    EXPECT_EQ(app->SendDocCamCommand('+'), 1);
+    EXPECT_THAT(remote.Take(15),
+        ElementsAre("g 0", "d 0", "P 0", "E 2", "E 0", "E 1", "F 0", "R 0", "D 0", "I 0", "^ 0", "v 0", "< 0",
+            "> 0", "+ 0"));
+    EXPECT_THAT(camera->Exchanges(), IsEmpty());
+
+    // Brightness goes as the remote camera's value one step on, within 0 to 255.
+    struct Case {
+        float brightness;
+        Operation operation;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {252.0f, &CQuorNoteApp::CamBrightnessUp, "b 255"},
+        {0.0f, &CQuorNoteApp::CamBrightnessDown, "b 0"},
+        {3.7f, &CQuorNoteApp::CamBrightnessDown, "b 0"},
+        {100.9f, &CQuorNoteApp::CamBrightnessUp, "b 105"},
+        {100.9f, &CQuorNoteApp::CamBrightnessDown, "b 95"},
+        {-20.0f, &CQuorNoteApp::CamBrightnessUp, "b 0"},
+        {1e30f, &CQuorNoteApp::CamBrightnessUp, "b 255"},
+        {std::numeric_limits<float>::quiet_NaN(), &CQuorNoteApp::CamBrightnessUp, "b 0"},
+    };
+    for (const Case& c : cases) {
+        remote.status.brightness = c.brightness;
+        (app.get()->*c.operation)();
+        EXPECT_THAT(remote.Take(1), ElementsAre(c.sent)) << c.brightness;
+    }
+}
+
+TEST_F(CameraCommandsTest, AFrozenRemoteCameraTakesOnlyBrightnessEffectsAndFreeze)
+{
+    auto camera = rig.UseChannelCamera(0x61);
+    Attach();
+    RemoteCamera remote;
+    remote.status.frozen = 1;
+    remote.status.brightness = 50;
+    app->SetCameraRemote(&remote);
+    camera->ClearExchanges();
+    app->CamContrastUp();
+    app->CamExposureUp();
+    app->CamPanUp();
+    app->CamPreviewMode4();
+    EXPECT_EQ(commands(camera->Exchanges()), "AC 0 0 0;B2 3 0 0;B3 0 0 0;?45 0 0 0;C2 4 0 0;")
+        << "the local camera";
+    app->CamBrightnessUp();
+    app->CamNegative();
+    EXPECT_EQ(app->SendDocCamCommand('+'), 0);
+    EXPECT_EQ(app->SendDocCamCommand('f'), 1);
+    EXPECT_THAT(remote.Take(3), ElementsAre("b 55", "E 2", "f 0"));
+}
+
+TEST_F(CameraCommandsTest, TheLocalCameraActsWhileItIsChosenOrARemoteRequestIsApplied)
+{
+    auto camera = rig.UseChannelCamera(0x61);
+    Attach();
+    RemoteCamera remote;
+    app->SetCameraRemote(&remote);
+    for (int state = 0; state < 3; ++state) {
+        remote.localChosen = state == 0;
+        remote.applyingInput = state == 1;
+        remote.connected = state != 2;
+        camera->ClearExchanges();
+        app->CamNegative();
+        EXPECT_EQ(app->SendDocCamCommand('f'), 0);
+        EXPECT_EQ(commands(camera->Exchanges()), "B0 2 0 0;") << state;
+    }
+    EXPECT_THAT(remote.Take(1), IsEmpty());
+}
+
+TEST_F(CameraCommandsTest, AutoFocusRunsBesideTheUiThreadAndEndsBeforeTheCameraGoes)
+{
+    auto uvc = rig.UseUvcCamera();
+    Attach();
+    app->CamAutoFocus();
+    app->CamAutoFocus();
+    app.reset();
+    EXPECT_EQ(uvc->FocusGroups().first, 2);
+    EXPECT_EQ(uvc->ProtocolErrors(), 0) << "the two runs never mixed their register sequences";
+}
+
+TEST_F(CameraCommandsTest, AdaptMotionChangesOnlyWhereTheCameraAllowsIt)
+{
+    auto camera = rig.UseChannelCamera(0x68);
+    ZynDocCamController& c = Attach();
+    ASSERT_TRUE(c.GetDocCamModelFeature(0) & 0x20000);
+    c.m_modelFamily = 1; // the program enhances the picture itself
+    struct Case {
+        BYTE power, intExt, flagB;
+        int enhance;
+    };
+    for (const Case& k : {Case{0, 0, 0, 1}, Case{1, 0, 0, 0}, Case{0, 1, 0, 0}, Case{0, 0, 1, 0}}) {
+        c.m_power = k.power;
+        c.m_intExt = k.intExt;
+        c.m_flagB = k.flagB;
+        app->LiveImage().m_bImageEnhance = 0;
+        app->CamSetAdaptMotion(1);
+        EXPECT_EQ(app->LiveImage().m_bImageEnhance, k.enhance);
+        c.m_flagA = 0;
+        c.m_flagE = 0;
+        app->LiveImage().m_bImageEnhance = 0;
+        app->CamToggleImageEnhance();
+        EXPECT_EQ(app->LiveImage().m_bImageEnhance, k.enhance);
+    }
+    // Wide angle on switches the enhancement off first.
+    c.m_power = c.m_intExt = c.m_flagB = 0;
+    c.m_flagA = 1;
+    c.m_flagE = 0;
+    app->LiveImage().m_bImageEnhance = 1;
+    camera->ClearExchanges();
+    app->CamToggleWideAngle();
+    EXPECT_EQ(app->LiveImage().m_bImageEnhance, 0);
+}
+
+TEST_F(CameraCommandsTest, ImageEnhanceWithWideAngleWarnsOncePerSwitchAndNeverTwiceAtOnce)
+{
+    PrepareStart();
+    // A camera that announces image enhancement.
+    rig.UseChannelCamera(0x68)->SetReply('N', {'N', 0xDE, 0, 0, 0, 0});
+    ASSERT_EQ(app->InitInstance({}), CQuorNoteApp::StartResult::Run);
+    ASSERT_TRUE(app->m_pDocCamController);
+    ZynDocCamController& c = *app->m_pDocCamController;
+    // No status updates from frames while the test sets the flags.
+    app->LiveImage().SetController(nullptr);
+    ASSERT_TRUE(app->LiveImage().WaitUntilIdle(2000));
+    int boxes = 0;
+    SetMessageBoxPresenter([&](CWnd* owner, const QString& text, const QString& caption, UINT) {
+        ++boxes;
+        EXPECT_EQ(owner, app->GetMainFrame());
+        EXPECT_EQ(caption, "warning");
+        EXPECT_EQ(text, "Select Image Enhance mode OFF will automatically deactivate Wide Angle.");
+        // A second switch while the box is open.
+        c.m_flagA = 0;
+        app->CamToggleImageEnhance();
+        return IDOK;
+    });
+    ASSERT_TRUE(c.GetDocCamModelFeature(0) & 0x20000) << std::hex << c.GetDocCamModelFeature(0);
+    c.m_flagA = 0;
+    c.m_flagE = 1;
+    app->CamToggleImageEnhance();
+    EXPECT_EQ(boxes, 1);
+    c.m_flagA = 0;
+    app->CamToggleImageEnhance();
+    EXPECT_EQ(boxes, 2) << "the answered box lets the next switch warn";
+    c.m_flagE = 0;
+    c.m_flagA = 0;
+    app->CamToggleImageEnhance();
+    EXPECT_EQ(boxes, 2) << "no wide angle, no warning";
+    SetMessageBoxPresenter({});
+    app->ExitInstance();
+}
+
+} // namespace
