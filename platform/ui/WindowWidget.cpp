@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -215,7 +216,11 @@ void WindowWidget::closeEvent(QCloseEvent* event)
 
 bool WindowWidget::event(QEvent* event)
 {
+    // A handler may destroy this widget (a menu run from a press that ended the program).
+    const QPointer<WindowWidget> alive(this);
     const bool handled = QWidget::event(event);
+    if (!alive)
+        return handled;
     // The desktop's colours changed: the application palette, which every window without a
     // palette of its own follows, changed with them.
     if (window_ && event->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette))

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +16,22 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+
+// The exit destroys the panels, so it waits until the menus and dialogs open on the stack have
+// ended: it closes them one by one and runs at the top loop. One that will not close is given
+// two seconds.
+void exitWhenUnwound(CQuorNoteApp& app, int triesLeft = 200)
+{
+    if (QThread::currentThread()->loopLevel() > 1 && triesLeft > 0) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        else if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        QTimer::singleShot(10, [&app, triesLeft] { exitWhenUnwound(app, triesLeft - 1); });
+        return;
+    }
+    app.ExitInstance();
+}
 
 void onTerminate(int)
 {
@@ -29,7 +48,7 @@ void exitOnTermination(QApplication& application, CQuorNoteApp& app)
     QObject::connect(notifier, &QSocketNotifier::activated, &application, [&app] {
         char byte;
         [[maybe_unused]] auto read = ::read(signalPipe[0], &byte, 1);
-        app.ExitInstance();
+        exitWhenUnwound(app);
     });
     struct sigaction action { };
     action.sa_handler = onTerminate;

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -97,8 +98,13 @@ private:
     WindowEndpoint endpoint_;
 };
 
+class VirtualScreen;
+
 class BoardAppTest : public AppFixture {
 protected:
+    // The program's display from here on is the screen's, once its server answers.
+    void UseVirtualScreen(const VirtualScreen& screen);
+
     void SetUp() override
     {
         AppFixture::SetUp();
@@ -277,19 +283,41 @@ int shellValue(const std::string& text, const std::string& name)
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
 }
 
-TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
+void BoardAppTest::UseVirtualScreen(const VirtualScreen& screen)
 {
-    if (std::system("command -v xdotool >/dev/null") != 0 || !std::filesystem::exists(VirtualScreen::kXvfb))
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen;
     ASSERT_FALSE(screen.Display().empty());
     Set("DISPLAY", screen.Display());
     Set("QT_QPA_PLATFORM", "xcb");
     Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
-    // The server takes a moment before it answers.
     for (int i = 0; i < 200 && xdotool("getmouselocation").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_FALSE(xdotool("getmouselocation").empty()) << "no answer from " << screen.Display();
+}
+
+bool canDriveAScreen()
+{
+    return std::system("command -v xdotool >/dev/null") == 0 && std::filesystem::exists(VirtualScreen::kXvfb);
+}
+
+// Whether a window on the screen hangs from the given line, as a drop-down menu from the
+// panel's lower edge (tooltips lie lower). Menus carry no name a search by name would find.
+bool windowHangsFrom(int y)
+{
+    std::istringstream ids(xdotool("search --onlyvisible --name ''"));
+    for (std::string id; std::getline(ids, id);)
+        if (shellValue(xdotool("getwindowgeometry --shell " + id), "Y") == y)
+            return true;
+    return false;
+}
+
+TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
+{
+    if (!canDriveAScreen())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualScreen screen;
+    UseVirtualScreen(screen);
+    if (HasFatalFailure())
+        return;
     const auto document = root_ / "Stunde 4.kbx";
     ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
     const auto before = fileStampOf(document);
@@ -320,6 +348,37 @@ TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
         ++pages;
     EXPECT_EQ(pages, 2u) << "the same two pages";
     EXPECT_EQ(Boxes(), "<missing>");
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+}
+
+// The session ends the program while a menu of the panel is open: the menu closes first and the
+// exit is as clean as any other.
+TEST_F(BoardAppTest, EndingWhileAMenuIsOpenIsClean)
+{
+    if (!canDriveAScreen())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualScreen screen;
+    UseVirtualScreen(screen);
+    if (HasFatalFailure())
+        return;
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    auto app = Start({});
+    ASSERT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Project 1")) << app->ErrorOutput();
+    const std::string panel
+        = xdotool("search --sync --onlyvisible --name '^boardapp$' getwindowgeometry --shell");
+    const int x = shellValue(panel, "X");
+    ASSERT_GE(x, 0) << panel;
+    const int y = shellValue(panel, "Y");
+    const int bottom = y + shellValue(panel, "HEIGHT");
+    // One click on File: the button's hover raising the panel must not close the menu again.
+    xdotool("mousemove " + std::to_string(x + 42) + " " + std::to_string(y + 15) + " click 1");
+    for (int i = 0; i < 200 && !windowHangsFrom(bottom); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(windowHangsFrom(bottom)) << "the File menu did not open";
+    // It stays open until the end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(windowHangsFrom(bottom)) << "the File menu closed by itself";
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
