@@ -498,4 +498,59 @@ TEST_F(PenToolTest, AStrokeSurvivesSavingAndOpening)
     EXPECT_NEAR(read->frame.X, drawn->frame.X, 1);
 }
 
+// Pointer moves of a handwritten "ll": two loops, each down, round and back up, with the
+// input filter, the smoothing and the turns back of real writing.
+std::vector<QPoint> Handwriting(QPoint at)
+{
+    std::vector<QPoint> points;
+    for (int i = 0; i <= 64; ++i) {
+        const double t = i / 64.0 * 4 * M_PI;
+        points.emplace_back(at.x() + int(std::lround(12 * t - 28 * std::sin(t))),
+            at.y() + int(std::lround(30 * std::cos(t) - 30)));
+    }
+    return points;
+}
+
+std::string FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+TEST_F(PenToolTest, AHandwrittenStrokeOpensWithExactlyItsPointsAndSavesTheSameBytes)
+{
+    Draw(Handwriting({150, 250}));
+    PenGraphic* drawn = AsStroke(Children().at(0));
+    ASSERT_TRUE(drawn);
+    ASSERT_GT(drawn->path->GetPointCount(), 20);
+
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.kbx");
+    ASSERT_TRUE(doc.OnSaveDocument(first));
+    // Each save is opened by another document, which saves it again.
+    std::vector<std::string> saves{FileBytes(first)};
+    QString path = first;
+    for (int round = 1; round <= 2; ++round) {
+        const QString copy = dir.filePath(QString("copy%1.kbx").arg(round));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        PageHost otherHost;
+        CQuorNoteDoc opened(otherHost);
+        opened.OnNewDocument();
+        ASSERT_EQ(opened.OnOpenDocument(copy), TRUE);
+        Canvas* page = opened.lxDocument->GetCanvas(0);
+        ASSERT_EQ(page->rootGraphic->subgraphics.size(), 1u);
+        PenGraphic* read = AsStroke(page->rootGraphic->subgraphics[0]);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->creating, 0);
+        EXPECT_EQ(read->frame, drawn->frame) << round;
+        EXPECT_EQ(read->path->GetPoints(), drawn->path->GetPoints()) << round;
+        EXPECT_EQ(read->path->GetTypes(), drawn->path->GetTypes()) << round;
+
+        path = dir.filePath(QString("saved%1.kbx").arg(round));
+        ASSERT_TRUE(opened.OnSaveDocument(path));
+        saves.push_back(FileBytes(path));
+        EXPECT_EQ(saves.back(), saves.front()) << "save " << round + 1;
+    }
+}
+
 } // namespace
