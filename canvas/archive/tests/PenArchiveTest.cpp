@@ -61,22 +61,20 @@ protected:
     }
 
     // A stroke read from a graphic element as written.
-    std::unique_ptr<PenGraphic> readText(const std::string& kbg)
-    {
-        LxDocUNArchiver reader;
-        EXPECT_TRUE(reader.LoadXML(kbg));
-        auto pen = std::make_unique<PenGraphic>();
-        pen->canvas = page;
-        pen->decode(reader);
-        return pen;
-    }
+    std::unique_ptr<PenGraphic> readText(const std::string& kbg) { return readTextOnto(page, kbg); }
 
     static std::unique_ptr<PenGraphic> readOnto(
         Canvas* onto, const std::string& frame, const std::string& path)
     {
+        return readTextOnto(onto,
+            "<kov_graphic class_id='pen_graphic'><kov_frame class_id='string'>" + frame
+                + "</kov_frame><kov_path class_id='path'>" + path + "</kov_path></kov_graphic>");
+    }
+
+    static std::unique_ptr<PenGraphic> readTextOnto(Canvas* onto, const std::string& kbg)
+    {
         LxDocUNArchiver reader;
-        EXPECT_TRUE(reader.LoadXML("<kov_graphic class_id='pen_graphic'><kov_frame class_id='string'>" + frame
-            + "</kov_frame><kov_path class_id='path'>" + path + "</kov_path></kov_graphic>"));
+        EXPECT_TRUE(reader.LoadXML(kbg));
         auto pen = std::make_unique<PenGraphic>();
         pen->canvas = onto;
         pen->decode(reader);
