@@ -379,7 +379,7 @@ TEST_F(PenArchiveTest, SavingAnOpenedStrokeWritesTheSameText)
 
 TEST_F(PenArchiveTest, AHandwrittenStrokeSavedByTheProgramOpensWithItsPoints)
 {
-    // Saved by the whiteboard from a stroke written with the pen on its view.
+    // Saved by the whiteboard program at its end, after a handwritten "ll" with the mouse.
     const std::string file = suitetest::SourceText("canvas/archive/tests/files/handwritten-stroke.kbx");
     LxDocument opened;
     LxDocUNArchiver reader;
@@ -391,14 +391,15 @@ TEST_F(PenArchiveTest, AHandwrittenStrokeSavedByTheProgramOpensWithItsPoints)
     auto* stroke = dynamic_cast<PenGraphic*>(graphics[0]);
     ASSERT_TRUE(stroke);
     EXPECT_EQ(stroke->creating, 0);
-    EXPECT_EQ(stroke->frame, paint::RectF(138, 190.25f, 174.75f, 59.75f));
+    EXPECT_EQ(stroke->frame, paint::RectF(741, 240, 198, 144));
 
+    // Relative to the frame's centre, (99, 72) from its corner.
     const std::vector<paint::PointF>& points = stroke->path->GetPoints();
-    ASSERT_EQ(points.size(), 88u);
-    EXPECT_EQ(points.front(), paint::PointF(12 - 87.375f, 59.75f - 29.875f));
-    EXPECT_EQ(points[11], paint::PointF(6.125f - 87.375f, 23.875f - 29.875f));
-    EXPECT_EQ(points.back(), paint::PointF(163 - 87.375f, 59.75f - 29.875f));
-    EXPECT_EQ(points, PlainReading(pathText(file), {174.75f, 59.75f}));
+    ASSERT_EQ(points.size(), 107u);
+    EXPECT_EQ(points.front(), paint::PointF(11 - 99, 144 - 72));
+    EXPECT_EQ(points[20], paint::PointF(18.125f - 99, 71.125f - 72));
+    EXPECT_EQ(points.back(), paint::PointF(187 - 99, 43 - 72));
+    EXPECT_EQ(points, PlainReading(pathText(file), {198, 144}));
 
     // Saved again, it is the same file.
     LxDocArchiver writer;
