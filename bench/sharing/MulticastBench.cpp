@@ -2,16 +2,20 @@
 // network namespaces of our own, each picture checked whole on arrival; and the same
 // datagrams sent by a bare sendmmsg and a bare sendto loop. The sender's CPU time per picture
 // should stay at most 1.5 times the bare loops'. Its wall time is set by the stream's pace
-// of one fragment per millisecond.
+// of one fragment per millisecond. A bare sendmmsg loop that keeps the same pace (the
+// sender's bursts, a wait after each) shows what the pace itself costs: where waking up is
+// dear, as in a virtual machine, that is most of the sender's time.
 #include "platform/jpegkit/JpegKit.h"
 #include "platform/net/Udp.h"
 #include "whiteboard/camera/sharing/MulticastImageProvider.h"
 #include "whiteboard/camera/sharing/MulticastImageReceiver.h"
 #include "whiteboard/camera/sharing/tests/NetnsPair.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <netinet/in.h>
@@ -82,7 +86,29 @@ std::vector<std::vector<BYTE>> datagramsOf(const std::vector<BYTE>& jpeg)
     return out;
 }
 
-double bareCpuPerPicture = 0;
+// The datagrams as sendmmsg takes them, each addressed to the bare loops' port.
+struct Messages {
+    explicit Messages(std::vector<std::vector<BYTE>>& datagrams)
+        : to(net::ToSockaddr({kGroup, kBarePort}))
+        , iov(datagrams.size())
+        , list(datagrams.size())
+    {
+        for (size_t i = 0; i < datagrams.size(); ++i) {
+            iov[i] = {datagrams[i].data(), datagrams[i].size()};
+            list[i].msg_hdr = {};
+            list[i].msg_hdr.msg_name = &to;
+            list[i].msg_hdr.msg_namelen = sizeof to;
+            list[i].msg_hdr.msg_iov = &iov[i];
+            list[i].msg_hdr.msg_iovlen = 1;
+        }
+    }
+    Messages(const Messages&) = delete;
+    Messages& operator=(const Messages&) = delete;
+
+    sockaddr_in to;
+    std::vector<iovec> iov;
+    std::vector<mmsghdr> list;
+};
 
 // A plain member of the group on the far side that reads and drops what the bare loops send,
 // so their datagrams meet a listening socket as the provider's do.
@@ -127,39 +153,65 @@ UniqueFd bareSocket()
     return fd;
 }
 
-void BM_BareSendmmsg(benchmark::State& state)
+double bareCpuPerPicture = 0;
+double barePacedCpuPerPicture = 0;
+
+// The picture's datagrams through sendmmsg: all at once (burst 0), or at the sender's pace,
+// in its bursts with the start packet in the first and a millisecond for every fragment.
+// Gives the CPU time per picture.
+double SendmmsgLoop(benchmark::State& state, size_t burst)
 {
-    if (!namespaces().Ready())
-        return state.SkipWithError(("no network namespaces: " + namespaces().Why()).c_str());
+    if (!namespaces().Ready()) {
+        state.SkipWithError(("no network namespaces: " + namespaces().Why()).c_str());
+        return 0;
+    }
     Drain drain;
     UniqueFd fd = bareSocket();
     auto datagrams = datagramsOf(picture());
-    sockaddr_in to = net::ToSockaddr({kGroup, kBarePort});
-    std::vector<iovec> iov(datagrams.size());
-    std::vector<mmsghdr> messages(datagrams.size());
-    for (size_t i = 0; i < datagrams.size(); ++i) {
-        iov[i] = {datagrams[i].data(), datagrams[i].size()};
-        messages[i].msg_hdr = {};
-        messages[i].msg_hdr.msg_name = &to;
-        messages[i].msg_hdr.msg_namelen = sizeof to;
-        messages[i].msg_hdr.msg_iov = &iov[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
+    Messages sendable(datagrams);
+    std::vector<mmsghdr>& messages = sendable.list;
     double cpu = 0;
     for (auto _ : state) {
         double before = threadCpuSeconds();
-        for (size_t sent = 0; sent < messages.size();) {
-            int n = sendmmsg(fd.get(), messages.data() + sent, unsigned(messages.size() - sent), 0);
-            if (n <= 0)
-                return state.SkipWithError("sendmmsg failed");
+        timespec begin{};
+        if (burst)
+            clock_gettime(CLOCK_MONOTONIC, &begin);
+        for (size_t sent = 0, paced = 0; sent < messages.size();) {
+            const size_t lead = sent == 0 ? 1 : 0;
+            const size_t count
+                = burst ? std::min(burst + lead, messages.size() - sent) : messages.size() - sent;
+            int n = sendmmsg(fd.get(), messages.data() + sent, unsigned(count), 0);
+            if (n <= 0) {
+                state.SkipWithError("sendmmsg failed");
+                return 0;
+            }
             sent += size_t(n);
+            if (!burst)
+                continue;
+            paced += size_t(n) - lead;
+            const long long ns = begin.tv_nsec + static_cast<long long>(paced) * 1000000;
+            const timespec until{
+                begin.tv_sec + static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+                ;
         }
         cpu += threadCpuSeconds() - before;
         // The receiving side's buffers drain between pictures, as they do at the stream's pace.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    bareCpuPerPicture = cpu / double(state.iterations());
-    state.counters["sender_cpu_us_per_picture"] = bareCpuPerPicture * 1e6;
+    const double perPicture = cpu / double(state.iterations());
+    state.counters["sender_cpu_us_per_picture"] = perPicture * 1e6;
+    return perPicture;
+}
+
+void BM_BareSendmmsg(benchmark::State& state)
+{
+    bareCpuPerPicture = SendmmsgLoop(state, 0);
+}
+
+void BM_BarePacedSendmmsg(benchmark::State& state)
+{
+    barePacedCpuPerPicture = SendmmsgLoop(state, MulticastImageProvider::kBurst);
 }
 
 void BM_BareSendto(benchmark::State& state)
@@ -230,10 +282,13 @@ void BM_MulticastShare(benchmark::State& state)
     state.counters["sender_cpu_us_per_picture"] = perPicture * 1e6;
     if (bareCpuPerPicture > 0)
         state.counters["cpu_vs_bare_sendmmsg"] = perPicture / bareCpuPerPicture;
+    if (barePacedCpuPerPicture > 0)
+        state.counters["cpu_vs_bare_paced_sendmmsg"] = perPicture / barePacedCpuPerPicture;
 }
 
 } // namespace
 
 BENCHMARK(BM_BareSendmmsg)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_BarePacedSendmmsg)->UseRealTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSendto)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_MulticastShare)->UseRealTime()->Iterations(20)->Unit(benchmark::kMillisecond);

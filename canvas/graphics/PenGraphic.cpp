@@ -44,8 +44,7 @@ void PenGraphic::DrawReally(paint::Graphics& graphics, paint::Pen& pen)
         graphics.DrawPath(pen, *path);
 }
 
-// The steps of Creation are inline: each runs for every input point of a stroke, live or
-// replayed from a file.
+// The steps of Creation are inline: each runs for every input point of a stroke.
 inline void PenGraphic::Push(PointF vertex)
 {
     // At most three vertices per run are pushed; the array has room for ten.
@@ -53,35 +52,9 @@ inline void PenGraphic::Push(PointF vertex)
         newVertices[newVertexCount++] = vertex;
 }
 
-inline paint::GraphicsPath& PenGraphic::Building()
-{
-    return replayPath ? *replayPath : *path;
-}
-
 inline void PenGraphic::Append(PointF from, PointF to)
 {
-    Building().AddLine(from, to);
-}
-
-inline void PenGraphic::Announce()
-{
-    if (replayPath)
-        replayNoticeDue = true;
-    else
-        subjectDidChanged();
-}
-
-void PenGraphic::LandReplay()
-{
-    if (!replayPath)
-        return;
-    // Nothing accepted leaves the stroke's own path as it was.
-    if (replayPath->GetPointCount() > 0)
-        *path = *replayPath;
-    replayPath = nullptr;
-    if (replayNoticeDue)
-        subjectDidChanged();
-    replayNoticeDue = false;
+    path->AddLine(from, to);
 }
 
 namespace {
@@ -134,7 +107,7 @@ void PenGraphic::FinishFirstPoint(PointF p)
     newVertices[1] = p;
     newVertices[0] = before;
     newVertexCount = 2;
-    Announce();
+    subjectDidChanged();
 }
 
 inline void PenGraphic::AppendRun(PointF mid)
@@ -182,7 +155,7 @@ void PenGraphic::Creation(PointF, PointF p)
         return;
     }
     if (pointCount == 2) {
-        Building().Reset(); // the dot goes
+        path->Reset(); // the dot goes
         newVertices[0] = newVertices[1];
     } else {
         newVertices[0] = newVertices[newVertexCount - 1];
@@ -194,7 +167,7 @@ void PenGraphic::Creation(PointF, PointF p)
     frame = BoundsOf({lastVertex, lastPoint, mid});
     lastVertex = mid;
     lastPoint = p;
-    Announce();
+    subjectDidChanged();
 }
 
 void PenGraphic::EndCreation()
@@ -202,9 +175,8 @@ void PenGraphic::EndCreation()
     if (lastVertex != lastPoint) {
         Append(lastVertex, lastPoint);
         frame = BoundsOf({lastVertex, lastPoint});
-        Announce();
+        subjectDidChanged();
     }
-    LandReplay();
     float minX = 9999, minY = 9999, maxX = -9999, maxY = -9999;
     for (const PointF& p : path->GetPoints()) {
         minX = std::min(minX, p.X);

@@ -1,6 +1,7 @@
 #pragma once
 // The free-hand stroke. While it is drawn (`creating` set) its path is in page coordinates and
 // its frame covers the newest run only; EndCreation moves the path into origin coordinates.
+// Read back from a document, a stroke is finished at once with the points it was saved with.
 
 #include "canvas/graphics/PathGraphic.h"
 
@@ -40,21 +41,9 @@ public:
     int32_t newVertexCount = 0;
 
 private:
-    // A stroke read back where no one can watch it builds its path aside (see decode).
-    class QuietReplay;
-
     void InitPen();
     void Push(PointF vertex);
     void Append(PointF from, PointF to);
     void AppendRun(PointF mid);
     void FinishFirstPoint(PointF p);
-    // The path that Creation builds: the stroke's own, or the one of a quiet replay.
-    paint::GraphicsPath& Building();
-    // A change notice, or during a quiet replay the note that one is due.
-    void Announce();
-    // Ends a quiet replay: the path built aside becomes the stroke's, and the notice due is sent.
-    void LandReplay();
-
-    paint::GraphicsPath* replayPath = nullptr;
-    bool replayNoticeDue = false;
 };

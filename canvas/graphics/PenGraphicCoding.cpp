@@ -1,34 +1,33 @@
 #include "canvas/archive/ArchiveText.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
-#include "canvas/document/Canvas.h"
-#include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/PenGraphic.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/paint/GraphicsPath.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <mutex>
+#include <limits>
 #include <string>
-#include <typeinfo>
+#include <vector>
 
 namespace {
 
-void appendFixed(std::string& out, float value)
+void appendFixed(std::string& out, double value)
 {
     char buffer[64];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::fixed, 6);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     out.append(buffer, result.ptr);
 }
 
-// Reads the numbers of a path text in pairs. Made for what the writer produces (digits, a
-// point, digits); every other character separates numbers, except that a minus sign right
-// before a number makes it negative. The state lives in locals so that it stays in registers
-// across the digits of the long texts of a document.
+// Reads the numbers of a path text in pairs, in doubles. Made for what the writer produces
+// (digits, a point, digits); every other character separates numbers, except that a minus sign
+// right before a number makes it negative. The state lives in locals so that it stays in
+// registers across the digits of the long texts of a document.
 class PathTextReader {
 public:
     template <class OnPoint> static void Read(std::string_view text, OnPoint onPoint)
@@ -59,7 +58,7 @@ public:
                 return;
             }
             haveX = false;
-            onPoint(ArchiveText::Coordinate(float(x)), ArchiveText::Coordinate(float(number)));
+            onPoint(x, number);
         };
         while (p < end) {
             const char ch = *p;
@@ -208,65 +207,17 @@ private:
     }
 };
 
+// A stored coordinate as the model takes it (ArchiveText::Coordinate), still in double so that
+// taking the frame off rounds only once.
+double StoredCoordinate(double value)
+{
+    constexpr double kLimit = ArchiveText::kCoordinateLimit;
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return 0;
+    return std::clamp(value, -kLimit, kLimit);
+}
+
 } // namespace
-
-// Replayed points announce every step, but while the page has no view and its document no owner
-// nothing can see those notices except the page's record of the latest announcer. Such a replay
-// builds its path in a buffer that is reused from stroke to stroke, hands it over whole and sends
-// one notice for all of them. The library lock and the page's observer lock stay held from the
-// check to that notice, so no view can attach and no other notice can come between.
-class PenGraphic::QuietReplay {
-public:
-    explicit QuietReplay(PenGraphic& pen)
-        : m_pen(pen)
-    {
-        if (!Fresh(pen))
-            return;
-        if (Canvas* page = pen.canvas) {
-            m_library = std::unique_lock(LibraryLock());
-            m_observers = std::unique_lock(*page->observerLock);
-            if (!page->observers.empty() || (page->document && page->document->owner)) {
-                m_observers.unlock();
-                m_library.unlock();
-                return;
-            }
-        }
-        Buffer().Reset();
-        pen.replayPath = &Buffer();
-    }
-
-    ~QuietReplay()
-    {
-        m_pen.LandReplay();
-        // A buffer grown by an unusually long stroke is not kept.
-        if (Buffer().GetPointCount() > kKeptPoints)
-            Buffer() = paint::GraphicsPath();
-    }
-
-    QuietReplay(const QuietReplay&) = delete;
-    QuietReplay& operator=(const QuietReplay&) = delete;
-
-private:
-    static constexpr int kKeptPoints = 1 << 16;
-
-    // Only a stroke of this class that has taken no point yet, with the empty path it was made
-    // with, gives the same path when built aside.
-    static bool Fresh(const PenGraphic& pen)
-    {
-        return typeid(pen) == typeid(PenGraphic) && pen.pointCount == 0 && pen.path->GetPointCount() == 0
-            && pen.path->GetFillMode() == paint::FillModeAlternate;
-    }
-
-    static paint::GraphicsPath& Buffer()
-    {
-        thread_local paint::GraphicsPath buffer;
-        return buffer;
-    }
-
-    PenGraphic& m_pen;
-    std::unique_lock<CriticalSection> m_library;
-    std::unique_lock<CriticalSection> m_observers;
-};
 
 void PenGraphic::encode(LxDocArchiver& archiver)
 {
@@ -275,9 +226,10 @@ void PenGraphic::encode(LxDocArchiver& archiver)
     archiver.m_document.appendRoot(archiver.m_current);
     encode_graphic_common(archiver);
 
-    // Points relative to the frame's top-left corner.
-    const float dx = frame.Width / 2;
-    const float dy = frame.Height / 2;
+    // Points relative to the frame's top-left corner, summed in doubles: the reader's difference
+    // then gives back the same float, so saving an opened stroke writes the same text again.
+    const double dx = frame.Width / 2.0;
+    const double dy = frame.Height / 2.0;
     std::string text;
     const std::vector<PointF>& points = path->GetPoints();
     text.reserve(points.size() * 24);
@@ -296,10 +248,18 @@ void PenGraphic::decode(LxDocUNArchiver& unarchiver)
     Graphic::decode(unarchiver);
     const ArchiveValue* value = unarchiver.decodeObjectForKey("kov_path");
     const std::string_view text = value ? value->text() : std::string_view();
-    // The stored points are replayed as input, relative to the frame as stored.
-    const PointF origin(frame.X, frame.Y);
-    QuietReplay replay(*this);
-    PathTextReader::Read(
-        text, [&](float x, float y) { Creation(PointF(0, 0), PointF(x + origin.X, y + origin.Y)); });
-    EndCreation();
+    // The stored points are the finished stroke's own, relative to the frame's top-left corner
+    // as stored. They are taken as they are: drawn again as input, the filter and the smoothing
+    // would change the stroke at every save and open.
+    const double dx = frame.Width / 2.0;
+    const double dy = frame.Height / 2.0;
+    std::vector<PointF> points;
+    points.reserve(text.size() / 20);
+    PathTextReader::Read(text, [&](double x, double y) {
+        points.emplace_back(float(StoredCoordinate(x) - dx), float(StoredCoordinate(y) - dy));
+    });
+    path->Reset();
+    path->AddLines(points.data(), int(points.size()));
+    creating = 0;
+    subjectDidChanged();
 }

@@ -3,12 +3,14 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
-#include "canvas/document/LxDocumentOwner.h"
 #include "canvas/document/Observer.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/PenGraphic.h"
 #include "platform/paint/GraphicsPath.h"
+#include "platform/testing/SourceFiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -58,12 +60,21 @@ protected:
         return readOnto(page, frame, path);
     }
 
+    // A stroke read from a graphic element as written.
+    std::unique_ptr<PenGraphic> readText(const std::string& kbg) { return readTextOnto(page, kbg); }
+
     static std::unique_ptr<PenGraphic> readOnto(
         Canvas* onto, const std::string& frame, const std::string& path)
     {
+        return readTextOnto(onto,
+            "<kov_graphic class_id='pen_graphic'><kov_frame class_id='string'>" + frame
+                + "</kov_frame><kov_path class_id='path'>" + path + "</kov_path></kov_graphic>");
+    }
+
+    static std::unique_ptr<PenGraphic> readTextOnto(Canvas* onto, const std::string& kbg)
+    {
         LxDocUNArchiver reader;
-        EXPECT_TRUE(reader.LoadXML("<kov_graphic class_id='pen_graphic'><kov_frame class_id='string'>" + frame
-            + "</kov_frame><kov_path class_id='path'>" + path + "</kov_path></kov_graphic>"));
+        EXPECT_TRUE(reader.LoadXML(kbg));
         auto pen = std::make_unique<PenGraphic>();
         pen->canvas = onto;
         pen->decode(reader);
@@ -110,17 +121,22 @@ TEST_F(PenArchiveTest, PathTextIsRelativeToTheFrameCorner)
     EXPECT_FLOAT_EQ(back.frame.GetRight(), pen.frame.GetRight());
 }
 
+// A stroke's points in origin coordinates, as the frame's top-left corner offsets (x, y)
+// of the path text minus half the frame.
+std::vector<paint::PointF> Centred(const std::vector<paint::PointF>& corner, paint::SizeF size)
+{
+    std::vector<paint::PointF> out;
+    for (const paint::PointF& p : corner)
+        out.emplace_back(p.X - size.Width / 2, p.Y - size.Height / 2);
+    return out;
+}
+
 TEST_F(PenArchiveTest, NegativeNumbersKeepTheirSign)
 {
-    // (100, 110) then (120, 90): with the sign the stroke climbs to y 90.
     std::unique_ptr<PenGraphic> pen = read(
         "{{100.000000, 100.000000}, {20.000000, 20.000000}}", "M 0.000000 10.000000 L 20.000000 -10.000000");
-    EXPECT_EQ(pen->frame, paint::RectF(100, 90, 20, 20));
-
-    // The writer's own texts read as they always did.
-    std::unique_ptr<PenGraphic> plain
-        = read("{{100, 100}, {20, 20}}", "M 0.000000 10.000000 L 20.000000 10.000000");
-    EXPECT_EQ(plain->frame, paint::RectF(100, 109.5f, 20, 1));
+    EXPECT_EQ(pen->frame, paint::RectF(100, 100, 20, 20));
+    EXPECT_EQ(pen->path->GetPoints(), Centred({{0, 10}, {20, -10}}, {20, 20}));
 }
 
 TEST_F(PenArchiveTest, UnusualPathTexts)
@@ -128,56 +144,49 @@ TEST_F(PenArchiveTest, UnusualPathTexts)
     struct Case {
         const char* what;
         const char* path;
-        paint::RectF frame;
+        std::vector<paint::PointF> corner; // the points read, relative to the frame's corner
     };
     const std::vector<Case> cases = {
-        {"final unpaired number dropped", "M 0 10 L 20 10 L 40", {100, 109.5f, 20, 1}},
-        {"separators of any kind", "0,10;20|10", {100, 109.5f, 20, 1}},
-        {"a minus alone separates", "0 10 - 20 10", {100, 109.5f, 20, 1}},
-        {"no points", "", {0, 0, 0, 0}},
+        {"final unpaired number dropped", "M 0 10 L 20 10 L 40", {{0, 10}, {20, 10}}},
+        {"separators of any kind", "0,10;20|10", {{0, 10}, {20, 10}}},
+        {"a minus alone separates", "0 10 - 20 10", {{0, 10}, {20, 10}}},
+        {"points closer than the pen's input filter", "M 0 0 L 1 0 L 1 1 L 2 1",
+            {{0, 0}, {1, 0}, {1, 1}, {2, 1}}},
+        {"no points", "", {}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<PenGraphic> pen = read("{{100, 100}, {20, 20}}", c.path);
-        if (c.frame.Width > 0) {
-            EXPECT_EQ(pen->frame, c.frame) << c.what;
-        }
+        EXPECT_EQ(pen->frame, paint::RectF(100, 100, 20, 20)) << c.what;
+        EXPECT_EQ(pen->path->GetPoints(), Centred(c.corner, {20, 20})) << c.what;
         EXPECT_EQ(pen->creating, 0) << c.what;
     }
 }
 
-// Everything the replay leaves in a stroke, compared exactly.
-struct Replayed {
-    explicit Replayed(const PenGraphic& pen)
+// Everything a reading leaves in a stroke's geometry, compared exactly.
+struct Stored {
+    explicit Stored(const PenGraphic& pen)
         : points(pen.path->GetPoints())
         , types(pen.path->GetTypes())
         , fillMode(pen.path->GetFillMode())
         , frame(pen.frame)
-        , pointCount(pen.pointCount)
-        , lastPoint(pen.lastPoint)
-        , lastVertex(pen.lastVertex)
-        , newVertices(pen.newVertices, pen.newVertices + 10)
-        , newVertexCount(pen.newVertexCount)
         , creating(pen.creating)
     {
     }
-    friend bool operator==(const Replayed&, const Replayed&) = default;
+    friend bool operator==(const Stored&, const Stored&) = default;
 
     std::vector<paint::PointF> points;
     std::vector<uint8_t> types;
     paint::FillMode fillMode;
     paint::RectF frame;
-    int32_t pointCount;
-    paint::PointF lastPoint;
-    paint::PointF lastVertex;
-    std::vector<paint::PointF> newVertices;
-    int32_t newVertexCount;
     BOOL creating;
 };
 
 // The path text read one character at a time: digits build the integer part, fraction digits
 // (up to 18) are divided once when the number ends, a minus right before a number makes it
-// negative, and anything else separates numbers.
-std::vector<paint::PointF> PlainReading(const std::string& text)
+// negative, and anything else separates numbers. Each pair becomes a point of origin
+// coordinates of a stroke of the given size: bounded as a stored coordinate, less half the
+// size, rounded once.
+std::vector<paint::PointF> PlainReading(const std::string& text, paint::SizeF size)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
         1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
@@ -215,10 +224,11 @@ std::vector<paint::PointF> PlainReading(const std::string& text)
             minus = ch == '-';
         }
     }
+    auto bounded = [](double v) { return std::fabs(v) <= 3.4e38 ? std::clamp(v, -1e7, 1e7) : 0.0; };
     std::vector<paint::PointF> points;
     for (size_t i = 0; i + 1 < numbers.size(); i += 2)
-        points.emplace_back(
-            ArchiveText::Coordinate(float(numbers[i])), ArchiveText::Coordinate(float(numbers[i + 1])));
+        points.emplace_back(float(bounded(numbers[i]) - size.Width / 2.0),
+            float(bounded(numbers[i + 1]) - size.Height / 2.0));
     return points;
 }
 
@@ -226,12 +236,6 @@ class CountingView : public Observer {
 public:
     void getSubjectDidChanged(const Subject*) override { ++notices; }
     int notices = 0;
-};
-
-class CountingOwner : public LxDocumentOwner {
-public:
-    void SetModifiedFlag(BOOL) override { ++marks; }
-    int marks = 0;
 };
 
 // Path texts of every kind the reader meets: the writer's, sloppy hand-made ones, small and
@@ -280,50 +284,127 @@ std::vector<std::string> SamplePathTexts()
     return texts;
 }
 
-TEST_F(PenArchiveTest, ReadBackReplaysThePlainReadingOfItsText)
+TEST_F(PenArchiveTest, ReadBackTakesThePlainReadingOfItsText)
 {
-    const std::string frame = "{{100.500000, 60.250000}, {20.000000, 20.000000}}";
+    const std::string frame = "{{100.500000, 60.250000}, {20.000000, 30.000000}}";
     Canvas watched(nullptr, nullptr, nullptr);
     CountingView view;
     watched.Attach(&view);
     for (const std::string& text : SamplePathTexts()) {
-        // Fed by hand on a watched page: every point passes through Creation one by one.
-        PenGraphic expected;
-        expected.canvas = &watched;
-        for (const paint::PointF& p : PlainReading(text))
-            expected.Creation(paint::PointF(0, 0), paint::PointF(p.X + 100.5f, p.Y + 60.25f));
-        expected.EndCreation();
-
-        const std::unique_ptr<PenGraphic> quiet = read(frame, text);
-        EXPECT_TRUE(Replayed(*quiet) == Replayed(expected)) << text;
-        if (quiet->pointCount > 0) {
-            EXPECT_EQ(page->changedGraphic, quiet.get()) << text;
-        }
-        EXPECT_TRUE(Replayed(*readOnto(&watched, frame, text)) == Replayed(expected)) << text;
-        EXPECT_TRUE(Replayed(*readOnto(nullptr, frame, text)) == Replayed(expected)) << text;
+        const std::vector<paint::PointF> expected = PlainReading(text, {20, 30});
+        const std::unique_ptr<PenGraphic> pen = read(frame, text);
+        EXPECT_EQ(pen->path->GetPoints(), expected) << text;
+        std::vector<uint8_t> types(expected.size(), paint::PathPointTypeLine);
+        if (!types.empty())
+            types[0] = paint::PathPointTypeStart;
+        EXPECT_EQ(pen->path->GetTypes(), types) << text;
+        EXPECT_EQ(pen->frame, paint::RectF(100.5f, 60.25f, 20, 30)) << text;
+        EXPECT_EQ(pen->creating, 0) << text;
+        EXPECT_EQ(page->changedGraphic, pen.get()) << "the read stroke announces itself";
+        // Whoever watches, the stroke is the same.
+        EXPECT_TRUE(Stored(*readOnto(&watched, frame, text)) == Stored(*pen)) << text;
+        EXPECT_TRUE(Stored(*readOnto(nullptr, frame, text)) == Stored(*pen)) << text;
     }
+    EXPECT_GT(view.notices, 0);
     watched.Detach(&view);
 }
 
-TEST_F(PenArchiveTest, ReadBackAnnouncesEveryPointWhereSomeoneWatches)
+// A handwritten stroke as the pen builds it from pointer moves: a loop, a turn back and a tail,
+// taken through the input filter and the smoothing.
+std::unique_ptr<PenGraphic> HandwrittenStroke(Canvas* page, paint::PointF at)
 {
-    std::string text = "M 0 0";
-    for (int i = 1; i <= 20; ++i)
-        text += " L " + std::to_string(i * 10) + " 0";
+    auto pen = std::make_unique<PenGraphic>(at.X, at.Y, 0, 0);
+    pen->canvas = page;
+    for (int i = 0; i <= 60; ++i) {
+        const double t = i / 60.0 * 2 * M_PI;
+        const paint::PointF p(float(std::floor(at.X + 40 * t + 30 * std::sin(2 * t))),
+            float(std::floor(at.Y + 25 * std::cos(3 * t) - 10 * t)));
+        pen->Creation(p, p);
+        if (i == 30)
+            pen->Creation(p, p); // a repeated point
+    }
+    pen->EndCreation();
+    return pen;
+}
 
-    Canvas watched(nullptr, nullptr, nullptr);
-    CountingView view;
-    watched.Attach(&view);
-    const std::unique_ptr<PenGraphic> seen = readOnto(&watched, "{{0, 0}, {200, 1}}", text);
-    EXPECT_EQ(seen->pointCount, 21);
-    EXPECT_GE(view.notices, 21);
-    watched.Detach(&view);
+TEST_F(PenArchiveTest, AStrokeOpensWithExactlyThePointsItWasSavedWith)
+{
+    const std::unique_ptr<PenGraphic> drawn = HandwrittenStroke(page, {300, 200});
+    ASSERT_GT(drawn->path->GetPointCount(), 20);
 
-    CountingOwner owner;
-    document.owner = &owner;
-    const std::unique_ptr<PenGraphic> owned = read("{{0, 0}, {200, 1}}", text);
-    EXPECT_GE(owner.marks, 21);
-    document.owner = nullptr;
+    const std::string saved = write(*drawn);
+    const std::unique_ptr<PenGraphic> opened = readText(saved);
+    EXPECT_TRUE(Stored(*opened) == Stored(*drawn));
+    EXPECT_EQ(opened->path->GetPoints(), drawn->path->GetPoints());
+
+    // Saved and opened again, the document keeps its bytes.
+    const std::string again = write(*opened);
+    EXPECT_EQ(again, saved);
+    EXPECT_TRUE(Stored(*readText(again)) == Stored(*drawn));
+}
+
+TEST_F(PenArchiveTest, SavingAnOpenedStrokeWritesTheSameText)
+{
+    // Strokes resized to fractional points and frames, of every size: the text keeps six
+    // decimals, so the points come back within them, and the text read and written again is
+    // the same text.
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int c = 0; c < 200; ++c) {
+        const float scale = std::pow(10.0f, float(c % 6) - 1); // 0.1 to 10,000
+        PenGraphic pen(unit(random) * 20000, unit(random) * 20000, 0, 0);
+        const float width = 0.01f + unit(random) * scale;
+        const float height = 0.01f + unit(random) * scale;
+        pen.frame.Width = width;
+        pen.frame.Height = height;
+        for (int i = 0; i < 20; ++i)
+            pen.path->AddLine(paint::PointF((unit(random) - 0.5f) * width, (unit(random) - 0.5f) * height),
+                paint::PointF((unit(random) - 0.5f) * width, (unit(random) - 0.5f) * height));
+        pen.creating = 0;
+
+        const std::string first = write(pen);
+        const std::unique_ptr<PenGraphic> opened = readText(first);
+        const std::string second = write(*opened);
+        ASSERT_EQ(second, first) << "scale " << scale;
+        EXPECT_TRUE(Stored(*readText(second)) == Stored(*opened));
+        const std::vector<paint::PointF>& before = pen.path->GetPoints();
+        const std::vector<paint::PointF>& after = opened->path->GetPoints();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_NEAR(after[i].X, before[i].X, 1e-6 + std::fabs(before[i].X) * 1e-7);
+            EXPECT_NEAR(after[i].Y, before[i].Y, 1e-6 + std::fabs(before[i].Y) * 1e-7);
+        }
+    }
+}
+
+TEST_F(PenArchiveTest, AHandwrittenStrokeSavedByTheProgramOpensWithItsPoints)
+{
+    // Saved by the whiteboard program at its end, after a handwritten "ll" with the mouse.
+    const std::string file = suitetest::SourceText("canvas/archive/tests/files/handwritten-stroke.kbx");
+    LxDocument opened;
+    LxDocUNArchiver reader;
+    ASSERT_TRUE(reader.LoadXML(file));
+    ASSERT_EQ(opened.decode(reader, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(opened.canvases.size(), 1u);
+    const std::vector<Graphic*>& graphics = opened.canvases[0].canvas->rootGraphic->subgraphics;
+    ASSERT_EQ(graphics.size(), 1u);
+    auto* stroke = dynamic_cast<PenGraphic*>(graphics[0]);
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->creating, 0);
+    EXPECT_EQ(stroke->frame, paint::RectF(741, 240, 198, 144));
+
+    // Relative to the frame's centre, (99, 72) from its corner.
+    const std::vector<paint::PointF>& points = stroke->path->GetPoints();
+    ASSERT_EQ(points.size(), 107u);
+    EXPECT_EQ(points.front(), paint::PointF(11 - 99, 144 - 72));
+    EXPECT_EQ(points[20], paint::PointF(18.125f - 99, 71.125f - 72));
+    EXPECT_EQ(points.back(), paint::PointF(187 - 99, 43 - 72));
+    EXPECT_EQ(points, PlainReading(pathText(file), {198, 144}));
+
+    // Saved again, it is the same file.
+    LxDocArchiver writer;
+    opened.encode(writer);
+    EXPECT_EQ(writer.m_document.text(), file);
 }
 
 } // namespace

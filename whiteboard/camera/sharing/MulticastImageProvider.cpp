@@ -1,17 +1,28 @@
 #include "whiteboard/camera/sharing/MulticastImageProvider.h"
 
-#include "platform/net/Udp.h"
-
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <thread>
+#include <cerrno>
+#include <ctime>
 
 namespace LxTelmir {
 
 static constexpr int kTtl = 2;
 // Paces the stream so that a burst never overruns the receivers' socket buffers.
-static constexpr std::chrono::milliseconds kFragmentPause{1};
+static constexpr long long kFragmentPauseNs = 1000000;
+
+namespace {
+
+// Waits until the given number of pauses after begin. One system call: no clock is read.
+void WaitForPace(const timespec& begin, size_t pauses)
+{
+    const long long ns = begin.tv_nsec + static_cast<long long>(pauses) * kFragmentPauseNs;
+    const timespec until{
+        begin.tv_sec + static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+        ;
+}
+
+} // namespace
 
 MulticastImageProvider::MulticastImageProvider(uint32_t group, uint16_t port)
     : group_{group, port}
@@ -26,14 +37,13 @@ bool MulticastImageProvider::SendImage(
 {
     if (!socket_)
         return false;
-    uint32_t id = TakePictureId();
-    BYTE start[kStartPacketSize];
-    FillStartPacket(start, static_cast<uint32_t>(jpegLength), id);
-    if (!net::SendDatagram(socket_.get(), start, sizeof start, group_))
+    const uint32_t id = TakePictureId();
+    FillStartPacket(start_, static_cast<uint32_t>(jpegLength), id);
+    Block blocks[2] = {{meta, metaLength, "META"}, {jpeg, jpegLength, "JPEG"}};
+    Block* first = meta ? &blocks[0] : &blocks[1];
+    if (!SendBlocks(start_, sizeof start_, first, size_t(blocks + 2 - first), id))
         return false;
-    if (meta)
-        SendFragments(meta, metaLength, id, "META");
-    return SendFragments(jpeg, jpegLength, id, "JPEG");
+    return blocks[1].whole;
 }
 
 bool MulticastImageProvider::SendFragments(
@@ -41,27 +51,58 @@ bool MulticastImageProvider::SendFragments(
 {
     if (!socket_)
         return false;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point begin = Clock::now();
-    size_t offset = 0, fragmentsSent = 0;
-    do {
-        net::DatagramPieces burst[kBurst];
-        size_t count = 0;
-        for (size_t at = offset; count < kBurst && (count == 0 || at < length); ++count) {
-            size_t payload = std::min(length - at, kFragmentPayload);
-            FillFragmentHeader(headers_[count], tag, static_cast<uint32_t>(at), pictureId);
-            burst[count] = {headers_[count], kFragmentHeaderSize, block + at, payload};
-            at += payload;
+    Block one{block, length, tag};
+    SendBlocks(nullptr, 0, &one, 1, pictureId);
+    return one.whole;
+}
+
+bool MulticastImageProvider::SendBlocks(
+    const BYTE* lead, size_t leadLength, Block* blocks, size_t count, uint32_t pictureId)
+{
+    timespec begin{};
+    clock_gettime(CLOCK_MONOTONIC, &begin);
+    size_t paced = 0; // fragments sent so far, a pause each
+    size_t next = 0, offset = 0; // the next fragment: its block and its offset there
+    while (next < count) {
+        size_t n = 0, fragments = 0;
+        size_t blockOf[kBurst + 1]; // the block of each datagram of the burst
+        if (lead) {
+            burst_[n] = {lead, leadLength, nullptr, 0};
+            blockOf[n++] = count;
         }
-        size_t sent = net::SendDatagrams(socket_.get(), burst, count, group_);
-        for (size_t i = 0; i < sent; ++i)
-            offset += burst[i].bodyLength;
-        fragmentsSent += sent;
-        if (sent < count)
-            break;
-        std::this_thread::sleep_until(begin + kFragmentPause * fragmentsSent);
-    } while (offset < length);
-    return offset == length;
+        size_t b = next, at = offset;
+        while (fragments < kBurst && b < count) {
+            const Block& block = blocks[b];
+            const size_t payload = std::min(block.length - at, kFragmentPayload);
+            FillFragmentHeader(headers_[fragments], block.tag, static_cast<uint32_t>(at), pictureId);
+            burst_[n] = {headers_[fragments], kFragmentHeaderSize, block.bytes + at, payload};
+            blockOf[n++] = b;
+            ++fragments;
+            // A block of no bytes is one fragment of no payload.
+            at += payload;
+            if (at >= block.length) {
+                ++b;
+                at = 0;
+            }
+        }
+        const size_t sent = net::SendDatagrams(socket_.get(), burst_, n, group_);
+        if (lead && sent == 0)
+            return false;
+        paced += sent - (lead ? 1 : 0);
+        lead = nullptr;
+        if (sent < n) {
+            // The failed fragment ends its block.
+            blocks[blockOf[sent]].whole = false;
+            next = blockOf[sent] + 1;
+            offset = 0;
+        } else {
+            next = b;
+            offset = at;
+        }
+        if (sent == n || next < count)
+            WaitForPace(begin, paced);
+    }
+    return true;
 }
 
 } // namespace LxTelmir

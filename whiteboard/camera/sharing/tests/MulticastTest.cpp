@@ -1,10 +1,13 @@
 // Sender and receiver in two network namespaces of the test's own.
+#include "platform/base/ByteOrder.h"
 #include "platform/net/Udp.h"
 #include "whiteboard/camera/sharing/MulticastImageProvider.h"
 #include "whiteboard/camera/sharing/MulticastImageReceiver.h"
 #include "whiteboard/camera/sharing/tests/NetnsPair.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -149,6 +152,84 @@ TEST_F(Multicast, StartPacketLargerThanTheBufferFailsTheReceive)
     FillStartPacket(startPacket, 400 * 1024 + 1, 1000);
     net::SendDatagram(sender.get(), startPacket, sizeof startPacket, {kGroup, kPort});
     EXPECT_FALSE(pending.get().ok);
+}
+
+// Every datagram of a picture, as a plain member of the group on side B reads them: the
+// start packet, then the fragments in order, across the sender's bursts.
+TEST_F(Multicast, BurstsCarryEveryDatagramInOrder)
+{
+    UniqueFd member;
+    pair_.RunIn(Side::B, [&] {
+        member = net::UdpSocket();
+        if (!net::SetReuseAddress(member.get()) || !net::BindAny(member.get(), kPort)
+            || !net::JoinGroup(member.get(), kGroup))
+            member.reset();
+    });
+    ASSERT_TRUE(member.valid());
+    const size_t burst = MulticastImageProvider::kBurst;
+    struct Case {
+        size_t metaLength; // SIZE_MAX: no meta block
+        size_t pictureLength;
+    };
+    const std::vector<Case> cases = {
+        {64, (burst - 1) * kFragmentPayload}, // the meta and the picture fill the first burst
+        {64, burst * kFragmentPayload}, // one fragment into the second
+        {SIZE_MAX, burst * kFragmentPayload}, // the picture alone fills it
+        {SIZE_MAX, burst * kFragmentPayload + 1}, {6, 2 * burst * kFragmentPayload - 100},
+        {0, 0}, // a header-only fragment for each block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.metaLength << " " << c.pictureLength);
+        const bool withMeta = c.metaLength != SIZE_MAX;
+        const size_t metaLength = withMeta ? c.metaLength : 0;
+        // A meta block of no bytes is still given, so never as a null pointer.
+        const std::vector<BYTE> meta(std::max<size_t>(metaLength, 1), 0x42);
+        const std::vector<BYTE> picture = pictureOf(c.pictureLength);
+        ASSERT_TRUE(provider_->SendImage(
+            withMeta ? meta.data() : nullptr, metaLength, picture.data(), picture.size()));
+
+        // The datagrams expected, from the start packet on.
+        struct Expected {
+            const char* tag;
+            size_t offset, length;
+        };
+        std::vector<Expected> expected{{"STAR", 0, kStartPacketSize}};
+        auto fragments = [&](const char* tag, size_t length) {
+            size_t offset = 0;
+            do {
+                const size_t n = std::min(length - offset, kFragmentPayload);
+                expected.push_back({tag, offset, kFragmentHeaderSize + n});
+                offset += n;
+            } while (offset < length);
+        };
+        if (withMeta)
+            fragments("META", metaLength);
+        fragments("JPEG", picture.size());
+
+        BYTE datagram[kDatagramSize + 1];
+        uint32_t id = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(net::WaitReadable(member.get(), 5000), net::WaitResult::Ready);
+            net::Ipv4Endpoint from;
+            const net::Received r = net::ReceiveDatagram(member.get(), datagram, sizeof datagram, from);
+            ASSERT_EQ(r.status, net::ReceiveStatus::Data);
+            ASSERT_EQ(r.count, expected[i].length);
+            ASSERT_EQ(std::string(reinterpret_cast<char*>(datagram), 4), expected[i].tag);
+            if (i == 0) {
+                EXPECT_EQ(readBE32(datagram + 12), picture.size());
+                id = readLE32(datagram + 16);
+                continue;
+            }
+            EXPECT_EQ(readBE32(datagram + 4), expected[i].offset);
+            EXPECT_EQ(readLE32(datagram + 8), id);
+            const BYTE* block = expected[i].tag[0] == 'M' ? meta.data() : picture.data();
+            const size_t payload = r.count - kFragmentHeaderSize;
+            EXPECT_TRUE(payload == 0
+                || std::memcmp(datagram + kFragmentHeaderSize, block + expected[i].offset, payload) == 0);
+        }
+        EXPECT_EQ(net::WaitReadable(member.get(), 0), net::WaitResult::TimedOut) << "nothing more";
+    }
 }
 
 } // namespace

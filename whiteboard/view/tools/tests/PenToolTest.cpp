@@ -166,6 +166,25 @@ PenGraphic* AsStroke(Graphic* g)
     return g && g->type == GRAPHIC_PEN ? static_cast<PenGraphic*>(g) : nullptr;
 }
 
+// Another document that opens a copy of a saved file (the saved file stays held by the
+// document that saved it).
+struct OpenedCopy {
+    // The one stroke of the copy's first page; null when the copy does not open with exactly one.
+    PenGraphic* Open(const QString& saved, const QString& copy)
+    {
+        if (!QFile::copy(saved, copy))
+            return nullptr;
+        doc.OnNewDocument();
+        if (doc.OnOpenDocument(copy) != TRUE)
+            return nullptr;
+        const std::vector<Graphic*>& graphics = doc.lxDocument->GetCanvas(0)->rootGraphic->subgraphics;
+        return graphics.size() == 1 ? AsStroke(graphics[0]) : nullptr;
+    }
+
+    PageHost host;
+    CQuorNoteDoc doc{host};
+};
+
 TEST_F(PenToolTest, AMouseStrokeIsOneStyledStrokeOneUndoStepAndRepaintsItsArea)
 {
     tools.templateIndex = 1; // navy, 4 wide
@@ -473,16 +492,8 @@ TEST_F(PenToolTest, AStrokeSurvivesSavingAndOpening)
     QTemporaryDir dir;
     const QString path = dir.filePath("stroke.kbx");
     ASSERT_TRUE(doc.OnSaveDocument(path));
-    // The saved file stays held by its document; its bytes are opened by another.
-    const QString copy = dir.filePath("copy.kbx");
-    ASSERT_TRUE(QFile::copy(path, copy));
-    PageHost otherHost;
-    CQuorNoteDoc opened(otherHost);
-    opened.OnNewDocument();
-    ASSERT_EQ(opened.OnOpenDocument(copy), TRUE);
-    Canvas* page = opened.lxDocument->GetCanvas(0);
-    ASSERT_EQ(page->rootGraphic->subgraphics.size(), 1u);
-    PenGraphic* read = AsStroke(page->rootGraphic->subgraphics[0]);
+    OpenedCopy opened;
+    PenGraphic* read = opened.Open(path, dir.filePath("copy.kbx"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->graphicData.strokeColor, 0xFFFF0000u);
     EXPECT_EQ(read->graphicData.strokeWidth, 8);
@@ -496,6 +507,54 @@ TEST_F(PenToolTest, AStrokeSurvivesSavingAndOpening)
     EXPECT_NEAR(read->frame.Width, drawn->frame.Width, 1);
     EXPECT_NEAR(read->frame.Height, drawn->frame.Height, 1);
     EXPECT_NEAR(read->frame.X, drawn->frame.X, 1);
+}
+
+// Pointer moves of a handwritten "ll": two loops, each down, round and back up, with the
+// input filter, the smoothing and the turns back of real writing.
+std::vector<QPoint> Handwriting(QPoint at)
+{
+    std::vector<QPoint> points;
+    for (int i = 0; i <= 64; ++i) {
+        const double t = i / 64.0 * 4 * M_PI;
+        points.emplace_back(at.x() + int(std::lround(12 * t - 28 * std::sin(t))),
+            at.y() + int(std::lround(30 * std::cos(t) - 30)));
+    }
+    return points;
+}
+
+std::string FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+TEST_F(PenToolTest, AHandwrittenStrokeOpensWithExactlyItsPointsAndSavesTheSameBytes)
+{
+    Draw(Handwriting({150, 250}));
+    PenGraphic* drawn = AsStroke(Children().at(0));
+    ASSERT_TRUE(drawn);
+    ASSERT_GT(drawn->path->GetPointCount(), 20);
+
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.kbx");
+    ASSERT_TRUE(doc.OnSaveDocument(first));
+    // Each save is opened by another document, which saves it again.
+    std::vector<std::string> saves{FileBytes(first)};
+    QString path = first;
+    for (int round = 1; round <= 2; ++round) {
+        OpenedCopy opened;
+        PenGraphic* read = opened.Open(path, dir.filePath(QString("copy%1.kbx").arg(round)));
+        ASSERT_TRUE(read) << round;
+        EXPECT_EQ(read->creating, 0);
+        EXPECT_EQ(read->frame, drawn->frame) << round;
+        EXPECT_EQ(read->path->GetPoints(), drawn->path->GetPoints()) << round;
+        EXPECT_EQ(read->path->GetTypes(), drawn->path->GetTypes()) << round;
+
+        path = dir.filePath(QString("saved%1.kbx").arg(round));
+        ASSERT_TRUE(opened.doc.OnSaveDocument(path));
+        saves.push_back(FileBytes(path));
+        EXPECT_EQ(saves.back(), saves.front()) << "save " << round + 1;
+    }
 }
 
 } // namespace
