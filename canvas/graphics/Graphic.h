@@ -181,6 +181,9 @@ public:
     QString rtfText;
     float editorZoom = 1.0f;
     uint16_t editAngle = 0;
+    // The whiteboard's mark that the in-place editor is open: no rotate handle meanwhile. A flag
+    // of its own, so that closing the editor leaves the rotate lock as it was; never stored.
+    BOOL inPlaceEditing = 0;
     // The in-place editor window; only the text kinds create one, the others leave it null.
     std::unique_ptr<CRicheditDialog> editor;
     std::vector<Graphic*> erasePieces; // pieces of split children, consumed by Eraser

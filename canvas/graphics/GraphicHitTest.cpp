@@ -105,7 +105,7 @@ int Graphic::HitTestResizePointDisplay(PointF p)
 
 int Graphic::HitTestRotatePoint(PointF p)
 {
-    if (lockItem.rotateLocked)
+    if (lockItem.rotateLocked || inPlaceEditing)
         return 0;
     Matrix m;
     GetRotateTransformMatrix(m);

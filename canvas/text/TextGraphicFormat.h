@@ -2,7 +2,10 @@
 // What the text graphic's sources read from a rich-edit character format.
 
 #include "platform/paint/PaintEnums.h"
+#include "platform/paint/SizeF.h"
 #include "platform/richtext/RichEditTypes.h"
+
+#include <QString>
 
 namespace TextGraphicFormat {
 
@@ -18,5 +21,10 @@ inline int MeasuredStyle(const CHARFORMAT& format)
         style |= paint::FontStyleUnderline;
     return style;
 }
+
+// The extent of the text in the font of the format, as the screen measures it in a 1000 x 1000
+// layout without a string format: the em size is the format's whole pixels (twips / 15)
+// divided by zoom, so a box at zoom 1 measures what its editor shows at that zoom.
+paint::SizeF MeasureText(const QString& text, const CHARFORMAT& format, float zoom = 1.0f);
 
 } // namespace TextGraphicFormat

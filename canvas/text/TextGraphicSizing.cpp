@@ -12,13 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The extent of the text in the editor's font of that format: whole pixels of the height, as
-// the screen measures it, in a 1000 x 1000 layout without a string format.
-paint::SizeF MeasureInEditor(const QString& text, const CHARFORMAT& format)
+paint::SizeF TextGraphicFormat::MeasureText(const QString& text, const CHARFORMAT& format, float zoom)
 {
-    const paint::Font font(richtext::FaceNameOf(format), float(format.yHeight / 15),
+    const paint::Font font(richtext::FaceNameOf(format), float(format.yHeight / 15) / zoom,
         TextGraphicFormat::MeasuredStyle(format), paint::UnitPixel);
     paint::Bitmap screen(1, 1);
     paint::Graphics measuring(&screen);
@@ -26,12 +22,11 @@ paint::SizeF MeasureInEditor(const QString& text, const CHARFORMAT& format)
     return paint::SizeF(box.Width, box.Height);
 }
 
-} // namespace
-
 void TextGraphic::InitialTextRectCallback()
 {
     CAutoRichEditCtrl& rich = editor->richEdit;
-    const paint::SizeF measured = MeasureInEditor(rich.GetWindowText(), rich.GetCharFormat(CFM_ALL));
+    const paint::SizeF measured
+        = TextGraphicFormat::MeasureText(rich.GetWindowText(), rich.GetCharFormat(CFM_ALL));
     const int w = int(measured.Width), h = int(measured.Height);
     editor->SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
     rich.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
@@ -70,7 +65,8 @@ void TextGraphic::UpdateTextRectCallback()
         const int last = first + length - 1;
         const POINT position = rich.PosFromChar(UINT(last));
         rich.SetSel(last, last + 1);
-        const paint::SizeF measured = MeasureInEditor(rich.GetSelText(), rich.GetCharFormat(CFM_ALL));
+        const paint::SizeF measured
+            = TextGraphicFormat::MeasureText(rich.GetSelText(), rich.GetCharFormat(CFM_ALL));
         sum = std::min(std::trunc(sum + float(position.x) + measured.Width), ArchiveText::kCoordinateLimit);
     }
     rich.SetSel(kept);

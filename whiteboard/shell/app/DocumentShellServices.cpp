@@ -9,7 +9,13 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/tools/CEraserShapeTool.h"
+#include "whiteboard/view/tools/CEraserTool.h"
+#include "whiteboard/view/tools/CLineTool.h"
 #include "whiteboard/view/tools/CPenTool.h"
+#include "whiteboard/view/tools/CShapeTool.h"
+#include "whiteboard/view/tools/CTextTool.h"
+#include "whiteboard/view/tools/CWebLinkTool.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -18,7 +24,8 @@
 namespace {
 
 // The Tools menu's commands that choose a tool, until the floating tool bar does.
-constexpr UINT kMoveToolCommand = 704, kFreehandCommand = 706;
+constexpr UINT kMoveToolCommand = 704, kFreehandCommand = 706, kEraserCommand = 708, kLineCommand = 709,
+               kShapeCommand = 710, kTextCommand = 712;
 
 } // namespace
 
@@ -26,6 +33,12 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, ToolHost
     : document(host)
 {
     document.penTool = std::make_unique<CPenTool>(tools);
+    document.shapeTool = std::make_unique<CShapeTool>(tools);
+    document.lineTool = std::make_unique<CLineTool>(tools);
+    document.textTool = std::make_unique<CTextTool>(tools);
+    document.webLinkTool = std::make_unique<CWebLinkTool>(tools);
+    document.eraserTool = std::make_unique<CEraserTool>(tools);
+    document.eraserShapeTool = std::make_unique<CEraserShapeTool>(tools);
 }
 
 DocumentShellServices::DocumentShellServices()
@@ -128,6 +141,12 @@ void DocumentShellServices::Tools::RestoreFloatingPanels()
         m_services.m_pApp->RestoreFloatingPanels();
 }
 
+void DocumentShellServices::Tools::ActivateMainWindow()
+{
+    if (CMainFrame* frame = m_services.MainFrame())
+        frame->BringWindowToTop();
+}
+
 int DocumentShellServices::Pages::GetPageCount() const
 {
     return m_document.lxDocument ? m_document.lxDocument->count : 0;
@@ -169,6 +188,10 @@ void DocumentShellServices::AddToolCommands()
         return;
     panel->AddCommandHandler(kMoveToolCommand, [] { ::ToolId = 0; });
     panel->AddCommandHandler(kFreehandCommand, [] { ::ToolId = ToolPen; });
+    panel->AddCommandHandler(kEraserCommand, [] { ::ToolId = ToolEraser; });
+    panel->AddCommandHandler(kLineCommand, [] { ::ToolId = ToolLine; });
+    panel->AddCommandHandler(kShapeCommand, [] { ::ToolId = ToolShape; });
+    panel->AddCommandHandler(kTextCommand, [] { ::ToolId = ToolText; });
     panel->AddCommandHandler(MenuId::Undo, [this] {
         if (CQuorNoteView* view = CurrentView())
             view->OnEditUndo();

@@ -78,6 +78,7 @@ private:
         int CurrentTemplateIndex() override;
         void HideFloatingPanels() override;
         void RestoreFloatingPanels() override;
+        void ActivateMainWindow() override;
 
     private:
         DocumentShellServices& m_services;

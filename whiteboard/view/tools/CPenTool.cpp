@@ -3,13 +3,13 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/graphics/PenGraphic.h"
 #include "platform/paint/GraphicsPath.h"
-#include "support/strings/Langtable.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/ApplyStyleTemplate.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/SelectionHandleCursor.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
+#include "whiteboard/view/tools/ToolSteps.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <algorithm>
@@ -25,12 +25,9 @@ namespace {
 
 constexpr uint32_t kGroupingMs = 2000;
 
-// The panels hidden by a double click come back with the next one.
-int panelsHidden = 0;
-
 QString FreehandCaption()
 {
-    return QString::fromUtf16(zynGetString(u"MenuString", u"Freehand", u"Freehand"));
+    return MenuCaption(u"Freehand");
 }
 
 PointF CentreOf(const Graphic& g)
@@ -56,17 +53,6 @@ double TurnBetween(PointF u, PointF v)
         return 0;
     const double cosine = (double(u.X) * v.X + double(u.Y) * v.Y) / lengths;
     return std::acos(std::clamp(cosine, -1.0, 1.0));
-}
-
-void ToggleFloatingPanels(ToolHost& host)
-{
-    if (panelsHidden == 0) {
-        panelsHidden = 1;
-        host.HideFloatingPanels();
-    } else {
-        host.RestoreFloatingPanels();
-        panelsHidden = 0;
-    }
 }
 
 constexpr std::array<uint32_t, 12> kStudentColours{0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
@@ -128,16 +114,9 @@ CPenTool::CPenTool(ToolHost& host)
 {
 }
 
-void CPenTool::AddToPage(Canvas& page, PenGraphic& newStroke)
-{
-    CriticalSectionGuard guard(host_.GraphicListLock());
-    page.GetRootGraphic()->AddSubgraphic(&newStroke);
-}
-
 POINT CPenTool::ClampedToPage(CQuorNoteView& view, Canvas& page, int x, int y)
 {
-    POINT p{x, y};
-    view.ClientToCanvas(p);
+    POINT p = PagePoint(view, x, y);
     p.x = std::clamp<LONG>(p.x, 0, LONG(page.size.Width));
     p.y = std::clamp<LONG>(p.y, 0, LONG(page.size.Height));
     return p;
@@ -147,18 +126,14 @@ int CPenTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
     if (state != ToolIdle)
         return 1;
-    owningView = view;
-    Canvas* page = view ? view->GetViewCanvas() : nullptr;
+    POINT p;
+    Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)
         return 0;
-    POINT p{x, y};
-    view->ClientToCanvas(p);
-    startX = lastX = p.x - 1;
-    startY = lastY = p.y - 1;
     stroke = new PenGraphic(float(startX), float(startY), 0, 0);
     CurrentCursor = CursorPencil;
     ApplyStyleTemplate(host_, stroke);
-    AddToPage(*page, *stroke);
+    AddToPage(host_, *page, *stroke);
     stroke->Creation(PointF(float(startX), float(startY)), PointF(float(p.x), float(p.y)));
     state = ToolDrawing;
     return 1;
@@ -166,9 +141,7 @@ int CPenTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 
 void CPenTool::OnMouseMove(CQuorNoteView* view, int x, int y)
 {
-    if (owningView && owningView != view)
-        return;
-    Canvas* page = view ? view->GetViewCanvas() : nullptr;
+    Canvas* page = GesturePage(*this, view);
     if (!page)
         return;
     const POINT p = ClampedToPage(*view, *page, x, y);
@@ -238,7 +211,7 @@ void CPenTool::OnLButtonUp(CQuorNoteView* view, int, int)
     startX = -1;
     state = ToolIdle;
     stroke = nullptr;
-    host_.SelectionChanged(SelectedGraphics.size());
+    SelectionFollowed(host_);
 }
 
 void CPenTool::OnLButtonDblClk(CQuorNoteView*, int, int)
@@ -256,11 +229,10 @@ int CMultiInputPenTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int 
     if (state != ToolIdle)
         return 1;
     owningView = view;
-    Canvas* page = view ? view->GetViewCanvas() : nullptr;
+    Canvas* page = ShownPage(view);
     if (host_.DesktopLayer() || !page)
         return 1;
-    POINT p{x, y};
-    view->ClientToCanvas(p);
+    const POINT p = PagePoint(*view, x, y);
     const PointF at(float(p.x), float(p.y));
     const bool onVisor
         = page->IsVisorVisible() && page->GetVisorGraphic() && page->GetVisorGraphic()->HitTest(at);
@@ -279,7 +251,7 @@ int CMultiInputPenTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int 
         stroke->graphicData.strokeColor = kStudentColours[size_t(style.colourIndex)];
     if (style.widthIndex >= 0 && size_t(style.widthIndex) < kStudentWidths.size())
         stroke->graphicData.strokeWidth = kStudentWidths[size_t(style.widthIndex)];
-    AddToPage(*page, *stroke);
+    AddToPage(host_, *page, *stroke);
     stroke->Creation(PointF(float(startX), float(startY)), at);
     state = ToolDrawing;
     RecordUndoCreate(view->GetDocument()->undoContext, stroke, FreehandCaption());
@@ -290,7 +262,7 @@ void CMultiInputPenTool::OnMouseMove(CQuorNoteView* view, int x, int y)
 {
     if (owningView && owningView != view)
         return;
-    Canvas* page = view ? view->GetViewCanvas() : nullptr;
+    Canvas* page = ShownPage(view);
     if (!page || state != ToolDrawing || !stroke)
         return;
     const POINT p = ClampedToPage(*view, *page, x, y);

@@ -51,8 +51,6 @@ public:
     static StrokeStatistics Statistics;
 
 protected:
-    // Adds the stroke under the page's root graphic, under the graphic-list lock.
-    void AddToPage(Canvas& page, PenGraphic& newStroke);
     // The page point of a move, kept on the page.
     static POINT ClampedToPage(CQuorNoteView& view, Canvas& page, int x, int y);
 

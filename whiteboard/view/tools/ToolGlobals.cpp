@@ -18,3 +18,17 @@ void FlushChangedGraphics()
     for (Graphic* g : selected)
         g->subjectDidChanged();
 }
+
+int ErasingCursor(float width)
+{
+    if (width == 30)
+        return CursorErasingThin;
+    return width == 60 ? CursorErasingMedium : CursorErasingThick;
+}
+
+int EraserHoverCursor(float width)
+{
+    if (width == 30)
+        return CursorEraserThin;
+    return width == 60 ? CursorEraserMedium : CursorEraserThick;
+}

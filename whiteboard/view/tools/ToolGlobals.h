@@ -30,11 +30,22 @@ enum CursorId : int {
     CursorRotate = 1088,
     CursorSizeNwse = 1089,
     CursorPencil = 1090,
+    CursorEraserThin = 1225,
     CursorCross = 1226,
+    CursorText = 1227,
     CursorSizeWe = 1228,
     CursorSizeNs = 1229,
     CursorSizeNesw = 1230,
+    CursorEraserMedium = 2027,
+    CursorEraserThick = 2028,
+    CursorErasingThin = 7510,
+    CursorErasingMedium = 7511,
+    CursorErasingThick = 7512,
 };
+
+// The eraser's circle of its width (30, 60 or 125), while it erases and while it hovers.
+int ErasingCursor(float width);
+int EraserHoverCursor(float width);
 
 // Every selected graphic announces a change (so that the views repaint it without its
 // selection frame); then the selection is empty.

@@ -9,12 +9,16 @@
 
 #include <cstdint>
 
+class CQuorNoteView;
+class Graphic;
 struct GraphicTemplateTable;
 
-// A student pen's colour and width, by the indices chosen on its panel; -1 none chosen.
+// A student pen's colour, width and eraser size, by the indices chosen on its panel; -1 none
+// chosen.
 struct StudentPenStyle {
     int colourIndex = -1;
     int widthIndex = -1;
+    int eraserSizeIndex = -1;
 };
 
 class ToolHost {
@@ -24,8 +28,10 @@ public:
     virtual GraphicTemplateTable* Templates() { return nullptr; }
     // The template chosen in the current tool's row (0 to 3).
     virtual int CurrentTemplateIndex() { return 0; }
-    // While the OCR panel selects a region, a new shape becomes its range marker.
+    // While the OCR panel selects a region, a new shape becomes its range marker, which is
+    // handed to the OCR panel (with the view it was drawn in) once drawn.
     virtual bool OcrRangeSelect() { return false; }
+    virtual void AddOcrRange(Graphic* /*range*/, CQuorNoteView*) { }
 
     // Taken around every addition of a graphic to a page.
     virtual CriticalSection& GraphicListLock() { return graphicListLock_; }
@@ -38,6 +44,14 @@ public:
     // The selection changed: the property panel shows the tool (none selected), the one
     // graphic, or the several.
     virtual void SelectionChanged(size_t /*selected*/) { }
+    // What a text editor calls when its selection changes (the property panel shows the font
+    // there); null for none.
+    using TextSelectionNotice = void (*)();
+    virtual TextSelectionNotice TextSelectionCallback() { return nullptr; }
+    // A text edit ended: the main window comes back to the front.
+    virtual void ActivateMainWindow() { }
+    // The eraser panel's pressed size: 30 thin, 60 medium, 125 thick; 0 when none is pressed.
+    virtual int EraserPanelWidth() { return 0; }
 
     // The student pens' panels, and the main frame's desktop layer flag (student pens draw
     // nothing while it is set).

@@ -18,6 +18,7 @@
 #include "whiteboard/shell/menu/ZoomView.h"
 #include "whiteboard/view/view/ViewMapping.h"
 
+#include <QString>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -110,6 +111,11 @@ public:
     paint::PointF lastEraserPoint; // page units, the last network eraser point sent
     int arrowHot = 0; // 1 the right extension arrow is pressed, 2 the down arrow
     int voteIconHot = 0;
+    // In-place text editing: the box whose editor is open in this view, the editor's rich text
+    // when the editing began, and 1 after the text tool opened the editor of a new box.
+    Graphic* inPlaceEditGraphic = nullptr;
+    QString textBeforeEdit;
+    int newTextBox = 0;
 
 protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;

@@ -236,11 +236,11 @@ void CQuorNoteView::DrawSelection(paint::Graphics& surface)
             DrawBadges(surface, *g, r);
             continue;
         }
-        if (!(IsTextKind(g->type) && g->editState))
+        if (!(IsTextKind(g->type) && g->inPlaceEditing))
             surface.DrawRectangle(paint::Pen(Color(SelectionColor), 1), r);
         if (g->type == GRAPHIC_SPOTLIGHT)
             continue;
-        if (!g->lockItem.rotateLocked) {
+        if (!g->lockItem.rotateLocked && !g->inPlaceEditing) {
             const PointF top(r.X + r.Width / 2, r.Y);
             surface.DrawLine(paint::Pen(Color(HandleOutlineColor), 1), top, PointF(top.X, top.Y - 10));
             DrawHandle(surface, PointF(top.X, top.Y - 20), 10, true, RotationHandleColor);

@@ -23,13 +23,6 @@ bool IsAnnotationFreeTool(int tool)
     return tool == 0 || tool == 15 || tool == 102;
 }
 
-int ErasingCursor(float width)
-{
-    if (width == 30)
-        return 7510;
-    return width == 60 ? 7511 : 7512;
-}
-
 Qt::CursorShape ShapeOf(int cursor)
 {
     switch (cursor) {
@@ -49,7 +42,7 @@ Qt::CursorShape ShapeOf(int cursor)
     case CursorPencil:
     case CursorCross:
         return Qt::CrossCursor;
-    case 1227:
+    case CursorText:
         return Qt::IBeamCursor;
     case 7460:
     case 7461:

@@ -3,6 +3,8 @@
 
 #include "canvas/graphics/PenGraphic.h"
 #include "canvas/shapes/ChangingShapeGraphic.h"
+#include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/WebLinkGraphic.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
@@ -15,8 +17,9 @@ class TableHost : public ToolHost {
 public:
     TableHost()
     {
-        for (int tool = 1; tool <= 5; ++tool)
+        for (int tool : {1, 2, 3, 4, 5, 22})
             table.rows[tool] = DefaultTemplates(tool);
+        table.Find(22, 1)->penColor = 0xFF123456;
     }
     GraphicTemplateTable* Templates() override { return &table; }
     int CurrentTemplateIndex() override { return index; }
@@ -86,6 +89,39 @@ TEST_F(StyleTest, AShapeDrawnWhileOcrSelectsARangeIsTheRedLockedMarker)
     EXPECT_FALSE(shape.graphicData.drawsFill);
     EXPECT_TRUE(shape.IsForRangeSelect());
     EXPECT_EQ(shape.lockItem, (LockItem{0, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(StyleTest, ATextBoxsEditorTakesTheFontAtItsZoomWithThePlaceholderBeforeTheCaret)
+{
+    ToolId = 3;
+    host.index = 1; // green, 16, italic
+    TextGraphic box(0, 0, 0, 0);
+    box.editorZoom = 1.5f;
+    ApplyStyleTemplate(host, &box);
+    CAutoRichEditCtrl& rich = box.editor->richEdit;
+    EXPECT_EQ(rich.GetWindowText(), "Insert Text");
+    long start = -1, end = -1;
+    rich.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
+    rich.SetSel(0, -1);
+    const CHARFORMAT format = rich.GetCharFormat(CFM_ALL);
+    EXPECT_EQ(format.yHeight, 480) << "16 points at 150 %";
+    EXPECT_TRUE(format.dwEffects & CFE_ITALIC);
+    EXPECT_FALSE(format.dwEffects & CFE_BOLD);
+    EXPECT_EQ(format.crTextColor, RGB(0, 0x96, 0));
+    EXPECT_EQ(rich.GetSelectionFontName(), "Arial");
+    // What is typed into the emptied editor keeps the font.
+    rich.SetWindowText("typed");
+    rich.SetSel(0, -1);
+    EXPECT_EQ(rich.GetCharFormat(CFM_ALL).yHeight, 480);
+
+    // The web-link tool's template gives the colours only: no font, no placeholder.
+    ToolId = 22;
+    WebLinkGraphic link;
+    ApplyStyleTemplate(host, &link);
+    EXPECT_TRUE(link.editor->richEdit.GetWindowText().isEmpty());
+    EXPECT_EQ(link.graphicData.strokeColor, host.table.Find(22, 1)->penColor);
 }
 
 } // namespace

@@ -1,164 +1,30 @@
 // The pen on an offscreen view: mouse and touch gestures routed by the view into strokes, the
 // template they take, their undo steps, grouping, repaint, and saving and opening them.
-#include "canvas/document/Canvas.h"
-#include "canvas/document/CodingObject.h"
-#include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GroupGraphic.h"
 #include "canvas/graphics/PenGraphic.h"
-#include "platform/paint/Bitmap.h"
 #include "platform/paint/GraphicsPath.h"
-#include "platform/testing/PumpEvents.h"
-#include "platform/ui/MessageBox.h"
-#include "whiteboard/view/document/CQuorNoteDoc.h"
-#include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/CPenTool.h"
-#include "whiteboard/view/tools/GraphicTemplates.h"
-#include "whiteboard/view/tools/SelectedGraphics.h"
-#include "whiteboard/view/tools/ToolGlobals.h"
-#include "whiteboard/view/tools/ToolHost.h"
-#include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/tools/tests/ToolFixture.h"
 #include "whiteboard/view/view/EraserCommandText.h"
-#include "whiteboard/view/view/ViewHost.h"
 
-#include <QFile>
 #include <QPointingDevice>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QWidget>
 #include <cmath>
-#include <gtest/gtest.h>
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFFFF;
+using namespace toolfixture;
 
-class PageHost : public DocumentHost {
-public:
-    bool HasCurrentFrame() override { return true; }
-    Canvas* GetCurrentCanvas() override { return current; }
-    int ToolId() override { return ::ToolId; }
-    Canvas* current = nullptr;
-};
-
-class CountingViewHost : public ViewHost {
-public:
-    void Painted() override { ++paints; }
-    void PageObjectsChanged(CQuorNoteView*) override { ++objectChanges; }
-    bool RemoteAnnotationAllowed(CNetWorkPanel*) override { return annotationAllowed; }
-    void SendEraserCommand(CNetWorkPanel*, const std::string& path) override { erased.push_back(path); }
-    std::atomic<int> paints{0};
-    int objectChanges = 0;
-    bool annotationAllowed = false;
-    std::vector<std::string> erased;
-};
-
-class ClockHost : public ToolHost {
-public:
-    GraphicTemplateTable* Templates() override { return &table; }
-    int CurrentTemplateIndex() override { return templateIndex; }
-    uint32_t TickCount() override { return now; }
-    void SelectionChanged(size_t selected) override { lastSelection = int(selected); }
-    StudentPenStyle StudentPen(int pen) override
-    {
-        return pen == 3 ? StudentPenStyle{5, 3} : StudentPenStyle{};
-    }
-    void HideFloatingPanels() override { ++hides; }
-    void RestoreFloatingPanels() override { ++restores; }
-    GraphicTemplateTable table;
-    int hides = 0, restores = 0;
-    int templateIndex = 0;
-    uint32_t now = 100000;
-    int lastSelection = -1;
-};
-
-class PenToolTest : public ::testing::Test {
+class PenToolTest : public ToolViewTest {
 protected:
     PenToolTest()
     {
-        Graphic::GraphicInit();
-        CodingObject::RegisterRunTimeClasses();
-        // A message box here is a failure to see, not a window to wait for.
-        SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
-            messages << text;
-            return 1;
-        });
-        for (int tool = 1; tool <= 5; ++tool)
-            tools.table.rows[tool] = DefaultTemplates(tool);
-        doc.OnNewDocument();
-        doc.OnNewPage();
         doc.penTool = std::make_unique<CPenTool>(tools);
-        frame.CreateEx(0, "PenTestFrame", "", 0, {0, 0, 600, 400}, nullptr, 0);
-        frame.ShowWindow(SW_SHOW);
-        view.Create(&frame, {0, 0, 600, 400}, 1);
-        view.SetCurrentCanvas(0);
-        docHost.current = Page();
+        tools.pens[3] = StudentPenStyle{5, 3};
         ToolId = ToolPen;
-        AutoSelect = 0;
         CPenTool::LastStroke = nullptr;
-        SelectedGraphics.clear();
         Paint();
     }
-    ~PenToolTest() override
-    {
-        SelectedGraphics.clear();
-        CPenTool::LastStroke = nullptr;
-        ToolId = 0;
-        SetMessageBoxPresenter({});
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    }
-
-    Canvas* Page() { return doc.lxDocument->GetCanvas(0); }
-    std::vector<Graphic*>& Children() { return Page()->rootGraphic->subgraphics; }
-    QWidget* Widget() { return view.GetWidget(); }
-    // The page lies centred in the window: client = page + origin.
-    QPoint Client(int x, int y)
-    {
-        const POINT origin = view.ComputePageOrigin();
-        return QPoint(x + origin.x, y + origin.y);
-    }
-    void Paint()
-    {
-        const int before = viewHost.paints;
-        Widget()->update();
-        ASSERT_TRUE(suitetest::PumpUntil([&] { return viewHost.paints > before; }));
-    }
-    void Settle()
-    {
-        suitetest::PumpUntil([] { return false; }, 30);
-    }
-    uint32_t Pixel(QPoint client)
-    {
-        paint::Color c;
-        view.BackBuffer().bitmap->GetPixel(client.x(), client.y(), &c);
-        return c.GetValue() | 0xFF000000;
-    }
-    // What the window shows, not only the back buffer.
-    uint32_t Shown(QPoint client) { return Widget()->grab().toImage().pixel(client) | 0xFF000000; }
-
-    // A press, moves and a release with the mouse, through the window system.
-    void Draw(const std::vector<QPoint>& pagePoints)
-    {
-        QTest::mousePress(Widget(), Qt::LeftButton, {}, Client(pagePoints[0].x(), pagePoints[0].y()));
-        for (size_t i = 1; i < pagePoints.size(); ++i)
-            QTest::mouseMove(Widget(), Client(pagePoints[i].x(), pagePoints[i].y()));
-        QTest::mouseRelease(
-            Widget(), Qt::LeftButton, {}, Client(pagePoints.back().x(), pagePoints.back().y()));
-    }
-    static std::vector<QPoint> Line(QPoint from, QPoint to, int steps = 12)
-    {
-        std::vector<QPoint> points;
-        for (int i = 0; i <= steps; ++i)
-            points.push_back(from + (to - from) * i / steps);
-        return points;
-    }
-
-    QStringList messages;
-    ClockHost tools;
-    PageHost docHost;
-    CountingViewHost viewHost;
-    CQuorNoteDoc doc{docHost};
-    CWnd frame;
-    CQuorNoteView view{&doc, viewHost};
+    ~PenToolTest() override { CPenTool::LastStroke = nullptr; }
 };
 
 PenGraphic* AsStroke(Graphic* g)
@@ -489,11 +355,9 @@ TEST_F(PenToolTest, AStrokeSurvivesSavingAndOpening)
     PenGraphic* drawn = AsStroke(Children().at(0));
     ASSERT_TRUE(drawn);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("stroke.kbx");
-    ASSERT_TRUE(doc.OnSaveDocument(path));
-    OpenedCopy opened;
-    PenGraphic* read = opened.Open(path, dir.filePath("copy.kbx"));
+    const std::vector<Graphic*> graphics = SavedAndOpened();
+    ASSERT_EQ(graphics.size(), 1u);
+    PenGraphic* read = AsStroke(graphics[0]);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->graphicData.strokeColor, 0xFFFF0000u);
     EXPECT_EQ(read->graphicData.strokeWidth, 8);
