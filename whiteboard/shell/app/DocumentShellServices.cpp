@@ -8,6 +8,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/view/tools/CPenTool.h"
+#include "whiteboard/view/tools/CSelectTool.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -20,10 +21,12 @@ constexpr UINT kMoveToolCommand = 704, kFreehandCommand = 706;
 
 } // namespace
 
-DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, ToolHost& tools)
+DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& tools)
     : document(host)
 {
     document.penTool = std::make_unique<CPenTool>(tools);
+    document.selectTool = std::make_unique<CSelectTool>(tools, tools);
+    document.selectExTool = std::make_unique<CSelectExTool>(tools, tools);
 }
 
 DocumentShellServices::DocumentShellServices()

@@ -10,6 +10,7 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
+#include "whiteboard/view/tools/SelectHost.h"
 #include "whiteboard/view/tools/ToolHost.h"
 #include "whiteboard/view/view/CameraPictureDrawer.h"
 
@@ -64,8 +65,9 @@ private:
         CameraPictureDrawer m_drawer;
     };
 
-    // What the drawing tools read: the style templates and the floating panels.
-    class Tools : public ToolHost {
+    // What the drawing tools read: the style templates and the floating panels. The select
+    // tools' panels and editors keep their defaults until those parts are built.
+    class Tools : public ToolHost, public SelectHost {
     public:
         explicit Tools(DocumentShellServices& services)
             : m_services(services)
@@ -97,7 +99,7 @@ private:
     };
 
     struct FrameDocument {
-        FrameDocument(DocumentHost& host, ToolHost& tools);
+        FrameDocument(DocumentHost& host, Tools& tools);
         CQuorNoteDoc document;
         Pages pages{document};
     };

@@ -25,9 +25,6 @@ namespace {
 
 constexpr uint32_t kGroupingMs = 2000;
 
-// The panels hidden by a double click come back with the next one.
-int panelsHidden = 0;
-
 QString FreehandCaption()
 {
     return QString::fromUtf16(zynGetString(u"MenuString", u"Freehand", u"Freehand"));
@@ -56,17 +53,6 @@ double TurnBetween(PointF u, PointF v)
         return 0;
     const double cosine = (double(u.X) * v.X + double(u.Y) * v.Y) / lengths;
     return std::acos(std::clamp(cosine, -1.0, 1.0));
-}
-
-void ToggleFloatingPanels(ToolHost& host)
-{
-    if (panelsHidden == 0) {
-        panelsHidden = 1;
-        host.HideFloatingPanels();
-    } else {
-        host.RestoreFloatingPanels();
-        panelsHidden = 0;
-    }
 }
 
 constexpr std::array<uint32_t, 12> kStudentColours{0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,

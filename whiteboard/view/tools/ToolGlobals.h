@@ -1,9 +1,11 @@
 #pragma once
 // The state the view and the tools share across gestures; UI thread only.
 
+#include <array>
 #include <cstdint>
 
 class CTool;
+class ToolHost;
 
 // The tool number the tool bar and the menus chose (0 the select tool).
 extern int ToolId;
@@ -22,6 +24,15 @@ extern int32_t AutoSelect;
 // -9999, so that the next stroke is never grouped with it.
 extern uint32_t LastStrokeTick;
 
+// The select tool's hover code: 1 while the pointer is in the top-right corner area of a
+// selected camera picture, 2 over its pan area, 0 otherwise; the view clears it before each
+// move and reads it after.
+extern int CameraHoverZone;
+// The camera pan arrows held down: up, down, left, right; cleared at every release.
+extern std::array<int, 4> PanPressed;
+// 1: the drag in progress moves the visor vertically only, 0 horizontally only.
+extern int DragAxis;
+
 // The cursor resources the tools choose from.
 enum CursorId : int {
     CursorArrow = 0,
@@ -34,8 +45,13 @@ enum CursorId : int {
     CursorSizeWe = 1228,
     CursorSizeNs = 1229,
     CursorSizeNesw = 1230,
+    CursorSoundHand = 7460,
+    CursorLinkHand = 7461,
 };
 
 // Every selected graphic announces a change (so that the views repaint it without its
 // selection frame); then the selection is empty.
 void FlushChangedGraphics();
+
+// The double click of a drawing tool hides every floating panel, the next one brings them back.
+void ToggleFloatingPanels(ToolHost& host);

@@ -170,6 +170,7 @@ void CQuorNoteView::OnMouseMove(UINT flags, POINT point)
         return;
     }
     static int lastToolId = -1;
+    CameraHoverZone = 0;
     if (!CapturedTool || ToolId != lastToolId)
         CapturedTool = document_->GetCurrentTool();
     if (CapturedTool)
