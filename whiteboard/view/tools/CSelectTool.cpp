@@ -24,6 +24,7 @@
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/ViewMapping.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,26 +80,6 @@ PointF PagePoint(CQuorNoteView& view, int x, int y)
 QString Text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
 {
     return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
-int ResizeCursor(int handle)
-{
-    switch (handle) {
-    case 1:
-    case 5:
-        return CursorSizeNwse;
-    case 2:
-    case 6:
-        return CursorSizeNs;
-    case 3:
-    case 7:
-        return CursorSizeNesw;
-    case 4:
-    case 8:
-        return CursorSizeWe;
-    default:
-        return 0;
-    }
 }
 
 RectF CloseButton(const RectF& r)
@@ -162,19 +143,11 @@ PointF GetOffsetIntoPage(Graphic& graphic)
 {
     if (!graphic.canvas)
         return PointF();
-    const RectF r = graphic.GetOriginRect();
-    PointF corners[4] = {PointF(r.X, r.Y), PointF(r.X + r.Width, r.Y), PointF(r.X, r.Y + r.Height),
-        PointF(r.X + r.Width, r.Y + r.Height)};
     paint::Matrix m;
     graphic.GetTransformMatrix(m);
-    m.TransformPoints(corners, 4);
-    float minX = corners[0].X, maxX = minX, minY = corners[0].Y, maxY = minY;
-    for (const PointF& c : corners) {
-        minX = std::min(minX, c.X);
-        maxX = std::max(maxX, c.X);
-        minY = std::min(minY, c.Y);
-        maxY = std::max(maxY, c.Y);
-    }
+    const RectF bounds = TransformedBounds(m, graphic.GetOriginRect());
+    const float minX = bounds.X, maxX = bounds.X + bounds.Width;
+    const float minY = bounds.Y, maxY = bounds.Y + bounds.Height;
     const paint::SizeF page = graphic.canvas->size;
     const float dx = minX < 0 ? -minX : (maxX > page.Width ? page.Width - maxX : 0);
     const float dy = minY < 0 ? -minY : (maxY > page.Height ? page.Height - maxY : 0);

@@ -25,8 +25,6 @@ bool IsOcrRange(Graphic* g);
 void SetMoving(Graphic& g, int moving);
 paint::PointF PagePoint(CQuorNoteView& view, int x, int y);
 QString Text(const char16_t* section, const char16_t* key, const char16_t* defaultText);
-// The cursor of a resize handle; 0 for none.
-int ResizeCursor(int handle);
 // The buttons of the shades, at the top right of their rectangle r (local coordinates).
 paint::RectF CloseButton(const paint::RectF& r);
 paint::RectF MenuButton(const paint::RectF& r);

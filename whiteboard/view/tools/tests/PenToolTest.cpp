@@ -16,6 +16,7 @@
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
+#include "whiteboard/view/tools/tests/ToolTestPage.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/EraserCommandText.h"
 #include "whiteboard/view/view/ViewHost.h"
@@ -31,14 +32,6 @@
 namespace {
 
 constexpr uint32_t White = 0xFFFFFFFF;
-
-class PageHost : public DocumentHost {
-public:
-    bool HasCurrentFrame() override { return true; }
-    Canvas* GetCurrentCanvas() override { return current; }
-    int ToolId() override { return ::ToolId; }
-    Canvas* current = nullptr;
-};
 
 class CountingViewHost : public ViewHost {
 public:

@@ -4,6 +4,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/GroupGraphic.h"
 #include "canvas/graphics/PenGraphic.h"
 #include "canvas/media/CSoundPlay.h"
@@ -21,6 +22,7 @@
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
+#include "whiteboard/view/tools/tests/ToolTestPage.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
@@ -34,14 +36,6 @@
 namespace {
 
 using paint::RectF;
-
-class PageHost : public DocumentHost {
-public:
-    bool HasCurrentFrame() override { return true; }
-    Canvas* GetCurrentCanvas() override { return current; }
-    int ToolId() override { return ::ToolId; }
-    Canvas* current = nullptr;
-};
 
 // Records what the select tools ask of the program.
 class RecordingHost : public ToolHost, public SelectHost {
@@ -684,6 +678,37 @@ TEST_F(SelectToolTest, TheVisorMovesAlongOneAxisAndItsCloseButtonHidesIt)
     Click({int(before.X + before.Width) - 10, int(before.Y) + 10});
     EXPECT_TRUE(SelectedGraphics.empty());
     EXPECT_FALSE(Page()->IsVisorVisible());
+}
+
+TEST_F(SelectToolTest, TheSpotlightTurnsWithoutAStepAndKeepsThePageFromThePointer)
+{
+    Graphic* under = AddRect({400, 300, 100, 50});
+    Page()->SetSpotlightVisible(1);
+    Graphic* spotlight = Page()->GetSpotlightGraphic();
+    ASSERT_TRUE(spotlight);
+    const paint::PointF centre = spotlight->GetCenter();
+    const int handleY = int(centre.Y - spotlight->GetOriginOutlineRect().Height / 2 - 15);
+    Drag({int(centre.X), handleY}, {int(centre.X) + 200, int(centre.Y)});
+    EXPECT_NEAR(spotlight->graphicData.angle, 90, 0.01);
+    EXPECT_TRUE(History().IsUndoEmpty());
+    EXPECT_TRUE(SelectedGraphics.empty());
+
+    Click({450, 320});
+    EXPECT_TRUE(SelectedGraphics.empty());
+    EXPECT_FLOAT_EQ(under->frame.X, 400);
+}
+
+TEST_F(SelectToolTest, ACameraPictureIsKeptOnThePage)
+{
+    auto* camera = new DoCamGraphic(20, 100, 320, 290, nullptr, nullptr, SRC_TYPE_4_3);
+    Page()->rootGraphic->AddSubgraphic(camera);
+    const RectF start = camera->frame;
+    Drag({180, 250}, {130, 270});
+    EXPECT_FLOAT_EQ(camera->frame.X, 0) << "pushed back onto the page";
+    EXPECT_FLOAT_EQ(camera->frame.Y, start.Y + 20);
+    ASSERT_EQ(History().UndoCount(), 1u);
+    view.OnEditUndo();
+    ExpectSameFrame(*camera, start, 0, "camera");
 }
 
 } // namespace
