@@ -42,6 +42,16 @@ bool IsSelected(const Graphic* g)
     return std::find(SelectedGraphics.begin(), SelectedGraphics.end(), g) != SelectedGraphics.end();
 }
 
+bool IsOnPage(const Graphic& root, const Graphic* g)
+{
+    // Compared by address only: a graphic that left the page may be gone.
+    for (const Graphic* child : root.subgraphics) {
+        if (child == g || IsOnPage(*child, g))
+            return true;
+    }
+    return false;
+}
+
 bool IsTextLike(const Graphic& g)
 {
     return g.type == GRAPHIC_TEXT || g.type == GRAPHIC_WEB_LINK || g.type == GRAPHIC_AUDIO
@@ -228,6 +238,9 @@ int CSelectTool::OnLButtonDown(CQuorNoteView* view, uint32_t flags, int x, int y
     BeginPress(*view, x, y);
     const PointF p{float(startX), float(startY)};
 
+    // An undo may have taken the box away since its editor opened.
+    if (editingGraphic && !IsOnPage(*page->GetRootGraphic(), editingGraphic))
+        editingGraphic = nullptr;
     if (editingGraphic) {
         CloseTextEdit(*view);
         return 1;

@@ -13,6 +13,8 @@ class Graphic;
 namespace selecttool {
 
 bool IsSelected(const Graphic* g);
+// g lies somewhere under root.
+bool IsOnPage(const Graphic& root, const Graphic* g);
 // Text boxes and the kinds built on them: links, sounds, voting questions and choices.
 bool IsTextLike(const Graphic& g);
 // Camera pictures, the spotlight and voting questions stay on their page.

@@ -561,12 +561,25 @@ TEST_F(SelectToolTest, AnEmptyBoxGoesWhenItsEditorClosesAndALockedOneDoesNotOpen
     ASSERT_EQ(host.deletions.size(), 1u);
     EXPECT_EQ(host.deletions[0], (std::vector<Graphic*>{box}));
 
+    // A box whose edit an undo ended is left alone by the next press.
+    auto* undone = new TextGraphic(100, 400, 200, 60);
+    Page()->rootGraphic->AddSubgraphic(undone);
+    RecordUndoCreate(doc.undoContext, undone, "Text");
+    SelectedGraphics = {undone};
+    DoubleClick({200, 430});
+    ASSERT_EQ(host.edited.size(), 2u);
+    view.OnEditUndo(); // the box's edit step
+    view.OnEditUndo(); // the box itself
+    History().ClearRedo();
+    Click({500, 350});
+    EXPECT_EQ(host.editsEnded, 1);
+
     auto* locked = new TextGraphic(100, 250, 200, 60);
     Page()->rootGraphic->AddSubgraphic(locked);
     locked->lockItem.rotateLocked = 1; // as Lock All leaves it
     SelectedGraphics = {locked};
     DoubleClick({200, 280});
-    EXPECT_EQ(host.edited.size(), 1u);
+    EXPECT_EQ(host.edited.size(), 2u);
 }
 
 TEST_F(SelectToolTest, AVideoItemGetsTheControlPanelAndADoubleClickTogglesThePanels)
