@@ -724,4 +724,28 @@ TEST_F(SelectToolTest, ACameraPictureIsKeptOnThePage)
     ExpectSameFrame(*camera, start, 0, "camera");
 }
 
+TEST_F(SelectToolTest, AStudentPenSelectsButLeavesTheVisorAndTheHintsAlone)
+{
+    CMultiInputSelectTool pen(host, host);
+    Graphic* g = AddRect({100, 100, 200, 100});
+    g->graphicData.linkURL = "https://example.org";
+    const QPoint icon = Client({110, 190});
+    pen.OnMouseMove(&view, icon.x(), icon.y());
+    EXPECT_TRUE(host.hints.isEmpty());
+
+    const QPoint body = Client({200, 150});
+    EXPECT_EQ(pen.OnLButtonDown(&view, 0, body.x(), body.y()), 1);
+    pen.OnLButtonUp(&view, body.x(), body.y());
+    EXPECT_EQ(SelectedGraphics, (std::vector<Graphic*>{g}));
+
+    Page()->SetVisorVisible(1);
+    const RectF visor = Page()->GetVisorGraphic()->frame;
+    const QPoint from = Client({500, 300}), to = Client({500, 360});
+    pen.OnLButtonDown(&view, 0, from.x(), from.y());
+    pen.OnMouseMove(&view, to.x(), to.y());
+    pen.OnLButtonUp(&view, to.x(), to.y());
+    ExpectSameFrame(*Page()->GetVisorGraphic(), visor, 0, "visor");
+    EXPECT_TRUE(SelectedGraphics.empty()) << "a rubber band around nothing";
+}
+
 } // namespace
