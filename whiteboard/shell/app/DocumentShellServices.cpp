@@ -119,6 +119,12 @@ void DocumentShellServices::Tools::RestoreFloatingPanels()
         m_services.m_pApp->RestoreFloatingPanels();
 }
 
+void DocumentShellServices::Tools::SetZoomScale(float factor)
+{
+    if (CMenuDialog* panel = m_services.m_pApp ? m_services.m_pApp->GetMenuDialog() : nullptr)
+        panel->SetZoomScale(factor);
+}
+
 int DocumentShellServices::Pages::GetPageCount() const
 {
     return m_document.lxDocument ? m_document.lxDocument->count : 0;

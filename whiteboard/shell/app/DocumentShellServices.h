@@ -77,6 +77,8 @@ private:
         int CurrentTemplateIndex() override;
         void HideFloatingPanels() override;
         void RestoreFloatingPanels() override;
+        // A camera picture that left the page gives the page its zoom back.
+        void SetZoomScale(float factor) override;
 
     private:
         DocumentShellServices& m_services;
