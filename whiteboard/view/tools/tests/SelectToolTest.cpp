@@ -748,4 +748,29 @@ TEST_F(SelectToolTest, AStudentPenSelectsButLeavesTheVisorAndTheHintsAlone)
     EXPECT_TRUE(SelectedGraphics.empty()) << "a rubber band around nothing";
 }
 
+TEST_F(SelectToolTest, ACameraPictureFillsThePageWithAStepAndADoubleClickBringsItBack)
+{
+    auto* camera = new DoCamGraphic(20, 100, 320, 290, nullptr, nullptr, SRC_TYPE_4_3);
+    Page()->rootGraphic->AddSubgraphic(camera);
+    camera->SetFrame(camera->frame); // the picture's own shape, as a camera picture keeps it
+    const RectF start = camera->frame;
+    SelectedGraphics = {camera};
+    const QPoint fullScreen(int(start.X + start.Width) - 50, int(start.Y) + 10);
+    Click(fullScreen); // its full-screen button, left of the close button
+    ASSERT_EQ(camera->maximized, 1);
+    EXPECT_FLOAT_EQ(camera->savedFrame.X, start.X);
+    EXPECT_GT(camera->frame.Width, start.Width);
+    ASSERT_EQ(History().UndoCount(), 1u);
+    EXPECT_EQ(History().GetUndoTip(), "Doccam Full Screen");
+    view.OnEditUndo();
+    ExpectSameFrame(*camera, start, 0, "undone");
+    view.OnEditRedo();
+    ASSERT_EQ(camera->maximized, 1);
+
+    SelectedGraphics = {camera};
+    DoubleClick({500, 380});
+    EXPECT_EQ(camera->maximized, 0);
+    ExpectSameFrame(*camera, start, 0, "restored");
+}
+
 } // namespace
