@@ -13,6 +13,7 @@
 #include "whiteboard/view/tools/CEraserTool.h"
 #include "whiteboard/view/tools/CLineTool.h"
 #include "whiteboard/view/tools/CPenTool.h"
+#include "whiteboard/view/tools/CSelectTool.h"
 #include "whiteboard/view/tools/CShapeTool.h"
 #include "whiteboard/view/tools/CTextTool.h"
 #include "whiteboard/view/tools/CWebLinkTool.h"
@@ -29,7 +30,7 @@ constexpr UINT kMoveToolCommand = 704, kFreehandCommand = 706, kEraserCommand = 
 
 } // namespace
 
-DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, ToolHost& tools)
+DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& tools)
     : document(host)
 {
     document.penTool = std::make_unique<CPenTool>(tools);
@@ -39,6 +40,8 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, ToolHost
     document.webLinkTool = std::make_unique<CWebLinkTool>(tools);
     document.eraserTool = std::make_unique<CEraserTool>(tools);
     document.eraserShapeTool = std::make_unique<CEraserShapeTool>(tools);
+    document.selectTool = std::make_unique<CSelectTool>(tools, tools);
+    document.selectExTool = std::make_unique<CSelectExTool>(tools, tools);
 }
 
 DocumentShellServices::DocumentShellServices()
@@ -141,10 +144,26 @@ void DocumentShellServices::Tools::RestoreFloatingPanels()
         m_services.m_pApp->RestoreFloatingPanels();
 }
 
+void DocumentShellServices::Tools::BeginTextEdit(CQuorNoteView* view, TextGraphic* text)
+{
+    CTextTool::ShowEditor(view, text);
+}
+
+void DocumentShellServices::Tools::TextEditEnded(CQuorNoteView* view)
+{
+    CTextTool::EditorClosed(view);
+}
+
 void DocumentShellServices::Tools::ActivateMainWindow()
 {
     if (CMainFrame* frame = m_services.MainFrame())
         frame->BringWindowToTop();
+}
+
+void DocumentShellServices::Tools::SetZoomScale(float factor)
+{
+    if (CMenuDialog* panel = m_services.m_pApp ? m_services.m_pApp->GetMenuDialog() : nullptr)
+        panel->SetZoomScale(factor);
 }
 
 int DocumentShellServices::Pages::GetPageCount() const

@@ -10,6 +10,7 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
+#include "whiteboard/view/tools/SelectHost.h"
 #include "whiteboard/view/tools/ToolHost.h"
 #include "whiteboard/view/view/CameraPictureDrawer.h"
 
@@ -67,8 +68,9 @@ private:
         CameraPictureDrawer m_drawer;
     };
 
-    // What the drawing tools read: the style templates and the floating panels.
-    class Tools : public ToolHost {
+    // What the drawing tools read: the style templates and the floating panels. The select
+    // tools' panels and editors keep their defaults until those parts are built.
+    class Tools : public ToolHost, public SelectHost {
     public:
         explicit Tools(DocumentShellServices& services)
             : m_services(services)
@@ -79,6 +81,10 @@ private:
         void HideFloatingPanels() override;
         void RestoreFloatingPanels() override;
         void ActivateMainWindow() override;
+        void BeginTextEdit(CQuorNoteView* view, TextGraphic* text) override;
+        void TextEditEnded(CQuorNoteView* view) override;
+        // A camera picture that left the page gives the page its zoom back.
+        void SetZoomScale(float factor) override;
 
     private:
         DocumentShellServices& m_services;
@@ -101,7 +107,7 @@ private:
     };
 
     struct FrameDocument {
-        FrameDocument(DocumentHost& host, ToolHost& tools);
+        FrameDocument(DocumentHost& host, Tools& tools);
         CQuorNoteDoc document;
         Pages pages{document};
     };

@@ -209,7 +209,6 @@ bool CTextTool::BeginEdit(CQuorNoteView* view, TextGraphic* text)
     if (!view || !text || !text->editor || text->inPlaceEditing || text->lockItem.rotateLocked)
         return false;
     text->inPlaceEditing = 1;
-    view->inPlaceEditGraphic = text;
     RecordUndoModifyText(view->GetDocument()->undoContext, text);
     text->editAngle = uint16_t(text->graphicData.angle);
     text->SetAngle(0);
@@ -219,13 +218,27 @@ bool CTextTool::BeginEdit(CQuorNoteView* view, TextGraphic* text)
     if (scale != 1)
         text->ZoomInOutRitchedit(scale);
     text->editState = 1;
-    PlaceEditor(*view, *text);
-    text->editor->richEdit.SetSel(0, -1);
-    GiveEditorTheKeyboard(*text);
+    ShowEditor(view, text);
     if (page)
         page->GetRootGraphic()->subjectDidChanged();
     SelectionFollowed(host_);
     return true;
+}
+
+void CTextTool::ShowEditor(CQuorNoteView* view, TextGraphic* text)
+{
+    if (!view || !text || !text->editor)
+        return;
+    view->inPlaceEditGraphic = text;
+    PlaceEditor(*view, *text);
+    text->editor->richEdit.SetSel(0, -1);
+    GiveEditorTheKeyboard(*text);
+}
+
+void CTextTool::EditorClosed(CQuorNoteView* view)
+{
+    if (view)
+        view->inPlaceEditGraphic = nullptr;
 }
 
 QString CTextTool::EndEdit(CQuorNoteView* view, TextGraphic* text)

@@ -39,6 +39,10 @@ public:
     // leaves the box for the caller to delete (one undo step "Delete").
     bool BeginEdit(CQuorNoteView* view, TextGraphic* text);
     QString EndEdit(CQuorNoteView* view, TextGraphic* text);
+    // The editor of a box whose edit another tool began shown over it with the keyboard and all
+    // its text selected; the view's box in edit is then the given one, until EditorClosed.
+    static void ShowEditor(CQuorNoteView* view, TextGraphic* text);
+    static void EditorClosed(CQuorNoteView* view);
 
     TextGraphic* graphic = nullptr; // the box of the gesture in progress
     TextGraphic* editing = nullptr; // the box whose editor this tool left open

@@ -9,7 +9,11 @@ int SelectionHandleCursor(Canvas& page, paint::PointF point, int toolCursor)
     if (SelectedGraphics.size() != 1 || !SelectedGraphics.front()
         || SelectedGraphics.front()->canvas != &page)
         return toolCursor;
-    Graphic& g = *SelectedGraphics.front();
+    return HandleCursor(*SelectedGraphics.front(), point, toolCursor);
+}
+
+int HandleCursor(Graphic& g, paint::PointF point, int otherwise)
+{
     int handle = g.HitTestResizePoint(point);
     // On a turned graphic the number follows the handle's direction on the screen.
     if (handle && g.graphicData.angle != 0)
@@ -30,5 +34,5 @@ int SelectionHandleCursor(Canvas& page, paint::PointF point, int toolCursor)
     default:
         break;
     }
-    return g.HitTestRotatePoint(point) ? CursorRotate : toolCursor;
+    return g.HitTestRotatePoint(point) ? CursorRotate : otherwise;
 }

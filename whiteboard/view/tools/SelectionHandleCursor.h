@@ -5,5 +5,8 @@
 #include "platform/paint/PointF.h"
 
 class Canvas;
+class Graphic;
 
 int SelectionHandleCursor(Canvas& page, paint::PointF point, int toolCursor);
+// The resize or rotate cursor over one graphic's handles, else otherwise.
+int HandleCursor(Graphic& g, paint::PointF point, int otherwise);

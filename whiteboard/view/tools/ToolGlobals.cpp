@@ -10,6 +10,9 @@ int CursorSkipOnce = 0;
 uint32_t LastMouseFlags = 0;
 int32_t AutoSelect = 0;
 uint32_t LastStrokeTick = 0;
+int CameraHoverZone = 0;
+std::array<int, 4> PanPressed{};
+int DragAxis = 0;
 
 void FlushChangedGraphics()
 {

@@ -1,9 +1,11 @@
 #pragma once
 // The state the view and the tools share across gestures; UI thread only.
 
+#include <array>
 #include <cstdint>
 
 class CTool;
+class ToolHost;
 
 // The tool number the tool bar and the menus chose (0 the select tool).
 extern int ToolId;
@@ -21,6 +23,15 @@ extern int32_t AutoSelect;
 // When the last teacher stroke ended (tick count); a release on a shared client page sets it to
 // -9999, so that the next stroke is never grouped with it.
 extern uint32_t LastStrokeTick;
+
+// The select tool's hover code: 1 while the pointer is in the top-right corner area of a
+// selected camera picture, 2 over its pan area, 0 otherwise; the view clears it before each
+// move and reads it after.
+extern int CameraHoverZone;
+// The camera pan arrows held down: up, down, left, right; cleared at every release.
+extern std::array<int, 4> PanPressed;
+// 1: the drag in progress moves the visor vertically only, 0 horizontally only.
+extern int DragAxis;
 
 // The cursor resources the tools choose from.
 enum CursorId : int {
@@ -41,6 +52,8 @@ enum CursorId : int {
     CursorErasingThin = 7510,
     CursorErasingMedium = 7511,
     CursorErasingThick = 7512,
+    CursorSoundHand = 7460,
+    CursorLinkHand = 7461,
 };
 
 // The eraser's circle of its width (30, 60 or 125), while it erases and while it hovers.
@@ -50,3 +63,7 @@ int EraserHoverCursor(float width);
 // Every selected graphic announces a change (so that the views repaint it without its
 // selection frame); then the selection is empty.
 void FlushChangedGraphics();
+
+// The double click of a drawing tool hides every floating panel; the next one, by any of
+// them, brings them back.
+void ToggleFloatingPanels(ToolHost& host);

@@ -2,6 +2,7 @@
 // Steps that several drawing tools take in the same way.
 
 #include "platform/base/WinTypes.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
 
 #include <QString>
 
@@ -28,9 +29,6 @@ POINT PagePoint(CQuorNoteView& view, int x, int y);
 void AddToPage(ToolHost& host, Canvas& page, Graphic& graphic);
 // A caption of the "MenuString" section, the key being its own default.
 QString MenuCaption(const char16_t* key);
-// The double click of a drawing tool hides every floating panel; the next one, by any of
-// them, brings them back.
-void ToggleFloatingPanels(ToolHost& host);
 // The property panel follows the selection.
 void SelectionFollowed(ToolHost& host);
 

@@ -94,6 +94,9 @@ public:
 
     SIZE ScrollRange() const { return scrollSize_; }
     ViewScrollBars& ScrollBars() const { return *scrollBars_; }
+    // Repaints a page area that no graphic announces (the rubber band): grown for its line,
+    // clipped to the page and added to the pending repaint area.
+    void RepaintPageArea(const paint::RectF& area);
     // The pending repaint area in display pixels; empty after each paint.
     paint::RectF PendingRepaint() const;
     const ZynFrameBuffer& BackBuffer() const { return backBuffer; }

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The tool number the last press or move was routed under; a change takes the current tool.
+int lastToolId = -1;
+
 // Tool numbers that work on a shared client page whatever its server allows.
 bool IsAnnotationFreeTool(int tool)
 {
@@ -137,6 +140,9 @@ void CQuorNoteView::OnLButtonDown(UINT flags, POINT point)
         CapturedTool = handles;
     else if (CapturedTool)
         CapturedTool->OnLButtonDown(this, flags, point.x, point.y);
+    // The moves of this gesture stay with the tool that took the press, the program's first
+    // gesture too.
+    lastToolId = ToolId;
     ShowCursor();
 }
 
@@ -162,7 +168,7 @@ void CQuorNoteView::OnMouseMove(UINT flags, POINT point)
             SendEraserSegment(lastEraserPoint, at);
         return;
     }
-    static int lastToolId = -1;
+    CameraHoverZone = 0;
     if (!CapturedTool || ToolId != lastToolId)
         CapturedTool = document_->GetCurrentTool();
     if (CapturedTool)

@@ -62,6 +62,24 @@ void CQuorNoteView::getSubjectDidChanged(const Subject* subject)
     RequestRepaint();
 }
 
+void CQuorNoteView::RepaintPageArea(const paint::RectF& area)
+{
+    if (!page || area.X == -1)
+        return;
+    const float zoom = mapping_.zoomPercent / 100.0f;
+    const float width = page->size.Width * zoom, height = page->size.Height * zoom;
+    const float left = std::clamp((area.X - 2) * zoom - 2, 0.0f, width);
+    const float top = std::clamp((area.Y - 2) * zoom - 2, 0.0f, height);
+    const float right = std::clamp((area.X + area.Width + 2) * zoom + 2, 0.0f, width);
+    const float bottom = std::clamp((area.Y + area.Height + 2) * zoom + 2, 0.0f, height);
+    const paint::RectF shown(left + mapping_.originX, top + mapping_.originY, right - left, bottom - top);
+    {
+        std::lock_guard<std::mutex> guard(dirtyLock_);
+        dirtyRect_ = UniteAreas(dirtyRect_, shown);
+    }
+    RequestRepaint();
+}
+
 void CQuorNoteView::RequestRepaint()
 {
     if (UiThread::IsCurrent())

@@ -39,6 +39,21 @@ SIZE ViewMapping::ScrollSizes(paint::SizeF page) const
     return {LONG(page.Width * zoomPercent / 100), LONG(page.Height * zoomPercent / 100)};
 }
 
+RectF TransformedBounds(const paint::Matrix& transform, const RectF& rect)
+{
+    PointF corners[4] = {{rect.X, rect.Y}, {rect.X + rect.Width, rect.Y}, {rect.X, rect.Y + rect.Height},
+        {rect.X + rect.Width, rect.Y + rect.Height}};
+    transform.TransformPoints(corners, 4);
+    float left = corners[0].X, right = left, top = corners[0].Y, bottom = top;
+    for (const PointF& p : corners) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    return RectF(left, top, right - left, bottom - top);
+}
+
 RectF ViewMapping::ChangedArea(Graphic& changed, paint::SizeF page) const
 {
     RectF local;
@@ -52,16 +67,9 @@ RectF ViewMapping::ChangedArea(Graphic& changed, paint::SizeF page) const
     paint::Matrix m;
     m.Scale(zoom, zoom);
     changed.GetTransformMatrix(m);
-    PointF corners[4] = {{local.X, local.Y}, {local.X + local.Width, local.Y},
-        {local.X, local.Y + local.Height}, {local.X + local.Width, local.Y + local.Height}};
-    m.TransformPoints(corners, 4);
-    float left = corners[0].X, right = left, top = corners[0].Y, bottom = top;
-    for (const PointF& p : corners) {
-        left = std::min(left, p.X);
-        right = std::max(right, p.X);
-        top = std::min(top, p.Y);
-        bottom = std::max(bottom, p.Y);
-    }
+    const RectF bounds = TransformedBounds(m, local);
+    float left = bounds.X, right = bounds.X + bounds.Width;
+    float top = bounds.Y, bottom = bounds.Y + bounds.Height;
     const float width = page.Width * zoom, height = page.Height * zoom;
     left = std::clamp(left, 0.0f, width);
     right = std::clamp(right, 0.0f, width);

@@ -9,6 +9,9 @@
 #include "platform/paint/SizeF.h"
 
 class Graphic;
+namespace paint {
+class Matrix;
+}
 
 struct ViewMapping {
     int zoomPercent = 100;
@@ -30,6 +33,9 @@ struct ViewMapping {
     // clamped to the scaled page, one pixel wider and taller.
     paint::RectF ChangedArea(Graphic& changed, paint::SizeF page) const;
 };
+
+// The smallest upright rectangle holding the rectangle's four corners after the transform.
+paint::RectF TransformedBounds(const paint::Matrix& transform, const paint::RectF& rect);
 
 // The union of two areas, or the other alone when one is empty.
 paint::RectF UniteAreas(const paint::RectF& a, const paint::RectF& b);

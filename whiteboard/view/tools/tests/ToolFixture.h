@@ -5,6 +5,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/MessageBox.h"
@@ -14,6 +15,7 @@
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
+#include "whiteboard/view/tools/tests/ToolTestPage.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
@@ -33,14 +35,6 @@
 namespace toolfixture {
 
 constexpr uint32_t White = 0xFFFFFFFF;
-
-class PageHost : public DocumentHost {
-public:
-    bool HasCurrentFrame() override { return true; }
-    Canvas* GetCurrentCanvas() override { return current; }
-    int ToolId() override { return ::ToolId; }
-    Canvas* current = nullptr;
-};
 
 class CountingViewHost : public ViewHost {
 public:
