@@ -2,6 +2,8 @@
 #include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/text/TextGraphic.h"
+#include "canvas/text/VotingChoiceGraphic.h"
+#include "canvas/text/VotingQuestionGraphic.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "whiteboard/view/view/tests/EditFixture.h"
 
@@ -227,6 +229,58 @@ TEST_F(EditCommandsTest, CutAndDeleteRefuseALockedFirstGraphicAndACameraAlone)
     Select({locked, free});
     view.OnEditDelete(1);
     EXPECT_EQ(Children(), (std::vector<Graphic*>{camera}));
+}
+
+Graphic* Vote(Canvas* page, Graphic* g, float x)
+{
+    g->frame = paint::RectF(x, 10, 80, 30);
+    page->rootGraphic->AddSubgraphic(g);
+    return g;
+}
+
+Graphic* Choice(Canvas* page, int index, float x)
+{
+    auto* choice = new VotingChoiceGraphic;
+    choice->choiceIndex = static_cast<signed char>(index);
+    return Vote(page, choice, x);
+}
+
+TEST_F(EditCommandsTest, APageTakesOneQuestionAndNoMoreAnswersThanItsQuestionHas)
+{
+    doc.OnNewPage();
+    // The copies: a question, three answers and a picture.
+    std::vector<Graphic*> copied{Vote(Page(1), new VotingQuestionGraphic, 0)};
+    for (int i = 0; i < 3; ++i)
+        copied.push_back(Choice(Page(1), i, float(100 * (i + 1))));
+    copied.push_back(Picture(500, 10, 40, 30, 1));
+    SelectedGraphics = copied;
+    view.OnEditCopy();
+    ASSERT_EQ(ClipboardGraphics.size(), 5u);
+
+    // A page with its question and one of its two answers takes only the picture.
+    Vote(Page(0), new VotingQuestionGraphic, 0);
+    Choice(Page(0), 0, 100);
+    Page(0)->votingTable.hasAnswer = 0;
+    view.OnEditPaste(0);
+    ASSERT_EQ(Children(0).size(), 3u);
+    EXPECT_EQ(Children(0).back()->type, GRAPHIC_IMAGE);
+    EXPECT_EQ(host.messages.size(), 1u);
+
+    // A page with a two-answer question and no answers yet takes the first two answers.
+    Vote(Page(2), new VotingQuestionGraphic, 0);
+    Page(2)->votingTable.hasAnswer = 0;
+    SelectedGraphics.assign(copied.begin() + 1, copied.end());
+    view.OnEditCopy();
+    view.SetCurrentCanvas(2);
+    view.OnEditPaste(0);
+    std::vector<int> answers;
+    for (Graphic* g : Children(2)) {
+        if (g->type == GRAPHIC_VOTING_CHOICE)
+            answers.push_back(static_cast<VotingChoiceGraphic*>(g)->choiceIndex);
+    }
+    EXPECT_EQ(answers, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Page(2)->votingTable.choiceCount, 2);
+    EXPECT_EQ(Children(2).back()->type, GRAPHIC_IMAGE);
 }
 
 } // namespace
