@@ -201,8 +201,10 @@ private:
     // The four z-order moves: each selected graphic met in the scan is moved once.
     enum class OrderMove { Forward, Backward, ToTop, ToBottom };
     void MoveInOrder(OrderMove move);
-    void SetLocks(const LockItem& values, const char16_t* caption, bool skipCloners);
-    void MirrorOrFlip(bool mirror);
+    enum class Cloners { Skipped, Included };
+    void SetLocks(const LockItem& values, const char16_t* caption, Cloners cloners);
+    enum class Reflection { Mirror, Flip };
+    void Reflect(Reflection reflection);
     bool HandleShortcut(UINT key);
 
     CQuorNoteDoc* document_;

@@ -38,7 +38,7 @@ bool Take(std::vector<Graphic*>& pending, Graphic* g)
 
 } // namespace
 
-void CQuorNoteView::SetLocks(const LockItem& values, const char16_t* caption, bool skipCloners)
+void CQuorNoteView::SetLocks(const LockItem& values, const char16_t* caption, Cloners cloners)
 {
     if (SelectedGraphics.empty())
         return;
@@ -46,7 +46,7 @@ void CQuorNoteView::SetLocks(const LockItem& values, const char16_t* caption, bo
     BeginUndoDataSet(undo, SelectedGraphics.front()->canvas,
         QString::fromUtf16(zynGetString(u"MenuString", caption, caption)));
     for (Graphic* g : SelectedGraphics) {
-        if (skipCloners && g->infiniteClone)
+        if (cloners == Cloners::Skipped && g->infiniteClone)
             continue;
         RecordUndoLock(undo, g, g->lockItem);
         const BOOL keepAspect = g->lockItem.keepAspect;
@@ -62,17 +62,17 @@ void CQuorNoteView::SetLocks(const LockItem& values, const char16_t* caption, bo
 
 void CQuorNoteView::OnLockAll()
 {
-    SetLocks(Locks(1, 1, 1, 1, 1, 1), u"Lock All", true);
+    SetLocks(Locks(1, 1, 1, 1, 1, 1), u"Lock All", Cloners::Skipped);
 }
 
 void CQuorNoteView::OnLockAspect()
 {
-    SetLocks(Locks(1, 0, 0, 0, 1, 1), u"Lock Aspect", true);
+    SetLocks(Locks(1, 0, 0, 0, 1, 1), u"Lock Aspect", Cloners::Skipped);
 }
 
 void CQuorNoteView::OnUnlock()
 {
-    SetLocks(Locks(0, 0, 0, 0, 0, 0), u"Unlock", false);
+    SetLocks(Locks(0, 0, 0, 0, 0, 0), u"Unlock", Cloners::Included);
 }
 
 void CQuorNoteView::MoveInOrder(OrderMove move)
@@ -141,8 +141,9 @@ void CQuorNoteView::OnOrderBottom()
     MoveInOrder(OrderMove::ToBottom);
 }
 
-void CQuorNoteView::MirrorOrFlip(bool mirror)
+void CQuorNoteView::Reflect(Reflection reflection)
 {
+    const bool mirror = reflection == Reflection::Mirror;
     if (SelectedGraphics.empty())
         return;
     Graphic* first = SelectedGraphics.front();
@@ -171,10 +172,10 @@ void CQuorNoteView::MirrorOrFlip(bool mirror)
 
 void CQuorNoteView::OnMirror()
 {
-    MirrorOrFlip(true);
+    Reflect(Reflection::Mirror);
 }
 
 void CQuorNoteView::OnFlip()
 {
-    MirrorOrFlip(false);
+    Reflect(Reflection::Flip);
 }
