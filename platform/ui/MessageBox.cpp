@@ -62,6 +62,8 @@ int answerOf(int button)
 int showQtBox(CWnd* owner, const QString& text, const QString& caption, UINT type)
 {
     QMessageBox box(iconOf(type), caption, text, buttonsOf(type), owner ? owner->GetWidget() : nullptr);
+    if (type & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return answerOf(box.exec());
 }
 

@@ -20,11 +20,14 @@ inline constexpr UINT MB_ICONERROR = 0x10;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONWARNING = 0x30;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
+// The box stays above every other window.
+inline constexpr UINT MB_TOPMOST = 0x40000;
 
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
-// Shows text with caption; type is MB_ buttons | MB_ icon. Answers IDOK, IDCANCEL, IDYES or IDNO.
+// Shows text with caption; type is MB_ buttons | MB_ icon (| MB_TOPMOST). Answers IDOK, IDCANCEL, IDYES or
+// IDNO.
 using MessageBoxPresenter
     = std::function<int(CWnd* owner, const QString& text, const QString& caption, UINT type)>;
 

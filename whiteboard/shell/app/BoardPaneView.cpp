@@ -1,6 +1,7 @@
 #include "whiteboard/shell/app/BoardPaneView.h"
 
 #include "canvas/document/Canvas.h"
+#include "platform/ui/MessageBox.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
@@ -73,6 +74,29 @@ bool FrameViewHost::ActivateView(CQuorNoteView* view, UINT flags)
 QString FrameViewHost::InstallFolder()
 {
     return QString::fromStdU16String(app_.m_strInstallFolder.u16string());
+}
+
+void FrameViewHost::BringMainFrameToFront()
+{
+    if (CMainFrame* frame = app_.GetMainFrame())
+        frame->BringWindowToTop();
+}
+
+void FrameViewHost::ShowTopmostMessage(const QString& text)
+{
+    MessageBox(app_.GetMainFrame(), text, QStringLiteral("boardapp"), MB_TOPMOST);
+}
+
+void FrameViewHost::ShowPreviousPage()
+{
+    if (CMenuDialog* panel = app_.GetMenuDialog())
+        panel->OnPrevPage();
+}
+
+void FrameViewHost::ShowNextPage()
+{
+    if (CMenuDialog* panel = app_.GetMenuDialog())
+        panel->OnNextPage();
 }
 
 BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument)

@@ -24,6 +24,10 @@ public:
     void PageShown(CQuorNoteView* view) override;
     bool ActivateView(CQuorNoteView* view, UINT flags) override;
     QString InstallFolder() override;
+    void BringMainFrameToFront() override;
+    void ShowTopmostMessage(const QString& text) override;
+    void ShowPreviousPage() override;
+    void ShowNextPage() override;
 
 private:
     CQuorNoteApp& app_;

@@ -154,6 +154,12 @@ void DocumentShellServices::Tools::TextEditEnded(CQuorNoteView* view)
     CTextTool::EditorClosed(view);
 }
 
+void DocumentShellServices::Tools::DeleteSelection(CQuorNoteView* view)
+{
+    if (view)
+        view->OnEditDelete(0);
+}
+
 void DocumentShellServices::Tools::ActivateMainWindow()
 {
     if (CMainFrame* frame = m_services.MainFrame())
@@ -211,14 +217,38 @@ void DocumentShellServices::AddToolCommands()
     panel->AddCommandHandler(kLineCommand, [] { ::ToolId = ToolLine; });
     panel->AddCommandHandler(kShapeCommand, [] { ::ToolId = ToolShape; });
     panel->AddCommandHandler(kTextCommand, [] { ::ToolId = ToolText; });
-    panel->AddCommandHandler(MenuId::Undo, [this] {
-        if (CQuorNoteView* view = CurrentView())
-            view->OnEditUndo();
-    });
-    panel->AddCommandHandler(MenuId::Redo, [this] {
-        if (CQuorNoteView* view = CurrentView())
-            view->OnEditRedo();
-    });
+    // The Edit menu's commands act on the view of the current pane.
+    const std::pair<UINT, void (*)(CQuorNoteView&)> editCommands[] = {
+        {MenuId::Undo, [](CQuorNoteView& v) { v.OnEditUndo(); }},
+        {MenuId::Redo, [](CQuorNoteView& v) { v.OnEditRedo(); }},
+        {MenuId::Clone, [](CQuorNoteView& v) { v.OnEditClone(); }},
+        {MenuId::Cut, [](CQuorNoteView& v) { v.OnEditCut(); }},
+        {MenuId::Copy, [](CQuorNoteView& v) { v.OnEditCopy(); }},
+        {MenuId::Paste, [](CQuorNoteView& v) { v.OnEditPaste(0); }},
+        {MenuId::Delete, [](CQuorNoteView& v) { v.OnEditDelete(0); }},
+        {MenuId::SelectAll, [](CQuorNoteView& v) { v.OnSelectAll(); }},
+        {MenuId::SelectAllLocked, [](CQuorNoteView& v) { v.SelectAllLocked(); }},
+        {MenuId::Group, [](CQuorNoteView& v) { v.OnGroup(1); }},
+        {MenuId::Ungroup, [](CQuorNoteView& v) { v.OnUngroup(1); }},
+        {MenuId::Unlock, [](CQuorNoteView& v) { v.OnUnlock(); }},
+        {MenuId::LockAll, [](CQuorNoteView& v) { v.OnLockAll(); }},
+        {MenuId::LockAspect, [](CQuorNoteView& v) { v.OnLockAspect(); }},
+        {MenuId::Flip, [](CQuorNoteView& v) { v.OnFlip(); }},
+        {MenuId::Mirror, [](CQuorNoteView& v) { v.OnMirror(); }},
+        {MenuId::BringToFront, [](CQuorNoteView& v) { v.OnOrderTop(); }},
+        {MenuId::SendToBack, [](CQuorNoteView& v) { v.OnOrderBottom(); }},
+        {MenuId::BringForward, [](CQuorNoteView& v) { v.OnOrderForward(); }},
+        {MenuId::SendBackward, [](CQuorNoteView& v) { v.OnOrderBackward(); }},
+        {MenuId::ClearPage, [](CQuorNoteView& v) { v.OnClearPage(); }},
+    };
+    for (const auto& [id, command] : editCommands) {
+        panel->AddCommandHandler(id, [this, command = command] {
+            if (CQuorNoteView* view = CurrentView()) {
+                command(*view);
+                view->InvalidateView();
+            }
+        });
+    }
 }
 
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)

@@ -83,6 +83,7 @@ private:
         void ActivateMainWindow() override;
         void BeginTextEdit(CQuorNoteView* view, TextGraphic* text) override;
         void TextEditEnded(CQuorNoteView* view) override;
+        void DeleteSelection(CQuorNoteView* view) override;
         // A camera picture that left the page gives the page its zoom back.
         void SetZoomScale(float factor) override;
 

@@ -8,6 +8,7 @@
 #include "platform/ui/CScrollBar.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/UndoRecording.h"
+#include "whiteboard/view/view/ViewContextMenus.h"
 #include "whiteboard/view/view/ViewHost.h"
 #include "whiteboard/view/view/ViewScrollBars.h"
 

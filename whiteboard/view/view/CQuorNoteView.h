@@ -24,10 +24,13 @@
 #include <mutex>
 
 class CQuorNoteDoc;
+class CUndoData;
 class Canvas;
+class LockItem;
 class Graphic;
 class PenGraphic;
 class ViewHost;
+class ViewContextMenus;
 class ViewScrollBars;
 namespace paint {
 class Graphics;
@@ -68,9 +71,33 @@ public:
     void SelectAllLocked();
     void OnClearPage();
 
+    // Edit commands over the selection and the clipboard, one undo step each. force 1 (Clear
+    // Page) deletes also a selection whose first graphic is locked; cloneMode 1 places the
+    // copies 20 right and down of what they copy.
+    void OnEditDelete(int force);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste(int cloneMode);
+    void OnEditClone();
+
     // Arranging: with ownStep 0 the caller has opened the undo step and closes it.
     void OnGroup(int ownStep);
     void OnUngroup(int ownStep);
+    void OnLockAll();
+    void OnLockAspect();
+    void OnUnlock();
+    void OnOrderForward();
+    void OnOrderBackward();
+    void OnOrderTop();
+    void OnOrderBottom();
+    void OnMirror();
+    void OnFlip();
+
+    // The keyboard: the edit and arrange shortcuts, undo and redo, paging and scrolling.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // The right click: which menu, with which items enabled, then the chosen command.
+    void OnContextMenu(CWnd* window, int screenX, int screenY);
+    ViewContextMenus& ContextMenus();
     // The document's history, one step back or forth; the view follows the step's page.
     void OnEditUndo();
     void OnEditRedo();
@@ -113,6 +140,9 @@ public:
     POINT lastMovePoint{-1, -1}; // client pixels
     paint::PointF lastEraserPoint; // page units, the last network eraser point sent
     int arrowHot = 0; // 1 the right extension arrow is pressed, 2 the down arrow
+    // Where the last context menu opened (page units); x -1 when none, from each left press.
+    POINT contextMenuPoint{-1, -1};
+    Graphic* contextMenuHit = nullptr; // the graphic its opening hit, null after use
     int voteIconHot = 0;
     // In-place text editing: the box whose editor is open in this view, the editor's rich text
     // when the editing began, and 1 after the text tool opened the editor of a new box.
@@ -130,6 +160,8 @@ protected:
     void OnLButtonUp(UINT flags, POINT point) override;
     void OnLButtonDblClk(UINT flags, POINT point) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnRButtonUp(UINT flags, POINT point) override;
 
 private:
     void OnDraw(QPainter& dc);
@@ -168,6 +200,21 @@ private:
     void SendEraserSegment(paint::PointF from, paint::PointF to);
     void ShowCursor();
     void AfterHistoryStep(Canvas* stepPage, Canvas* takenPage);
+    // The fallbacks of paste for what other programs put on the clipboard, each reading it
+    // again; true when they pasted.
+    bool PasteClipboardBitmap();
+    bool PasteClipboardText();
+    void PasteGraphics(int cloneMode);
+    // Gives the step on top of the history the caption, when it was made after before.
+    void LabelStepMadeSince(const CUndoData* before, const QString& caption);
+    // The four z-order moves: each selected graphic met in the scan is moved once.
+    enum class OrderMove { Forward, Backward, ToTop, ToBottom };
+    void MoveInOrder(OrderMove move);
+    enum class Cloners { Skipped, Included };
+    void SetLocks(const LockItem& values, const char16_t* caption, Cloners cloners);
+    enum class Reflection { Mirror, Flip };
+    void Reflect(Reflection reflection);
+    bool HandleShortcut(UINT key);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;
@@ -183,4 +230,5 @@ private:
     std::atomic<bool> repaintPosted_{false};
     // Work posted to the UI thread checks it, so a view gone before it runs is left alone.
     std::shared_ptr<CQuorNoteView*> alive_;
+    std::unique_ptr<ViewContextMenus> contextMenus_;
 };

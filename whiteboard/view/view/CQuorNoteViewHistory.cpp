@@ -3,6 +3,8 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GroupGraphic.h"
+#include "canvas/undo/CUndoList.h"
+#include "support/strings/Langtable.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -117,8 +119,20 @@ void CQuorNoteView::AfterHistoryStep(Canvas* stepPage, Canvas* takenPage)
 {
     if (takenPage)
         takenPage->Detach(this);
-    if (stepPage && page)
+    if (stepPage && page) {
+        // A view in ping mode moves its count with it, so the pages' counts stay balanced.
+        const bool pingMove = pingMode && takenPage && takenPage->Get_Ping_Flag() > 0;
+        if (pingMove) {
+            takenPage->Decrease_Ping_Level();
+            pingMode = 0;
+        }
         SwitchToPageForUndo(document_->lxDocument->GetCanvasIndex(stepPage), page);
+        if (pingMove) {
+            pingMode = 1;
+            if (page)
+                page->Increase_Ping_Level();
+        }
+    }
     InvalidateView();
     host_.PageObjectsChanged(this);
 }
@@ -126,14 +140,22 @@ void CQuorNoteView::AfterHistoryStep(Canvas* stepPage, Canvas* takenPage)
 void CQuorNoteView::OnEditUndo()
 {
     Canvas* shown = GetViewCanvas();
-    if (!shown || IsSharedClientPage(document_->undoContext, shown))
+    if (!shown || IsSharedClientPage(document_->undoContext, shown) || host_.StudentPenBusy())
         return;
     CUndoList& history = document_->lxDocument->undoList;
     if (history.IsUndoEmpty())
         return;
+    const QString clonePage
+        = QString::fromUtf16(zynGetString(u"PageBrowserMenuString", u"Clone Page", u"Clone Page"));
+    // The cloned page is about to go.
+    if (history.GetUndoTip().compare(clonePage, Qt::CaseInsensitive) == 0)
+        host_.ReleasePageMedia(pageIndex);
     EmptySelection();
+    if (history.IsCanvasUndo() == 1)
+        host_.StopPageServer(document_->lxDocument->GetNetwork(history.GetCanvasIndex()));
     history.Undo();
     AfterHistoryStep(history.GetSubscribedUndoCanvas(), history.GetUnsubscribedUndoCanvas());
+    host_.HideVideoControlPanel();
 }
 
 void CQuorNoteView::OnEditRedo()

@@ -1,9 +1,8 @@
-// CQuorNoteView: the left button and the keyboard, routed to the tools and the commands.
+// CQuorNoteView: the left button, routed to the tools.
 
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
-#include "platform/ui/KeyState.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/CTool.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -95,6 +94,7 @@ void CQuorNoteView::OnLButtonDown(UINT flags, POINT point)
         return;
     CurrentCursor = CursorArrow;
     buttonDown = 1;
+    contextMenuPoint.x = -1;
     Canvas* shown = GetViewCanvas();
     if (!shown || !page)
         return;
@@ -212,16 +212,8 @@ void CQuorNoteView::OnLButtonDblClk(UINT, POINT point)
         tool->OnLButtonDblClk(this, point.x, point.y);
 }
 
-void CQuorNoteView::OnKeyDown(UINT key, UINT, UINT)
-{
-    // Keys typed while the button is held are no shortcuts.
-    if (buttonDown || !(KeyState::GetKeyState(VK_CONTROL) & 0x8000))
-        return;
-    if (key == 'Z')
-        OnEditUndo();
-    else if (key == 'Y')
-        OnEditRedo();
-}
+// Every key is handled in PreTranslateMessage; the tools' empty operations look the same.
+void CQuorNoteView::OnKeyDown(UINT, UINT, UINT) { }
 
 void CQuorNoteView::SendNewGraphicToServer()
 {

@@ -218,7 +218,6 @@ void CQuorNoteView::OnClearPage()
         return;
     CUndoList& history = document_->lxDocument->undoList;
     const CUndoData* topBefore = history.IsUndoEmpty() ? nullptr : history.GetTopUndoData();
-
     Graphic* root = page->rootGraphic;
     const bool clientPage = IsSharedClientPage(document_->undoContext, page);
     SelectedGraphics.assign(root->subgraphics.begin(), root->subgraphics.end());
@@ -244,8 +243,7 @@ void CQuorNoteView::OnClearPage()
     EmptySelection();
 
     // Only a step this clear made gets its caption; an empty or client page makes none.
-    if (!history.IsUndoEmpty() && history.GetTopUndoData() != topBefore)
-        history.SetUndoTip(caption);
+    LabelStepMadeSince(topBefore, caption);
     root->subjectDidChanged();
     host_.PageObjectsChanged(this);
 }

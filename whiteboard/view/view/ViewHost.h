@@ -6,6 +6,7 @@
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/Clipboard.h"
 #include "whiteboard/view/view/StatusIconLayout.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 class CNetWorkPanel;
 class CQuorNoteView;
 class Graphic;
+class MenuTree;
 
 class ViewHost {
 public:
@@ -68,6 +70,38 @@ public:
     virtual void SendEraserCommand(CNetWorkPanel*, const std::string& /*path*/) { }
     virtual bool SendGraphicToServer(CNetWorkPanel*, Graphic*) { return false; }
     virtual void PageSharingChanged() { }
+
+    // The edit commands: the desktop clipboard, the main frame brought to the front after a
+    // paste, a message box on top of everything, the page and the vote panels that follow
+    // deleted or pasted votes, and a deleted video's players and control panel.
+    virtual Clipboard& DesktopClipboard() { return Clipboard::Desktop(); }
+    virtual void BringMainFrameToFront() { }
+    virtual void ShowTopmostMessage(const QString& /*text*/) { }
+    virtual void VotePageChanged(CQuorNoteView*) { }
+    virtual void VideoDeleted(Graphic*) { }
+
+    // Undo: whether a student pen is drawing (undo waits for it), the media of a page about to
+    // go released, a page server of a page a page-level step changes stopped and detached.
+    virtual bool StudentPenBusy() { return false; }
+    virtual void ReleasePageMedia(int /*pageIndex*/) { }
+    virtual void StopPageServer(CNetWorkPanel*) { }
+
+    // The keyboard: the menu panel's previous and next page; Clear Page's erase command to the
+    // page server (sent only for a shared client page).
+    virtual void ShowPreviousPage() { }
+    virtual void ShowNextPage() { }
+    virtual void SendClearPageToServer(CNetWorkPanel*) { }
+
+    // The context menu: shown at the screen point, answering the command chosen (0 none);
+    // the floating hint window hidden first; what the page menu reads of a running vote.
+    virtual UINT TrackContextMenu(MenuTree& menu, POINT screen, CQuorNoteView* owner);
+    virtual void HideHintWindow() { }
+    virtual bool VoteStartedWithBackground() { return false; }
+    virtual bool PageHasBackgroundPicture(CQuorNoteView*) { return false; }
+    // Commands the view forwards to parts it does not hold (infinite clone, the spotlight and
+    // visor options, transparency, links, sounds, OCR, the background picture); false when
+    // nothing took it.
+    virtual bool ForwardViewCommand(UINT /*id*/, CQuorNoteView*) { return false; }
 
 private:
     CriticalSection sharedPageLock_;

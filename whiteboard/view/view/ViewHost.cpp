@@ -1,0 +1,14 @@
+#include "whiteboard/view/view/ViewHost.h"
+
+#include "whiteboard/shell/menu/CMyMenu.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+UINT ViewHost::TrackContextMenu(MenuTree& menu, POINT screen, CQuorNoteView* owner)
+{
+    CMyMenu shown(LanguageId());
+    shown.Attach(&menu);
+    shown.MakeOwnerDraw();
+    const UINT chosen = shown.TrackPopupMenu(screen.x, screen.y, owner);
+    shown.Detach();
+    return chosen;
+}
