@@ -51,7 +51,7 @@ NetnsPair::NetnsPair()
     }
     created_ = true;
     std::string a = name(Side::A), b = name(Side::B);
-    std::string va = "lxa" + tag_, vb = "lxb" + tag_;
+    std::string va = Interface(Side::A), vb = Interface(Side::B);
     ready_ = ip({"netns", "add", b})
         && ip({"link", "add", va, "netns", a, "type", "veth", "peer", "name", vb, "netns", b})
         && ip({"-n", a, "addr", "add", "10.77.0.1/24", "dev", va})
