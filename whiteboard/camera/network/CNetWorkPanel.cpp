@@ -249,13 +249,21 @@ void CNetWorkPanel::OnClosePanel()
     m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
 }
 
-CNetWorkPanel::Watched CNetWorkPanel::watch(dnssd::OperationPtr operation)
+void CNetWorkPanel::LaterDelete::operator()(QSocketNotifier* notifier) const
+{
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+}
+
+CNetWorkPanel::Watched CNetWorkPanel::watch(dnssd::OperationPtr operation, std::shared_ptr<bool> answered)
 {
     Watched watched;
     watched.operation = std::move(operation);
+    if (answered)
+        watched.answered = std::move(answered);
     if (watched.operation && watched.operation->SockFd() >= 0) {
         const int socket = watched.operation->SockFd();
-        watched.notifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        watched.notifier.reset(new QSocketNotifier(socket, QSocketNotifier::Read));
         QObject::connect(watched.notifier.get(), &QSocketNotifier::activated, watched.notifier.get(),
             [this, socket] { OnDnsSdSocket(socket); });
     }
@@ -380,10 +388,12 @@ void CNetWorkPanel::OnDnsSdSocket(int socket)
     }
     for (auto it = m_pendingResolves.begin(); it != m_pendingResolves.end(); ++it) {
         if (it->operation && it->operation->SockFd() == socket) {
-            // Taken from the list first: its answer may start a new resolve.
-            Watched done = std::move(*it);
+            // Taken from the list while it answers: its answer may start a new resolve.
+            Watched resolve = std::move(*it);
             m_pendingResolves.erase(it);
-            done.operation->ProcessResult();
+            const int32_t result = resolve.operation->ProcessResult();
+            if (result == dnssd::kNoError && !*resolve.answered)
+                m_pendingResolves.push_back(std::move(resolve));
             return;
         }
     }
@@ -479,13 +489,17 @@ void CNetWorkPanel::OnSelchangeSourceList()
         m_host.RemoteCameraChosen();
     m_nClientState = kClientRunning;
     const Service& service = found->second;
-    m_pendingResolves.push_back(watch(m_dnssd.Resolve(0, service.interfaceIndex, service.name, service.type,
-        service.domain, [this, interfaceIndex = service.interfaceIndex](const dnssd::ResolveReply& reply) {
-            dnssd::ResolveReply withInterface = reply;
-            if (!withInterface.interfaceIndex)
-                withInterface.interfaceIndex = interfaceIndex;
-            OnResolveReply(withInterface);
-        })));
+    auto answered = std::make_shared<bool>(false);
+    m_pendingResolves.push_back(watch(
+        m_dnssd.Resolve(0, service.interfaceIndex, service.name, service.type, service.domain,
+            [this, answered, interfaceIndex = service.interfaceIndex](const dnssd::ResolveReply& reply) {
+                *answered = true;
+                dnssd::ResolveReply withInterface = reply;
+                if (!withInterface.interfaceIndex)
+                    withInterface.interfaceIndex = interfaceIndex;
+                OnResolveReply(withInterface);
+            }),
+        answered));
     if (!m_pendingResolves.back().operation) {
         m_pendingResolves.pop_back();
         m_nClientState = kClientStopped;

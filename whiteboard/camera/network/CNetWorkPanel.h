@@ -174,12 +174,18 @@ private:
         uint32_t interfaceIndex = 0;
         std::string name, type, domain;
     };
+    // A notifier may be dropped inside its own signal, so it goes later.
+    struct LaterDelete {
+        void operator()(QSocketNotifier* notifier) const;
+    };
     struct Watched {
         dnssd::OperationPtr operation;
-        std::unique_ptr<QSocketNotifier> notifier;
+        std::unique_ptr<QSocketNotifier, LaterDelete> notifier;
+        // A resolve is released once it has answered.
+        std::shared_ptr<bool> answered = std::make_shared<bool>(false);
     };
 
-    Watched watch(dnssd::OperationPtr operation);
+    Watched watch(dnssd::OperationPtr operation, std::shared_ptr<bool> answered = nullptr);
     void StartServer();
     void RegisterService();
     void OnRegisterReply(const dnssd::RegisterReply& reply);

@@ -156,5 +156,7 @@ void CNetWorkPanel::FillCapabilityV2(BYTE (&meta)[LxTelmir::DocCamStatusRecord::
 
 bool CNetWorkPanel::SendImage(const BYTE* meta, size_t metaLength, const BYTE* jpeg, size_t jpegLength)
 {
+    // The frame path may call without the lock; the sender goes only under it.
+    CriticalSectionGuard lock(m_host.DocumentLock());
     return m_pSender && m_pSender->SendImage(meta, metaLength, jpeg, jpegLength);
 }

@@ -1,7 +1,7 @@
 #include "platform/dnssd/testing/RecordingDnsSd.h"
 #include "platform/net/Socket.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
-#include "whiteboard/camera/network/NetworkPanelHost.h"
+#include "whiteboard/camera/network/tests/RecordingPanelHost.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
@@ -15,45 +15,7 @@ namespace {
 
 using dnssd::RecordingDnsSd;
 
-class RecordingHost : public NetworkPanelHost {
-public:
-    CriticalSection& DocumentLock() override { return document; }
-    CriticalSection& PictureLoadLock() override { return pictureLoad; }
-    bool LocalCameraPresent() override { return true; }
-    bool ReadCamera(CameraReading& reading) override
-    {
-        reading = camera;
-        return true;
-    }
-    bool EncodeCurrentFrame(int quality, size_t, std::vector<BYTE>& jpeg) override
-    {
-        jpeg.assign(size_t(quality), 0xAB);
-        return true;
-    }
-    void RunCameraOperation(CameraOperation operation, BYTE argument) override
-    {
-        std::lock_guard lock(mutex);
-        operations.emplace_back(operation, argument);
-    }
-    void SetCameraSharing(bool on) override { sharingFlag = on; }
-    void PostMenuCommand(UINT command) override { menuCommands.push_back(command); }
-    QString ComputerName() override { return QStringLiteral("board-pc"); }
-
-    std::vector<std::pair<CameraOperation, BYTE>> Operations()
-    {
-        std::lock_guard lock(mutex);
-        return operations;
-    }
-
-    CriticalSection document, pictureLoad;
-    CameraReading camera;
-    bool sharingFlag = false;
-    std::vector<UINT> menuCommands;
-
-private:
-    std::mutex mutex;
-    std::vector<std::pair<CameraOperation, BYTE>> operations;
-};
+using RecordingHost = RecordingPanelHost;
 
 class NetworkPanelTest : public testing::Test {
 protected:

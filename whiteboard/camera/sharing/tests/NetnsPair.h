@@ -12,7 +12,8 @@ class NetnsPair {
 public:
     enum class Side { A, B };
 
-    NetnsPair();
+    // Without the stranger, side A has one address, which is then every packet's source.
+    explicit NetnsPair(bool withStranger = true);
     ~NetnsPair();
     NetnsPair(const NetnsPair&) = delete;
     NetnsPair& operator=(const NetnsPair&) = delete;
