@@ -610,10 +610,7 @@ void CNetWorkPanel::ClientThread()
             }
             m_host.ShowRemotePicture(image, record);
         } else {
-            if (metaSize >= LxTelmir::PageImageMeta::kSize) {
-                std::lock_guard lock(m_remoteLock);
-                m_remotePageMeta.Decode(meta, metaSize);
-            }
+            KeepPageMeta(meta, metaSize);
             OnPagePicture(image, meta, metaSize);
         }
     }
@@ -644,4 +641,12 @@ LxTelmir::PageImageMeta CNetWorkPanel::RemotePageMeta() const
 {
     std::lock_guard lock(m_remoteLock);
     return m_remotePageMeta;
+}
+
+void CNetWorkPanel::KeepPageMeta(const BYTE* meta, size_t length)
+{
+    if (length < LxTelmir::PageImageMeta::kSize)
+        return;
+    std::lock_guard lock(m_remoteLock);
+    m_remotePageMeta.Decode(meta, length);
 }

@@ -109,6 +109,8 @@ public:
     bool SendImage(const BYTE* meta, size_t metaLength, const BYTE* jpeg, size_t jpegLength) override;
 
     bool IsSharing() const { return m_pRegistration != nullptr; }
+    // Watching a server: its pictures arrive.
+    bool IsConnected() const { return m_pReceiver != nullptr; }
     // The multicast sender while sharing; read under the document lock.
     LxTelmir::MulticastImageProvider* Sender() const { return m_pSender.get(); }
     LxTelmir::CmdClient* Client() const { return m_pClient.get(); }
@@ -165,6 +167,10 @@ public:
 
 protected:
     QString LocalCameraText() const;
+    // The page meta block of the watched server's latest picture.
+    void KeepPageMeta(const BYTE* meta, size_t length);
+    // Ends the server thread (a subclass before its own parts go: the thread calls into them).
+    void StopServerThread();
 
     std::filesystem::path m_installFolder;
     NetworkPanelHost& m_host;
@@ -196,7 +202,6 @@ private:
     void ConnectToServer(uint32_t interfaceIndex, const std::string& host, uint16_t port);
     void ClientThread();
     void ServerThread();
-    void StopServerThread();
     void ShowSharingState();
     void SelectSource(const QString& text);
     void ReplyPicture(int socket, const std::vector<BYTE>& jpeg, bool encoded);

@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QString>
 #include <cstddef>
+#include <string>
 #include <vector>
+
+class Canvas;
 
 namespace LxTelmir {
 class CmdClient;
@@ -71,4 +74,16 @@ public:
 
     // The name this computer is known by on the network, for a service without a name.
     virtual QString ComputerName();
+
+    // Page sharing. Held while a shared page is drawn (the application's shared-page lock).
+    virtual CriticalSection& SharedPageLock() { return sharedPage_; }
+    // A page client's graphic (single-graphic archive text), eraser stroke (path text) or
+    // clearing (commands 16 to 19) for the shared page: the application applies it on the UI
+    // thread and returns once it did. Server thread.
+    virtual void RemoteAddGraphic(Canvas&, const std::string& /*archive*/) { }
+    virtual void RemoteEraserPath(Canvas&, const std::string& /*path*/) { }
+    virtual void RemoteErase(Canvas&, UINT /*command*/) { }
+
+private:
+    CriticalSection sharedPage_;
 };

@@ -1,8 +1,16 @@
-// Camera sharing between two computers: the server's side and the client's side each in a
+// Camera and page sharing between two computers: the server's side and the client's side each in a
 // network namespace of its own, joined by a veth pair, with a DNS-SD daemon of the test's own
 // on the server's side. The server's camera is the simulated one, through the frame path.
+#include "canvas/document/Canvas.h"
+#include "canvas/document/CodingObject.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/PenGraphic.h"
+#include "canvas/undo/CUndoList.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/testing/PumpEvents.h"
+#include "platform/ui/UiThread.h"
+#include "whiteboard/camera/network/CNetWorkPageClient.h"
+#include "whiteboard/camera/network/CNetWorkPageServer.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/network/tests/RecordingPanelHost.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
@@ -12,6 +20,8 @@
 #include "whiteboard/camera/sharing/LxCommands.h"
 #include "whiteboard/camera/sharing/tests/DnsSdDaemons.h"
 #include "whiteboard/camera/sharing/tests/NetnsPair.h"
+#include "whiteboard/view/document/RemotePageCommands.h"
+#include "whiteboard/view/document/UndoRecording.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -127,6 +137,127 @@ TEST(CameraSharing, ClientWatchesTheCameraAndItsCommandsObeyTheRemoteControlSwit
 
     client->StopClient();
     feed.Stop();
+    server->OnStartStopSharing();
+    client->DestroyWindow();
+    server->DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// A finished stroke through the points, in page coordinates.
+PenGraphic* Stroke(std::initializer_list<paint::PointF> points)
+{
+    auto* stroke = new PenGraphic();
+    stroke->creating = 1;
+    for (const paint::PointF& p : points)
+        stroke->Creation(*points.begin(), p);
+    stroke->EndCreation();
+    stroke->creating = 0;
+    return stroke;
+}
+
+// The server's program: its page, whose changes from clients are applied on the UI thread.
+class PageServerHost : public RecordingPanelHost {
+public:
+    PageServerHost()
+    {
+        CodingObject::RegisterRunTimeClasses();
+        Graphic::GraphicInit();
+        page = new Canvas(nullptr, nullptr, nullptr);
+        document.addCanvas(CCanvasData{page, nullptr});
+        ++document.count;
+    }
+    void RemoteAddGraphic(Canvas& shared, const std::string& archive) override
+    {
+        UiThread::Call([&] { ::RemoteAddGraphic(shared, undo, archive, DocumentLock(), graphicList); });
+        if (pageChanged)
+            pageChanged();
+    }
+    void RemoteEraserPath(Canvas& shared, const std::string& path) override
+    {
+        UiThread::Call([&] { ::RemoteEraserPath(shared, path, DocumentLock()); });
+        if (pageChanged)
+            pageChanged();
+    }
+    std::vector<Graphic*>& Children() { return page->GetRootGraphic()->subgraphics; }
+
+    LxDocument document;
+    Canvas* page = nullptr;
+    UndoContext undo;
+    CriticalSection graphicList;
+    // The page-sharing change subject's notice: the servers share the page again.
+    std::function<void()> pageChanged;
+};
+
+TEST(PageSharing, StrokesAndErasersFromTheClientChangeTheServersPageWithUndo)
+{
+    NetnsPair pair(false);
+    DnsSdDaemons daemons(pair, NetnsPair::Side::A);
+    if (!daemons.Ready())
+        GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
+    LxTelmir::BinaryDecoder::RegisterClasses();
+
+    PageServerHost serverHost;
+    RecordingPanelHost clientHost;
+    std::unique_ptr<CNetWorkPageServer> server;
+    {
+        InNamespace side(pair.Name(NetnsPair::Side::A));
+        ASSERT_TRUE(side.Entered());
+        server = std::make_unique<CNetWorkPageServer>(BOARDAPP_IMAGE_DIR, serverHost, dnssd::System());
+        server->SetPage(serverHost.page);
+        serverHost.pageChanged = [&] { server->OnPageChanged(); };
+        ASSERT_TRUE(server->CreatePanel(nullptr));
+        server->OnRemoteControl(true);
+        server->m_serverName.SetWindowText(QStringLiteral("Page of Room 12"));
+        server->OnStartStopSharing();
+        ASSERT_TRUE(server->IsSharing());
+    }
+    InNamespace side(pair.Name(NetnsPair::Side::B));
+    ASSERT_TRUE(side.Entered());
+    Canvas mirror(nullptr, nullptr, nullptr);
+    auto client = std::make_unique<CNetWorkPageClient>(BOARDAPP_IMAGE_DIR, clientHost, dnssd::System());
+    client->SetPage(&mirror);
+    ASSERT_TRUE(client->CreatePanel(nullptr));
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return ListIndex(*client, "Page of Room 12") >= 0; }, 15000));
+    client->m_sourceList.SetCurSel(ListIndex(*client, "Page of Room 12"));
+    client->OnSelchangeSourceList();
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return client->IsLive(); }, 15000));
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return client->PicturesReceived() > 0; }, 15000));
+    EXPECT_EQ(client->PagePicture().size(), QSize(1024, 768));
+    EXPECT_TRUE(client->AnnotationAllowed()) << "the content reply's meta block says so";
+    const int before = client->PicturesReceived();
+
+    // A stroke drawn on the mirror lands on the server's page, with its undo step.
+    std::unique_ptr<PenGraphic> drawn(Stroke({{-100, 50}, {-60, 50}, {-20, 50}}));
+    ASSERT_TRUE(client->SendGraphic(*drawn));
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return serverHost.Children().size() == 1; }, 15000));
+    EXPECT_EQ(serverHost.Children()[0]->type, GRAPHIC_PEN);
+    EXPECT_EQ(serverHost.document.undoList.GetUndoTip(), "Create Graphic");
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return client->PicturesReceived() > before; }, 15000))
+        << "the changed page is shared again";
+
+    // Erasing across it at x = -50 cuts it there; a lost sign would erase at +50, on nothing.
+    client->SendEraser("M -50.000000 40.000000 L -50.000000 60.000000 W 8.000000");
+    ASSERT_TRUE(suitetest::PumpUntil(
+        [&] { return serverHost.Children().size() == 1 && serverHost.Children()[0]->type == GRAPHIC_GROUP; },
+        15000));
+    EXPECT_EQ(serverHost.Children()[0]->subgraphics.size(), 2u);
+    EXPECT_EQ(serverHost.document.undoList.GetUndoTip(), "Eraser");
+
+    // Without remote annotation the server's page stays as it is.
+    server->OnRemoteControl(false);
+    const size_t steps = serverHost.document.undoList.UndoCount();
+    ASSERT_TRUE(client->SendGraphic(*drawn));
+    LxTelmir::QueryCapabilityCmd query;
+    client->Client()->SendCmd(query);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(serverHost.Children().size(), 1u);
+    EXPECT_EQ(serverHost.document.undoList.UndoCount(), steps);
+
+    client->StopClient();
     server->OnStartStopSharing();
     client->DestroyWindow();
     server->DestroyWindow();

@@ -80,12 +80,17 @@ DnsSdDaemons::DnsSdDaemons(const NetnsPair& pair, NetnsPair::Side side)
             why_ = std::string(program) + " is not installed (scripts/install-deps.sh)";
             return;
         }
-    char folder[] = "/tmp/lxdnssd-XXXXXX";
-    if (!::mkdtemp(folder)) {
+    // The message bus library reads the bus address once per process, so every bus of this
+    // process listens at the same place.
+    folder_ = "/tmp/lxdnssd-" + std::to_string(getpid());
+    std::error_code failed;
+    std::filesystem::remove_all(folder_, failed);
+    if (!std::filesystem::create_directory(folder_, failed)) {
         why_ = "cannot make a folder for the bus";
+        folder_.clear();
         return;
     }
-    folder_ = folder;
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, failed);
     host_ = "lxtest" + std::to_string(getpid());
     const std::string bus = folder_ + "/bus";
     std::ofstream(folder_ + "/bus.conf")

@@ -2,8 +2,8 @@
 // A message bus and a DNS-SD daemon of the test's own, run inside one side of a NetnsPair so
 // that the daemon announces and listens on that side's end of the pair and nowhere else. The
 // bus listens on a socket in a fresh folder, and this process's DNS-SD calls go to it (the
-// system bus address is set for the whole process). Needs root, dbus-daemon, avahi-daemon and
-// unshare; without them Ready() is false and Why() says what is missing.
+// system bus address is set for the whole process, and is the same for every instance). Needs root,
+// dbus-daemon, avahi-daemon and unshare; without them Ready() is false and Why() says what is missing.
 
 #include "whiteboard/camera/sharing/tests/NetnsPair.h"
 
