@@ -650,3 +650,14 @@ void CNetWorkPanel::KeepPageMeta(const BYTE* meta, size_t length)
     std::lock_guard lock(m_remoteLock);
     m_remotePageMeta.Decode(meta, length);
 }
+
+void CNetWorkPanel::LayOutPagePanel(
+    std::initializer_list<UINT> hidden, const QString& title, int width, int height)
+{
+    for (UINT id : hidden)
+        if (CWnd* control = GetDlgItem(id))
+            control->ShowWindow(SW_HIDE);
+    SetWindowText(title);
+    const RECT place = GetWindowRect();
+    MoveWindow(place.left, place.top, width, height);
+}

@@ -167,6 +167,8 @@ public:
 
 protected:
     QString LocalCameraText() const;
+    // A page panel's dialog: the controls it does not show hidden, its title and size.
+    void LayOutPagePanel(std::initializer_list<UINT> hidden, const QString& title, int width, int height);
     // The page meta block of the watched server's latest picture.
     void KeepPageMeta(const BYTE* meta, size_t length);
     // Ends the server thread (a subclass before its own parts go: the thread calls into them).

@@ -5,6 +5,7 @@
 #include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/graphics/testing/FinishedStroke.h"
 #include "canvas/undo/CUndoList.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/testing/PumpEvents.h"
@@ -24,6 +25,7 @@
 #include "whiteboard/view/document/UndoRecording.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <unistd.h>
@@ -71,6 +73,34 @@ int ListIndex(CNetWorkPanel& panel, const QString& name)
     return -1;
 }
 
+// A sharing panel made on side A's sockets and sharing under name; null when it does not.
+template <typename Panel>
+std::unique_ptr<Panel> SharingOnSideA(const NetnsPair& pair, NetworkPanelHost& host, const QString& name,
+    const std::function<void(Panel&)>& prepare = nullptr)
+{
+    InNamespace side(pair.Name(NetnsPair::Side::A));
+    if (!side.Entered())
+        return nullptr;
+    auto panel = std::make_unique<Panel>(BOARDAPP_IMAGE_DIR, host, dnssd::System());
+    if (prepare)
+        prepare(*panel);
+    if (!panel->CreatePanel(nullptr))
+        return nullptr;
+    panel->m_serverName.SetWindowText(name);
+    panel->OnStartStopSharing();
+    return panel->IsSharing() ? std::move(panel) : nullptr;
+}
+
+// The client finds the server by its name, chooses it and connects.
+bool Watch(CNetWorkPanel& client, const QString& name)
+{
+    if (!suitetest::PumpUntil([&] { return ListIndex(client, name) >= 0; }, 15000))
+        return false;
+    client.m_sourceList.SetCurSel(ListIndex(client, name));
+    client.OnSelchangeSourceList();
+    return suitetest::PumpUntil([&] { return client.IsConnected(); }, 15000);
+}
+
 TEST(CameraSharing, ClientWatchesTheCameraAndItsCommandsObeyTheRemoteControlSwitch)
 {
     NetnsPair pair(false);
@@ -82,29 +112,17 @@ TEST(CameraSharing, ClientWatchesTheCameraAndItsCommandsObeyTheRemoteControlSwit
     RecorderShared recorder;
     SharingFeed feed(recorder, 640, 480, 10);
     RecordingPanelHost serverHost(&feed.CameraFrameLock()), clientHost;
-    std::unique_ptr<CNetWorkPanel> server, client;
-    {
-        InNamespace side(pair.Name(NetnsPair::Side::A));
-        ASSERT_TRUE(side.Entered());
-        server = std::make_unique<CNetWorkPanel>(BOARDAPP_IMAGE_DIR, serverHost, dnssd::System());
-        ASSERT_TRUE(server->CreatePanel(nullptr));
-        server->m_serverName.SetWindowText(QStringLiteral("Room 12"));
-        server->OnStartStopSharing();
-        ASSERT_TRUE(server->IsSharing());
-    }
+    std::unique_ptr<CNetWorkPanel> server = SharingOnSideA<CNetWorkPanel>(pair, serverHost, "Room 12");
+    ASSERT_TRUE(server);
     feed.panel = server.get();
     ASSERT_TRUE(feed.Start());
 
     InNamespace side(pair.Name(NetnsPair::Side::B));
     ASSERT_TRUE(side.Entered());
-    client = std::make_unique<CNetWorkPanel>(BOARDAPP_IMAGE_DIR, clientHost, dnssd::System());
+    auto client = std::make_unique<CNetWorkPanel>(BOARDAPP_IMAGE_DIR, clientHost, dnssd::System());
     ASSERT_TRUE(client->CreatePanel(nullptr));
-    ASSERT_TRUE(suitetest::PumpUntil([&] { return ListIndex(*client, "Room 12") >= 0; }, 15000))
-        << "the client finds the server";
-    client->m_sourceList.SetCurSel(ListIndex(*client, "Room 12"));
-    client->OnSelchangeSourceList();
-    ASSERT_TRUE(suitetest::PumpUntil([&] { return client->Client() != nullptr; }, 15000))
-        << "resolved and connected: " << client->m_status.GetWindowText().toStdString();
+    ASSERT_TRUE(Watch(*client, "Room 12"))
+        << "found, resolved and connected: " << client->m_status.GetWindowText().toStdString();
     ASSERT_TRUE(client->Client()->Connected());
 
     ASSERT_TRUE(clientHost.WaitFor([&] { return clientHost.PicturesLocked() >= 2; }, 20000))
@@ -145,18 +163,6 @@ TEST(CameraSharing, ClientWatchesTheCameraAndItsCommandsObeyTheRemoteControlSwit
 } // namespace
 
 namespace {
-
-// A finished stroke through the points, in page coordinates.
-PenGraphic* Stroke(std::initializer_list<paint::PointF> points)
-{
-    auto* stroke = new PenGraphic();
-    stroke->creating = 1;
-    for (const paint::PointF& p : points)
-        stroke->Creation(*points.begin(), p);
-    stroke->EndCreation();
-    stroke->creating = 0;
-    return stroke;
-}
 
 // The server's program: its page, whose changes from clients are applied on the UI thread.
 class PageServerHost : public RecordingPanelHost {
@@ -201,36 +207,27 @@ TEST(PageSharing, StrokesAndErasersFromTheClientChangeTheServersPageWithUndo)
 
     PageServerHost serverHost;
     RecordingPanelHost clientHost;
-    std::unique_ptr<CNetWorkPageServer> server;
-    {
-        InNamespace side(pair.Name(NetnsPair::Side::A));
-        ASSERT_TRUE(side.Entered());
-        server = std::make_unique<CNetWorkPageServer>(BOARDAPP_IMAGE_DIR, serverHost, dnssd::System());
-        server->SetPage(serverHost.page);
-        serverHost.pageChanged = [&] { server->OnPageChanged(); };
-        ASSERT_TRUE(server->CreatePanel(nullptr));
-        server->OnRemoteControl(true);
-        server->m_serverName.SetWindowText(QStringLiteral("Page of Room 12"));
-        server->OnStartStopSharing();
-        ASSERT_TRUE(server->IsSharing());
-    }
+    std::unique_ptr<CNetWorkPageServer> server = SharingOnSideA<CNetWorkPageServer>(
+        pair, serverHost, "Page of Room 12", [&](CNetWorkPageServer& panel) {
+            panel.SetPage(serverHost.page);
+            serverHost.pageChanged = [&panel] { panel.OnPageChanged(); };
+        });
+    ASSERT_TRUE(server);
+    server->OnRemoteControl(true);
     InNamespace side(pair.Name(NetnsPair::Side::B));
     ASSERT_TRUE(side.Entered());
     Canvas mirror(nullptr, nullptr, nullptr);
     auto client = std::make_unique<CNetWorkPageClient>(BOARDAPP_IMAGE_DIR, clientHost, dnssd::System());
     client->SetPage(&mirror);
     ASSERT_TRUE(client->CreatePanel(nullptr));
-    ASSERT_TRUE(suitetest::PumpUntil([&] { return ListIndex(*client, "Page of Room 12") >= 0; }, 15000));
-    client->m_sourceList.SetCurSel(ListIndex(*client, "Page of Room 12"));
-    client->OnSelchangeSourceList();
-    ASSERT_TRUE(suitetest::PumpUntil([&] { return client->IsLive(); }, 15000));
+    ASSERT_TRUE(Watch(*client, "Page of Room 12"));
     ASSERT_TRUE(suitetest::PumpUntil([&] { return client->PicturesReceived() > 0; }, 15000));
     EXPECT_EQ(client->PagePicture().size(), QSize(1024, 768));
     EXPECT_TRUE(client->AnnotationAllowed()) << "the content reply's meta block says so";
     const int before = client->PicturesReceived();
 
     // A stroke drawn on the mirror lands on the server's page, with its undo step.
-    std::unique_ptr<PenGraphic> drawn(Stroke({{-100, 50}, {-60, 50}, {-20, 50}}));
+    std::unique_ptr<PenGraphic> drawn(FinishedStroke({{-100, 50}, {-60, 50}, {-20, 50}}));
     ASSERT_TRUE(client->SendGraphic(*drawn));
     ASSERT_TRUE(suitetest::PumpUntil([&] { return serverHost.Children().size() == 1; }, 15000));
     EXPECT_EQ(serverHost.Children()[0]->type, GRAPHIC_PEN);

@@ -6,24 +6,13 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/graphics/testing/FinishedStroke.h"
 #include "canvas/undo/CUndoList.h"
 #include "whiteboard/view/document/UndoRecording.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A finished stroke through the points, in page coordinates.
-PenGraphic* Stroke(std::initializer_list<paint::PointF> points)
-{
-    auto* stroke = new PenGraphic();
-    stroke->creating = 1;
-    for (const paint::PointF& p : points)
-        stroke->Creation(*points.begin(), p);
-    stroke->EndCreation();
-    stroke->creating = 0;
-    return stroke;
-}
 
 class RemotePageCommandsTest : public testing::Test {
 protected:
@@ -45,7 +34,7 @@ protected:
 
 TEST_F(RemotePageCommandsTest, EachSentGraphicIsAddedWithAStepOfItsOwn)
 {
-    std::unique_ptr<PenGraphic> sent(Stroke({{10, 10}, {40, 30}, {80, 20}}));
+    std::unique_ptr<PenGraphic> sent(FinishedStroke({{10, 10}, {40, 30}, {80, 20}}));
     const std::string text = GraphicArchive::SingleGraphicText(sent.get());
     for (int i = 1; i <= 2; ++i) {
         Graphic* added = RemoteAddGraphic(*page, undo, text, documentLock, graphicListLock);
@@ -61,8 +50,8 @@ TEST_F(RemotePageCommandsTest, EachSentGraphicIsAddedWithAStepOfItsOwn)
 
 TEST_F(RemotePageCommandsTest, TextThatYieldsNoGraphicAddsAndRecordsNothing)
 {
-    page->GetRootGraphic()->AddSubgraphic(Stroke({{0, 0}, {5, 5}}));
-    std::unique_ptr<PenGraphic> sent(Stroke({{10, 10}, {40, 30}}));
+    page->GetRootGraphic()->AddSubgraphic(FinishedStroke({{0, 0}, {5, 5}}));
+    std::unique_ptr<PenGraphic> sent(FinishedStroke({{10, 10}, {40, 30}}));
     const std::string whole = GraphicArchive::SingleGraphicText(sent.get());
     const std::string cases[] = {
         whole.substr(0, whole.size() / 2),
@@ -114,7 +103,7 @@ TEST(ParseEraserPath, ReadsTheFiveNumbersWithTheirSigns)
 TEST_F(RemotePageCommandsTest, AnEraserStrokeWithNegativeCoordinatesErasesWhereItWasDrawn)
 {
     // A stroke left of the page's origin; its mirror image right of it has nothing to erase.
-    PenGraphic* stroke = Stroke({{-100, 50}, {-60, 50}, {-20, 50}});
+    PenGraphic* stroke = FinishedStroke({{-100, 50}, {-60, 50}, {-20, 50}});
     page->GetRootGraphic()->AddSubgraphic(stroke);
     ASSERT_TRUE(
         RemoteEraserPath(*page, "M 50.000000 40.000000 L 50.000000 60.000000 W 8.000000", documentLock));
