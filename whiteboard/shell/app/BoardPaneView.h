@@ -24,6 +24,9 @@ public:
     void PageShown(CQuorNoteView* view) override;
     bool ActivateView(CQuorNoteView* view, UINT flags) override;
     QString InstallFolder() override;
+    bool RemoteAnnotationAllowed(CNetWorkPanel* panel) override;
+    void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
+    bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
 
 private:
     CQuorNoteApp& app_;
