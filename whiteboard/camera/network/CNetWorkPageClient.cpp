@@ -1,10 +1,34 @@
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 
+#include "canvas/document/Canvas.h"
 #include "canvas/graphics/GraphicArchive.h"
+#include "canvas/graphics/ImageGraphic.h"
+#include "platform/paint/Bitmap.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/network/NetworkPanelHost.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
+
+#include <QPainter>
+
+namespace {
+
+std::unique_ptr<paint::Bitmap> whitePicture(int width, int height)
+{
+    auto picture = std::make_unique<paint::Bitmap>(width, height);
+    picture->MemoryImage().fill(Qt::white);
+    return picture;
+}
+
+// The page's shared picture: its root graphic's first child, when it shows a picture.
+ImageGraphic* sharedPicture(Canvas* page)
+{
+    if (!page || page->GetRootGraphic()->subgraphics.empty())
+        return nullptr;
+    return dynamic_cast<ImageGraphic*>(page->GetRootGraphic()->subgraphics.front());
+}
+
+} // namespace
 
 CNetWorkPageClient::CNetWorkPageClient(
     std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd)
@@ -18,6 +42,12 @@ CNetWorkPageClient::~CNetWorkPageClient()
 {
     // The client thread draws into this panel's picture; it ends before the picture goes.
     StopClient();
+    // A page that outlives the panel keeps the picture it shows.
+    if (ImageGraphic* shown = sharedPicture(m_pPage);
+        shown && m_pPicture && shown->picture == m_pPicture.get()) {
+        m_pPicture.release();
+        shown->sharedPicture = 0;
+    }
 }
 
 BOOL CNetWorkPageClient::OnInitDialog()
@@ -45,13 +75,60 @@ QImage CNetWorkPageClient::PagePicture() const
     return m_pagePicture;
 }
 
+void CNetWorkPageClient::PreparePage()
+{
+    if (!m_pPage)
+        return;
+    if (!m_pPicture)
+        m_pPicture = whitePicture(1024, 768);
+    auto* shown = new ImageGraphic(0, 0, m_pPage->size.Width, m_pPage->size.Height);
+    shown->picture = m_pPicture.get();
+    shown->sharedPicture = 1;
+    LockItem& lock = shown->lockItem;
+    lock.unselectable = lock.locked = lock.resizeLocked = lock.rotateLocked = lock.moveLocked
+        = lock.eraseLocked = 1;
+    m_pPage->GetRootGraphic()->AddSubgraphic(shown);
+}
+
 void CNetWorkPageClient::TakePicture(const QImage& picture)
 {
+    ImageGraphic* shown = nullptr;
     {
         CriticalSectionGuard lock(m_host.SharedPageLock());
         m_pagePicture = picture;
+        shown = sharedPicture(m_pPage);
+        if (shown && m_pPicture && shown->picture == m_pPicture.get()) {
+            const int width = picture.width(), height = picture.height();
+            if (m_pPicture->MemoryImage().size() != picture.size()) {
+                m_pPicture = whitePicture(width, height);
+                shown->picture = m_pPicture.get();
+                m_pPage->SetFrame(float(width), float(height));
+                shown->frame.Width = float(width);
+                shown->frame.Height = float(height);
+            }
+            QPainter painter(&m_pPicture->MemoryImage());
+            painter.drawImage(0, 0, picture);
+        } else {
+            shown = nullptr;
+        }
     }
     ++m_nPictures;
+    if (shown)
+        shown->subjectDidChanged();
+}
+
+bool CNetWorkPageClient::OnWatchedPageServerGone()
+{
+    ImageGraphic* shown = sharedPicture(m_pPage);
+    if (!shown || !m_pPicture || shown->picture != m_pPicture.get())
+        return false;
+    // The page takes the picture; the graphic that showed it goes.
+    m_pPage->SetBackgroundImage(m_pPicture.release(), 2, 2);
+    m_pPage->GetRootGraphic()->RemoveGraphics(shown);
+    delete shown;
+    m_pPage->GetRootGraphic()->subjectDidChanged();
+    m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
+    return true;
 }
 
 void CNetWorkPageClient::FetchPage()

@@ -11,6 +11,10 @@
 class Canvas;
 class Graphic;
 
+namespace paint {
+class Bitmap;
+}
+
 class CNetWorkPageClient : public CNetWorkPanel {
 public:
     CNetWorkPageClient(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
@@ -19,6 +23,9 @@ public:
     BOOL OnInitDialog() override;
     void SetPage(Canvas* page) { m_pPage = page; }
     Canvas* Page() const { return m_pPage; }
+    // Gives the page its shared picture: a locked picture graphic over the whole page, white
+    // until the server's first picture, drawn into by every picture that arrives.
+    void PreparePage();
 
     // Connected to a server: its pictures arrive.
     bool IsLive() const { return IsConnected(); }
@@ -37,11 +44,15 @@ public:
 protected:
     void FetchPage() override;
     void OnPagePicture(const QImage& picture, const BYTE* meta, size_t metaLength) override;
+    // The server went away: its last picture stays as the page's background.
+    bool OnWatchedPageServerGone() override;
 
 private:
     void TakePicture(const QImage& picture);
 
     Canvas* m_pPage = nullptr;
     QImage m_pagePicture;
+    // The picture the page's shared-picture graphic shows (it borrows it).
+    std::unique_ptr<paint::Bitmap> m_pPicture;
     std::atomic<int> m_nPictures{0};
 };

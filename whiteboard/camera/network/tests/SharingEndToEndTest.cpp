@@ -4,10 +4,12 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/ImageGraphic.h"
 #include "canvas/graphics/PenGraphic.h"
 #include "canvas/graphics/testing/FinishedStroke.h"
 #include "canvas/undo/CUndoList.h"
 #include "platform/dnssd/DnsSd.h"
+#include "platform/paint/Image.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/UiThread.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
@@ -219,10 +221,16 @@ TEST(PageSharing, StrokesAndErasersFromTheClientChangeTheServersPageWithUndo)
     Canvas mirror(nullptr, nullptr, nullptr);
     auto client = std::make_unique<CNetWorkPageClient>(BOARDAPP_IMAGE_DIR, clientHost, dnssd::System());
     client->SetPage(&mirror);
+    client->PreparePage();
+    ASSERT_EQ(mirror.GetRootGraphic()->subgraphics.size(), 1u) << "the locked shared picture";
     ASSERT_TRUE(client->CreatePanel(nullptr));
     ASSERT_TRUE(Watch(*client, "Page of Room 12"));
     ASSERT_TRUE(suitetest::PumpUntil([&] { return client->PicturesReceived() > 0; }, 15000));
     EXPECT_EQ(client->PagePicture().size(), QSize(1024, 768));
+    auto* shown = dynamic_cast<ImageGraphic*>(mirror.GetRootGraphic()->subgraphics.front());
+    ASSERT_TRUE(shown && shown->picture);
+    EXPECT_EQ(shown->picture->MemoryImage().size(), QSize(1024, 768));
+    EXPECT_TRUE(shown->lockItem.locked && shown->lockItem.eraseLocked && !shown->lockItem.keepAspect);
     EXPECT_TRUE(client->AnnotationAllowed()) << "the content reply's meta block says so";
     const int before = client->PicturesReceived();
 
@@ -254,8 +262,11 @@ TEST(PageSharing, StrokesAndErasersFromTheClientChangeTheServersPageWithUndo)
     EXPECT_EQ(serverHost.Children().size(), 1u);
     EXPECT_EQ(serverHost.document.undoList.UndoCount(), steps);
 
-    client->StopClient();
+    // The server stops: its last picture stays as the mirror's background.
     server->OnStartStopSharing();
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return mirror.backgroundImage != nullptr; }, 15000));
+    EXPECT_TRUE(mirror.GetRootGraphic()->subgraphics.empty());
+    EXPECT_FALSE(client->IsLive());
     client->DestroyWindow();
     server->DestroyWindow();
 }
