@@ -9,6 +9,7 @@
 #include "whiteboard/camera/sharing/MulticastImageProvider.h"
 #include "whiteboard/camera/sharing/MulticastImageReceiver.h"
 
+#include <QFont>
 #include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <chrono>
@@ -131,6 +132,11 @@ BOOL CNetWorkPanel::OnInitDialog()
     m_nMode = 0;
     m_strServiceType = "_camviewer._tcp";
     InitCommon();
+    // The camera panel switches with its picture buttons; the text and radio buttons are the
+    // page panels'.
+    for (UINT id : {IDC_START_STOP, IDC_TAKE_PAGE, IDC_REMOTE_ON, IDC_REMOTE_OFF})
+        if (CWnd* control = GetDlgItem(id))
+            control->ShowWindow(SW_HIDE);
     const RECT place = GetWindowRect();
     MoveWindow(place.left, place.top, 130, 235);
     return TRUE;
@@ -196,6 +202,12 @@ void CNetWorkPanel::ApplyLanguage()
     label(IDC_LABEL_QUALITY, text(kSection, u"staticVideoQuality", u"Video Quality"));
     m_radioRemoteOn.SetWindowText(text(kSection, u"staticEnable", u"Enable"));
     m_radioRemoteOff.SetWindowText(text(kSection, u"staticDisable", u"Disable"));
+    for (CHoverPNGButton* button : {&m_btnStartSharing, &m_btnStopSharing, &m_btnEnable, &m_btnDisable})
+        if (!button->m_pFont) {
+            button->m_pFont = std::make_unique<QFont>(QStringLiteral("Times New Roman"), 9);
+            button->SetTextColor(0xFFFFFFFF);
+            button->SetSelectedTextColor(0xFFFFFFFF);
+        }
     m_btnStartSharing.SetCaption(text(kSection, u"staticStartSharing", u"Start Sharing"));
     m_btnStopSharing.SetCaption(text(kSection, u"staticStopSharing", u"Stop Sharing"));
     m_btnEnable.SetCaption(text(kSection, u"staticEnable", u"Enable"));

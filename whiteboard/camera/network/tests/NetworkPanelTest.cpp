@@ -66,6 +66,12 @@ TEST_F(NetworkPanelTest, BrowsesItsServiceTypeFromTheStart)
     ASSERT_FALSE(daemon.log.empty());
     EXPECT_EQ(daemon.log.front(), "Browse flags=0 interface=0 type=_camviewer._tcp domain=");
     EXPECT_EQ(Listed(), std::vector<QString>{"Local Document Camera"});
+    // The camera panel switches with its pictures; the text and radio buttons are the page panels'.
+    auto shown = [&](CWnd& control) { return control.GetWidget()->isVisibleTo(panel.GetWidget()); };
+    EXPECT_TRUE(shown(panel.m_btnStartSharing));
+    EXPECT_TRUE(shown(panel.m_btnEnable));
+    EXPECT_FALSE(shown(panel.m_btnStartStop));
+    EXPECT_FALSE(shown(panel.m_radioRemoteOn));
 }
 
 TEST_F(NetworkPanelTest, TheServiceNameIsCutKeptAndNeverTheLoginName)
