@@ -37,6 +37,8 @@ packages=(
   libturbojpeg0-dev
   # network namespaces for the multicast tests
   iproute2
+  # DNS-SD: the library, and the daemon and message bus the sharing test runs in a namespace
+  libavahi-compat-libdnssd-dev avahi-daemon dbus-daemon
 )
 
 missing=()
@@ -53,4 +55,15 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+# Daemons that come with a package (avahi-daemon) are not started on the machine's own
+# interfaces: a policy of ours refuses every service start while we install, and goes after.
+policy=/usr/sbin/policy-rc.d
+own_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+  $sudo chmod 755 "$policy"
+  own_policy=1
+fi
+remove_policy() { [ "$own_policy" -eq 1 ] && $sudo rm -f "$policy"; return 0; }
+trap remove_policy EXIT
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

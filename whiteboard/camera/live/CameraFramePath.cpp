@@ -372,9 +372,8 @@ int CameraFramePath::SendLiveImageFrame()
         }
     }
     BYTE meta[64] = {};
-    BYTE(&record)[32] = *reinterpret_cast<BYTE(*)[32]>(meta);
     if (sender)
-        sender->FillCapabilityV2(record);
+        sender->FillCapabilityV2(meta);
     if (!m_encodeBuffer)
         m_encodeBuffer.reset(new BYTE[kEncodeBufferSize]);
     int size = int(kEncodeBufferSize);

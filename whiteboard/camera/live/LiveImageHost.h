@@ -14,8 +14,8 @@ class CFrameBuffer;
 class LiveImageSender {
 public:
     virtual ~LiveImageSender() = default;
-    // The 32-byte camera status record the pictures carry.
-    virtual void FillCapabilityV2(BYTE (&record)[32]) = 0;
+    // The 64-byte meta block the pictures carry: the camera's status record, zero-padded.
+    virtual void FillCapabilityV2(BYTE (&meta)[64]) = 0;
     virtual int JpegQuality() = 0;
     virtual bool SendImage(const BYTE* meta, size_t metaLength, const BYTE* jpeg, size_t jpegLength) = 0;
 };

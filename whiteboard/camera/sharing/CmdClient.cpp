@@ -15,23 +15,24 @@ CmdClient::CmdClient(const net::Ipv4Endpoint& server)
 {
 }
 
-void CmdClient::SendCmd(Cmd& command)
+bool CmdClient::SendCmd(Cmd& command)
 {
     BinaryEncoder encoder(command);
-    SendBuffer(encoder.Length(), encoder.Buffer());
+    const bool sent = SendBuffer(encoder.Length(), encoder.Buffer());
     command.ReceiveReply(socket_.get());
+    return sent;
 }
 
-void CmdClient::SendBuffer(size_t length, const BYTE* bytes)
+bool CmdClient::SendBuffer(size_t length, const BYTE* bytes)
 {
     if (!socket_)
-        return;
+        return false;
     // Count and object in one send: the server reads the count in one receive.
     std::vector<BYTE> message(4 + length);
     writeBE32(message.data(), static_cast<uint32_t>(length));
     if (length > 0)
         std::copy(bytes, bytes + length, message.begin() + 4);
-    net::SendAll(socket_.get(), message.data(), message.size(), kSendWaitMs);
+    return net::SendAll(socket_.get(), message.data(), message.size(), kSendWaitMs);
 }
 
 bool CmdClient::QueryMulticastAddress(uint32_t& group, uint16_t& port)

@@ -23,10 +23,10 @@ public:
     bool Connected() const { return socket_.valid(); }
     int Socket() const { return socket_.get(); }
 
-    // Sends the command, then lets it read its reply.
-    void SendCmd(Cmd& command);
+    // Sends the command, then lets it read its reply. True when the whole message went out.
+    bool SendCmd(Cmd& command);
     // The same framing for bytes already encoded.
-    void SendBuffer(size_t length, const BYTE* bytes);
+    bool SendBuffer(size_t length, const BYTE* bytes);
     // Group address and port, both in network order.
     bool QueryMulticastAddress(uint32_t& group, uint16_t& port);
 

@@ -2,6 +2,7 @@
 
 #include "canvas/document/Canvas.h"
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
@@ -69,6 +70,34 @@ bool FrameViewHost::ActivateView(CQuorNoteView* view, UINT flags)
     view->InvalidateView();
     CMainFrame::SendMenuStateRefresh();
     return true;
+}
+
+namespace {
+
+// A page's sharing panel when it shows another computer's page.
+CNetWorkPageClient* pageClient(CNetWorkPanel* panel)
+{
+    return panel && panel->m_nMode == 2 ? dynamic_cast<CNetWorkPageClient*>(panel) : nullptr;
+}
+
+} // namespace
+
+bool FrameViewHost::RemoteAnnotationAllowed(CNetWorkPanel* panel)
+{
+    CNetWorkPageClient* client = pageClient(panel);
+    return client && client->IsLive() && client->AnnotationAllowed();
+}
+
+void FrameViewHost::SendEraserCommand(CNetWorkPanel* panel, const std::string& path)
+{
+    if (CNetWorkPageClient* client = pageClient(panel))
+        client->SendEraser(path);
+}
+
+bool FrameViewHost::SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic)
+{
+    CNetWorkPageClient* client = pageClient(panel);
+    return client && graphic && client->SendGraphic(*graphic);
 }
 
 QString FrameViewHost::InstallFolder()

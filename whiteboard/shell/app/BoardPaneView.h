@@ -28,6 +28,9 @@ public:
     void ShowTopmostMessage(const QString& text) override;
     void ShowPreviousPage() override;
     void ShowNextPage() override;
+    bool RemoteAnnotationAllowed(CNetWorkPanel* panel) override;
+    void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
+    bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
 
 private:
     CQuorNoteApp& app_;

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CQuorNoteDoc;
 class CUndoData;
@@ -104,6 +105,12 @@ public:
     // After each release: a new graphic of a shared client page goes to the page server;
     // any other page tells this program's page servers that it changed.
     void SendNewGraphicToServer();
+    // The remote page commands a page server's thread sends while it waits: 21 a client's
+    // graphic, 20 its eraser stroke, 16 to 19 its clearings, each for the page the command
+    // names (null: none pending, nothing happens).
+    void OnRemoteAddGraphic(Canvas* page, const std::string& archive);
+    void OnRemoteEraserPath(Canvas* page, const std::string& path);
+    void OnRemoteClearing(UINT command, Canvas* page);
 
     // ZoomView.
     float PageZoom() const override;

@@ -13,6 +13,7 @@
 #include <string>
 
 class CNetWorkPanel;
+class Canvas;
 class CQuorNoteView;
 class Graphic;
 class MenuTree;
@@ -70,6 +71,11 @@ public:
     virtual void SendEraserCommand(CNetWorkPanel*, const std::string& /*path*/) { }
     virtual bool SendGraphicToServer(CNetWorkPanel*, Graphic*) { return false; }
     virtual void PageSharingChanged() { }
+    // A page client's clearing of the shared page (16 strokes, 17 shapes and lines, 18 the
+    // background, 19 everything), done by the eraser panel's remote clearing.
+    virtual void RemoteClearing(Canvas*, UINT /*command*/) { }
+    // Held while a graphic is added to a page's root graphic.
+    virtual CriticalSection& GraphicListLock() { return graphicListLock_; }
 
     // The edit commands: the desktop clipboard, the main frame brought to the front after a
     // paste, a message box on top of everything, the page and the vote panels that follow
@@ -105,4 +111,5 @@ public:
 
 private:
     CriticalSection sharedPageLock_;
+    CriticalSection graphicListLock_;
 };

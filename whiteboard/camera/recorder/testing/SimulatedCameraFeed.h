@@ -55,6 +55,8 @@ public:
     }
     long Frames() const { return frames_; }
     CameraFramePath& Path() { return path_; }
+    // The lock the frame path sends its pictures under.
+    CriticalSection& CameraFrameLock() { return cameraFrame_; }
 
     bool CameraUsable() override { return true; }
     // Every frame is built and copied, recording or not, so a run without a recording costs

@@ -38,7 +38,7 @@ bool ip(std::vector<std::string> args)
 
 } // namespace
 
-NetnsPair::NetnsPair()
+NetnsPair::NetnsPair(bool withStranger)
     : tag_(std::to_string(getpid()))
 {
     if (geteuid() != 0) {
@@ -51,11 +51,11 @@ NetnsPair::NetnsPair()
     }
     created_ = true;
     std::string a = name(Side::A), b = name(Side::B);
-    std::string va = "lxa" + tag_, vb = "lxb" + tag_;
+    std::string va = Interface(Side::A), vb = Interface(Side::B);
     ready_ = ip({"netns", "add", b})
         && ip({"link", "add", va, "netns", a, "type", "veth", "peer", "name", vb, "netns", b})
         && ip({"-n", a, "addr", "add", "10.77.0.1/24", "dev", va})
-        && ip({"-n", a, "addr", "add", "10.77.0.3/24", "dev", va})
+        && (!withStranger || ip({"-n", a, "addr", "add", "10.77.0.3/24", "dev", va}))
         && ip({"-n", b, "addr", "add", "10.77.0.2/24", "dev", vb}) && ip({"-n", a, "link", "set", va, "up"})
         && ip({"-n", b, "link", "set", vb, "up"}) && ip({"-n", a, "route", "add", "224.0.0.0/4", "dev", va})
         && ip({"-n", b, "route", "add", "224.0.0.0/4", "dev", vb});

@@ -12,7 +12,8 @@ class NetnsPair {
 public:
     enum class Side { A, B };
 
-    NetnsPair();
+    // Without the stranger, side A has one address, which is then every packet's source.
+    explicit NetnsPair(bool withStranger = true);
     ~NetnsPair();
     NetnsPair(const NetnsPair&) = delete;
     NetnsPair& operator=(const NetnsPair&) = delete;
@@ -22,6 +23,10 @@ public:
 
     // Runs fn on a thread inside the side's namespace; sockets made there stay in it.
     void RunIn(Side side, const std::function<void()>& fn) const;
+
+    // The namespace's name (for ip netns exec) and the name of its end of the pair.
+    std::string Name(Side side) const { return name(side); }
+    std::string Interface(Side side) const { return (side == Side::A ? "lxa" : "lxb") + tag_; }
 
     // Network order.
     static uint32_t Address(Side side);

@@ -3,10 +3,13 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include "canvas/document/Canvas.h"
+#include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/DoCamGraphic.h"
+#include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/ImageGraphic.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/undo/CUndoList.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/PointF.h"
@@ -40,8 +43,12 @@ public:
     bool ThumbnailSwitch() override { return thumbnailSwitch; }
     bool VoteRunning() override { return voteRunning; }
     void Painted() override { ++paints; }
+    void PageSharingChanged() override { ++sharingNotices; }
+    void RemoteClearing(Canvas*, UINT command) override { clearings.push_back(command); }
 
     bool thumbnailSwitch = false;
+    int sharingNotices = 0;
+    std::vector<UINT> clearings;
     bool voteRunning = false;
     std::atomic<int> paints{0};
 };
@@ -623,6 +630,44 @@ TEST_F(ViewTest, ClearPageOnAClientPageKeepsTheSharedPictureAndTheHistory)
     EXPECT_EQ(page->rootGraphic->subgraphics, (std::vector<Graphic*>{shared}));
     EXPECT_TRUE(doc.lxDocument->undoList.IsUndoEmpty());
     doc.lxDocument->canvases[0].network = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, RemoteCommandsChangeTheNamedPageAndTellThePageServers)
+{
+    CodingObject::RegisterRunTimeClasses();
+    CUndoList& history = doc.lxDocument->undoList;
+    Canvas* page = Page(0);
+    auto* sent = new PenGraphic(0, 0, 0, 0);
+    for (int i = 0; i <= 4; ++i)
+        sent->Creation({}, {-100.0f + 20 * i, 50});
+    sent->EndCreation();
+    const std::string archive = GraphicArchive::SingleGraphicText(sent);
+    delete sent;
+
+    view.OnRemoteAddGraphic(nullptr, archive);
+    view.OnRemoteEraserPath(nullptr, "M -50 40 L -50 60 W 8");
+    view.OnRemoteClearing(19, nullptr);
+    EXPECT_TRUE(page->rootGraphic->subgraphics.empty()) << "no page named: nothing pending";
+    EXPECT_EQ(host.sharingNotices, 0);
+
+    view.OnRemoteAddGraphic(page, archive);
+    ASSERT_EQ(page->rootGraphic->subgraphics.size(), 1u);
+    EXPECT_EQ(history.GetUndoTip(), "Create Graphic");
+    view.OnRemoteAddGraphic(page, archive.substr(0, 40));
+    EXPECT_EQ(page->rootGraphic->subgraphics.size(), 1u);
+    EXPECT_EQ(history.UndoCount(), 1u) << "damaged text records nothing";
+    view.OnRemoteEraserPath(page, "M -50.000000 40.000000 L -50.000000 60.000000 W 8.000000");
+    EXPECT_EQ(page->rootGraphic->subgraphics[0]->type, GRAPHIC_GROUP) << "cut at x = -50";
+    EXPECT_EQ(history.GetUndoTip(), "Eraser");
+    EXPECT_EQ(host.sharingNotices, 3);
+
+    view.OnRemoteClearing(16, page);
+    view.OnRemoteClearing(21, page);
+    EXPECT_EQ(host.clearings, std::vector<UINT>{16});
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+#include "whiteboard/camera/network/CNetWorkPageClient.h"
+
+#include "canvas/document/Canvas.h"
+#include "canvas/graphics/GraphicArchive.h"
+#include "canvas/graphics/ImageGraphic.h"
+#include "platform/paint/Bitmap.h"
+#include "support/strings/Langtable.h"
+#include "whiteboard/camera/network/NetworkPanelHost.h"
+#include "whiteboard/camera/sharing/CmdClient.h"
+#include "whiteboard/camera/sharing/LxCommands.h"
+
+#include <QPainter>
+
+namespace {
+
+std::unique_ptr<paint::Bitmap> whitePicture(int width, int height)
+{
+    auto picture = std::make_unique<paint::Bitmap>(width, height);
+    picture->MemoryImage().fill(Qt::white);
+    return picture;
+}
+
+// The page's shared picture: its root graphic's first child, when it shows a picture.
+ImageGraphic* sharedPicture(Canvas* page)
+{
+    if (!page || page->GetRootGraphic()->subgraphics.empty())
+        return nullptr;
+    return dynamic_cast<ImageGraphic*>(page->GetRootGraphic()->subgraphics.front());
+}
+
+} // namespace
+
+CNetWorkPageClient::CNetWorkPageClient(
+    std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd)
+    : CNetWorkPanel(std::move(installFolder), host, dnssd)
+{
+    m_nMode = 2;
+    m_strServiceType = "_quorplus._tcp";
+}
+
+CNetWorkPageClient::~CNetWorkPageClient()
+{
+    // The client thread draws into this panel's picture; it ends before the picture goes.
+    StopClient();
+    // A page that outlives the panel keeps the picture it shows.
+    if (ImageGraphic* shown = sharedPicture(m_pPage);
+        shown && m_pPicture && shown->picture == m_pPicture.get()) {
+        m_pPicture.release();
+        shown->sharedPicture = 0;
+    }
+}
+
+BOOL CNetWorkPageClient::OnInitDialog()
+{
+    CLxBaseDialog::OnInitDialog();
+    m_nMode = 2;
+    m_strServiceType = "_quorplus._tcp";
+    InitCommon();
+    for (UINT id : {IDC_LABEL_SOURCE, IDC_LABEL_NAME, IDC_SERVER_NAME, IDC_START_STOP, IDC_START_SHARING,
+             IDC_STOP_SHARING, IDC_QUALITY, IDC_LABEL_QUALITY, IDC_LABEL_REMOTE, IDC_REMOTE_ON,
+             IDC_REMOTE_OFF, IDC_ENABLE, IDC_DISABLE})
+        if (CWnd* control = GetDlgItem(id))
+            control->ShowWindow(SW_HIDE);
+    SetWindowText(
+        QString::fromUtf16(zynGetString(u"ClientPageDialog", u"staticClientPageTitle", u"Client Page")));
+    m_status.SetWindowText(QStringLiteral("Shared page"));
+    const RECT place = GetWindowRect();
+    MoveWindow(place.left, place.top, 215, 175);
+    return TRUE;
+}
+
+QImage CNetWorkPageClient::PagePicture() const
+{
+    CriticalSectionGuard lock(m_host.SharedPageLock());
+    return m_pagePicture;
+}
+
+void CNetWorkPageClient::PreparePage()
+{
+    if (!m_pPage)
+        return;
+    if (!m_pPicture)
+        m_pPicture = whitePicture(1024, 768);
+    auto* shown = new ImageGraphic(0, 0, m_pPage->size.Width, m_pPage->size.Height);
+    shown->picture = m_pPicture.get();
+    shown->sharedPicture = 1;
+    LockItem& lock = shown->lockItem;
+    lock.unselectable = lock.locked = lock.resizeLocked = lock.rotateLocked = lock.moveLocked
+        = lock.eraseLocked = 1;
+    m_pPage->GetRootGraphic()->AddSubgraphic(shown);
+}
+
+void CNetWorkPageClient::TakePicture(const QImage& picture)
+{
+    ImageGraphic* shown = nullptr;
+    {
+        CriticalSectionGuard lock(m_host.SharedPageLock());
+        m_pagePicture = picture;
+        shown = sharedPicture(m_pPage);
+        if (shown && m_pPicture && shown->picture == m_pPicture.get()) {
+            const int width = picture.width(), height = picture.height();
+            if (m_pPicture->MemoryImage().size() != picture.size()) {
+                m_pPicture = whitePicture(width, height);
+                shown->picture = m_pPicture.get();
+                m_pPage->SetFrame(float(width), float(height));
+                shown->frame.Width = float(width);
+                shown->frame.Height = float(height);
+            }
+            QPainter painter(&m_pPicture->MemoryImage());
+            painter.drawImage(0, 0, picture);
+        } else {
+            shown = nullptr;
+        }
+    }
+    ++m_nPictures;
+    if (shown)
+        shown->subjectDidChanged();
+}
+
+bool CNetWorkPageClient::OnWatchedPageServerGone()
+{
+    ImageGraphic* shown = sharedPicture(m_pPage);
+    if (!shown || !m_pPicture || shown->picture != m_pPicture.get())
+        return false;
+    // The page takes the picture; the graphic that showed it goes.
+    m_pPage->SetBackgroundImage(m_pPicture.release(), 2, 2);
+    m_pPage->GetRootGraphic()->RemoveGraphics(shown);
+    delete shown;
+    m_pPage->GetRootGraphic()->subjectDidChanged();
+    m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
+    return true;
+}
+
+void CNetWorkPageClient::FetchPage()
+{
+    LxTelmir::GetContentCmd content;
+    Client()->SendCmd(content);
+    if (!content.reply.success || content.reply.bytes.size() <= LxTelmir::PageImageMeta::kSize)
+        return;
+    const std::vector<BYTE>& bytes = content.reply.bytes;
+    const size_t jpegLength = bytes.size() - LxTelmir::PageImageMeta::kSize;
+    QImage picture;
+    {
+        CriticalSectionGuard lock(m_host.PictureLoadLock());
+        picture.loadFromData(bytes.data(), int(jpegLength), "JPEG");
+    }
+    if (picture.isNull())
+        return;
+    KeepPageMeta(bytes.data() + jpegLength, LxTelmir::PageImageMeta::kSize);
+    TakePicture(picture);
+    // A stroke far outside any page: the server announces a page change, and shares anew.
+    LxTelmir::EraserCmd nudge;
+    const std::string path = "M 9999.000000 9998.000000 L 9999.000000 9999.000000 W 8.000000";
+    nudge.path.assign(path.begin(), path.end());
+    Client()->SendCmd(nudge);
+}
+
+void CNetWorkPageClient::OnPagePicture(const QImage& picture, const BYTE*, size_t)
+{
+    TakePicture(picture);
+}
+
+bool CNetWorkPageClient::SendGraphic(Graphic& graphic)
+{
+    LxTelmir::CmdClient* client = Client();
+    if (!client || !IsLive())
+        return false;
+    std::string text = GraphicArchive::SingleGraphicText(&graphic);
+    // Without the line break that ends the document's text.
+    for (int i = 0; i < 2 && !text.empty() && (text.back() == '\n' || text.back() == '\r'); ++i)
+        text.pop_back();
+    LxTelmir::SendGraphicCmd command;
+    command.archive.assign(text.begin(), text.end());
+    return client->SendCmd(command);
+}
+
+void CNetWorkPageClient::SendEraser(const std::string& path)
+{
+    LxTelmir::CmdClient* client = Client();
+    if (!client || !IsLive())
+        return;
+    LxTelmir::EraserCmd command;
+    command.path.assign(path.begin(), path.end());
+    client->SendCmd(command);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A page another computer shares, shown here: the server's pictures of its page arrive into
+// the panel's page picture, and, while the server allows annotation, what is drawn on the
+// mirror goes to the server as a graphic or an eraser stroke.
+
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+
+#include <QImage>
+#include <string>
+
+class Canvas;
+class Graphic;
+
+namespace paint {
+class Bitmap;
+}
+
+class CNetWorkPageClient : public CNetWorkPanel {
+public:
+    CNetWorkPageClient(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
+    ~CNetWorkPageClient() override;
+
+    BOOL OnInitDialog() override;
+    void SetPage(Canvas* page) { m_pPage = page; }
+    Canvas* Page() const { return m_pPage; }
+    // Gives the page its shared picture: a locked picture graphic over the whole page, white
+    // until the server's first picture, drawn into by every picture that arrives.
+    void PreparePage();
+
+    // Connected to a server: its pictures arrive.
+    bool IsLive() const { return IsConnected(); }
+    // The server lets this client draw on the page, as its last picture said.
+    bool AnnotationAllowed() const { return RemotePageMeta().annotationAllowed != 0; }
+    // The server's latest picture of its page (null before the first); read under the
+    // shared-page lock.
+    QImage PagePicture() const;
+    int PicturesReceived() const { return m_nPictures; }
+
+    // A graphic finished on the mirror, as single-graphic archive text; true when it went
+    // out whole, and only then may the caller drop its own copy.
+    bool SendGraphic(Graphic& graphic);
+    void SendEraser(const std::string& path);
+
+protected:
+    void FetchPage() override;
+    void OnPagePicture(const QImage& picture, const BYTE* meta, size_t metaLength) override;
+    // The server went away: its last picture stays as the page's background.
+    bool OnWatchedPageServerGone() override;
+
+private:
+    void TakePicture(const QImage& picture);
+
+    Canvas* m_pPage = nullptr;
+    QImage m_pagePicture;
+    // The picture the page's shared-picture graphic shows (it borrows it).
+    std::unique_ptr<paint::Bitmap> m_pPicture;
+    std::atomic<int> m_nPictures{0};
+};
