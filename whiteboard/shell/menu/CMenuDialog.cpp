@@ -80,6 +80,7 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     SetCopyDataBound(kCopyDataBufferBytes + 1);
     AddHandlers();
     AddModeHandlers();
+    AddPageHandlers();
     AddSettingHandlers();
     AddFileHandlers();
 }

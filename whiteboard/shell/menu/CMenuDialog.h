@@ -54,6 +54,10 @@ inline constexpr ULONG_PTR COPYDATA_DATABASE_RELEASED = 222;
 inline constexpr ULONG_PTR COPYDATA_LANGUAGE_CHANGED = 475;
 inline constexpr ULONG_PTR COPYDATA_CLASSES_CHANGED = 1000;
 
+// What the screen grab of AskCaptureScreenAsBackground is drawn into: the larger of the
+// screen and the page in each direction.
+SIZE CaptureTargetSize(SIZE screen, SIZE page);
+
 class CMenuDialog : public CLxBaseDialog {
 public:
     static constexpr UINT IDD = 6466;
@@ -88,8 +92,21 @@ public:
 
     // The Language entries of the Setting menu.
     void OnLanguage(UINT id);
+    // The keys' page turns, through the panel's buttons.
     void OnPrevPage();
     void OnNextPage();
+    // The View menu (CMenuDialogPages.cpp). Turning pages, the screen visor and the
+    // spotlight need a view showing a page; the page turns do nothing during a vote.
+    void OnPrevPageCommand();
+    void OnNextPageCommand();
+    void OnScreenVisor();
+    void OnSpotlight();
+    void OnSinglePage();
+    // Full screen from a window, otherwise back to a window.
+    void OnFullScreenCommand();
+    // In desktop mode, before the board leaves its page: offers to keep the screen as the
+    // page's background. Always 1.
+    int AskCaptureScreenAsBackground();
 
     // The one zoom path of the board: the page's zoom factor (1.0 = 100 %), keeping the page
     // point at the centre of the view where it was.
@@ -221,6 +238,8 @@ private:
     void CyclePointerSpeed();
 
     void AddModeHandlers();
+    void AddPageHandlers();
+    void TurnPage(int step);
     void RunExit();
     void AddSettingHandlers();
     // The pen settings programs open only while the receiver sees the teacher pen.
