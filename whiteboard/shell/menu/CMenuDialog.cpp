@@ -81,6 +81,7 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     AddHandlers();
     AddModeHandlers();
     AddPageHandlers();
+    AddInsertHandlers();
     AddSettingHandlers();
     AddFileHandlers();
 }

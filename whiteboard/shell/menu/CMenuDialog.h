@@ -21,8 +21,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
+class CMainFrame;
 class CMyMenu;
 class CQuorNoteDoc;
 class ExportChooser;
@@ -57,6 +59,12 @@ inline constexpr ULONG_PTR COPYDATA_CLASSES_CHANGED = 1000;
 // What the screen grab of AskCaptureScreenAsBackground is drawn into: the larger of the
 // screen and the page in each direction.
 SIZE CaptureTargetSize(SIZE screen, SIZE page);
+
+// The link dialog's two values, kept between uses.
+struct LinkChoice {
+    QString address;
+    QString name;
+};
 
 class CMenuDialog : public CLxBaseDialog {
 public:
@@ -142,6 +150,19 @@ public:
     bool EndVoteFirst();
     void SetExportChooser(std::unique_ptr<ExportChooser> chooser);
     PageExporter m_exporter;
+
+    // The Insert menu (CMenuDialogInsert.cpp): each object at the page's next insertion
+    // offset with one undo step.
+    void OnInsertBlankPage();
+    // The text tool makes a box at the insertion offset.
+    void OnInsertText();
+    void OnInsertPictureFile();
+    void OnInsertCameraPicture();
+    // A link on every selected graphic (one undo step), or a new link box.
+    void OnInsertLink();
+    // Where the link command asks; tests put their answers in place.
+    std::function<std::optional<LinkChoice>(const LinkChoice& previous)> m_pfnLinkDialog;
+    LinkChoice m_linkValues;
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();
@@ -239,6 +260,11 @@ private:
 
     void AddModeHandlers();
     void AddPageHandlers();
+    void AddInsertHandlers();
+    std::optional<LinkChoice> RunLinkDialog(CMainFrame& frame);
+    void LinkSelectedGraphics(CMainFrame& frame);
+    void InsertNewLink(CMainFrame& frame);
+    static QString LinkCaption();
     void TurnPage(int step);
     void RunExit();
     void AddSettingHandlers();
@@ -257,4 +283,5 @@ private:
     std::unique_ptr<MenuPanelFrameHost> m_pFrameHost;
     hid::InputInjector* m_pInjector = nullptr;
     std::unique_ptr<ExportChooser> m_pExportChooser;
+    bool m_bLinkDialogOpen = false;
 };
