@@ -134,6 +134,28 @@ TEST_F(InsertCommandsTest, APictureThatDoesNotLoadInsertsNothing)
     EXPECT_EQ(messages, QStringList{"File format error!"});
 }
 
+TEST_F(InsertCommandsTest, APageMirroredFromAnotherComputerAsksFirst)
+{
+    int sharingPanel = 0;
+    Model().canvases[0].network = reinterpret_cast<CNetWorkPanel*>(&sharingPanel);
+    Document().undoContext.isLiveClientPanel
+        = [&](CNetWorkPanel* panel) { return panel == reinterpret_cast<CNetWorkPanel*>(&sharingPanel); };
+    const QString picture = MakePicture(40, 30);
+    const int offset = Offset();
+    answers = {IDCANCEL};
+    InsertPicture(picture);
+    EXPECT_EQ(messages,
+        QStringList{"This page is network shared page, this kind of object will only present in local."});
+    EXPECT_TRUE(Graphics().empty());
+    EXPECT_EQ(Offset(), offset) << "the offset is not taken";
+
+    answers = {IDOK};
+    InsertPicture(picture);
+    EXPECT_EQ(Graphics().size(), 1u) << "kept on this computer";
+    Model().canvases[0].network = nullptr;
+    Document().undoContext.isLiveClientPanel = nullptr;
+}
+
 TEST_F(InsertCommandsTest, BlankPageComesAfterTheShownOneWithOneUndoStep)
 {
     for (UINT command : {BlankPage, AddPageButton}) {
