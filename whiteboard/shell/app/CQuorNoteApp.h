@@ -294,6 +294,10 @@ public:
     int m_bExiting = 0;
     int m_bCaptureModeStart = 0;
     int m_bDocumentLoaded = 0;
+    // Set by the camera-graphic command; the views read it.
+    int m_bInsertCamera = 0;
+    // Each new camera graphic takes the next number, from 1.
+    int m_nCameraGraphicCount = 0;
 
     // Display modes.
     int m_bTransparentMode = 0; // while desktop mode is on

@@ -301,6 +301,12 @@ void DocumentShellServices::NewDocument()
     ShowFirstPage();
 }
 
+void DocumentShellServices::InsertPictureFile(const QString& path)
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->InsertPictureFile(path);
+}
+
 void DocumentShellServices::ExitInstance()
 {
     for (int tool = 1; tool <= 4; ++tool)

@@ -29,6 +29,8 @@ public:
     void DetachMainFrame(CMainFrame& frame) override;
     bool OpenDocumentFile(const QString& path) override;
     void NewDocument() override;
+    // A picture named at start or by another program, on the main frame's current page.
+    void InsertPictureFile(const QString& path) override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
 

@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class CQuorNoteApp;
 class CQuorNoteDoc;
+class Graphic;
 class IPaneDocument;
 class IPaneView;
 class QObject;
@@ -36,6 +38,10 @@ inline constexpr UINT ID_BACKUP_DOCUMENT = 9034;
 // The document's page commands.
 inline constexpr UINT ID_NEW_PAGE_AFTER_CURRENT = 570;
 inline constexpr UINT ID_DELETE_PAGE = 571;
+
+// Warning 8169 before an object that only this computer will show goes on a page mirrored
+// from another computer: true when the user goes on.
+bool AskBeforeLocalObjectOnSharedPage(CWnd* owner);
 
 class CMainFrame : public CWnd, public CTwain {
 public:
@@ -87,6 +93,20 @@ public:
     static void SendMenuStateRefresh();
 
     void OnImageReceived(void* dib, int bitsPerPixel) override;
+
+    // Pictures on the current page (CMainFrameInsert.cpp), each at the page's next insertion
+    // offset, one undo step and selected. A file the picture reader cannot read is reported
+    // and inserts nothing.
+    void OnInsertPictureFile();
+    void InsertPictureFile(const QString& path);
+    // The live camera picture, unless the page shows it already; the camera-insert flag is set.
+    void OnInsertCameraGraphic();
+    void InsertDocCamGraphic();
+    // The graphic of the latest insert; not owned, valid while it exists.
+    Graphic* m_pLastInserted = nullptr;
+    QString m_strLastPicturePath;
+    // Where the picture command asks for its file; tests put their answer in place.
+    std::function<std::optional<QString>(CWnd* owner)> m_pfnChoosePictureFile;
 
     // A device came or went (DBT_DEVICEARRIVAL, DBT_DEVICEREMOVECOMPLETE): the maker's
     // cameras restart or leave service, the pen receiver is looked for or released.

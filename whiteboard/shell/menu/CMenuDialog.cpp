@@ -80,6 +80,8 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     SetCopyDataBound(kCopyDataBufferBytes + 1);
     AddHandlers();
     AddModeHandlers();
+    AddPageHandlers();
+    AddInsertHandlers();
     AddSettingHandlers();
     AddFileHandlers();
 }

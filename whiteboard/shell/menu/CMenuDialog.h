@@ -21,8 +21,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
+class CMainFrame;
 class CMyMenu;
 class CQuorNoteDoc;
 class ExportChooser;
@@ -53,6 +55,16 @@ inline constexpr ULONG_PTR COPYDATA_CLASS_DB_CHANGED = 168;
 inline constexpr ULONG_PTR COPYDATA_DATABASE_RELEASED = 222;
 inline constexpr ULONG_PTR COPYDATA_LANGUAGE_CHANGED = 475;
 inline constexpr ULONG_PTR COPYDATA_CLASSES_CHANGED = 1000;
+
+// What the screen grab of AskCaptureScreenAsBackground is drawn into: the larger of the
+// screen and the page in each direction.
+SIZE CaptureTargetSize(SIZE screen, SIZE page);
+
+// The link dialog's two values, kept between uses.
+struct LinkChoice {
+    QString address;
+    QString name;
+};
 
 class CMenuDialog : public CLxBaseDialog {
 public:
@@ -88,8 +100,21 @@ public:
 
     // The Language entries of the Setting menu.
     void OnLanguage(UINT id);
+    // The keys' page turns, through the panel's buttons.
     void OnPrevPage();
     void OnNextPage();
+    // The View menu (CMenuDialogPages.cpp). Turning pages, the screen visor and the
+    // spotlight need a view showing a page; the page turns do nothing during a vote.
+    void OnPrevPageCommand();
+    void OnNextPageCommand();
+    void OnScreenVisor();
+    void OnSpotlight();
+    void OnSinglePage();
+    // Full screen from a window, otherwise back to a window.
+    void OnFullScreenCommand();
+    // In desktop mode, before the board leaves its page: offers to keep the screen as the
+    // page's background. Always 1.
+    int AskCaptureScreenAsBackground();
 
     // The one zoom path of the board: the page's zoom factor (1.0 = 100 %), keeping the page
     // point at the centre of the view where it was.
@@ -125,6 +150,19 @@ public:
     bool EndVoteFirst();
     void SetExportChooser(std::unique_ptr<ExportChooser> chooser);
     PageExporter m_exporter;
+
+    // The Insert menu (CMenuDialogInsert.cpp): each object at the page's next insertion
+    // offset with one undo step.
+    void OnInsertBlankPage();
+    // The text tool makes a box at the insertion offset.
+    void OnInsertText();
+    void OnInsertPictureFile();
+    void OnInsertCameraPicture();
+    // A link on every selected graphic (one undo step), or a new link box.
+    void OnInsertLink();
+    // Where the link command asks; tests put their answers in place.
+    std::function<std::optional<LinkChoice>(const LinkChoice& previous)> m_pfnLinkDialog;
+    LinkChoice m_linkValues;
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();
@@ -221,6 +259,13 @@ private:
     void CyclePointerSpeed();
 
     void AddModeHandlers();
+    void AddPageHandlers();
+    void AddInsertHandlers();
+    std::optional<LinkChoice> RunLinkDialog(CMainFrame& frame);
+    void LinkSelectedGraphics(CMainFrame& frame);
+    void InsertNewLink(CMainFrame& frame);
+    static QString LinkCaption();
+    void TurnPage(int step);
     void RunExit();
     void AddSettingHandlers();
     // The pen settings programs open only while the receiver sees the teacher pen.
@@ -238,4 +283,5 @@ private:
     std::unique_ptr<MenuPanelFrameHost> m_pFrameHost;
     hid::InputInjector* m_pInjector = nullptr;
     std::unique_ptr<ExportChooser> m_pExportChooser;
+    bool m_bLinkDialogOpen = false;
 };

@@ -28,7 +28,8 @@ inline constexpr UINT Undo = 57643, Redo = 57644, Clone = 650, InfiniteCloneOn =
 // View
 inline constexpr UINT NextPage = 676, PreviousPage = 677, ScreenVisor = 686, Spotlight = 2508,
                       SinglePage = 4016, SplitWindow = 681, FullScreen = 4017, ZoomFirst = 6572,
-                      Zoom100 = 6575, ZoomLast = 6582;
+                      Zoom100 = 6575, PageWidth = 6580, PageHeight = 6581, FitToScreen = 6582,
+                      ZoomLast = 6582;
 
 // Insert
 inline constexpr UINT BlankPage = 687, InsertText = 4112, SharedPage = 6583, PictureFile = 688,

@@ -46,10 +46,10 @@ std::vector<GraphicFacts> SelectionFacts()
 
 } // namespace
 
-BoardPage PendingMenuPanelBoard::CurrentPage()
+BoardPage CurrentBoardPage(const CQuorNoteApp& app)
 {
     BoardPage page;
-    const CMainFrame* frame = app_.GetMainFrame();
+    const CMainFrame* frame = app.GetMainFrame();
     IPaneView* pane = frame ? frame->GetCurrentPaneView() : nullptr;
     page.view = pane ? pane->GetBoardView() : nullptr;
     if (!page.view)

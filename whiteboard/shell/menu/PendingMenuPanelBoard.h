@@ -19,6 +19,9 @@ struct BoardPage {
     Canvas* page = nullptr;
 };
 
+// The main frame's current pane as the menu commands find it.
+BoardPage CurrentBoardPage(const CQuorNoteApp& app);
+
 class PendingMenuPanelBoard : public MenuPanelBoard {
 public:
     explicit PendingMenuPanelBoard(CQuorNoteApp& app);
@@ -46,7 +49,7 @@ public:
 
 private:
     bool FrameDisabled();
-    BoardPage CurrentPage();
+    BoardPage CurrentPage() { return CurrentBoardPage(app_); }
 
     CQuorNoteApp& app_;
 };

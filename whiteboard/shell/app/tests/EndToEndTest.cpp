@@ -199,9 +199,8 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
         {0, "office" + zero, "normal mode"}, {0, "capture" + zero, "the capture panel"},
         {0, "record" + zero, "the annotation record panel"},
         {0, "LxControlOpen" + zero, "receiver command 9037"},
-        {0, "LxControlClose" + zero, "receiver command 9036"},
-        {0, "capture3 " + picture + zero, "inserting a picture (" + picture + ")"},
-        {1000, "", "reloading the classes"}, {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
+        {0, "LxControlClose" + zero, "receiver command 9036"}, {1000, "", "reloading the classes"},
+        {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
         {0, "office" + std::string(300, '\0'), ""}, // over the buffer
     };
     for (const Case& c : cases) {
@@ -213,6 +212,9 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
             EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + c.note + " is not built yet\n"));
     }
     EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
+    // A handed file that is no picture is refused with a message and nothing on the page.
+    ASSERT_TRUE(send(0, "capture3 " + picture + zero));
+    EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << app->ErrorOutput();
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
 }
 
@@ -386,6 +388,7 @@ struct StartModeCase {
     const char* name;
     std::vector<std::string> arguments;
     std::string note; // what the program says it would do
+    std::string box = {}; // or the message it shows
 };
 
 class StartModeTest : public BoardAppTest, public ::testing::WithParamInterface<StartModeCase> { };
@@ -394,6 +397,10 @@ TEST_P(StartModeTest, TheModeIsAppliedAfterStartUp)
 {
     auto app = StartRunning(GetParam().arguments);
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+    if (!GetParam().box.empty()) {
+        EXPECT_TRUE(waitForBox(root_ / "boxes", GetParam().box)) << app->ErrorOutput();
+        return;
+    }
     EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + GetParam().note + " is not built yet\n"));
 }
 
@@ -402,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
         StartModeCase{"RegionCapture", {"capture1"}, "region capture"},
         StartModeCase{"ScreenIntoNewPage", {"capture2", "newpage"}, "screen capture into a new page"},
         StartModeCase{"ScreenIntoCurrentPage", {"capture2"}, "screen capture into the current page"},
-        StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "inserting a picture (/tmp/shot 1.jpg)"},
+        StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "", "The image doesn't exist!"},
         StartModeCase{"Record", {"record"}, "the annotation record panel"},
         StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "inserting a video (/tmp/clip.avi)"},
         StartModeCase{"Camviewer", {"Camviewer"}, "the camera tool"}),

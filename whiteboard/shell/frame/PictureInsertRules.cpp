@@ -1,0 +1,40 @@
+#include "whiteboard/shell/frame/PictureInsertRules.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+const char16_t kPictureFileFilter[]
+    = u"All Supported File Types (*.bmp, *.jpg, *.gif, *.tif, *.png, *.wmf)|*.bmp; *.jpg; *.gif; *.tif; "
+      u"*.png; *.wmf| BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|TIFF Files "
+      u"(*.tif)|*.tif|PNG Files (*.png)|*.png|WMF Files (*.wmf)|*.wmf||";
+
+SIZE PictureInsertSize(SIZE picture, paint::SizeF page)
+{
+    if (picture.cx <= 0 || picture.cy <= 0)
+        return picture;
+    const float rw = page.Width / float(picture.cx);
+    const float rh = page.Height / float(picture.cy);
+    if (rw >= 1 && rh >= 1)
+        return picture;
+    if (rw < rh)
+        return SIZE{LONG(page.Width), LONG(rw * float(picture.cy))};
+    return SIZE{LONG(rh * float(picture.cx)), LONG(page.Height)};
+}
+
+QStringList NameFiltersOf(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i].trimmed();
+        if (label.isEmpty())
+            break;
+        // Qt reads the patterns from the label's parentheses: they take the pattern part's.
+        label.remove(QRegularExpression(QStringLiteral("\\s*\\(.*\\)$")));
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        filters << label + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return filters;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The sizes of the pictures the main frame puts on a page.
+
+#include "platform/base/WinTypes.h"
+#include "platform/paint/SizeF.h"
+
+#include <QString>
+
+// A picture file keeps its size unless it is larger than the page in some direction; then it
+// shrinks, keeping its aspect, until it fits the page in the direction that needs the most.
+SIZE PictureInsertSize(SIZE picture, paint::SizeF page);
+
+// The live camera graphic's size; it is placed centred in the view.
+inline constexpr SIZE kCameraGraphicSize{672, 530};
+
+// The open-file dialog's filter for pictures, in the "label|patterns|...||" form.
+extern const char16_t kPictureFileFilter[];
+// The same filter as Qt's name filters, one per label.
+QStringList NameFiltersOf(const QString& filter);

@@ -1,0 +1,28 @@
+// The fixture's start, apart from its header: the install image's place is the test target's.
+#include "whiteboard/shell/menu/tests/BoardCommandsFixture.h"
+
+void BoardCommandsFixture::SetUp()
+{
+    AppFixture::SetUp();
+    const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
+    SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
+    Set("SUITE_LANGID", "0x0C09");
+    previousFolder_ = std::filesystem::current_path();
+    SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
+        messages << text;
+        if (answers.empty())
+            return int(IDOK);
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    app_ = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
+    ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
+    // The screen-grab question stays away unless a test asks for it.
+    app_->m_askConfig.Set(AskConfig::AskCaptureBkGnd, false);
+    for (int i = 0; i < 3; ++i)
+        Document().OnNewPage();
+    ASSERT_EQ(Model().count, 4);
+    ASSERT_NE(View(), nullptr);
+}
