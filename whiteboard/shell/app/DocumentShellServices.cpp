@@ -206,17 +206,31 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
     });
 }
 
+void DocumentShellServices::EndTextEditing()
+{
+    CQuorNoteView* view = CurrentView();
+    CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
+    if (!document)
+        return;
+    for (CTool* tool : {document->textTool.get(), document->webLinkTool.get()})
+        if (auto* text = dynamic_cast<CTextTool*>(tool))
+            text->EndEditing(view);
+}
+
 void DocumentShellServices::AddToolCommands()
 {
     CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr;
     if (!panel)
         return;
-    panel->AddCommandHandler(kMoveToolCommand, [] { ::ToolId = 0; });
-    panel->AddCommandHandler(kFreehandCommand, [] { ::ToolId = ToolPen; });
-    panel->AddCommandHandler(kEraserCommand, [] { ::ToolId = ToolEraser; });
-    panel->AddCommandHandler(kLineCommand, [] { ::ToolId = ToolLine; });
-    panel->AddCommandHandler(kShapeCommand, [] { ::ToolId = ToolShape; });
-    panel->AddCommandHandler(kTextCommand, [] { ::ToolId = ToolText; });
+    const std::pair<UINT, int> toolCommands[]
+        = {{kMoveToolCommand, 0}, {kFreehandCommand, ToolPen}, {kEraserCommand, ToolEraser},
+            {kLineCommand, ToolLine}, {kShapeCommand, ToolShape}, {kTextCommand, ToolText}};
+    for (const auto& [id, tool] : toolCommands) {
+        panel->AddCommandHandler(id, [this, tool = tool] {
+            EndTextEditing();
+            ::ToolId = tool;
+        });
+    }
     // The Edit menu's commands act on the view of the current pane.
     const std::pair<UINT, void (*)(CQuorNoteView&)> editCommands[] = {
         {MenuId::Undo, [](CQuorNoteView& v) { v.OnEditUndo(); }},

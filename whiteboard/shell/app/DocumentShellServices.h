@@ -119,6 +119,8 @@ private:
     CMainFrame* MainFrame() const;
     void ShowFirstPage();
     void AddToolCommands();
+    // A text box left open by the text tools is closed before another tool is chosen.
+    void EndTextEditing();
 
     CQuorNoteApp* m_pApp = nullptr;
     Host m_host{*this};

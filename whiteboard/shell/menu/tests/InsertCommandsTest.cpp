@@ -3,10 +3,13 @@
 #include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/GraphicType.h"
 #include "canvas/graphics/ImageGraphic.h"
+#include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/TextGraphic.h"
 #include "canvas/text/WebLinkGraphic.h"
 #include "whiteboard/shell/frame/PictureInsertRules.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/tests/BoardCommandsFixture.h"
+#include "whiteboard/view/tools/CTool.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
@@ -273,6 +276,29 @@ TEST_F(InsertCommandsTest, TextPressesTheTextToolAtTheInsertionOffset)
     Command(InsertText);
     EXPECT_EQ(::ToolId, ToolText);
     EXPECT_EQ(Offset(), (offset + 20) % 400);
+}
+
+// The box the text tool left open is kept when another tool is chosen, as the next press would.
+TEST_F(InsertCommandsTest, ChoosingAnotherToolClosesTheOpenTextBoxAndKeepsIt)
+{
+    ::ToolId = ToolText;
+    CTool& textTool = *Document().textTool;
+    textTool.OnLButtonDown(View(), MK_LBUTTON, 300, 200);
+    textTool.OnLButtonUp(View(), 300, 200);
+    TextGraphic* box = nullptr;
+    for (Graphic* g : Page().rootGraphic->subgraphics)
+        if (auto* text = dynamic_cast<TextGraphic*>(g))
+            box = text;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->inPlaceEditing);
+    box->editor->richEdit.SetWindowText(QStringLiteral("Hello class"));
+    const int steps = UndoSteps();
+    Command(704); // Tools, Move Tool
+    EXPECT_EQ(::ToolId, 0);
+    EXPECT_FALSE(box->inPlaceEditing);
+    EXPECT_EQ(Page().rootGraphic->subgraphics.back(), box);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(Model().undoList.GetUndoTip(), "Text");
 }
 
 } // namespace
