@@ -180,8 +180,7 @@ int DocumentShellServices::Pages::GetPageCount() const
 CQuorNoteView* DocumentShellServices::CurrentView() const
 {
     CMainFrame* frame = MainFrame();
-    auto* pane = frame ? dynamic_cast<BoardPaneView*>(frame->GetCurrentPaneView()) : nullptr;
-    return pane ? &pane->View() : nullptr;
+    return frame ? frame->GetCurrentBoardView() : nullptr;
 }
 
 void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame)

@@ -295,6 +295,12 @@ IPaneView* CMainFrame::GetCurrentPaneView() const
     return GetPaneView(m_nCurrentColumn, m_nCurrentRow);
 }
 
+CQuorNoteView* CMainFrame::GetCurrentBoardView() const
+{
+    IPaneView* pane = GetCurrentPaneView();
+    return pane ? pane->GetBoardView() : nullptr;
+}
+
 void CMainFrame::SetCurrentPane(int column, int row)
 {
     m_nCurrentColumn = column;

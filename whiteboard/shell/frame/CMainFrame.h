@@ -17,6 +17,7 @@
 
 class CQuorNoteApp;
 class CQuorNoteDoc;
+class CQuorNoteView;
 class Graphic;
 class IPaneDocument;
 class IPaneView;
@@ -73,6 +74,8 @@ public:
     // Panes. Null while a layout switch runs and before the client area exists.
     IPaneView* GetPaneView(int column, int row) const;
     IPaneView* GetCurrentPaneView() const;
+    // The whiteboard view of the current pane; null without one.
+    CQuorNoteView* GetCurrentBoardView() const;
     void SetCurrentPane(int column, int row);
     int GetLayout() const { return m_nLayout; }
     // The layout chooser's direct way to any layout; 5 is the single view.

@@ -80,8 +80,7 @@ void CMainFrame::InsertPictureFile(const QString& path)
 {
     if (m_bLayoutSwitching || !m_pMainPane)
         return;
-    IPaneView* pane = GetCurrentPaneView();
-    CQuorNoteView* view = pane ? pane->GetBoardView() : nullptr;
+    CQuorNoteView* view = GetCurrentBoardView();
     if (view && view->page && view->GetDocument()
         && IsSharedClientPage(view->GetDocument()->undoContext, view->page)
         && !AskBeforeLocalObjectOnSharedPage(this))
@@ -117,8 +116,7 @@ void CMainFrame::InsertPictureFile(const QString& path)
 
 void CMainFrame::InsertDocCamGraphic()
 {
-    IPaneView* pane = GetCurrentPaneView();
-    CQuorNoteView* view = pane ? pane->GetBoardView() : nullptr;
+    CQuorNoteView* view = GetCurrentBoardView();
     Canvas* page = view ? view->page : nullptr;
     if (!page || !page->rootGraphic || !view->GetDocument() || page->rootGraphic->FindDoccamGraphic())
         return;
@@ -146,8 +144,7 @@ void CMainFrame::InsertDocCamGraphic()
 
 void CMainFrame::OnInsertCameraGraphic()
 {
-    IPaneView* pane = GetCurrentPaneView();
-    CQuorNoteView* view = pane ? pane->GetBoardView() : nullptr;
+    CQuorNoteView* view = GetCurrentBoardView();
     Canvas* page = view ? view->page : nullptr;
     if (!page || !page->rootGraphic)
         return;

@@ -50,8 +50,7 @@ BoardPage CurrentBoardPage(const CQuorNoteApp& app)
 {
     BoardPage page;
     const CMainFrame* frame = app.GetMainFrame();
-    IPaneView* pane = frame ? frame->GetCurrentPaneView() : nullptr;
-    page.view = pane ? pane->GetBoardView() : nullptr;
+    page.view = frame ? frame->GetCurrentBoardView() : nullptr;
     if (!page.view)
         return page;
     page.document = page.view->GetDocument();

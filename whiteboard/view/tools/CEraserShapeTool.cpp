@@ -33,8 +33,6 @@ CEraserShapeTool::CEraserShapeTool(ToolHost& host)
 
 int CEraserShapeTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
-    if (state != ToolIdle)
-        return 1;
     POINT p;
     Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)

@@ -63,8 +63,6 @@ void CEraserTool::ContinueErasing(CQuorNoteView& view, Canvas& page, int x, int 
 
 int CEraserTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
-    if (state != ToolIdle)
-        return 1;
     POINT p;
     Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)
@@ -113,8 +111,6 @@ CMultiInputEraserTool::CMultiInputEraserTool(ToolHost& host)
 
 int CMultiInputEraserTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
-    if (state != ToolIdle)
-        return 1;
     POINT p;
     Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)

@@ -11,8 +11,6 @@ CLineTool::CLineTool(ToolHost& host)
 
 int CLineTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
-    if (state != ToolIdle)
-        return 1;
     POINT p;
     Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)

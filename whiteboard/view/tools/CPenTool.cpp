@@ -124,8 +124,6 @@ POINT CPenTool::ClampedToPage(CQuorNoteView& view, Canvas& page, int x, int y)
 
 int CPenTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
-    if (state != ToolIdle)
-        return 1;
     POINT p;
     Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)

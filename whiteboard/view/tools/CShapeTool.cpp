@@ -28,8 +28,6 @@ int CShapeTool::TemplateShapeType()
 
 int CShapeTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
-    if (state != ToolIdle)
-        return 1;
     POINT p;
     Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)

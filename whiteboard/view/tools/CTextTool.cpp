@@ -74,8 +74,6 @@ TextGraphic* CTextTool::NewBox(float x, float y)
 
 int CTextTool::OnLButtonDown(CQuorNoteView* view, uint32_t, int x, int y)
 {
-    if (state != ToolIdle)
-        return 1;
     POINT p;
     Canvas* page = StartGesture(*this, view, x, y, p);
     if (!page)

@@ -31,6 +31,8 @@ Canvas* ShownPage(CQuorNoteView* view)
 
 Canvas* StartGesture(CTool& tool, CQuorNoteView* view, int x, int y, POINT& pressed)
 {
+    if (tool.state != ToolIdle)
+        return nullptr;
     tool.owningView = view;
     Canvas* page = ShownPage(view);
     if (!page)

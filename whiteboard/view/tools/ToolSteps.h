@@ -16,7 +16,8 @@ class ToolHost;
 // The page the view shows; null without a view or a page.
 Canvas* ShownPage(CQuorNoteView* view);
 // A press starts the tool's gesture in the view: its start and last points become the pressed
-// page point less one unit on each axis. The page, or null (nothing started) without one.
+// page point less one unit on each axis. The page, or null (nothing started) without one or
+// while the tool's last gesture is still going on.
 Canvas* StartGesture(CTool& tool, CQuorNoteView* view, int x, int y, POINT& pressed);
 // The page of a move for the tool: null when the view shows none, or when the tool's gesture
 // belongs to another view.
