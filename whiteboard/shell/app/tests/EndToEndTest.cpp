@@ -13,9 +13,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -241,16 +243,26 @@ class VirtualScreen {
 public:
     VirtualScreen()
     {
-        // The first display number from 90 on that no server holds.
-        int number = 90;
-        while (number < 200 && std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        display_ = ":" + std::to_string(number);
-        if (const auto pid
-            = StartProgram(kXvfb, {display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}))
+        // The server picks a free display itself and writes its number to the pipe: a number
+        // chosen here could be taken by a test running beside this one before its server starts.
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        fcntl(ends[1], F_SETFD, 0);
+        const auto pid = StartProgram(kXvfb,
+            {"-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        close(ends[1]);
+        std::string number;
+        if (pid) {
             pid_ = *pid;
-        else
-            display_.clear();
+            pollfd ready{ends[0], POLLIN, 0};
+            char c = 0;
+            while (poll(&ready, 1, kTimeoutMs) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
+                number += c;
+        }
+        close(ends[0]);
+        if (!number.empty())
+            display_ = ":" + number;
     }
     ~VirtualScreen()
     {
