@@ -332,6 +332,12 @@ void DocumentShellServices::ExitInstance()
     }
 }
 
+void DocumentShellServices::EnterDesktopMode()
+{
+    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr)
+        panel->OnDesktopMode();
+}
+
 void DocumentShellServices::ShowWelcomeDialog()
 {
     if (m_pApp)

@@ -33,6 +33,8 @@ public:
     void InsertPictureFile(const QString& path) override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
+    // As the menu panel's desktop-mode button does it, with all its questions.
+    void EnterDesktopMode() override;
 
     // The main window's document; before any frame, the one start-up will give the first.
     CQuorNoteDoc& Document();

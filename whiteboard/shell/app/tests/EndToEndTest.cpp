@@ -399,7 +399,7 @@ TEST_F(BoardAppTest, EndingWhileAMenuIsOpenIsClean)
 struct StartModeCase {
     const char* name;
     std::vector<std::string> arguments;
-    std::string note; // what the program says it would do
+    std::string note; // what the program says it would do; empty: what it does is built
     std::string box = {}; // or the message it shows
 };
 
@@ -413,11 +413,15 @@ TEST_P(StartModeTest, TheModeIsAppliedAfterStartUp)
         EXPECT_TRUE(waitForBox(root_ / "boxes", GetParam().box)) << app->ErrorOutput();
         return;
     }
+    if (GetParam().note.empty()) {
+        EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("is not built yet")));
+        return;
+    }
     EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + GetParam().note + " is not built yet\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
-    ::testing::Values(StartModeCase{"Desktop", {"desktop"}, "desktop mode"},
+    ::testing::Values(StartModeCase{"Desktop", {"desktop"}, ""},
         StartModeCase{"RegionCapture", {"capture1"}, "region capture"},
         StartModeCase{"ScreenIntoNewPage", {"capture2", "newpage"}, "screen capture into a new page"},
         StartModeCase{"ScreenIntoCurrentPage", {"capture2"}, "screen capture into the current page"},
