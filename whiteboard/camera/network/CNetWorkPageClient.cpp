@@ -36,6 +36,14 @@ CNetWorkPageClient::CNetWorkPageClient(
 {
     m_nMode = 2;
     m_strServiceType = "_quorplus._tcp";
+    AddCommandHandler(IDC_TAKE_PAGE, [this] { OnTakePage(); });
+}
+
+void CNetWorkPageClient::OnTakePage()
+{
+    ShowWindow(SW_HIDE);
+    m_host.TakePage(*this, IsConnected());
+    m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
 }
 
 CNetWorkPageClient::~CNetWorkPageClient()
@@ -127,6 +135,7 @@ bool CNetWorkPageClient::OnWatchedPageServerGone()
     m_pPage->GetRootGraphic()->RemoveGraphics(shown);
     delete shown;
     m_pPage->GetRootGraphic()->subjectDidChanged();
+    m_host.PageServerGone(*this);
     m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
     return true;
 }

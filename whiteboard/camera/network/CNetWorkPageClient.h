@@ -40,6 +40,9 @@ public:
     // out whole, and only then may the caller drop its own copy.
     bool SendGraphic(Graphic& graphic);
     void SendEraser(const std::string& path);
+    // The take-page button: the page goes into the document, or, when no server is watched,
+    // away.
+    void OnTakePage();
 
 protected:
     void FetchPage() override;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CNetWorkPanel;
 class Canvas;
 
 namespace LxTelmir {
@@ -83,6 +84,11 @@ public:
     virtual void RemoteAddGraphic(Canvas&, const std::string& /*archive*/) { }
     virtual void RemoteEraserPath(Canvas&, const std::string& /*path*/) { }
     virtual void RemoteErase(Canvas&, UINT /*command*/) { }
+    // The user takes a page client's page into the document (connected: it shows the server's
+    // page; otherwise the page is dropped), and a page client's server went away, so the page
+    // is no longer a mirror.
+    virtual void TakePage(CNetWorkPanel& /*client*/, bool /*connected*/) { }
+    virtual void PageServerGone(CNetWorkPanel& /*client*/) { }
 
 private:
     CriticalSection sharedPage_;

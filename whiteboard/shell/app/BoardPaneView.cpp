@@ -1,9 +1,11 @@
 #include "whiteboard/shell/app/BoardPaneView.h"
 
 #include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -98,6 +100,31 @@ bool FrameViewHost::SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic)
 {
     CNetWorkPageClient* client = pageClient(panel);
     return client && graphic && client->SendGraphic(*graphic);
+}
+
+PageSharing FrameViewHost::SharingOf(const CQuorNoteView* view)
+{
+    CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
+    if (!document || !document->lxDocument)
+        return PageSharing::None;
+    const CNetWorkPanel* panel = document->lxDocument->GetNetwork(view->pageIndex);
+    if (panel && panel->m_nMode == 1 && panel->IsSharing())
+        return PageSharing::Server;
+    if (panel && panel->m_nMode == 2 && panel->IsConnected())
+        return PageSharing::Client;
+    return PageSharing::None;
+}
+
+void FrameViewHost::PageSharingChanged()
+{
+    if (sharing_)
+        sharing_->PageChanged();
+}
+
+void FrameViewHost::StopPageServer(CNetWorkPanel* panel)
+{
+    if (panel && panel->m_nMode == 1 && panel->IsSharing())
+        panel->OnStartStopSharing();
 }
 
 QString FrameViewHost::InstallFolder()

@@ -11,6 +11,7 @@
 
 class CQuorNoteApp;
 class CQuorNoteDoc;
+class PageSharingPanels;
 
 class FrameViewHost : public ViewHost {
 public:
@@ -31,9 +32,15 @@ public:
     bool RemoteAnnotationAllowed(CNetWorkPanel* panel) override;
     void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
     bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
+    PageSharing SharingOf(const CQuorNoteView* view) override;
+    void PageSharingChanged() override;
+    void StopPageServer(CNetWorkPanel* panel) override;
+
+    void SetPageSharing(PageSharingPanels* sharing) { sharing_ = sharing; }
 
 private:
     CQuorNoteApp& app_;
+    PageSharingPanels* sharing_ = nullptr;
 };
 
 class BoardPaneView : public IPaneView, public DocumentView {

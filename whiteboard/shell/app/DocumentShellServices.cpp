@@ -1,10 +1,12 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 
 #include "canvas/document/LxDocument.h"
+#include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -119,6 +121,12 @@ void DocumentShellServices::Host::FlushChangedGraphics()
     ::FlushChangedGraphics();
 }
 
+void DocumentShellServices::Host::PageSharingEnds(CQuorNoteDoc& document, Canvas* page)
+{
+    if (m_services.m_pageSharing)
+        m_services.m_pageSharing->EndSharing(document, page);
+}
+
 int DocumentShellServices::Tools::CurrentTemplateIndex()
 {
     // The template marked current in the tool's row, as the template list chooses it.
@@ -187,7 +195,9 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
 {
     m_pApp = &app;
     if (!m_viewHost) {
+        m_pageSharing = std::make_unique<PageSharingPanels>(app, dnssd::System());
         m_viewHost = std::make_unique<FrameViewHost>(app);
+        m_viewHost->SetPageSharing(m_pageSharing.get());
         m_templateFiles.LoadGraphicTemplates(m_templates, app.m_strUserDataFolder);
         BoardState::SetTemplates(&m_templates);
         // Without a tool bar yet the board opens ready to write.
@@ -262,6 +272,17 @@ void DocumentShellServices::AddToolCommands()
             }
         });
     }
+    // Sharing the current page with other computers, and watching another computer's page.
+    panel->AddCommandHandler(MenuId::SharePage, [this] {
+        CQuorNoteView* view = CurrentView();
+        if (view && view->GetDocument() && m_pageSharing)
+            m_pageSharing->OnSharePageAsServer(*view->GetDocument(), *view);
+    });
+    panel->AddCommandHandler(MenuId::SharedPage, [this] {
+        CQuorNoteView* view = CurrentView();
+        if (view && view->GetDocument() && m_pageSharing)
+            m_pageSharing->OnSharePageAsClient(*view->GetDocument(), *view);
+    });
 }
 
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)
@@ -322,6 +343,8 @@ void DocumentShellServices::InsertPictureFile(const QString& path)
 
 void DocumentShellServices::ExitInstance()
 {
+    // Sharing ends while the pages and the menu panel its windows belong to are still there.
+    m_pageSharing.reset();
     for (int tool = 1; tool <= 4; ++tool)
         m_templateFiles.SaveGraphicTemplates(tool, m_templates);
     BoardState::SetTemplates(nullptr);

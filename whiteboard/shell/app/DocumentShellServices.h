@@ -19,6 +19,7 @@
 
 class CQuorNoteView;
 class FrameViewHost;
+class PageSharingPanels;
 
 class DocumentShellServices : public PendingShellServices {
 public:
@@ -41,6 +42,8 @@ public:
     GraphicTemplateTable& Templates() { return m_templates; }
     // The view of the main frame's current pane; null when it shows none.
     CQuorNoteView* CurrentView() const;
+    // Null until the first main frame.
+    PageSharingPanels* Sharing() const { return m_pageSharing.get(); }
 
 private:
     // What every document reads of the running program: the application's locks, the main
@@ -63,6 +66,7 @@ private:
         Canvas* GetCurrentCanvas() override;
         int ToolId() override;
         void FlushChangedGraphics() override;
+        void PageSharingEnds(CQuorNoteDoc& document, Canvas* page) override;
         // Camera pictures on the pages show the program's live image.
         Subject* LiveImage() override;
         paint::Image* LiveImagePicture() override;
@@ -125,6 +129,8 @@ private:
     void EndTextEditing();
 
     CQuorNoteApp* m_pApp = nullptr;
+    // Before the documents, so that it outlives them: their pages end its panels.
+    std::unique_ptr<PageSharingPanels> m_pageSharing;
     Host m_host{*this};
     GraphicTemplateTable m_templates;
     GraphicTemplateFiles m_templateFiles;

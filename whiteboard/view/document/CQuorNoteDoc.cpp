@@ -17,6 +17,8 @@ CQuorNoteDoc::~CQuorNoteDoc()
     m_host.FlushChangedGraphics();
     if (undoContext.owner == lxDocument.get())
         undoContext.owner = nullptr;
+    if (lxDocument)
+        m_host.PageSharingEnds(*this, nullptr);
 }
 
 BOOL CQuorNoteDoc::OnNewDocument()
@@ -39,6 +41,8 @@ void CQuorNoteDoc::ReplacePageModel(std::unique_ptr<LxDocument> model)
     if (undoContext.owner == lxDocument.get())
         undoContext.owner = nullptr;
     undoContext.addToOpenStep = 0;
+    if (lxDocument)
+        m_host.PageSharingEnds(*this, nullptr);
     lxDocument = std::move(model);
 }
 
@@ -95,6 +99,7 @@ void CQuorNoteDoc::DeleteCanvas()
         return;
     m_host.FlushChangedGraphics();
     Canvas* first = lxDocument->GetCanvas(0);
+    m_host.PageSharingEnds(*this, first);
     std::lock_guard camera(m_host.CameraLock());
     if (m_host.SharedCurrentPage() == first)
         m_host.SetSharedCurrentPage(nullptr);

@@ -56,6 +56,7 @@ void CQuorNoteDoc::DeleteCurrentPage()
         return;
     m_host.FlushChangedGraphics();
     view->DetachFromPage();
+    m_host.PageSharingEnds(*this, page);
     // A mirror of another computer's page cannot come back by undo: it goes for good.
     const bool forGood = IsSharedClientPage(undoContext, page);
     {

@@ -66,6 +66,9 @@ public:
     virtual bool VoteRunning() { return false; }
     // Pages came or went: the page browser's thumbnails, the panes and the menu panel follow.
     virtual void PagesChanged() { }
+    // A page of the document is about to leave it (page null: every page, the model goes):
+    // whatever shares it stops first, since its threads read the page.
+    virtual void PageSharingEnds(CQuorNoteDoc&, Canvas* /*page*/) { }
 
 private:
     CriticalSection documentLock_;

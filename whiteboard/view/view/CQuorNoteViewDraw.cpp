@@ -13,6 +13,7 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,9 @@ void CQuorNoteView::OnDraw(QPainter& dc)
 
     // The rest of what the window asks for is restored from the back buffer.
     CopyToWindow(dc, UniteAreas(dirty, clipBox), visible);
+    // A shared page goes out again once a stroke is finished, not at every point of it.
+    if (host_.SharingOf(this) == PageSharing::Server && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        host_.PageSharingChanged();
     redrawAll = 0;
     host_.Painted();
 }
