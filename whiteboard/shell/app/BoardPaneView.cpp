@@ -100,6 +100,12 @@ bool FrameViewHost::SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic)
     return client && graphic && client->SendGraphic(*graphic);
 }
 
+PrintSettings& FrameViewHost::Printing()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    return frame ? frame->m_printSettings : ViewHost::Printing();
+}
+
 QString FrameViewHost::InstallFolder()
 {
     return QString::fromStdU16String(app_.m_strInstallFolder.u16string());
