@@ -31,6 +31,8 @@ packages=(
   xvfb xauth imagemagick
   # drawing on a running program with the mouse (the end-to-end pen test)
   xdotool
+  # printed sheets written to PDF, read back as pictures by the printing tests
+  poppler-utils
   # the desktop's documents folder and the .kbx document type (make install-desktop)
   xdg-user-dirs shared-mime-info
   # JPEG straight into and out of frame buffers

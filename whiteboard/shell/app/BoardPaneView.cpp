@@ -127,6 +127,12 @@ void FrameViewHost::StopPageServer(CNetWorkPanel* panel)
         panel->OnStartStopSharing();
 }
 
+PrintSettings& FrameViewHost::Printing()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    return frame ? frame->m_printSettings : ViewHost::Printing();
+}
+
 QString FrameViewHost::InstallFolder()
 {
     return QString::fromStdU16String(app_.m_strInstallFolder.u16string());

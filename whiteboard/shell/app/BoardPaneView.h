@@ -37,6 +37,7 @@ public:
     void StopPageServer(CNetWorkPanel* panel) override;
 
     void SetPageSharing(PageSharingPanels* sharing) { sharing_ = sharing; }
+    PrintSettings& Printing() override;
 
 private:
     CQuorNoteApp& app_;

@@ -7,6 +7,7 @@
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
 #include "whiteboard/shell/frame/SplitLayoutWnd.h"
+#include "whiteboard/view/view/PrintSettings.h"
 
 #include <deque>
 #include <functional>
@@ -139,6 +140,12 @@ public:
     // The close probe: a caller sets the query, and the close handler only answers.
     int m_bCloseQuery = 0;
     int m_bCloseAnswer = 0;
+    // How the views print, and what the PDF commands ask of the print-and-PDF dialog: the PDF
+    // mode (1 write a PDF, 0 print), the mail mode (write it to the PDF path at once) and that path.
+    PrintSettings m_printSettings;
+    int m_bPdfMode = 0;
+    int m_bPdfMail = 0;
+    QString m_strPdfPath;
     // Whether a vote runs; the vote keeps the split layout through desktop mode.
     std::function<bool()> IsVoteRunning = [] { return false; };
 

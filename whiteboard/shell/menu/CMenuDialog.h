@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 class CMainFrame;
 class CMyMenu;
 class CQuorNoteDoc;
+class CQuorNoteView;
 class ExportChooser;
 class CQuorNoteApp;
 class DisplayModeCommands;
@@ -144,6 +146,12 @@ public:
     void OnMailRecipient();
     void OnExportImage();
     void OnExportWebPage();
+    // Printing the current pane's pages (CMenuDialogPrint.cpp): with the print dialog, in the
+    // preview window, into a PDF file the user names, and into a PDF that mail sends.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnExportPdf();
+    void OnMailRecipientPdf();
     // The application's New made a frame: its title and first page.
     void InitNewDocument();
     // Before a command that a running vote would upset: false when the vote goes on.
@@ -275,6 +283,10 @@ private:
     CQuorNoteDoc* ExportDocument(int& pageIndex);
     // The export dialog with the frame marked busy while it is open.
     template <typename Choose> auto RunExportDialog(Choose choose);
+    // The board view of the current pane, when it shows a page.
+    CQuorNoteView* PrintView();
+    // mailsend in the install folder; says so and gives nothing when it is not installed.
+    std::optional<std::filesystem::path> MailSender(CWnd* owner);
     void RunModeCommand(void (DisplayModeCommands::*command)());
 
     CQuorNoteApp& app_;

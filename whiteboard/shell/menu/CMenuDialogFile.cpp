@@ -47,6 +47,10 @@ void CMenuDialog::AddFileHandlers()
     AddCommandHandler(MailRecipient, [this] { OnMailRecipient(); });
     AddCommandHandler(ExportImage, [this] { OnExportImage(); });
     AddCommandHandler(ExportWebPage, [this] { OnExportWebPage(); });
+    AddCommandHandler(Print, [this] { OnFilePrint(); });
+    AddCommandHandler(PrintPreview, [this] { OnFilePrintPreview(); });
+    AddCommandHandler(ExportPdf, [this] { OnExportPdf(); });
+    AddCommandHandler(MailRecipientPdf, [this] { OnMailRecipientPdf(); });
 }
 
 void CMenuDialog::SetExportChooser(std::unique_ptr<ExportChooser> chooser)
@@ -94,13 +98,9 @@ void CMenuDialog::OnMailRecipient()
     CMainFrame* frame = app_.GetMainFrame();
     if (!frame || !EndVoteFirst())
         return;
-    const std::filesystem::path mailsend = app_.m_strInstallFolder / "mailsend";
-    if (!QFileInfo(qtPath(mailsend)).isExecutable()) {
-        MessageBox(frame,
-            localText(u"CMenuDialog", u"MailSenderMissing", u"The mail program is not installed."),
-            QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
+    const std::optional<std::filesystem::path> mailsend = MailSender(frame);
+    if (!mailsend)
         return;
-    }
     const QString userFolder = qtPath(app_.m_strDocumentsFolder);
     QString sent;
     if (!frame->m_strDocumentPath.isEmpty() && !frame->m_strDocumentPath.contains(QLatin1String("OLK"))) {
@@ -122,7 +122,7 @@ void CMenuDialog::OnMailRecipient()
         // The document stays untitled; the copy in the user folder is the mail's.
         frame->m_strDocumentPath.clear();
     }
-    StartProgram(mailsend, {"-SendMail", sent.toStdString()});
+    StartProgram(*mailsend, {"-SendMail", sent.toStdString()});
 }
 
 CQuorNoteDoc* CMenuDialog::ExportDocument(int& pageIndex)

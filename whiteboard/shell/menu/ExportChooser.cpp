@@ -52,3 +52,20 @@ std::optional<WebExportChoice> QtExportChooser::ChooseWebExport(CWnd* owner)
     choice.folder = folder;
     return choice;
 }
+
+std::optional<QString> ExportChooser::ChoosePdfFile(CWnd*, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> QtExportChooser::ChoosePdfFile(CWnd* owner, const QString& suggested)
+{
+    QFileDialog dialog(owner ? owner->GetWidget() : nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

@@ -6,6 +6,7 @@
 
 #include "whiteboard/shell/menu/PageExport.h"
 
+#include <QString>
 #include <optional>
 
 class CWnd;
@@ -15,10 +16,14 @@ public:
     virtual ~ExportChooser() = default;
     virtual std::optional<ImageExportChoice> ChooseImageExport(CWnd* owner) = 0;
     virtual std::optional<WebExportChoice> ChooseWebExport(CWnd* owner) = 0;
+    // The PDF file the pages are printed into, suggested first; the dialog asks before an
+    // existing file is replaced. Nothing when cancelled.
+    virtual std::optional<QString> ChoosePdfFile(CWnd* owner, const QString& suggested);
 };
 
 class QtExportChooser : public ExportChooser {
 public:
     std::optional<ImageExportChoice> ChooseImageExport(CWnd* owner) override;
     std::optional<WebExportChoice> ChooseWebExport(CWnd* owner) override;
+    std::optional<QString> ChoosePdfFile(CWnd* owner, const QString& suggested) override;
 };

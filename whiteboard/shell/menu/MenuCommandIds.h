@@ -9,6 +9,8 @@ namespace MenuId {
 inline constexpr UINT New = 57600, Open = 57601, Close = 4035, Save = 57603, SaveAs = 620, Import = 623,
                       ExportImage = 722, ExportPdf = 723, ExportWebPage = 7523, Print = 57607,
                       MailRecipient = 725, MailRecipientPdf = 2503, Exit = 635;
+// No menu item: the print preview, which the print dialog's preview asks for.
+inline constexpr UINT PrintPreview = 57609;
 inline constexpr UINT RecentPlaceholderFirst = 4031;
 inline constexpr UINT RecentFileFirst = 9101, RecentFileLast = 9104;
 inline constexpr UINT WindowItemFirst = 9001, WindowItemLast = 9100;

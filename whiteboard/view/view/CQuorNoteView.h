@@ -36,6 +36,11 @@ class ViewScrollBars;
 namespace paint {
 class Graphics;
 }
+namespace print {
+class Printer;
+struct PrintInfo;
+struct SheetMetrics;
+} // namespace print
 
 class CQuorNoteView : public CWnd, public Observer, public ZoomView {
 public:
@@ -111,6 +116,18 @@ public:
     void OnRemoteAddGraphic(Canvas* page, const std::string& archive);
     void OnRemoteEraserPath(Canvas* page, const std::string& path);
     void OnRemoteClearing(UINT command, Canvas* page);
+
+    // Printing, several pages to a sheet as the host's print settings say. The job's steps:
+    // the dialog (false when cancelled; none for a preview), the sheet count, one sheet.
+    bool OnPreparePrinting(print::Printer& printer, print::PrintInfo& info);
+    void OnBeginPrinting(print::PrintInfo& info);
+    void OnPrint(paint::Graphics& graphics, print::PrintInfo& info, const print::SheetMetrics& sheet);
+    // The print command with its dialog; the preview window (false when it cannot start); the
+    // job written into a PDF file without a dialog (sheets written, -1 when the file could not
+    // be written).
+    void OnFilePrint();
+    bool OnFilePrintPreview();
+    int PrintToPdf(const QString& path);
 
     // ZoomView.
     float PageZoom() const override;
@@ -222,6 +239,9 @@ private:
     enum class Reflection { Mirror, Flip };
     void Reflect(Reflection reflection);
     bool HandleShortcut(UINT key);
+    int RunPrintJob(print::Printer& printer, print::PrintInfo& info);
+    void PrintSheetTexts(
+        paint::Graphics& graphics, const print::PrintInfo& info, const print::SheetMetrics& sheet);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;

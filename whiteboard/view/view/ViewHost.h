@@ -7,6 +7,7 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/Clipboard.h"
+#include "whiteboard/view/view/PrintSettings.h"
 #include "whiteboard/view/view/StatusIconLayout.h"
 
 #include <QString>
@@ -76,6 +77,8 @@ public:
     virtual void RemoteClearing(Canvas*, UINT /*command*/) { }
     // Held while a graphic is added to a page's root graphic.
     virtual CriticalSection& GraphicListLock() { return graphicListLock_; }
+    // The main frame's print settings, which printing reads and completes.
+    virtual PrintSettings& Printing() { return printSettings_; }
 
     // The edit commands: the desktop clipboard, the main frame brought to the front after a
     // paste, a message box on top of everything, the page and the vote panels that follow
@@ -112,4 +115,5 @@ public:
 private:
     CriticalSection sharedPageLock_;
     CriticalSection graphicListLock_;
+    PrintSettings printSettings_;
 };

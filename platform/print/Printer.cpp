@@ -1,0 +1,143 @@
+#include "platform/print/Printer.h"
+
+#include "platform/paint/Graphics.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace print {
+
+namespace {
+
+PrintDialogHandler& DialogHandler()
+{
+    static PrintDialogHandler handler;
+    return handler;
+}
+
+// A printer's usual unprintable edge, so that a PDF sheet is laid out as a printed one.
+constexpr double kPdfEdgeMillimetres = 6.35;
+// Fine enough for strokes and text, and the pixel measures of the sheet layout stay small.
+constexpr int kPdfResolution = 600;
+
+} // namespace
+
+void SetPrintDialogForTests(PrintDialogHandler handler)
+{
+    DialogHandler() = std::move(handler);
+}
+
+Printer::Printer()
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    // Without an installed printer Qt falls back to a PDF of its own; that file is named here.
+    if (printer_->outputFormat() == QPrinter::PdfFormat)
+        SetPdfFile(QString());
+}
+
+Printer::~Printer() = default;
+
+void Printer::SetPdfFile(const QString& path)
+{
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setResolution(kPdfResolution);
+    printer_->setPageMargins(
+        QMarginsF(kPdfEdgeMillimetres, kPdfEdgeMillimetres, kPdfEdgeMillimetres, kPdfEdgeMillimetres),
+        QPageLayout::Millimeter);
+    printer_->setOutputFileName(path);
+}
+
+QString Printer::PdfFile() const
+{
+    return printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
+}
+
+SheetMetrics Printer::Metrics() const
+{
+    const QRectF paper = printer_->paperRect(QPrinter::DevicePixel);
+    const QRectF printable = printer_->pageRect(QPrinter::DevicePixel);
+    return SheetMetrics{int(paper.width()), int(paper.height()), int(printable.left() - paper.left()),
+        int(printable.top() - paper.top())};
+}
+
+bool Printer::ShowPrintDialog(QWidget* owner, PrintInfo& info)
+{
+    printer_->setFromTo(0, 0);
+    bool accepted = false;
+    if (DialogHandler()) {
+        accepted = DialogHandler()(*this, info);
+    } else {
+        QPrintDialog dialog(printer_.get(), owner);
+        dialog.setMinMax(int(info.minPage), int(info.maxPage));
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        accepted = dialog.exec() == QDialog::Accepted;
+        if (accepted && dialog.printRange() == QAbstractPrintDialog::PageRange) {
+            info.fromPage = unsigned(std::max(0, printer_->fromPage()));
+            info.toPage = unsigned(std::max(0, printer_->toPage()));
+        }
+    }
+    if (!accepted)
+        return false;
+    // A PDF chosen in the dialog keeps the dialog's paper but takes our resolution.
+    if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->resolution() != kPdfResolution)
+        printer_->setResolution(kPdfResolution);
+    return true;
+}
+
+namespace {
+
+int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
+{
+    if (begin)
+        begin(info);
+    const unsigned first = info.FirstSheet(), last = info.LastSheet();
+    if (info.maxPage < info.minPage || first > last)
+        return 0;
+    paint::Graphics graphics(&printer);
+    if (graphics.GetLastStatus() != paint::Ok)
+        return -1;
+    int printed = 0;
+    for (info.curPage = first; info.curPage <= last; ++info.curPage) {
+        if (printed > 0 && !printer.newPage())
+            return -1;
+        sheet(graphics, info);
+        graphics.ResetClip();
+        graphics.ResetTransform();
+        ++printed;
+    }
+    return printed;
+}
+
+} // namespace
+
+int Printer::Print(PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
+{
+    info.preview = false;
+    return PrintSheets(*printer_, info, begin, sheet);
+}
+
+bool Printer::Preview(QWidget* owner, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
+{
+    if (!printer_->isValid())
+        return false;
+    printer_->setFromTo(0, 0);
+    QPrintPreviewDialog dialog(printer_.get(), owner);
+    // Each request starts the job afresh: the window asks again when the paper or the
+    // orientation changes, and once more when the user prints from it.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+        PrintInfo job = info;
+        job.preview = true;
+        job.fromPage = unsigned(std::max(0, target->fromPage()));
+        job.toPage = unsigned(std::max(0, target->toPage()));
+        PrintSheets(*target, job, begin, sheet);
+    });
+    dialog.exec();
+    return true;
+}
+
+} // namespace print

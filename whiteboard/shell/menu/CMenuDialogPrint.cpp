@@ -1,0 +1,131 @@
+// The File menu's print, print preview, PDF and mail-as-PDF commands over the current pane's
+// board view.
+#include "platform/ipc/ProgramStart.h"
+#include "platform/ui/MessageBox.h"
+#include "support/strings/Langtable.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentFileNames.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/ExportChooser.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
+{
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
+}
+
+QString qtPath(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+void SayPdfNotWritten(CWnd* owner)
+{
+    MessageBox(owner, localText(u"CMenuDialog", u"PdfNotWritten", u"The PDF file could not be written."),
+        QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
+}
+
+// The PDF's name for a document: its file name with the extension replaced, or the frame's
+// title for a document never saved.
+QString PdfName(const CMainFrame& frame)
+{
+    return MailPdfName(QFileInfo(frame.m_strDocumentPath).fileName(), frame.GetWindowText());
+}
+
+} // namespace
+
+CQuorNoteView* CMenuDialog::PrintView()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    IPaneView* pane = frame ? frame->GetCurrentPaneView() : nullptr;
+    if (!pane || pane->GetPageIndex() < 0)
+        return nullptr;
+    return pane->GetBoardView();
+}
+
+std::optional<std::filesystem::path> CMenuDialog::MailSender(CWnd* owner)
+{
+    std::filesystem::path mailsend = app_.m_strInstallFolder / "mailsend";
+    if (QFileInfo(qtPath(mailsend)).isExecutable())
+        return mailsend;
+    MessageBox(owner, localText(u"CMenuDialog", u"MailSenderMissing", u"The mail program is not installed."),
+        QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
+    return std::nullopt;
+}
+
+void CMenuDialog::OnFilePrint()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !EndVoteFirst())
+        return;
+    app_.HideFloatingPanels();
+    frame->m_bPdfMode = 0;
+    if (CQuorNoteView* view = PrintView())
+        view->OnFilePrint();
+}
+
+void CMenuDialog::OnFilePrintPreview()
+{
+    CQuorNoteView* view = PrintView();
+    if (view && view->OnFilePrintPreview())
+        return;
+    MessageBox(app_.GetMainFrame(), localText(u"CMenuDialog", u"CommandFailed", u"Command failed."),
+        QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
+}
+
+void CMenuDialog::OnExportPdf()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !EndVoteFirst())
+        return;
+    frame->m_bPdfMode = 1;
+    frame->m_bPdfMail = 0;
+    app_.HideFloatingPanels();
+    if (!PrintView())
+        return;
+    const QString folder = frame->m_strDocumentPath.isEmpty() ? qtPath(app_.m_strDocumentsFolder)
+                                                              : QFileInfo(frame->m_strDocumentPath).path();
+    // The frame is busy while the dialog is open, as with the other exports.
+    frame->m_bBusyDialog = 1;
+    OnUpdateState();
+    const std::optional<QString> path
+        = m_pExportChooser->ChoosePdfFile(frame, folder + u'/' + PdfName(*frame));
+    frame->m_bBusyDialog = 0;
+    OnUpdateState();
+    // The dialog may have outlived the pane it was asked for.
+    CQuorNoteView* view = PrintView();
+    if (!path || !view)
+        return;
+    frame->m_strPdfPath = *path;
+    if (view->PrintToPdf(*path) <= 0)
+        SayPdfNotWritten(frame);
+}
+
+void CMenuDialog::OnMailRecipientPdf()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !EndVoteFirst())
+        return;
+    CQuorNoteView* view = PrintView();
+    if (!view)
+        return;
+    const std::optional<std::filesystem::path> mailsend = MailSender(frame);
+    if (!mailsend)
+        return;
+    frame->m_strPdfPath = qtPath(app_.m_strDocumentsFolder) + u'/' + PdfName(*frame);
+    frame->m_bPdfMode = 1;
+    frame->m_bPdfMail = 1;
+    // Only a PDF that was written goes out.
+    if (view->PrintToPdf(frame->m_strPdfPath) <= 0) {
+        SayPdfNotWritten(frame);
+        return;
+    }
+    StartProgram(*mailsend, {"-SendMail", frame->m_strPdfPath.toStdString()});
+}

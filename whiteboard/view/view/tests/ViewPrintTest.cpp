@@ -1,0 +1,133 @@
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/ImageGraphic.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/SolidBrush.h"
+#include "platform/print/Printer.h"
+#include "platform/testing/PdfPages.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/PrintLayout.h"
+#include "whiteboard/view/view/ViewHost.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDpi = 40;
+constexpr float kSquare = 200; // page units
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+paint::Image* BlueSquare()
+{
+    auto* picture = new paint::Bitmap(16, 16);
+    paint::Graphics g(picture);
+    g.FillRectangle(paint::SolidBrush(paint::Color(kBlue)), paint::RectF(0, 0, 16, 16));
+    return picture;
+}
+
+// Page i of the document holds a blue square at a place of its own, so a printed cell shows
+// which page it holds.
+paint::PointF SquareCentre(int pageIndex)
+{
+    return {100 + 300.0f * float(pageIndex) + kSquare / 2, 300 + kSquare / 2};
+}
+
+struct ViewPrintCase {
+    const char* name;
+    int rangeMode;
+    int rangeFrom;
+    int rangeTo;
+    std::vector<int> pageList;
+    int rows;
+    int columns;
+    std::vector<std::vector<int>> sheets; // the page in each cell
+};
+
+void PrintTo(const ViewPrintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ViewPrint : public testing::TestWithParam<ViewPrintCase> {
+protected:
+    ViewPrint()
+    {
+        Graphic::GraphicInit();
+        CodingObject::RegisterRunTimeClasses();
+        doc.OnNewDocument();
+        while (doc.lxDocument->count < 3)
+            doc.OnNewPage();
+        for (int i = 0; i < 3; ++i) {
+            const paint::PointF centre = SquareCentre(i);
+            doc.lxDocument->GetCanvas(i)->rootGraphic->AddSubgraphic(new ImageGraphic(
+                centre.X - kSquare / 2, centre.Y - kSquare / 2, kSquare, kSquare, BlueSquare()));
+        }
+        frame.CreateEx(0, "PrintTestFrame", "", 0, {0, 0, 400, 300}, nullptr, 0);
+        view.Create(&frame, {0, 0, 400, 300}, 1);
+        view.SetCurrentCanvas(1);
+    }
+
+    QString Pdf() const { return folder.filePath(QStringLiteral("board.pdf")); }
+
+    QTemporaryDir folder;
+    DocumentHost docHost;
+    ViewHost host;
+    CQuorNoteDoc doc{docHost};
+    CWnd frame;
+    CQuorNoteView view{&doc, host};
+};
+
+TEST_P(ViewPrint, EachSheetShowsThePagesOfItsCells)
+{
+    const ViewPrintCase& c = GetParam();
+    PrintSettings& settings = host.Printing();
+    settings.rangeMode = c.rangeMode;
+    settings.rangeFrom = c.rangeFrom;
+    settings.rangeTo = c.rangeTo;
+    settings.pageList = c.pageList;
+    settings.rows = c.rows;
+    settings.columns = c.columns;
+    settings.pagesPerSheet = c.rows * c.columns;
+    settings.frameOn = 0;
+
+    ASSERT_EQ(view.PrintToPdf(Pdf()), int(c.sheets.size()));
+    ASSERT_EQ(suitetest::PdfPageCount(Pdf()), int(c.sheets.size()));
+
+    print::Printer printer;
+    printer.SetPdfFile(Pdf());
+    const print::SheetMetrics sheet = printer.Metrics();
+    const PrintLayout layout(settings, sheet);
+    const float toRendered = float(kDpi) / 600;
+    for (size_t s = 0; s < c.sheets.size(); ++s) {
+        const QImage rendered = suitetest::RenderPdfPage(Pdf(), int(s) + 1, kDpi);
+        ASSERT_FALSE(rendered.isNull());
+        for (size_t cell = 0; cell < c.sheets[s].size(); ++cell) {
+            const PrintLayout::PagePlace place = layout.PlacePage(int(cell), 1024, 768);
+            // Where each page's square would stand in this cell: only the cell's own is drawn.
+            for (int page = 0; page < 3; ++page) {
+                const paint::PointF centre = SquareCentre(page);
+                const int x = int((float(sheet.offsetX) + place.x + centre.X * place.scale) * toRendered);
+                const int y = int((float(sheet.offsetY) + place.y + centre.Y * place.scale) * toRendered);
+                const bool blue = qBlue(rendered.pixel(x, y)) > 200 && qRed(rendered.pixel(x, y)) < 80;
+                EXPECT_EQ(blue, page == c.sheets[s][cell])
+                    << "sheet " << s + 1 << " cell " << cell << ", the square of page " << page;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ViewPrint,
+    testing::Values(ViewPrintCase{"three pages one to a sheet", 0, 0, 0, {}, 1, 1, {{0}, {1}, {2}}},
+        ViewPrintCase{"a list of the first page only", 3, 0, 0, {0}, 1, 1, {{0}}},
+        ViewPrintCase{"a descending range two to a sheet", 2, 2, 0, {}, 1, 2, {{2, 1}, {0}}},
+        ViewPrintCase{"three pages on a 2 x 2 sheet", 0, 0, 0, {}, 2, 2, {{0, 1, 2}}},
+        ViewPrintCase{"the page the view shows", 1, 0, 0, {}, 1, 1, {{1}}}),
+    [](const testing::TestParamInfo<ViewPrintCase>& info) { return "Case" + std::to_string(info.index); });
+
+} // namespace
