@@ -4,11 +4,17 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 #include "whiteboard/shell/controls/ToolBarCustomizer.h"
+#include "whiteboard/shell/toolbar/DragPicture.h"
 #include "whiteboard/shell/toolbar/ToolBarConfig.h"
 #include "whiteboard/shell/toolbar/ToolBarHost.h"
 #include "whiteboard/shell/toolbar/ToolBarLayout.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 
 namespace {
@@ -34,6 +40,24 @@ QString toolBarText(const char16_t* key, const char16_t* defaultText)
     return QString::fromUtf16(zynGetString(u"ToolBarDialog", key, defaultText));
 }
 
+// Tells the bar of each move of its window, as WM_MOVE does.
+class MoveWatch : public QObject {
+public:
+    explicit MoveWatch(CDYNTOOLVIEW& bar)
+        : bar_(bar)
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            bar_.OnMove();
+        return false;
+    }
+
+private:
+    CDYNTOOLVIEW& bar_;
+};
+
 } // namespace
 
 CDYNTOOLVIEW::CDYNTOOLVIEW(
@@ -54,6 +78,8 @@ CDYNTOOLVIEW::CDYNTOOLVIEW(
 
 CDYNTOOLVIEW::~CDYNTOOLVIEW()
 {
+    if (m_moveWatch && GetWidget())
+        GetWidget()->removeEventFilter(m_moveWatch.get());
     // The tool buttons go before the window that holds them.
     buttons.clear();
     records.clear();
@@ -83,6 +109,8 @@ bool CDYNTOOLVIEW::CreatePanel(CWnd* parent)
         r.left, r.top, SkinPath("\\ToolBarDialogImage\\ToolBarDialog\\Toolbar-Background.png"));
     SetRoundRegion();
     FitToButtons();
+    m_moveWatch = std::make_unique<MoveWatch>(*this);
+    GetWidget()->installEventFilter(m_moveWatch.get());
     return true;
 }
 
@@ -144,6 +172,8 @@ void CDYNTOOLVIEW::CreateButtons()
         button.m_nUserData = j;
         button.m_bDragEnabled = TRUE;
         button.m_bCheckMode = TRUE;
+        button.m_pfnOnDrag = [this](int position) { OnToolButtonDrag(position); };
+        button.m_pfnOnRelease = [this] { OnToolButtonRelease(); };
         button.SetTooltip(record.caption);
         button.m_nHoverStyle = 2;
         button.m_bClickLock = FALSE;
@@ -395,4 +425,93 @@ void CDYNTOOLVIEW::SelectOcr()
     Mark(ToolOcr);
     m_host.SwitchToolPanel(kOcrNumber);
     m_host.ChooseOcrRangeMode();
+}
+
+void CDYNTOOLVIEW::OnMove()
+{
+    if (CWnd* trash = m_host.DockedTrashCan()) {
+        const RECT r = GetWindowRect();
+        trash->SetWindowPos(nullptr, r.right, r.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (m_pfnOnMoved)
+        m_pfnOnMoved();
+}
+
+CWnd* CDYNTOOLVIEW::WindowAt(QPoint screen)
+{
+    for (QWidget* w = QApplication::widgetAt(screen); w; w = w->parentWidget())
+        if (CWnd* window = CWnd::FromWidget(w))
+            return window;
+    return nullptr;
+}
+
+void CDYNTOOLVIEW::OnToolButtonDrag(int position)
+{
+    if (!m_drag.dragging) {
+        if (!m_drag.Begin(position, buttonCount))
+            return;
+        dragSource = position;
+        dragging = TRUE;
+        m_dragPicture = std::make_unique<DragPicture>(
+            LoadSkinPicture(records[size_t(position)].normalPath), QSize(36, 37));
+    }
+    DragMove(QCursor::pos());
+}
+
+void CDYNTOOLVIEW::DragMove(QPoint screen)
+{
+    if (m_dragPicture)
+        m_dragPicture->MoveTo(screen);
+    CWnd* under = WindowAt(screen);
+    if (under && under->GetParent() == this && under->GetDlgCtrlID() >= IDC_FIRST_TOOL
+        && under->GetDlgCtrlID() < IDC_FIRST_TOOL + UINT(buttonCount)) {
+        m_drag.OverButton(int(under->GetDlgCtrlID() - IDC_FIRST_TOOL));
+    } else if (under == this) {
+        const POINT client = ScreenToClient(POINT{screen.x(), screen.y()});
+        const RECT r = GetClientRect();
+        m_drag.OverBar(client, r.right - r.left, buttonCount);
+    } else {
+        m_drag.OverOtherWindow(IsToolBarCustomizerShown());
+    }
+    dropMode = m_drag.dropMode;
+    dropTarget = m_drag.dropTarget;
+}
+
+void CDYNTOOLVIEW::OnToolButtonRelease()
+{
+    if (!m_drag.dragging)
+        return;
+    // The button whose release this is may go with the drop: the drop runs after its handler.
+    QTimer::singleShot(0, GetWidget(), [this] { FinishButtonDrag(); });
+}
+
+void CDYNTOOLVIEW::FinishButtonDrag()
+{
+    m_dragPicture.reset();
+    dragging = FALSE;
+    const int source = m_drag.dragSource;
+    const ToolBarButtonDrag::Result result = m_drag.Drop(records);
+    switch (result.change) {
+    case ToolBarButtonDrag::Change::None:
+        RefreshButton(source);
+        break;
+    case ToolBarButtonDrag::Change::Removed:
+        CreateButtons();
+        regionPending = TRUE;
+        FitToButtons();
+        Invalidate();
+        SaveConfig();
+        break;
+    case ToolBarButtonDrag::Change::Swapped:
+    case ToolBarButtonDrag::Change::Moved:
+        for (int i = result.refreshFrom; i <= result.refreshTo; ++i) {
+            RefreshButton(i);
+            buttons[size_t(i)]->SetTooltip(records[size_t(i)].caption);
+        }
+        SaveConfig();
+        break;
+    }
+    dropMode = dropTarget = dragSource = -1;
+    for (auto& button : buttons)
+        button->m_bPressed = FALSE;
 }

@@ -7,6 +7,7 @@
 
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
+#include "whiteboard/shell/toolbar/ToolBarButtonDrag.h"
 #include "whiteboard/shell/toolbar/ToolButtonRecord.h"
 
 #include <QImage>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class DragPicture;
+class QObject;
 class ToolBarHost;
 
 class CDYNTOOLVIEW : public CLxBaseDialog {
@@ -64,6 +67,16 @@ public:
 
     // The customise button's command; the customiser puts its own in place.
     std::function<void()> m_pfnShowCustomizer;
+    // After every move of the bar (the customiser follows it).
+    std::function<void()> m_pfnOnMoved;
+    // The bar moved: a docked trash can follows its right edge.
+    void OnMove();
+    // The drag of the bar's own buttons (their drag switches are on while the customiser is
+    // shown): the button's drag hook on each move with the left button down, its release hook.
+    void OnToolButtonDrag(int position);
+    void OnToolButtonRelease();
+    // The window under a screen point, as the drags look at it; null over none of ours.
+    static CWnd* WindowAt(QPoint screen);
 
     std::filesystem::path UserFile() const { return m_documentsFolder / "CurConfig.ini"; }
     std::filesystem::path DefaultFile() const;
@@ -90,9 +103,14 @@ private:
     // The bar takes the width its buttons need; a docked trash can follows its right edge.
     void FitToButtons();
     void OnMinimize();
+    void DragMove(QPoint screen);
+    void FinishButtonDrag();
 
     std::filesystem::path m_installFolder;
     std::filesystem::path m_documentsFolder;
     ToolBarHost& m_host;
     QImage m_rightSide;
+    ToolBarButtonDrag m_drag;
+    std::unique_ptr<DragPicture> m_dragPicture;
+    std::unique_ptr<QObject> m_moveWatch;
 };
