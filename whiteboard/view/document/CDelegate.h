@@ -15,6 +15,8 @@ public:
 
     // The tool that handles a press in a view.
     virtual CTool* GetCurrentTool() = 0;
+    // The tool of student pen n (0..5).
+    virtual CTool* GetMultiInputPenTool(int pen) = 0;
 
     std::unique_ptr<CTool> zoomTool; // CSelectedZoomTool
     std::unique_ptr<CTool> selectTool; // CSelectTool

@@ -3,13 +3,60 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/base/FileLock.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/ui/CWnd.h"
 #include "whiteboard/view/document/DocumentHost.h"
 
 #include <mutex>
 
 CQuorNoteDoc::CQuorNoteDoc(DocumentHost& host)
-    : m_host(host)
+    : eraserWidth(EraserWidthFor(host.EraserSizes()))
+    , m_host(host)
 {
+}
+
+int CQuorNoteDoc::EraserWidthFor(const DocumentHost::EraserSizeButtons& buttons)
+{
+    if (buttons.large)
+        return 125;
+    if (buttons.medium)
+        return 60;
+    return 30;
+}
+
+CTool* CQuorNoteDoc::GetMultiInputPenTool(int pen)
+{
+    if (pen < 0 || pen > 5)
+        return nullptr;
+    return m_host.StudentPenTool(pen);
+}
+
+int CQuorNoteDoc::DoModalWithTopmostPanelsLowered(const std::function<int()>& question)
+{
+    std::vector<CWnd*> lowered;
+    for (CWnd* panel : m_host.TopmostPanels()) {
+        if (panel && panel->GetSafeHwnd() && panel->IsWindowVisible()) {
+            panel->SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            lowered.push_back(panel);
+        }
+    }
+    const int answer = question();
+    // A panel hidden meanwhile is raised as well: it must not come back beneath other windows.
+    for (CWnd* panel : lowered)
+        if (panel->GetSafeHwnd())
+            panel->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return answer;
+}
+
+void CQuorNoteDoc::ResetLiveImage(std::unique_ptr<paint::Bitmap>& holder, int width, int height)
+{
+    holder.reset();
+    if (width <= 0 || height <= 0)
+        return;
+    holder = std::make_unique<paint::Bitmap>(width, height, paint::PixelFormat32bppARGB);
+    paint::Graphics graphics(holder.get());
+    graphics.Clear(paint::Color(255, 255, 255, 255));
 }
 
 CQuorNoteDoc::~CQuorNoteDoc()

@@ -12,19 +12,23 @@
 #include "canvas/document/LxDocumentOwner.h"
 #include "platform/base/WinTypes.h"
 #include "whiteboard/view/document/CDelegate.h"
+#include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/document/UndoRecording.h"
 
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class CNetWorkPanel;
 class Canvas;
-class DocumentHost;
 class DocumentView;
 class FileLock;
 class LxDocument;
+namespace paint {
+class Bitmap;
+}
 
 // The tool bar's tool numbers that choose a tool other than the select tool.
 enum ToolNumber : int {
@@ -58,6 +62,19 @@ public:
     BOOL OnNewDocument();
 
     CTool* GetCurrentTool() override;
+    // Null for a pen number outside 0..5 or while the program has no student pens.
+    CTool* GetMultiInputPenTool(int pen) override;
+
+    // The eraser's width from the eraser panel's size buttons: 30, 60 with the medium one
+    // selected, 125 with the large one (the larger wins). Taken when the document is made.
+    static int EraserWidthFor(const DocumentHost::EraserSizeButtons& buttons);
+    int eraserWidth = 30;
+
+    // Runs a modal question with the always-on-top panels lowered beneath it, and raises
+    // again exactly those it lowered; the question's answer.
+    int DoModalWithTopmostPanelsLowered(const std::function<int()>& question);
+    // A new width x height opaque white picture in place of the holder's; none for an empty size.
+    static void ResetLiveImage(std::unique_ptr<paint::Bitmap>& holder, int width, int height);
 
     // Command 566: a blank page at the end; the view stays on its page.
     void OnNewPage();

@@ -1,6 +1,7 @@
 // Opening and saving .kbx documents.
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
+#include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileLock.h"
@@ -8,6 +9,7 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/document/OpenedDocumentRepair.h"
 
 #include <exception>
 #include <mutex>
@@ -102,6 +104,8 @@ int CQuorNoteDoc::OnOpenDocument(const QString& path)
     if (result != Loaded)
         return FALSE;
     SetPathName(path);
+    if (lxDocument->count > 0)
+        PrepareTextGraphics(*lxDocument);
     AddBlankPageWhenEmpty();
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -126,6 +130,10 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
         reportOutOfMemory();
         return LoadCutShort;
     }
+
+    for (int i = model->count - 1; i >= 0; --i)
+        if (Canvas* page = model->GetCanvas(i))
+            RebuildVoteInformation(*page);
 
     DeleteEveryPage();
     model->owner = this;

@@ -4,6 +4,7 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/tools/CTool.h"
 
 #include <algorithm>
 #include <mutex>
@@ -55,6 +56,12 @@ void CQuorNoteDoc::DeleteCurrentPage()
     if (!page || page->Get_Ping_Flag() != 0)
         return;
     m_host.FlushChangedGraphics();
+    // A student's stroke in progress ends before its page can go.
+    for (int pen = 0; pen < 6; ++pen) {
+        CTool* tool = GetMultiInputPenTool(pen);
+        if (tool && tool->state != ToolIdle)
+            tool->OnLButtonUp(tool->owningView, 0, 0);
+    }
     view->DetachFromPage();
     m_host.PageSharingEnds(*this, page);
     // A mirror of another computer's page cannot come back by undo: it goes for good.

@@ -6,7 +6,10 @@
 
 #include "platform/base/CriticalSection.h"
 
+#include <vector>
+
 class CDrawReallyVisitor;
+class CTool;
 class CWnd;
 class Canvas;
 class Subject;
@@ -64,6 +67,15 @@ public:
     // The page the page browser shows as current, after which pages are inserted; -1 for none.
     virtual int PageBrowserCurrentIndex() { return -1; }
     virtual bool VoteRunning() { return false; }
+    // The tool of student pen 0..5, its pen number set; null while the program has none.
+    virtual CTool* StudentPenTool(int) { return nullptr; }
+    // The eraser panel's size buttons; none selected until the panel exists.
+    struct EraserSizeButtons {
+        bool small = false, medium = false, large = false;
+    };
+    virtual EraserSizeButtons EraserSizes() { return {}; }
+    // The always-on-top panels a modal question is shown beneath otherwise.
+    virtual std::vector<CWnd*> TopmostPanels() { return {}; }
     // Pages came or went: the page browser's thumbnails, the panes and the menu panel follow.
     virtual void PagesChanged() { }
     // A page of the document is about to leave it (page null: every page, the model goes):

@@ -6,7 +6,11 @@
 #include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/GroupGraphic.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/VotingChoiceGraphic.h"
+#include "canvas/text/VotingQuestionGraphic.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -223,6 +227,79 @@ TEST_F(DocumentFileTest, APagelessFileOpensWithOneBlankPage)
     EXPECT_NE(empty.lxDocument->GetCanvas(0), nullptr);
     EXPECT_FALSE(empty.IsModified());
     EXPECT_EQ(empty.lxDocument->undoList.UndoCount(), 0u) << "the blank page cannot be undone away";
+}
+
+// A voting box with its text kept, as the vote tools leave it on a page.
+template <typename Box> Box* addBox(Graphic& parent, const QString& text, float x)
+{
+    auto* box = new Box;
+    box->frame = paint::RectF(x, 10, 80, 30);
+    box->InputText(text);
+    box->SaveBaseRicheditRtf();
+    parent.AddSubgraphic(box);
+    return box;
+}
+
+TEST_F(DocumentFileTest, AnOpenedPageGetsItsVoteBackFromTheQuestionAndChoicesOnIt)
+{
+    fill(doc, 2, 0);
+    Canvas* page = doc.lxDocument->GetCanvas(1);
+    Graphic& root = *page->GetRootGraphic();
+    addBox<VotingQuestionGraphic>(root, QStringLiteral("Which is blue?"), 0);
+    const char* answers[] = {"sky", "grass", "sea"};
+    for (int i = 0; i < 3; ++i) {
+        auto* choice
+            = addBox<VotingChoiceGraphic>(root, QString::fromLatin1(answers[i]), float(100 * (i + 1)));
+        choice->choiceIndex = static_cast<signed char>(i);
+        choice->isCorrectAnswer = i != 1;
+    }
+    // A choice another program wrote with an index past the six answers.
+    addBox<VotingChoiceGraphic>(root, QStringLiteral("stray"), 500)->choiceIndex = 9;
+    ASSERT_TRUE(doc.OnSaveDocument(path("vote.kbx")));
+
+    ASSERT_EQ(doc.OnOpenDocument(path("vote.kbx")), TRUE);
+    const Canvas& first = *doc.lxDocument->GetCanvas(0);
+    EXPECT_EQ(first.voteState, 0) << "a page without a question has no vote";
+    const Canvas& voted = *doc.lxDocument->GetCanvas(1);
+    EXPECT_EQ(voted.voteState, 2);
+    EXPECT_EQ(voted.votingTable.question, "Which is blue?");
+    EXPECT_EQ(voted.votingTable.choiceCount, 4) << "every choice on the page counts";
+    const QString expected[] = {"sky", "grass", "sea", "", "", ""};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(voted.votingTable.answers[i], expected[i]) << i;
+    EXPECT_EQ(voted.votingTable.correctAnswers[0], 1);
+    EXPECT_EQ(voted.votingTable.correctAnswers[1], 0);
+    EXPECT_EQ(voted.votingTable.correctAnswers[2], 1);
+}
+
+TEST_F(DocumentFileTest, QuestionsAndChoicesInGroupsOfAnOpenedDocumentAreLinkedAgain)
+{
+    fill(doc, 1, 0);
+    Graphic& root = *doc.lxDocument->GetCanvas(0)->GetRootGraphic();
+    addBox<TextGraphic>(root, QStringLiteral("loose"), 0);
+    auto* group = new GroupGraphic(0, 0, 400, 200);
+    auto* inner = new GroupGraphic(0, 0, 400, 200);
+    group->AddSubgraphic(inner);
+    addBox<VotingQuestionGraphic>(*inner, QStringLiteral("grouped"), 50);
+    addBox<VotingChoiceGraphic>(*group, QStringLiteral("choice"), 150);
+    root.AddSubgraphic(group);
+    addBox<VotingQuestionGraphic>(root, QStringLiteral("on the page"), 300);
+    ASSERT_TRUE(doc.OnSaveDocument(path("groups.kbx")));
+
+    ASSERT_EQ(doc.OnOpenDocument(path("groups.kbx")), TRUE);
+    const std::vector<Graphic*>& top = doc.lxDocument->GetCanvas(0)->GetRootGraphic()->subgraphics;
+    ASSERT_EQ(top.size(), 3u);
+    const Graphic* openedGroup = top[1];
+    ASSERT_EQ(openedGroup->subgraphics.size(), 2u);
+    auto* groupedQuestion
+        = dynamic_cast<VotingQuestionGraphic*>(openedGroup->subgraphics[0]->subgraphics.at(0));
+    auto* groupedChoice = dynamic_cast<VotingChoiceGraphic*>(openedGroup->subgraphics[1]);
+    auto* pageQuestion = dynamic_cast<VotingQuestionGraphic*>(top[2]);
+    ASSERT_TRUE(groupedQuestion && groupedChoice && pageQuestion);
+    EXPECT_EQ(groupedQuestion->questionLinked, 1) << "found at any depth of groups";
+    EXPECT_EQ(groupedChoice->choiceLinked, 1);
+    EXPECT_EQ(pageQuestion->questionLinked, 0) << "the page's own question is the vote rebuild's";
+    EXPECT_EQ(groupedQuestion->editor->richEdit.GetWindowText(), "grouped");
 }
 
 TEST_F(DocumentFileTest, ASaveRefusedOrFailedLeavesTheOldFileAndTheModifiedFlag)

@@ -5,7 +5,9 @@
 #include "canvas/graphics/Graphic.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/tools/CTool.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,12 +52,33 @@ public:
     Canvas* SharedCurrentPage() override { return shared; }
     void SetSharedCurrentPage(Canvas* page) override { shared = page; }
     void PagesChanged() override { ++changes; }
+    CTool* StudentPenTool(int pen) override { return pens[size_t(pen)]; }
 
     DocumentView* view = nullptr;
     int browserIndex = 0;
     bool vote = false;
     Canvas* shared = nullptr;
     int changes = 0;
+    std::array<CTool*, 6> pens{};
+};
+
+// A student pen's tool that notes its releases.
+class StudentPen : public CTool {
+public:
+    int OnLButtonDown(CQuorNoteView*, uint32_t, int, int) override { return 1; }
+    void OnMouseMove(CQuorNoteView*, int, int) override { }
+    void OnLButtonUp(CQuorNoteView* view, int x, int y) override
+    {
+        releases.push_back({view, x, y});
+        state = ToolIdle;
+    }
+    void OnLButtonDblClk(CQuorNoteView*, int, int) override { }
+
+    struct Release {
+        CQuorNoteView* view;
+        int x, y;
+    };
+    std::vector<Release> releases;
 };
 
 class PageOperationsTest : public ::testing::Test {
@@ -188,6 +211,26 @@ TEST_F(PageOperationsTest, APageInsertedAfterTheBrowsersPageKeepsItsTitleAndLeav
     doc.OnNewPageAfterCurrent();
     EXPECT_EQ(doc.lxDocument->count, 5);
     EXPECT_TRUE(doc.lxDocument->GetCanvas(4)->title.isEmpty()) << "no title given on the way in";
+}
+
+TEST_F(PageOperationsTest, AStudentsStrokeInProgressEndsBeforeItsPageGoes)
+{
+    MakePages(2);
+    std::array<StudentPen, 3> pens;
+    auto* drawingView = reinterpret_cast<CQuorNoteView*>(&view);
+    pens[0].state = ToolDrawing;
+    pens[0].owningView = drawingView;
+    pens[2].state = ToolDrawing;
+    host.pens = {&pens[0], &pens[1], nullptr, &pens[2], nullptr, nullptr};
+    view.pageIndex = 0;
+    doc.DeleteCurrentPage();
+    ASSERT_EQ(doc.lxDocument->count, 1);
+    ASSERT_EQ(pens[0].releases.size(), 1u);
+    EXPECT_EQ(pens[0].releases[0].view, drawingView) << "released in the view it draws in";
+    EXPECT_EQ(pens[0].releases[0].x, 0);
+    EXPECT_EQ(pens[0].releases[0].y, 0);
+    EXPECT_TRUE(pens[1].releases.empty()) << "a pen that draws nothing is left alone";
+    EXPECT_EQ(pens[2].releases.size(), 1u);
 }
 
 } // namespace

@@ -774,4 +774,36 @@ TEST_F(SelectToolTest, ACameraPictureFillsThePageWithAStepAndADoubleClickBringsI
     ExpectSameFrame(*camera, start, 0, "restored");
 }
 
+TEST(OffsetIntoPage, AMovedGraphicIsPushedBackOntoItsPageByTheLeastThatDoes)
+{
+    Graphic::GraphicInit();
+    Canvas page(nullptr, nullptr, nullptr);
+    page.size = paint::SizeF(1024, 768);
+    struct Case {
+        paint::RectF frame;
+        float angle;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {{100, 100, 200, 20}, 0, 0, 0},
+        {{-30, 100, 200, 20}, 0, 30, 0},
+        {{900, 100, 200, 20}, 0, -76, 0},
+        {{100, -5, 200, 20}, 0, 0, 5},
+        {{100, 760, 200, 20}, 0, 0, -12},
+        {{-10, -10, 2000, 20}, 0, 10, 10}, // wider than the page: its left edge wins
+        // Turned upright about its centre (110, 20): it reaches from y -80 to 120.
+        {{10, 10, 200, 20}, 90, 0, 80},
+    };
+    for (const Case& c : cases) {
+        RectGraphic graphic(c.frame.X, c.frame.Y, c.frame.Width, c.frame.Height);
+        graphic.canvas = &page;
+        graphic.SetAngle(c.angle);
+        const paint::PointF offset = GetOffsetIntoPage(graphic);
+        EXPECT_NEAR(offset.X, c.dx, 0.01) << c.frame.X << ", " << c.frame.Y << " at " << c.angle;
+        EXPECT_NEAR(offset.Y, c.dy, 0.01) << c.frame.X << ", " << c.frame.Y << " at " << c.angle;
+    }
+    RectGraphic loose(-50, -50, 10, 10);
+    EXPECT_EQ(GetOffsetIntoPage(loose).X, 0) << "a graphic on no page stays where it is";
+}
+
 } // namespace
