@@ -31,6 +31,7 @@ public:
     bool RemoteAnnotationAllowed(CNetWorkPanel* panel) override;
     void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
     bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
+    bool InsertLibraryMedia(CQuorNoteView* view, const QString& path, POINT at) override;
 
 private:
     CQuorNoteApp& app_;
