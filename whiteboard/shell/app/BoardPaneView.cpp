@@ -11,6 +11,8 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
+#include <cstdio>
+
 FrameViewHost::FrameViewHost(CQuorNoteApp& app)
     : app_(app)
 {
@@ -159,6 +161,13 @@ void FrameViewHost::ShowNextPage()
 {
     if (CMenuDialog* panel = app_.GetMenuDialog())
         panel->OnNextPage();
+}
+
+bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POINT)
+{
+    std::fprintf(stderr, "boardapp: inserting %s through the resource library is not built yet\n",
+        path.toUtf8().constData());
+    return true;
 }
 
 BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument)

@@ -38,6 +38,7 @@ public:
 
     void SetPageSharing(PageSharingPanels* sharing) { sharing_ = sharing; }
     PrintSettings& Printing() override;
+    bool InsertLibraryMedia(CQuorNoteView* view, const QString& path, POINT at) override;
 
 private:
     CQuorNoteApp& app_;

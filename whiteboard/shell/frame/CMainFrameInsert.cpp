@@ -95,8 +95,8 @@ void CMainFrame::InsertPictureFile(const QString& path)
             QStringLiteral("boardapp"));
         return;
     }
-    const std::unique_ptr<paint::Image> picture = paint::Image::FromFile(path);
-    if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0) {
+    const std::unique_ptr<paint::Image> picture = LoadPictureFile(path);
+    if (!picture) {
         ::MessageBox(this, text(u"Quor+_Warning", u"Fileformaterror", u"File format error!"),
             QStringLiteral("boardapp"));
         return;

@@ -8,19 +8,6 @@ const char16_t kPictureFileFilter[]
       u"*.png; *.wmf| BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|TIFF Files "
       u"(*.tif)|*.tif|PNG Files (*.png)|*.png|WMF Files (*.wmf)|*.wmf||";
 
-SIZE PictureInsertSize(SIZE picture, paint::SizeF page)
-{
-    if (picture.cx <= 0 || picture.cy <= 0)
-        return picture;
-    const float rw = page.Width / float(picture.cx);
-    const float rh = page.Height / float(picture.cy);
-    if (rw >= 1 && rh >= 1)
-        return picture;
-    if (rw < rh)
-        return SIZE{LONG(page.Width), LONG(rw * float(picture.cy))};
-    return SIZE{LONG(rh * float(picture.cx)), LONG(page.Height)};
-}
-
 QStringList NameFiltersOf(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');

@@ -2,13 +2,9 @@
 // The sizes of the pictures the main frame puts on a page.
 
 #include "platform/base/WinTypes.h"
-#include "platform/paint/SizeF.h"
+#include "whiteboard/view/view/MediaFiles.h"
 
 #include <QString>
-
-// A picture file keeps its size unless it is larger than the page in some direction; then it
-// shrinks, keeping its aspect, until it fits the page in the direction that needs the most.
-SIZE PictureInsertSize(SIZE picture, paint::SizeF page);
 
 // The live camera graphic's size; it is placed centred in the view.
 inline constexpr SIZE kCameraGraphicSize{672, 530};

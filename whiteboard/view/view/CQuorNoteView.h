@@ -30,12 +30,15 @@ class Canvas;
 class LockItem;
 class Graphic;
 class PenGraphic;
+class QMimeData;
+class VideoGraphic;
 class ViewHost;
 class ViewContextMenus;
 class ViewScrollBars;
 namespace paint {
 class Graphics;
-}
+class Image;
+} // namespace paint
 namespace print {
 class Printer;
 struct PrintInfo;
@@ -128,6 +131,15 @@ public:
     void OnFilePrint();
     bool OnFilePrintPreview();
     int PrintToPdf(const QString& path);
+    // Media files put on the shown page. InsertFile empties the selection, steps the
+    // insertion point and inserts by the kind the file's name gives. The others place the
+    // file's item around the page point and record one undo step, answering whether anything
+    // was inserted: only a regular file that its reader takes is, and never on a shared client
+    // page. What a reader refuses is reported (a WMV excepted) and inserts nothing.
+    void InsertFile(const QString& path);
+    bool InsertPictureFile(const QString& path, POINT at);
+    bool InsertVideoFileToPage(const QString& path, POINT at);
+    bool InsertSoundFile(const QString& path, POINT at);
 
     // ZoomView.
     float PageZoom() const override;
@@ -242,6 +254,16 @@ private:
     int RunPrintJob(print::Printer& printer, print::PrintInfo& info);
     void PrintSheetTexts(
         paint::Graphics& graphics, const print::PrintInfo& info, const print::SheetMetrics& sheet);
+    // Media insertion: whether the shown page takes media, the picture put on it, each video
+    // kind, and what every new video does once it opened.
+    bool PageTakesMedia();
+    bool InsertPicture(std::unique_ptr<paint::Image> picture, POINT at);
+    bool InsertAviFile(const QString& path, POINT at);
+    bool InsertWmvFile(const QString& path, POINT at);
+    void AddVideoToPage(VideoGraphic* video);
+    void ShowInsertMessage(const QString& text, const QString& caption);
+    // A sound's caption box over the frame, added to the page; the callers record it or not.
+    Graphic* AddSoundGraphic(const QString& path, const paint::RectF& frame);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;

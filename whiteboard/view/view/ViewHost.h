@@ -112,8 +112,17 @@ public:
     // nothing took it.
     virtual bool ForwardViewCommand(UINT /*id*/, CQuorNoteView*) { return false; }
 
+    // Media insertion and drops: the main frame's current pane view (null: none), a fresh id
+    // of the application's timer-id counter for a video's timers, and the insertions this
+    // view leaves to others (the resource library's flash movies and FLV videos); false when
+    // nothing took the file.
+    virtual CQuorNoteView* CurrentPaneView() { return nullptr; }
+    virtual UINT NextMediaTimerId() { return ++mediaTimerIds_; }
+    virtual bool InsertLibraryMedia(CQuorNoteView*, const QString& /*path*/, POINT /*at*/) { return false; }
+
 private:
     CriticalSection sharedPageLock_;
     CriticalSection graphicListLock_;
     PrintSettings printSettings_;
+    UINT mediaTimerIds_ = 0x7000;
 };
