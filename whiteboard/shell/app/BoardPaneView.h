@@ -31,9 +31,14 @@ public:
     bool RemoteAnnotationAllowed(CNetWorkPanel* panel) override;
     void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
     bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
+    // The link values are the menu panel's, which its Insert Link shares.
+    LinkDialogValues& LinkDialogShared() override;
+    bool RunSoundDialog() override;
+    bool RunLinkDialog() override;
 
 private:
     CQuorNoteApp& app_;
+    LinkDialogValues linkValues_;
 };
 
 class BoardPaneView : public IPaneView, public DocumentView {

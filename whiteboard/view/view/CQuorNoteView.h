@@ -94,6 +94,23 @@ public:
     void OnMirror();
     void OnFlip();
 
+    // Sounds, links, infinite cloners and turns of the selected graphics, one undo step each;
+    // nothing with an empty selection. Rotation steps turn infinite cloners too, a set angle
+    // (whole degrees) leaves them as they are.
+    void OnEditSound();
+    void OnRemoveSound();
+    void OnEditLink();
+    void OnRemoveLink();
+    void SetInfiniteCloneOn();
+    void SetInfiniteCloneOff();
+    void OnRotateLeft45();
+    void OnRotateLeft90();
+    void OnRotateRight45();
+    void OnRotateRight90();
+    void SetSelectionAngle(int angle);
+    // The view's window timers pace the videos of every page of the document.
+    void OnTimer(UINT_PTR id) override;
+
     // The keyboard: the edit and arrange shortcuts, undo and redo, paging and scrolling.
     BOOL PreTranslateMessage(MSG* msg) override;
     // The right click: which menu, with which items enabled, then the chosen command.
@@ -222,6 +239,12 @@ private:
     enum class Reflection { Mirror, Flip };
     void Reflect(Reflection reflection);
     bool HandleShortcut(UINT key);
+    // One undo step over the selection: each graphic (cloners as asked) recorded with its angle
+    // and turned to what turn makes of it.
+    void TurnSelection(
+        int (*turn)(float angle, int amount), int amount, const QString& caption, Cloners cloners);
+    // The frame made at least least x least, for the badges; a line keeps its frame.
+    static void MakeRoomForBadges(Graphic& g, float least);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;
