@@ -259,6 +259,7 @@ void DocumentShellServices::AddToolCommands()
         {MenuId::RotateLeft90, [](CQuorNoteView& v) { v.OnRotateLeft90(); }},
         {MenuId::RotateRight45, [](CQuorNoteView& v) { v.OnRotateRight45(); }},
         {MenuId::RotateRight90, [](CQuorNoteView& v) { v.OnRotateRight90(); }},
+        {MenuId::RemoveQuestions, [](CQuorNoteView& v) { v.OnRemoveQuestions(); }},
     };
     for (const auto& [id, command] : editCommands) {
         panel->AddCommandHandler(id, [this, command = command] {

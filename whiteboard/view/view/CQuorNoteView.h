@@ -108,6 +108,18 @@ public:
     void OnRotateRight45();
     void OnRotateRight90();
     void SetSelectionAngle(int angle);
+    // The page's question and choices and its voting settings kept in step: the choices
+    // relabelled 0, 1, 2 ... in their order after some were deleted; the page reset to an
+    // unasked question when its question goes (what is removed stays in the open undo step);
+    // the vote menu's Remove Questions in a step of its own.
+    void RenumberChoices();
+    void ResetQuestionMarks();
+    void OnRemoveQuestions();
+    // A question or choice just added to the page from a file: true when it may stay (its
+    // creation is the caller's to record), false when it was taken off the page and deleted. A
+    // page takes one question and, under it, as many choices as its kind of question allows.
+    bool AdmitInsertedVoteGraphic(Graphic* g);
+
     // The view's window timers pace the videos of every page of the document.
     void OnTimer(UINT_PTR id) override;
 
