@@ -190,6 +190,7 @@ public:
     QString valueText;
     QString valueText2;
     CSoundPlay* soundPlayer = nullptr; // freed by the parent, never by the graphic itself
+    int32_t soundMode = 0; // the sound dialog's choice: 0 "ICON", 1 "Object"; not stored
 
 protected:
     // The page point in this graphic's local coordinates.

@@ -137,6 +137,7 @@ void Graphic::CopyBaseInto(Graphic* copy)
     copy->canvas = canvas;
     copy->type = type;
     copy->infiniteClone = infiniteClone;
+    copy->soundMode = soundMode;
 }
 
 Graphic* Graphic::Clone()

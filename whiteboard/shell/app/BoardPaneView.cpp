@@ -12,6 +12,11 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <cstdio>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QRadioButton>
 
 FrameViewHost::FrameViewHost(CQuorNoteApp& app)
     : app_(app)
@@ -133,6 +138,69 @@ PrintSettings& FrameViewHost::Printing()
 {
     CMainFrame* frame = app_.GetMainFrame();
     return frame ? frame->m_printSettings : ViewHost::Printing();
+}
+
+namespace {
+
+// The sound dialog: the file, the title a sound object shows, and how the sound shows.
+bool askForSound(CWnd* owner, SoundDialogValues& values)
+{
+    QDialog dialog(owner ? owner->GetWidget() : nullptr);
+    dialog.setWindowTitle(QStringLiteral(" Insert Sound"));
+    auto* form = new QFormLayout(&dialog);
+    auto* path = new QLineEdit(values.path);
+    auto* title = new QLineEdit(values.title);
+    auto* icon = new QRadioButton(QStringLiteral("ICON"));
+    auto* object = new QRadioButton(QStringLiteral("Object"));
+    (values.mode == 1 ? object : icon)->setChecked(true);
+    form->addRow(QStringLiteral("File"), path);
+    form->addRow(QStringLiteral("Title"), title);
+    form->addRow(icon, object);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values = {path->text().trimmed(), title->text(), object->isChecked() ? 1 : 0};
+    return true;
+}
+
+} // namespace
+
+LinkDialogValues& FrameViewHost::LinkDialogShared()
+{
+    if (CMenuDialog* panel = app_.GetMenuDialog())
+        linkValues_ = {panel->m_linkValues.address, panel->m_linkValues.name};
+    return linkValues_;
+}
+
+bool FrameViewHost::RunSoundDialog()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    CMenuDialog* panel = app_.GetMenuDialog();
+    if (!frame || !panel)
+        return false;
+    frame->m_bBusyDialog = 1;
+    panel->OnUpdateState();
+    const bool chosen = askForSound(frame, SoundDialogShared());
+    frame->m_bBusyDialog = 0;
+    panel->OnUpdateState();
+    return chosen;
+}
+
+bool FrameViewHost::RunLinkDialog()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    CMenuDialog* panel = app_.GetMenuDialog();
+    if (!frame || !panel)
+        return false;
+    panel->m_linkValues = {linkValues_.url, linkValues_.title};
+    const std::optional<LinkChoice> choice = panel->RunLinkDialog(*frame);
+    if (!choice)
+        return false;
+    linkValues_ = {choice->address, choice->name};
+    return true;
 }
 
 QString FrameViewHost::InstallFolder()

@@ -39,10 +39,15 @@ public:
     void SetPageSharing(PageSharingPanels* sharing) { sharing_ = sharing; }
     PrintSettings& Printing() override;
     bool InsertLibraryMedia(CQuorNoteView* view, const QString& path, POINT at) override;
+    // The link values are the menu panel's, which its Insert Link shares.
+    LinkDialogValues& LinkDialogShared() override;
+    bool RunSoundDialog() override;
+    bool RunLinkDialog() override;
 
 private:
     CQuorNoteApp& app_;
     PageSharingPanels* sharing_ = nullptr;
+    LinkDialogValues linkValues_;
 };
 
 class BoardPaneView : public IPaneView, public DocumentView {

@@ -263,6 +263,13 @@ void DocumentShellServices::AddToolCommands()
         {MenuId::BringForward, [](CQuorNoteView& v) { v.OnOrderForward(); }},
         {MenuId::SendBackward, [](CQuorNoteView& v) { v.OnOrderBackward(); }},
         {MenuId::ClearPage, [](CQuorNoteView& v) { v.OnClearPage(); }},
+        {MenuId::InfiniteCloneOn, [](CQuorNoteView& v) { v.SetInfiniteCloneOn(); }},
+        {MenuId::InfiniteCloneOff, [](CQuorNoteView& v) { v.SetInfiniteCloneOff(); }},
+        {MenuId::RotateLeft45, [](CQuorNoteView& v) { v.OnRotateLeft45(); }},
+        {MenuId::RotateLeft90, [](CQuorNoteView& v) { v.OnRotateLeft90(); }},
+        {MenuId::RotateRight45, [](CQuorNoteView& v) { v.OnRotateRight45(); }},
+        {MenuId::RotateRight90, [](CQuorNoteView& v) { v.OnRotateRight90(); }},
+        {MenuId::RemoveQuestions, [](CQuorNoteView& v) { v.OnRemoveQuestions(); }},
     };
     for (const auto& [id, command] : editCommands) {
         panel->AddCommandHandler(id, [this, command = command] {

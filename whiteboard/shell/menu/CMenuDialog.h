@@ -171,6 +171,9 @@ public:
     // Where the link command asks; tests put their answers in place.
     std::function<std::optional<LinkChoice>(const LinkChoice& previous)> m_pfnLinkDialog;
     LinkChoice m_linkValues;
+    // The link dialog over m_linkValues, with the frame's modal-dialog flag set meanwhile; the
+    // view's link command asks here too.
+    std::optional<LinkChoice> RunLinkDialog(CMainFrame& frame);
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();
@@ -269,7 +272,6 @@ private:
     void AddModeHandlers();
     void AddPageHandlers();
     void AddInsertHandlers();
-    std::optional<LinkChoice> RunLinkDialog(CMainFrame& frame);
     void LinkSelectedGraphics(CMainFrame& frame);
     void InsertNewLink(CMainFrame& frame);
     static QString LinkCaption();

@@ -102,6 +102,35 @@ public:
     void OnMirror();
     void OnFlip();
 
+    // Sounds, links, infinite cloners and turns of the selected graphics, one undo step each;
+    // nothing with an empty selection. Rotation steps turn infinite cloners too, a set angle
+    // (whole degrees) leaves them as they are.
+    void OnEditSound();
+    void OnRemoveSound();
+    void OnEditLink();
+    void OnRemoveLink();
+    void SetInfiniteCloneOn();
+    void SetInfiniteCloneOff();
+    void OnRotateLeft45();
+    void OnRotateLeft90();
+    void OnRotateRight45();
+    void OnRotateRight90();
+    void SetSelectionAngle(int angle);
+    // The page's question and choices and its voting settings kept in step: the choices
+    // relabelled 0, 1, 2 ... in their order after some were deleted; the page reset to an
+    // unasked question when its question goes (what is removed stays in the open undo step);
+    // the vote menu's Remove Questions in a step of its own.
+    void RenumberChoices();
+    void ResetQuestionMarks();
+    void OnRemoveQuestions();
+    // A question or choice just added to the page from a file: true when it may stay (its
+    // creation is the caller's to record), false when it was taken off the page and deleted. A
+    // page takes one question and, under it, as many choices as its kind of question allows.
+    bool AdmitInsertedVoteGraphic(Graphic* g);
+
+    // The view's window timers pace the videos of every page of the document.
+    void OnTimer(UINT_PTR id) override;
+
     // The keyboard: the edit and arrange shortcuts, undo and redo, paging and scrolling.
     BOOL PreTranslateMessage(MSG* msg) override;
     // The right click: which menu, with which items enabled, then the chosen command.
@@ -264,6 +293,12 @@ private:
     void ShowInsertMessage(const QString& text, const QString& caption);
     // A sound's caption box over the frame, added to the page; the callers record it or not.
     Graphic* AddSoundGraphic(const QString& path, const paint::RectF& frame);
+    // One undo step over the selection: each graphic (cloners as asked) recorded with its angle
+    // and turned to what turn makes of it.
+    void TurnSelection(
+        int (*turn)(float angle, int amount), int amount, const QString& caption, Cloners cloners);
+    // The frame made at least least x least, for the badges; a line keeps its frame.
+    static void MakeRoomForBadges(Graphic& g, float least);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;

@@ -21,6 +21,7 @@
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ClipboardGraphics.h"
+#include "whiteboard/view/view/QuestionChoiceLabel.h"
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QImage>
@@ -99,7 +100,7 @@ int CountOfType(Canvas& page, int type)
 
 // The list's choices get 0, 1, 2 ... in the order of their old indices (the later one first on
 // a tie; indices above 10 are never picked).
-void RenumberChoices(std::vector<std::unique_ptr<Graphic>>& list)
+void RenumberCopiedChoices(std::vector<std::unique_ptr<Graphic>>& list)
 {
     std::vector<VotingChoiceGraphic*> choices;
     for (auto& g : list) {
@@ -149,14 +150,16 @@ void CQuorNoteView::OnEditDelete(int force)
             ? page->rootGraphic->subgraphics.front()
             : nullptr;
         BeginUndoDataSet(undo, page, MenuText(u"Delete"));
-        bool votesChanged = false;
+        bool questionDeleted = false;
+        bool choiceDeleted = false;
         for (Graphic* g : SelectedGraphics) {
             if (g == sharedPicture)
                 continue;
             // A two-answer question keeps its two answers.
             if (g->type == GRAPHIC_VOTING_CHOICE && page->votingTable.hasAnswer == 0)
                 continue;
-            votesChanged |= g->type == GRAPHIC_VOTING_QUESTION || g->type == GRAPHIC_VOTING_CHOICE;
+            questionDeleted |= g->type == GRAPHIC_VOTING_QUESTION;
+            choiceDeleted |= g->type == GRAPHIC_VOTING_CHOICE;
             if (g->type == GRAPHIC_VIDEO)
                 host_.VideoDeleted(g);
             if (Graphic* camera = g->FindDoccamGraphic())
@@ -176,7 +179,11 @@ void CQuorNoteView::OnEditDelete(int force)
             g->canvas = page;
             RecordUndoRemove(undo, g, index);
         }
-        if (votesChanged)
+        if (questionDeleted)
+            ResetQuestionMarks();
+        else if (choiceDeleted)
+            RenumberChoices();
+        if (questionDeleted || choiceDeleted)
             host_.VotePageChanged(this);
         undo.addToOpenStep = 0;
         EmptySelection();
@@ -295,7 +302,7 @@ void CQuorNoteView::PasteGraphics(int cloneMode)
     const bool listQuestion = std::any_of(ClipboardGraphics.begin(), ClipboardGraphics.end(),
         [](const auto& g) { return g->type == GRAPHIC_VOTING_QUESTION; });
     const bool pageQuestion = CountOfType(*page, GRAPHIC_VOTING_QUESTION) > 0;
-    RenumberChoices(ClipboardGraphics);
+    RenumberCopiedChoices(ClipboardGraphics);
     const int initialChoices = CountOfType(*page, GRAPHIC_VOTING_CHOICE);
     const int allowedChoices = page->votingTable.hasAnswer == 0 ? 2 : 6;
     for (const auto& g : ClipboardGraphics) {
@@ -335,7 +342,8 @@ void CQuorNoteView::PasteGraphics(int cloneMode)
             page->votingTable.choiceCount = static_cast<signed char>(choices + 1);
             const int newIndex = choiceIndex + initialChoices;
             if (newIndex <= 5)
-                static_cast<VotingChoiceGraphic*>(copy)->choiceIndex = static_cast<signed char>(newIndex);
+                SetQuestionChoiceLabel(
+                    static_cast<VotingChoiceGraphic*>(copy), newIndex, ChoiceUndo::NotRecorded, undo);
         }
         if (isQuestion || isChoice)
             host_.VotePageChanged(this);

@@ -320,6 +320,24 @@ BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
     case Clone:
         OnEditClone();
         return TRUE;
+    case SoundEdit:
+        OnEditSound();
+        return TRUE;
+    case SoundRemove:
+        OnRemoveSound();
+        return TRUE;
+    case LinkEdit:
+        OnEditLink();
+        return TRUE;
+    case LinkRemove:
+        OnRemoveLink();
+        return TRUE;
+    case InfiniteCloner:
+        SetInfiniteCloneOn();
+        return TRUE;
+    case InfiniteCloneOff:
+        SetInfiniteCloneOff();
+        return TRUE;
     default:
         return host_.ForwardViewCommand(LOWORD(DWORD(wParam)), this) ? TRUE : CWnd::OnCommand(wParam, lParam);
     }

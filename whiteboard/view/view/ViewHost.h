@@ -19,6 +19,18 @@ class CQuorNoteView;
 class Graphic;
 class MenuTree;
 
+// The values the sound and link dialogs start from and leave their choice in, one set for the
+// program.
+struct SoundDialogValues {
+    QString path;
+    QString title;
+    int mode = 0; // 0 "ICON", 1 "Object"
+};
+struct LinkDialogValues {
+    QString url;
+    QString title;
+};
+
 class ViewHost {
 public:
     virtual ~ViewHost() = default;
@@ -119,10 +131,20 @@ public:
     virtual CQuorNoteView* CurrentPaneView() { return nullptr; }
     virtual UINT NextMediaTimerId() { return ++mediaTimerIds_; }
     virtual bool InsertLibraryMedia(CQuorNoteView*, const QString& /*path*/, POINT /*at*/) { return false; }
+    // Attachments: the sound and link dialogs run modally over the shared values, with the main
+    // frame's modal-dialog flag set and the menu panel told meanwhile; false on Cancel. The
+    // property panel follows a changed selection of count graphics.
+    virtual SoundDialogValues& SoundDialogShared() { return soundDialog_; }
+    virtual LinkDialogValues& LinkDialogShared() { return linkDialog_; }
+    virtual bool RunSoundDialog() { return false; }
+    virtual bool RunLinkDialog() { return false; }
+    virtual void RefreshPropertyPanel(size_t /*count*/) { }
 
 private:
     CriticalSection sharedPageLock_;
     CriticalSection graphicListLock_;
     PrintSettings printSettings_;
     UINT mediaTimerIds_ = 0x7000;
+    SoundDialogValues soundDialog_;
+    LinkDialogValues linkDialog_;
 };
