@@ -320,6 +320,12 @@ BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
     case Clone:
         OnEditClone();
         return TRUE;
+    case InsertBackground:
+        OnInsertBackgroundImage();
+        return TRUE;
+    case ClearBackground:
+        OnClearBackgroundImage();
+        return TRUE;
     default:
         return host_.ForwardViewCommand(LOWORD(DWORD(wParam)), this) ? TRUE : CWnd::OnCommand(wParam, lParam);
     }
