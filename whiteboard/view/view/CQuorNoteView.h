@@ -22,6 +22,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 class CQuorNoteDoc;
@@ -29,6 +30,7 @@ class CUndoData;
 class Canvas;
 class LockItem;
 class Graphic;
+class ImageGraphic;
 class PenGraphic;
 class QMimeData;
 class VideoGraphic;
@@ -101,6 +103,25 @@ public:
     void OnOrderBottom();
     void OnMirror();
     void OnFlip();
+    // Page background pictures: a picture file for this page or every page (one undo entry
+    // per page, each page its own copy), and the picture taken away again.
+    void OnInsertBackgroundImage();
+    void OnClearBackgroundImage();
+
+    // Captures into the page, each at the target page's next insertion offset with one undo
+    // step: the whole primary screen, this page drawn at zoom 1, a screen region (desktop
+    // pixels, right and bottom exclusive). toNewPage 1 puts it on a blank page inserted
+    // after this one.
+    void InsertScreenImage(int toNewPage);
+    void InsertPageImage(int toNewPage);
+    void InsertRegionImage(int toNewPage, int left, int top, int right, int bottom);
+    // A scanned picture as a packed DIB (header, palette, rows) of 1, 4, 8 or 24 bits: at
+    // (100, 100) in 200 x 200, one undo step. A block that does not hold the picture its
+    // header describes inserts nothing.
+    void InsertTwainImage(std::span<const BYTE> packedDib, int bitsPerPixel);
+    // The screen rectangle, copied with the panels out of the way, becomes the background
+    // picture of this page at its natural size; nothing is recorded for undo.
+    void CaptureBackground(int left, int top, int right, int bottom, int x, int y, int width, int height);
 
     // Sounds, links, infinite cloners and turns of the selected graphics, one undo step each;
     // nothing with an empty selection. Rotation steps turn infinite cloners too, a set angle
@@ -299,6 +320,11 @@ private:
         int (*turn)(float angle, int amount), int amount, const QString& caption, Cloners cloners);
     // The frame made at least least x least, for the badges; a line keeps its frame.
     static void MakeRoomForBadges(Graphic& g, float least);
+    // The page is drawn again from the model wherever it shows.
+    void RepaintPage(Canvas* shown);
+    // The common steps of the three capture insertions; takes the graphic.
+    void InsertCapturedGraphic(
+        ImageGraphic* captured, int toNewPage, const char16_t* tipKey, const char16_t* tip);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;

@@ -338,6 +338,12 @@ BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
     case InfiniteCloneOff:
         SetInfiniteCloneOff();
         return TRUE;
+    case InsertBackground:
+        OnInsertBackgroundImage();
+        return TRUE;
+    case ClearBackground:
+        OnClearBackgroundImage();
+        return TRUE;
     default:
         return host_.ForwardViewCommand(LOWORD(DWORD(wParam)), this) ? TRUE : CWnd::OnCommand(wParam, lParam);
     }

@@ -6,16 +6,21 @@
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
+#include "platform/paint/Image.h"
 #include "platform/ui/Clipboard.h"
 #include "whiteboard/view/view/PrintSettings.h"
 #include "whiteboard/view/view/StatusIconLayout.h"
 
 #include <QString>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CNetWorkPanel;
 class Canvas;
 class CQuorNoteView;
+class CWnd;
 class Graphic;
 class MenuTree;
 
@@ -139,6 +144,35 @@ public:
     virtual bool RunSoundDialog() { return false; }
     virtual bool RunLinkDialog() { return false; }
     virtual void RefreshPropertyPanel(size_t /*count*/) { }
+    // Page background pictures: the picture dialog's choice (false when it was cancelled),
+    // whether a page's sharing panel mirrors a page server, the erase request offered to the
+    // server of a connected page client (true when it went there), a message under a title,
+    // and the page browser's thumbnail of the view's page selected.
+    struct BackgroundPictureChoice {
+        QString path;
+        int layout = 0; // -1 none; else Canvas::backgroundLayout's values
+        int scope = 2; // 2 the current page, any other every page
+    };
+    virtual bool ChooseBackgroundPicture(BackgroundPictureChoice&) { return false; }
+    virtual bool IsPageClient(CNetWorkPanel*) { return false; }
+    virtual bool SendEraseCommandToServer(CNetWorkPanel*, int /*kind*/) { return false; }
+    virtual void ShowMessage(const QString& /*text*/, const QString& /*title*/) { }
+    virtual void SyncPageBrowser(CQuorNoteView*) { }
+
+    // Captures into the page: the capture panel keeps a copy in its folder when its "Save to
+    // Folder" box is ticked; in desktop annotation mode a capture onto a new page first asks
+    // whether the screen becomes the page background; the OCR panel's current range (page
+    // units) while it collects ranges, and each picture cut out for it.
+    virtual void CapturedPicture(const paint::Image&) { }
+    virtual void AskCaptureScreenAsBackground() { }
+    virtual std::optional<RECT> OcrRangeToCapture() { return std::nullopt; }
+    virtual void AddOcrPicture(std::unique_ptr<paint::Image>) { }
+    // A screen copy made for a page background: the application's flag set meanwhile, the
+    // floating panels and the layer windows out of the way.
+    virtual void SetBackgroundCapture(bool) { }
+    virtual void HideFloatingPanels() { }
+    virtual void RestoreFloatingPanels() { }
+    virtual std::vector<CWnd*> LayerWindows() { return {}; }
 
 private:
     CriticalSection sharedPageLock_;

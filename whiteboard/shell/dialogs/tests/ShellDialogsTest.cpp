@@ -7,6 +7,7 @@
 #include "whiteboard/shell/dialogs/CProject_Warning_Dialog.h"
 #include "whiteboard/shell/dialogs/CScreen_Capture_Ask_Dlg.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
+#include "whiteboard/shell/dialogs/CSwitchToTransDialog.h"
 #include "whiteboard/shell/dialogs/CVisorOptionPanel.h"
 
 #include <QImage>
@@ -87,6 +88,22 @@ TEST(ShellQuestions, AnswersComeBackFromTheModalRun)
         EXPECT_EQ(window.top(), (800 - window.height()) / 2);
         EXPECT_TRUE(ask.IsTopMost());
         EXPECT_EQ(ask.GetWindowText(), "Capture Background");
+    }
+    {
+        // The work area starts 200 right of the screen's edge; the dialog is centred in its
+        // width but not moved by its left edge.
+        SetScreenLayoutOverride(ScreenLayout{SIZE{1400, 900}, RECT{200, 40, 1400, 860}});
+        CSwitchToTransDialog warning;
+        EXPECT_EQ(answer(warning, IDCANCEL), int(IDCANCEL));
+        SetScreenLayoutOverride(std::nullopt);
+        const QRect window = warning.GetWidget()->geometry();
+        EXPECT_EQ(window.left(), (1200 - window.width()) / 2);
+        EXPECT_EQ(window.top(), 100);
+        EXPECT_EQ(warning.GetWindowText(), "Warning");
+        EXPECT_EQ(warning.GetDlgItem(IDOK)->GetWindowText(), "Yes");
+        EXPECT_EQ(warning.GetDlgItem(IDCANCEL)->GetWindowText(), "No");
+        EXPECT_EQ(warning.GetDlgItem(IDC_QUESTION_TEXT)->GetWindowText(),
+            "Switching to Virtual Transparency  mode will delete the background.  Do you want to continue?");
     }
     {
         CProject_Warning_Dialog warning;

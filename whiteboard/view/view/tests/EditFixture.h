@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace edittest {
 
@@ -42,6 +43,13 @@ public:
     int failedReads = 0;
 };
 
+// Tells the document which view is the current one, for the page commands that show pages.
+class EditDocumentHost : public DocumentHost {
+public:
+    DocumentView* CurrentView() override { return currentView; }
+    DocumentView* currentView = nullptr;
+};
+
 class EditHost : public ViewHost {
 public:
     Clipboard& DesktopClipboard() override { return clipboard; }
@@ -53,8 +61,33 @@ public:
         return choose;
     }
     bool VoteRunning() override { return voteRunning; }
+    bool ChooseBackgroundPicture(BackgroundPictureChoice& choice) override
+    {
+        if (!backgroundChoice)
+            return false;
+        choice = *backgroundChoice;
+        return true;
+    }
+    bool IsPageClient(CNetWorkPanel*) override { return pageClient; }
+    bool SendEraseCommandToServer(CNetWorkPanel*, int kind) override
+    {
+        eraseKinds.push_back(kind);
+        return eraseGoesToServer;
+    }
+    void ShowMessage(const QString& text, const QString& title) override
+    {
+        messages.push_back(title + ": " + text);
+    }
+    void SyncPageBrowser(CQuorNoteView*) override { ++browserSyncs; }
+    bool DesktopAnnotationMode() override { return desktopMode; }
 
     TestClipboard clipboard;
+    std::optional<BackgroundPictureChoice> backgroundChoice;
+    bool pageClient = false;
+    bool eraseGoesToServer = false;
+    bool desktopMode = false;
+    std::vector<int> eraseKinds;
+    int browserSyncs = 0;
     std::vector<QString> messages;
     MenuTree* shown = nullptr;
     UINT choose = 0;
@@ -115,7 +148,7 @@ protected:
     // The camera's frames outlive the document, as the program's frame source does.
     Subject frames;
     std::unique_ptr<paint::Image> live{Filled(0xFF0000FF)};
-    DocumentHost docHost;
+    EditDocumentHost docHost;
     EditHost host;
     CQuorNoteDoc doc{docHost};
     CWnd frame;

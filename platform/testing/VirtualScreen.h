@@ -1,0 +1,25 @@
+#pragma once
+// An X server of the test's own (Xvfb), stopped when the object goes. The server picks a free
+// display itself and names it through a pipe: a number chosen here could be taken by a test
+// running beside this one before its server starts.
+
+#include <string>
+#include <sys/types.h>
+
+class VirtualScreen {
+public:
+    // width x height at 24 bits; waits up to timeoutMs for the server to name its display.
+    VirtualScreen(int width, int height, int timeoutMs = 10000);
+    ~VirtualScreen();
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    static constexpr const char* kXvfb = "/usr/bin/Xvfb";
+    static bool Available();
+    // ":<n>", or empty when no server could be started.
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
