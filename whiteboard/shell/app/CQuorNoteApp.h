@@ -32,6 +32,7 @@
 #include "whiteboard/shell/app/PanelTimerGate.h"
 #include "whiteboard/shell/app/RecentFileList.h"
 #include "whiteboard/shell/app/RecorderHooks.h"
+#include "whiteboard/shell/app/ShellPanels.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
 #include "whiteboard/shell/app/TimedCaptureRun.h"
@@ -61,6 +62,8 @@ class CMainFrame;
 class CSplashDlg;
 class QObject;
 class CQuorNoteDoc;
+class CQuorNoteView;
+class Canvas;
 class DocumentFileDialog;
 class CameraFramePath;
 class FramePump;
@@ -230,13 +233,38 @@ public:
     // could not be set (then nothing changed).
     bool SwitchLanguage(uint64_t languageId);
 
+    // The view of the main window's current pane, its document and the page it shows; null
+    // without a main window, during a layout switch, or while the view shows no page.
+    CQuorNoteView* GetCurrentView() const;
+    CQuorNoteDoc* GetCurrentDocument() const;
+    Canvas* GetCurrentCanvas() const;
+    // Every selected graphic announces its change; then nothing is selected.
+    void FlushChangedGraphics();
+
+    // Voting mode on the current page (1) or off again (0): the page alone in its frame, in
+    // ping mode, its graphics locked and its undo history closed below the vote; the frame's
+    // and the panel's own close refused meanwhile. Nothing without a main window.
+    void SetVoteMode(int mode);
+    int m_nVoteMode = 0;
+
     // The floating panels, registered once at start, hidden, minimised and restored as a group.
     void RegisterFloatingPanel(CWnd* panel) { m_floatingPanels.push_back(panel); }
+    const std::vector<CWnd*>& FloatingPanels() const { return m_floatingPanels; }
     void HideFloatingPanels();
     void HidePanelsExceptMenu();
     void RestoreFloatingPanels();
     void MinimizeFloatingPanels();
     void ShowFloatingPanelsNormal();
+    // The current tool's sub-panel: where it stands kept, and shown there again alone.
+    void RememberToolPanelRect();
+    void ShowToolPanel();
+    // Each student pen's panel whose frame shows with a pen on its slot has that frame's panes
+    // redrawn; the others are hidden with their cursor windows.
+    void RefreshPenPanels();
+    // The panels the group treats apart; each part puts its own in place.
+    ShellPanels m_panels;
+    int m_bOcrMode = 0; // the OCR language panel's mode: tool 4 then shows the OCR attributes
+    RECT m_rcToolPanel{};
 
     // The companion programs, help pages and links; tests record them with their own launcher.
     CompanionLauncher& Launcher() const { return *m_pLauncher; }
@@ -372,7 +400,9 @@ private:
     void CreateDocumentsFolder();
     bool WriteLangPath();
     void HidePanels(bool keepMenu);
-    void ShowVisiblePanels(int command);
+    void EnterVoteMode(CMainFrame& frame);
+    void LeaveVoteMode(CMainFrame& frame);
+    bool InDesktopMode() const;
     void StoreToolWindowTitles();
     StartResult CheckSingleInstance(const QStringList& arguments);
     void ReadInstallFolder();
@@ -432,6 +462,13 @@ private:
     std::unique_ptr<DocumentFileDialog> m_pFileDialog;
     // Closed frames go through it once their handlers have returned; it goes with the program.
     std::unique_ptr<QObject> m_pFrameReaper;
+    // What voting mode keeps from entering to leaving.
+    CMainFrame* m_pVoteFrame = nullptr;
+    Canvas* m_pVotePage = nullptr;
+    int m_nVoteColumn = 0, m_nVoteRow = 0;
+    int m_nVoteSavedLayout = 5;
+    int m_bVoteViewPing = 0;
+    int m_bVotePageHadQuestion = 0;
     std::vector<CWnd*> m_floatingPanels;
     std::vector<CWnd*> m_hiddenPanels;
     std::vector<CWnd*> m_minimizedPanels;

@@ -9,6 +9,7 @@
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <malloc.h>
@@ -110,8 +111,11 @@ void CQuorNoteApp::OnCameraRemoval()
 
 void CQuorNoteApp::OnReceiverArrival()
 {
-    if (!m_pDevicePanels->ReceiverOpen())
-        m_pDevicePanels->WatchForReceiver();
+    if (m_pDevicePanels->ReceiverOpen())
+        return;
+    m_pDevicePanels->WatchForReceiver();
+    if (m_pMenuDialog)
+        m_pMenuDialog->WatchForReceiver();
 }
 
 void CQuorNoteApp::OnReceiverRemoval()

@@ -315,7 +315,11 @@ bool CQuorNoteApp::SaveModified(CMainFrame& frame)
     if (!document || !document->IsModified())
         return true;
     const QString question = QStringLiteral("Save changes to %1?").arg(frame.GetWindowText());
-    switch (MessageBox(&frame, question, QStringLiteral("boardapp"), MB_YESNOCANCEL | MB_ICONWARNING)) {
+    // The question shows above the always-on-top panels.
+    const int answer = document->DoModalWithTopmostPanelsLowered([&] {
+        return MessageBox(&frame, question, QStringLiteral("boardapp"), MB_YESNOCANCEL | MB_ICONWARNING);
+    });
+    switch (answer) {
     case IDYES:
         return SaveFrame(frame);
     case IDNO:

@@ -1,10 +1,18 @@
-// Services of the application object that many panels call: the floating panels as a group
-// and the pen tool programs.
+// Services of the application object that many panels call: the current view, document and
+// page, the floating panels as a group and the pen tool programs.
+#include "canvas/document/LxDocument.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,17 +30,75 @@ constexpr ULONG_PTR kCloseRequest = 0;
 
 } // namespace
 
+CQuorNoteView* CQuorNoteApp::GetCurrentView() const
+{
+    // The frame answers no pane while its layout is being switched.
+    if (!m_pMainWnd || m_pMainWnd->GetLayout() < 0)
+        return nullptr;
+    CQuorNoteView* view = m_pMainWnd->GetCurrentBoardView();
+    return view && view->pageIndex >= 0 ? view : nullptr;
+}
+
+CQuorNoteDoc* CQuorNoteApp::GetCurrentDocument() const
+{
+    CQuorNoteView* view = GetCurrentView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+Canvas* CQuorNoteApp::GetCurrentCanvas() const
+{
+    CQuorNoteView* view = GetCurrentView();
+    CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
+    return document && document->lxDocument ? document->lxDocument->GetCanvas(view->pageIndex) : nullptr;
+}
+
+void CQuorNoteApp::FlushChangedGraphics()
+{
+    ::FlushChangedGraphics();
+}
+
+namespace {
+
+bool visible(const CWnd* panel)
+{
+    return panel && panel->GetSafeHwnd() && panel->IsWindowVisible();
+}
+
+void hideWhenVisible(CWnd* panel)
+{
+    if (visible(panel))
+        panel->ShowWindow(SW_HIDE);
+}
+
+// The video panel goes back to an ordinary window before it hides.
+void hideVideoPanel(CWnd* panel)
+{
+    if (!visible(panel))
+        return;
+    panel->ModifyStyleEx(WS_EX_LAYERED, 0);
+    panel->ShowWindow(SW_HIDE);
+}
+
+} // namespace
+
+bool CQuorNoteApp::InDesktopMode() const
+{
+    return m_pMainWnd && m_pMainWnd->IsDesktopMode();
+}
+
 void CQuorNoteApp::HidePanels(bool keepMenu)
 {
     m_hiddenPanels.clear();
     for (CWnd* panel : m_floatingPanels) {
         if (keepMenu && panel == m_pMenuDialog.get())
             continue;
-        if (panel->GetSafeHwnd() && panel->IsWindowVisible()) {
+        if (visible(panel)) {
             m_hiddenPanels.push_back(panel);
             panel->ShowWindow(SW_HIDE);
         }
     }
+    hideWhenVisible(m_panels.cameraStatusPanel);
+    hideVideoPanel(m_panels.videoControlPanel);
 }
 
 void CQuorNoteApp::HideFloatingPanels()
@@ -47,31 +113,116 @@ void CQuorNoteApp::HidePanelsExceptMenu()
 
 void CQuorNoteApp::RestoreFloatingPanels()
 {
-    for (CWnd* panel : m_hiddenPanels)
-        if (panel->GetSafeHwnd())
-            panel->ShowWindow(SW_SHOW);
-    m_hiddenPanels.clear();
-}
-
-void CQuorNoteApp::ShowVisiblePanels(int command)
-{
-    m_minimizedPanels.clear();
-    for (CWnd* panel : m_floatingPanels) {
-        if (panel->GetSafeHwnd() && panel->IsWindowVisible()) {
-            m_minimizedPanels.push_back(panel);
-            panel->ShowWindow(command);
-        }
+    for (CWnd* panel : m_hiddenPanels) {
+        if (!panel->GetSafeHwnd())
+            continue;
+        panel->ShowWindow(SW_SHOW);
+        // A student pen's panel and cursor show only while a pen is on their slot.
+        if (m_panels.IsIdlePenWindow(panel) && panel->IsWindowVisible())
+            panel->ShowWindow(SW_HIDE);
     }
+    m_hiddenPanels.clear();
 }
 
 void CQuorNoteApp::MinimizeFloatingPanels()
 {
-    ShowVisiblePanels(SW_SHOWMINIMIZED);
+    m_minimizedPanels.clear();
+    const bool desktop = InDesktopMode();
+    for (CWnd* panel : m_floatingPanels) {
+        if (!visible(panel))
+            continue;
+        m_minimizedPanels.push_back(panel);
+        // Desktop mode draws through the transparent dialog: it stays.
+        if (desktop && panel == m_panels.transparentDialog)
+            continue;
+        panel->ShowWindow(SW_SHOWMINIMIZED);
+    }
+    hideWhenVisible(m_panels.cameraStatusPanel);
+    if (desktop)
+        for (CWnd* layer : m_panels.layerDialogs)
+            if (layer && layer->GetSafeHwnd())
+                layer->ShowWindow(SW_HIDE);
 }
 
 void CQuorNoteApp::ShowFloatingPanelsNormal()
 {
-    ShowVisiblePanels(SW_SHOWNORMAL);
+    m_minimizedPanels.clear();
+    for (CWnd* panel : m_floatingPanels) {
+        if (!visible(panel))
+            continue;
+        m_minimizedPanels.push_back(panel);
+        panel->ShowWindow(SW_SHOWNORMAL);
+        if (m_panels.IsIdlePenWindow(panel))
+            panel->ShowWindow(SW_HIDE);
+    }
+    hideWhenVisible(m_panels.cameraStatusPanel);
+    hideVideoPanel(m_panels.videoControlPanel);
+    hideWhenVisible(m_nVoteMode == 1 ? m_panels.votePanel : m_panels.voteStatusPanel);
+    if (InDesktopMode()) {
+        const SIZE screen = GetScreenSize();
+        for (size_t i = 0; i < m_panels.layerDialogs.size(); ++i) {
+            CWnd* layer = m_panels.layerDialogs[i];
+            if (!layer || !layer->GetSafeHwnd())
+                continue;
+            // The two white layers wait beyond the screen until desktop mode places them.
+            if (i > 0)
+                layer->MoveWindow(screen.cx, screen.cy, screen.cx, screen.cy, true);
+            layer->ShowWindow(SW_SHOW);
+        }
+    }
+}
+
+void CQuorNoteApp::RememberToolPanelRect()
+{
+    if (CWnd* panel = m_panels.SubPanelOf(::ToolId, m_bOcrMode != 0); panel && panel->GetSafeHwnd())
+        m_rcToolPanel = panel->GetWindowRect();
+}
+
+void CQuorNoteApp::ShowToolPanel()
+{
+    const int tool = ::ToolId;
+    for (CWnd* panel : m_panels.SubPanelsToHide(tool))
+        hideWhenVisible(panel);
+    CWnd* panel = m_panels.SubPanelOf(tool, m_bOcrMode != 0);
+    if (!panel || !panel->GetSafeHwnd())
+        return;
+    if (tool >= 1 && tool <= 4 && panel == m_panels.templateList)
+        Services().RefreshTemplateList();
+    const int width = m_rcToolPanel.right - m_rcToolPanel.left;
+    const int height = m_rcToolPanel.bottom - m_rcToolPanel.top;
+    int top = m_rcToolPanel.top;
+    // The camera panel keeps clear of the floating tool bar below it.
+    if (tool == ShellPanels::CameraTool && visible(m_panels.floatingToolBar)) {
+        const RECT bar = m_panels.floatingToolBar->GetWindowRect();
+        if (top + height > bar.top && top < bar.bottom)
+            top = bar.top - height;
+    }
+    // Within the screen's height.
+    const SIZE screen = GetScreenSize();
+    top = std::max(0, std::min(top, int(screen.cy) - height));
+    if (width > 0 && height > 0)
+        panel->MoveWindow(m_rcToolPanel.left, top, width, height, true);
+    if (tool == ShellPanels::EraserTool)
+        if (CWnd* clear = panel->GetDlgItem(ShellPanels::kEraserClearButton))
+            clear->EnableWindow(!(m_pMainWnd && m_pMainWnd->IsVoteRunning()));
+    panel->ShowWindow(SW_SHOW);
+}
+
+void CQuorNoteApp::RefreshPenPanels()
+{
+    for (size_t i = 0; i < m_panels.penPanels.size(); ++i) {
+        CMainFrame* frame = m_panels.penFrames[i];
+        if (!frame)
+            continue;
+        const std::vector<CMainFrame*>& frames = m_frames.Frames();
+        const bool open = std::find(frames.begin(), frames.end(), frame) != frames.end();
+        if (open && m_panels.penSlots[i] != -1 && frame->IsWindowVisible()) {
+            frame->RefreshAllSplitPanes();
+            continue;
+        }
+        hideWhenVisible(m_panels.penPanels[i]);
+        hideWhenVisible(m_panels.penCursors[i]);
+    }
 }
 
 void CQuorNoteApp::OpenButtonSettings()

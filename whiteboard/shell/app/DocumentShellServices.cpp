@@ -40,7 +40,9 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& t
     document.lineTool = std::make_unique<CLineTool>(tools);
     document.textTool = std::make_unique<CTextTool>(tools);
     document.webLinkTool = std::make_unique<CWebLinkTool>(tools);
-    document.eraserTool = std::make_unique<CEraserTool>(tools);
+    auto eraser = std::make_unique<CEraserTool>(tools);
+    eraser->width = document.eraserWidth;
+    document.eraserTool = std::move(eraser);
     document.eraserShapeTool = std::make_unique<CEraserShapeTool>(tools);
     document.selectTool = std::make_unique<CSelectTool>(tools, tools);
     document.selectExTool = std::make_unique<CSelectExTool>(tools, tools);
@@ -49,6 +51,8 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& t
 DocumentShellServices::DocumentShellServices()
     : m_pUnattached(std::make_unique<FrameDocument>(m_host, m_tools))
 {
+    for (auto& pen : m_studentPens)
+        pen = std::make_unique<CMultiInputPenTool>(m_tools);
 }
 
 DocumentShellServices::~DocumentShellServices() = default;
@@ -97,8 +101,7 @@ void DocumentShellServices::Host::PagesChanged()
 
 Canvas* DocumentShellServices::Host::GetCurrentCanvas()
 {
-    CQuorNoteView* view = m_services.CurrentView();
-    return view ? view->page : nullptr;
+    return m_services.m_pApp ? m_services.m_pApp->GetCurrentCanvas() : nullptr;
 }
 
 Subject* DocumentShellServices::Host::LiveImage()
@@ -109,6 +112,24 @@ Subject* DocumentShellServices::Host::LiveImage()
 paint::Image* DocumentShellServices::Host::LiveImagePicture()
 {
     return m_services.m_pApp ? m_services.m_pApp->LiveImage().Subject().picture() : nullptr;
+}
+
+CTool* DocumentShellServices::Host::StudentPenTool(int pen)
+{
+    CMultiInputPenTool& tool = *m_services.m_studentPens.at(size_t(pen));
+    tool.penNumber = pen;
+    return &tool;
+}
+
+std::vector<CWnd*> DocumentShellServices::Host::TopmostPanels()
+{
+    std::vector<CWnd*> panels;
+    if (m_services.m_pApp) {
+        for (CWnd* panel : m_services.m_pApp->FloatingPanels())
+            if (panel->GetSafeHwnd() && panel->IsTopMost())
+                panels.push_back(panel);
+    }
+    return panels;
 }
 
 int DocumentShellServices::Host::ToolId()

@@ -14,9 +14,11 @@
 #include "whiteboard/view/tools/ToolHost.h"
 #include "whiteboard/view/view/CameraPictureDrawer.h"
 
+#include <array>
 #include <map>
 #include <memory>
 
+class CMultiInputPenTool;
 class CQuorNoteView;
 class FrameViewHost;
 class PageSharingPanels;
@@ -70,6 +72,9 @@ private:
         // Camera pictures on the pages show the program's live image.
         Subject* LiveImage() override;
         paint::Image* LiveImagePicture() override;
+        CTool* StudentPenTool(int pen) override;
+        // The registered floating panels that stay above other windows.
+        std::vector<CWnd*> TopmostPanels() override;
 
     private:
         DocumentShellServices& m_services;
@@ -135,6 +140,8 @@ private:
     GraphicTemplateTable m_templates;
     GraphicTemplateFiles m_templateFiles;
     Tools m_tools{*this};
+    // The six student pens' tools, shared by every document.
+    std::array<std::unique_ptr<CMultiInputPenTool>, 6> m_studentPens;
     // Start-up's document, until the first frame takes it.
     std::unique_ptr<FrameDocument> m_pUnattached;
     std::map<const CMainFrame*, std::unique_ptr<FrameDocument>> m_documents;

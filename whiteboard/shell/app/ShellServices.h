@@ -38,6 +38,9 @@ public:
     // The welcome dialog, shown when the flag file asks for it.
     virtual void ShowWelcomeDialog() = 0;
 
+    // The style template list shows the templates of the current tool again.
+    virtual void RefreshTemplateList() { }
+
     // After a language switch: every panel but the menu panel reloads its texts, in the
     // order the switch fixes.
     virtual void ReloadPanelTexts() { }

@@ -32,10 +32,12 @@ bool IsFolderWritable(const QString& folder)
     return false;
 }
 
-int ChooseWritableFolder(CWnd* owner, QString& path)
+int ChooseWritableFolder(CWnd* owner, QString& path, const FolderChooser& choose)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        owner ? owner->GetWidget() : nullptr, QStringLiteral("Choose the path"));
+    const QString title = QStringLiteral("Choose the path");
+    const QString chosen = choose
+        ? choose(owner, title)
+        : QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr, title);
     if (chosen.isEmpty())
         return 0;
     if (!IsFolderWritable(chosen)) {

@@ -3,6 +3,7 @@
 // access tried first.
 
 #include <QString>
+#include <functional>
 
 class CWnd;
 
@@ -10,6 +11,10 @@ class CWnd;
 // removed again, so no file of the folder is ever touched.
 bool IsFolderWritable(const QString& folder);
 
+// Asks for a folder with the title given; an empty answer is a cancel.
+using FolderChooser = std::function<QString(CWnd* owner, const QString& title)>;
+
 // Shows the folder chooser ("Choose the path"); the chosen folder into path. Returns the
-// path's length when it is writable; 0 when cancelled, or after the access warning.
-int ChooseWritableFolder(CWnd* owner, QString& path);
+// path's length when it is writable; 0 when cancelled, or after the access warning, with path
+// left as it was. Without a chooser the desktop's folder dialog asks.
+int ChooseWritableFolder(CWnd* owner, QString& path, const FolderChooser& choose = {});

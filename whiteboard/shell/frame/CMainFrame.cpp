@@ -301,6 +301,15 @@ CQuorNoteView* CMainFrame::GetCurrentBoardView() const
     return pane ? pane->GetBoardView() : nullptr;
 }
 
+void CMainFrame::RefreshAllSplitPanes()
+{
+    if (m_bLayoutSwitching || !m_pMainPane)
+        return;
+    for (size_t i = 0; i < m_pMainPane->GetPaneCount(); ++i)
+        if (IPaneView* view = m_pMainPane->GetPaneAt(i))
+            view->RedrawAll();
+}
+
 void CMainFrame::SetCurrentPane(int column, int row)
 {
     m_nCurrentColumn = column;

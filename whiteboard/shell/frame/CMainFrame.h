@@ -78,7 +78,11 @@ public:
     // The whiteboard view of the current pane; null without one.
     CQuorNoteView* GetCurrentBoardView() const;
     void SetCurrentPane(int column, int row);
+    int GetCurrentColumn() const { return m_nCurrentColumn; }
+    int GetCurrentRow() const { return m_nCurrentRow; }
     int GetLayout() const { return m_nLayout; }
+    // Every pane redrawn in full from its page.
+    void RefreshAllSplitPanes();
     // The layout chooser's direct way to any layout; 5 is the single view.
     void SwitchLayout(int layout);
     void OnSingleLayout();
@@ -146,6 +150,8 @@ public:
     int m_bPdfMode = 0;
     int m_bPdfMail = 0;
     QString m_strPdfPath;
+    // Set while voting mode runs: the window's own close is refused.
+    int m_bCloseGrayed = 0;
     // Whether a vote runs; the vote keeps the split layout through desktop mode.
     std::function<bool()> IsVoteRunning = [] { return false; };
 

@@ -23,6 +23,8 @@ void CMainFrame::OnClose()
         m_bCloseAnswer = 1;
         return;
     }
+    if (m_bCloseGrayed)
+        return;
     SendMessage(WM_COMMAND, ID_CLOSE_FRAME, 0);
 }
 

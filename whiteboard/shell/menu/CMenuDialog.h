@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 class CMainFrame;
 class CMyMenu;
@@ -92,6 +93,14 @@ public:
     // unknown event.
     void DoPenButtonFunction(int code);
     UINT SendPresentationKey(int event);
+
+    // A pen receiver was plugged in but is not open: the panel watches the raw pointer input
+    // for it. The first raw input from the receiver itself ends the watch, opens the receiver,
+    // reads the button functions again and asks pen 0's pointer speed; input from any other
+    // device changes nothing.
+    void WatchForReceiver() { m_bWatchingReceiver = 1; }
+    void OnRawInput(std::string_view devicePath);
+    int m_bWatchingReceiver = 0;
 
     // The pen-button settings files; the receiver's start reads the functions again.
     void LoadPenButtonFunctions();
@@ -223,6 +232,8 @@ public:
     QString m_strCheckPicture;
     // Each item of the drop-down shown last: 1 enabled, 0 grayed or disabled.
     std::map<UINT, int> m_mapItemEnabled;
+    // Set while voting mode runs: the panel's own close is refused.
+    int m_bCloseGrayed = 0;
     // Set by the pen-receiver thread when the teacher pen reports its battery.
     std::atomic<int> m_bTeacherPenSeen{0};
 

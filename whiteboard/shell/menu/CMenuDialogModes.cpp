@@ -95,6 +95,8 @@ void CMenuDialog::OnClose()
 {
     if (const CMainFrame* frame = app_.GetMainFrame(); frame && frame->IsDesktopMode())
         return;
+    if (m_bCloseGrayed)
+        return;
     RunExit();
 }
 

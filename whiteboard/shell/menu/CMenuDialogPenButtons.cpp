@@ -10,6 +10,7 @@
 #include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/MakerDevices.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
@@ -255,6 +256,20 @@ void CMenuDialog::OnPrevPage()
 void CMenuDialog::OnNextPage()
 {
     OnCommand(MenuId::NextPageButton, 0);
+}
+
+void CMenuDialog::OnRawInput(std::string_view devicePath)
+{
+    if (!m_bWatchingReceiver || m_pPeers->ReceiverConnected())
+        return;
+    if (ClassifyDevicePath(devicePath) != MakerDevice::Receiver)
+        return;
+    m_bWatchingReceiver = 0;
+    m_pPeers->OpenReceiver();
+    g_nPointerSpeedLevel = -1;
+    LoadPenButtonFunctions();
+    if (m_pPeers->ReceiverConnected())
+        g_nPointerSpeedLevel = m_pPeers->GetMouseSpeed(0);
 }
 
 BOOL CMenuDialog::PreTranslateMessage(MSG* msg)

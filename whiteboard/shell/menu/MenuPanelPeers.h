@@ -38,6 +38,8 @@ public:
     virtual void SendReceiverCommand(UINT id) = 0;
     virtual int GetMouseSpeed(int pen) = 0;
     virtual void SetMouseSpeed(int pen, int speed) = 0;
+    // Lets the dialog try to open the receiver now.
+    virtual void OpenReceiver() { }
 
     // The class database: another one was opened (path: an existing file), the open one was
     // saved and released, or its classes and students changed.

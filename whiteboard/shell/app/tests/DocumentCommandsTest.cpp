@@ -1,8 +1,10 @@
 // The document commands of a started whiteboard, on files in a temporary folder: names, the
 // frame limit, refusals, the save question of a closing frame, the backup copy, and the
-// menu panel's exports. File dialogs and message boxes answer from the test's script.
+// menu panel's exports; and the application's current view, page and voting mode over the
+// documents. File dialogs and message boxes answer from the test's script.
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/PenGraphic.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -16,6 +18,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -416,6 +419,103 @@ TEST_F(DocumentCommandsTest, TheFramesPageCommandsInsertAfterTheShownPageAndDele
     EXPECT_EQ(Document().lxDocument->count, 3);
     EXPECT_EQ(pane->GetPageIndex(), 1);
     EXPECT_NE(Document().lxDocument->GetCanvas(1), shown);
+}
+
+TEST_F(DocumentCommandsTest, TheCurrentViewDocumentAndPageAreThoseOfTheMainFramesPane)
+{
+    Change();
+    Change();
+    CQuorNoteView* view = app_->GetCurrentView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view, Frame().GetCurrentBoardView());
+    EXPECT_EQ(app_->GetCurrentDocument(), &Document());
+    EXPECT_EQ(app_->GetCurrentCanvas(), Document().lxDocument->GetCanvas(0));
+
+    Frame().SendMessage(WM_COMMAND, 582); // four panes
+    Frame().SetCurrentPane(1, 1);
+    ASSERT_NE(app_->GetCurrentView(), nullptr);
+    EXPECT_NE(app_->GetCurrentView(), view);
+    EXPECT_EQ(app_->GetCurrentCanvas(), Document().lxDocument->GetCanvas(3));
+
+    CQuorNoteView* pane = app_->GetCurrentView();
+    pane->pageIndex = -1;
+    EXPECT_EQ(app_->GetCurrentView(), nullptr) << "a view that shows no page is no current view";
+    EXPECT_EQ(app_->GetCurrentDocument(), nullptr);
+    EXPECT_EQ(app_->GetCurrentCanvas(), nullptr);
+    pane->pageIndex = 3;
+}
+
+TEST_F(DocumentCommandsTest, TheSaveQuestionShowsAboveTheAlwaysOnTopPanels)
+{
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(
+        WS_EX_TOPMOST, QStringLiteral("Panel"), QString(), WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    panel.ShowWindow(SW_SHOWNA);
+    app_->RegisterFloatingPanel(&panel);
+    Change();
+    std::optional<bool> topmostDuringQuestion;
+    SetMessageBoxPresenter([&](CWnd*, const QString&, const QString&, UINT) {
+        topmostDuringQuestion = panel.IsTopMost();
+        return int(IDCANCEL);
+    });
+    EXPECT_FALSE(app_->SaveModified(Frame()));
+    EXPECT_EQ(topmostDuringQuestion, false);
+    EXPECT_TRUE(panel.IsTopMost());
+    // The exit hides and shows the registered panels: it runs while the panel exists.
+    Document().SetModifiedFlag(FALSE);
+    app_->ExitInstance();
+    app_.reset();
+    panel.DestroyWindow();
+}
+
+TEST_F(DocumentCommandsTest, VotingModeHoldsThePageAloneAndLockedUntilItIsLeft)
+{
+    app_->OnFileNewFrame();
+    ASSERT_EQ(FrameCount(), 2u);
+    CMainFrame* other = app_->m_frames.Frames()[0];
+    ASSERT_NE(other, &Frame());
+    other->ShowWindow(SW_SHOW);
+    Document().InsertNewPage(); // a step the vote must not undo
+    Frame().SendMessage(WM_COMMAND, 582); // four panes
+    Frame().SetCurrentPane(1, 0);
+    Canvas* page = app_->GetCurrentCanvas();
+    ASSERT_NE(page, nullptr);
+    auto* stroke = new PenGraphic(10, 10, 0, 0);
+    page->GetRootGraphic()->AddSubgraphic(stroke);
+    CUndoList& undo = Document().lxDocument->undoList;
+    ASSERT_FALSE(undo.IsUndoEmpty());
+
+    app_->SetVoteMode(1);
+    EXPECT_EQ(app_->m_nVoteMode, 1);
+    EXPECT_EQ(Frame().GetLayout(), 5) << "the page alone in its frame";
+    EXPECT_EQ(app_->GetCurrentCanvas(), page);
+    EXPECT_EQ(app_->GetCurrentView()->pingMode, 1);
+    EXPECT_EQ(page->Get_Ping_Flag(), 1);
+    EXPECT_EQ(stroke->lockItem.unselectable, 1);
+    EXPECT_TRUE(undo.IsUndoEmpty()) << "no undo reaches past the vote";
+    EXPECT_FALSE(other->IsWindowVisible());
+    EXPECT_FALSE(app_->GetMenuDialog()->m_btnCamera.IsWindowEnabled());
+    Frame().SendMessage(WM_CLOSE, 0, 0);
+    app_->GetMenuDialog()->SendMessage(WM_CLOSE, 0, 0);
+    Settle();
+    EXPECT_EQ(FrameCount(), 2u) << "neither the frame nor the panel closes meanwhile";
+    EXPECT_THAT(messages, IsEmpty()) << "not even a save question";
+    EXPECT_FALSE(app_->m_bExiting);
+
+    app_->SetVoteMode(0);
+    EXPECT_EQ(app_->m_nVoteMode, 0);
+    EXPECT_EQ(Frame().GetLayout(), 2);
+    EXPECT_EQ(Frame().GetCurrentColumn(), 1);
+    EXPECT_EQ(Frame().GetCurrentRow(), 0);
+    EXPECT_EQ(page->Get_Ping_Flag(), 0);
+    EXPECT_EQ(page->voteState, 2);
+    EXPECT_EQ(stroke->lockItem.unselectable, 0);
+    EXPECT_FALSE(undo.IsUndoEmpty());
+    EXPECT_TRUE(other->IsWindowVisible());
+    EXPECT_TRUE(app_->GetMenuDialog()->m_btnCamera.IsWindowEnabled());
+    EXPECT_EQ(Frame().m_bCloseGrayed, 0);
+    EXPECT_EQ(app_->GetMenuDialog()->m_bCloseGrayed, 0);
+    Document().SetModifiedFlag(FALSE);
 }
 
 // Mail runs the suite's mail sender from the install folder with the file it sends.

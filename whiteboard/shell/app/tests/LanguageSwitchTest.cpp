@@ -1,6 +1,6 @@
 // The language switch of a started whiteboard: the registry value, LangPath.ini, the menu
 // panel's texts and the companion windows told; the floating panels hidden and restored as a
-// group; and the write probe of a chosen folder.
+// group, the student pens' panels and the tool sub-panels; and the chosen folder's write probe.
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/settings/Registry.h"
@@ -9,7 +9,9 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/WritableFolder.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
 
 #include <QString>
 #include <atomic>
@@ -42,6 +44,8 @@ std::string fileText(const std::filesystem::path& path)
     std::string bytes;
     return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
 }
+
+constexpr int ToolWebLinkNumber = 22;
 
 class LanguageSwitchTest : public AppFixture {
 protected:
@@ -176,6 +180,115 @@ TEST_F(LanguageSwitchTest, OnlyThePanelsHiddenByTheGroupComeBack)
     closed.DestroyWindow();
 }
 
+// A hidden top-level panel of the test, or a child of parent with its control id.
+void makePanel(CWnd& panel, RECT rect, DWORD exStyle = 0, CWnd* parent = nullptr, UINT id = 0)
+{
+    ASSERT_TRUE(panel.CreateEx(
+        exStyle, QStringLiteral("Panel"), QString(), parent ? WS_CHILD : WS_POPUP, rect, parent, id));
+}
+
+TEST_F(LanguageSwitchTest, AStudentPensWindowsComeBackOnlyWithAPenOnTheirSlot)
+{
+    Start();
+    CWnd idlePen, idleCursor, busyPen, status, video;
+    for (CWnd* panel : {&idlePen, &idleCursor, &busyPen, &status})
+        makePanel(*panel, RECT{0, 0, 10, 10});
+    makePanel(video, RECT{0, 0, 10, 10}, WS_EX_LAYERED);
+    for (CWnd* panel : {&idlePen, &idleCursor, &busyPen})
+        app_->RegisterFloatingPanel(panel);
+    ShellPanels& panels = app_->m_panels;
+    panels.penPanels[0] = &idlePen;
+    panels.penCursors[0] = &idleCursor;
+    panels.penPanels[1] = &busyPen;
+    panels.penSlots[1] = 2;
+    panels.cameraStatusPanel = &status;
+    panels.videoControlPanel = &video;
+    for (CWnd* panel : {&idlePen, &idleCursor, &busyPen, &status, &video})
+        panel->ShowWindow(SW_SHOWNA);
+
+    app_->HideFloatingPanels();
+    for (CWnd* panel : {&idlePen, &idleCursor, &busyPen, &status, &video})
+        EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_FALSE(video.GetExStyle() & WS_EX_LAYERED) << "the video panel hides as a plain window";
+
+    app_->RestoreFloatingPanels();
+    EXPECT_FALSE(idlePen.IsWindowVisible()) << "no student pen on its slot";
+    EXPECT_FALSE(idleCursor.IsWindowVisible());
+    EXPECT_TRUE(busyPen.IsWindowVisible());
+    EXPECT_FALSE(status.IsWindowVisible()) << "not one of the group";
+
+    idlePen.ShowWindow(SW_SHOWNA);
+    status.ShowWindow(SW_SHOWNA);
+    app_->ShowFloatingPanelsNormal();
+    EXPECT_FALSE(idlePen.IsWindowVisible());
+    EXPECT_TRUE(busyPen.IsWindowVisible());
+    EXPECT_FALSE(status.IsWindowVisible());
+
+    CMainFrame* frame = app_->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->ShowWindow(SW_SHOW);
+    idlePen.ShowWindow(SW_SHOWNA);
+    idleCursor.ShowWindow(SW_SHOWNA);
+    panels.penFrames = {frame, frame, nullptr, nullptr, nullptr, nullptr};
+    app_->RefreshPenPanels();
+    EXPECT_FALSE(idlePen.IsWindowVisible()) << "a pen panel without a pen is put away";
+    EXPECT_FALSE(idleCursor.IsWindowVisible());
+    EXPECT_TRUE(busyPen.IsWindowVisible());
+
+    panels = ShellPanels();
+    app_->ExitInstance();
+    app_.reset();
+    for (CWnd* panel : {&idlePen, &idleCursor, &busyPen, &status, &video})
+        panel->DestroyWindow();
+}
+
+TEST_F(LanguageSwitchTest, TheToolsSubPanelShowsAloneWhereItStoodAndClearsNothingDuringAVote)
+{
+    Start();
+    CMainFrame* frame = app_->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CWnd select, eraser, clear;
+    makePanel(select, RECT{10, 10, 110, 60});
+    makePanel(eraser, RECT{300, 200, 420, 260});
+    makePanel(clear, RECT{0, 0, 20, 20}, 0, &eraser, ShellPanels::kEraserClearButton);
+    ShellPanels& panels = app_->m_panels;
+    panels.selectPanel = &select;
+    panels.eraserPanel = &eraser;
+    const int toolBefore = ::ToolId;
+
+    ::ToolId = ShellPanels::EraserTool;
+    app_->RememberToolPanelRect();
+    eraser.MoveWindow(0, 0, 5, 5);
+    select.ShowWindow(SW_SHOWNA);
+    bool vote = true;
+    frame->IsVoteRunning = [&] { return vote; };
+    app_->ShowToolPanel();
+    EXPECT_FALSE(select.IsWindowVisible());
+    EXPECT_TRUE(eraser.IsWindowVisible());
+    const RECT placed = eraser.GetWindowRect();
+    EXPECT_EQ(placed.left, 300);
+    EXPECT_EQ(placed.top, 200);
+    EXPECT_EQ(placed.right - placed.left, 120);
+    EXPECT_EQ(placed.bottom - placed.top, 60);
+    EXPECT_FALSE(clear.IsWindowEnabled()) << "no page clearing while a vote runs";
+    vote = false;
+    app_->ShowToolPanel();
+    EXPECT_TRUE(clear.IsWindowEnabled());
+
+    ::ToolId = ToolWebLinkNumber;
+    app_->ShowToolPanel();
+    EXPECT_FALSE(eraser.IsWindowVisible()) << "a tool without a sub-panel shows none";
+
+    ::ToolId = toolBefore;
+    frame->IsVoteRunning = [] { return false; };
+    panels = ShellPanels();
+    app_->ExitInstance();
+    app_.reset();
+    clear.DestroyWindow();
+    for (CWnd* panel : {&select, &eraser})
+        panel->DestroyWindow();
+}
+
 TEST_F(LanguageSwitchTest, TheFolderProbeNeverTouchesAnExistingFile)
 {
     const auto folder = root_ / "chosen";
@@ -193,6 +306,38 @@ TEST_F(LanguageSwitchTest, TheFolderProbeNeverTouchesAnExistingFile)
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_FALSE(IsFolderWritable(QString::fromStdString((folder / "text.txt").string())))
         << "a file, no folder";
+}
+
+TEST_F(LanguageSwitchTest, TheFolderChooserGivesOnlyAWritableFolder)
+{
+    const auto folder = root_ / "lessons";
+    std::filesystem::create_directory(folder);
+    const QString chosenPath = QString::fromStdString(folder.string());
+    QString answer;
+    QString askedTitle;
+    const FolderChooser chooser = [&](CWnd*, const QString& title) {
+        askedTitle = title;
+        return answer;
+    };
+
+    QString path = QStringLiteral("before");
+    EXPECT_EQ(ChooseWritableFolder(nullptr, path, chooser), 0) << "cancelled";
+    EXPECT_EQ(path, "before");
+    EXPECT_EQ(askedTitle, "Choose the path");
+
+    answer = chosenPath;
+    EXPECT_EQ(ChooseWritableFolder(nullptr, path, chooser), chosenPath.size());
+    EXPECT_EQ(path, chosenPath);
+
+    if (geteuid() != 0) {
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        path = QStringLiteral("before");
+        EXPECT_EQ(ChooseWritableFolder(nullptr, path, chooser), 0);
+        EXPECT_EQ(path, "before");
+        EXPECT_THAT(fileText(root_ / "boxes"), HasSubstr("Warning: No Access privilege."));
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
 }
 
 } // namespace

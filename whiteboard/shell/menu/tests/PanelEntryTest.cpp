@@ -85,6 +85,12 @@ public:
     {
         Note("speed " + std::to_string(speed) + " pen " + std::to_string(pen));
     }
+    void OpenReceiver() override
+    {
+        Note("open receiver");
+        connected = opens;
+    }
+    bool opens = true;
     void OpenManagementDatabase(const QString& path) override
     {
         Note("class database " + path.toStdString());
@@ -462,6 +468,36 @@ TEST_F(PanelEntryTest, ThePanelSwallowsEnterAndEscAndTurnsPagesWithArrows)
         EXPECT_TRUE(panel_->PreTranslateMessage(&msg)) << key;
     }
     EXPECT_THAT(pages, ElementsAre("previous", "previous", "next", "next"));
+}
+
+TEST_F(PanelEntryTest, OnlyTheReceiversOwnRawInputEndsTheWatchAndOpensIt)
+{
+    const std::string receiver = "usb#vid_2a5c&pid_0206#hidraw#hidraw3";
+    peers_->connected = false;
+    Take();
+    panel_->OnRawInput(receiver);
+    EXPECT_EQ(Take(), Calls{}) << "nothing while the panel does not watch";
+
+    panel_->WatchForReceiver();
+    g_nPointerSpeedLevel = 2;
+    panel_->OnRawInput("usb#vid_046d&pid_c077#hidraw#hidraw1");
+    EXPECT_EQ(Take(), Calls{}) << "an ordinary mouse changes nothing";
+    EXPECT_EQ(panel_->m_bWatchingReceiver, 1);
+    EXPECT_EQ(g_nPointerSpeedLevel, 2);
+
+    peers_->opens = false;
+    panel_->OnRawInput(receiver);
+    EXPECT_EQ(Take(), Calls{"open receiver"});
+    EXPECT_EQ(panel_->m_bWatchingReceiver, 0) << "the receiver's input ends the watch";
+    EXPECT_EQ(g_nPointerSpeedLevel, -1) << "not open: the speed stays unknown";
+    panel_->OnRawInput(receiver);
+    EXPECT_EQ(Take(), Calls{}) << "once";
+
+    panel_->WatchForReceiver();
+    peers_->opens = true;
+    panel_->OnRawInput(receiver);
+    EXPECT_EQ(Take(), Calls{"open receiver"});
+    EXPECT_EQ(g_nPointerSpeedLevel, 0) << "pen 0's speed, as the receiver tells it";
 }
 
 } // namespace

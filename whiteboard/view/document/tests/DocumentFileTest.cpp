@@ -264,7 +264,8 @@ TEST_F(DocumentFileTest, AnOpenedPageGetsItsVoteBackFromTheQuestionAndChoicesOnI
     EXPECT_EQ(voted.voteState, 2);
     EXPECT_EQ(voted.votingTable.question, "Which is blue?");
     EXPECT_EQ(voted.votingTable.choiceCount, 4) << "every choice on the page counts";
-    const QString expected[] = {"sky", "grass", "sea", "", "", ""};
+    // The stray choice counts but names no answer: the fourth keeps the table's own text.
+    const QString expected[] = {"sky", "grass", "sea", VotingTable().answers[3], "", ""};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(voted.votingTable.answers[i], expected[i]) << i;
     EXPECT_EQ(voted.votingTable.correctAnswers[0], 1);
