@@ -100,6 +100,17 @@ bool FrameViewHost::SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic)
     return client && graphic && client->SendGraphic(*graphic);
 }
 
+void FrameViewHost::PageObjectsChanged(CQuorNoteView*)
+{
+    if (onObjectsChanged)
+        onObjectsChanged();
+}
+
+bool FrameViewHost::ForwardViewCommand(UINT id, CQuorNoteView*)
+{
+    return onViewCommand && onViewCommand(id);
+}
+
 QString FrameViewHost::InstallFolder()
 {
     return QString::fromStdU16String(app_.m_strInstallFolder.u16string());

@@ -7,6 +7,7 @@
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 
+#include <functional>
 #include <memory>
 
 class CQuorNoteApp;
@@ -31,6 +32,13 @@ public:
     bool RemoteAnnotationAllowed(CNetWorkPanel* panel) override;
     void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
     bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
+    void PageObjectsChanged(CQuorNoteView*) override;
+    bool ForwardViewCommand(UINT id, CQuorNoteView* view) override;
+
+    // The property panel's part: refreshed after the objects changed, and the view commands
+    // it takes (true when it took one).
+    std::function<void()> onObjectsChanged;
+    std::function<bool(UINT)> onViewCommand;
 
 private:
     CQuorNoteApp& app_;
