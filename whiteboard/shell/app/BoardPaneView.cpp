@@ -203,6 +203,17 @@ bool FrameViewHost::RunLinkDialog()
     return true;
 }
 
+void FrameViewHost::PageObjectsChanged(CQuorNoteView*)
+{
+    if (onObjectsChanged)
+        onObjectsChanged();
+}
+
+bool FrameViewHost::ForwardViewCommand(UINT id, CQuorNoteView*)
+{
+    return onViewCommand && onViewCommand(id);
+}
+
 QString FrameViewHost::InstallFolder()
 {
     return QString::fromStdU16String(app_.m_strInstallFolder.u16string());

@@ -7,6 +7,7 @@
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 
+#include <functional>
 #include <memory>
 
 class CQuorNoteApp;
@@ -43,6 +44,13 @@ public:
     LinkDialogValues& LinkDialogShared() override;
     bool RunSoundDialog() override;
     bool RunLinkDialog() override;
+    void PageObjectsChanged(CQuorNoteView*) override;
+    bool ForwardViewCommand(UINT id, CQuorNoteView* view) override;
+
+    // The property panel's part: refreshed after the objects changed, and the view commands
+    // it takes (true when it took one).
+    std::function<void()> onObjectsChanged;
+    std::function<bool(UINT)> onViewCommand;
 
 private:
     CQuorNoteApp& app_;

@@ -3,6 +3,7 @@
 #include "canvas/document/LxDocument.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
+#include "platform/ui/MessageBox.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -11,6 +12,7 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/tools/CEraserShapeTool.h"
 #include "whiteboard/view/tools/CEraserTool.h"
 #include "whiteboard/view/tools/CLineTool.h"
@@ -19,14 +21,23 @@
 #include "whiteboard/view/tools/CShapeTool.h"
 #include "whiteboard/view/tools/CTextTool.h"
 #include "whiteboard/view/tools/CWebLinkTool.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/ViewContextMenus.h"
 
+#include <QColorDialog>
 #include <cstdlib>
 
 namespace {
 
 // The Tools menu's commands that choose a tool, until the floating tool bar does.
+// The Window menu's property panel command.
+constexpr UINT kPropertyPanelCommand = 4024;
+
+// The panel a text editor's selection notice reaches: a plain function has no object.
+CPropertyDialog* caretPanel = nullptr;
+
 constexpr UINT kMoveToolCommand = 704, kFreehandCommand = 706, kEraserCommand = 708, kLineCommand = 709,
                kShapeCommand = 710, kTextCommand = 712;
 
@@ -201,6 +212,86 @@ void DocumentShellServices::Tools::SetZoomScale(float factor)
         panel->SetZoomScale(factor);
 }
 
+void DocumentShellServices::Tools::SelectionChanged(size_t)
+{
+    if (CPropertyDialog* panel = m_services.PropertyPanel())
+        panel->Refresh();
+}
+
+ToolHost::TextSelectionNotice DocumentShellServices::Tools::TextSelectionCallback()
+{
+    return [] {
+        if (caretPanel)
+            caretPanel->ShowCaretFormat();
+    };
+}
+
+void DocumentShellServices::Tools::ShowAngle(const QString& angle)
+{
+    if (CPropertyDialog* panel = m_services.PropertyPanel())
+        panel->ShowAngle(angle);
+}
+
+GraphicTemplate* DocumentShellServices::PanelHost::CurrentTemplate()
+{
+    return m_services.m_templates.Find(::ToolId, m_services.m_tools.CurrentTemplateIndex());
+}
+
+std::optional<DWORD> DocumentShellServices::PanelHost::ChooseColor(DWORD initial)
+{
+    const QColor chosen = QColorDialog::getColor(QColor::fromRgb(QRgb(initial)));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return DWORD(chosen.rgb() & 0x00FFFFFFu);
+}
+
+void DocumentShellServices::PanelHost::ShowMessage(const QString& text)
+{
+    AfxMessageBox(text, MB_OK);
+}
+
+bool DocumentShellServices::PanelHost::MainFrameDisabled()
+{
+    const CMainFrame* frame = m_services.MainFrame();
+    return frame && !frame->IsWindowEnabled();
+}
+
+void DocumentShellServices::PanelHost::PanelClosed()
+{
+    if (m_services.m_pApp)
+        m_services.m_pApp->m_askConfig.Set(AskConfig::ShowPropertyPanelFlag, false);
+}
+
+void DocumentShellServices::CreatePropertyPanel()
+{
+    m_pPropertyDialog = std::make_unique<CPropertyDialog>(m_pApp->m_strInstallFolder, m_panelHost);
+    if (!m_pPropertyDialog->CreatePanel(m_pApp->GetMenuDialog())) {
+        m_pPropertyDialog.reset();
+        return;
+    }
+    caretPanel = m_pPropertyDialog.get();
+    m_pApp->RegisterFloatingPanel(m_pPropertyDialog.get());
+    m_viewHost->onObjectsChanged = [this] { m_pPropertyDialog->Refresh(); };
+    // The view's transparency items (20 % to 100 %).
+    m_viewHost->onViewCommand = [this](UINT id) {
+        if (id < ViewCommand::Transparency20 || id > ViewCommand::Transparency100)
+            return false;
+        m_pPropertyDialog->ApplyTransparency(int(id - ViewCommand::Transparency20 + 1) * 20);
+        return true;
+    };
+    if (CMenuDialog* menu = m_pApp->GetMenuDialog())
+        menu->AddCommandHandler(kPropertyPanelCommand, [this] { TogglePropertyPanel(); });
+}
+
+void DocumentShellServices::TogglePropertyPanel()
+{
+    const bool show = !m_pPropertyDialog->IsWindowVisible();
+    m_pPropertyDialog->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+    m_pApp->m_askConfig.Set(AskConfig::ShowPropertyPanelFlag, show);
+    if (show)
+        m_pPropertyDialog->Refresh();
+}
+
 int DocumentShellServices::Pages::GetPageCount() const
 {
     return m_document.lxDocument ? m_document.lxDocument->count : 0;
@@ -224,6 +315,7 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
         // Without a tool bar yet the board opens ready to write.
         ::ToolId = ToolPen;
         AddToolCommands();
+        CreatePropertyPanel();
     }
     std::unique_ptr<FrameDocument> made
         = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
@@ -373,6 +465,10 @@ void DocumentShellServices::ExitInstance()
 {
     // Sharing ends while the pages and the menu panel its windows belong to are still there.
     m_pageSharing.reset();
+    caretPanel = nullptr;
+    // The panel goes before the menu panel it was made over.
+    if (m_pPropertyDialog)
+        m_pPropertyDialog->DestroyWindow();
     for (int tool = 1; tool <= 4; ++tool)
         m_templateFiles.SaveGraphicTemplates(tool, m_templates);
     BoardState::SetTemplates(nullptr);
@@ -393,4 +489,11 @@ void DocumentShellServices::ShowWelcomeDialog()
 {
     if (m_pApp)
         m_pApp->ShowWelcomeDialog();
+}
+
+void DocumentShellServices::ReloadPanelTexts()
+{
+    if (m_pPropertyDialog)
+        m_pPropertyDialog->LoadTexts();
+    PendingShellServices::ReloadPanelTexts();
 }

@@ -9,6 +9,7 @@
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/property/PropertyPanelHost.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/SelectHost.h"
 #include "whiteboard/view/tools/ToolHost.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 class CMultiInputPenTool;
+class CPropertyDialog;
 class CQuorNoteView;
 class FrameViewHost;
 class PageSharingPanels;
@@ -38,6 +40,8 @@ public:
     void ShowWelcomeDialog() override;
     // As the menu panel's desktop-mode button does it, with all its questions.
     void EnterDesktopMode() override;
+    // The property panel's texts; the panels not built yet still say so.
+    void ReloadPanelTexts() override;
 
     // The main window's document; before any frame, the one start-up will give the first.
     CQuorNoteDoc& Document();
@@ -46,6 +50,8 @@ public:
     CQuorNoteView* CurrentView() const;
     // Null until the first main frame.
     PageSharingPanels* Sharing() const { return m_pageSharing.get(); }
+    // Made hidden with the first frame; null before.
+    CPropertyDialog* PropertyPanel() const { return m_pPropertyDialog.get(); }
 
 private:
     // What every document reads of the running program: the application's locks, the main
@@ -99,6 +105,28 @@ private:
         void DeleteSelection(CQuorNoteView* view) override;
         // A camera picture that left the page gives the page its zoom back.
         void SetZoomScale(float factor) override;
+        // The property panel follows the selection, a text's caret and a turning graphic.
+        void SelectionChanged(size_t selected) override;
+        TextSelectionNotice TextSelectionCallback() override;
+        void ShowAngle(const QString& angle) override;
+
+    private:
+        DocumentShellServices& m_services;
+    };
+
+    // What the property panel reads and asks of the program.
+    class PanelHost : public PropertyPanelHost {
+    public:
+        explicit PanelHost(DocumentShellServices& services)
+            : m_services(services)
+        {
+        }
+        CQuorNoteView* CurrentView() override { return m_services.CurrentView(); }
+        GraphicTemplate* CurrentTemplate() override;
+        std::optional<DWORD> ChooseColor(DWORD initial) override;
+        void ShowMessage(const QString& text) override;
+        bool MainFrameDisabled() override;
+        void PanelClosed() override;
 
     private:
         DocumentShellServices& m_services;
@@ -130,6 +158,8 @@ private:
     CMainFrame* MainFrame() const;
     void ShowFirstPage();
     void AddToolCommands();
+    void CreatePropertyPanel();
+    void TogglePropertyPanel();
     // A text box left open by the text tools is closed before another tool is chosen.
     void EndTextEditing();
 
@@ -146,4 +176,6 @@ private:
     std::unique_ptr<FrameDocument> m_pUnattached;
     std::map<const CMainFrame*, std::unique_ptr<FrameDocument>> m_documents;
     std::unique_ptr<FrameViewHost> m_viewHost;
+    PanelHost m_panelHost{*this};
+    std::unique_ptr<CPropertyDialog> m_pPropertyDialog;
 };

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
