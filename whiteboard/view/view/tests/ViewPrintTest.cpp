@@ -54,9 +54,9 @@ void PrintTo(const ViewPrintCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ViewPrint : public testing::TestWithParam<ViewPrintCase> {
+class PrintFixture : public testing::Test {
 protected:
-    ViewPrint()
+    PrintFixture()
     {
         Graphic::GraphicInit();
         CodingObject::RegisterRunTimeClasses();
@@ -82,6 +82,8 @@ protected:
     CWnd frame;
     CQuorNoteView view{&doc, host};
 };
+
+class ViewPrint : public PrintFixture, public testing::WithParamInterface<ViewPrintCase> { };
 
 TEST_P(ViewPrint, EachSheetShowsThePagesOfItsCells)
 {
@@ -129,5 +131,48 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ViewPrint,
         ViewPrintCase{"three pages on a 2 x 2 sheet", 0, 0, 0, {}, 2, 2, {{0, 1, 2}}},
         ViewPrintCase{"the page the view shows", 1, 0, 0, {}, 1, 1, {{1}}}),
     [](const testing::TestParamInfo<ViewPrintCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Anything drawn within the device-pixel rectangle of the sheet (printable coordinates).
+bool InkIn(const QImage& rendered, const print::SheetMetrics& sheet, float x, float y, float w, float h)
+{
+    const float toRendered = float(kDpi * 3) / 600;
+    for (int ry = int((float(sheet.offsetY) + y) * toRendered);
+         ry <= int((float(sheet.offsetY) + y + h) * toRendered); ++ry)
+        for (int rx = int((float(sheet.offsetX) + x) * toRendered);
+             rx <= int((float(sheet.offsetX) + x + w) * toRendered); ++rx)
+            if (rendered.valid(rx, ry) && qGray(rendered.pixel(rx, ry)) < 200)
+                return true;
+    return false;
+}
+
+TEST_F(PrintFixture, TheSheetCarriesItsTextsFramesAndTitlesOnlyWhenAskedFor)
+{
+    PrintSettings& settings = host.Printing();
+    settings.rangeMode = 1;
+    settings.headerText = settings.footerText = settings.rightHeaderText = QStringLiteral("WWWW");
+    doc.lxDocument->GetCanvas(1)->title = QStringLiteral("WWWW");
+    print::Printer printer;
+    printer.SetPdfFile(Pdf());
+    const print::SheetMetrics sheet = printer.Metrics();
+
+    for (const int on : {0, 1}) {
+        settings.headerOn = settings.footerOn = settings.rightHeaderOn = settings.pageNumberOn = on;
+        settings.frameOn = settings.titleOn = on;
+        ASSERT_EQ(view.PrintToPdf(Pdf()), 1);
+        const QImage rendered = suitetest::RenderPdfPage(Pdf(), 1, kDpi * 3);
+        ASSERT_FALSE(rendered.isNull());
+        const PrintLayout layout(settings, sheet);
+        const PrintLayout::PagePlace place = layout.PlacePage(0, 1024, 768);
+        const paint::PointF header = layout.HeaderOrigin(), right = layout.RightHeaderEnd();
+        const paint::PointF footer = layout.FooterOrigin(), number = layout.PageNumberOrigin();
+        EXPECT_EQ(InkIn(rendered, sheet, header.X, header.Y, 300, 100), on == 1) << "header";
+        EXPECT_EQ(InkIn(rendered, sheet, right.X - 300, right.Y, 290, 100), on == 1) << "right header";
+        EXPECT_EQ(InkIn(rendered, sheet, footer.X, footer.Y, 300, 100), on == 1) << "footer";
+        EXPECT_EQ(InkIn(rendered, sheet, number.X, number.Y, 100, 100), on == 1) << "sheet number";
+        EXPECT_EQ(InkIn(rendered, sheet, place.x - 3, place.y + place.height / 4, 6, 10), on == 1) << "frame";
+        EXPECT_EQ(InkIn(rendered, sheet, place.titleCentreX - 50, place.titleTop, 100, 100), on == 1)
+            << "title";
+    }
+}
 
 } // namespace
