@@ -35,6 +35,8 @@ public:
     LinkDialogValues& LinkDialogShared() override;
     bool RunSoundDialog() override;
     bool RunLinkDialog() override;
+    void ViewActivated(CQuorNoteView* view) override;
+    void RefreshMenuState() override;
 
 private:
     CQuorNoteApp& app_;
