@@ -26,6 +26,7 @@ Graphic* SpotlightGraphic::Clone()
 {
     auto* copy = static_cast<SpotlightGraphic*>(MyNew());
     copy->pathType = pathType;
+    copy->applyToPageBrowser = applyToPageBrowser;
     CopyPathInto(copy);
     return copy;
 }

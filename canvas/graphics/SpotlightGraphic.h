@@ -27,6 +27,8 @@ public:
     int HitTestClose(PointF p);
 
     int32_t pathType = 1;
+    // The page browser's thumbnails show the spotlight too; not stored.
+    int32_t applyToPageBrowser = 0;
 
 private:
     void BuildPath(int type);

@@ -81,6 +81,26 @@ bool FrameViewHost::ActivateView(CQuorNoteView* view, UINT flags)
     return true;
 }
 
+void FrameViewHost::ViewActivated(CQuorNoteView* view)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame)
+        return;
+    for (const PanePlacement& pane : PanePlacements(frame->GetLayout())) {
+        IPaneView* candidate = frame->GetPaneView(pane.column, pane.row);
+        if (candidate && candidate->GetZoomView() == view) {
+            frame->SetCurrentPane(pane.column, pane.row);
+            break;
+        }
+    }
+    CMainFrame::SendMenuStateRefresh();
+}
+
+void FrameViewHost::RefreshMenuState()
+{
+    CMainFrame::SendMenuStateRefresh();
+}
+
 namespace {
 
 // A page's sharing panel when it shows another computer's page.

@@ -51,6 +51,8 @@ public:
     // it takes (true when it took one).
     std::function<void()> onObjectsChanged;
     std::function<bool(UINT)> onViewCommand;
+    void ViewActivated(CQuorNoteView* view) override;
+    void RefreshMenuState() override;
 
 private:
     CQuorNoteApp& app_;

@@ -204,6 +204,10 @@ LRESULT CQuorNoteView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnMouseWheel(short(HIWORD(wParam)));
         return 1;
     }
+    if (message == WmActivate) {
+        OnActivate(LOWORD(wParam));
+        return 0;
+    }
     if (message == WM_HSCROLL || message == WM_VSCROLL) {
         OnScroll(message == WM_HSCROLL, LOWORD(wParam), HIWORD(wParam));
         return 0;

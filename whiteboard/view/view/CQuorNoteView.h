@@ -149,6 +149,20 @@ public:
     // page takes one question and, under it, as many choices as its kind of question allows.
     bool AdmitInsertedVoteGraphic(Graphic* g);
 
+    // Activation (WM_ACTIVATE): made active or click-activated, the view ends text editing and
+    // becomes its frame's current pane and active view. Among the panes, the OCR panel follows
+    // the view activated.
+    static constexpr UINT WmActivate = 0x0006;
+    static constexpr UINT WaInactive = 0, WaActive = 1, WaClickActive = 2;
+    void OnActivate(UINT state);
+    void OnActivateView(BOOL activate, CQuorNoteView* activated, CQuorNoteView* deactivated);
+    // Ping mode keeps the view on its page; the page counts the views that hold it. A vote
+    // running keeps the view in it. The toggle is the ping icon's.
+    void SetPingMode(int on);
+    void TogglePingMode();
+    // The spotlight's menu: Circle, Square, Triangle, the five shades and Apply to page browser.
+    void OnSpotlightCommand(UINT id);
+
     // The view's window timers pace the videos of every page of the document.
     void OnTimer(UINT_PTR id) override;
 

@@ -344,6 +344,17 @@ BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
     case ClearBackground:
         OnClearBackgroundImage();
         return TRUE;
+    case SpotlightCircle:
+    case SpotlightSquare:
+    case SpotlightTriangle:
+    case SpotlightShade20:
+    case SpotlightShade20 + 1:
+    case SpotlightShade20 + 2:
+    case SpotlightShade20 + 3:
+    case SpotlightShade100:
+    case SpotlightApplyToBrowser:
+        OnSpotlightCommand(LOWORD(DWORD(wParam)));
+        return TRUE;
     default:
         return host_.ForwardViewCommand(LOWORD(DWORD(wParam)), this) ? TRUE : CWnd::OnCommand(wParam, lParam);
     }

@@ -18,7 +18,9 @@ inline constexpr UINT Cut = 634, Copy = 636, Delete = 637, PastePage = 638, Sele
                       Backward = 669, Paste = 670, SoundEdit = 2534, SoundRemove = 2535, Clone = 2607,
                       UnlockMoveLocked = 3128, Transparency20 = 4001, Transparency100 = 4005, LinkEdit = 4084,
                       LinkRemove = 4085, InfiniteCloneOff = 7385, InsertBackground = 8095,
-                      ClearBackground = 8096, Ocr = 9013;
+                      ClearBackground = 8096, Ocr = 9013, SpotlightCircle = 5106, SpotlightSquare = 5107,
+                      SpotlightTriangle = 5108, SpotlightShade20 = 4072, SpotlightShade100 = 4076,
+                      SpotlightApplyToBrowser = 4077;
 } // namespace ViewCommand
 
 enum class ContextMenuKind {

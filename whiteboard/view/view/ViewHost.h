@@ -174,6 +174,16 @@ public:
     virtual void RestoreFloatingPanels() { }
     virtual std::vector<CWnd*> LayerWindows() { return {}; }
 
+    // Activation: the main frame becomes the view's frame, whose current pane and active view
+    // it becomes; the page browser and the menu panel refresh. The OCR panel hears which view
+    // is active among the panes (its ranges belong to one view).
+    virtual void ViewActivated(CQuorNoteView*) { }
+    virtual void OcrViewActivated(CQuorNoteView*) { }
+    // The menu panel recomputes its buttons (ping mode turns pages off).
+    virtual void RefreshMenuState() { }
+    // The active pane's display state kept in the current layout's settings.
+    virtual void StoreActivePaneState(CQuorNoteView*) { }
+
 private:
     CriticalSection sharedPageLock_;
     CriticalSection graphicListLock_;
