@@ -6,6 +6,7 @@
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
+#include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -21,14 +22,6 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <cstdlib>
-
-namespace {
-
-// The Tools menu's commands that choose a tool, until the floating tool bar does.
-constexpr UINT kMoveToolCommand = 704, kFreehandCommand = 706, kEraserCommand = 708, kLineCommand = 709,
-               kShapeCommand = 710, kTextCommand = 712;
-
-} // namespace
 
 DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& tools)
     : document(host)
@@ -172,6 +165,29 @@ void DocumentShellServices::Tools::SetZoomScale(float factor)
         panel->SetZoomScale(factor);
 }
 
+void DocumentShellServices::Tools::ShowHint(const QString& text, POINT screen)
+{
+    CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr;
+    if (!hint)
+        return;
+    hint->SetText(text);
+    hint->FitToText();
+    hint->SetWindowPos(nullptr, screen.x, screen.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    hint->ShowWindow(SW_SHOWNA);
+}
+
+void DocumentShellServices::Tools::HideHint()
+{
+    if (CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr)
+        hint->ShowWindow(SW_HIDE);
+}
+
+bool DocumentShellServices::Tools::HintVisible()
+{
+    CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr;
+    return hint && hint->IsWindowVisible();
+}
+
 int DocumentShellServices::Pages::GetPageCount() const
 {
     return m_document.lxDocument ? m_document.lxDocument->count : 0;
@@ -192,7 +208,7 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
         BoardState::SetTemplates(&m_templates);
         // Without a tool bar yet the board opens ready to write.
         ::ToolId = ToolPen;
-        AddToolCommands();
+        AddEditCommands();
     }
     std::unique_ptr<FrameDocument> made
         = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
@@ -211,25 +227,34 @@ void DocumentShellServices::EndTextEditing()
     CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
     if (!document)
         return;
+    // An existing box the select tool opened, else a new box a text tool placed.
+    if (auto* select = dynamic_cast<CSelectTool*>(document->selectTool.get());
+        select && select->editingGraphic) {
+        select->EndEditing(view);
+        return;
+    }
     for (CTool* tool : {document->textTool.get(), document->webLinkTool.get()})
         if (auto* text = dynamic_cast<CTextTool*>(tool))
             text->EndEditing(view);
 }
 
-void DocumentShellServices::AddToolCommands()
+void DocumentShellServices::ForwardMessageToCurrentView(MSG* msg)
+{
+    if (CQuorNoteView* view = CurrentView())
+        view->PreTranslateMessage(msg);
+}
+
+void DocumentShellServices::SwitchToolPanel(int toolNumber)
+{
+    EndTextEditing();
+    ::ToolId = toolNumber;
+}
+
+void DocumentShellServices::AddEditCommands()
 {
     CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr;
     if (!panel)
         return;
-    const std::pair<UINT, int> toolCommands[]
-        = {{kMoveToolCommand, 0}, {kFreehandCommand, ToolPen}, {kEraserCommand, ToolEraser},
-            {kLineCommand, ToolLine}, {kShapeCommand, ToolShape}, {kTextCommand, ToolText}};
-    for (const auto& [id, tool] : toolCommands) {
-        panel->AddCommandHandler(id, [this, tool = tool] {
-            EndTextEditing();
-            ::ToolId = tool;
-        });
-    }
     // The Edit menu's commands act on the view of the current pane.
     const std::pair<UINT, void (*)(CQuorNoteView&)> editCommands[] = {
         {MenuId::Undo, [](CQuorNoteView& v) { v.OnEditUndo(); }},

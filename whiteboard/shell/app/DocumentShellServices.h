@@ -33,6 +33,11 @@ public:
     void InsertPictureFile(const QString& path) override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
+    void SwitchToolPanel(int toolNumber) override;
+    // Commits or removes the in-place text edit of the current view, before the user does
+    // anything else: every floating panel's click hook and the frame's moves and resizes.
+    void EndTextEditing() override;
+    void ForwardMessageToCurrentView(MSG* msg) override;
 
     // The main window's document; before any frame, the one start-up will give the first.
     CQuorNoteDoc& Document();
@@ -88,6 +93,10 @@ private:
         void DeleteSelection(CQuorNoteView* view) override;
         // A camera picture that left the page gives the page its zoom back.
         void SetZoomScale(float factor) override;
+        // The application's hint window.
+        void ShowHint(const QString& text, POINT screen) override;
+        void HideHint() override;
+        bool HintVisible() override;
 
     private:
         DocumentShellServices& m_services;
@@ -118,9 +127,7 @@ private:
     FrameDocument* MainWindowDocument();
     CMainFrame* MainFrame() const;
     void ShowFirstPage();
-    void AddToolCommands();
-    // A text box left open by the text tools is closed before another tool is chosen.
-    void EndTextEditing();
+    void AddEditCommands();
 
     CQuorNoteApp* m_pApp = nullptr;
     Host m_host{*this};
