@@ -9,6 +9,7 @@
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,4 +120,22 @@ TEST_F(TextEditCommitTest, TheToolsMenuRunsTheBarsToolsAndTheBarMarksThem)
     EXPECT_FALSE(Bar().IsWindowVisible()) << "the Window menu's Toolbar hides a shown bar";
     Command(4025);
     EXPECT_TRUE(Bar().IsWindowVisible());
+}
+
+TEST_F(TextEditCommitTest, MovingOrResizingTheFrameCommitsTheEdit)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "moved" : "resized");
+        TextGraphic* box = NewBox(250, 180);
+        ASSERT_NE(box, nullptr);
+        box->editor->richEdit.SetWindowText(QStringLiteral("Kept"));
+        const RECT r = Frame().GetWindowRect();
+        if (move)
+            Frame().MoveWindow(r.left + 10, r.top + 10, r.right - r.left, r.bottom - r.top);
+        else
+            Frame().MoveWindow(r.left, r.top, r.right - r.left - 40, r.bottom - r.top - 30);
+        QApplication::processEvents();
+        EXPECT_FALSE(box->inPlaceEditing);
+        EXPECT_EQ(View()->inPlaceEditGraphic, nullptr);
+    }
 }
