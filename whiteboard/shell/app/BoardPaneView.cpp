@@ -11,12 +11,12 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
-#include <cstdio>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cstdio>
 
 FrameViewHost::FrameViewHost(CQuorNoteApp& app)
     : app_(app)

@@ -15,15 +15,19 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/shell/app/BoardToolBarHost.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
+#include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
 #include <QFileInfo>
 #include <QObject>

@@ -75,6 +75,12 @@ class LiveImageHost;
 class CWnd;
 class CMenuDialog;
 class CIndicatorPanel;
+class CDYNTOOLVIEW;
+class CCustomizedToolBar;
+class CHintDialog;
+class BoardToolBarHost;
+class TrashCanDock;
+class CLxBaseDialog;
 class CVideoPanel;
 class IndicatorPanelHost;
 class NamedMutex;
@@ -290,6 +296,20 @@ public:
     FramePump* GetFramePump() const { return m_pFramePump.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
+    // The floating tool bar; null before start-up made it.
+    CDYNTOOLVIEW* GetToolBar() const { return m_pToolBar.get(); }
+    // The trash-can panel as the tool bar docks it; its part sets it once the panel exists.
+    TrashCanDock* GetTrashCanDock() const { return m_pTrashCanDock; }
+    void SetTrashCanDock(TrashCanDock* dock) { m_pTrashCanDock = dock; }
+    CCustomizedToolBar* GetToolBarCustomizer() const { return m_pCustomizer.get(); }
+    // The hint beside the cursor, made hidden at start.
+    CHintDialog* GetHintDialog() const { return m_pHintDialog.get(); }
+    // The floating panels back in their standard places: mode 1 at start-up, 0 for the
+    // "Reset Panel Locations" command (CQuorNoteAppPanels.cpp).
+    void ResetPanelLocations(int mode);
+    // The twelve standard colours, appended once at start.
+    void BuildColourList();
+    std::vector<uint32_t> m_colorList; // 0xRRGGBB
     CMainFrame* GetMainFrame() const { return m_pMainWnd; }
     ShellServices& Services() const { return *m_pServices; }
     UINT ClipboardFormat(ClipboardFormatIndex index) const { return m_cfFormats[index]; }
@@ -381,6 +401,12 @@ private:
     void CreateLiveImage();
     void CreateRecorders();
     void CreateIndicatorPanel();
+    // The floating tool bar (CQuorNoteAppToolBar.cpp): made hidden, registered, and the menus'
+    // tool commands run its tools.
+    void CreateToolBar();
+    void BindToolCommands();
+    // A floating panel's click ends a text edit; its keys reach the current view.
+    void HookFloatingPanel(CLxBaseDialog& panel);
     void BindCameraMenuCommands();
     enum class RemoteRule { R1, R2, R3 };
     bool SendToRemoteCamera(RemoteRule rule, BYTE code, BYTE argument);
@@ -453,6 +479,11 @@ private:
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<IndicatorPanelHost> m_pIndicatorHost;
     std::unique_ptr<CIndicatorPanel> m_pIndicatorPanel;
+    std::unique_ptr<BoardToolBarHost> m_pToolBarHost;
+    std::unique_ptr<CDYNTOOLVIEW> m_pToolBar;
+    std::unique_ptr<CCustomizedToolBar> m_pCustomizer;
+    std::unique_ptr<CHintDialog> m_pHintDialog;
+    TrashCanDock* m_pTrashCanDock = nullptr;
     std::unique_ptr<CSplashDlg> m_pSplashDlg;
     std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up
     int m_bAboutOpen = 0;

@@ -9,8 +9,11 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/ExitSequence.h"
+#include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
 #include <cstdio>
 
@@ -163,6 +166,12 @@ public:
         app_.StopStudentCursorTimer();
         if (CIndicatorPanel* indicator = app_.GetIndicatorPanel())
             indicator->DestroyWindow();
+        if (CCustomizedToolBar* customizer = app_.GetToolBarCustomizer())
+            customizer->DestroyWindow();
+        if (CDYNTOOLVIEW* bar = app_.GetToolBar())
+            bar->DestroyWindow();
+        if (CHintDialog* hint = app_.GetHintDialog())
+            hint->DestroyWindow();
         if (app_.m_pMenuDialog)
             app_.m_pMenuDialog->DestroyWindow();
     }

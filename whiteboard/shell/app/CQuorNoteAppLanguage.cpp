@@ -8,6 +8,8 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
 #include <cstring>
 
@@ -66,6 +68,10 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
     if (m_pMenuDialog && m_pMenuDialog->GetSafeHwnd())
         m_pMenuDialog->ReloadTexts();
     m_pServices->ReloadPanelTexts();
+    if (m_pToolBar)
+        m_pToolBar->LoadTexts();
+    if (m_pCustomizer)
+        m_pCustomizer->LoadTexts();
     ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)
         if (const auto window = FindWindowEndpoint(std::nullopt, title))

@@ -18,6 +18,7 @@
 #include "whiteboard/shell/app/WorkArea.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -82,6 +83,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     StartCamera();
     CreateRecorders();
     CreateIndicatorPanel();
+    CreateToolBar();
 
     const CCommandLineInfo first = parsed(arguments);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)
@@ -96,11 +98,15 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     StartPanelTimer();
     ReadProfileSettings();
     PlaceMenuPanel();
+    BuildColourList();
+    ResetPanelLocations(1);
 
     m_bStartupComplete = 1;
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
     // Floating panels stay above the board, also where no window manager keeps them there.
     m_pMenuDialog->BringWindowToTop();
+    if (m_pToolBar)
+        m_pToolBar->BringWindowToTop();
     ApplyStartMode(arguments);
     m_bStartupComplete = 1;
     if (m_bCaptureModeStart) {

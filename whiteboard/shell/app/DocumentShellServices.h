@@ -42,6 +42,11 @@ public:
     void EnterDesktopMode() override;
     // The property panel's texts; the panels not built yet still say so.
     void ReloadPanelTexts() override;
+    void SwitchToolPanel(int toolNumber) override;
+    // Commits or removes the in-place text edit of the current view, before the user does
+    // anything else: every floating panel's click hook and the frame's moves and resizes.
+    void EndTextEditing() override;
+    void ForwardMessageToCurrentView(MSG* msg) override;
 
     // The main window's document; before any frame, the one start-up will give the first.
     CQuorNoteDoc& Document();
@@ -109,6 +114,10 @@ private:
         void SelectionChanged(size_t selected) override;
         TextSelectionNotice TextSelectionCallback() override;
         void ShowAngle(const QString& angle) override;
+        // The application's hint window.
+        void ShowHint(const QString& text, POINT screen) override;
+        void HideHint() override;
+        bool HintVisible() override;
 
     private:
         DocumentShellServices& m_services;
@@ -157,11 +166,9 @@ private:
     FrameDocument* MainWindowDocument();
     CMainFrame* MainFrame() const;
     void ShowFirstPage();
-    void AddToolCommands();
     void CreatePropertyPanel();
     void TogglePropertyPanel();
-    // A text box left open by the text tools is closed before another tool is chosen.
-    void EndTextEditing();
+    void AddEditCommands();
 
     CQuorNoteApp* m_pApp = nullptr;
     // Before the documents, so that it outlives them: their pages end its panels.

@@ -3,6 +3,8 @@
 // modes and panels. The application object calls them; each part fills in its own. Every
 // call runs on the UI thread.
 
+#include "platform/ui/WindowMessages.h"
+
 #include <QString>
 
 class CMainFrame;
@@ -34,6 +36,13 @@ public:
     virtual void InsertVideoFile(const QString& path) = 0;
     virtual void ShowAnnotationRecordPanel() = 0;
     virtual void SelectCameraTool() = 0;
+    // The current tool number becomes toolNumber, a text edit left open committed first; the
+    // tool bar's and the menus' tools go through it.
+    virtual void SwitchToolPanel(int /*toolNumber*/) { }
+    // Commits or removes a text edit left open in the current view.
+    virtual void EndTextEditing() { }
+    // A key a floating panel passes on to the view of the current pane.
+    virtual void ForwardMessageToCurrentView(MSG*) { }
 
     // The welcome dialog, shown when the flag file asks for it.
     virtual void ShowWelcomeDialog() = 0;

@@ -148,7 +148,11 @@ void CMainFrame::WatchWindowAndScreens()
         }
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() == QEvent::Resize)
+            // A size or a move of the frame first ends a text edit in progress.
+            const bool resized = event->type() == QEvent::Resize;
+            if ((resized || event->type() == QEvent::Move) && frame.app_.m_bStartupComplete)
+                frame.app_.Services().EndTextEditing();
+            if (resized)
                 frame.FitMainPane();
             return false;
         }

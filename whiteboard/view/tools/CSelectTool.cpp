@@ -312,6 +312,15 @@ bool CSelectTool::CanJoinSelection(Graphic& g) const
         && !first.lockItem.moveLocked && g.lockItem.locked == first.lockItem.locked;
 }
 
+void CSelectTool::EndEditing(CQuorNoteView* view)
+{
+    Canvas* page = view ? view->GetViewCanvas() : nullptr;
+    if (editingGraphic && (!page || !IsOnPage(*page->GetRootGraphic(), editingGraphic)))
+        editingGraphic = nullptr;
+    if (editingGraphic)
+        CloseTextEdit(*view);
+}
+
 void CSelectTool::CloseTextEdit(CQuorNoteView& view)
 {
     Graphic* g = editingGraphic;

@@ -38,6 +38,9 @@ public:
     void OnMouseMove(CQuorNoteView* view, int x, int y) override;
     void OnLButtonUp(CQuorNoteView* view, int x, int y) override;
     void OnLButtonDblClk(CQuorNoteView* view, int x, int y) override;
+    // Closes the editor the double click opened, as the next press would (an emptied box is
+    // deleted); nothing when none is open. The program's finish-editing step calls it.
+    void EndEditing(CQuorNoteView* view);
 
     Graphic* infiniteClone = nullptr; // the copy an infinite-clone drag made
     Graphic* pressedGraphic = nullptr; // dragged alone; null when the selection (or nothing) is

@@ -71,6 +71,12 @@ protected:
         InstalledAppFixture::SetUp();
         Set("SUITE_SIMULATED_CAMERA", "1");
         Set("SUITE_SIMULATED_RECEIVER", "1");
+        // The tool bar's layouts, as an install has them, so that the only boxes are the test's.
+        for (const char* folder : {"ToolBarDialog", "CustomizedToolbarDialog"}) {
+            const auto pictures = Install() / "ToolBarDialogImage" / folder;
+            std::filesystem::create_directories(pictures);
+            ASSERT_TRUE(writeFileAtomically(pictures / "Config.ini", "[Button0]\r\nA.png\r\nB.png\r\n0\r\n"));
+        }
         app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
     }

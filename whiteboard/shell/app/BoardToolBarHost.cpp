@@ -1,0 +1,74 @@
+#include "whiteboard/shell/app/BoardToolBarHost.h"
+
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/toolbar/TrashCanDock.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
+
+#include <cstdio>
+
+namespace {
+
+void notBuilt(const char* what)
+{
+    std::fprintf(stderr, "boardapp: %s is not built yet\n", what);
+}
+
+} // namespace
+
+void BoardToolBarHost::SwitchToolPanel(int toolNumber)
+{
+    m_app.Services().SwitchToolPanel(toolNumber);
+}
+
+void BoardToolBarHost::FlushChangedGraphics()
+{
+    ::FlushChangedGraphics();
+}
+
+void BoardToolBarHost::InsertLiveCameraPicture()
+{
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        frame->InsertDocCamGraphic();
+}
+
+void BoardToolBarHost::OpenSpecialTools()
+{
+    notBuilt("the special-tools panel");
+}
+
+void BoardToolBarHost::OpenRecordPanel()
+{
+    notBuilt("the annotation-record panel");
+}
+
+bool BoardToolBarHost::StartGrs()
+{
+    notBuilt("voting");
+    return false;
+}
+
+bool BoardToolBarHost::StartMultipleInputs()
+{
+    notBuilt("several student pens");
+    return false;
+}
+
+void BoardToolBarHost::ShowOcrPanel()
+{
+    notBuilt("the OCR attribute panel");
+}
+
+void BoardToolBarHost::ChooseOcrRangeMode() { }
+
+bool BoardToolBarHost::ReceiverButtonsUsable()
+{
+    return g_bReceiverOpen.load() != 0 || m_app.m_askConfig.Get(AskConfig::AskCradleFlag) != 0;
+}
+
+CWnd* BoardToolBarHost::DockedTrashCan()
+{
+    TrashCanDock* dock = m_app.GetTrashCanDock();
+    return dock ? dock->DockedWindow() : nullptr;
+}

@@ -1,0 +1,69 @@
+// The floating panels as a group: their hooks, their standard places and the colour list.
+#include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/PanelPlacement.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
+#include "whiteboard/shell/toolbar/ToolBarLayout.h"
+#include "whiteboard/shell/toolbar/TrashCanDock.h"
+
+namespace {
+
+constexpr uint32_t kStandardColours[] = {0xFFFFFF, 0xFF0000, 0xFF9900, 0xFFFF00, 0x1DFB04, 0x00FFFF, 0x000000,
+    0xFF00E6, 0xBF4D40, 0xC4803C, 0x48B748, 0x44AFBB};
+
+SIZE sizeOf(const CWnd& panel)
+{
+    const RECT r = panel.GetWindowRect();
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void moveTo(CWnd& panel, POINT at)
+{
+    panel.SetWindowPos(
+        nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
+}
+
+} // namespace
+
+void CQuorNoteApp::HookFloatingPanel(CLxBaseDialog& panel)
+{
+    panel.m_pfnClickHook = [this] { m_pServices->EndTextEditing(); };
+    panel.m_pfnKeyHook = [this](MSG* msg) { m_pServices->ForwardMessageToCurrentView(msg); };
+}
+
+void CQuorNoteApp::BuildColourList()
+{
+    m_colorList.insert(m_colorList.end(), std::begin(kStandardColours), std::end(kStandardColours));
+}
+
+void CQuorNoteApp::ResetPanelLocations(int /*mode*/)
+{
+    // The tool sub-panels, the page browser, the property panel, the resource library and the
+    // vote panels this places are not built yet; the steps for the panels that are run in order.
+    const bool indicatorShown = m_pIndicatorPanel && m_pIndicatorPanel->IsWindowVisible();
+    for (CWnd* panel : m_floatingPanels)
+        if (panel != m_pMenuDialog.get())
+            panel->ShowWindow(SW_HIDE);
+    if (indicatorShown)
+        m_pIndicatorPanel->ShowWindow(SW_SHOWNA);
+    if (m_pMenuDialog)
+        m_pMenuDialog->ShowWindow(SW_SHOWNA);
+    CWnd* trash = m_pTrashCanDock ? m_pTrashCanDock->DockedWindow() : nullptr;
+    if (m_pToolBar)
+        m_pToolBar->ShowWindow(SW_SHOWNA);
+    if (trash)
+        trash->ShowWindow(SW_SHOWNA);
+
+    const PanelPlacement place = PanelPlacement::For(GetScreenSize(), GetWorkArea());
+    if (m_pMenuDialog && m_pMenuDialog->IsWindowVisible())
+        moveTo(*m_pMenuDialog, place.MenuPanel(sizeOf(*m_pMenuDialog).cx));
+    if (m_pToolBar && m_pToolBar->IsWindowVisible())
+        moveTo(*m_pToolBar, place.ToolBar(sizeOf(*m_pToolBar).cy));
+    if (m_pToolBar && trash) {
+        const RECT bar = m_pToolBar->GetWindowRect();
+        moveTo(*trash, POINT{ToolBarLayout::TrashCanX(bar.left, m_pToolBar->buttonCount), bar.top});
+        trash->Invalidate();
+    }
+}
