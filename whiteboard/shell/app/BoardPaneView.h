@@ -31,6 +31,15 @@ public:
     bool RemoteAnnotationAllowed(CNetWorkPanel* panel) override;
     void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
     bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
+    bool PageHasBackgroundPicture(CQuorNoteView* view) override;
+    // Until the picture dialog comes: a picture file, stretched over the shown page.
+    bool ChooseBackgroundPicture(BackgroundPictureChoice& choice) override;
+    bool IsPageClient(CNetWorkPanel* panel) override;
+    void ShowMessage(const QString& text, const QString& title) override;
+    // 641 runs the Set Background dialog for the current pane's page.
+    bool ForwardViewCommand(UINT id, CQuorNoteView* view) override;
+    void HideFloatingPanels() override;
+    void RestoreFloatingPanels() override;
 
 private:
     CQuorNoteApp& app_;
@@ -48,8 +57,8 @@ public:
     int GetPageIndex() const override;
     void SetCurrentCanvas(int pageIndex) override;
     void DetachFromPage() override;
-    bool PageHasBackgroundPicture() const override { return false; }
-    void ClearPageBackground() override { }
+    bool PageHasBackgroundPicture() const override;
+    void ClearPageBackground() override;
     void DropScrollRange() override { }
     void RedrawAll() override;
     ZoomView* GetZoomView() override;

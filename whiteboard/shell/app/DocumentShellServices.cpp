@@ -2,6 +2,7 @@
 
 #include "canvas/document/LxDocument.h"
 #include "platform/paint/Bitmap.h"
+#include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -9,6 +10,8 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/dialogs/CRotateDialog.h"
+#include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/tools/CEraserShapeTool.h"
 #include "whiteboard/view/tools/CEraserTool.h"
 #include "whiteboard/view/tools/CLineTool.h"
@@ -262,6 +265,49 @@ void DocumentShellServices::AddToolCommands()
             }
         });
     }
+    AddFreeRotateDialog(*panel);
+    AddTrashcan();
+}
+
+void DocumentShellServices::AddTrashcan()
+{
+    if (m_pTrashcan || !m_pApp)
+        return;
+    m_pTrashcan = std::make_unique<CTrashcan>(m_pApp->m_strInstallFolder);
+    m_pTrashcan->m_pfnCurrentView = [this] { return CurrentView(); };
+    m_pTrashcan->Create(nullptr);
+}
+
+SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
+{
+    const CTrashcan* trash = m_services.m_pTrashcan.get();
+    if (trash && trash->IsWindowVisible() && trash->GetWindowRect().PtInRect(screen))
+        return DropWindow::TrashCan;
+    return DropWindow::None;
+}
+
+void DocumentShellServices::AddFreeRotateDialog(CMenuDialog& panel)
+{
+    if (m_pRotateDialog)
+        return;
+    m_pRotateDialog = std::make_unique<CRotateDialog>();
+    m_pRotateDialog->m_pfnCurrentView = [this] { return MainFrame() ? CurrentView() : nullptr; };
+    m_pRotateDialog->m_pfnRotated = [](CQuorNoteView* view) {
+        if (view)
+            view->InvalidateView();
+    };
+    m_pRotateDialog->Create(nullptr);
+    panel.AddCommandHandler(MenuId::FreeRotate, [this] {
+        m_pRotateDialog->SetWindowText(
+            QString::fromUtf16(zynGetString(u"MenuString", u"Free Rotate", u"Free Rotate")));
+        m_pRotateDialog->ShowWindow(SW_SHOW);
+    });
+}
+
+void DocumentShellServices::InsertScreenImage(bool newPage)
+{
+    if (CQuorNoteView* view = CurrentView())
+        view->InsertScreenImage(newPage ? 1 : 0);
 }
 
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)

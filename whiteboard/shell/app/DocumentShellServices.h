@@ -17,7 +17,10 @@
 #include <map>
 #include <memory>
 
+class CMenuDialog;
 class CQuorNoteView;
+class CRotateDialog;
+class CTrashcan;
 class FrameViewHost;
 
 class DocumentShellServices : public PendingShellServices {
@@ -31,6 +34,8 @@ public:
     void NewDocument() override;
     // A picture named at start or by another program, on the main frame's current page.
     void InsertPictureFile(const QString& path) override;
+    // The start word "capture2": the screen on the current page, or on a new page after it.
+    void InsertScreenImage(bool newPage) override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
 
@@ -39,6 +44,8 @@ public:
     GraphicTemplateTable& Templates() { return m_templates; }
     // The view of the main frame's current pane; null when it shows none.
     CQuorNoteView* CurrentView() const;
+    // The Free Rotate dialog once the menu panel is there.
+    CRotateDialog* FreeRotateDialog() const { return m_pRotateDialog.get(); }
 
 private:
     // What every document reads of the running program: the application's locks, the main
@@ -88,6 +95,8 @@ private:
         void DeleteSelection(CQuorNoteView* view) override;
         // A camera picture that left the page gives the page its zoom back.
         void SetZoomScale(float factor) override;
+        // The trash can takes a dragged selection.
+        DropWindow WindowAt(POINT screen) override;
 
     private:
         DocumentShellServices& m_services;
@@ -119,6 +128,10 @@ private:
     CMainFrame* MainFrame() const;
     void ShowFirstPage();
     void AddToolCommands();
+    // The Free Rotate dialog, made hidden once and shown by the menu panel's command.
+    void AddFreeRotateDialog(CMenuDialog& panel);
+    // The trash can, made hidden once; the menu panel shows it.
+    void AddTrashcan();
     // A text box left open by the text tools is closed before another tool is chosen.
     void EndTextEditing();
 
@@ -131,4 +144,6 @@ private:
     std::unique_ptr<FrameDocument> m_pUnattached;
     std::map<const CMainFrame*, std::unique_ptr<FrameDocument>> m_documents;
     std::unique_ptr<FrameViewHost> m_viewHost;
+    std::unique_ptr<CRotateDialog> m_pRotateDialog;
+    std::unique_ptr<CTrashcan> m_pTrashcan;
 };
