@@ -9,10 +9,12 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/dialogs/CSetBackground.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -229,9 +231,58 @@ void FrameViewHost::PageObjectsChanged(CQuorNoteView*)
         onObjectsChanged();
 }
 
+bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)
+{
+    return view && view->page && view->page->backgroundImage;
+}
+
+bool FrameViewHost::ChooseBackgroundPicture(BackgroundPictureChoice& choice)
+{
+    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Insert Background Image"), {},
+        QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.tif *.tiff *.png)"));
+    if (path.isEmpty())
+        return false;
+    choice = BackgroundPictureChoice{path, 0, 2};
+    return true;
+}
+
+bool FrameViewHost::IsPageClient(CNetWorkPanel* panel)
+{
+    return pageClient(panel) != nullptr;
+}
+
+void FrameViewHost::ShowMessage(const QString& text, const QString& title)
+{
+    MessageBox(app_.GetMainFrame(), text, title, MB_OK);
+}
+
 bool FrameViewHost::ForwardViewCommand(UINT id, CQuorNoteView*)
 {
-    return onViewCommand && onViewCommand(id);
+    constexpr UINT kSetBackground = 641;
+    if (id != kSetBackground)
+        return onViewCommand && onViewCommand(id);
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame)
+        return true;
+    CSetBackground dialog;
+    dialog.m_pfnCurrentPage = [this]() -> Canvas* {
+        CMainFrame* current = app_.GetMainFrame();
+        IPaneView* pane = current ? current->GetCurrentPaneView() : nullptr;
+        CQuorNoteView* shown = pane ? pane->GetBoardView() : nullptr;
+        return shown ? shown->page : nullptr;
+    };
+    app_.RunModalDialog(dialog);
+    return true;
+}
+
+void FrameViewHost::HideFloatingPanels()
+{
+    app_.HideFloatingPanels();
+}
+
+void FrameViewHost::RestoreFloatingPanels()
+{
+    app_.RestoreFloatingPanels();
 }
 
 QString FrameViewHost::InstallFolder()
@@ -305,6 +356,20 @@ void BoardPaneView::DetachFromPage()
     if (view_->page)
         view_->page->Detach(view_.get());
     view_->page = nullptr;
+}
+
+bool BoardPaneView::PageHasBackgroundPicture() const
+{
+    return view_->page && view_->page->backgroundImage;
+}
+
+void BoardPaneView::ClearPageBackground()
+{
+    if (!view_->page)
+        return;
+    view_->page->SetBackgroundColor(0xFFFFFFFF);
+    view_->redrawAll = 1;
+    view_->InvalidateView();
 }
 
 void BoardPaneView::RedrawAll()

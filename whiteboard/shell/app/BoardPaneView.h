@@ -45,7 +45,6 @@ public:
     bool RunSoundDialog() override;
     bool RunLinkDialog() override;
     void PageObjectsChanged(CQuorNoteView*) override;
-    bool ForwardViewCommand(UINT id, CQuorNoteView* view) override;
 
     // The property panel's part: refreshed after the objects changed, and the view commands
     // it takes (true when it took one).
@@ -53,6 +52,16 @@ public:
     std::function<bool(UINT)> onViewCommand;
     void ViewActivated(CQuorNoteView* view) override;
     void RefreshMenuState() override;
+    bool PageHasBackgroundPicture(CQuorNoteView* view) override;
+    // Until the picture dialog comes: a picture file, stretched over the shown page.
+    bool ChooseBackgroundPicture(BackgroundPictureChoice& choice) override;
+    bool IsPageClient(CNetWorkPanel* panel) override;
+    void ShowMessage(const QString& text, const QString& title) override;
+    // 641 runs the Set Background dialog for the current pane's page; the property panel
+    // takes the others it knows.
+    bool ForwardViewCommand(UINT id, CQuorNoteView* view) override;
+    void HideFloatingPanels() override;
+    void RestoreFloatingPanels() override;
 
 private:
     CQuorNoteApp& app_;
@@ -72,8 +81,8 @@ public:
     int GetPageIndex() const override;
     void SetCurrentCanvas(int pageIndex) override;
     void DetachFromPage() override;
-    bool PageHasBackgroundPicture() const override { return false; }
-    void ClearPageBackground() override { }
+    bool PageHasBackgroundPicture() const override;
+    void ClearPageBackground() override;
     void DropScrollRange() override { }
     void RedrawAll() override;
     ZoomView* GetZoomView() override;

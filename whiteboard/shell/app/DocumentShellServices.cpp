@@ -4,6 +4,7 @@
 #include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/ui/MessageBox.h"
+#include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -13,6 +14,8 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/dialogs/CRotateDialog.h"
+#include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/tools/CEraserShapeTool.h"
 #include "whiteboard/view/tools/CEraserTool.h"
@@ -287,240 +290,285 @@ void DocumentShellServices::TogglePropertyPanel()
     m_pApp->m_askConfig.Set(AskConfig::ShowPropertyPanelFlag, show);
     if (show)
         m_pPropertyDialog->Refresh();
-    void DocumentShellServices::Tools::ShowHint(const QString& text, POINT screen)
-    {
-        CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr;
-        if (!hint)
-            return;
-        hint->SetText(text);
-        hint->FitToText();
-        hint->SetWindowPos(nullptr, screen.x, screen.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        hint->ShowWindow(SW_SHOWNA);
-    }
+}
 
-    void DocumentShellServices::Tools::HideHint()
-    {
-        if (CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr)
-            hint->ShowWindow(SW_HIDE);
-    }
+void DocumentShellServices::Tools::ShowHint(const QString& text, POINT screen)
+{
+    CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr;
+    if (!hint)
+        return;
+    hint->SetText(text);
+    hint->FitToText();
+    hint->SetWindowPos(nullptr, screen.x, screen.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    hint->ShowWindow(SW_SHOWNA);
+}
 
-    bool DocumentShellServices::Tools::HintVisible()
-    {
-        CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr;
-        return hint && hint->IsWindowVisible();
-    }
+void DocumentShellServices::Tools::HideHint()
+{
+    if (CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr)
+        hint->ShowWindow(SW_HIDE);
+}
 
-    int DocumentShellServices::Pages::GetPageCount() const
-    {
-        return m_document.lxDocument ? m_document.lxDocument->count : 0;
-    }
+bool DocumentShellServices::Tools::HintVisible()
+{
+    CHintDialog* hint = m_services.m_pApp ? m_services.m_pApp->GetHintDialog() : nullptr;
+    return hint && hint->IsWindowVisible();
+}
 
-    CQuorNoteView* DocumentShellServices::CurrentView() const
-    {
-        CMainFrame* frame = MainFrame();
-        return frame ? frame->GetCurrentBoardView() : nullptr;
-    }
+int DocumentShellServices::Pages::GetPageCount() const
+{
+    return m_document.lxDocument ? m_document.lxDocument->count : 0;
+}
 
-    void DocumentShellServices::AttachMainFrame(CQuorNoteApp & app, CMainFrame & frame)
-    {
-        m_pApp = &app;
-        if (!m_viewHost) {
-            m_pageSharing = std::make_unique<PageSharingPanels>(app, dnssd::System());
-            m_viewHost = std::make_unique<FrameViewHost>(app);
-            m_viewHost->SetPageSharing(m_pageSharing.get());
-            m_templateFiles.LoadGraphicTemplates(m_templates, app.m_strUserDataFolder);
-            BoardState::SetTemplates(&m_templates);
-            // Without a tool bar yet the board opens ready to write.
-            ::ToolId = ToolPen;
-            CreatePropertyPanel();
-            AddEditCommands();
-        }
-        std::unique_ptr<FrameDocument> made
-            = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
-        FrameDocument& document = *made;
-        m_documents[&frame] = std::move(made);
-        frame.SetDocument(&document.pages);
-        frame.SetActiveDocument(&document.document);
-        frame.SetViewFactory([this, &document] {
-            return std::make_unique<BoardPaneView>(document.document, *m_viewHost, &document.pages);
+CQuorNoteView* DocumentShellServices::CurrentView() const
+{
+    CMainFrame* frame = MainFrame();
+    return frame ? frame->GetCurrentBoardView() : nullptr;
+}
+
+void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame)
+{
+    m_pApp = &app;
+    if (!m_viewHost) {
+        m_pageSharing = std::make_unique<PageSharingPanels>(app, dnssd::System());
+        m_viewHost = std::make_unique<FrameViewHost>(app);
+        m_viewHost->SetPageSharing(m_pageSharing.get());
+        m_templateFiles.LoadGraphicTemplates(m_templates, app.m_strUserDataFolder);
+        BoardState::SetTemplates(&m_templates);
+        // Without a tool bar yet the board opens ready to write.
+        ::ToolId = ToolPen;
+        CreatePropertyPanel();
+        AddEditCommands();
+    }
+    std::unique_ptr<FrameDocument> made
+        = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
+    FrameDocument& document = *made;
+    m_documents[&frame] = std::move(made);
+    frame.SetDocument(&document.pages);
+    frame.SetActiveDocument(&document.document);
+    frame.SetViewFactory([this, &document] {
+        return std::make_unique<BoardPaneView>(document.document, *m_viewHost, &document.pages);
+    });
+}
+
+void DocumentShellServices::EndTextEditing()
+{
+    CQuorNoteView* view = CurrentView();
+    CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
+    if (!document)
+        return;
+    // An existing box the select tool opened, else a new box a text tool placed.
+    if (auto* select = dynamic_cast<CSelectTool*>(document->selectTool.get());
+        select && select->editingGraphic) {
+        select->EndEditing(view);
+        return;
+    }
+    for (CTool* tool : {document->textTool.get(), document->webLinkTool.get()})
+        if (auto* text = dynamic_cast<CTextTool*>(tool))
+            text->EndEditing(view);
+}
+
+void DocumentShellServices::ForwardMessageToCurrentView(MSG* msg)
+{
+    if (CQuorNoteView* view = CurrentView())
+        view->PreTranslateMessage(msg);
+}
+
+void DocumentShellServices::SwitchToolPanel(int toolNumber)
+{
+    EndTextEditing();
+    ::ToolId = toolNumber;
+}
+
+void DocumentShellServices::AddEditCommands()
+{
+    CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr;
+    if (!panel)
+        return;
+    // The Edit menu's commands act on the view of the current pane.
+    const std::pair<UINT, void (*)(CQuorNoteView&)> editCommands[] = {
+        {MenuId::Undo, [](CQuorNoteView& v) { v.OnEditUndo(); }},
+        {MenuId::Redo, [](CQuorNoteView& v) { v.OnEditRedo(); }},
+        {MenuId::Clone, [](CQuorNoteView& v) { v.OnEditClone(); }},
+        {MenuId::Cut, [](CQuorNoteView& v) { v.OnEditCut(); }},
+        {MenuId::Copy, [](CQuorNoteView& v) { v.OnEditCopy(); }},
+        {MenuId::Paste, [](CQuorNoteView& v) { v.OnEditPaste(0); }},
+        {MenuId::Delete, [](CQuorNoteView& v) { v.OnEditDelete(0); }},
+        {MenuId::SelectAll, [](CQuorNoteView& v) { v.OnSelectAll(); }},
+        {MenuId::SelectAllLocked, [](CQuorNoteView& v) { v.SelectAllLocked(); }},
+        {MenuId::Group, [](CQuorNoteView& v) { v.OnGroup(1); }},
+        {MenuId::Ungroup, [](CQuorNoteView& v) { v.OnUngroup(1); }},
+        {MenuId::Unlock, [](CQuorNoteView& v) { v.OnUnlock(); }},
+        {MenuId::LockAll, [](CQuorNoteView& v) { v.OnLockAll(); }},
+        {MenuId::LockAspect, [](CQuorNoteView& v) { v.OnLockAspect(); }},
+        {MenuId::Flip, [](CQuorNoteView& v) { v.OnFlip(); }},
+        {MenuId::Mirror, [](CQuorNoteView& v) { v.OnMirror(); }},
+        {MenuId::BringToFront, [](CQuorNoteView& v) { v.OnOrderTop(); }},
+        {MenuId::SendToBack, [](CQuorNoteView& v) { v.OnOrderBottom(); }},
+        {MenuId::BringForward, [](CQuorNoteView& v) { v.OnOrderForward(); }},
+        {MenuId::SendBackward, [](CQuorNoteView& v) { v.OnOrderBackward(); }},
+        {MenuId::ClearPage, [](CQuorNoteView& v) { v.OnClearPage(); }},
+        {MenuId::InfiniteCloneOn, [](CQuorNoteView& v) { v.SetInfiniteCloneOn(); }},
+        {MenuId::InfiniteCloneOff, [](CQuorNoteView& v) { v.SetInfiniteCloneOff(); }},
+        {MenuId::RotateLeft45, [](CQuorNoteView& v) { v.OnRotateLeft45(); }},
+        {MenuId::RotateLeft90, [](CQuorNoteView& v) { v.OnRotateLeft90(); }},
+        {MenuId::RotateRight45, [](CQuorNoteView& v) { v.OnRotateRight45(); }},
+        {MenuId::RotateRight90, [](CQuorNoteView& v) { v.OnRotateRight90(); }},
+        {MenuId::RemoveQuestions, [](CQuorNoteView& v) { v.OnRemoveQuestions(); }},
+    };
+    for (const auto& [id, command] : editCommands) {
+        panel->AddCommandHandler(id, [this, command = command] {
+            if (CQuorNoteView* view = CurrentView()) {
+                command(*view);
+                view->InvalidateView();
+            }
         });
     }
-
-    void DocumentShellServices::EndTextEditing()
-    {
+    // Sharing the current page with other computers, and watching another computer's page.
+    panel->AddCommandHandler(MenuId::SharePage, [this] {
         CQuorNoteView* view = CurrentView();
-        CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
-        if (!document)
-            return;
-        // An existing box the select tool opened, else a new box a text tool placed.
-        if (auto* select = dynamic_cast<CSelectTool*>(document->selectTool.get());
-            select && select->editingGraphic) {
-            select->EndEditing(view);
-            return;
-        }
-        for (CTool* tool : {document->textTool.get(), document->webLinkTool.get()})
-            if (auto* text = dynamic_cast<CTextTool*>(tool))
-                text->EndEditing(view);
-    }
+        if (view && view->GetDocument() && m_pageSharing)
+            m_pageSharing->OnSharePageAsServer(*view->GetDocument(), *view);
+    });
+    panel->AddCommandHandler(MenuId::SharedPage, [this] {
+        CQuorNoteView* view = CurrentView();
+        if (view && view->GetDocument() && m_pageSharing)
+            m_pageSharing->OnSharePageAsClient(*view->GetDocument(), *view);
+    });
+    AddFreeRotateDialog(*panel);
+    AddTrashcan();
+}
 
-    void DocumentShellServices::ForwardMessageToCurrentView(MSG * msg)
-    {
-        if (CQuorNoteView* view = CurrentView())
-            view->PreTranslateMessage(msg);
-    }
+void DocumentShellServices::AddTrashcan()
+{
+    if (m_pTrashcan || !m_pApp)
+        return;
+    m_pTrashcan = std::make_unique<CTrashcan>(m_pApp->m_strInstallFolder);
+    m_pTrashcan->m_pfnCurrentView = [this] { return CurrentView(); };
+    m_pTrashcan->Create(nullptr);
+}
 
-    void DocumentShellServices::SwitchToolPanel(int toolNumber)
-    {
-        EndTextEditing();
-        ::ToolId = toolNumber;
-    }
+SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
+{
+    const CTrashcan* trash = m_services.m_pTrashcan.get();
+    if (trash && trash->IsWindowVisible() && trash->GetWindowRect().PtInRect(screen))
+        return DropWindow::TrashCan;
+    return DropWindow::None;
+}
 
-    void DocumentShellServices::AddEditCommands()
-    {
-        CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr;
-        if (!panel)
-            return;
-        // The Edit menu's commands act on the view of the current pane.
-        const std::pair<UINT, void (*)(CQuorNoteView&)> editCommands[] = {
-            {MenuId::Undo, [](CQuorNoteView& v) { v.OnEditUndo(); }},
-            {MenuId::Redo, [](CQuorNoteView& v) { v.OnEditRedo(); }},
-            {MenuId::Clone, [](CQuorNoteView& v) { v.OnEditClone(); }},
-            {MenuId::Cut, [](CQuorNoteView& v) { v.OnEditCut(); }},
-            {MenuId::Copy, [](CQuorNoteView& v) { v.OnEditCopy(); }},
-            {MenuId::Paste, [](CQuorNoteView& v) { v.OnEditPaste(0); }},
-            {MenuId::Delete, [](CQuorNoteView& v) { v.OnEditDelete(0); }},
-            {MenuId::SelectAll, [](CQuorNoteView& v) { v.OnSelectAll(); }},
-            {MenuId::SelectAllLocked, [](CQuorNoteView& v) { v.SelectAllLocked(); }},
-            {MenuId::Group, [](CQuorNoteView& v) { v.OnGroup(1); }},
-            {MenuId::Ungroup, [](CQuorNoteView& v) { v.OnUngroup(1); }},
-            {MenuId::Unlock, [](CQuorNoteView& v) { v.OnUnlock(); }},
-            {MenuId::LockAll, [](CQuorNoteView& v) { v.OnLockAll(); }},
-            {MenuId::LockAspect, [](CQuorNoteView& v) { v.OnLockAspect(); }},
-            {MenuId::Flip, [](CQuorNoteView& v) { v.OnFlip(); }},
-            {MenuId::Mirror, [](CQuorNoteView& v) { v.OnMirror(); }},
-            {MenuId::BringToFront, [](CQuorNoteView& v) { v.OnOrderTop(); }},
-            {MenuId::SendToBack, [](CQuorNoteView& v) { v.OnOrderBottom(); }},
-            {MenuId::BringForward, [](CQuorNoteView& v) { v.OnOrderForward(); }},
-            {MenuId::SendBackward, [](CQuorNoteView& v) { v.OnOrderBackward(); }},
-            {MenuId::ClearPage, [](CQuorNoteView& v) { v.OnClearPage(); }},
-            {MenuId::InfiniteCloneOn, [](CQuorNoteView& v) { v.SetInfiniteCloneOn(); }},
-            {MenuId::InfiniteCloneOff, [](CQuorNoteView& v) { v.SetInfiniteCloneOff(); }},
-            {MenuId::RotateLeft45, [](CQuorNoteView& v) { v.OnRotateLeft45(); }},
-            {MenuId::RotateLeft90, [](CQuorNoteView& v) { v.OnRotateLeft90(); }},
-            {MenuId::RotateRight45, [](CQuorNoteView& v) { v.OnRotateRight45(); }},
-            {MenuId::RotateRight90, [](CQuorNoteView& v) { v.OnRotateRight90(); }},
-            {MenuId::RemoveQuestions, [](CQuorNoteView& v) { v.OnRemoveQuestions(); }},
-        };
-        for (const auto& [id, command] : editCommands) {
-            panel->AddCommandHandler(id, [this, command = command] {
-                if (CQuorNoteView* view = CurrentView()) {
-                    command(*view);
-                    view->InvalidateView();
-                }
-            });
-        }
-        // Sharing the current page with other computers, and watching another computer's page.
-        panel->AddCommandHandler(MenuId::SharePage, [this] {
-            CQuorNoteView* view = CurrentView();
-            if (view && view->GetDocument() && m_pageSharing)
-                m_pageSharing->OnSharePageAsServer(*view->GetDocument(), *view);
-        });
-        panel->AddCommandHandler(MenuId::SharedPage, [this] {
-            CQuorNoteView* view = CurrentView();
-            if (view && view->GetDocument() && m_pageSharing)
-                m_pageSharing->OnSharePageAsClient(*view->GetDocument(), *view);
-        });
-    }
+void DocumentShellServices::AddFreeRotateDialog(CMenuDialog& panel)
+{
+    if (m_pRotateDialog)
+        return;
+    m_pRotateDialog = std::make_unique<CRotateDialog>();
+    m_pRotateDialog->m_pfnCurrentView = [this] { return MainFrame() ? CurrentView() : nullptr; };
+    m_pRotateDialog->m_pfnRotated = [](CQuorNoteView* view) {
+        if (view)
+            view->InvalidateView();
+    };
+    m_pRotateDialog->Create(nullptr);
+    panel.AddCommandHandler(MenuId::FreeRotate, [this] {
+        m_pRotateDialog->SetWindowText(
+            QString::fromUtf16(zynGetString(u"MenuString", u"Free Rotate", u"Free Rotate")));
+        m_pRotateDialog->ShowWindow(SW_SHOW);
+    });
+}
 
-    void DocumentShellServices::DetachMainFrame(CMainFrame & frame)
-    {
-        frame.SetActiveDocument(nullptr);
-        frame.SetDocument(nullptr);
-        m_documents.erase(&frame);
-    }
+void DocumentShellServices::InsertScreenImage(bool newPage)
+{
+    if (CQuorNoteView* view = CurrentView())
+        view->InsertScreenImage(newPage ? 1 : 0);
+}
 
-    DocumentShellServices::FrameDocument* DocumentShellServices::MainWindowDocument()
-    {
-        CMainFrame* frame = MainFrame();
-        if (!frame)
-            return m_pUnattached.get();
-        const auto found = m_documents.find(frame);
-        return found == m_documents.end() ? nullptr : found->second.get();
-    }
+void DocumentShellServices::DetachMainFrame(CMainFrame& frame)
+{
+    frame.SetActiveDocument(nullptr);
+    frame.SetDocument(nullptr);
+    m_documents.erase(&frame);
+}
 
-    CQuorNoteDoc& DocumentShellServices::Document()
-    {
-        return MainWindowDocument()->document;
-    }
+DocumentShellServices::FrameDocument* DocumentShellServices::MainWindowDocument()
+{
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return m_pUnattached.get();
+    const auto found = m_documents.find(frame);
+    return found == m_documents.end() ? nullptr : found->second.get();
+}
 
-    void DocumentShellServices::ShowFirstPage()
-    {
-        // The panes were made before the document had its pages.
-        CMainFrame* frame = MainFrame();
-        if (IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr)
-            view->SetCurrentCanvas(0);
-    }
+CQuorNoteDoc& DocumentShellServices::Document()
+{
+    return MainWindowDocument()->document;
+}
 
-    bool DocumentShellServices::OpenDocumentFile(const QString& path)
-    {
-        FrameDocument* document = MainWindowDocument();
-        if (!document || document->document.OnOpenDocument(path) != TRUE)
-            return false;
-        ShowFirstPage();
-        return true;
-    }
+void DocumentShellServices::ShowFirstPage()
+{
+    // The panes were made before the document had its pages.
+    CMainFrame* frame = MainFrame();
+    if (IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr)
+        view->SetCurrentCanvas(0);
+}
 
-    void DocumentShellServices::NewDocument()
-    {
-        FrameDocument* document = MainWindowDocument();
-        if (!document)
-            return;
-        document->document.OnNewDocument();
-        document->document.OnNewPage();
-        // The first page comes with every new document; it is no change of the user's.
-        document->document.SetModifiedFlag(FALSE);
-        ShowFirstPage();
-    }
+bool DocumentShellServices::OpenDocumentFile(const QString& path)
+{
+    FrameDocument* document = MainWindowDocument();
+    if (!document || document->document.OnOpenDocument(path) != TRUE)
+        return false;
+    ShowFirstPage();
+    return true;
+}
 
-    void DocumentShellServices::InsertPictureFile(const QString& path)
-    {
-        if (CMainFrame* frame = MainFrame())
-            frame->InsertPictureFile(path);
-    }
+void DocumentShellServices::NewDocument()
+{
+    FrameDocument* document = MainWindowDocument();
+    if (!document)
+        return;
+    document->document.OnNewDocument();
+    document->document.OnNewPage();
+    // The first page comes with every new document; it is no change of the user's.
+    document->document.SetModifiedFlag(FALSE);
+    ShowFirstPage();
+}
 
-    void DocumentShellServices::ExitInstance()
-    {
-        // Sharing ends while the pages and the menu panel its windows belong to are still there.
-        m_pageSharing.reset();
-        caretPanel = nullptr;
-        // The panel goes before the menu panel it was made over.
-        if (m_pPropertyDialog)
-            m_pPropertyDialog->DestroyWindow();
-        for (int tool = 1; tool <= 4; ++tool)
-            m_templateFiles.SaveGraphicTemplates(tool, m_templates);
-        BoardState::SetTemplates(nullptr);
-        // The end-to-end tests read the drawing back from the file this names.
-        if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path) {
-            if (FrameDocument* document = MainWindowDocument())
-                document->document.OnSaveDocument(QString::fromLocal8Bit(path));
-        }
-    }
+void DocumentShellServices::InsertPictureFile(const QString& path)
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->InsertPictureFile(path);
+}
 
-    void DocumentShellServices::EnterDesktopMode()
-    {
-        if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr)
-            panel->OnDesktopMode();
+void DocumentShellServices::ExitInstance()
+{
+    // Sharing ends while the pages and the menu panel its windows belong to are still there.
+    m_pageSharing.reset();
+    caretPanel = nullptr;
+    // The panel goes before the menu panel it was made over.
+    if (m_pPropertyDialog)
+        m_pPropertyDialog->DestroyWindow();
+    for (int tool = 1; tool <= 4; ++tool)
+        m_templateFiles.SaveGraphicTemplates(tool, m_templates);
+    BoardState::SetTemplates(nullptr);
+    // The end-to-end tests read the drawing back from the file this names.
+    if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path) {
+        if (FrameDocument* document = MainWindowDocument())
+            document->document.OnSaveDocument(QString::fromLocal8Bit(path));
     }
+}
 
-    void DocumentShellServices::ShowWelcomeDialog()
-    {
-        if (m_pApp)
-            m_pApp->ShowWelcomeDialog();
-    }
+void DocumentShellServices::EnterDesktopMode()
+{
+    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr)
+        panel->OnDesktopMode();
+}
 
-    void DocumentShellServices::ReloadPanelTexts()
-    {
-        if (m_pPropertyDialog)
-            m_pPropertyDialog->LoadTexts();
-        PendingShellServices::ReloadPanelTexts();
-    }
+void DocumentShellServices::ShowWelcomeDialog()
+{
+    if (m_pApp)
+        m_pApp->ShowWelcomeDialog();
+}
+
+void DocumentShellServices::ReloadPanelTexts()
+{
+    if (m_pPropertyDialog)
+        m_pPropertyDialog->LoadTexts();
+    PendingShellServices::ReloadPanelTexts();
+}

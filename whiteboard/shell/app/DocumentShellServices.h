@@ -21,7 +21,10 @@
 
 class CMultiInputPenTool;
 class CPropertyDialog;
+class CMenuDialog;
 class CQuorNoteView;
+class CRotateDialog;
+class CTrashcan;
 class FrameViewHost;
 class PageSharingPanels;
 
@@ -36,6 +39,8 @@ public:
     void NewDocument() override;
     // A picture named at start or by another program, on the main frame's current page.
     void InsertPictureFile(const QString& path) override;
+    // The start word "capture2": the screen on the current page, or on a new page after it.
+    void InsertScreenImage(bool newPage) override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
     // As the menu panel's desktop-mode button does it, with all its questions.
@@ -53,6 +58,8 @@ public:
     GraphicTemplateTable& Templates() { return m_templates; }
     // The view of the main frame's current pane; null when it shows none.
     CQuorNoteView* CurrentView() const;
+    // The Free Rotate dialog once the menu panel is there.
+    CRotateDialog* FreeRotateDialog() const { return m_pRotateDialog.get(); }
     // Null until the first main frame.
     PageSharingPanels* Sharing() const { return m_pageSharing.get(); }
     // Made hidden with the first frame; null before.
@@ -110,6 +117,8 @@ private:
         void DeleteSelection(CQuorNoteView* view) override;
         // A camera picture that left the page gives the page its zoom back.
         void SetZoomScale(float factor) override;
+        // The trash can takes a dragged selection.
+        DropWindow WindowAt(POINT screen) override;
         // The property panel follows the selection, a text's caret and a turning graphic.
         void SelectionChanged(size_t selected) override;
         TextSelectionNotice TextSelectionCallback() override;
@@ -169,6 +178,10 @@ private:
     void CreatePropertyPanel();
     void TogglePropertyPanel();
     void AddEditCommands();
+    // The Free Rotate dialog, made hidden once and shown by the menu panel's command.
+    void AddFreeRotateDialog(CMenuDialog& panel);
+    // The trash can, made hidden once; the menu panel shows it.
+    void AddTrashcan();
 
     CQuorNoteApp* m_pApp = nullptr;
     // Before the documents, so that it outlives them: their pages end its panels.
@@ -183,6 +196,8 @@ private:
     std::unique_ptr<FrameDocument> m_pUnattached;
     std::map<const CMainFrame*, std::unique_ptr<FrameDocument>> m_documents;
     std::unique_ptr<FrameViewHost> m_viewHost;
+    std::unique_ptr<CRotateDialog> m_pRotateDialog;
+    std::unique_ptr<CTrashcan> m_pTrashcan;
     PanelHost m_panelHost{*this};
     std::unique_ptr<CPropertyDialog> m_pPropertyDialog;
 };

@@ -5,9 +5,9 @@
 
 namespace {
 
-QString localText(const char16_t* key, const char16_t* defaultText)
+QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
 {
-    return QString::fromUtf16(zynGetString(u"Transparency", key, defaultText));
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
 }
 
 } // namespace
@@ -26,9 +26,9 @@ BOOL CSwitchToTransDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetYesNoQuestionTexts(*this,
-        localText(u"SwitchingToVirtualTransparency",
+        localText(u"Transparency", u"SwitchingToVirtualTransparency",
             u"Switching to Virtual Transparency  mode will delete the background.  Do you want to continue?"),
-        localText(u"Warning", u"Warning"));
+        localText(u"Transparency", u"Warning", u"Warning"));
     const RECT window = GetWindowRect();
     const POINT at = Placement(GetWorkArea(), window.Width());
     MoveWindow(at.x, at.y, window.Width(), window.Height(), false);

@@ -13,6 +13,7 @@
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/StubPaneView.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -506,7 +507,9 @@ void CMainFrame::SendMenuStateRefresh()
         panel->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
 }
 
-void CMainFrame::OnImageReceived(void*, int)
+void CMainFrame::OnImageReceived(std::span<const BYTE> packedDib, int bitsPerPixel)
 {
-    // Scanned pictures go to the whiteboard view, which is not here yet.
+    IPaneView* pane = GetCurrentPaneView();
+    if (CQuorNoteView* view = pane ? pane->GetBoardView() : nullptr)
+        view->InsertTwainImage(packedDib, bitsPerPixel);
 }

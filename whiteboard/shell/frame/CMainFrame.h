@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CQuorNoteApp;
@@ -30,8 +31,8 @@ public:
     virtual ~CTwain() = default;
     // Every picture is accepted.
     virtual bool ShouldAcceptImage() { return true; }
-    // A scanned picture as a DIB (ownership passes to the view that inserts it).
-    virtual void OnImageReceived(void* dib, int bitsPerPixel) = 0;
+    // A scanned picture as a packed DIB (header, palette, rows), read during the call only.
+    virtual void OnImageReceived(std::span<const BYTE> packedDib, int bitsPerPixel) = 0;
 };
 
 // The frame's close command and its backup of the document.
@@ -100,7 +101,8 @@ public:
     // Tells the menu panel to refresh its button states.
     static void SendMenuStateRefresh();
 
-    void OnImageReceived(void* dib, int bitsPerPixel) override;
+    // Goes onto the page of the current pane's view.
+    void OnImageReceived(std::span<const BYTE> packedDib, int bitsPerPixel) override;
 
     // Pictures on the current page (CMainFrameInsert.cpp), each at the page's next insertion
     // offset, one undo step and selected. A file the picture reader cannot read is reported

@@ -176,8 +176,7 @@ int CMenuDialog::AskCaptureScreenAsBackground()
         return 1;
     CScreen_Capture_Ask_Dlg ask;
     if (app_.RunModalDialog(ask) == IDOK) {
-        std::fprintf(stderr, "boardapp: capturing the screen into %ld x %ld is not built yet\n",
-            long(target.cx), long(target.cy));
+        shown.view->CaptureBackground(0, 0, target.cx, target.cy, 0, 0, target.cx, target.cy);
     }
     return 1;
 }

@@ -2,10 +2,9 @@
 
 #include "canvas/media/CFlashDlg.h"
 #include "platform/base/TickCount.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
-#include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/dialogs/CSwitchToTransDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -175,9 +174,8 @@ bool MenuPanelFrameHost::PageHasBackgroundPicture() const
 
 bool MenuPanelFrameHost::AskDeleteBackground()
 {
-    const QString text = QString::fromUtf16(zynGetString(u"CSwitchToTransDialog", u"Text",
-        u"Switching to Virtual Transparency  mode will delete the background.  Do you want to continue?"));
-    return MessageBox(Frame(), text, QStringLiteral("boardapp"), MB_YESNO) == IDYES;
+    CSwitchToTransDialog warning;
+    return app_.RunModalDialog(warning) == IDOK;
 }
 
 void MenuPanelFrameHost::ClearPageBackground()

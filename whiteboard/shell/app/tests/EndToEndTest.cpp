@@ -423,13 +423,45 @@ TEST_P(StartModeTest, TheModeIsAppliedAfterStartUp)
 INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
     ::testing::Values(StartModeCase{"Desktop", {"desktop"}, ""},
         StartModeCase{"RegionCapture", {"capture1"}, "region capture"},
-        StartModeCase{"ScreenIntoNewPage", {"capture2", "newpage"}, "screen capture into a new page"},
-        StartModeCase{"ScreenIntoCurrentPage", {"capture2"}, "screen capture into the current page"},
         StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "", "The image doesn't exist!"},
         StartModeCase{"Record", {"record"}, "the annotation record panel"},
         StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "inserting a video (/tmp/clip.avi)"},
         StartModeCase{"Camviewer", {"Camviewer"}, "the camera tool"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pages of a saved document, each as its text.
+std::vector<std::string> savedPages(const std::string& document)
+{
+    std::vector<std::string> pages;
+    for (size_t at = document.find("<kov_canvas "); at != std::string::npos;) {
+        const size_t next = document.find("<kov_canvas ", at + 1);
+        pages.push_back(document.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return pages;
+}
+
+TEST_F(BoardAppTest, TheScreenCaptureStartWordsPutTheScreenOnTheCurrentOrANewPage)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<bool> pagesWithPicture;
+    };
+    const Case cases[] = {{{"capture2"}, {true}}, {{"capture2", "newpage"}, {false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.size());
+        const std::filesystem::path saved
+            = root_ / ("captured-" + std::to_string(c.arguments.size()) + ".kbx");
+        Set("BOARDAPP_SAVE_ON_EXIT", saved);
+        auto app = StartRunning(c.arguments);
+        EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+        const std::vector<std::string> pages = savedPages(fileText(saved));
+        ASSERT_EQ(pages.size(), c.pagesWithPicture.size()) << app->ErrorOutput();
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(pages[i].find("class_id=\"image_graphic\"") != std::string::npos, c.pagesWithPicture[i])
+                << i;
+    }
+}
 
 struct LanguageCase {
     const char* name;
