@@ -32,6 +32,9 @@ public:
     void SendEraserCommand(CNetWorkPanel* panel, const std::string& path) override;
     bool SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic) override;
     bool InsertLibraryMedia(CQuorNoteView* view, const QString& path, POINT at) override;
+    CQuorNoteView* CurrentPaneView() override;
+    bool DropStudentPen(CQuorNoteView* view) override;
+    void InsertLibraryPage(CQuorNoteView* view) override;
 
 private:
     CQuorNoteApp& app_;

@@ -116,6 +116,10 @@ public:
     virtual CQuorNoteView* CurrentPaneView() { return nullptr; }
     virtual UINT NextMediaTimerId() { return ++mediaTimerIds_; }
     virtual bool InsertLibraryMedia(CQuorNoteView*, const QString& /*path*/, POINT /*at*/) { return false; }
+    // Drops of the multi-input selector's student pen and of the resource library's selected
+    // page, which the view leaves to those panels; false when nothing took it.
+    virtual bool DropStudentPen(CQuorNoteView*) { return false; }
+    virtual void InsertLibraryPage(CQuorNoteView*) { }
 
 private:
     CriticalSection sharedPageLock_;

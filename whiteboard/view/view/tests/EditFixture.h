@@ -53,12 +53,14 @@ public:
         return choose;
     }
     bool VoteRunning() override { return voteRunning; }
+    CQuorNoteView* CurrentPaneView() override { return currentPane; }
 
     TestClipboard clipboard;
     std::vector<QString> messages;
     MenuTree* shown = nullptr;
     UINT choose = 0;
     bool voteRunning = false;
+    CQuorNoteView* currentPane = nullptr;
 };
 
 inline paint::Image* Filled(uint32_t color, int w = 32, int h = 24)
