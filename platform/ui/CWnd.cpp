@@ -762,6 +762,27 @@ BOOL CWnd::OnCopyData(CWnd*, const COPYDATASTRUCT*)
     return BOOL(Default());
 }
 
+DWORD CWnd::OnDragEnter(const QMimeData&, DWORD, POINT)
+{
+    return 0;
+}
+
+DWORD CWnd::OnDragOver(const QMimeData&, DWORD, POINT)
+{
+    return 0;
+}
+
+BOOL CWnd::OnDrop(const QMimeData&, DWORD, POINT)
+{
+    return FALSE;
+}
+
+void CWnd::RegisterDropTarget()
+{
+    if (widget_)
+        widget_->setAcceptDrops(true);
+}
+
 void CWnd::HandlePaint(QPainter& painter, const RECT& box)
 {
     painter_ = &painter;

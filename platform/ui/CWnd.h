@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+class QMimeData;
 class QPainter;
 class QRegion;
 class QTimer;
@@ -113,6 +114,10 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // Drops from this and other programs reach OnDragEnter to OnDrop only after this, as
+    // after registering an OLE drop target.
+    void RegisterDropTarget();
+
     // Other processes may send WM_COPYDATA; any other message only once allowed here, since
     // its parameters come from a peer and must be plain values to the handler.
     void AcceptFromOtherProcesses(UINT message);
@@ -159,6 +164,14 @@ protected:
     // A control's WM_NOTIFY (lParam: its NMHDR); true when handled, with *result the answer.
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual BOOL OnCopyData(CWnd* from, const COPYDATASTRUCT* data);
+    // A drag over the window: keyState holds the MK_ flags, point is in client pixels. Enter
+    // and Over answer the DROPEFFECT_ the drop would have (DragDrop.h), NONE by default; Drop
+    // answers whether it took the data, with effect the one Over last answered; a drag whose
+    // last Over answered NONE gets Leave instead of Drop.
+    virtual DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point);
+    virtual DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point);
+    virtual void OnDragLeave() { }
+    virtual BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point);
 
     // A widget of another kind than the plain window (a text field, say); before CreateEx.
     virtual std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent);

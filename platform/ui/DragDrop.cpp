@@ -60,3 +60,36 @@ void SetDragLoopForTests(DragLoop loop)
 {
     testLoop() = std::move(loop);
 }
+
+bool HasDragFormat(const QMimeData& data, UINT format)
+{
+    const QString type = ClipboardFormatMimeType(format);
+    return !type.isEmpty() && data.hasFormat(type);
+}
+
+QString DragDataPath(const QMimeData& data, UINT format)
+{
+    if (!HasDragFormat(data, format))
+        return QString();
+    const QByteArray bytes = data.data(ClipboardFormatMimeType(format));
+    QString path;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+        if (unit == 0)
+            break;
+        path.append(QChar(unit));
+    }
+    return path;
+}
+
+QByteArray DragPathBytes(const QString& path)
+{
+    QByteArray bytes;
+    bytes.reserve((path.size() + 1) * 2);
+    for (const QChar c : path) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    bytes.append(2, '\0');
+    return bytes;
+}

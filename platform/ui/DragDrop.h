@@ -2,6 +2,8 @@
 // Drag and drop out of a window: one registered format's bytes, offered under the format's
 // MIME type (ClipboardFormats.h) so that the suite's drop targets in this or another process
 // know it. DoDragDrop runs the drag to its end, as the system's drag loop does.
+// The drop side: a window that called CWnd::RegisterDropTarget gets the drag's data in its
+// OnDragEnter to OnDrop handlers and reads the formats with the calls at the end.
 
 #include "platform/base/WinTypes.h"
 
@@ -27,3 +29,12 @@ DWORD DoDragDrop(QWidget* source, UINT format, const QByteArray& bytes, DWORD ok
 // drag waits for a pointer; null restores Qt's.
 using DragLoop = std::function<DWORD(QWidget* source, const QMimeData& data, DWORD okEffects)>;
 void SetDragLoopForTests(DragLoop loop);
+
+// Whether the drag offers the registered format.
+bool HasDragFormat(const QMimeData& data, UINT format);
+// The file path a drag carries under the format: UTF-16 text up to its first NUL (a trailing
+// odd byte is dropped); empty when the drag lacks the format. The drag comes from any program
+// of the user's: the path names nothing checked yet.
+QString DragDataPath(const QMimeData& data, UINT format);
+// A path as such a drag carries it, NUL-terminated.
+QByteArray DragPathBytes(const QString& path);

@@ -1,8 +1,10 @@
 #include "platform/ui/WindowWidget.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/SystemColors.h"
 
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -15,6 +17,27 @@ POINT clientPoint(const QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     return {p.x(), p.y()};
+}
+
+POINT dropPoint(const QDropEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+// The window's answer becomes the drag's action. A refused enter is still taken, since only
+// then do the moves come whose answer may differ (a drag that only becomes droppable inside
+// the page).
+void answerDrag(QDragMoveEvent* event, DWORD effect, bool enter)
+{
+    if (effect & DROPEFFECT_MOVE)
+        event->setDropAction(Qt::MoveAction);
+    else if (effect & DROPEFFECT_COPY)
+        event->setDropAction(Qt::CopyAction);
+    if ((effect & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) || enter)
+        event->accept();
+    else
+        event->ignore();
 }
 
 UINT buttonDownMessage(Qt::MouseButton button)
@@ -212,6 +235,49 @@ void WindowWidget::closeEvent(QCloseEvent* event)
     event->ignore();
     if (window_)
         window_->WindowProc(WM_CLOSE, 0, 0);
+}
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    lastDropEffect_ = 0;
+    if (!window_ || !event->mimeData())
+        return event->ignore();
+    const DWORD effect = window_->OnDragEnter(
+        *event->mimeData(), MouseFlagsOf(event->buttons(), event->modifiers()), dropPoint(event));
+    answerDrag(event, effect, true);
+}
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!window_ || !event->mimeData())
+        return event->ignore();
+    lastDropEffect_ = window_->OnDragOver(
+        *event->mimeData(), MouseFlagsOf(event->buttons(), event->modifiers()), dropPoint(event));
+    answerDrag(event, lastDropEffect_, false);
+}
+
+void WindowWidget::dragLeaveEvent(QDragLeaveEvent*)
+{
+    lastDropEffect_ = 0;
+    if (window_)
+        window_->OnDragLeave();
+}
+
+void WindowWidget::dropEvent(QDropEvent* event)
+{
+    if (!window_ || !event->mimeData())
+        return event->ignore();
+    // As on the desktop, a drag whose last move was refused drops nowhere: it only leaves.
+    if (!lastDropEffect_) {
+        window_->OnDragLeave();
+        return event->ignore();
+    }
+    const DWORD effect = lastDropEffect_;
+    lastDropEffect_ = 0;
+    if (window_->OnDrop(*event->mimeData(), effect, dropPoint(event)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 bool WindowWidget::event(QEvent* event)

@@ -320,6 +320,23 @@ bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POIN
     return true;
 }
 
+CQuorNoteView* FrameViewHost::CurrentPaneView()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    return frame ? frame->GetCurrentBoardView() : nullptr;
+}
+
+bool FrameViewHost::DropStudentPen(CQuorNoteView*)
+{
+    std::fprintf(stderr, "boardapp: giving a dropped student pen its panel is not built yet\n");
+    return false;
+}
+
+void FrameViewHost::InsertLibraryPage(CQuorNoteView*)
+{
+    std::fprintf(stderr, "boardapp: inserting the resource library's page is not built yet\n");
+}
+
 BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument)
     : view_(std::make_unique<CQuorNoteView>(&document, host))
     , paneDocument_(paneDocument)

@@ -62,6 +62,9 @@ public:
     bool ForwardViewCommand(UINT id, CQuorNoteView* view) override;
     void HideFloatingPanels() override;
     void RestoreFloatingPanels() override;
+    CQuorNoteView* CurrentPaneView() override;
+    bool DropStudentPen(CQuorNoteView* view) override;
+    void InsertLibraryPage(CQuorNoteView* view) override;
 
 private:
     CQuorNoteApp& app_;

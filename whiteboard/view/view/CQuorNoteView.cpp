@@ -47,6 +47,7 @@ bool CQuorNoteView::Create(CWnd* parent, const RECT& rect, UINT id)
     // A click gives the view the keyboard, for its shortcuts.
     if (QWidget* widget = GetWidget())
         widget->setFocusPolicy(Qt::ClickFocus);
+    RegisterDropTarget();
     scrollBars_ = std::make_unique<ViewScrollBars>(*this, [this] { ArrangeScrollBars(); });
     ArrangeScrollBars();
     return true;

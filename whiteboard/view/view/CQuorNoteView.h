@@ -205,6 +205,13 @@ public:
     bool InsertVideoFileToPage(const QString& path, POINT at);
     bool InsertSoundFile(const QString& path, POINT at);
 
+    // Drops onto the view (CQuorNoteViewDrop.cpp): the selection of another pane, and files,
+    // pictures and text from the whiteboard's own windows and from other programs.
+    DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point) override;
+    DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point) override;
+
     // ZoomView.
     float PageZoom() const override;
     void SetPageZoom(float factor) override;
@@ -249,6 +256,8 @@ public:
     Graphic* inPlaceEditGraphic = nullptr;
     QString textBeforeEdit;
     int newTextBox = 0;
+    // The drag over the view: 0 none or media, 1 the selection of another pane, 2 a student pen.
+    int dropKind = 0;
 
 protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;
@@ -339,6 +348,15 @@ private:
     // The common steps of the three capture insertions; takes the graphic.
     void InsertCapturedGraphic(
         ImageGraphic* captured, int toNewPage, const char16_t* tipKey, const char16_t* tip);
+    // Drops: whether a drag may land here at all, the effect at a point, each kind of data
+    // that lands, and the text box of a dropped or pasted text.
+    bool DropAllowed(const QMimeData& data);
+    DWORD DropEffectAt(POINT point, DWORD keyState);
+    bool DropSelectionOfOtherPane();
+    void DropMedia(const QMimeData& data, POINT at);
+    void DropSound(const QString& path);
+    void DropOtherProgramsData(const QMimeData& data, POINT at);
+    void AddTextBox(const QString& text, POINT at);
 
     CQuorNoteDoc* document_;
     ViewHost& host_;

@@ -380,13 +380,18 @@ bool CQuorNoteView::PasteClipboardText()
     ClipboardContent content;
     if (!page || !host_.DesktopClipboard().Read(content) || !content.hasText)
         return false;
-    auto* graphic = new TextGraphic(10, 10, 100, 100);
+    AddTextBox(content.text, POINT{10, 10});
+    return true;
+}
+
+void CQuorNoteView::AddTextBox(const QString& text, POINT at)
+{
+    auto* graphic = new TextGraphic(float(at.x), float(at.y), 100, 100);
     page->rootGraphic->AddSubgraphic(graphic);
-    graphic->InputText(content.text);
+    graphic->InputText(text);
     graphic->editorZoom = page->scaleX;
     graphic->SaveBaseRicheditRtf();
     graphic->GenerateImage();
     RecordUndoCreate(document_->undoContext, graphic, QStringLiteral("Create Text"));
     host_.PageObjectsChanged(this);
-    return true;
 }

@@ -183,6 +183,10 @@ public:
     virtual void RefreshMenuState() { }
     // The active pane's display state kept in the current layout's settings.
     virtual void StoreActivePaneState(CQuorNoteView*) { }
+    // Drops of the multi-input selector's student pen and of the resource library's selected
+    // page, which the view leaves to those panels; false when nothing took it.
+    virtual bool DropStudentPen(CQuorNoteView*) { return false; }
+    virtual void InsertLibraryPage(CQuorNoteView*) { }
 
 private:
     CriticalSection sharedPageLock_;

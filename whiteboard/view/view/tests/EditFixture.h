@@ -80,6 +80,7 @@ public:
     }
     void SyncPageBrowser(CQuorNoteView*) override { ++browserSyncs; }
     bool DesktopAnnotationMode() override { return desktopMode; }
+    CQuorNoteView* CurrentPaneView() override { return currentPane; }
 
     TestClipboard clipboard;
     std::optional<BackgroundPictureChoice> backgroundChoice;
@@ -92,6 +93,7 @@ public:
     MenuTree* shown = nullptr;
     UINT choose = 0;
     bool voteRunning = false;
+    CQuorNoteView* currentPane = nullptr;
 };
 
 inline paint::Image* Filled(uint32_t color, int w = 32, int h = 24)
