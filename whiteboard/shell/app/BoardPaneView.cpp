@@ -10,6 +10,7 @@
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/dialogs/CSetBackground.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDialog>
