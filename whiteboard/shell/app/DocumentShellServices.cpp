@@ -408,6 +408,11 @@ void DocumentShellServices::AddEditCommands()
         {MenuId::BringForward, [](CQuorNoteView& v) { v.OnOrderForward(); }},
         {MenuId::SendBackward, [](CQuorNoteView& v) { v.OnOrderBackward(); }},
         {MenuId::ClearPage, [](CQuorNoteView& v) { v.OnClearPage(); }},
+        {MenuId::DeletePage,
+            [](CQuorNoteView& v) {
+                if (CQuorNoteDoc* document = v.GetDocument())
+                    document->DeleteCurrentPage();
+            }},
         {MenuId::InfiniteCloneOn, [](CQuorNoteView& v) { v.SetInfiniteCloneOn(); }},
         {MenuId::InfiniteCloneOff, [](CQuorNoteView& v) { v.SetInfiniteCloneOff(); }},
         {MenuId::RotateLeft45, [](CQuorNoteView& v) { v.OnRotateLeft45(); }},

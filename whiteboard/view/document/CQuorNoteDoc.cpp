@@ -88,8 +88,14 @@ void CQuorNoteDoc::ReplacePageModel(std::unique_ptr<LxDocument> model)
     if (undoContext.owner == lxDocument.get())
         undoContext.owner = nullptr;
     undoContext.addToOpenStep = 0;
-    if (lxDocument)
+    if (lxDocument) {
         m_host.PageSharingEnds(*this, nullptr);
+        // The view must not keep watching a page that dies with the old model.
+        if (DocumentView* view = ViewOfThisDocument()) {
+            view->DetachFromPage();
+            view->SetPageIndex(-1);
+        }
+    }
     lxDocument = std::move(model);
 }
 
