@@ -96,6 +96,7 @@ protected:
             doc.lxDocument->GetCanvas(i)->title = QString::number(i);
         }
         doc.lxDocument->undoList.ClearUndo();
+        view.detached = 0;
     }
     QString Titles() const
     {
@@ -175,6 +176,17 @@ TEST_F(PageOperationsTest, NothingIsDeletedWhereAPageMayNotGo)
         EXPECT_EQ(view.detached, 0) << c.name;
         EXPECT_EQ(host.changes, 0) << c.name;
     }
+}
+
+TEST_F(PageOperationsTest, ANewPageModelFirstFreesTheViewFromThePagesItReplaces)
+{
+    MakePages(2);
+    view.pageIndex = 1;
+    view.shown = doc.lxDocument->GetCanvas(1);
+    doc.OnNewDocument();
+    EXPECT_EQ(view.detached, 1);
+    EXPECT_EQ(view.shown, nullptr);
+    EXPECT_EQ(view.pageIndex, -1) << "the next page shown is a page of the new model";
 }
 
 TEST_F(PageOperationsTest, AMirroredPageOfAnotherComputerGoesWithoutAnUndoStep)
