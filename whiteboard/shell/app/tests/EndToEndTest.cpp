@@ -5,6 +5,7 @@
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/settings/AppProfile.h"
+#include "platform/testing/VirtualScreen.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
@@ -13,11 +14,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <mutex>
 #include <optional>
-#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -99,8 +98,6 @@ private:
     std::vector<IpcMessage> messages_;
     WindowEndpoint endpoint_;
 };
-
-class VirtualScreen;
 
 class BoardAppTest : public AppFixture {
 protected:
@@ -238,46 +235,6 @@ TEST_F(BoardAppTest, ADocumentNamedOnTheCommandLineOpensInTheFirstFrameAndOnlyAR
     EXPECT_EQ(refused->Terminate(kTimeoutMs), 0);
 }
 
-// A virtual X server of the test's own, for what only a screen with input can do.
-class VirtualScreen {
-public:
-    VirtualScreen()
-    {
-        // The server picks a free display itself and writes its number to the pipe: a number
-        // chosen here could be taken by a test running beside this one before its server starts.
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        fcntl(ends[1], F_SETFD, 0);
-        const auto pid = StartProgram(kXvfb,
-            {"-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        close(ends[1]);
-        std::string number;
-        if (pid) {
-            pid_ = *pid;
-            pollfd ready{ends[0], POLLIN, 0};
-            char c = 0;
-            while (poll(&ready, 1, kTimeoutMs) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
-                number += c;
-        }
-        close(ends[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~VirtualScreen()
-    {
-        if (pid_ > 0)
-            kill(pid_, SIGTERM);
-    }
-    static constexpr const char* kXvfb = "/usr/bin/Xvfb";
-    // Empty when no server could be started.
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // xdotool's output, on the display the environment names.
 std::string xdotool(const std::string& arguments)
 {
@@ -310,7 +267,7 @@ void BoardAppTest::UseVirtualScreen(const VirtualScreen& screen)
 
 bool canDriveAScreen()
 {
-    return std::system("command -v xdotool >/dev/null") == 0 && std::filesystem::exists(VirtualScreen::kXvfb);
+    return std::system("command -v xdotool >/dev/null") == 0 && VirtualScreen::Available();
 }
 
 // Whether a window on the screen hangs from the given line, as a drop-down menu from the
@@ -328,7 +285,7 @@ TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
 {
     if (!canDriveAScreen())
         GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen;
+    VirtualScreen screen(1280, 800, kTimeoutMs);
     UseVirtualScreen(screen);
     if (HasFatalFailure())
         return;
@@ -371,7 +328,7 @@ TEST_F(BoardAppTest, EndingWhileAMenuIsOpenIsClean)
 {
     if (!canDriveAScreen())
         GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen;
+    VirtualScreen screen(1280, 800, kTimeoutMs);
     UseVirtualScreen(screen);
     if (HasFatalFailure())
         return;
