@@ -27,7 +27,7 @@ QString text(const char16_t* key, const char16_t* defaultText)
     return QString::fromUtf16(zynGetString(u"CPropertyDialog", key, defaultText));
 }
 
-struct ButtonSpec {
+struct ButtonLook {
     UINT id;
     const char* normal; // in the Property folder unless it names its own
     const char* selected; // null: the one picture
@@ -40,7 +40,7 @@ struct ButtonSpec {
 // 4 rhombus, 5 isosceles triangle, 6 right triangle.
 constexpr UINT kShapeButtonOfKind[kShapeKinds] = {7373, 7374, 7379, 7378, 7377, 7375, 7376};
 
-const ButtonSpec kButtons[] = {
+const ButtonLook kButtons[] = {
     {7287, "Property-ColorTitle-Normal.png", "Property-ColorTitle-Select.png", 10, 18, u"View", u"View"},
     {7288, "Property-LineTitle-Normal.png", "Property-LineTitle-Select.png", 51, 18, u"Line", u"Line"},
     {7289, "Property-TextTitle-Normal.png", "Property-TextTitle-Select.png", 92, 18, u"Text", u"Text"},
@@ -86,7 +86,7 @@ DialogTemplate propertyTemplate()
     t.style = WS_POPUP;
     // A floating panel stays above the board.
     t.exStyle = WS_EX_TOPMOST;
-    for (const ButtonSpec& b : kButtons)
+    for (const ButtonLook& b : kButtons)
         t.controls.push_back(
             {b.id, ControlKind::OwnerDrawButton, RECT{b.x, b.y, b.x + 1, b.y + 1}, {}, {}, {}});
     for (UINT i = 0; i < kPaletteCount; ++i) {
@@ -311,16 +311,16 @@ void CPropertyDialog::LayoutControls()
 {
     for (size_t i = 0; i < 4; ++i)
         m_tabBackgrounds[i] = LoadSkinPicture(Picture(QString::fromLatin1(kTabBackgrounds[i])));
-    for (const ButtonSpec& spec : kButtons) {
-        auto* button = static_cast<CHoverPNGButton*>(GetDlgItem(spec.id));
+    for (const ButtonLook& look : kButtons) {
+        auto* button = static_cast<CHoverPNGButton*>(GetDlgItem(look.id));
         if (!button)
             continue;
-        button->LoadPNG(Picture(QString::fromLatin1(spec.normal)), 'o');
-        if (spec.selected)
-            button->LoadPNG(Picture(QString::fromLatin1(spec.selected)), 'q');
-        button->MoveTo(spec.x, spec.y);
-        if (spec.tooltipKey)
-            button->SetTooltip(text(spec.tooltipKey, spec.tooltip));
+        button->LoadPNG(Picture(QString::fromLatin1(look.normal)), 'o');
+        if (look.selected)
+            button->LoadPNG(Picture(QString::fromLatin1(look.selected)), 'q');
+        button->MoveTo(look.x, look.y);
+        if (look.tooltipKey)
+            button->SetTooltip(text(look.tooltipKey, look.tooltip));
     }
     for (UINT i = 0; i < kPaletteCount; ++i) {
         m_btnPalette[i].LoadPNG(Picture(QStringLiteral("Property-ColorTemplate-%1.png").arg(i + 1)), 'o');
@@ -764,9 +764,9 @@ void CPropertyDialog::OnPaint(QPainter& dc)
 
 void CPropertyDialog::LoadTexts()
 {
-    for (const ButtonSpec& spec : kButtons) {
-        if (auto* button = static_cast<CHoverPNGButton*>(GetDlgItem(spec.id)); button && spec.tooltipKey)
-            button->SetTooltip(text(spec.tooltipKey, spec.tooltip));
+    for (const ButtonLook& look : kButtons) {
+        if (auto* button = static_cast<CHoverPNGButton*>(GetDlgItem(look.id)); button && look.tooltipKey)
+            button->SetTooltip(text(look.tooltipKey, look.tooltip));
     }
     if (m_state.colorTarget == PropertyPanelState::TargetFill)
         m_btnColorTarget.SetTooltip(text(u"FillColor", u"Fill Color"));
