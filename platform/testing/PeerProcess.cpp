@@ -1,7 +1,9 @@
 #include "platform/testing/PeerProcess.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,4 +56,25 @@ std::string PeerProcess::ReadLine()
             return {};
         pending_.append(buffer, size_t(got));
     }
+}
+
+namespace {
+constexpr std::string_view kSaidPrefix = "peer: ";
+}
+
+std::string PeerProcess::ReadSaid()
+{
+    // A peer that ended gives empty lines.
+    for (int n = 0; n < 1000; ++n) {
+        const std::string line = ReadLine();
+        if (line.starts_with(kSaidPrefix))
+            return line.substr(kSaidPrefix.size());
+    }
+    return {};
+}
+
+void PeerProcess::Say(const std::string& line)
+{
+    std::printf("%.*s%s\n", int(kSaidPrefix.size()), kSaidPrefix.data(), line.c_str());
+    std::fflush(stdout);
 }

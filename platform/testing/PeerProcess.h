@@ -18,6 +18,11 @@ public:
     pid_t pid() const { return pid_; }
     // The next line the child writes, without its line end; empty when it ended.
     std::string ReadLine();
+    // The next line the child told with Say, skipping the test output around it; empty when
+    // it ended first.
+    std::string ReadSaid();
+    // In the child: a line for the parent's ReadSaid.
+    static void Say(const std::string& line);
 
 private:
     pid_t pid_ = -1;

@@ -67,15 +67,26 @@ protected:
         RegCloseKey(key);
     }
 
+    // The folder registered as the install folder, and a flag file without the welcome line.
+    void RegisterInstallFolder(const std::filesystem::path& folder)
+    {
+        const std::u16string install = folder.u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
+        std::filesystem::create_directories(Documents());
+        std::ofstream(Documents() / "AskConfig.ini").flush();
+    }
     // What a start of the program in this world finds: the install folder registered, a
     // flag file without the welcome line, message boxes written to a file.
     void PrepareStart()
     {
-        const std::u16string install = Install().u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, install.c_str(), DWORD((install.size() + 1) * 2));
-        std::filesystem::create_directories(Documents());
-        std::ofstream(Documents() / "AskConfig.ini").flush();
+        RegisterInstallFolder(Install());
         Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+    }
+    // A start from the build's install image, in English: the texts come from its string file.
+    void UseInstallImage(const std::filesystem::path& image)
+    {
+        RegisterInstallFolder(image);
+        Set("SUITE_LANGID", "0x0C09");
     }
 
     std::filesystem::path root_;

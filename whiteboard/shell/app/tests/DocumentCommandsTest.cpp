@@ -79,10 +79,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        const std::u16string image = fs::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
-        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
-        Set("SUITE_LANGID", "0x0C09");
+        UseInstallImage(BOARDAPP_IMAGE_DIR);
         previousFolder_ = fs::current_path();
         fs::create_directories(Work());
         SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {

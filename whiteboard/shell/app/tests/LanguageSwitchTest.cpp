@@ -52,11 +52,8 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
-        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
+        UseInstallImage(BOARDAPP_IMAGE_DIR);
         Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
-        Set("SUITE_LANGID", "0x0C09");
         previousFolder_ = std::filesystem::current_path();
     }
     void TearDown() override

@@ -4,10 +4,7 @@
 void BoardCommandsFixture::SetUp()
 {
     AppFixture::SetUp();
-    const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
-    SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
-    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", ""));
-    Set("SUITE_LANGID", "0x0C09");
+    UseInstallImage(BOARDAPP_IMAGE_DIR);
     previousFolder_ = std::filesystem::current_path();
     SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
         messages << text;

@@ -238,12 +238,6 @@ TEST_F(CaptureTest, AScreenCopyBecomesThePageBackgroundAtNaturalSizeWithoutUndo)
 // Under a real X server: this program again, as the capturing peer on that display.
 const bool kCapturePeer = std::getenv("SUITE_CAPTURE_PEER") != nullptr;
 
-void Say(const std::string& line)
-{
-    std::printf("peer: %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 class RegionCapturePeer : public EditFixture { };
 
 TEST_F(RegionCapturePeer, CapturesAPaintedWindow)
@@ -284,17 +278,7 @@ TEST_F(RegionCapturePeer, CapturesAPaintedWindow)
             int(g->frame.Y), picture.width(), picture.height(), picture.pixel(10, 30), picture.pixel(90, 30));
         line += text;
     }
-    Say(line);
-}
-
-std::string PeerLine(PeerProcess& peer)
-{
-    for (int n = 0; n < 1000; ++n) {
-        const std::string line = peer.ReadLine();
-        if (line.rfind("peer: ", 0) == 0)
-            return line.substr(6);
-    }
-    return {};
+    PeerProcess::Say(line);
 }
 
 TEST(RegionCaptureOnAVirtualScreen, PutsTheCapturedPixelsOnThePage)
@@ -320,7 +304,7 @@ TEST(RegionCaptureOnAVirtualScreen, PutsTheCapturedPixelsOnThePage)
     std::string captured;
     {
         PeerProcess peer(self, {"--gtest_filter=RegionCapturePeer.*"});
-        captured = PeerLine(peer);
+        captured = peer.ReadSaid();
     }
     unsetenv("SUITE_CAPTURE_PEER");
     unsetenv("LSAN_OPTIONS");

@@ -22,12 +22,6 @@ const char* Role()
     return role ? role : "";
 }
 
-void Say(const std::string& line)
-{
-    std::printf("peer: %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 // Its input closed: the parent is done with this copy.
 bool InputClosed()
 {
@@ -46,7 +40,7 @@ TEST_F(ClipboardPeer, Copy)
     Graphic* b = Picture(260, 130, 10, 10);
     Select({a, b});
     view.OnEditCopy();
-    Say("copied");
+    PeerProcess::Say("copied");
     // The clipboard's data is served from this copy's event loop until the parent is done.
     suitetest::PumpUntil(InputClosed, 60000);
 }
@@ -59,18 +53,7 @@ TEST_F(ClipboardPeer, Paste)
     std::string line = "pasted " + std::to_string(Children().size());
     for (Graphic* g : Children())
         line += " " + std::to_string(int(g->frame.Width)) + "x" + std::to_string(int(g->frame.Height));
-    Say(line);
-}
-
-std::string PeerLine(PeerProcess& peer)
-{
-    // Test output comes first; a peer that ended gives empty lines.
-    for (int n = 0; n < 1000; ++n) {
-        const std::string line = peer.ReadLine();
-        if (line.rfind("peer: ", 0) == 0)
-            return line.substr(6);
-    }
-    return {};
+    PeerProcess::Say(line);
 }
 
 TEST(ClipboardAcrossPrograms, GraphicsCopiedInOneCopyPasteInAnother)
@@ -86,12 +69,12 @@ TEST(ClipboardAcrossPrograms, GraphicsCopiedInOneCopyPasteInAnother)
     setenv("DISPLAY", display, 1);
     setenv("SUITE_CLIPBOARD_PEER", "copy", 1);
     PeerProcess copier(self, {"--gtest_filter=ClipboardPeer.Copy"});
-    ASSERT_EQ(PeerLine(copier), "copied");
+    ASSERT_EQ(copier.ReadSaid(), "copied");
     setenv("SUITE_CLIPBOARD_PEER", "paste", 1);
     std::string pasted;
     {
         PeerProcess paster(self, {"--gtest_filter=ClipboardPeer.Paste"});
-        pasted = PeerLine(paster);
+        pasted = paster.ReadSaid();
     }
     unsetenv("SUITE_CLIPBOARD_PEER");
     setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
