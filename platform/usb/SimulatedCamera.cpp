@@ -416,13 +416,18 @@ void SimulatedCamera::SetStillImage(std::vector<uint8_t> image)
     still_ = std::move(image);
 }
 
-void SimulatedCamera::FillFrame(uint8_t* out, size_t size) const
+void SimulatedCamera::FillFrame(uint8_t* out, size_t size, uint32_t frame) const
 {
     std::lock_guard lock(mutex_);
     // Mid grey with neutral chroma, lighter as the brightness rises.
     const uint8_t luma = uint8_t(64 + settings_.brightness * 8);
-    for (size_t i = 0; i < size; ++i)
-        out[i] = (i % 2 == 0) ? luma : 128;
+    // Whole YUY2 pixel pairs, so the band never splits one.
+    const size_t band = size / 16 / 4 * 4;
+    const size_t start = band ? size_t(frame) * (size / 64 / 4 * 4) % size : size;
+    for (size_t i = 0; i < size; ++i) {
+        const bool inBand = (i + size - start) % size < band;
+        out[i] = (i % 2 == 0) ? (inBand ? 235 : luma) : 128;
+    }
 }
 
 SimulatedCamera::Settings SimulatedCamera::CurrentSettings() const

@@ -79,8 +79,9 @@ public:
     std::vector<uint8_t> StillImage() const;
     void SetStillImage(std::vector<uint8_t> image);
 
-    // A YUY2 picture of the given size for the streaming paths.
-    void FillFrame(uint8_t* out, size_t size) const;
+    // A YUY2 picture of the given size for the streaming paths: grey with a white band that
+    // moves down a little with each frame number, so a live picture is seen to be live.
+    void FillFrame(uint8_t* out, size_t size, uint32_t frame = 0) const;
 
     const SimulatedModel& Model() const { return model_; }
     Settings CurrentSettings() const;

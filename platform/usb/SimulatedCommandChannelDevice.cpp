@@ -119,7 +119,7 @@ bool SimulatedCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t
             return false;
         }
         length = std::min<size_t>(size, kFrameTransferSize);
-        camera_->FillFrame(out, length);
+        camera_->FillFrame(out, length, sequence_);
         for (size_t i = 0; i < 4 && i < length; ++i)
             out[i] = uint8_t(sequence_ >> (8 * i));
         ++sequence_;

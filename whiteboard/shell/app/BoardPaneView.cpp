@@ -3,6 +3,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
@@ -29,6 +30,11 @@ FrameViewHost::FrameViewHost(CQuorNoteApp& app)
 CriticalSection& FrameViewHost::SharedPageLock()
 {
     return app_.m_csDrawing;
+}
+
+void FrameViewHost::Painted()
+{
+    app_.LiveImage().m_bViewRefresh = 1;
 }
 
 bool FrameViewHost::HasMainFrame()

@@ -19,6 +19,8 @@ public:
     explicit FrameViewHost(CQuorNoteApp& app);
 
     CriticalSection& SharedPageLock() override;
+    // Each painted view asks for the next camera picture, so a live camera graphic follows the camera.
+    void Painted() override;
     bool HasMainFrame() override;
     bool IsCurrentView(const CQuorNoteView* view) override;
     bool SinglePaneLayout() override;

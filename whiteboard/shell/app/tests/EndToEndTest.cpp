@@ -9,6 +9,7 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -611,6 +613,85 @@ TEST_F(BoardAppTest, AStrokeDrawnWithTheMouseIsOnTheScreenAndInTheSavedDocument)
     EXPECT_NEAR((*frame)[1], 350 - 16, 3);
     EXPECT_NEAR((*frame)[2], 300, 3);
     EXPECT_NEAR((*frame)[3], 100, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The rows of one screen column, top to bottom, as grey levels (the red channel).
+std::vector<int> columnOf(const Screenshot& shot, int x, int top, int bottom)
+{
+    std::vector<int> levels;
+    for (int y = top; y < bottom; ++y) {
+        const size_t at = (size_t(y) * size_t(shot.width) + size_t(x)) * 3;
+        levels.push_back(at < shot.rgb.size() ? uint8_t(shot.rgb[at]) : -1);
+    }
+    return levels;
+}
+
+// The first row of a column that is lit as the simulated camera's moving band, or -1.
+int bandRow(const std::vector<int>& levels)
+{
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i] >= 200)
+            return int(i);
+    return -1;
+}
+
+// The simulated camera's picture, grey with a white band that moves down frame by frame, shown
+// through Insert > Camviewer on the page in the running program: grey where the camera graphic
+// lies, and the band elsewhere a moment later.
+TEST_F(BoardAppTest, TheCamerasPictureShowsLiveInTheCameraGraphicOnThePage)
+{
+    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    VirtualScreen screen(1280, 800, kTimeoutMs);
+    UseVirtualScreen(screen);
+    if (HasFatalFailure())
+        return;
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    auto app = StartRunning();
+    const std::string panel
+        = xdotool("search --sync --onlyvisible --name '^boardapp$' getwindowgeometry --shell");
+    const int x = shellValue(panel, "X");
+    const int y = shellValue(panel, "Y");
+    ASSERT_GE(x, 0) << panel;
+    // Insert, then Camviewer: its fifth item, under the panel's lower edge.
+    const int itemY = y + shellValue(panel, "HEIGHT") + 4 * 26 + 13;
+    xdotool("mousemove " + std::to_string(x + 227) + " " + std::to_string(y + 15) + " click 1");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    xdotool("mousemove " + std::to_string(x + 252) + " " + std::to_string(itemY) + " click 1");
+
+    // The graphic lies centred on the page, which lies centred on the screen; a column through
+    // its middle, inside its frame.
+    const int column = 640, top = 200, bottom = 600;
+    const std::filesystem::path shotFile = root_ / "screen.ppm";
+    auto shoot = [&] {
+        const std::string command = "import -window root -depth 8 '" + shotFile.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return columnOf(readScreenshot(shotFile), column, top, bottom);
+    };
+    std::vector<int> first;
+    for (int i = 0; i < 100; ++i) {
+        first = shoot();
+        if (bandRow(first) >= 0 && std::count_if(first.begin(), first.end(), [](int v) {
+                return v > 60 && v < 200;
+            }) > 100)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GE(bandRow(first), 0) << "no camera picture on the page\n" << app->ErrorOutput();
+    bool moved = false;
+    for (int i = 0; i < 50 && !moved; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int now = bandRow(shoot());
+        moved = now >= 0 && now != bandRow(first);
+    }
+    EXPECT_TRUE(moved) << "the camera picture stood still";
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
 } // namespace
