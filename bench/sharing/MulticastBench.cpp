@@ -111,7 +111,9 @@ struct Messages {
 };
 
 // A plain member of the group on the far side that reads and drops what the bare loops send,
-// so their datagrams meet a listening socket as the provider's do.
+// so their datagrams meet a listening socket as the provider's do. It counts what arrived: a
+// loop that overruns the socket's buffer has the kernel drop the rest early, which costs the
+// sender less than delivering it and makes the loop look cheaper than the same work done.
 class Drain {
 public:
     Drain()
@@ -128,8 +130,17 @@ public:
                 if (net::WaitReadable(fd_.get(), 50) == net::WaitResult::Ready)
                     while (net::ReceiveDatagram(fd_.get(), buffer, sizeof buffer, from).status
                         == net::ReceiveStatus::Data)
-                        ;
+                        ++received_;
         });
+    }
+    // Waits until the far side has read everything that is on its way.
+    size_t Received()
+    {
+        for (size_t last = size_t(-1); last != received_;) {
+            last = received_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return received_;
     }
     ~Drain()
     {
@@ -139,6 +150,7 @@ public:
 
 private:
     UniqueFd fd_;
+    std::atomic<size_t> received_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -201,6 +213,8 @@ double SendmmsgLoop(benchmark::State& state, size_t burst)
     }
     const double perPicture = cpu / double(state.iterations());
     state.counters["sender_cpu_us_per_picture"] = perPicture * 1e6;
+    state.counters["delivered_fraction"]
+        = double(drain.Received()) / double(messages.size() * size_t(state.iterations()));
     return perPicture;
 }
 
@@ -231,6 +245,8 @@ void BM_BareSendto(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     state.counters["sender_cpu_us_per_picture"] = cpu / double(state.iterations()) * 1e6;
+    state.counters["delivered_fraction"]
+        = double(drain.Received()) / double(datagrams.size() * size_t(state.iterations()));
 }
 
 void BM_MulticastShare(benchmark::State& state)
