@@ -37,6 +37,8 @@ packages=(
   xdg-user-dirs shared-mime-info
   # JPEG straight into and out of frame buffers
   libturbojpeg0-dev
+  # the camera path benchmark's bare YUY2 conversion
+  libyuv-dev
   # network namespaces for the multicast tests
   iproute2
   # DNS-SD: the library, and the daemon and message bus the sharing test runs in a namespace

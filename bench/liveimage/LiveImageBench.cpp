@@ -1,8 +1,9 @@
 // The per-frame work of the camera frame path on 1920x1080 frames, next to the bare step
 // doing the same work in the same run: MJPEG (4:2:2) decoded into the frame buffer against
 // libjpeg-turbo's own decode to bottom-up BGR; the effects chain against two plain passes
-// over the frame's bytes. YUY2 keeps our own tables (libyuv's constants give other bytes), so
-// its figure stands alone. The counter
+// over the frame's bytes. YUY2 keeps our own tables (libyuv's constants give other bytes);
+// libyuv's own conversion of the same frame to 32-bit and then to 24-bit pixels stands beside
+// it. The counter
 // "cpu_at_30fps_pct" is the share of one core the frame costs at 30 frames per second.
 #include "camera/sdk/DocCamConfig.h"
 #include "framebuffer/ZynFrameBuffer.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <ctime>
+#include <libyuv.h>
 #include <turbojpeg.h>
 #include <vector>
 
@@ -99,6 +101,21 @@ void BM_PathYuy2(benchmark::State& state)
     framePath(state, false, state.range(0) != 0);
 }
 BENCHMARK(BM_PathYuy2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareLibyuvYuy2ToRgb24(benchmark::State& state)
+{
+    std::vector<uint8_t> argb(size_t(kWidth) * kHeight * 4);
+    std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+    CpuShare share(state);
+    for (auto _ : state) {
+        // A negative height turns the picture bottom-up, as the frame buffer keeps it.
+        if (libyuv::YUY2ToARGB(yuy2().data(), kWidth * 2, argb.data(), kWidth * 4, kWidth, -kHeight) != 0
+            || libyuv::ARGBToRGB24(argb.data(), kWidth * 4, rgb.data(), kWidth * 3, kWidth, kHeight) != 0)
+            state.SkipWithError("libyuv failed");
+        benchmark::DoNotOptimize(rgb.data());
+    }
+}
+BENCHMARK(BM_BareLibyuvYuy2ToRgb24)->Unit(benchmark::kMillisecond);
 
 void BM_BareTurboJpegToBgr(benchmark::State& state)
 {
