@@ -37,7 +37,7 @@ packages=(
   xdg-user-dirs shared-mime-info
   # JPEG straight into and out of frame buffers
   libturbojpeg0-dev
-  # the camera path benchmark's bare YUY2 conversion
+  # YUY2 camera frames: libyuv's row splitting and merging around our own arithmetic
   libyuv-dev
   # network namespaces for the multicast tests
   iproute2

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <libyuv.h>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,31 @@ void yuvPixel(const Yuy2Tables& t, int32_t y, BYTE u, BYTE v, BYTE* out)
     out[2] = t.clamp(y + t.vRed[v]);
 }
 
+uint8_t clampFixed(int32_t fixed)
+{
+    fixed >>= 16;
+    return static_cast<uint8_t>(fixed < 0 ? 0 : fixed > 255 ? 255 : fixed);
+}
+
+// The same terms as the tables, multiplied out so that the compiler can vectorise them; the
+// sums stay inside the tables' clamp range, so the bytes are the same.
+__attribute__((target_clones("avx2", "default"))) void pairsToPlanes(const BYTE* __restrict y,
+    const BYTE* __restrict u, const BYTE* __restrict v, BYTE* __restrict blue, BYTE* __restrict green,
+    BYTE* __restrict red, int pairs)
+{
+    for (int p = 0; p < pairs; ++p) {
+        const int32_t cu = int32_t(u[p]) - 128, cv = int32_t(v[p]) - 128;
+        const int32_t b = 132201 * cu, g = -53279 * cv - 25675 * cu, r = 104597 * cv;
+        const int32_t y0 = 76309 * (int32_t(y[2 * p]) - 16), y1 = 76309 * (int32_t(y[2 * p + 1]) - 16);
+        blue[2 * p] = clampFixed(y0 + b);
+        green[2 * p] = clampFixed(y0 + g);
+        red[2 * p] = clampFixed(y0 + r);
+        blue[2 * p + 1] = clampFixed(y1 + b);
+        green[2 * p + 1] = clampFixed(y1 + g);
+        red[2 * p + 1] = clampFixed(y1 + r);
+    }
+}
+
 } // namespace
 
 bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width, int height, int length)
@@ -50,17 +77,28 @@ bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width
     if (!frame.Alloc(width, height))
         return false;
     const Yuy2Tables& t = tables();
+    const int even = width & ~1;
+    const int pairs = even / 2;
+    // One row at a time: the planes stay in the cache between the three steps.
+    std::vector<BYTE> rowPlanes(size_t(even) * 5);
+    BYTE* y = rowPlanes.data();
+    BYTE* u = y + even;
+    BYTE* v = u + pairs;
+    BYTE* blue = v + pairs;
+    BYTE* green = blue + even;
+    BYTE* red = green + even;
     for (int r = 0; r < height; ++r) {
         const BYTE* in = yuy2 + static_cast<size_t>(r) * width * 2;
         BYTE* out = frame.GetBits() + static_cast<size_t>(height - 1 - r) * frame.stride;
-        int x = 0;
-        for (; x + 1 < width; x += 2, in += 4, out += 6) {
-            yuvPixel(t, t.y[in[0]], in[1], in[3], out);
-            yuvPixel(t, t.y[in[2]], in[1], in[3], out + 3);
+        if (even > 0) {
+            libyuv::YUY2ToI422(in, even * 2, y, even, u, pairs, v, pairs, even, 1);
+            pairsToPlanes(y, u, v, blue, green, red, pairs);
+            // Planes named in the order the frame buffer keeps its bytes: blue first.
+            libyuv::MergeRGBPlane(blue, even, green, even, red, even, out, even * 3, even, 1);
         }
         // An odd last pixel has its Y and U but no V of its own.
-        if (x < width)
-            yuvPixel(t, t.y[in[0]], in[1], 128, out);
+        if (even < width)
+            yuvPixel(t, t.y[in[even * 2]], in[even * 2 + 1], 128, out + even * 3);
     }
     return true;
 }

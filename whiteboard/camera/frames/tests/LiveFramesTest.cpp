@@ -4,6 +4,7 @@
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/AtomicFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -38,6 +39,28 @@ TEST(Yuy2, TableArithmetic)
         ASSERT_TRUE(ConvertYuy2ToFrameBuffer(c.yuyv.data(), frame, 2, 1, 4));
         EXPECT_EQ(pixel(frame, 0, 0), c.first);
         EXPECT_EQ(pixel(frame, 1, 0), c.second);
+    }
+}
+
+// A wide odd row in which every byte value turns up as Y, U and V, on pixels in every place of
+// a vector: each pixel is the fixed-point sum clamped, and the odd last pixel has a neutral V.
+TEST(Yuy2, EveryPixelOfAWideOddRowFollowsTheArithmetic)
+{
+    constexpr int kWidth = 2 * 256 * 3 + 1;
+    std::vector<BYTE> row(size_t(kWidth) * 2);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = BYTE(i * 7 + i / 4);
+    ZynFrameBuffer frame;
+    ASSERT_TRUE(ConvertYuy2ToFrameBuffer(row.data(), frame, kWidth, 1, int(row.size())));
+    auto clamped = [](int fixed) { return std::min(255, std::max(0, fixed >> 16)); };
+    for (int x = 0; x < kWidth; ++x) {
+        const int pair = x / 2 * 4;
+        const int y = 76309 * (row[size_t(x) * 2] - 16);
+        const int u = row[size_t(pair) + 1] - 128;
+        const int v = x + 1 < kWidth || kWidth % 2 == 0 ? row[size_t(pair) + 3] - 128 : 0;
+        const Bgr expected{
+            clamped(y + 132201 * u), clamped(y - 53279 * v - 25675 * u), clamped(y + 104597 * v)};
+        ASSERT_EQ(pixel(frame, x, 0), expected) << "pixel " << x;
     }
 }
 
