@@ -43,6 +43,9 @@ DocCamConfig camera(bool effects)
     DocCamConfig c;
     c.m_model = 10; // a model that takes the software effects
     c.m_zoomSize = 100;
+    // The neutral settings, which leave the frame as it came.
+    c.m_brightness = 50;
+    c.m_contrast = 75;
     if (effects) {
         c.m_brightness = 60;
         c.m_contrast = 90;

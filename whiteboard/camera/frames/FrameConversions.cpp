@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <immintrin.h>
 #include <libyuv.h>
 #include <vector>
 
@@ -43,30 +44,63 @@ void yuvPixel(const Yuy2Tables& t, int32_t y, BYTE u, BYTE v, BYTE* out)
     out[2] = t.clamp(y + t.vRed[v]);
 }
 
-uint8_t clampFixed(int32_t fixed)
+// The tables' sums are 65536 * whole + rest with a rest whose two products fit pmaddwd's
+// 16-bit factors (76309 = 65536 + 10773, 132201 = 2 * 65536 + 1129, -53279 = -65536 + 12257,
+// 104597 = 2 * 65536 - 26475), so floor(sum / 65536) = whole + floor(rest / 65536) exactly.
+__attribute__((target("avx2"))) inline __m256i floorOfRest(__m256i a, __m256i c, __m256i factors)
 {
-    fixed >>= 16;
-    return static_cast<uint8_t>(fixed < 0 ? 0 : fixed > 255 ? 255 : fixed);
+    const __m256i lo = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, c), factors), 16);
+    const __m256i hi = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, c), factors), 16);
+    return _mm256_packs_epi32(lo, hi);
 }
 
-// The same terms as the tables, multiplied out so that the compiler can vectorise them; the
-// sums stay inside the tables' clamp range, so the bytes are the same.
-__attribute__((target_clones("avx2", "default"))) void pairsToPlanes(const BYTE* __restrict y,
-    const BYTE* __restrict u, const BYTE* __restrict v, BYTE* __restrict blue, BYTE* __restrict green,
-    BYTE* __restrict red, int pairs)
+int32_t factorPair(int16_t first, int16_t second)
 {
-    for (int p = 0; p < pairs; ++p) {
-        const int32_t cu = int32_t(u[p]) - 128, cv = int32_t(v[p]) - 128;
-        const int32_t b = 132201 * cu, g = -53279 * cv - 25675 * cu, r = 104597 * cv;
-        const int32_t y0 = 76309 * (int32_t(y[2 * p]) - 16), y1 = 76309 * (int32_t(y[2 * p + 1]) - 16);
-        blue[2 * p] = clampFixed(y0 + b);
-        green[2 * p] = clampFixed(y0 + g);
-        red[2 * p] = clampFixed(y0 + r);
-        blue[2 * p + 1] = clampFixed(y1 + b);
-        green[2 * p + 1] = clampFixed(y1 + g);
-        red[2 * p + 1] = clampFixed(y1 + r);
-    }
+    return int32_t(uint32_t(uint16_t(second)) << 16 | uint16_t(first));
 }
+
+// 16 YUY2 pixels a step into BGRA, the same bytes as the tables; returns the pixels done.
+__attribute__((target("avx2"))) int yuy2ToBgraAvx2(const BYTE* in, BYTE* out, int width)
+{
+    const __m256i lowByte = _mm256_set1_epi16(0xFF), k16 = _mm256_set1_epi16(16);
+    const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255), opaque = _mm256_set1_epi16(int16_t(0xFF00));
+    const __m256i blueFactors = _mm256_set1_epi32(factorPair(10773, 1129));
+    const __m256i redFactors = _mm256_set1_epi32(factorPair(10773, -26475));
+    const __m256i greenFactors = _mm256_set1_epi32(factorPair(10773, 12257));
+    const __m256i greenU = _mm256_set1_epi32(factorPair(-25675, 0));
+    int x = 0;
+    for (; x + 16 <= width; x += 16, in += 32, out += 64) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i a = _mm256_sub_epi16(_mm256_and_si256(pixels, lowByte), k16);
+        // Chroma alternates U, V; each pixel of a pair takes both.
+        const __m256i chroma = _mm256_sub_epi16(_mm256_srli_epi16(pixels, 8), k128);
+        const __m256i u = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, 0xA0), 0xA0);
+        const __m256i v = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, 0xF5), 0xF5);
+        __m256i b = _mm256_add_epi16(floorOfRest(a, u, blueFactors), _mm256_add_epi16(a, _mm256_add_epi16(u, u)));
+        __m256i r = _mm256_add_epi16(floorOfRest(a, v, redFactors), _mm256_add_epi16(a, _mm256_add_epi16(v, v)));
+        // Green's rest has three products: u's comes in through a second pmaddwd.
+        const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, v), greenFactors),
+            _mm256_madd_epi16(_mm256_unpacklo_epi16(u, zero), greenU));
+        const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, v), greenFactors),
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(u, zero), greenU));
+        __m256i g = _mm256_add_epi16(
+            _mm256_packs_epi32(_mm256_srai_epi32(gLo, 16), _mm256_srai_epi32(gHi, 16)), _mm256_sub_epi16(a, v));
+        b = _mm256_min_epi16(_mm256_max_epi16(b, zero), full);
+        g = _mm256_min_epi16(_mm256_max_epi16(g, zero), full);
+        r = _mm256_min_epi16(_mm256_max_epi16(r, zero), full);
+        const __m256i blueGreen = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+        const __m256i redAlpha = _mm256_or_si256(r, opaque);
+        // Unpacking works within 128-bit halves: put the four quarters back in pixel order.
+        const __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);
+        const __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return x;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
 
 } // namespace
 
@@ -77,28 +111,24 @@ bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width
     if (!frame.Alloc(width, height))
         return false;
     const Yuy2Tables& t = tables();
-    const int even = width & ~1;
-    const int pairs = even / 2;
-    // One row at a time: the planes stay in the cache between the three steps.
-    std::vector<BYTE> rowPlanes(size_t(even) * 5);
-    BYTE* y = rowPlanes.data();
-    BYTE* u = y + even;
-    BYTE* v = u + pairs;
-    BYTE* blue = v + pairs;
-    BYTE* green = blue + even;
-    BYTE* red = green + even;
+    std::vector<BYTE> bgra(hasAvx2 ? size_t(width) * 4 : 0);
     for (int r = 0; r < height; ++r) {
         const BYTE* in = yuy2 + static_cast<size_t>(r) * width * 2;
         BYTE* out = frame.GetBits() + static_cast<size_t>(height - 1 - r) * frame.stride;
-        if (even > 0) {
-            libyuv::YUY2ToI422(in, even * 2, y, even, u, pairs, v, pairs, even, 1);
-            pairsToPlanes(y, u, v, blue, green, red, pairs);
-            // Planes named in the order the frame buffer keeps its bytes: blue first.
-            libyuv::MergeRGBPlane(blue, even, green, even, red, even, out, even * 3, even, 1);
+        int x = 0;
+        if (hasAvx2) {
+            x = yuy2ToBgraAvx2(in, bgra.data(), width);
+            libyuv::ARGBToRGB24(bgra.data(), x * 4, out, x * 3, x, 1);
+            in += x * 2;
+            out += x * 3;
+        }
+        for (; x + 1 < width; x += 2, in += 4, out += 6) {
+            yuvPixel(t, t.y[in[0]], in[1], in[3], out);
+            yuvPixel(t, t.y[in[2]], in[1], in[3], out + 3);
         }
         // An odd last pixel has its Y and U but no V of its own.
-        if (even < width)
-            yuvPixel(t, t.y[in[even * 2]], in[even * 2 + 1], 128, out + even * 3);
+        if (x < width)
+            yuvPixel(t, t.y[in[0]], in[1], 128, out);
     }
     return true;
 }

@@ -42,25 +42,34 @@ TEST(Yuy2, TableArithmetic)
     }
 }
 
-// A wide odd row in which every byte value turns up as Y, U and V, on pixels in every place of
-// a vector: each pixel is the fixed-point sum clamped, and the odd last pixel has a neutral V.
-TEST(Yuy2, EveryPixelOfAWideOddRowFollowsTheArithmetic)
+// Every Y with every U, and with every V, each pair on a row of odd width (so pairs land in
+// every place of a vector and the last pixel has no V): each pixel is the fixed-point sum
+// clamped, the odd pixel with a neutral V.
+TEST(Yuy2, EveryPixelFollowsTheArithmetic)
 {
-    constexpr int kWidth = 2 * 256 * 3 + 1;
-    std::vector<BYTE> row(size_t(kWidth) * 2);
-    for (size_t i = 0; i < row.size(); ++i)
-        row[i] = BYTE(i * 7 + i / 4);
+    constexpr int kPairs = 512, kWidth = 2 * kPairs + 1, kHeight = 128;
+    std::vector<BYTE> frameBytes(size_t(kWidth) * kHeight * 2);
+    for (int row = 0; row < kHeight; ++row) {
+        BYTE* in = frameBytes.data() + size_t(row) * kWidth * 2;
+        for (int p = 0; p <= kPairs; ++p) {
+            const int k = row * kPairs + p;
+            const BYTE yuyv[4] = {BYTE(k), BYTE(k >> 8), BYTE(255 - k), BYTE((k >> 8) ^ 0x5A)};
+            std::copy_n(yuyv, p < kPairs ? 4 : 2, in + p * 4);
+        }
+    }
     ZynFrameBuffer frame;
-    ASSERT_TRUE(ConvertYuy2ToFrameBuffer(row.data(), frame, kWidth, 1, int(row.size())));
+    ASSERT_TRUE(ConvertYuy2ToFrameBuffer(frameBytes.data(), frame, kWidth, kHeight, int(frameBytes.size())));
     auto clamped = [](int fixed) { return std::min(255, std::max(0, fixed >> 16)); };
-    for (int x = 0; x < kWidth; ++x) {
-        const int pair = x / 2 * 4;
-        const int y = 76309 * (row[size_t(x) * 2] - 16);
-        const int u = row[size_t(pair) + 1] - 128;
-        const int v = x + 1 < kWidth || kWidth % 2 == 0 ? row[size_t(pair) + 3] - 128 : 0;
-        const Bgr expected{
-            clamped(y + 132201 * u), clamped(y - 53279 * v - 25675 * u), clamped(y + 104597 * v)};
-        ASSERT_EQ(pixel(frame, x, 0), expected) << "pixel " << x;
+    for (int row = 0; row < kHeight; ++row) {
+        const BYTE* in = frameBytes.data() + size_t(row) * kWidth * 2;
+        for (int x = 0; x < kWidth; ++x) {
+            const int y = 76309 * (in[x * 2] - 16);
+            const int u = in[x / 2 * 4 + 1] - 128;
+            const int v = x + 1 < kWidth ? in[x / 2 * 4 + 3] - 128 : 0;
+            const Bgr expected{
+                clamped(y + 132201 * u), clamped(y - 53279 * v - 25675 * u), clamped(y + 104597 * v)};
+            ASSERT_EQ(pixel(frame, x, kHeight - 1 - row), expected) << "row " << row << ", pixel " << x;
+        }
     }
 }
 
