@@ -406,6 +406,19 @@ TEST_F(DecorationTest, TheNotConnectedLogoShrinksBelowThreeHundredAndConsumesThe
         page->rootGraphic->RemoveGraphics(camera);
         delete camera;
     }
+
+    // The text, and so its pill, is sized by the picture area's width over the pane's scale.
+    DoCamGraphic* camera = AddCamera(100, 100, 600, 500);
+    const RectF d = camera->GetOriginDoccamRect();
+    const RectF pillRow(100, 100 + 250 + d.Y + 4 * d.Height / 7 + logo.height / 2 + 7, 600, 1);
+    const auto pill = [](uint32_t c) { return c == 0xFF757575u; };
+    Draw();
+    const int wide = Count(pillRow, pill);
+    host.textScale = 2;
+    Draw();
+    const int narrow = Count(pillRow, pill);
+    EXPECT_GT(narrow, 10);
+    EXPECT_GT(wide, narrow * 3 / 2);
 }
 
 TEST_F(DecorationTest, TheUnsupportedNoticeIsShortUpToAPictureAreaOf250)
@@ -462,7 +475,9 @@ TEST_F(DecorationTest, SoundAndLinkBadgesSitAtTheOutlinesCornerAndNotInsideAGrou
     const RectF o = both->GetOriginOutlineRect();
     const float left = both->GetCenter().X + o.X, bottom = both->GetCenter().Y + o.Y + o.Height;
     EXPECT_EQ(At(left + 12, bottom - 12), ColourOf(CMyDrawReally::Speaker));
-    EXPECT_EQ(At(left + 36, bottom - 12), ColourOf(CMyDrawReally::Link));
+    EXPECT_EQ(At(left + 22, bottom - 12), ColourOf(CMyDrawReally::Speaker));
+    EXPECT_EQ(At(left + 26, bottom - 12), ColourOf(CMyDrawReally::Link));
+    EXPECT_EQ(At(left + 46, bottom - 12), ColourOf(CMyDrawReally::Link));
     EXPECT_TRUE(both->HitTestAudioPoint({left + 12, bottom - 12}));
     EXPECT_TRUE(both->HitTestLinkPoint({left + 36, bottom - 12}));
     // A link alone takes the corner.
