@@ -7,6 +7,7 @@
 #include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/GroupGraphic.h"
 #include "canvas/media/CSoundPlay.h"
+#include "canvas/media/VideoGraphic.h"
 #include "canvas/shapes/LineGraphic.h"
 #include "canvas/shapes/RectGraphic.h"
 #include "platform/paint/Bitmap.h"
@@ -460,6 +461,23 @@ TEST_F(DecorationTest, ThePanPadShowsOverThePanAreaWithTheHeldArrowPressed)
     EXPECT_TRUE(camera->HitTestPanLeft({dx + 15, dBottom - 45}));
 }
 
+TEST_F(DecorationTest, AVideoHasItsFrameCornersBordersAndCloseButton)
+{
+    auto* video = Add(new VideoGraphic(100, 100, 400, 300));
+    Draw();
+    const float right = 100 + 400, bottom = 100 + 300;
+    EXPECT_EQ(At(102, 102), ColourOf(CMyDrawReally::FrameTopLeft));
+    EXPECT_EQ(At(right - 2, 102), ColourOf(CMyDrawReally::FrameTopRight));
+    EXPECT_EQ(At(102, bottom - 2), ColourOf(CMyDrawReally::FrameBottomLeft));
+    EXPECT_EQ(At(right - 2, bottom - 2), ColourOf(CMyDrawReally::FrameBottomRight));
+    // The close button left of the bottom corner's width, where the video's hit test looks.
+    EXPECT_EQ(At(right - 16 - 16 + 2, 102), ColourOf(CMyDrawReally::FrameClose));
+    EXPECT_TRUE(video->HitTestClose({right - 30, 105}));
+    for (const paint::PointF p : {paint::PointF(250, 105), paint::PointF(105, 250), paint::PointF(right - 5, 250),
+             paint::PointF(250, bottom - 5)})
+        EXPECT_EQ(At(p.X, p.Y), 0xFFDCDCDCu) << p.X << "," << p.Y;
+}
+
 TEST_F(DecorationTest, SoundAndLinkBadgesSitAtTheOutlinesCornerAndNotInsideAGroup)
 {
     auto* both = Add(new RectGraphic(100, 100, 200, 150));
@@ -524,11 +542,10 @@ TEST_F(DecorationTest, TheOcrRangeShowsItsTipInRedAndOtherRectanglesShowNone)
 {
     auto* range = Add(new RectGraphic(100, 100, 500, 120));
     range->SetIsForOcrRangeSelect(true);
-    auto* plain = Add(new RectGraphic(100, 400, 500, 120));
+    Add(new RectGraphic(100, 400, 500, 120));
     Draw();
     EXPECT_GT(Count(RectF(100, 100, 500, 120), Reddish), 50);
     EXPECT_EQ(Count(RectF(100, 400, 500, 120), Reddish), 0);
-    (void)plain;
 }
 
 TEST_F(DecorationTest, TheScreenShadesButtonsStayAtThePagesTopRightWhenTheShadeIsPulledRight)
