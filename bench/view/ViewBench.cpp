@@ -16,8 +16,8 @@
 #include "platform/paint/SolidBrush.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
-#include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/CMyDrawReally.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/DecorationHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 

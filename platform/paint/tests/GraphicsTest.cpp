@@ -288,7 +288,8 @@ TEST(LinearGradientBrush, BlendsBetweenItsPointsAndRepeatsBeyondThem)
     Graphics g(&b);
     g.TranslateTransform(10, 0);
     // From (0, 0) to (10, 0) in world units: device columns 10 to 20, then again from 20.
-    g.FillRectangle(LinearGradientBrush(PointF(0, 0), PointF(10, 0), Color(255, 0, 0, 0), Color(255, 200, 0, 0)),
+    g.FillRectangle(
+        LinearGradientBrush(PointF(0, 0), PointF(10, 0), Color(255, 0, 0, 0), Color(255, 200, 0, 0)),
         RectF(-10, 0, 40, 4));
     const auto red = [&](int x) { return int(PixelAt(b, x, 1).GetR()); };
     EXPECT_LE(red(10), 15);

@@ -1,11 +1,11 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 
+#include "camera/sdk/ZynDocCamController.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
-#include "camera/sdk/ZynDocCamController.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"

@@ -56,8 +56,14 @@ const paint::Color kFrameGrey(220, 220, 220);
 constexpr float kBadge = 24;
 constexpr float kShadeButtonWidth = 28, kShadeButtonHeight = 35;
 
-bool HasSound(const Graphic& g) { return !g.graphicData.embeddedAudioURL.isEmpty(); }
-bool HasLink(const Graphic& g) { return !g.graphicData.linkURL.isEmpty(); }
+bool HasSound(const Graphic& g)
+{
+    return !g.graphicData.embeddedAudioURL.isEmpty();
+}
+bool HasLink(const Graphic& g)
+{
+    return !g.graphicData.linkURL.isEmpty();
+}
 
 } // namespace
 
@@ -143,13 +149,15 @@ void CMyDrawReally::DrawVideoFrame(paint::Graphics& graphics, Graphic& video)
     auto* item = dynamic_cast<ImageGraphic*>(&video);
     if (item && item->picture)
         graphics.DrawImage(item->picture,
-            RectF(r.X + tl.Width, r.Y + tl.Width, r.Width - tl.Width - bl.Width, r.Height - tl.Height - bl.Height));
+            RectF(r.X + tl.Width, r.Y + tl.Width, r.Width - tl.Width - bl.Width,
+                r.Height - tl.Height - bl.Height));
     DrawInto(graphics, FrameTopLeft, RectF(r.X, r.Y, tl.Width, tl.Height));
     graphics.FillRectangle(grey, RectF(r.X + tl.Width - 1, r.Y, r.Width - 2 * tl.Width, tl.Width));
     DrawInto(graphics, FrameTopRight, RectF(r.X + r.Width - tl.Width, r.Y, tl.Width, tl.Height));
     graphics.FillRectangle(
         grey, RectF(r.X + r.Width - tl.Width, r.Y + tl.Height, tl.Width, r.Height - tl.Height - bl.Height));
-    DrawInto(graphics, FrameBottomRight, RectF(r.X + r.Width - tl.Width, r.Y + r.Height - bl.Height, bl.Width, bl.Height));
+    DrawInto(graphics, FrameBottomRight,
+        RectF(r.X + r.Width - tl.Width, r.Y + r.Height - bl.Height, bl.Width, bl.Height));
     graphics.FillRectangle(
         grey, RectF(r.X + bl.Width - 1, r.Y + r.Height - bl.Height, r.Width - 2 * bl.Width + 1, bl.Height));
     DrawInto(graphics, FrameBottomLeft, RectF(r.X, r.Y + r.Height - bl.Height, bl.Width, bl.Height));
@@ -163,12 +171,14 @@ void CMyDrawReally::DrawOcrTip(paint::Graphics& graphics, Graphic& shape)
     if (!range || !range->IsForRangeSelect())
         return;
     const QString tip = QString::fromUtf16(zynGetString(u"COcrTipsDlg", u"OCR Waring",
-        u"Please enlarge the text larger than the reference text in this line and align the underscore line."));
-    const paint::Font font(
-        QStringLiteral("Times New Roman"), 16, paint::FontStyleItalic | paint::FontStyleUnderline, paint::UnitPoint);
+        u"Please enlarge the text larger than the reference text in this line and align the underscore "
+        u"line."));
+    const paint::Font font(QStringLiteral("Times New Roman"), 16,
+        paint::FontStyleItalic | paint::FontStyleUnderline, paint::UnitPoint);
     paint::StringFormat centred;
     centred.alignment = paint::StringAlignmentCenter;
-    graphics.DrawString(tip, font, shape.GetOriginRect(), &centred, paint::SolidBrush(paint::Color(255, 0, 0)));
+    graphics.DrawString(
+        tip, font, shape.GetOriginRect(), &centred, paint::SolidBrush(paint::Color(255, 0, 0)));
 }
 
 void CMyDrawReally::DrawShadeButtons(paint::Graphics& graphics, Graphic& shade)

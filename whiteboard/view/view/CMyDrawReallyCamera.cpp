@@ -69,11 +69,12 @@ void CMyDrawReally::DrawCameraSkin(paint::Graphics& graphics, DoCamGraphic& came
     graphics.FillRectangle(paint::LinearGradientBrush(PointF(x0 - 6 + r.Width / 8, r.Y),
                                PointF(x0 - 5 + r.Width, r.Y), Color(245, 245, 245), Color(215, 215, 215)),
         RectF(x0 - 5 + r.Width / 8, r.Y, 7 * r.Width / 8 - tl.Width - tr.Width + 6, 22));
+    graphics.FillRectangle(paint::SolidBrush(Color(150, 150, 150)),
+        RectF(x0 - 1, r.Y + 15, r.Width - tl.Width - tr.Width + 2, 0.5f));
     graphics.FillRectangle(
-        paint::SolidBrush(Color(150, 150, 150)), RectF(x0 - 1, r.Y + 15, r.Width - tl.Width - tr.Width + 2, 0.5f));
-    graphics.FillRectangle(grey, RectF(r.X, r.Y + tl.Height - 1, tl.Width, r.Height - tl.Height - bl.Height + 1));
-    graphics.FillRectangle(
-        grey, RectF(r.X + r.Width - br.Width, r.Y + tr.Height - 1, tr.Width, r.Height - tl.Height - bl.Height + 1));
+        grey, RectF(r.X, r.Y + tl.Height - 1, tl.Width, r.Height - tl.Height - bl.Height + 1));
+    graphics.FillRectangle(grey,
+        RectF(r.X + r.Width - br.Width, r.Y + tr.Height - 1, tr.Width, r.Height - tl.Height - bl.Height + 1));
     graphics.FillRectangle(
         grey, RectF(x0 - 1, r.Y + r.Height - bl.Height, r.Width - tl.Width - tr.Width + 1, bl.Height));
     DrawAt(graphics, FrameTopRight, r.X + r.Width - tr.Width, r.Y);
@@ -163,7 +164,8 @@ void CMyDrawReally::DrawCameraStatus(paint::Graphics& graphics, DoCamGraphic& ca
         DrawStatusText(graphics, QStringLiteral("Capturing"), d.X + d.Width - 70, d.Y + d.Height - 25);
     if (m_host.UnsupportedKeyShown()) {
         if (d.Width > 250)
-            DrawStatusText(graphics, QStringLiteral("This button is not supported"), d.X + d.Width - 250, d.Y + 15);
+            DrawStatusText(
+                graphics, QStringLiteral("This button is not supported"), d.X + d.Width - 250, d.Y + 15);
         else
             DrawStatusText(graphics, QStringLiteral("not supported"), d.X + d.Width - 130, d.Y + 15);
     }
@@ -176,16 +178,16 @@ void CMyDrawReally::DrawCameraPlaceholder(paint::Graphics& graphics, DoCamGraphi
     const paint::SizeF logo = SizeOf(Logo);
     if (r.Width >= 300)
         DrawInto(graphics, Logo,
-            RectF(r.X + r.Width / 2 - std::floor(logo.Width / 2), r.Y + r.Height / 2 - std::floor(logo.Height / 2),
-                logo.Width, logo.Height));
+            RectF(r.X + r.Width / 2 - std::floor(logo.Width / 2),
+                r.Y + r.Height / 2 - std::floor(logo.Height / 2), logo.Width, logo.Height));
     else
         DrawInto(graphics, Logo,
-            RectF(r.X + r.Width / 2 - std::floor(logo.Width / 3), r.Y + r.Height / 2 - std::floor(logo.Height / 3),
-                logo.Width / 1.5f, logo.Height / 1.5f));
+            RectF(r.X + r.Width / 2 - std::floor(logo.Width / 3),
+                r.Y + r.Height / 2 - std::floor(logo.Height / 3), logo.Width / 1.5f, logo.Height / 1.5f));
 
     const float scale = m_host.PaneTextScale();
     m_host.SetPaneTextScale(1);
-    // A layout that gave no scale, or a picture area too small for any text, shows the logo only.
+    // A scale that is not positive counts as 1; a picture area too small for text shows the logo only.
     const float points = d.Width / 40 / (scale > 0 ? scale : 1);
     if (!(points > 0))
         return;

@@ -44,12 +44,16 @@ struct SkinPicture {
 };
 
 const SkinPicture kSkin[] = {
-    {CMyDrawReally::SelectClose, "ToolBarDialogImage/SelectPanel/SelectPanal-Close-Normal.png", 28, 35, 0xFF102030},
+    {CMyDrawReally::SelectClose, "ToolBarDialogImage/SelectPanel/SelectPanal-Close-Normal.png", 28, 35,
+        0xFF102030},
     {CMyDrawReally::SelectChange, "ToolBarDialogImage/SelectPanel/SelectPanel-ChangeMore-Normal.png", 28, 35,
         0xFF203040},
-    {CMyDrawReally::FrameTopLeft, "ToolBarDialogImage/ControlPanel/BackgroundTopLeft.png", 16, 22, 0xFF800000},
-    {CMyDrawReally::FrameTopRight, "ToolBarDialogImage/ControlPanel/BackgroundTopRight.png", 16, 22, 0xFF008000},
-    {CMyDrawReally::FrameBottomLeft, "ToolBarDialogImage/ControlPanel/BackgroundBottomLeft.png", 16, 29, 0xFF000080},
+    {CMyDrawReally::FrameTopLeft, "ToolBarDialogImage/ControlPanel/BackgroundTopLeft.png", 16, 22,
+        0xFF800000},
+    {CMyDrawReally::FrameTopRight, "ToolBarDialogImage/ControlPanel/BackgroundTopRight.png", 16, 22,
+        0xFF008000},
+    {CMyDrawReally::FrameBottomLeft, "ToolBarDialogImage/ControlPanel/BackgroundBottomLeft.png", 16, 29,
+        0xFF000080},
     {CMyDrawReally::FrameBottomRight, "ToolBarDialogImage/ControlPanel/BackgroundBottomRight.png", 16, 29,
         0xFF808000},
     {CMyDrawReally::FrameClose, "ToolBarDialogImage/Common/Close-Normal.png", 16, 16, 0xFF800080},
@@ -74,7 +78,8 @@ const SkinPicture kSkin[] = {
     {CMyDrawReally::PanUpPressed, "ToolBarDialogImage/PanningPanel/PANUp-Select.png", 20, 20, 0xFFA01010},
     {CMyDrawReally::PanDownPressed, "ToolBarDialogImage/PanningPanel/PANDown-Select.png", 20, 20, 0xFFA02020},
     {CMyDrawReally::PanLeftPressed, "ToolBarDialogImage/PanningPanel/PANLeft-Select.png", 20, 20, 0xFFA03030},
-    {CMyDrawReally::PanRightPressed, "ToolBarDialogImage/PanningPanel/PANRight-Select.png", 20, 20, 0xFFA05050},
+    {CMyDrawReally::PanRightPressed, "ToolBarDialogImage/PanningPanel/PANRight-Select.png", 20, 20,
+        0xFFA05050},
 };
 
 uint32_t ColourOf(Picture id)
@@ -277,9 +282,10 @@ TEST_F(DecorationTest, ACameraGraphicHasItsSkinnedFrameButtonsAndLivePicture)
     EXPECT_EQ(camera->picture, livePicture.get());
     EXPECT_EQ(host.pausedShown, 0);
     // Nothing the drawer shows in full-page mode.
-    EXPECT_EQ(Count(RectF(right - 70, 100, 70, 22), [](uint32_t c) {
-        return c == ColourOf(CMyDrawReally::Return) || c == ColourOf(CMyDrawReally::ReturnOver);
-    }),
+    EXPECT_EQ(Count(RectF(right - 70, 100, 70, 22),
+                  [](uint32_t c) {
+                      return c == ColourOf(CMyDrawReally::Return) || c == ColourOf(CMyDrawReally::ReturnOver);
+                  }),
         0);
 }
 
@@ -473,8 +479,8 @@ TEST_F(DecorationTest, AVideoHasItsFrameCornersBordersAndCloseButton)
     // The close button left of the bottom corner's width, where the video's hit test looks.
     EXPECT_EQ(At(right - 16 - 16 + 2, 102), ColourOf(CMyDrawReally::FrameClose));
     EXPECT_TRUE(video->HitTestClose({right - 30, 105}));
-    for (const paint::PointF p : {paint::PointF(250, 105), paint::PointF(105, 250), paint::PointF(right - 5, 250),
-             paint::PointF(250, bottom - 5)})
+    for (const paint::PointF p : {paint::PointF(250, 105), paint::PointF(105, 250),
+             paint::PointF(right - 5, 250), paint::PointF(250, bottom - 5)})
         EXPECT_EQ(At(p.X, p.Y), 0xFFDCDCDCu) << p.X << "," << p.Y;
 }
 
