@@ -16,8 +16,9 @@
 #include "platform/paint/SolidBrush.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/view/CMyDrawReally.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
-#include "whiteboard/view/view/CameraPictureDrawer.h"
+#include "whiteboard/view/view/DecorationHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QApplication>
@@ -60,6 +61,11 @@ void EnsureApplication()
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = new QApplication(argc, argv);
 }
+
+// The program's decorations, as with a main window; no skin pictures.
+struct MainWindowDecorations : DecorationHost {
+    bool HasMainWindow() override { return true; }
+};
 
 class CountingHost : public ViewHost {
 public:
@@ -123,7 +129,8 @@ struct Board {
     DocumentHost docHost;
     CountingHost host;
     CQuorNoteDoc doc{docHost};
-    CameraPictureDrawer drawer;
+    MainWindowDecorations decorations;
+    CMyDrawReally drawer{decorations};
     CWnd frame;
     CQuorNoteView view{&doc, host};
     Canvas* page = nullptr;

@@ -137,6 +137,8 @@ public:
     paint::Image* stillImage = nullptr;
     LxDocument* document = nullptr;
     BOOL noBackground = 0;
+    // 1 while the page capture renders the page into a picture; the program's decorations read it.
+    BOOL renderingToPicture = 0;
     BOOL noSurround = 0;
     std::unique_ptr<CriticalSection> pageLock; // held while the background is drawn
     QString title;

@@ -1,5 +1,6 @@
 #pragma once
-// The base of the brushes that fill areas: SolidBrush, HatchBrush and TextureBrush.
+// The base of the brushes that fill areas: SolidBrush, HatchBrush, TextureBrush and
+// LinearGradientBrush.
 // Brushes are copied with Clone; the drawing layer turns them into Qt brushes itself.
 
 #include <memory>
@@ -8,7 +9,12 @@ class QBrush;
 
 namespace paint {
 
-enum BrushType { BrushTypeSolidColor = 0, BrushTypeHatchFill = 1, BrushTypeTextureFill = 2 };
+enum BrushType {
+    BrushTypeSolidColor = 0,
+    BrushTypeHatchFill = 1,
+    BrushTypeTextureFill = 2,
+    BrushTypeLinearGradient = 4,
+};
 
 class Brush {
 public:

@@ -5,6 +5,7 @@
 #include "platform/paint/GraphicsPath.h"
 #include "platform/paint/HatchBrush.h"
 #include "platform/paint/ImageAttributes.h"
+#include "platform/paint/LinearGradientBrush.h"
 #include "platform/paint/Pen.h"
 #include "platform/paint/Region.h"
 #include "platform/paint/SolidBrush.h"
@@ -279,6 +280,25 @@ TEST(TextureBrush, TilesFromTheWorldOrigin)
     EXPECT_EQ(PixelAt(b, 4, 2), kRed);
     EXPECT_EQ(PixelAt(b, 5, 3), kWhite);
     EXPECT_EQ(PixelAt(b, 5, 2).GetValue(), 0u);
+}
+
+TEST(LinearGradientBrush, BlendsBetweenItsPointsAndRepeatsBeyondThem)
+{
+    Bitmap b(40, 4);
+    Graphics g(&b);
+    g.TranslateTransform(10, 0);
+    // From (0, 0) to (10, 0) in world units: device columns 10 to 20, then again from 20.
+    g.FillRectangle(
+        LinearGradientBrush(PointF(0, 0), PointF(10, 0), Color(255, 0, 0, 0), Color(255, 200, 0, 0)),
+        RectF(-10, 0, 40, 4));
+    const auto red = [&](int x) { return int(PixelAt(b, x, 1).GetR()); };
+    EXPECT_LE(red(10), 15);
+    EXPECT_NEAR(red(15), 100, 15);
+    EXPECT_GE(red(19), 170);
+    // Tiled, not mirrored: the blend starts dark again past the second point.
+    EXPECT_LE(red(20), 15);
+    EXPECT_LE(red(0), 15);
+    EXPECT_EQ(PixelAt(b, 25, 2).GetA(), 255);
 }
 
 TEST(Graphics, PenCapsDrawnLikeTheirOutline)

@@ -1,5 +1,6 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 
+#include "camera/sdk/ZynDocCamController.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
@@ -71,6 +72,45 @@ DocumentShellServices::~DocumentShellServices() = default;
 CMainFrame* DocumentShellServices::MainFrame() const
 {
     return m_pApp ? m_pApp->GetMainFrame() : nullptr;
+}
+
+QString DocumentShellServices::Decorations::InstallFolder()
+{
+    return m_services.m_pApp ? QString::fromStdU16String(m_services.m_pApp->m_strInstallFolder.u16string())
+                             : QString();
+}
+
+bool DocumentShellServices::Decorations::DesktopAnnotationMode()
+{
+    CMainFrame* frame = m_services.MainFrame();
+    return frame && frame->IsDesktopMode();
+}
+
+paint::Image* DocumentShellServices::Decorations::LiveImagePicture()
+{
+    return m_services.m_pApp ? m_services.m_pApp->LiveImage().Subject().picture() : nullptr;
+}
+
+CriticalSection& DocumentShellServices::Decorations::LiveImageLock()
+{
+    return m_services.m_pApp ? m_services.m_pApp->m_csLiveImage : DecorationHost::LiveImageLock();
+}
+
+bool DocumentShellServices::Decorations::CameraFrozen()
+{
+    ZynDocCamController* camera = m_services.m_pApp ? m_services.m_pApp->m_pDocCamController.get() : nullptr;
+    return camera && camera->IsFrozen(0);
+}
+
+bool DocumentShellServices::Decorations::LocalCameraPresent()
+{
+    return m_services.m_pApp && m_services.m_pApp->m_bCameraStarted != 0;
+}
+
+int DocumentShellServices::Decorations::CurrentViewHoverCode()
+{
+    const CQuorNoteView* view = m_services.CurrentView();
+    return view ? view->arrowHot : 0;
 }
 
 CriticalSection& DocumentShellServices::Host::DocumentLock()

@@ -13,7 +13,8 @@
 #include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/SelectHost.h"
 #include "whiteboard/view/tools/ToolHost.h"
-#include "whiteboard/view/view/CameraPictureDrawer.h"
+#include "whiteboard/view/view/CMyDrawReally.h"
+#include "whiteboard/view/view/DecorationHost.h"
 
 #include <array>
 #include <map>
@@ -66,8 +67,30 @@ public:
     CPropertyDialog* PropertyPanel() const { return m_pPropertyDialog.get(); }
 
 private:
+    // What the decoration drawer reads of the running program. The camera sharing panel, the
+    // camera panel's notice, the capture and paused flags and the pane text scale keep their
+    // defaults until their parts are built.
+    class Decorations : public DecorationHost {
+    public:
+        explicit Decorations(DocumentShellServices& services)
+            : m_services(services)
+        {
+        }
+        bool HasMainWindow() override { return m_services.MainFrame() != nullptr; }
+        QString InstallFolder() override;
+        bool DesktopAnnotationMode() override;
+        paint::Image* LiveImagePicture() override;
+        CriticalSection& LiveImageLock() override;
+        bool CameraFrozen() override;
+        bool LocalCameraPresent() override;
+        int CurrentViewHoverCode() override;
+
+    private:
+        DocumentShellServices& m_services;
+    };
+
     // What every document reads of the running program: the application's locks, the main
-    // window and its current page and tool, and the drawer of camera pictures.
+    // window and its current page and tool, and the decoration drawer.
     class Host : public DocumentHost {
     public:
         explicit Host(DocumentShellServices& services)
@@ -96,7 +119,8 @@ private:
 
     private:
         DocumentShellServices& m_services;
-        CameraPictureDrawer m_drawer;
+        Decorations m_decorations{m_services};
+        CMyDrawReally m_drawer{m_decorations};
     };
 
     // What the drawing tools read: the style templates and the floating panels. The select

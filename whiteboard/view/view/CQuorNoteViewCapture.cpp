@@ -113,7 +113,9 @@ void CQuorNoteView::InsertPageImage(int toNewPage)
         page->originX = page->originY = 0;
         const float savedX = page->scaleX, savedY = page->scaleY;
         page->scaleX = page->scaleY = 1;
+        page->renderingToPicture = 1;
         page->UpdateDrawBuffer(surface);
+        page->renderingToPicture = 0;
         page->scaleX = savedX;
         page->scaleY = savedY;
     }

@@ -18,7 +18,8 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
-#include "whiteboard/view/view/CameraPictureDrawer.h"
+#include "whiteboard/view/view/CMyDrawReally.h"
+#include "whiteboard/view/view/DecorationHost.h"
 #include "whiteboard/view/view/StatusIconLayout.h"
 #include "whiteboard/view/view/ViewHost.h"
 #include "whiteboard/view/view/ViewScrollBars.h"
@@ -37,6 +38,11 @@ namespace {
 
 using PaintPointF = paint::PointF;
 constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
+
+// The program's decorations, as with a main window; no skin pictures.
+struct MainWindowDecorations : DecorationHost {
+    bool HasMainWindow() override { return true; }
+};
 
 class CountingHost : public ViewHost {
 public:
@@ -134,7 +140,8 @@ protected:
     DocumentHost docHost;
     CountingHost host;
     CQuorNoteDoc doc{docHost};
-    CameraPictureDrawer drawer;
+    MainWindowDecorations decorations;
+    CMyDrawReally drawer{decorations};
     CWnd frame;
     CQuorNoteView view{&doc, host};
 };
