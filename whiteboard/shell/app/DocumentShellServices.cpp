@@ -541,6 +541,13 @@ void DocumentShellServices::InsertPictureFile(const QString& path)
         frame->InsertPictureFile(path);
 }
 
+void DocumentShellServices::InsertVideoFile(const QString& path)
+{
+    // An empty name would open the file dialog; one was named here.
+    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr; panel && !path.isEmpty())
+        panel->InsertVideoFile(path);
+}
+
 void DocumentShellServices::ExitInstance()
 {
     // Sharing ends while the pages and the menu panel its windows belong to are still there.
