@@ -271,6 +271,7 @@ void DocumentShellServices::CreatePropertyPanel()
     }
     caretPanel = m_pPropertyDialog.get();
     m_pApp->RegisterFloatingPanel(m_pPropertyDialog.get());
+    m_pApp->m_panels.propertyPanel = m_pPropertyDialog.get();
     m_viewHost->onObjectsChanged = [this] { m_pPropertyDialog->Refresh(); };
     // The view's transparency items (20 % to 100 %).
     m_viewHost->onViewCommand = [this](UINT id) {
@@ -554,8 +555,10 @@ void DocumentShellServices::ExitInstance()
     m_pageSharing.reset();
     caretPanel = nullptr;
     // The panel goes before the menu panel it was made over.
-    if (m_pPropertyDialog)
+    if (m_pPropertyDialog) {
         m_pPropertyDialog->DestroyWindow();
+        m_pApp->m_panels.propertyPanel = nullptr;
+    }
     for (int tool = 1; tool <= 4; ++tool)
         m_templateFiles.SaveGraphicTemplates(tool, m_templates);
     BoardState::SetTemplates(nullptr);
