@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -72,6 +73,23 @@ private:
     QIODevice& file;
 };
 
+WAVEFORMATEX ReadFormat(WaveReader& in, DWORD size)
+{
+    // A format chunk shorter than its six fields would overlap the next chunk.
+    if (size < 16)
+        in.Invalid();
+    WAVEFORMATEX format;
+    format.wFormatTag = in.Word();
+    format.nChannels = in.Word();
+    format.nSamplesPerSec = in.Dword();
+    format.nAvgBytesPerSec = in.Dword();
+    format.nBlockAlign = in.Word();
+    format.wBitsPerSample = in.Word();
+    format.cbSize = 0;
+    in.Skip(size - 16);
+    return format;
+}
+
 } // namespace
 
 CWave::CWave(const CWave& other)
@@ -122,50 +140,51 @@ void CWave::Read(QIODevice& file)
     if (in.Tag() != "RIFF")
         in.Invalid();
     in.Skip(4);
-    if (in.Tag() != "WAVE" || in.Tag() != "fmt ")
+    if (in.Tag() != "WAVE")
         in.Invalid();
-    const DWORD formatSize = in.Dword();
-    // A format chunk shorter than its six fields would overlap the next chunk.
-    if (formatSize < 16)
-        in.Invalid();
-    WAVEFORMATEX format;
-    format.wFormatTag = in.Word();
-    format.nChannels = in.Word();
-    format.nSamplesPerSec = in.Dword();
-    format.nAvgBytesPerSec = in.Dword();
-    format.nBlockAlign = in.Word();
-    format.wBitsPerSample = in.Word();
-    in.Skip(formatSize - 16);
-
-    std::string tag = in.Tag();
-    if (tag == "fact") {
-        in.Skip(8);
-        tag = in.Tag();
+    // Writers put chunks of their own (LIST, JUNK, fact, ...) before and after the format;
+    // each is skipped by its size, which the reader bounds by what is left of the file.
+    std::optional<WAVEFORMATEX> format;
+    DWORD dataSize = 0;
+    for (;;) {
+        const std::string tag = in.Tag();
+        const DWORD size = in.Dword();
+        if (tag == "data") {
+            dataSize = size;
+            break;
+        }
+        if (tag == "fmt " && !format)
+            format = ReadFormat(in, size);
+        else
+            in.Skip(size);
+        // A chunk of odd size is followed by a pad byte.
+        if (size % 2 != 0)
+            in.Skip(1);
     }
-    if (tag != "data")
+    // The samples mean nothing without the format before them.
+    if (!format)
         in.Invalid();
-    const DWORD dataSize = in.Dword();
-    if (format.nBlockAlign == 0 || dataSize > in.Left())
+    if (format->nBlockAlign == 0 || dataSize > in.Left())
         in.Invalid();
-    const uint64_t blocks = (uint64_t(dataSize) + kRoomBehindData) / format.nBlockAlign;
+    const uint64_t blocks = (uint64_t(dataSize) + kRoomBehindData) / format->nBlockAlign;
     if (blocks > uint64_t(std::numeric_limits<int32_t>::max()))
         in.Invalid();
 
     // Filled before it becomes the sound's, so that a failed read leaves the old sound whole.
     // The room behind the data is silence.
-    const size_t length = size_t(blocks) * format.nBlockAlign;
+    const size_t length = size_t(blocks) * format->nBlockAlign;
     auto samples = std::make_unique<BYTE[]>(length);
     // A block align above 1,025 bytes can leave the store shorter than the data.
     in.Bytes(samples.get(), std::min<uint64_t>(dataSize, length));
 
-    wFormatTag = format.wFormatTag;
-    nChannels = format.nChannels;
-    nSamplesPerSec = format.nSamplesPerSec;
-    nAvgBytesPerSec = format.nAvgBytesPerSec;
-    nBlockAlign = format.nBlockAlign;
-    wBitsPerSample = format.wBitsPerSample;
+    wFormatTag = format->wFormatTag;
+    nChannels = format->nChannels;
+    nSamplesPerSec = format->nSamplesPerSec;
+    nAvgBytesPerSec = format->nAvgBytesPerSec;
+    nBlockAlign = format->nBlockAlign;
+    wBitsPerSample = format->wBitsPerSample;
     cbSize = 0;
-    buffer.SetBuffer(std::move(samples), int32_t(blocks), format.nBlockAlign);
+    buffer.SetBuffer(std::move(samples), int32_t(blocks), format->nBlockAlign);
 }
 
 void CWave::Write(QIODevice& file) const

@@ -1,7 +1,8 @@
 #pragma once
 // A whole uncompressed sound in memory: its format and its samples, read from or written to a
-// RIFF WAVE file. Reading raises CFileException (invalidFile) for anything that is not such a
-// file or whose chunks run past its end; nothing a file says is allocated beyond its own size
+// RIFF WAVE file. Reading skips the chunks other than the format and the data, and raises
+// CFileException (invalidFile) for anything that is not such a file, has no format before its
+// data, or whose chunks run past its end; nothing a file says is allocated beyond its own size
 // and 1,024 bytes of room behind the samples.
 
 #include "canvas/media/CWaveBuffer.h"

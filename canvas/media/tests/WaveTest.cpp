@@ -3,11 +3,13 @@
 #include "canvas/media/CWaveOut.h"
 #include "canvas/media/tests/WaveFixtures.h"
 #include "platform/audio/SimulatedAudio.h"
+#include "platform/testing/MediaFixtures.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -87,7 +89,7 @@ TEST(WaveFile, ReadsTheSoundsItKnowsAndRefusesTheRest)
         {"plain", wavefile::Image(Sound(600)), true},
         {"format chunk of 18 bytes", with([](auto& s) { s.formatChunkSize = 18; }), true},
         {"fact chunk before the data", with([](auto& s) { s.chunkBeforeData = "fact"; }), true},
-        {"LIST chunk before the data", with([](auto& s) { s.chunkBeforeData = "LIST"; }), false},
+        {"LIST chunk before the data", with([](auto& s) { s.chunkBeforeData = "LIST"; }), true},
         {"not RIFF", notRiff, false},
         {"not WAVEfmt", notWave, false},
         {"block align 0", with([](auto& s) { s.blockAlign = 0, s.channels = 0; }), false},
@@ -108,6 +110,79 @@ TEST(WaveFile, ReadsTheSoundsItKnowsAndRefusesTheRest)
             EXPECT_EQ(failure, CFileException::invalidFile) << c.name;
         }
     }
+}
+
+TEST(WaveFile, SkipsTheChunksItDoesNotKnowByTheirSizeAndPad)
+{
+    using wavefile::Chunk;
+    const std::vector<uint8_t> odd(13, 0x5A);
+    const struct {
+        const char* name;
+        std::vector<Chunk> beforeFormat;
+        std::vector<Chunk> afterFormat;
+        bool loads;
+    } cases[] = {
+        {"odd LIST with its pad byte", {}, {{"LIST", odd}}, true},
+        {"JUNK before the format", {{"JUNK", std::vector<uint8_t>(28, 0)}}, {}, true},
+        {"empty chunk", {}, {{"PAD ", {}}}, true},
+        {"several in a row", {{"JUNK", odd}}, {{"LIST", odd}, {"bext", std::vector<uint8_t>(602, 1)}}, true},
+        // Another format after the first is another writer's: the first one counts.
+        {"second format chunk", {}, {{"fmt ", std::vector<uint8_t>(16, 0)}}, true},
+        {"odd chunk without its pad byte", {}, {{"LIST", odd, false}}, false},
+        {"data before any format", {{"data", std::vector<uint8_t>(8, 0)}}, {}, false},
+    };
+    for (const auto& c : cases) {
+        wavefile::Layout layout = Sound(600);
+        layout.beforeFormat = c.beforeFormat;
+        layout.afterFormat = c.afterFormat;
+        CWave wave;
+        const auto failure = Read(wave, wavefile::Image(layout));
+        if (!c.loads) {
+            EXPECT_EQ(failure, CFileException::invalidFile) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(failure) << c.name;
+        EXPECT_EQ(wave.GetFormat().nBlockAlign, 2) << c.name;
+        EXPECT_EQ(wave.GetFormat().nSamplesPerSec, 8000u) << c.name;
+        EXPECT_EQ(wave.GetBufferLength(), 1624u) << c.name;
+        EXPECT_EQ(0, std::memcmp(wave.GetBuffer(), wavefile::Ramp(600).data(), 600)) << c.name;
+    }
+}
+
+TEST(WaveFile, AChunkRunningPastTheEndIsRefusedWithoutReadingIt)
+{
+    for (const uint32_t claimed : {0xFFFFFFFFu, 0x7FFFFFFFu, 700u}) {
+        std::vector<uint8_t> image = wavefile::Image(Sound(600));
+        // A LIST header between the format and the data, claiming more than the file holds.
+        std::vector<uint8_t> header;
+        wavefile::PutTag(header, "LIST");
+        appendLE32(header, claimed);
+        image.insert(image.begin() + 36, header.begin(), header.end());
+        CWave wave;
+        EXPECT_EQ(Read(wave, image), CFileException::invalidFile) << claimed;
+    }
+}
+
+TEST(WaveFile, LoadsWhatFFmpegWrites)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path path = folder.filePath("ffmpeg.wav").toStdString();
+    ASSERT_TRUE(media::fixtures::WriteWav(path, 22050, 2, 0.5));
+    // FFmpeg names itself in a LIST chunk between the format and the data.
+    const std::vector<uint8_t> bytes = media::fixtures::ReadBytes(path);
+    ASSERT_NE(std::search(bytes.begin(), bytes.end(), "LIST", "LIST" + 4), bytes.end());
+
+    CWave wave;
+    ASSERT_NO_THROW(wave.Load(QString::fromStdString(path.string())));
+    const WAVEFORMATEX format = wave.GetFormat();
+    EXPECT_EQ(format.wFormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(format.nChannels, 2);
+    EXPECT_EQ(format.nSamplesPerSec, 22050u);
+    EXPECT_EQ(format.wBitsPerSample, 16);
+    EXPECT_EQ(format.nBlockAlign, 4);
+    // Half a second of samples, the room of silence behind them.
+    EXPECT_GE(wave.GetBufferLength(), 22050u / 2 * 4);
+    EXPECT_LE(wave.GetBufferLength(), 22050u / 2 * 4 + 1024 + 4096);
 }
 
 TEST(WaveFile, KeepsRoomOfSilenceBehindTheSamples)

@@ -405,6 +405,9 @@ private:
     // tool commands run its tools.
     void CreateToolBar();
     void BindToolCommands();
+    // The Window menu's Options Panel and Reset Panel Locations (CQuorNoteAppPanels.cpp).
+    void BindPanelCommands();
+    void ToggleOptionsPanel();
     // A floating panel's click ends a text edit; its keys reach the current view.
     void HookFloatingPanel(CLxBaseDialog& panel);
     void BindCameraMenuCommands();

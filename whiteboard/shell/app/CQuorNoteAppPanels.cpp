@@ -7,6 +7,9 @@
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/shell/toolbar/ToolBarLayout.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -25,7 +28,43 @@ void moveTo(CWnd& panel, POINT at)
         nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
 }
 
+constexpr UINT kOptionsPanelCommand = 4027, kResetPanelsCommand = 4026;
+
+// The tools that have a sub-panel, whether or not it is built yet.
+bool hasSubPanel(int tool)
+{
+    return (tool >= 0 && tool <= 4) || tool == ShellPanels::CameraTool || tool == ShellPanels::CaptureTool
+        || tool == ShellPanels::EraserTool || tool == ShellPanels::OcrTool;
+}
+
 } // namespace
+
+void CQuorNoteApp::BindPanelCommands()
+{
+    m_pMenuDialog->AddCommandHandler(kOptionsPanelCommand, [this] { ToggleOptionsPanel(); });
+    m_pMenuDialog->AddCommandHandler(kResetPanelsCommand, [this] { ResetPanelLocations(0); });
+}
+
+void CQuorNoteApp::ToggleOptionsPanel()
+{
+    const int tool = ::ToolId;
+    if (!hasSubPanel(tool))
+        return;
+    // Tool 4 is the highlighter here; its OCR use has a tool number of its own.
+    CWnd* panel = m_panels.SubPanelOf(tool, false);
+    if (!panel) {
+        std::fprintf(stderr, "boardapp: the options panel of tool %d is not built yet\n", tool);
+        return;
+    }
+    if (panel->IsWindowVisible()) {
+        panel->ShowWindow(SW_HIDE);
+        return;
+    }
+    panel->ShowWindow(SW_SHOWNA);
+    if (tool == ShellPanels::EraserTool)
+        if (CWnd* clear = panel->GetDlgItem(ShellPanels::kEraserClearButton))
+            clear->EnableWindow(!InDesktopMode());
+}
 
 void CQuorNoteApp::HookFloatingPanel(CLxBaseDialog& panel)
 {
@@ -38,10 +77,10 @@ void CQuorNoteApp::BuildColourList()
     m_colorList.insert(m_colorList.end(), std::begin(kStandardColours), std::end(kStandardColours));
 }
 
-void CQuorNoteApp::ResetPanelLocations(int /*mode*/)
+void CQuorNoteApp::ResetPanelLocations(int mode)
 {
-    // The tool sub-panels, the page browser, the property panel, the resource library and the
-    // vote panels this places are not built yet; the steps for the panels that are run in order.
+    // The page browser, the resource library and the vote panels this places are not built
+    // yet; the steps for the panels that are run in order.
     const bool indicatorShown = m_pIndicatorPanel && m_pIndicatorPanel->IsWindowVisible();
     for (CWnd* panel : m_floatingPanels)
         if (panel != m_pMenuDialog.get())
@@ -55,8 +94,13 @@ void CQuorNoteApp::ResetPanelLocations(int /*mode*/)
         m_pToolBar->ShowWindow(SW_SHOWNA);
     if (trash)
         trash->ShowWindow(SW_SHOWNA);
+    if (mode == 0)
+        if (CWnd* sub = m_panels.SubPanelOf(::ToolId, false))
+            sub->ShowWindow(SW_SHOWNA);
 
     const PanelPlacement place = PanelPlacement::For(GetScreenSize(), GetWorkArea());
+    if (CWnd* properties = m_panels.propertyPanel)
+        moveTo(*properties, place.PropertyPanel(sizeOf(*properties)));
     if (m_pMenuDialog && m_pMenuDialog->IsWindowVisible())
         moveTo(*m_pMenuDialog, place.MenuPanel(sizeOf(*m_pMenuDialog).cx));
     if (m_pToolBar && m_pToolBar->IsWindowVisible())
@@ -66,4 +110,8 @@ void CQuorNoteApp::ResetPanelLocations(int /*mode*/)
         moveTo(*trash, POINT{ToolBarLayout::TrashCanX(bar.left, m_pToolBar->buttonCount), bar.top});
         trash->Invalidate();
     }
+    for (CWnd* sub : {m_panels.cameraPanel, m_panels.selectPanel, m_panels.templateList, m_panels.eraserPanel,
+             m_panels.ocrAttributePanel, m_panels.capturePanel})
+        if (sub && sub->IsWindowVisible())
+            moveTo(*sub, place.LeftEdge(sizeOf(*sub).cy));
 }

@@ -28,7 +28,7 @@ constexpr ToolCommand kToolCommands[] = {
     {4028, &CDYNTOOLVIEW::StartMultipleInputs},
     {4022, &CDYNTOOLVIEW::StartGrs},
 };
-constexpr UINT kOcrCommand = 4080, kToolbarCommand = 4025, kResetPanelsCommand = 4026;
+constexpr UINT kOcrCommand = 4080, kToolbarCommand = 4025;
 
 } // namespace
 
@@ -73,4 +73,5 @@ void CQuorNoteApp::BindToolCommands()
     m_pMenuDialog->AddCommandHandler(kOcrCommand, [bar] { bar->SelectOcr(); });
     m_pMenuDialog->AddCommandHandler(
         kToolbarCommand, [bar] { bar->ShowWindow(bar->IsWindowVisible() ? SW_HIDE : SW_SHOWNA); });
+    BindPanelCommands();
 }

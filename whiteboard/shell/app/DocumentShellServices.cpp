@@ -311,6 +311,7 @@ void DocumentShellServices::CreatePropertyPanel()
     }
     caretPanel = m_pPropertyDialog.get();
     m_pApp->RegisterFloatingPanel(m_pPropertyDialog.get());
+    m_pApp->m_panels.propertyPanel = m_pPropertyDialog.get();
     m_viewHost->onObjectsChanged = [this] { m_pPropertyDialog->Refresh(); };
     // The view's transparency items (20 % to 100 %).
     m_viewHost->onViewCommand = [this](UINT id) {
@@ -581,14 +582,23 @@ void DocumentShellServices::InsertPictureFile(const QString& path)
         frame->InsertPictureFile(path);
 }
 
+void DocumentShellServices::InsertVideoFile(const QString& path)
+{
+    // An empty name would open the file dialog; one was named here.
+    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr; panel && !path.isEmpty())
+        panel->InsertVideoFile(path);
+}
+
 void DocumentShellServices::ExitInstance()
 {
     // Sharing ends while the pages and the menu panel its windows belong to are still there.
     m_pageSharing.reset();
     caretPanel = nullptr;
     // The panel goes before the menu panel it was made over.
-    if (m_pPropertyDialog)
+    if (m_pPropertyDialog) {
         m_pPropertyDialog->DestroyWindow();
+        m_pApp->m_panels.propertyPanel = nullptr;
+    }
     for (int tool = 1; tool <= 4; ++tool)
         m_templateFiles.SaveGraphicTemplates(tool, m_templates);
     BoardState::SetTemplates(nullptr);

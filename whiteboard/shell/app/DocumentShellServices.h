@@ -40,6 +40,8 @@ public:
     void NewDocument() override;
     // A picture named at start or by another program, on the main frame's current page.
     void InsertPictureFile(const QString& path) override;
+    // The same, a video, as the menu panel's Video File inserts it.
+    void InsertVideoFile(const QString& path) override;
     // The start word "capture2": the screen on the current page, or on a new page after it.
     void InsertScreenImage(bool newPage) override;
     void ExitInstance() override;

@@ -69,6 +69,14 @@ struct LinkChoice {
     QString name;
 };
 
+// What an Insert command's open-file dialog asks for: the filter in "Text|*.a;*.b|...||"
+// form, the default extension and the folder it starts in.
+struct MediaFileRequest {
+    QString filter;
+    QString defaultExtension;
+    QString folder;
+};
+
 class CMenuDialog : public CLxBaseDialog {
 public:
     static constexpr UINT IDD = 6466;
@@ -121,6 +129,12 @@ public:
     void OnScreenVisor();
     void OnSpotlight();
     void OnSinglePage();
+    // The split layouts, outside desktop mode and a vote: the chosen one through the frame's
+    // layout switch.
+    void OnSplitWindow();
+    // Where Split Window asks for the layout (currentLayout preselected); tests put their
+    // answers in place.
+    std::function<std::optional<int>(int currentLayout)> m_pfnChooseLayout;
     // Full screen from a window, otherwise back to a window.
     void OnFullScreenCommand();
     // In desktop mode, before the board leaves its page: offers to keep the screen as the
@@ -183,6 +197,17 @@ public:
     // The link dialog over m_linkValues, with the frame's modal-dialog flag set meanwhile; the
     // view's link command asks here too.
     std::optional<LinkChoice> RunLinkDialog(CMainFrame& frame);
+    // A WMV or AVI video at the page's insertion offset with one undo step, an FLV through the
+    // resource library; the file is asked for when path is empty. A video its reader does not
+    // open is reported and inserts nothing. 1 when it came as far as the insert attempt (a
+    // file of another kind included), 0 when it stopped before: no page or the dialog cancelled.
+    int InsertVideoFile(const QString& path);
+    // A movie file goes to the resource library; a file of another kind is refused.
+    void OnInsertFlashFile();
+    // A sound on the selection, or a new sound object at the insertion offset.
+    void OnInsertSound();
+    // Where the video, flash and sound commands ask for their file; tests put answers in place.
+    std::function<std::optional<QString>(const MediaFileRequest&)> m_pfnChooseMediaFile;
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();
@@ -286,6 +311,7 @@ private:
     void LinkSelectedGraphics(CMainFrame& frame);
     void InsertNewLink(CMainFrame& frame);
     static QString LinkCaption();
+    std::optional<QString> ChooseMediaFile(const MediaFileRequest& request);
     void TurnPage(int step);
     void RunExit();
     void AddSettingHandlers();

@@ -1,10 +1,12 @@
-// The Insert menu's blank page, text, picture, camera and link commands.
+// The Insert menu's blank page, text, picture, camera, video, flash, link and sound commands.
 #include "canvas/document/Canvas.h"
 #include "canvas/text/WebLinkGraphic.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PictureInsertRules.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
@@ -15,9 +17,12 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -40,6 +45,42 @@ std::optional<LinkChoice> askForLink(CWnd* owner, const LinkChoice& previous)
     return LinkChoice{address->text().trimmed(), name->text()};
 }
 
+constexpr char16_t kVideoFilter[]
+    = u"Video Files (*.avi,*.flv,*.wmv)|*.avi;*.flv;*.wmv|AVI Files(*.avi)|*.avi|"
+      u"WMV Files(*.wmv)|*.wmv|FLV Files(*.flv)|*.flv||";
+constexpr char16_t kFlashFilter[] = u"Flash Files (*.swf)|*.swf||";
+constexpr char16_t kSoundFilter[] = u"Sound Files (*.wav,*.mp3,*.wma)|*.wav;*.mp3;*.wma||";
+
+QString text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
+{
+    return QString::fromUtf16(zynGetString(section, key, defaultText));
+}
+
+std::optional<QString> askForFile(CWnd* owner, const MediaFileRequest& request)
+{
+    QFileDialog dialog(owner ? owner->GetWidget() : nullptr, QString(), request.folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(NameFiltersOf(request.filter));
+    dialog.setDefaultSuffix(request.defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+// The view centres its video and sound items on the point it is given; these commands place
+// the item's corner at the page's insertion offset, which then steps on.
+POINT centreAtInsertOffset(Canvas& page, SIZE item)
+{
+    const SIZE offset = page.GetInsertedGraphicOffset();
+    return POINT{offset.cx + item.cx / 2, offset.cy + item.cy / 2};
+}
+
+bool showsPage(const BoardPage& shown)
+{
+    return shown.view && shown.view->pageIndex >= 0 && shown.page && shown.document;
+}
+
 } // namespace
 
 void CMenuDialog::AddInsertHandlers()
@@ -48,9 +89,11 @@ void CMenuDialog::AddInsertHandlers()
     const std::pair<UINT, void (CMenuDialog::*)()> commands[]
         = {{BlankPage, &CMenuDialog::OnInsertBlankPage}, {AddPageButton, &CMenuDialog::OnInsertBlankPage},
             {InsertText, &CMenuDialog::OnInsertText}, {PictureFile, &CMenuDialog::OnInsertPictureFile},
-            {CameraPicture, &CMenuDialog::OnInsertCameraPicture}, {Link, &CMenuDialog::OnInsertLink}};
+            {CameraPicture, &CMenuDialog::OnInsertCameraPicture}, {Link, &CMenuDialog::OnInsertLink},
+            {FlashFiles, &CMenuDialog::OnInsertFlashFile}, {Sound, &CMenuDialog::OnInsertSound}};
     for (const auto& [id, handler] : commands)
         AddCommandHandler(id, [this, handler = handler] { (this->*handler)(); });
+    AddCommandHandler(VideoFile, [this] { InsertVideoFile(QString()); });
 }
 
 void CMenuDialog::OnInsertBlankPage()
@@ -177,4 +220,89 @@ void CMenuDialog::InsertNewLink(CMainFrame& frame)
 QString CMenuDialog::LinkCaption()
 {
     return QString::fromUtf16(zynGetString(u"AudioDialog", u"Insert Link", u"Insert Link"));
+}
+
+std::optional<QString> CMenuDialog::ChooseMediaFile(const MediaFileRequest& request)
+{
+    if (m_pfnChooseMediaFile)
+        return m_pfnChooseMediaFile(request);
+    return askForFile(app_.GetMainFrame(), request);
+}
+
+int CMenuDialog::InsertVideoFile(const QString& givenPath)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !showsPage(CurrentBoardPage(app_)))
+        return 0;
+    QString path = givenPath;
+    if (path.isEmpty()) {
+        const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        const std::optional<QString> chosen
+            = ChooseMediaFile({QString::fromUtf16(kVideoFilter), QStringLiteral("wmv"), videos});
+        if (!chosen)
+            return 0;
+        path = *chosen;
+    }
+    // The dialog ran modally: the page is looked up again.
+    const BoardPage shown = CurrentBoardPage(app_);
+    if (!showsPage(shown))
+        return 0;
+    const QString ending = path.right(4).toLower();
+    if (ending == u".flv") {
+        shown.view->InsertVideoFileToPage(path, POINT{});
+        return 1;
+    }
+    if (ending != u".wmv" && ending != u".avi")
+        return 1;
+    constexpr SIZE kProbeSize{320, 240};
+    const POINT at = centreAtInsertOffset(*shown.page, kProbeSize);
+    shown.page->AddInsertedGraphicOffset();
+    const size_t mediaBefore = shown.page->mediaGraphics.size();
+    if (shown.view->InsertVideoFileToPage(path, at)) {
+        if (shown.page->mediaGraphics.size() > mediaBefore)
+            frame->m_pLastInserted = shown.page->mediaGraphics.back();
+    } else if (ending == u".wmv") {
+        // The view reports the clips it refuses; a Windows Media file it leaves to its caller.
+        ::MessageBox(frame, text(u"Video", u"FileOpenErrorMsg", u"Can not open the file!"),
+            QStringLiteral("boardapp"), MB_OK);
+    }
+    return 1;
+}
+
+void CMenuDialog::OnInsertFlashFile()
+{
+    if (!app_.GetMainFrame() || !showsPage(CurrentBoardPage(app_)))
+        return;
+    const std::optional<QString> path
+        = ChooseMediaFile({QString::fromUtf16(kFlashFilter), QStringLiteral("swf"), QString()});
+    if (!path)
+        return;
+    if (path->right(4).toLower() != u".swf") {
+        ::MessageBox(nullptr, text(u"Quor+_Warning", u"Fileformaterror", u"File format error!"),
+            QStringLiteral("boardapp"), MB_OK | MB_TOPMOST);
+        return;
+    }
+    std::fprintf(stderr, "boardapp: inserting %s through the resource library is not built yet\n",
+        path->toUtf8().constData());
+}
+
+void CMenuDialog::OnInsertSound()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    const BoardPage shown = CurrentBoardPage(app_);
+    if (!frame || !shown.view)
+        return;
+    if (!SelectedGraphics.empty()) {
+        shown.view->OnEditSound();
+        frame->BringWindowToTop();
+        return;
+    }
+    if (!showsPage(shown))
+        return;
+    const std::optional<QString> path
+        = ChooseMediaFile({QString::fromUtf16(kSoundFilter), QStringLiteral("wav"), QString()});
+    const BoardPage after = CurrentBoardPage(app_);
+    if (path && !path->isEmpty() && showsPage(after))
+        after.view->InsertSoundFile(*path, centreAtInsertOffset(*after.page, SIZE{120, 60}));
+    frame->BringWindowToTop();
 }

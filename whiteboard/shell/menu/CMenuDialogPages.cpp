@@ -16,6 +16,10 @@
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -37,6 +41,35 @@ bool hasBackgroundPicture(LxDocument& model, int index)
     return page && page->backgroundImage != nullptr;
 }
 
+// The layout chooser: every split layout by its number and pane count.
+std::optional<int> askForLayout(CWnd* owner, int currentLayout)
+{
+    QDialog dialog(owner ? owner->GetWidget() : nullptr);
+    dialog.setWindowTitle(QStringLiteral("Split Window"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget;
+    for (const SplitLayoutInfo& info : SplitLayouts()) {
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1: %2 %3")
+                .arg(info.layout)
+                .arg(info.panes)
+                .arg(info.panes == 1 ? QStringLiteral("page") : QStringLiteral("pages")),
+            list);
+        item->setData(Qt::UserRole, info.layout);
+        if (info.layout == currentLayout)
+            list->setCurrentItem(item);
+    }
+    column->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    column->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+        return std::nullopt;
+    return list->currentItem()->data(Qt::UserRole).toInt();
+}
+
 } // namespace
 
 SIZE CaptureTargetSize(SIZE screen, SIZE page)
@@ -51,7 +84,8 @@ void CMenuDialog::AddPageHandlers()
         {NextPageButton, &CMenuDialog::OnNextPageCommand}, {PreviousPage, &CMenuDialog::OnPrevPageCommand},
         {PreviousPageButton, &CMenuDialog::OnPrevPageCommand}, {ScreenVisor, &CMenuDialog::OnScreenVisor},
         {Spotlight, &CMenuDialog::OnSpotlight}, {SinglePage, &CMenuDialog::OnSinglePage},
-        {SinglePageButton, &CMenuDialog::OnSinglePage}, {FullScreen, &CMenuDialog::OnFullScreenCommand}};
+        {SinglePageButton, &CMenuDialog::OnSinglePage}, {FullScreen, &CMenuDialog::OnFullScreenCommand},
+        {SplitWindow, &CMenuDialog::OnSplitWindow}, {SplitWindowButton, &CMenuDialog::OnSplitWindow}};
     for (const auto& [id, handler] : commands)
         AddCommandHandler(id, [this, handler = handler] { (this->*handler)(); });
     static constexpr double kZoomFactors[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 4.0};
@@ -151,6 +185,21 @@ void CMenuDialog::OnSinglePage()
     if (!frame || frame->IsVoteRunning() || frame->GetLayout() == kSingleLayout)
         return;
     frame->SendMessage(WM_COMMAND, kSingleLayoutCommand, 0);
+}
+
+void CMenuDialog::OnSplitWindow()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || frame->IsDesktopMode() || frame->IsVoteRunning())
+        return;
+    const int current = frame->GetLayout();
+    const std::optional<int> layout
+        = m_pfnChooseLayout ? m_pfnChooseLayout(current) : askForLayout(frame, current);
+    // The chooser ran modally: the frame may have gone or changed mode meanwhile.
+    frame = app_.GetMainFrame();
+    if (!layout || !frame || frame->IsDesktopMode() || frame->IsVoteRunning() || !FindSplitLayout(*layout))
+        return;
+    frame->SwitchLayout(*layout);
 }
 
 void CMenuDialog::OnFullScreenCommand()

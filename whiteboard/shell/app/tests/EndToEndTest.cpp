@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
         StartModeCase{"RegionCapture", {"capture1"}, "region capture"},
         StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "", "The image doesn't exist!"},
         StartModeCase{"Record", {"record"}, "the annotation record panel"},
-        StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "inserting a video (/tmp/clip.avi)"},
+        StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "", "Can not open the file!"},
         StartModeCase{"Camviewer", {"Camviewer"}, "the camera tool"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -17,6 +17,7 @@
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/testing/AviClipWriter.h"
+#include "platform/testing/MediaFixtures.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/CSelectTool.h"
@@ -28,7 +29,6 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -127,18 +127,10 @@ protected:
             QTest::mouseMove(Widget(), Client(from + (to - from) * i / 8));
         QTest::mouseRelease(Widget(), Qt::LeftButton, {}, Client(to));
     }
-    // Seconds of silent 8 kHz 16-bit mono sound, with the plainest header.
+    // Seconds of 8 kHz 16-bit mono sound as FFmpeg writes it, LIST chunk and all.
     static bool WriteWave(const QString& path, int seconds)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray pcm(16000 * seconds, '\0');
-        auto le32 = [](uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-        auto le16 = [](uint16_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
-        const QByteArray header = "RIFF" + le32(uint32_t(36 + pcm.size())) + "WAVEfmt " + le32(16) + le16(1)
-            + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16) + "data" + le32(uint32_t(pcm.size()));
-        return file.write(header + pcm) == header.size() + pcm.size();
+        return media::fixtures::WriteWav(path.toStdString(), 8000, 1, seconds);
     }
     static QString Text(Graphic& g) { return g.editor ? g.editor->richEdit.GetWindowText() : QString(); }
 
