@@ -11,6 +11,7 @@
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -79,6 +80,12 @@ POINT centreAtInsertOffset(Canvas& page, SIZE item)
 bool showsPage(const BoardPage& shown)
 {
     return shown.view && shown.view->pageIndex >= 0 && shown.page && shown.document;
+}
+
+// The view keeps media off a page mirrored from another computer.
+bool takesMedia(const BoardPage& shown)
+{
+    return showsPage(shown) && !IsSharedClientPage(shown.document->undoContext, shown.page);
 }
 
 } // namespace
@@ -232,7 +239,7 @@ std::optional<QString> CMenuDialog::ChooseMediaFile(const MediaFileRequest& requ
 int CMenuDialog::InsertVideoFile(const QString& givenPath)
 {
     CMainFrame* frame = app_.GetMainFrame();
-    if (!frame || !showsPage(CurrentBoardPage(app_)))
+    if (!frame || !takesMedia(CurrentBoardPage(app_)))
         return 0;
     QString path = givenPath;
     if (path.isEmpty()) {
@@ -245,7 +252,7 @@ int CMenuDialog::InsertVideoFile(const QString& givenPath)
     }
     // The dialog ran modally: the page is looked up again.
     const BoardPage shown = CurrentBoardPage(app_);
-    if (!showsPage(shown))
+    if (!takesMedia(shown))
         return 0;
     const QString ending = path.right(4).toLower();
     if (ending == u".flv") {
@@ -297,7 +304,7 @@ void CMenuDialog::OnInsertSound()
         frame->BringWindowToTop();
         return;
     }
-    if (!showsPage(shown))
+    if (!takesMedia(shown))
         return;
     const std::optional<QString> path
         = ChooseMediaFile({QString::fromUtf16(kSoundFilter), QStringLiteral("wav"), QString()});

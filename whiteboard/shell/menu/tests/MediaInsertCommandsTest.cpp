@@ -181,6 +181,25 @@ TEST_F(MediaInsertCommandsTest, AFileNoReaderOpensIsReportedAndInsertsNothing)
     }
 }
 
+TEST_F(MediaInsertCommandsTest, APageMirroredFromAnotherComputerTakesNoVideoOrSound)
+{
+    int sharingPanel = 0;
+    Model().canvases[0].network = reinterpret_cast<CNetWorkPanel*>(&sharingPanel);
+    Document().undoContext.isLiveClientPanel
+        = [&](CNetWorkPanel* panel) { return panel == reinterpret_cast<CNetWorkPanel*>(&sharingPanel); };
+    const std::pair<UINT, QString> cases[] = {{VideoFile, Wmv("clip.wmv")}, {Sound, Wav("bell.wav")}};
+    for (const auto& [command, file] : cases) {
+        answer = file;
+        Command(command);
+    }
+    EXPECT_EQ(Panel().InsertVideoFile(File("clip.wmv")), 0);
+    EXPECT_TRUE(requests.empty()) << "no file is asked for";
+    EXPECT_TRUE(messages.empty()) << "a file that opens is not reported as unreadable";
+    EXPECT_TRUE(Graphics().empty());
+    Model().canvases[0].network = nullptr;
+    Document().undoContext.isLiveClientPanel = nullptr;
+}
+
 TEST_F(MediaInsertCommandsTest, FlashAndFlvMoviesGoToTheResourceLibrary)
 {
     for (const char* name : {"movie.SWF", "clip.flv"}) {
