@@ -287,6 +287,8 @@ private:
     void InsertNewLink(CMainFrame& frame);
     static QString LinkCaption();
     void TurnPage(int step);
+    // A running vote: the user asked whether to stop it, and it ends on OK; false keeps it.
+    bool EndVoteBeforeExit(CMainFrame& frame);
     void RunExit();
     void AddSettingHandlers();
     // The pen settings programs open only while the receiver sees the teacher pen.

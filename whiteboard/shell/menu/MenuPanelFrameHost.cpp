@@ -221,7 +221,11 @@ void MenuPanelFrameHost::SetFrameDesktopMode(bool on)
 
 void MenuPanelFrameHost::SetEraserClearEnabled(bool) { }
 
-void MenuPanelFrameHost::StretchPageToView() { }
+void MenuPanelFrameHost::StretchPageToView()
+{
+    if (CMainFrame* frame = Frame())
+        frame->StretchPageToView();
+}
 
 void MenuPanelFrameHost::StartRecordedCameraGraphic() { }
 
