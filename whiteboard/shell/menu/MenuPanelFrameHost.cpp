@@ -219,7 +219,14 @@ void MenuPanelFrameHost::SetFrameDesktopMode(bool on)
         frame->SetDesktopMode(on);
 }
 
-void MenuPanelFrameHost::SetEraserClearEnabled(bool) { }
+void MenuPanelFrameHost::SetEraserClearEnabled(bool enable)
+{
+    CWnd* eraser = app_.m_panels.eraserPanel;
+    if (!eraser || !eraser->GetSafeHwnd() || !eraser->IsWindowVisible())
+        return;
+    if (CWnd* clear = eraser->GetDlgItem(ShellPanels::kEraserClearButton))
+        clear->EnableWindow(enable);
+}
 
 void MenuPanelFrameHost::StretchPageToView()
 {
@@ -245,7 +252,11 @@ void MenuPanelFrameHost::EnableZoomAndSinglePage(bool enable)
 // Our windows carry no system menu; the frame itself refuses to close in desktop mode.
 void MenuPanelFrameHost::EnableSystemClose(bool) { }
 
-void MenuPanelFrameHost::RefreshThumbnails() { }
+void MenuPanelFrameHost::RefreshThumbnails()
+{
+    if (app_.m_frameHooks.refreshThumbnails)
+        app_.m_frameHooks.refreshThumbnails();
+}
 
 void MenuPanelFrameHost::ShowDesktopLayer()
 {
@@ -269,12 +280,19 @@ void MenuPanelFrameHost::HideFrameAndWait()
 
 void MenuPanelFrameHost::HidePanelsAndWait()
 {
+    app_.HideFloatingPanels();
     Sleep(kSettleMs);
 }
 
-void MenuPanelFrameHost::AskCaptureScreenAsBackground() { }
+void MenuPanelFrameHost::AskCaptureScreenAsBackground()
+{
+    panel_.AskCaptureScreenAsBackground();
+}
 
-void MenuPanelFrameHost::ShowHiddenPanels() { }
+void MenuPanelFrameHost::ShowHiddenPanels()
+{
+    app_.RestoreFloatingPanels();
+}
 
 void MenuPanelFrameHost::MinimizeOtherFrames()
 {
