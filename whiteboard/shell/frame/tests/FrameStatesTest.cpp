@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -129,7 +130,7 @@ TEST_F(FrameStatesTest, PanelsMinimiseWithAnotherProgramAndComeBackWithTheFrame)
 {
     RegisterPanels();
     ::ToolId = 2; // the pen: its style templates are its sub-panel
-    frame.OnActivateApp(false);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(frame.m_bPanelsMinimized, 1);
     EXPECT_TRUE(toolBar.Minimized());
     EXPECT_TRUE(property.Minimized());
@@ -174,6 +175,14 @@ TEST_F(FrameStatesTest, DesktopModeMakesPanelsTranslucentAndKeepsTheTransparentP
     frame.SendMessage(WM_COMMAND, ID_RESTORE_PANELS, 0);
     EXPECT_FALSE(toolBar.Minimized());
     EXPECT_TRUE(transparent.IsWindowVisible());
+
+    // Coming back while the transparent panel offers its way back shows the layers again.
+    app.m_frameHooks.goBackShown = [] { return true; };
+    for (const auto& layer : app.m_layerDialogs)
+        layer->ShowWindow(SW_HIDE);
+    frame.OnActivateApp(true);
+    for (const auto& layer : app.m_layerDialogs)
+        EXPECT_TRUE(layer->IsWindowVisible());
 
     frame.SetDesktopMode(false);
     EXPECT_DOUBLE_EQ(toolBar.GetWindowOpacity(), 1.0);
