@@ -186,10 +186,14 @@ void MenuPanelFrameHost::ClearPageBackground()
 
 void MenuPanelFrameHost::PrepareFramesForDesktop()
 {
+    for (CWnd* cursor : app_.m_panels.penCursors)
+        if (cursor && cursor->GetSafeHwnd())
+            cursor->ModifyStyleEx(WS_EX_LAYERED, 0);
     const CMainFrame* current = Frame();
     for (CMainFrame* frame : app_.m_frames.Frames())
         if (frame != current)
             frame->ShowWindow(SW_HIDE);
+    app_.RefreshPenPanels();
 }
 
 void MenuPanelFrameHost::SetSinglePageZoom100()
@@ -302,7 +306,19 @@ void MenuPanelFrameHost::MinimizeOtherFrames()
             frame->ShowWindow(SW_SHOWMINIMIZED);
 }
 
-void MenuPanelFrameHost::RestorePenCursors() { }
+void MenuPanelFrameHost::RestorePenCursors()
+{
+    app_.RefreshPenPanels();
+    for (CWnd* cursor : app_.m_panels.penCursors) {
+        if (!cursor || !cursor->GetSafeHwnd())
+            continue;
+        cursor->ModifyStyleEx(0, WS_EX_LAYERED);
+        cursor->SetLayeredWindowAttributes(0, 255, LWA_ALPHA);
+        cursor->BringWindowToTop();
+        cursor->Invalidate(false);
+        cursor->UpdateWindow();
+    }
+}
 
 void MenuPanelFrameHost::MinimizeAllFrames()
 {

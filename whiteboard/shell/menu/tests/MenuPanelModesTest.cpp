@@ -128,6 +128,24 @@ TEST_F(MenuPanelModesTest, DesktopModeFromASplitLayoutAndBack)
     EXPECT_TRUE(frame_->IsWindowVisible());
 }
 
+TEST_F(MenuPanelModesTest, StudentPenCursorsLeaveTheLayeredStyleForDesktopModeAndGetItBackOpaque)
+{
+    CWnd cursor;
+    ASSERT_TRUE(cursor.CreateEx(WS_EX_LAYERED, QString(), QString(), 0, RECT{10, 10, 42, 42}, nullptr, 0));
+    cursor.SetLayeredWindowAttributes(0, 128, LWA_ALPHA);
+    app_->m_panels.penCursors[2] = &cursor;
+
+    Click(DesktopModeButton);
+    ASSERT_TRUE(frame_->IsDesktopMode());
+    EXPECT_FALSE(cursor.GetExStyle() & WS_EX_LAYERED);
+
+    Click(NormalModeButton);
+    EXPECT_TRUE(cursor.GetExStyle() & WS_EX_LAYERED);
+    EXPECT_DOUBLE_EQ(cursor.GetWindowOpacity(), 1.0);
+    app_->m_panels.penCursors[2] = nullptr;
+    cursor.DestroyWindow();
+}
+
 TEST_F(MenuPanelModesTest, RestoreFullScreenAndMinimizeReachTheFrame)
 {
     Click(RestoreButton);
