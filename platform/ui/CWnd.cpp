@@ -353,6 +353,7 @@ void CWnd::ShowWindow(int command)
         widget_->show();
         widget_->setAttribute(Qt::WA_ShowWithoutActivating, false);
         break;
+    case SW_SHOWNORMAL:
     case SW_RESTORE:
         widget_->showNormal();
         break;

@@ -36,6 +36,8 @@
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
 #include "whiteboard/shell/app/TimedCaptureRun.h"
+#include "whiteboard/shell/frame/CLAYER_DIALOG.h"
+#include "whiteboard/shell/frame/FramePanelHooks.h"
 #include "whiteboard/shell/frame/MainFrameList.h"
 
 #include <QString>
@@ -311,6 +313,8 @@ public:
     void BuildColourList();
     std::vector<uint32_t> m_colorList; // 0xRRGGBB
     CMainFrame* GetMainFrame() const { return m_pMainWnd; }
+    // An activated frame becomes the main window.
+    void SetMainFrame(CMainFrame* frame) { m_pMainWnd = frame; }
     ShellServices& Services() const { return *m_pServices; }
     UINT ClipboardFormat(ClipboardFormatIndex index) const { return m_cfFormats[index]; }
     static const char* ClipboardFormatName(ClipboardFormatIndex index);
@@ -353,6 +357,12 @@ public:
     int m_bMinimizedByPanel = 0;
     // The open main frames; it outlives every frame, which leaves it when destroyed.
     MainFrameList m_frames;
+    // How many frames were ever created; the first one makes desktop mode's three layers
+    // (the plain one, then the two white ones), which every frame shares.
+    int m_nFramesCreated = 0;
+    std::array<std::unique_ptr<CLAYER_DIALOG>, 3> m_layerDialogs;
+    // What the frames ask of panels not built yet.
+    FramePanelHooks m_frameHooks;
     // Raised by each New; the default title's number.
     int m_nDocumentNumber = 1;
     RecentFileList m_recentFiles;

@@ -37,6 +37,9 @@ struct ShellPanels {
     CWnd* transparentDialog = nullptr;
     CWnd* floatingToolBar = nullptr;
     CWnd* propertyPanel = nullptr;
+    // The layout chooser (tool 103) and the special tool dialog (tool 104).
+    CWnd* displayDialog = nullptr;
+    CWnd* specialToolDialog = nullptr;
     std::array<CWnd*, 3> layerDialogs{};
     // Per student pen: its panel, its cursor window, the frame the panel serves and the pen's
     // slot (-1 while no student pen is on it).

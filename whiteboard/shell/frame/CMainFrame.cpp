@@ -1,5 +1,6 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 
+#include "canvas/document/Canvas.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -12,6 +13,9 @@
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/StubPaneView.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -22,6 +26,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +41,12 @@ constexpr UINT kBackupIntervalMs = 5 * 60 * 1000;
 
 // The recorder's note that writing failed.
 constexpr UINT kRecordingErrorMessage = 9035;
+
+// Commands the frame takes and leaves without effect.
+constexpr UINT kIgnoredCommands[] = {608, 609, 611, 616, 619, 621, 622, 674};
+
+// The transparent panel's place in desktop mode.
+constexpr RECT kTransparentPanelRect{0, 0, 168, 64};
 
 QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
 {
@@ -66,14 +78,40 @@ public:
             Later();
         });
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { Later(); });
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { frame_.OnActivateApp(state == Qt::ApplicationActive); });
     }
+
+    static constexpr UINT WA_ACTIVE = 1;
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowStateChange) {
-            auto* widget = static_cast<QWidget*>(parent());
+        auto* widget = static_cast<QWidget*>(parent());
+        switch (event->type()) {
+        case QEvent::WindowStateChange: {
+            if (frame_.IsPlacingForDesktop())
+                break;
+            const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
             if (widget->isMaximized() && !frame_.IsDesktopMode())
-                QTimer::singleShot(0, this, [this] { frame_.PlaceMaximized(); });
+                QTimer::singleShot(0, this, [this] {
+                    // Desktop mode may have begun meanwhile: it places the frame itself.
+                    if (!frame_.IsDesktopMode())
+                        frame_.PlaceMaximized();
+                });
+            else if (widget->isMinimized())
+                frame_.OnSizeMinimized();
+            else if (before & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+                frame_.OnSizeRestored();
+            break;
+        }
+        case QEvent::WindowActivate:
+            frame_.OnActivate(WA_ACTIVE);
+            break;
+        case QEvent::EnabledChange:
+            frame_.OnEnable(widget->isEnabled());
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -113,6 +151,7 @@ int CMainFrame::OnCreate()
 {
     if (CWnd::OnCreate() == -1 || !OnCreateClient())
         return -1;
+    GetWidget()->setMinimumSize(kMinFrameWidth, kMinFrameHeight);
     WatchWindowAndScreens();
     SetTimer(kBackupTimer, kBackupIntervalMs);
     WatchDevices();
@@ -131,6 +170,7 @@ bool CMainFrame::OnCreateClient()
         return false;
     m_nMainColumn = 1;
     m_nLayout = kSingleLayout;
+    CreateLayerDialogs();
     m_nCurrentColumn = 0;
     m_nCurrentRow = 0;
     return true;
@@ -208,6 +248,11 @@ BOOL CMainFrame::OnDeviceChange(UINT event, const hotplug::DeviceNotice* notice)
 void CMainFrame::OnDestroy()
 {
     m_deviceWatch.reset();
+    m_bBackupAllowed = 0;
+    if (CCustomizedToolBar* customizer = app_.GetToolBarCustomizer(); customizer && customizer->GetSafeHwnd())
+        customizer->ShowWindow(SW_HIDE);
+    if (CDYNTOOLVIEW* bar = app_.GetToolBar(); bar && bar->GetSafeHwnd())
+        bar->ClearSelection();
     if (!app_.m_bExiting) {
         if (CWnd* panel = findMenuPanel()) {
             const RECT r = panel->GetWindowRect();
@@ -269,6 +314,22 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         m_pActiveDocument->OnDeletePage();
         return TRUE;
     }
+    if (OnToolCommand(id))
+        return TRUE;
+    if (id == ID_SET_CURRENT_FRAME) {
+        OnSetCurrentFrame();
+        return TRUE;
+    }
+    if (id == ID_RESTORE_PANELS) {
+        OnRestorePanels();
+        return TRUE;
+    }
+    if (id == ID_MINIMIZE_PANELS) {
+        OnMinimizePanels();
+        return TRUE;
+    }
+    if (std::find(std::begin(kIgnoredCommands), std::end(kIgnoredCommands), id) != std::end(kIgnoredCommands))
+        return TRUE;
     if (id == ID_BACKUP_DOCUMENT) {
         OnBackupDocument();
         return TRUE;
@@ -319,6 +380,8 @@ void CMainFrame::SetCurrentPane(int column, int row)
 {
     m_nCurrentColumn = column;
     m_nCurrentRow = row;
+    if (m_pMainPane && !m_bLayoutSwitching && app_.m_bStartupComplete && app_.m_frameHooks.refreshThumbnails)
+        app_.m_frameHooks.refreshThumbnails();
 }
 
 void CMainFrame::PrepareLayoutChange()
@@ -333,6 +396,8 @@ void CMainFrame::PrepareLayoutChange()
         panel->MoveWindow(
             m_rcMenuPanel.left, -m_rcMenuPanel.Height(), m_rcMenuPanel.Width(), m_rcMenuPanel.Height());
     }
+    if (!app_.m_bModeSwitching && app_.m_frameHooks.refreshPensOfView)
+        app_.m_frameHooks.refreshPensOfView(*this);
 }
 
 void CMainFrame::UndoPrepareLayoutChange()
@@ -379,10 +444,13 @@ void CMainFrame::SwitchLayout(int layout)
         return OnSingleLayout();
     const bool panelAlreadyMoved = m_bMenuPanelMoved;
     PrepareLayoutChange();
+    const FramePanelHooks& hooks = app_.m_frameHooks;
+    if (hooks.syncCurrentPage)
+        hooks.syncCurrentPage();
     const IPaneView* current = GetCurrentPaneView();
     const int pageIndex = current ? current->GetPageIndex() : 0;
     if (m_pDocument)
-        EnsurePageCount(*m_pDocument, pageIndex, info->panes);
+        EnsurePageCount(*m_pDocument, pageIndex, info->panes, hooks.refreshThumbnails);
     DestroyMainPane();
     m_bLayoutSwitching = true;
     m_nLayout = layout;
@@ -393,9 +461,19 @@ void CMainFrame::SwitchLayout(int layout)
         m_pMainPane->GetPaneAt(i)->SetCurrentCanvas(first + int(i));
     m_nCurrentColumn = 0;
     m_nCurrentRow = 0;
+    FinishLayoutSwitch(panelAlreadyMoved);
+}
+
+void CMainFrame::FinishLayoutSwitch(bool panelAlreadyMoved)
+{
+    const FramePanelHooks& hooks = app_.m_frameHooks;
+    if (hooks.refreshThumbnails)
+        hooks.refreshThumbnails();
     m_bLayoutSwitching = false;
     if (!panelAlreadyMoved)
         UndoPrepareLayoutChange();
+    if (hooks.applyCommandToSplitPanes)
+        hooks.applyCommandToSplitPanes(*this);
     SendMenuStateRefresh();
 }
 
@@ -403,6 +481,8 @@ void CMainFrame::OnSingleLayout()
 {
     const bool panelAlreadyMoved = m_bMenuPanelMoved;
     PrepareLayoutChange();
+    if (app_.m_frameHooks.syncCurrentPage)
+        app_.m_frameHooks.syncCurrentPage();
     const IPaneView* current = GetCurrentPaneView();
     const int pageIndex = current ? current->GetPageIndex() : 0;
     DestroyMainPane();
@@ -417,9 +497,7 @@ void CMainFrame::OnSingleLayout()
     const QString name = m_strDocumentPath.isEmpty() ? QString() : QFileInfo(m_strDocumentPath).fileName();
     SetWindowText(
         name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
-    if (!panelAlreadyMoved)
-        UndoPrepareLayoutChange();
-    SendMenuStateRefresh();
+    FinishLayoutSwitch(panelAlreadyMoved);
 }
 
 void CMainFrame::PlaceMaximized()
@@ -443,13 +521,37 @@ void CMainFrame::OnDisplayChange()
         return;
     if (m_bDesktopMode) {
         const SIZE screen = GetScreenSize();
-        MoveWindow(0, 0, screen.cx, screen.cy - 5);
+        MoveWindow(0, 0, screen.cx, screen.cy);
+        RecreateLayerDialogs();
+        StretchPageToView();
         if (IPaneView* view = GetCurrentPaneView())
             view->RedrawAll();
+        if (CWnd* bar = app_.m_panels.floatingToolBar; bar && bar->GetSafeHwnd() && bar->IsWindowVisible())
+            bar->ShowWindow(SW_HIDE);
+        if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
+            transparent->ShowWindow(SW_SHOW);
+        if (app_.m_frameHooks.goBack)
+            app_.m_frameHooks.goBack();
         return;
     }
     if (IsWindowVisible() && GetWidget()->isMaximized())
         PlaceMaximized();
+}
+
+void CMainFrame::StretchPageToView()
+{
+    CQuorNoteView* view = GetCurrentBoardView();
+    Canvas* page = view ? view->page : nullptr;
+    if (!page)
+        return;
+    const RECT r = view->GetWindowRect();
+    const float width = float(r.right - r.left);
+    const float height = float(r.bottom - r.top);
+    if (width <= page->size.Width && height <= page->size.Height)
+        return;
+    page->SetFrame(std::max(width, page->size.Width), std::max(height, page->size.Height));
+    page->SetVisorFitToCanvas();
+    view->UpdateScrollSizes();
 }
 
 void CMainFrame::SetDesktopMode(bool on)
@@ -464,15 +566,29 @@ void CMainFrame::SetDesktopMode(bool on)
         }
         m_bDesktopMode = 1;
         app_.m_bTransparentMode = 1;
+        if (CWnd* status = app_.m_panels.cameraStatusPanel; status && status->GetSafeHwnd())
+            status->ShowWindow(SW_HIDE);
         if (IPaneView* view = GetCurrentPaneView())
             view->DropScrollRange();
+        ShowLayers();
         ApplyDesktopLook(true);
+        ApplyPanelTranslucency(true);
+        if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd()) {
+            transparent->MoveWindow(kTransparentPanelRect);
+            transparent->ShowWindow(SW_SHOW);
+        }
     } else {
         if (!IsVoteRunning() && m_nSavedLayout != kSingleLayout)
             SwitchLayout(m_nSavedLayout);
         m_bDesktopMode = 0;
         app_.m_bTransparentMode = 0;
+        if (CWnd* status = app_.m_panels.cameraStatusPanel; status && status->GetSafeHwnd())
+            status->ShowWindow(SW_HIDE);
+        HideLayers();
         ApplyDesktopLook(false);
+        if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
+            transparent->ShowWindow(SW_HIDE);
+        ApplyPanelTranslucency(false);
     }
     if (IPaneView* view = GetCurrentPaneView())
         view->RedrawAll();
@@ -482,6 +598,7 @@ void CMainFrame::ApplyDesktopLook(bool on)
 {
     const SIZE screen = GetScreenSize();
     if (on) {
+        m_bApplyingDesktopLook = true;
         MoveWindow(0, 0, screen.cx, screen.cy);
         m_bSecondDesktop = 1;
         // Without a compositor the layer would show opaque anyway; it then stays a full-screen
@@ -493,6 +610,9 @@ void CMainFrame::ApplyDesktopLook(bool on)
         ModifyStyle(WS_CAPTION, 0);
         ShowWindow(SW_SHOWMAXIMIZED);
         MoveWindow(0, 0, screen.cx, screen.cy - 5);
+        // Above its layers, to take the pen.
+        BringWindowToTop();
+        m_bApplyingDesktopLook = false;
         return;
     }
     m_bSecondDesktop = 0;

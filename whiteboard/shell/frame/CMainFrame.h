@@ -38,6 +38,14 @@ public:
 // The frame's close command and its backup of the document.
 inline constexpr UINT ID_CLOSE_FRAME = 8162;
 inline constexpr UINT ID_BACKUP_DOCUMENT = 9034;
+// The frame becomes the current one (sent on activation); the floating panels are shown again
+// in their normal state, or minimised.
+inline constexpr UINT ID_SET_CURRENT_FRAME = 8072;
+inline constexpr UINT ID_RESTORE_PANELS = 7386;
+inline constexpr UINT ID_MINIMIZE_PANELS = 7387;
+// The smallest size the user can give the frame.
+inline constexpr int kMinFrameWidth = 640;
+inline constexpr int kMinFrameHeight = 480;
 // The document's page commands.
 inline constexpr UINT ID_NEW_PAGE_AFTER_CURRENT = 570;
 inline constexpr UINT ID_DELETE_PAGE = 571;
@@ -100,6 +108,25 @@ public:
     void OnDisplayChange();
     // Tells the menu panel to refresh its button states.
     static void SendMenuStateRefresh();
+
+    // Activation and the floating panels (CMainFrameStates.cpp). WA_ACTIVE and WA_CLICKACTIVE
+    // make the frame current (command 8072) unless the program is exiting.
+    void OnActivate(UINT state);
+    void OnSetCurrentFrame();
+    // The whiteboard became active (true) or another program did (false).
+    void OnActivateApp(bool active);
+    void OnMinimizePanels();
+    void OnRestorePanels();
+    // Desktop mode's layers shown again over the whole screen, the white ones filled.
+    void RefreshLayers();
+    // Window states as WM_SIZE reports them (SIZE_MINIMIZED, SIZE_RESTORED), and WM_ENABLE.
+    void OnSizeMinimized();
+    void OnSizeRestored();
+    void OnEnable(bool enabled);
+    // While desktop mode places the frame, the window states it passes through are not the user's.
+    bool IsPlacingForDesktop() const { return m_bApplyingDesktopLook; }
+    // The current view's page grows to the view's size; it never shrinks.
+    void StretchPageToView();
 
     // Goes onto the page of the current pane's view.
     void OnImageReceived(std::span<const BYTE> packedDib, int bitsPerPixel) override;
@@ -171,6 +198,18 @@ private:
     bool CreateMainPane(int layout);
     void FitMainPane();
     void ApplyDesktopLook(bool on);
+    // Every registered floating panel translucent in desktop mode, opaque again after it.
+    void ApplyPanelTranslucency(bool on);
+    // The first frame makes the three layers; later frames only hide the plain one.
+    void CreateLayerDialogs();
+    void RecreateLayerDialogs();
+    void ShowLayers();
+    void HideLayers();
+    // Commands 558 to 603: the current tool's number.
+    bool OnToolCommand(UINT id);
+    // The end of a layout switch: thumbnails, the menu panel back, the panes' refresh, the
+    // menu panel's states.
+    void FinishLayoutSwitch(bool panelAlreadyMoved);
     void WatchWindowAndScreens();
     // Closing: the frames hidden while the save question shows.
     std::vector<CMainFrame*> HideOtherFrames();
@@ -194,4 +233,5 @@ private:
     // Last of the device members: its end joins the thread that fills the queue.
     std::unique_ptr<hotplug::DeviceWatch> m_deviceWatch;
     bool m_bMenuPanelMoved = false;
+    bool m_bApplyingDesktopLook = false;
 };

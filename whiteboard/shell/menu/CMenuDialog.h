@@ -313,6 +313,8 @@ private:
     static QString LinkCaption();
     std::optional<QString> ChooseMediaFile(const MediaFileRequest& request);
     void TurnPage(int step);
+    // A running vote: the user asked whether to stop it, and it ends on OK; false keeps it.
+    bool EndVoteBeforeExit(CMainFrame& frame);
     void RunExit();
     void AddSettingHandlers();
     // The pen settings programs open only while the receiver sees the teacher pen.

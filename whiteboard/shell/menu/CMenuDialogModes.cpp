@@ -1,5 +1,7 @@
 // The menu panel's display-mode and window commands, and its state refresh (8184).
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
+#include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
@@ -85,25 +87,42 @@ void CMenuDialog::OnUpdateState()
 
 void CMenuDialog::OnExit()
 {
-    if (const CMainFrame* frame = app_.GetMainFrame();
-        frame && (frame->IsDesktopMode() || !frame->IsWindowEnabled()))
+    CMainFrame* frame = app_.GetMainFrame();
+    if (frame && (frame->IsDesktopMode() || !frame->IsWindowEnabled()))
+        return;
+    if (frame && !EndVoteBeforeExit(*frame))
         return;
     RunExit();
 }
 
 void CMenuDialog::OnClose()
 {
-    if (const CMainFrame* frame = app_.GetMainFrame(); frame && frame->IsDesktopMode())
+    CMainFrame* frame = app_.GetMainFrame();
+    if (frame && frame->IsDesktopMode())
         return;
     if (m_bCloseGrayed)
+        return;
+    if (frame && !EndVoteBeforeExit(*frame))
         return;
     RunExit();
 }
 
+bool CMenuDialog::EndVoteBeforeExit(CMainFrame& frame)
+{
+    if (!frame.IsVoteRunning())
+        return true;
+    const QString question = QString::fromUtf16(zynGetString(
+        u"ToolBarDialog", u"Do you want to stop voting now?", u"Do you want to stop voting now?"));
+    if (::MessageBox(&frame, question, QStringLiteral("boardapp"), MB_TOPMOST | MB_OKCANCEL) != IDOK)
+        return false;
+    // Ended without saving its answers.
+    if (app_.m_nVoteMode)
+        app_.SetVoteMode(0);
+    return true;
+}
+
 void CMenuDialog::RunExit()
 {
-    if (!m_pBoard->EndVoteBeforeOpening())
-        return;
     if (app_.m_bExiting)
         return;
     for (const CMainFrame* frame : app_.m_frames.Frames())

@@ -186,10 +186,14 @@ void MenuPanelFrameHost::ClearPageBackground()
 
 void MenuPanelFrameHost::PrepareFramesForDesktop()
 {
+    for (CWnd* cursor : app_.m_panels.penCursors)
+        if (cursor && cursor->GetSafeHwnd())
+            cursor->ModifyStyleEx(WS_EX_LAYERED, 0);
     const CMainFrame* current = Frame();
     for (CMainFrame* frame : app_.m_frames.Frames())
         if (frame != current)
             frame->ShowWindow(SW_HIDE);
+    app_.RefreshPenPanels();
 }
 
 void MenuPanelFrameHost::SetSinglePageZoom100()
@@ -219,9 +223,20 @@ void MenuPanelFrameHost::SetFrameDesktopMode(bool on)
         frame->SetDesktopMode(on);
 }
 
-void MenuPanelFrameHost::SetEraserClearEnabled(bool) { }
+void MenuPanelFrameHost::SetEraserClearEnabled(bool enable)
+{
+    CWnd* eraser = app_.m_panels.eraserPanel;
+    if (!eraser || !eraser->GetSafeHwnd() || !eraser->IsWindowVisible())
+        return;
+    if (CWnd* clear = eraser->GetDlgItem(ShellPanels::kEraserClearButton))
+        clear->EnableWindow(enable);
+}
 
-void MenuPanelFrameHost::StretchPageToView() { }
+void MenuPanelFrameHost::StretchPageToView()
+{
+    if (CMainFrame* frame = Frame())
+        frame->StretchPageToView();
+}
 
 void MenuPanelFrameHost::StartRecordedCameraGraphic() { }
 
@@ -241,7 +256,11 @@ void MenuPanelFrameHost::EnableZoomAndSinglePage(bool enable)
 // Our windows carry no system menu; the frame itself refuses to close in desktop mode.
 void MenuPanelFrameHost::EnableSystemClose(bool) { }
 
-void MenuPanelFrameHost::RefreshThumbnails() { }
+void MenuPanelFrameHost::RefreshThumbnails()
+{
+    if (app_.m_frameHooks.refreshThumbnails)
+        app_.m_frameHooks.refreshThumbnails();
+}
 
 void MenuPanelFrameHost::ShowDesktopLayer()
 {
@@ -265,12 +284,19 @@ void MenuPanelFrameHost::HideFrameAndWait()
 
 void MenuPanelFrameHost::HidePanelsAndWait()
 {
+    app_.HideFloatingPanels();
     Sleep(kSettleMs);
 }
 
-void MenuPanelFrameHost::AskCaptureScreenAsBackground() { }
+void MenuPanelFrameHost::AskCaptureScreenAsBackground()
+{
+    panel_.AskCaptureScreenAsBackground();
+}
 
-void MenuPanelFrameHost::ShowHiddenPanels() { }
+void MenuPanelFrameHost::ShowHiddenPanels()
+{
+    app_.RestoreFloatingPanels();
+}
 
 void MenuPanelFrameHost::MinimizeOtherFrames()
 {
@@ -280,7 +306,19 @@ void MenuPanelFrameHost::MinimizeOtherFrames()
             frame->ShowWindow(SW_SHOWMINIMIZED);
 }
 
-void MenuPanelFrameHost::RestorePenCursors() { }
+void MenuPanelFrameHost::RestorePenCursors()
+{
+    app_.RefreshPenPanels();
+    for (CWnd* cursor : app_.m_panels.penCursors) {
+        if (!cursor || !cursor->GetSafeHwnd())
+            continue;
+        cursor->ModifyStyleEx(0, WS_EX_LAYERED);
+        cursor->SetLayeredWindowAttributes(0, 255, LWA_ALPHA);
+        cursor->BringWindowToTop();
+        cursor->Invalidate(false);
+        cursor->UpdateWindow();
+    }
+}
 
 void MenuPanelFrameHost::MinimizeAllFrames()
 {

@@ -29,6 +29,27 @@ TEST(TwoScreensTest, MaximisedFrameGoesToTheScreenUnderTheCursor)
     EXPECT_EQ(frame.GetWindowRect(), monitors[0].work);
 }
 
+TEST(TwoScreensTest, DesktopModeCoversThePrimaryScreenWithTheFrameAboveItsLayers)
+{
+    CQuorNoteApp app;
+    CMainFrame frame(app);
+    ASSERT_TRUE(frame.CreateFrame());
+    frame.ShowWindow(SW_SHOW);
+    QCursor::setPos(1500, 300);
+    frame.PlaceMaximized();
+
+    frame.SetDesktopMode(true);
+    EXPECT_EQ(frame.GetWindowRect(), (RECT{0, 0, 1280, 795}));
+    for (const auto& layer : app.m_layerDialogs) {
+        ASSERT_TRUE(layer);
+        EXPECT_TRUE(layer->IsWindowVisible());
+        EXPECT_EQ(layer->GetWindowRect(), (RECT{0, 0, 1280, 800}));
+    }
+    frame.SetDesktopMode(false);
+    for (const auto& layer : app.m_layerDialogs)
+        EXPECT_FALSE(layer->IsWindowVisible());
+}
+
 } // namespace
 
 int main(int argc, char** argv)

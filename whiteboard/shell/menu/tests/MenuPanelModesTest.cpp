@@ -1,6 +1,7 @@
 // The menu panel's display-mode buttons and its state refresh, on the panel and the main
 // frame that start-up makes, offscreen.
 #include "canvas/media/CFlashDlg.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -13,6 +14,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,6 +128,24 @@ TEST_F(MenuPanelModesTest, DesktopModeFromASplitLayoutAndBack)
     EXPECT_TRUE(frame_->IsWindowVisible());
 }
 
+TEST_F(MenuPanelModesTest, StudentPenCursorsLeaveTheLayeredStyleForDesktopModeAndGetItBackOpaque)
+{
+    CWnd cursor;
+    ASSERT_TRUE(cursor.CreateEx(WS_EX_LAYERED, QString(), QString(), 0, RECT{10, 10, 42, 42}, nullptr, 0));
+    cursor.SetLayeredWindowAttributes(0, 128, LWA_ALPHA);
+    app_->m_panels.penCursors[2] = &cursor;
+
+    Click(DesktopModeButton);
+    ASSERT_TRUE(frame_->IsDesktopMode());
+    EXPECT_FALSE(cursor.GetExStyle() & WS_EX_LAYERED);
+
+    Click(NormalModeButton);
+    EXPECT_TRUE(cursor.GetExStyle() & WS_EX_LAYERED);
+    EXPECT_DOUBLE_EQ(cursor.GetWindowOpacity(), 1.0);
+    app_->m_panels.penCursors[2] = nullptr;
+    cursor.DestroyWindow();
+}
+
 TEST_F(MenuPanelModesTest, RestoreFullScreenAndMinimizeReachTheFrame)
 {
     Click(RestoreButton);
@@ -216,6 +236,59 @@ TEST_F(MenuPanelModesTest, StateRefreshSetsEachButtonFromTheBoard)
         frame_->SetDocument(nullptr);
         Stop();
     }
+}
+
+TEST_F(MenuPanelModesTest, CloseAndExitEndTheProgramUnlessTheBoardRefuses)
+{
+    std::vector<QString> asked;
+    int answer = IDCANCEL;
+    SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString& caption, UINT type) {
+        asked.push_back(caption + "|" + text);
+        EXPECT_EQ(type, MB_TOPMOST | MB_OKCANCEL);
+        return answer;
+    });
+    auto exits = [&](const std::function<void()>& request) {
+        request();
+        QApplication::processEvents();
+        return app_->m_bExiting != 0;
+    };
+    const std::function<void()> exitButton = [&] { Click(CloseButton); };
+    const std::function<void()> exitItem = [&] { panel_->SendMessage(WM_COMMAND, Exit, 0); };
+    const std::function<void()> windowClose = [&] { panel_->SendMessage(WM_CLOSE); };
+
+    // A running vote asks first; Cancel keeps the program running.
+    frame_->IsVoteRunning = [] { return true; };
+    for (const auto& request : {exitButton, exitItem, windowClose})
+        EXPECT_FALSE(exits(request));
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked.front(), QStringLiteral("boardapp|Do you want to stop voting now?"));
+    frame_->IsVoteRunning = [] { return false; };
+
+    // Desktop mode refuses all three; a disabled frame refuses the buttons only.
+    frame_->SetDesktopMode(true);
+    for (const auto& request : {exitButton, exitItem, windowClose})
+        EXPECT_FALSE(exits(request));
+    frame_->SetDesktopMode(false);
+    frame_->EnableWindow(false);
+    EXPECT_FALSE(exits(exitItem));
+    EXPECT_TRUE(exits(windowClose));
+    Stop();
+
+    // With OK the vote ends and the program exits.
+    Start();
+    frame_->IsVoteRunning = [] { return true; };
+    answer = IDOK;
+    EXPECT_TRUE(exits(exitButton));
+    SetMessageBoxPresenter({});
+}
+
+TEST_F(MenuPanelModesTest, FrameEnabledAgainRefreshesTheButtons)
+{
+    frame_->EnableWindow(false);
+    panel_->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
+    ASSERT_FALSE(Enabled(AddPageButton));
+    frame_->EnableWindow(true);
+    EXPECT_TRUE(Enabled(AddPageButton));
 }
 
 TEST(MenuPanelWithoutFrame, StateRefreshLeavesOnlyWhatNeedsNoFrame)

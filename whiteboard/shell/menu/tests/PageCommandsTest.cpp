@@ -1,10 +1,13 @@
 // The View menu's page, overlay, layout and zoom commands on a started whiteboard with a
 // document of four pages.
+#include "canvas/document/Canvas.h"
 #include "canvas/graphics/Graphic.h"
 #include "platform/paint/Bitmap.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/tests/BoardCommandsFixture.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,30 @@ TEST(CaptureTargetSize, TheLargerOfScreenAndPageEachWay)
         EXPECT_EQ(target.cx, c.expected.cx) << c.page.cx << " x " << c.page.cy;
         EXPECT_EQ(target.cy, c.expected.cy) << c.page.cx << " x " << c.page.cy;
     }
+}
+
+TEST_F(PageCommandsTest, DesktopModeGrowsASmallPageToTheViewAndItKeepsThatSize)
+{
+    Page().SetFrame(300, 200);
+    Command(DesktopModeButton);
+    ASSERT_TRUE(Frame().IsDesktopMode());
+    const RECT view = View()->GetWindowRect();
+    EXPECT_EQ(Page().size.Width, float(view.right - view.left));
+    EXPECT_EQ(Page().size.Height, float(view.bottom - view.top));
+    const float width = Page().size.Width;
+    const float height = Page().size.Height;
+
+    Command(NormalModeButton);
+    ASSERT_FALSE(Frame().IsDesktopMode());
+    EXPECT_EQ(Page().size.Width, width);
+    EXPECT_EQ(Page().size.Height, height);
+
+    // A page larger than the view keeps its size.
+    Page().SetFrame(4000, 3000);
+    Command(DesktopModeButton);
+    EXPECT_EQ(Page().size.Width, 4000);
+    EXPECT_EQ(Page().size.Height, 3000);
+    Command(NormalModeButton);
 }
 
 } // namespace

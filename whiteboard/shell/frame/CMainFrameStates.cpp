@@ -1,0 +1,279 @@
+// The main frame's activation, the floating panels that follow it, its window states as the
+// window system reports them, and desktop mode's layers.
+#include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/FramePlacement.h"
+#include "whiteboard/shell/frame/PaneDocument.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
+
+#include <utility>
+
+namespace {
+
+constexpr UINT WA_ACTIVE = 1;
+constexpr UINT WA_CLICKACTIVE = 2;
+// The menu panel's restore button.
+constexpr UINT kRestoreCommand = 7285;
+
+constexpr int kDisplayTool = 103;
+constexpr int kSpecialTool = 104;
+
+bool visible(const CWnd* panel)
+{
+    return panel && panel->GetSafeHwnd() && panel->IsWindowVisible();
+}
+
+void hideWhenVisible(CWnd* panel)
+{
+    if (visible(panel))
+        panel->ShowWindow(SW_HIDE);
+}
+
+// The video panel goes back to an ordinary window before it hides.
+void hideVideoPanel(CWnd* panel)
+{
+    if (!visible(panel))
+        return;
+    panel->ModifyStyleEx(WS_EX_LAYERED, 0);
+    panel->ShowWindow(SW_HIDE);
+}
+
+void raise(CWnd* panel)
+{
+    if (!panel || !panel->GetSafeHwnd())
+        return;
+    panel->BringWindowToTop();
+    panel->UpdateWindow();
+}
+
+} // namespace
+
+void CMainFrame::OnActivate(UINT state)
+{
+    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !app_.m_bExiting)
+        SendMessage(WM_COMMAND, ID_SET_CURRENT_FRAME, 0);
+}
+
+void CMainFrame::OnSetCurrentFrame()
+{
+    if (app_.m_bExiting)
+        return;
+    // A text edit in progress belongs to the frame that was current.
+    if (app_.GetMainFrame() != this)
+        app_.Services().EndTextEditing();
+    app_.SetMainFrame(this);
+    app_.m_bMinimizedByPanel = 0;
+    const FramePanelHooks& hooks = app_.m_frameHooks;
+    if (app_.m_bStartupComplete) {
+        if (m_bPanelsMinimized && !(m_bDesktopMode && m_bSecondDesktop)) {
+            raise(app_.GetMenuDialog());
+            OnRestorePanels();
+            raise(app_.GetMenuDialog());
+        }
+        if (m_pDocument && m_pDocument->GetPageCount() > 0) {
+            if (hooks.refreshThumbnails)
+                hooks.refreshThumbnails();
+            SendMenuStateRefresh();
+        }
+        if (!m_bDesktopMode)
+            hideVideoPanel(app_.m_panels.videoControlPanel);
+        if (hooks.refreshVotePanels)
+            hooks.refreshVotePanels();
+    }
+    if (m_bDesktopMode && hooks.goBackShown && hooks.goBackShown())
+        RefreshLayers();
+}
+
+void CMainFrame::OnActivateApp(bool active)
+{
+    if (app_.m_bExiting)
+        return;
+    if (!active) {
+        if (app_.m_bStartupComplete)
+            OnMinimizePanels();
+        app_.Services().EndTextEditing();
+    } else if (app_.m_bStartupComplete) {
+        raise(app_.GetMenuDialog());
+    }
+    const FramePanelHooks& hooks = app_.m_frameHooks;
+    if (m_bDesktopMode && hooks.goBackShown && hooks.goBackShown())
+        RefreshLayers();
+}
+
+void CMainFrame::OnMinimizePanels()
+{
+    m_bPanelsMinimized = 1;
+    if (app_.m_bStartupComplete)
+        hideVideoPanel(app_.m_panels.videoControlPanel);
+    hideWhenVisible(app_.m_panels.cameraStatusPanel);
+    if (!app_.m_bStartupComplete)
+        return;
+    app_.MinimizeFloatingPanels();
+    // Desktop mode is drawn through the transparent panel: it stays at hand.
+    CWnd* transparent = app_.m_panels.transparentDialog;
+    if (app_.m_bTransparentMode && m_bSecondDesktop && transparent && transparent->GetSafeHwnd())
+        transparent->ShowWindow(SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnRestorePanels()
+{
+    app_.ShowFloatingPanelsNormal();
+    if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
+        transparent->ShowWindow(app_.m_bTransparentMode ? SW_SHOW : SW_HIDE);
+    if (CMenuDialog* panel = app_.GetMenuDialog(); panel && panel->GetSafeHwnd())
+        panel->ShowWindow(SW_SHOW);
+
+    const ShellPanels& panels = app_.m_panels;
+    const int tool = ::ToolId;
+    CWnd* subPanel = nullptr;
+    if (tool == ShellPanels::SelectTool)
+        subPanel = panels.selectPanel;
+    else if (tool >= 1 && tool <= 4)
+        subPanel = panels.templateList;
+    else if (tool == ShellPanels::CameraTool)
+        subPanel = panels.cameraPanel;
+    else if (tool == ShellPanels::CaptureTool)
+        subPanel = panels.capturePanel;
+    else if (tool == kDisplayTool)
+        subPanel = panels.displayDialog;
+    else if (tool == kSpecialTool)
+        subPanel = panels.specialToolDialog;
+    if (visible(subPanel)) {
+        subPanel->ShowWindow(SW_SHOW);
+        if (tool == kDisplayTool) {
+            subPanel->Invalidate();
+            if (app_.m_frameHooks.applyDisplayLayout)
+                app_.m_frameHooks.applyDisplayLayout();
+        }
+    }
+    m_bPanelsMinimized = 0;
+}
+
+void CMainFrame::CreateLayerDialogs()
+{
+    auto& layers = app_.m_layerDialogs;
+    if (app_.m_nFramesCreated == 0) {
+        for (size_t i = 0; i < layers.size(); ++i) {
+            auto layer = std::make_unique<CLAYER_DIALOG>();
+            if (!layer->CreateLayer())
+                continue;
+            if (i > 0) {
+                layer->SetColorKey(0xFFFFFF);
+                layer->SizeToScreen();
+                layer->FillWhite();
+            }
+            layers[i] = std::move(layer);
+            app_.m_panels.layerDialogs[i] = layers[i].get();
+        }
+    }
+    for (auto& layer : layers)
+        if (layer && (layer == layers[0] || app_.m_nFramesCreated == 0))
+            layer->ShowWindow(SW_HIDE);
+    ++app_.m_nFramesCreated;
+}
+
+void CMainFrame::RecreateLayerDialogs()
+{
+    auto& layers = app_.m_layerDialogs;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const bool shown = layers[i] && layers[i]->IsWindowVisible();
+        app_.m_panels.layerDialogs[i] = nullptr;
+        layers[i].reset();
+        auto layer = std::make_unique<CLAYER_DIALOG>();
+        if (!layer->CreateLayer())
+            continue;
+        if (i > 0) {
+            layer->SetColorKey(0xFFFFFF);
+            layer->FillWhite();
+        }
+        layer->SizeToScreen();
+        if (shown)
+            layer->ShowWindow(SW_SHOW);
+        layers[i] = std::move(layer);
+        app_.m_panels.layerDialogs[i] = layers[i].get();
+    }
+}
+
+void CMainFrame::ShowLayers()
+{
+    for (auto& layer : app_.m_layerDialogs) {
+        if (!layer)
+            continue;
+        layer->SizeToScreen();
+        layer->ShowWindow(SW_SHOW);
+        if (layer != app_.m_layerDialogs[0])
+            layer->FillWhite();
+    }
+}
+
+void CMainFrame::HideLayers()
+{
+    for (auto& layer : app_.m_layerDialogs)
+        if (layer)
+            layer->ShowWindow(SW_HIDE);
+}
+
+void CMainFrame::RefreshLayers()
+{
+    ShowLayers();
+    // The frame stays above its layers to take the pen.
+    BringWindowToTop();
+}
+
+void CMainFrame::OnSizeMinimized()
+{
+    hideVideoPanel(app_.m_panels.videoControlPanel);
+    Invalidate();
+    hideWhenVisible(app_.m_panels.cameraStatusPanel);
+}
+
+void CMainFrame::OnSizeRestored()
+{
+    if (m_bDesktopMode) {
+        const TaskbarPlacement placement = GetTaskbarPlacement(GetWorkArea(), GetScreenSize());
+        MoveWindow(DesktopRestoreRect(placement));
+    }
+    if (!m_bWindowed)
+        if (CMenuDialog* panel = app_.GetMenuDialog(); panel && panel->GetSafeHwnd())
+            panel->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(kRestoreCommand), WORD(BN_CLICKED)), 0);
+    ModifyStyle(0, WS_CAPTION);
+    m_bWindowed = 1;
+}
+
+void CMainFrame::OnEnable(bool enabled)
+{
+    if (enabled)
+        SendMenuStateRefresh();
+}
+
+bool CMainFrame::OnToolCommand(UINT id)
+{
+    static constexpr std::pair<UINT, int> kTools[]
+        = {{558, 0}, {559, 4}, {560, 7}, {561, 1}, {564, 2}, {565, 3}, {603, 200}};
+    for (const auto& [command, tool] : kTools) {
+        if (command != id)
+            continue;
+        app_.Services().EndTextEditing();
+        ::ToolId = tool;
+        if (id != 558 && id != 559)
+            app_.m_bInsertCamera = 0;
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::ApplyPanelTranslucency(bool on)
+{
+    for (CWnd* panel : app_.FloatingPanels()) {
+        if (!panel || !panel->GetSafeHwnd())
+            continue;
+        if (on) {
+            panel->ModifyStyleEx(0, WS_EX_LAYERED);
+            panel->SetLayeredWindowAttributes(0, 192, LWA_ALPHA);
+        } else {
+            panel->ModifyStyleEx(WS_EX_LAYERED, 0);
+        }
+    }
+}

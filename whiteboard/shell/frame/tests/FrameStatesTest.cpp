@@ -1,0 +1,287 @@
+// The frame's activation, the floating panels that follow it, its tool commands, its
+// smallest size and desktop mode's layers and panels, offscreen.
+#include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneDocument.h"
+#include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/frame/SplitLayouts.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where the frame's client area lies on the screen (the offscreen platform adds a frame).
+RECT placeOf(const CWnd& window)
+{
+    const QRect r = window.GetWidget()->geometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+class PagesDocument : public IPaneDocument {
+public:
+    int pages = 2;
+    int GetPageCount() const override { return pages; }
+    void AppendNewPage() override { ++pages; }
+    void ResetPingLevels() override { }
+};
+
+struct Panel : CWnd {
+    explicit Panel(bool shown = true)
+    {
+        CreateEx(0, QString(), QString(), 0, RECT{100, 100, 300, 200}, nullptr, 0);
+        if (shown)
+            ShowWindow(SW_SHOW);
+    }
+    ~Panel() override { DestroyWindow(); }
+    bool Minimized() const { return GetWidget()->isMinimized(); }
+};
+
+class FrameStatesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetScreenLayoutOverride(ScreenLayout{{1280, 800}, {0, 0, 1280, 760}});
+        frame.SetDocument(&document);
+        ASSERT_TRUE(frame.CreateFrame());
+        frame.ShowWindow(SW_SHOW);
+        app.m_bStartupComplete = 1;
+    }
+    void TearDown() override { SetScreenLayoutOverride(std::nullopt); }
+
+    // The panels the group minimises, and those the frame treats apart.
+    void RegisterPanels()
+    {
+        app.RegisterFloatingPanel(&toolBar);
+        app.RegisterFloatingPanel(&property);
+        app.m_panels.videoControlPanel = &video;
+        app.m_panels.cameraStatusPanel = &cameraStatus;
+        app.m_panels.transparentDialog = &transparent;
+        app.m_panels.templateList = &templates;
+        video.ModifyStyleEx(0, WS_EX_LAYERED);
+    }
+
+    CQuorNoteApp app;
+    PagesDocument document;
+    CMainFrame frame{app};
+    Panel toolBar, property, video, cameraStatus, templates;
+    Panel transparent{false};
+};
+
+TEST_F(FrameStatesTest, ToolCommandsSetTheToolNumber)
+{
+    struct Case {
+        UINT command;
+        int tool;
+        bool keepsCameraInsert;
+    };
+    const Case cases[] = {{558, 0, true}, {559, 4, true}, {560, 7, false}, {561, 1, false}, {564, 2, false},
+        {565, 3, false}, {603, 200, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ::ToolId = 99;
+        app.m_bInsertCamera = 1;
+        frame.SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(::ToolId, c.tool);
+        EXPECT_EQ(app.m_bInsertCamera, c.keepsCameraInsert ? 1 : 0);
+    }
+}
+
+TEST_F(FrameStatesTest, FrameKeepsItsSmallestSize)
+{
+    frame.MoveWindow(10, 10, 300, 200);
+    const RECT client = frame.GetClientRect();
+    EXPECT_EQ(client.Width(), kMinFrameWidth);
+    EXPECT_EQ(client.Height(), kMinFrameHeight);
+    frame.MoveWindow(10, 10, 900, 700);
+    EXPECT_EQ(frame.GetClientRect().Width(), 900);
+}
+
+TEST_F(FrameStatesTest, ActivatedFrameBecomesTheMainWindow)
+{
+    CMainFrame second{app};
+    second.SetDocument(&document);
+    ASSERT_TRUE(second.CreateFrame());
+    app.SetMainFrame(&second);
+    app.m_bMinimizedByPanel = 1;
+
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frame.GetWidget(), &activate);
+    EXPECT_EQ(app.GetMainFrame(), &frame);
+    EXPECT_EQ(app.m_bMinimizedByPanel, 0);
+
+    // While the program exits no frame takes over.
+    app.m_bExiting = 1;
+    QApplication::sendEvent(second.GetWidget(), &activate);
+    EXPECT_EQ(app.GetMainFrame(), &frame);
+    app.m_bExiting = 0;
+    app.SetMainFrame(&frame);
+}
+
+TEST_F(FrameStatesTest, PanelsMinimiseWithAnotherProgramAndComeBackWithTheFrame)
+{
+    RegisterPanels();
+    ::ToolId = 2; // the pen: its style templates are its sub-panel
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(frame.m_bPanelsMinimized, 1);
+    EXPECT_TRUE(toolBar.Minimized());
+    EXPECT_TRUE(property.Minimized());
+    EXPECT_FALSE(video.IsWindowVisible());
+    EXPECT_FALSE(video.GetExStyle() & WS_EX_LAYERED) << "the video panel hides as an ordinary window";
+    EXPECT_FALSE(cameraStatus.IsWindowVisible());
+
+    frame.OnActivate(1);
+    EXPECT_EQ(frame.m_bPanelsMinimized, 0);
+    EXPECT_FALSE(toolBar.Minimized());
+    EXPECT_TRUE(toolBar.IsWindowVisible());
+    EXPECT_FALSE(property.Minimized());
+    EXPECT_TRUE(templates.IsWindowVisible());
+    EXPECT_FALSE(transparent.IsWindowVisible()) << "the transparent panel waits for desktop mode";
+
+    // Before start-up is complete another program's activation leaves the panels alone.
+    app.m_bStartupComplete = 0;
+    frame.OnActivateApp(false);
+    EXPECT_FALSE(toolBar.Minimized());
+}
+
+TEST_F(FrameStatesTest, DesktopModeMakesPanelsTranslucentAndKeepsTheTransparentPanelAtHand)
+{
+    RegisterPanels();
+    frame.SetDesktopMode(true);
+    EXPECT_NEAR(toolBar.GetWindowOpacity(), 192 / 255.0, 0.01);
+    EXPECT_NEAR(property.GetWindowOpacity(), 192 / 255.0, 0.01);
+    EXPECT_TRUE(transparent.IsWindowVisible());
+    EXPECT_EQ(transparent.GetWindowRect(), (RECT{0, 0, 168, 64}));
+    EXPECT_FALSE(cameraStatus.IsWindowVisible());
+    for (const auto& layer : app.m_layerDialogs) {
+        ASSERT_TRUE(layer);
+        EXPECT_TRUE(layer->IsWindowVisible());
+        EXPECT_EQ(layer->GetWindowRect(), (RECT{0, 0, 1280, 800}));
+    }
+
+    // Another program's activation minimises the panels but the transparent one.
+    frame.OnActivateApp(false);
+    EXPECT_TRUE(toolBar.Minimized());
+    EXPECT_TRUE(transparent.IsWindowVisible());
+    EXPECT_FALSE(transparent.GetWidget()->isMinimized());
+    frame.SendMessage(WM_COMMAND, ID_RESTORE_PANELS, 0);
+    EXPECT_FALSE(toolBar.Minimized());
+    EXPECT_TRUE(transparent.IsWindowVisible());
+
+    // Coming back while the transparent panel offers its way back shows the layers again.
+    app.m_frameHooks.goBackShown = [] { return true; };
+    for (const auto& layer : app.m_layerDialogs)
+        layer->ShowWindow(SW_HIDE);
+    frame.OnActivateApp(true);
+    for (const auto& layer : app.m_layerDialogs)
+        EXPECT_TRUE(layer->IsWindowVisible());
+
+    frame.SetDesktopMode(false);
+    EXPECT_DOUBLE_EQ(toolBar.GetWindowOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(property.GetWindowOpacity(), 1.0);
+    EXPECT_FALSE(transparent.IsWindowVisible());
+    for (const auto& layer : app.m_layerDialogs)
+        EXPECT_FALSE(layer->IsWindowVisible());
+}
+
+TEST_F(FrameStatesTest, LayersAreMadeOnceAndRemadeForANewScreenSize)
+{
+    std::vector<CLAYER_DIALOG*> made;
+    for (const auto& layer : app.m_layerDialogs) {
+        ASSERT_TRUE(layer);
+        made.push_back(layer.get());
+    }
+    EXPECT_FALSE(made[0]->HasColorKey());
+    EXPECT_TRUE(made[1]->HasColorKey() && made[1]->IsFilledWhite());
+    EXPECT_TRUE(made[2]->HasColorKey() && made[2]->IsFilledWhite());
+    EXPECT_EQ(app.m_panels.layerDialogs[1], made[1]);
+
+    made[0]->ShowWindow(SW_SHOW);
+    made[1]->ShowWindow(SW_SHOW);
+    CMainFrame second{app};
+    ASSERT_TRUE(second.CreateFrame());
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(app.m_layerDialogs[i].get(), made[i]) << i;
+    EXPECT_FALSE(made[0]->IsWindowVisible()) << "a new frame hides the plain layer";
+    EXPECT_TRUE(made[1]->IsWindowVisible());
+
+    frame.SetDesktopMode(true);
+    SetScreenLayoutOverride(ScreenLayout{{1024, 768}, {0, 0, 1024, 728}});
+    frame.OnDisplayChange();
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(app.m_layerDialogs[i]);
+        EXPECT_EQ(app.m_panels.layerDialogs[i], app.m_layerDialogs[i].get());
+        EXPECT_EQ(app.m_layerDialogs[i]->GetWindowRect(), (RECT{0, 0, 1024, 768}));
+        EXPECT_TRUE(app.m_layerDialogs[i]->IsWindowVisible());
+    }
+    EXPECT_EQ(placeOf(frame), (RECT{0, 0, 1024, 768}));
+    frame.SetDesktopMode(false);
+}
+
+TEST_F(FrameStatesTest, RestoredFrameGetsItsCaptionAndInDesktopModeTheWorkArea)
+{
+    // The task bar on the left, 40 pixels wide.
+    SetScreenLayoutOverride(ScreenLayout{{1280, 1024}, {40, 0, 1280, 1024}});
+    frame.m_bWindowed = 0;
+    frame.ModifyStyle(WS_CAPTION, 0);
+    frame.OnSizeRestored();
+    EXPECT_EQ(frame.m_bWindowed, 1);
+    EXPECT_TRUE(frame.GetStyle() & WS_CAPTION);
+
+    frame.SetDesktopMode(true);
+    frame.OnSizeRestored();
+    // Beside the task bar; the caption it gets back may shift it by the offscreen frame's margin.
+    const RECT placed = placeOf(frame);
+    EXPECT_EQ(placed.Width(), 1235);
+    EXPECT_EQ(placed.Height(), 1024);
+    EXPECT_NEAR(placed.left, 40, 2);
+    frame.SetDesktopMode(false);
+}
+
+TEST_F(FrameStatesTest, MinimisedFrameHidesTheVideoAndCameraStatusPanels)
+{
+    RegisterPanels();
+    frame.ShowWindow(SW_SHOWMINIMIZED);
+    EXPECT_FALSE(video.IsWindowVisible());
+    EXPECT_FALSE(video.GetExStyle() & WS_EX_LAYERED);
+    EXPECT_FALSE(cameraStatus.IsWindowVisible());
+    EXPECT_TRUE(toolBar.IsWindowVisible());
+}
+
+TEST_F(FrameStatesTest, LayoutSwitchTellsThePageBrowserPensAndPanes)
+{
+    std::vector<std::string> calls;
+    FramePanelHooks& hooks = app.m_frameHooks;
+    hooks.syncCurrentPage = [&] { calls.push_back("sync"); };
+    hooks.refreshThumbnails = [&] { calls.push_back("thumbnails"); };
+    hooks.refreshPensOfView = [&](CMainFrame& f) { calls.push_back(&f == &frame ? "pens" : "pens?"); };
+    hooks.applyCommandToSplitPanes
+        = [&](CMainFrame& f) { calls.push_back(&f == &frame ? "panes" : "panes?"); };
+
+    frame.SendMessage(WM_COMMAND, 582); // four panes over two pages: two appended
+    EXPECT_EQ(document.pages, 4);
+    EXPECT_EQ(
+        calls, (std::vector<std::string>{"pens", "sync", "thumbnails", "thumbnails", "thumbnails", "panes"}));
+
+    calls.clear();
+    frame.SetCurrentPane(1, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"thumbnails"}));
+
+    // Inside a display-mode switch the pens are refreshed by the switch itself.
+    calls.clear();
+    app.m_bModeSwitching = 1;
+    frame.SendMessage(WM_COMMAND, 587);
+    app.m_bModeSwitching = 0;
+    EXPECT_EQ(calls, (std::vector<std::string>{"sync", "thumbnails", "panes"}));
+}
+
+} // namespace
