@@ -97,7 +97,8 @@ std::vector<CWnd*> CAnnoRecPanel::Inputs()
 
 void CAnnoRecPanel::OnRecord()
 {
-    const recordrules::State state = m_host.Now();
+    recordrules::State state = m_host.Now();
+    state.screenRecording = IsRecording();
     if (m_nMode == PageMode && state.mainFrames <= 1)
         return;
     if (RefuseForSpace())
@@ -147,7 +148,8 @@ void CAnnoRecPanel::OnStopRecording()
 
 void CAnnoRecPanel::OnPanelTimer()
 {
-    const recordrules::State state = m_host.Now();
+    recordrules::State state = m_host.Now();
+    state.screenRecording = IsRecording();
     if (IsRecording()) {
         ShowElapsed();
     } else if (m_btnStop.IsWindowVisible()) {

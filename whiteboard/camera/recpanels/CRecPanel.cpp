@@ -121,7 +121,9 @@ void CRecPanel::OnPanelTimer()
             ResetDigits();
         Invalidate();
     }
-    m_chkShortcut.EnableWindow(recordrules::CameraShortcutEnabled(m_host.Now()));
+    recordrules::State state = m_host.Now();
+    state.cameraRecording = IsRecording();
+    m_chkShortcut.EnableWindow(recordrules::CameraShortcutEnabled(state));
 }
 
 void CRecPanel::OnAspectChanged()
