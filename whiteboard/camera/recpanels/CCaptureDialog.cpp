@@ -44,7 +44,7 @@ RECT VirtualDesktop()
 
 bool CCaptureSelectionDialog::CreateWindowOnce()
 {
-    if (GetSafeHwnd())
+    if (GetWidget())
         return true;
     if (!CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST,
             QStringLiteral("CCaptureSelectionDialog"), {}, WS_POPUP, capturegeometry::kParked, nullptr, 0))
@@ -84,7 +84,7 @@ CCaptureDialog::CCaptureDialog(CCaptureSelectionDialog& selection)
 
 bool CCaptureDialog::CreateWindowOnce()
 {
-    if (GetSafeHwnd())
+    if (GetWidget())
         return true;
     if (!m_selection.CreateWindowOnce())
         return false;
