@@ -2,10 +2,10 @@
 
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenGrab.h"
-#include "platform/ui/UiThread.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
+#include <QTimer>
 #include <cstring>
 
 ScreenRecordSource::ScreenRecordSource(CVideoPanel& recorder, RecorderShared& shared,
@@ -14,8 +14,13 @@ ScreenRecordSource::ScreenRecordSource(CVideoPanel& recorder, RecorderShared& sh
     , m_shared(shared)
     , m_recordsDesktop(std::move(recordsDesktop))
     , m_drawPage(std::move(drawPage))
+    , m_timer(std::make_unique<QTimer>())
 {
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { TakePicture(); });
+    m_timer->start(CVideoPanel::kSlotMs);
 }
+
+ScreenRecordSource::~ScreenRecordSource() = default;
 
 bool ScreenRecordSource::IsRecording() const
 {
@@ -47,30 +52,46 @@ RECT PrimaryScreen()
 
 } // namespace
 
+void ScreenRecordSource::TakePicture()
+{
+    if (!IsRecording())
+        return;
+    QImage picture;
+    if (RecordsDesktop()) {
+        picture = GrabScreenWithCursor(PrimaryScreen(), GrabCursor::DrawnIn);
+    } else {
+        const RECT screen = PrimaryScreen();
+        picture
+            = QImage(int(screen.right - screen.left), int(screen.bottom - screen.top), QImage::Format_RGB32);
+        if (picture.isNull())
+            return;
+        picture.fill(Qt::white);
+        m_drawPage(picture);
+    }
+    std::lock_guard lock(m_latestLock);
+    m_latest = std::move(picture);
+}
+
 void ScreenRecordSource::CopyScreen()
 {
-    const QImage picture
-        = UiThread::Call([] { return GrabScreenWithCursor(PrimaryScreen(), GrabCursor::DrawnIn); });
-    Deliver(picture);
+    Deliver();
 }
 
 void ScreenRecordSource::DrawPageToRecord()
 {
-    const RECT screen = PrimaryScreen();
-    QImage picture(int(screen.right - screen.left), int(screen.bottom - screen.top), QImage::Format_RGB32);
-    if (picture.isNull())
-        return;
-    picture.fill(Qt::white);
-    UiThread::Call([&] { m_drawPage(picture); });
-    Deliver(picture);
+    Deliver();
 }
 
 // Into the 24-bit bottom-up frame buffer the recorder scales from.
-void ScreenRecordSource::Deliver(const QImage& picture)
+void ScreenRecordSource::Deliver()
 {
-    if (picture.isNull())
-        return;
-    const QImage rgb = picture.convertToFormat(QImage::Format_BGR888);
+    QImage rgb;
+    {
+        std::lock_guard lock(m_latestLock);
+        if (m_latest.isNull())
+            return;
+        rgb = m_latest.convertToFormat(QImage::Format_BGR888);
+    }
     CriticalSectionGuard guard(m_shared.recordFrameLock);
     ZynFrameBuffer& frame = m_shared.screenFrame;
     if (!frame.Alloc(rgb.width(), rgb.height()))

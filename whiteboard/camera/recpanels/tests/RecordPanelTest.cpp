@@ -6,10 +6,13 @@
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/RecordingFile.h"
+#include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 
 #include <QThread>
+#include <chrono>
 #include <climits>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -272,6 +275,23 @@ TEST_F(RecordPanelTest, APageRecordingNeedsADocumentWindowAndACurrentPage)
     EXPECT_EQ(panel.RecordingMode(), CAnnoRecPanel::ScreenMode) << "desktop mode records the screen";
     EXPECT_FALSE(panel.m_radPage.IsWindowEnabled());
     panel.DestroyWindow();
+}
+
+// The frame pump holds the recorder's lock while it takes a frame; the UI thread may be waiting
+// for that lock (a Stop) and so cannot be asked for anything meanwhile.
+TEST_F(RecordPanelTest, TheFramePumpNeverWaitsForTheUiThread)
+{
+    ScreenRecordSource source(recorder, shared, [] { return true; });
+    ASSERT_TRUE(recorder.StartRecording(folder / "videos" / "pump.avi", true));
+    auto pump = std::async(std::launch::async, [&] {
+        CriticalSectionGuard guard(shared.cameraLock);
+        source.CopyScreen();
+        source.OnFrameReady();
+    });
+    const bool done = pump.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // With the lock held by a blocked pump the test would hang here, so it says so first.
+    ASSERT_TRUE(done) << "the pump waited for the UI thread";
+    recorder.StopRecording();
 }
 
 TEST(RecordingFile, FreeSpaceAndPathLimits)
