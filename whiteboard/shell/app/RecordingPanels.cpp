@@ -1,5 +1,6 @@
 #include "whiteboard/shell/app/RecordingPanels.h"
 
+#include "camera/sdk/ZynDocCamController.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
@@ -45,6 +46,10 @@ public:
             document->InsertNewPage();
     }
     void InsertVideoFile(const QString& path) override { app_.Services().InsertVideoFile(path); }
+    bool AdaptMotionOn() override
+    {
+        return app_.m_pDocCamController && app_.m_bCameraStarted && app_.m_pDocCamController->m_adaptMotion;
+    }
     void RepaintCurrentView() override
     {
         if (CQuorNoteView* view = app_.GetCurrentView())

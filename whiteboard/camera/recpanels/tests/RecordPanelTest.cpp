@@ -180,6 +180,27 @@ TEST_F(RecordPanelTest, AStartIsRefusedBeforeAnyFileIsTouched)
     }
 }
 
+TEST_F(RecordPanelTest, TheLargeSizeAsksFirstWhileTheCameraAdaptsToMotion)
+{
+    host.adaptMotion = true;
+    answer = IDNO;
+    CRecPanel panel(Paths(), recorder, shared, host);
+    Prepare(panel);
+    Click(panel, CRecordPanelBase::IDC_RES_LARGE);
+    Click(panel, CRecPanel::IDC_RECORD);
+    EXPECT_EQ(boxes,
+        std::vector<std::string>{"Document Camera will change mode for the recording resolution setting."});
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_TRUE(panel.IsWindowVisible()) << "shown again after No";
+    answer = IDYES;
+    Click(panel, CRecPanel::IDC_RECORD);
+    ASSERT_TRUE(recorder.IsRecording());
+    EXPECT_EQ(recorder.OutputWidth(), 1024);
+    EXPECT_EQ(recorder.OutputHeight(), 768);
+    panel.OnStopRecording();
+    panel.DestroyWindow();
+}
+
 TEST_F(RecordPanelTest, StopPutsTheVideoOnTheCurrentOrANewPageAndFreesTheInputs)
 {
     for (bool newPage : {false, true}) {
