@@ -18,13 +18,29 @@ bool VirtualScreen::Available()
 
 VirtualScreen::VirtualScreen(int width, int height, int timeoutMs)
 {
+    Start({{width, height}}, timeoutMs);
+}
+
+VirtualScreen::VirtualScreen(const std::vector<std::pair<int, int>>& screens, int timeoutMs)
+{
+    Start(screens, timeoutMs);
+}
+
+void VirtualScreen::Start(const std::vector<std::pair<int, int>>& screens, int timeoutMs)
+{
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return;
     const std::string writeEnd = std::to_string(ends[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> arguments{
-        kXvfb, "-displayfd", writeEnd, "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<std::string> arguments{kXvfb, "-displayfd", writeEnd};
+    for (size_t i = 0; i < screens.size(); ++i) {
+        arguments.insert(arguments.end(),
+            {"-screen", std::to_string(i),
+                std::to_string(screens[i].first) + "x" + std::to_string(screens[i].second) + "x24"});
+    }
+    if (screens.size() > 1)
+        arguments.push_back("+xinerama");
+    arguments.insert(arguments.end(), {"-nolisten", "tcp"});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

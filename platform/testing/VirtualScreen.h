@@ -5,11 +5,15 @@
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 class VirtualScreen {
 public:
     // width x height at 24 bits; waits up to timeoutMs for the server to name its display.
     VirtualScreen(int width, int height, int timeoutMs = 10000);
+    // Screens side by side, joined into one desktop (Xinerama) when there are several.
+    explicit VirtualScreen(const std::vector<std::pair<int, int>>& screens, int timeoutMs = 10000);
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -20,6 +24,8 @@ public:
     const std::string& Display() const { return display_; }
 
 private:
+    void Start(const std::vector<std::pair<int, int>>& screens, int timeoutMs);
+
     pid_t pid_ = -1;
     std::string display_;
 };

@@ -2,6 +2,7 @@
 
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -40,7 +41,8 @@ void BoardToolBarHost::OpenSpecialTools()
 
 void BoardToolBarHost::OpenRecordPanel()
 {
-    notBuilt("the annotation-record panel");
+    if (RecordingPanels* panels = m_app.GetRecordingPanels())
+        panels->OpenScreenRecordPanel();
 }
 
 bool BoardToolBarHost::StartGrs()

@@ -21,6 +21,7 @@
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"

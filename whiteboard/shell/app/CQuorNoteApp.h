@@ -85,6 +85,7 @@ class TrashCanDock;
 class CLxBaseDialog;
 class CVideoPanel;
 class IndicatorPanelHost;
+class RecordingPanels;
 class NamedMutex;
 class ZynDocCamController;
 namespace hid {
@@ -244,6 +245,8 @@ public:
     // The view of the main window's current pane, its document and the page it shows; null
     // without a main window, during a layout switch, or while the view shows no page.
     CQuorNoteView* GetCurrentView() const;
+    // The recording and capture panels; null before start-up made them.
+    RecordingPanels* GetRecordingPanels() const { return m_pRecordingPanels.get(); }
     CQuorNoteDoc* GetCurrentDocument() const;
     Canvas* GetCurrentCanvas() const;
     // Every selected graphic announces its change; then nothing is selected.
@@ -492,6 +495,7 @@ private:
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<IndicatorPanelHost> m_pIndicatorHost;
     std::unique_ptr<CIndicatorPanel> m_pIndicatorPanel;
+    std::unique_ptr<RecordingPanels> m_pRecordingPanels;
     std::unique_ptr<BoardToolBarHost> m_pToolBarHost;
     std::unique_ptr<CDYNTOOLVIEW> m_pToolBar;
     std::unique_ptr<CCustomizedToolBar> m_pCustomizer;

@@ -6,6 +6,7 @@
 #include "whiteboard/camera/indicator/IndicatorPanelHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/RecordingSaveDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -14,18 +15,30 @@
 
 namespace {
 
-// Until the recording panels exist a click stops the recorder itself; the sharing and capture
-// panels are not built yet.
+// A click stops a recording through its panel, which puts the video on the page; the sharing
+// and continuous-capture panels are not built yet.
 class BoardIndicatorHost : public IndicatorPanelHost {
 public:
     explicit BoardIndicatorHost(CQuorNoteApp& app)
         : app_(app)
     {
     }
-    void StopCameraRecording() override { Stop(app_.m_pCameraRecorder.get()); }
+    void StopCameraRecording() override
+    {
+        if (RecordingPanels* panels = app_.GetRecordingPanels())
+            panels->StopCameraRecording();
+        else
+            Stop(app_.m_pCameraRecorder.get());
+    }
     void StartStopCameraSharing() override { NotBuilt("camera sharing"); }
     void ToggleContinuousCapture() override { NotBuilt("continuous capture"); }
-    void StopScreenRecording() override { Stop(app_.m_pScreenRecorder.get()); }
+    void StopScreenRecording() override
+    {
+        if (RecordingPanels* panels = app_.GetRecordingPanels())
+            panels->StopScreenRecording();
+        else
+            Stop(app_.m_pScreenRecorder.get());
+    }
     void StartStopPageSharing() override { NotBuilt("page sharing"); }
     void LeaveWatchedPage() override { NotBuilt("leaving a shared page"); }
     void LeaveRemoteCamera() override { NotBuilt("leaving a remote camera"); }
@@ -75,6 +88,8 @@ void CQuorNoteApp::CreateIndicatorPanel()
     m_pIndicatorHost = std::make_unique<BoardIndicatorHost>(*this);
     m_pIndicatorPanel = std::make_unique<CIndicatorPanel>(m_strInstallFolder, *m_pIndicatorHost);
     m_pIndicatorPanel->CreatePanel(m_pMenuDialog.get());
+    m_pRecordingPanels = std::make_unique<RecordingPanels>(*this);
+    m_pRecordingPanels->Create(m_pMenuDialog.get());
 }
 
 void CQuorNoteApp::UpdateIndicatorPanel()

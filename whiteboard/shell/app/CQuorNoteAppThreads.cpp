@@ -14,6 +14,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 
@@ -164,6 +165,8 @@ void CQuorNoteApp::PanelTimerProc(DWORD now)
         m_pFramePump->Start();
     if (m_timedCapture.IsCapturing())
         TakeTimedCaptureShot(now);
+    if (m_pRecordingPanels)
+        m_pRecordingPanels->OnPanelTimer();
     UpdateIndicatorPanel();
 }
 

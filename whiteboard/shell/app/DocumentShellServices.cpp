@@ -10,6 +10,7 @@
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -526,6 +527,18 @@ void DocumentShellServices::InsertScreenImage(bool newPage)
         view->InsertScreenImage(newPage ? 1 : 0);
 }
 
+void DocumentShellServices::ShowRegionCapture()
+{
+    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
+        panels->ShowRegionCapture();
+}
+
+void DocumentShellServices::ShowAnnotationRecordPanel()
+{
+    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
+        panels->OpenScreenRecordPanel();
+}
+
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)
 {
     frame.SetActiveDocument(nullptr);
@@ -625,5 +638,7 @@ void DocumentShellServices::ReloadPanelTexts()
 {
     if (m_pPropertyDialog)
         m_pPropertyDialog->LoadTexts();
+    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
+        panels->ApplyLanguage();
     PendingShellServices::ReloadPanelTexts();
 }

@@ -44,6 +44,9 @@ public:
     void InsertVideoFile(const QString& path) override;
     // The start word "capture2": the screen on the current page, or on a new page after it.
     void InsertScreenImage(bool newPage) override;
+    // The capture panel's region windows, and the screen recording panel.
+    void ShowRegionCapture() override;
+    void ShowAnnotationRecordPanel() override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
     // As the menu panel's desktop-mode button does it, with all its questions.

@@ -198,7 +198,6 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
     const std::string zero(1, '\0');
     const Case cases[] = {
         {0, "office" + zero, "normal mode"}, {0, "capture" + zero, "the capture panel"},
-        {0, "record" + zero, "the annotation record panel"},
         {0, "LxControlOpen" + zero, "receiver command 9037"},
         {0, "LxControlClose" + zero, "receiver command 9036"}, {1000, "", "reloading the classes"},
         {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
@@ -213,6 +212,9 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
             EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + c.note + " is not built yet\n"));
     }
     EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
+    // "record" brings up the screen recording panel.
+    ASSERT_TRUE(send(0, "record" + zero));
+    EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("annotation record panel")));
     // A handed file that is no picture is refused with a message and nothing on the page.
     ASSERT_TRUE(send(0, "capture3 " + picture + zero));
     EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << app->ErrorOutput();
@@ -381,9 +383,9 @@ TEST_P(StartModeTest, TheModeIsAppliedAfterStartUp)
 
 INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
     ::testing::Values(StartModeCase{"Desktop", {"desktop"}, ""},
-        StartModeCase{"RegionCapture", {"capture1"}, "region capture"},
+        StartModeCase{"RegionCapture", {"capture1"}, ""},
         StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "", "The image doesn't exist!"},
-        StartModeCase{"Record", {"record"}, "the annotation record panel"},
+        StartModeCase{"Record", {"record"}, ""},
         StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "", "Can not open the file!"},
         StartModeCase{"Camviewer", {"Camviewer"}, "the camera tool"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,155 @@
+#include "whiteboard/camera/recpanels/CRecPanel.h"
+
+#include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recorder/RecorderShared.h"
+#include "whiteboard/camera/recpanels/RecPanelHost.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace {
+
+const CRecordPanelBase::Look kLook{CRecPanel::IDC_RECORD, CRecPanel::IDC_PAUSE, CRecPanel::IDC_STOP,
+    CRecPanel::IDC_SOUND, CRecPanel::IDC_MUTE, POINT{24, 118}, POINT{56, 118}, POINT{89, 118}, 400, 399, 397,
+    398, 5116, 5117, 57, 100, CRecPanel::IDC_EXPAND, CRecPanel::IDC_COLLAPSE, CRecPanel::IDC_CLOSE,
+    CRecPanel::IDC_SHORTCUT, 2579, 2585, 2586, u"DoccamRecording", u"Addshortcuttoanewpage ",
+    u"DocCam Default path", u"camviewer", "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Expend-Background.png",
+    "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Background.png", 64, 29, 20};
+
+struct Size {
+    const char* label;
+    const char* standard;
+    const char* wide;
+};
+constexpr Size kSizes[]
+    = {{"XGA", "1024x768", "1024x576"}, {"SVGA", "800x600", "852x480"}, {"VGA", "640x480", "640x360"}};
+
+} // namespace
+
+CRecPanel::CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host)
+    : CRecordPanelBase(kLook, std::move(paths), recorder, host)
+    , m_shared(shared)
+{
+}
+
+bool CRecPanel::Wide() const
+{
+    return m_shared.wideCamera != 0;
+}
+
+void CRecPanel::Open()
+{
+    ShowWindow(SW_SHOW);
+    BringWindowToTop();
+}
+
+void CRecPanel::OnRecord()
+{
+    if (RefuseForSpace())
+        return;
+    if (IsRecording())
+        return;
+    OnCollapse();
+    m_time.m_nSelected = RecordTime::None;
+    m_nLimitSeconds = m_time.LimitSeconds();
+    // The name is checked before any file is touched.
+    if (RefuseForName())
+        return;
+    const auto path = PathFor(FileNameText() + QStringLiteral(".avi"));
+    if (!path)
+        return;
+    std::error_code error;
+    if (std::filesystem::exists(*path, error)
+        && MessageBox(this, QStringLiteral(" File already exists. Do you want to replace it?"),
+               QStringLiteral("boardapp"), MB_OKCANCEL | MB_ICONQUESTION)
+            != IDOK)
+        return;
+    if (m_resolution == Large && m_host.AdaptMotionOn()) {
+        ShowWindow(SW_HIDE);
+        const int answer = MessageBox(nullptr,
+            QStringLiteral("Document Camera will change mode for the recording resolution setting."),
+            QStringLiteral("1024x768"), MB_YESNO);
+        if (answer != IDYES) {
+            ShowWindow(SW_SHOW);
+            return;
+        }
+    }
+    ApplyResolutionToRecorder();
+    recordfile::StagedFile file(*path);
+    const bool started = StartRecorder(file.WritePath());
+    if (started && !file.Commit()) {
+        m_recorder.StopRecording();
+        file.Discard();
+        MessageBox(
+            this, QStringLiteral(" File is in use. Stop recording"), QStringLiteral("boardapp"), MB_OK);
+    } else if (started) {
+        m_strPath = *path;
+        ShowRecordingControls(true);
+        SetInputsEnabled(false);
+        return;
+    }
+    ShowRecordingControls(false);
+    SetInputsEnabled(true);
+    Invalidate();
+}
+
+void CRecPanel::OnStopRecording()
+{
+    if (IsRecording()) {
+        m_recorder.StopRecording();
+        ResetDigits();
+        if (m_chkShortcut.GetCheck() == BST_CHECKED && m_host.Now().currentView)
+            m_host.InsertNewPage();
+        m_host.InsertVideoFile(QString::fromStdU16String(m_strPath.u16string()));
+        ShowRecordingControls(false);
+        SetInputsEnabled(true);
+        Invalidate();
+    }
+    OnExpand();
+}
+
+void CRecPanel::OnPanelTimer()
+{
+    if (IsRecording()) {
+        ShowElapsed();
+    } else if (m_btnStop.IsWindowVisible()) {
+        // The recorder stopped by itself (a full disk, a failed write).
+        ShowRecordingControls(false);
+        SetInputsEnabled(true);
+        if (m_nLimitSeconds == 0)
+            ResetDigits();
+        Invalidate();
+    }
+    recordrules::State state = m_host.Now();
+    state.cameraRecording = IsRecording();
+    m_chkShortcut.EnableWindow(recordrules::CameraShortcutEnabled(state));
+}
+
+void CRecPanel::OnAspectChanged()
+{
+    if (IsWindowVisible())
+        Invalidate();
+}
+
+void CRecPanel::PaintTexts(QPainter& dc)
+{
+    QFont title(QStringLiteral("Times New Roman"));
+    title.setPointSize(12);
+    title.setBold(true);
+    dc.setFont(title);
+    dc.drawText(45, 22 + dc.fontMetrics().ascent(), QStringLiteral("camviewer"));
+    QFont body(QStringLiteral("Times New Roman"));
+    body.setPointSize(9);
+    dc.setFont(body);
+    const int ascent = dc.fontMetrics().ascent();
+    const auto at = [&](int x, int y, const QString& text) { dc.drawText(x, y + ascent, text); };
+    at(15, 175, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"));
+    const int ys[] = {203, 222, 241};
+    for (int i = 0; i < 3; ++i) {
+        at(40, ys[i], Wide() ? QStringLiteral(" ") : QString::fromLatin1(kSizes[i].label));
+        at(i == 0 ? 82 : 88, ys[i], QString::fromLatin1(Wide() ? kSizes[i].wide : kSizes[i].standard));
+    }
+    at(15, 267, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"));
+    at(15, 310, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"));
+}
