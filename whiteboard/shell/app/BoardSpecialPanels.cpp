@@ -1,6 +1,6 @@
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 
-#include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/Monitors.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/dialogs/CMouseDialog.h"
 #include "whiteboard/shell/dialogs/CMouseHintDislog.h"
@@ -184,7 +184,8 @@ void BoardSpecialPanels::Create(CWnd* owner)
     m_pHint->Create(owner);
     for (size_t i = 0; i < m_layers.size(); ++i) {
         m_layers[i] = std::make_unique<CLAYER_DIALOG>();
-        if (m_layers[i]->Create(nullptr))
+        // Without a compositor a shown layer would cover the desktop: the panel group never sees them.
+        if (m_layers[i]->Create(nullptr) && IsTranslucencyAvailable())
             m_app.m_panels.layerDialogs[i] = m_layers[i].get();
     }
     m_pTransparentHost = std::make_unique<BoardTransparentDialogHost>(m_app, *this, m_layers, *m_pHint);
