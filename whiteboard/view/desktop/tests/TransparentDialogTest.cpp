@@ -62,6 +62,7 @@ public:
     bool modalOpen = false;
     bool background = false;
     bool answerYes = true;
+    bool paneShowsPage = true;
     int mouseMode = 0;
     QString hint;
     bool hintShown = false;
@@ -224,6 +225,15 @@ TEST_F(TransparentDialogTest, CaptureInMouseModeCapturesTheBareDesktopAndReturns
     EXPECT_FALSE(host.hintShown);
     EXPECT_EQ(host.hint, kGoBack);
     EXPECT_FALSE(panel.HasTimer(CTransparentDialog::kAlreadyBackTimer));
+}
+
+TEST_F(TransparentDialogTest, ACaptureWithoutAPaneViewStillBringsTheBoardAndPanelsBack)
+{
+    host.paneShowsPage = false;
+    Click(CTransparentDialog::IDC_CAPTURE_BACKGROUND);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"capture"}));
+    EXPECT_TRUE(host.board.IsWindowVisible());
+    EXPECT_TRUE(host.menu.IsWindowVisible());
 }
 
 TEST_F(TransparentDialogTest, NormalModeFromMouseModePassesThroughVirtualTransparency)
