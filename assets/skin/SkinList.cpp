@@ -45,6 +45,10 @@ QString applyOption(SkinItem& item, const QString& option)
         item.glyph = value;
         return value.isEmpty() ? QStringLiteral("empty glyph") : QString();
     }
+    if (key == "artwork") {
+        item.artwork = value;
+        return value.isEmpty() ? QStringLiteral("empty artwork") : QString();
+    }
     if (key == "shape") {
         item.shape = value;
         return value == "roundrect" || value == "ellipse" ? QString()

@@ -3,11 +3,14 @@
 // starting with '#' ignored:
 //
 //   background <file> <width>x<height> [colour=#rrggbb] [glyph=<svg>]
-//   button     <stem> <width>x<height> [glyph=<svg>] [states=Normal,Select,Disable] [colour=#rrggbb]
+//   button     <stem> <width>x<height> [glyph=<svg>] [artwork=<svg>] [states=Normal,Select,Disable]
+//              [colour=#rrggbb]
 //   region     <file> <width>x<height> [shape=roundrect|ellipse]
 //   picture    <file> <width>x<height> glyph=<svg> [colour=#rrggbb]
 //
-// A background's glyph is artwork over the whole picture, in the accent colour.
+// A background's glyph is artwork over the whole picture, in the accent colour. A button's
+// artwork is an SVG of the glyph folder drawn in its own colours on the face (a preview of what
+// the button puts on the page).
 // A button writes one file per state, "<stem>-<state>.png"; the states share one design. A
 // name with blanks stands in double quotes (picture "Quor Plus Logo.png" 200x64 glyph=...).
 
@@ -26,6 +29,7 @@ struct SkinItem {
     QSize size;
     QColor colour;
     QString glyph;
+    QString artwork;
     QString shape = QStringLiteral("roundrect");
     QStringList states{QStringLiteral("Normal"), QStringLiteral("Select")};
 };

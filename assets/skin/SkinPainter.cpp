@@ -90,6 +90,12 @@ QImage SkinPainter::ButtonState(const SkinItem& item, const QString& state) cons
         const QRectF box((item.size.width() - side) / 2, (item.size.height() - side) / 2, side, side);
         DrawGlyph(image, item.glyph, box, look.glyph);
     }
+    if (!item.artwork.isEmpty()) {
+        QSvgRenderer renderer(QDir(glyphFolder_).filePath(item.artwork + ".svg"));
+        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(QPointF(0, 0), item.size).adjusted(8, 8, -8, -8));
+    }
     return image;
 }
 
@@ -145,6 +151,11 @@ bool SkinPainter::Write(const SkinItem& item, const QString& folder, QString* er
     if (!item.glyph.isEmpty() && !QFile::exists(QDir(glyphFolder_).filePath(item.glyph + ".svg"))) {
         if (error)
             *error = QStringLiteral("no glyph %1.svg").arg(item.glyph);
+        return false;
+    }
+    if (!item.artwork.isEmpty() && !QFile::exists(QDir(glyphFolder_).filePath(item.artwork + ".svg"))) {
+        if (error)
+            *error = QStringLiteral("no artwork %1.svg").arg(item.artwork);
         return false;
     }
     switch (item.kind) {

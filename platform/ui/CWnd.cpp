@@ -461,6 +461,21 @@ double CWnd::GetWindowOpacity() const
     return widget_ ? widget_->windowOpacity() : 1.0;
 }
 
+void CWnd::SetTranslucentBackground(bool on)
+{
+    if (!UiThread::IsCurrent())
+        return UiThread::Call([&] { SetTranslucentBackground(on); });
+    if (!widget_)
+        return;
+    widget_->setAttribute(Qt::WA_TranslucentBackground, on);
+    widget_->setAttribute(Qt::WA_NoSystemBackground, on);
+}
+
+bool CWnd::HasTranslucentBackground() const
+{
+    return widget_ && widget_->testAttribute(Qt::WA_TranslucentBackground);
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs)
 {
     if (!UiThread::IsCurrent())

@@ -99,6 +99,10 @@ public:
     // With WS_EX_LAYERED and LWA_ALPHA the whole window shows alpha/255 opaque.
     bool SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags);
     double GetWindowOpacity() const;
+    // A top-level window whose unpainted pixels show the windows below it; needs a compositor
+    // (IsTranslucencyAvailable), else they show black. Set before the window is first shown.
+    void SetTranslucentBackground(bool on);
+    bool HasTranslucentBackground() const;
 
     // Timers by id: setting an id again replaces its timer. WM_TIMER passes the filter.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);

@@ -76,6 +76,23 @@ TEST_F(SkinPainterTest, ButtonStatesShareTheSizeAndDifferInLook)
     EXPECT_NE(normal.pixel(45, 17), normal.pixel(10, 17));
 }
 
+TEST_F(SkinPainterTest, AButtonsArtworkKeepsItsOwnColoursInEveryStateAndMustExist)
+{
+    const auto items = SkinList::Parse("button Preview 64x64 artwork=record\n", nullptr);
+    ASSERT_TRUE(items && items->size() == 1);
+    SkinItem button = items->front();
+    ASSERT_EQ(button.artwork, "record"); // a black lens at (12, 16) of its 32 x 32 box
+    for (const char* state : {"Normal", "Select"}) {
+        const QImage image = painter.ButtonState(button, state);
+        EXPECT_EQ(image.pixel(26, 32), qRgb(0, 0, 0)) << state;
+    }
+    QTemporaryDir folder;
+    QString error;
+    button.artwork = "no-such-artwork";
+    EXPECT_FALSE(painter.Write(button, folder.path(), &error));
+    EXPECT_TRUE(error.contains("no-such-artwork"));
+}
+
 TEST_F(SkinPainterTest, ABackgroundsGlyphCoversThePicture)
 {
     SkinItem background;

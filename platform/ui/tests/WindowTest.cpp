@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -373,6 +374,26 @@ TEST_F(WindowTest, ShapeTranslucencyAndTopMost)
     window.SetWindowPos(&CWnd::wndNoTopMost, 5, 6, 0, 0, SWP_NOSIZE);
     EXPECT_FALSE(window.IsTopMost());
     EXPECT_EQ(window.GetWindowRect(), (RECT{5, 6, 205, 106}));
+}
+
+TEST_F(WindowTest, ClickThroughAndTranslucentBackgroundOfATopLevelWindow)
+{
+    ProbeWindow window;
+    ASSERT_TRUE(window.CreateEx(0, "", "", WS_POPUP, kPanel, nullptr, 0));
+    window.SetTranslucentBackground(true);
+    EXPECT_TRUE(window.HasTranslucentBackground());
+    window.ShowWindow(SW_SHOW);
+    QWidget* widget = window.GetWidget();
+
+    window.ModifyStyleEx(0, WS_EX_TRANSPARENT);
+    EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(window.IsWindowVisible()) << "new window flags must not hide it";
+    window.ModifyStyleEx(WS_EX_TRANSPARENT, 0);
+    EXPECT_FALSE(widget->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(window.IsWindowVisible());
+
+    window.SetTranslucentBackground(false);
+    EXPECT_FALSE(window.HasTranslucentBackground());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -36,7 +37,8 @@ void BoardToolBarHost::InsertLiveCameraPicture()
 
 void BoardToolBarHost::OpenSpecialTools()
 {
-    notBuilt("the special-tools panel");
+    if (BoardSpecialPanels* panels = m_app.GetSpecialPanels())
+        panels->ShowSpecialTools();
 }
 
 void BoardToolBarHost::OpenRecordPanel()

@@ -36,7 +36,7 @@
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
 #include "whiteboard/shell/app/TimedCaptureRun.h"
-#include "whiteboard/shell/frame/CLAYER_DIALOG.h"
+#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/shell/frame/FramePanelHooks.h"
 #include "whiteboard/shell/frame/MainFrameList.h"
 
@@ -79,6 +79,7 @@ class CMenuDialog;
 class CIndicatorPanel;
 class CDYNTOOLVIEW;
 class CCustomizedToolBar;
+class BoardSpecialPanels;
 class CHintDialog;
 class BoardToolBarHost;
 class TrashCanDock;
@@ -309,6 +310,8 @@ public:
     CCustomizedToolBar* GetToolBarCustomizer() const { return m_pCustomizer.get(); }
     // The hint beside the cursor, made hidden at start.
     CHintDialog* GetHintDialog() const { return m_pHintDialog.get(); }
+    // The special tools panel and desktop mode's panel and layers; null before start-up made them.
+    BoardSpecialPanels* GetSpecialPanels() const { return m_pSpecialPanels.get(); }
     // The floating panels back in their standard places: mode 1 at start-up, 0 for the
     // "Reset Panel Locations" command (CQuorNoteAppPanels.cpp).
     void ResetPanelLocations(int mode);
@@ -417,6 +420,7 @@ private:
     // The floating tool bar (CQuorNoteAppToolBar.cpp): made hidden, registered, and the menus'
     // tool commands run its tools.
     void CreateToolBar();
+    void CreateSpecialPanels();
     void BindToolCommands();
     // The Window menu's Options Panel and Reset Panel Locations (CQuorNoteAppPanels.cpp).
     void BindPanelCommands();
@@ -500,6 +504,7 @@ private:
     std::unique_ptr<CDYNTOOLVIEW> m_pToolBar;
     std::unique_ptr<CCustomizedToolBar> m_pCustomizer;
     std::unique_ptr<CHintDialog> m_pHintDialog;
+    std::unique_ptr<BoardSpecialPanels> m_pSpecialPanels;
     TrashCanDock* m_pTrashCanDock = nullptr;
     std::unique_ptr<CSplashDlg> m_pSplashDlg;
     std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up

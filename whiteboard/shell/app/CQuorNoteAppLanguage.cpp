@@ -5,6 +5,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -72,6 +73,8 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
         m_pToolBar->LoadTexts();
     if (m_pCustomizer)
         m_pCustomizer->LoadTexts();
+    if (m_pSpecialPanels)
+        m_pSpecialPanels->LoadTexts();
     ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)
         if (const auto window = FindWindowEndpoint(std::nullopt, title))

@@ -1,12 +1,15 @@
 // The floating panels as a group: their hooks, their standard places and the colour list.
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
+#include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/shell/toolbar/ToolBarLayout.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
+#include "whiteboard/view/desktop/CTransparentDialog.h"
+#include "whiteboard/view/special/CSpecialToolDialog.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
 #include <cstdio>
@@ -114,4 +117,18 @@ void CQuorNoteApp::ResetPanelLocations(int mode)
              m_panels.ocrAttributePanel, m_panels.capturePanel})
         if (sub && sub->IsWindowVisible())
             moveTo(*sub, place.LeftEdge(sizeOf(*sub).cy));
+}
+
+void CQuorNoteApp::CreateSpecialPanels()
+{
+    m_pSpecialPanels = std::make_unique<BoardSpecialPanels>(*this);
+    m_pSpecialPanels->Create(m_pMenuDialog.get());
+    if (CSpecialToolDialog* panel = m_pSpecialPanels->SpecialToolPanel()) {
+        HookFloatingPanel(*panel);
+        RegisterFloatingPanel(panel);
+    }
+    if (CTransparentDialog* panel = m_pSpecialPanels->TransparentPanel()) {
+        HookFloatingPanel(*panel);
+        RegisterFloatingPanel(panel);
+    }
 }

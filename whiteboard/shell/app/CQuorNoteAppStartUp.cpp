@@ -84,6 +84,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateRecorders();
     CreateIndicatorPanel();
     CreateToolBar();
+    CreateSpecialPanels();
 
     const CCommandLineInfo first = parsed(arguments);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)

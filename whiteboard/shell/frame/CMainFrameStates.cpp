@@ -1,5 +1,6 @@
 // The main frame's activation, the floating panels that follow it, its window states as the
 // window system reports them, and desktop mode's layers.
+#include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -161,11 +162,13 @@ void CMainFrame::CreateLayerDialogs()
                 continue;
             if (i > 0) {
                 layer->SetColorKey(0xFFFFFF);
-                layer->SizeToScreen();
+                layer->CoverScreen();
                 layer->FillWhite();
             }
             layers[i] = std::move(layer);
-            app_.m_panels.layerDialogs[i] = layers[i].get();
+            // Without a compositor a shown layer would cover the desktop: the panel group never sees them.
+            if (IsTranslucencyAvailable())
+                app_.m_panels.layerDialogs[i] = layers[i].get();
         }
     }
     for (auto& layer : layers)
@@ -188,11 +191,12 @@ void CMainFrame::RecreateLayerDialogs()
             layer->SetColorKey(0xFFFFFF);
             layer->FillWhite();
         }
-        layer->SizeToScreen();
+        layer->CoverScreen();
         if (shown)
-            layer->ShowWindow(SW_SHOW);
+            layer->ShowLayer(true);
         layers[i] = std::move(layer);
-        app_.m_panels.layerDialogs[i] = layers[i].get();
+        if (IsTranslucencyAvailable())
+            app_.m_panels.layerDialogs[i] = layers[i].get();
     }
 }
 
@@ -201,8 +205,8 @@ void CMainFrame::ShowLayers()
     for (auto& layer : app_.m_layerDialogs) {
         if (!layer)
             continue;
-        layer->SizeToScreen();
-        layer->ShowWindow(SW_SHOW);
+        layer->CoverScreen();
+        layer->ShowLayer(true);
         if (layer != app_.m_layerDialogs[0])
             layer->FillWhite();
     }

@@ -3,6 +3,7 @@
 #include "canvas/media/CFlashDlg.h"
 #include "platform/base/TickCount.h"
 #include "platform/ui/WindowMessages.h"
+#include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/dialogs/CSwitchToTransDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -221,6 +222,8 @@ void MenuPanelFrameHost::SetFrameDesktopMode(bool on)
 {
     if (CMainFrame* frame = Frame())
         frame->SetDesktopMode(on);
+    if (BoardSpecialPanels* panels = app_.GetSpecialPanels())
+        panels->ShowDesktopPanels(on);
 }
 
 void MenuPanelFrameHost::SetEraserClearEnabled(bool enable)

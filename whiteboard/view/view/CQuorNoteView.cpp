@@ -304,3 +304,8 @@ void CQuorNoteView::InvalidateView()
     redrawAll = 1;
     Invalidate(false);
 }
+
+CriticalSection& CQuorNoteView::GraphicListLock() const
+{
+    return host_.GraphicListLock();
+}

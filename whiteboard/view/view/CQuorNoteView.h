@@ -34,6 +34,7 @@ class ImageGraphic;
 class PenGraphic;
 class QMimeData;
 class VideoGraphic;
+class CriticalSection;
 class ViewHost;
 class ViewContextMenus;
 class ViewScrollBars;
@@ -55,6 +56,8 @@ public:
     // A child window of the pane's parent, filling rect; shows no page until SetCurrentCanvas.
     bool Create(CWnd* parent, const RECT& rect, UINT id);
     CQuorNoteDoc* GetDocument() const { return document_; }
+    // The lock this view's page changes take around adding to and removing from a page.
+    CriticalSection& GraphicListLock() const;
 
     // Mapping, zoom and scrolling.
     void ClientToCanvas(POINT& point) const;
