@@ -16,6 +16,7 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/FramePump.h"
@@ -77,6 +78,7 @@ CQuorNoteApp::~CQuorNoteApp()
     // The camera's threads call back into this object; they end before anything else goes.
     m_pLiveImage->SetController(nullptr);
     m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
+    DestroyCameraSharing();
     JoinAutoFocus();
     m_pDocCamController.reset();
     ForgetCameraOwner(this);
