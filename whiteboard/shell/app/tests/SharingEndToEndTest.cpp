@@ -202,6 +202,16 @@ bool connectedFrom(const NetnsPair& pair, NetnsPair::Side server, int timeoutMs)
         timeoutMs);
 }
 
+// The datagrams the side's sockets have taken in so far.
+long datagramsIn(const NetnsPair& pair, NetnsPair::Side side)
+{
+    const std::string snmp = output("ip netns exec " + pair.Name(side) + " cat /proc/net/snmp");
+    // The first "Udp:" line names the fields, the second holds the values; InDatagrams is the first.
+    const auto names = snmp.find("Udp: InDatagrams");
+    const auto values = names == std::string::npos ? names : snmp.find("Udp: ", names + 1);
+    return values == std::string::npos ? -1 : std::atol(snmp.c_str() + values + 5);
+}
+
 // The frames (x, y, width, height) of the free-hand strokes of a saved document.
 std::vector<std::array<float, 4>> strokeFrames(const std::string& document)
 {
@@ -214,9 +224,12 @@ std::vector<std::array<float, 4>> strokeFrames(const std::string& document)
 }
 
 // The menu panel's buttons (left edges) and the sharing panels' controls (panel coordinates).
-constexpr int kEditButton = 71, kInsertButton = 195;
+constexpr int kEditButton = 71, kInsertButton = 195, kCameraButton = 377;
 constexpr int kRemoteOnX = 160, kRemoteOnY = 74, kStartStopX = 150, kStartStopY = 120;
 constexpr int kFirstSourceX = 60, kFirstSourceY = 32, kTakePageX = 107, kTakePageY = 143;
+// The camera-sharing panel, 130 x 235, centred on the 1280 x 800 screens.
+constexpr int kCameraPanelX = (1280 - 130) / 2, kCameraPanelY = (800 - 235) / 2;
+constexpr int kStartSharingX = 65, kStartSharingY = 204;
 
 TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServersPage)
 {
@@ -271,6 +284,47 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     EXPECT_NEAR(frames[0][1], 350 - 16, 5);
     EXPECT_NEAR(frames[0][2], 300, 5);
     EXPECT_NEAR(frames[0][3], 100, 5);
+}
+
+// With the simulated camera on the server: Live Video Sharing shares it, and the client that
+// chooses the server receives its pictures.
+TEST_F(SharingEndToEndTest, AClientWatchingTheSharedCameraReceivesItsPictures)
+{
+    NetnsPair pair(false);
+    DnsSdDaemons daemons(pair, NetnsPair::Side::A);
+    if (!daemons.Ready())
+        GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
+    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0 || !VirtualScreen::Available())
+        GTEST_SKIP() << "needs Xvfb, xdotool and ss";
+    VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
+    ASSERT_FALSE(serverScreen.Display().empty());
+    ASSERT_FALSE(clientScreen.Display().empty());
+    Board server("server", serverScreen, NetnsPair::Side::A), client("client", clientScreen, NetnsPair::Side::B);
+    StartIn(pair, server, serverScreen.Display(), true);
+    if (HasFatalFailure())
+        return;
+    StartIn(pair, client, clientScreen.Display(), false);
+    if (HasFatalFailure())
+        return;
+
+    // The server: Camviewer > Live Video Sharing..., Start Sharing.
+    server.Menu(kCameraButton, "Up Up Return");
+    server.Click(kCameraPanelX + kStartSharingX, kCameraPanelY + kStartSharingY);
+    ASSERT_TRUE(announced("_camviewer._tcp", 20000)) << "the camera is not announced: " << server.process->ErrorOutput();
+
+    // The client: the same panel, the server chosen.
+    const long before = datagramsIn(pair, NetnsPair::Side::B);
+    ASSERT_GE(before, 0) << "no datagram count on the client's side";
+    client.Menu(kCameraButton, "Up Up Return");
+    pause(1500);
+    client.Click(kCameraPanelX + kFirstSourceX, kCameraPanelY + kFirstSourceY);
+    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000))
+        << "the client did not connect: " << client.process->ErrorOutput();
+    // A picture is many datagrams; the simulated camera sends several pictures a second.
+    EXPECT_TRUE(waitUntil([&] { return datagramsIn(pair, NetnsPair::Side::B) - before > 100; }, 20000))
+        << "the client took in " << datagramsIn(pair, NetnsPair::Side::B) - before << " datagrams";
+    EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
+    EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
 }
 
 } // namespace
