@@ -4,6 +4,7 @@
 #include "platform/dnssd/testing/RecordingDnsSd.h"
 #include "platform/net/Tcp.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
@@ -168,6 +169,23 @@ TEST_F(CameraSharingCommandsTest, CameraCommandsGoToTheWatchedCameraButAClientsC
     Command(MenuId::CameraZoomIn);
     EXPECT_EQ(watched.Codes(), "");
     Sharing().SetCameraClient(nullptr);
+}
+
+TEST_F(CameraSharingCommandsTest, TheIndicatorShowsTheSharingAndItsLampStopsIt)
+{
+    CNetWorkPanel& panel = SharingPanel();
+    CIndicatorPanel& indicator = *app_->GetIndicatorPanel();
+    panel.m_serverName.SetWindowText(QStringLiteral("Room 7"));
+    panel.OnStartStopSharing();
+    ASSERT_TRUE(panel.IsSharing());
+    app_->UpdateIndicatorPanel();
+    EXPECT_EQ(indicator.m_bActive[CIndicatorPanel::CameraSharing], 1);
+    EXPECT_EQ(indicator.m_bActive[CIndicatorPanel::RemoteCamera], 0);
+
+    indicator.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(CIndicatorPanel::IDC_NETWORK_SHARING_IN), 0), 0);
+    EXPECT_FALSE(panel.IsSharing());
+    app_->UpdateIndicatorPanel();
+    EXPECT_EQ(indicator.m_bActive[CIndicatorPanel::CameraSharing], 0);
 }
 
 } // namespace
