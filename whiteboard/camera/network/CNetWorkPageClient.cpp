@@ -72,6 +72,20 @@ BOOL CNetWorkPageClient::OnInitDialog()
     SetWindowText(
         QString::fromUtf16(zynGetString(u"ClientPageDialog", u"staticClientPageTitle", u"Client Page")));
     m_status.SetWindowText(QStringLiteral("Shared page"));
+    // The source list grows by 80 x 30; the take-page button comes under it.
+    struct Place {
+        UINT id;
+        RECT rect;
+    };
+    static constexpr Place kPlaces[] = {
+        {IDC_SOURCE_LIST, {8, 24, 202, 104}},
+        {IDC_STATUS, {8, 108, 202, 124}},
+        {IDC_TAKE_PAGE, {60, 130, 155, 156}},
+        {IDC_CLOSE, {197, 2, 213, 18}},
+    };
+    for (const Place& p : kPlaces)
+        if (CWnd* control = GetDlgItem(p.id))
+            control->MoveWindow(p.rect);
     const RECT place = GetWindowRect();
     MoveWindow(place.left, place.top, 215, 175);
     return TRUE;

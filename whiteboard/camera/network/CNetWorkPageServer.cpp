@@ -56,6 +56,24 @@ BOOL CNetWorkPageServer::OnInitDialog()
              IDC_LABEL_QUALITY, IDC_ENABLE, IDC_DISABLE, IDC_TAKE_PAGE})
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(SW_HIDE);
+    // The camera panel's places lie below this panel's edge.
+    struct Place {
+        UINT id;
+        RECT rect;
+    };
+    static constexpr Place kPlaces[] = {
+        {IDC_LABEL_NAME, {10, 22, 150, 38}},
+        {IDC_SERVER_NAME, {10, 40, 290, 60}},
+        {IDC_LABEL_REMOTE, {10, 66, 150, 82}},
+        {IDC_REMOTE_ON, {150, 66, 220, 82}},
+        {IDC_REMOTE_OFF, {222, 66, 292, 82}},
+        {IDC_STATUS, {10, 88, 290, 104}},
+        {IDC_START_STOP, {100, 108, 200, 132}},
+        {IDC_CLOSE, {282, 2, 298, 18}},
+    };
+    for (const Place& p : kPlaces)
+        if (CWnd* control = GetDlgItem(p.id))
+            control->MoveWindow(p.rect);
     m_nQuality = 50;
     SetWindowText(
         QString::fromUtf16(zynGetString(u"ServerPageDialog", u"staticServerPageTitle", u"Server Page")));

@@ -17,6 +17,7 @@
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/FramePump.h"
@@ -79,6 +80,7 @@ CQuorNoteApp::~CQuorNoteApp()
     // The camera's threads call back into this object; they end before anything else goes.
     m_pLiveImage->SetController(nullptr);
     m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
+    DestroyCameraSharing();
     JoinAutoFocus();
     m_pDocCamController.reset();
     ForgetCameraOwner(this);

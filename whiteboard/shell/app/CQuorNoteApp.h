@@ -55,6 +55,7 @@ class CHID_DIALOG;
 class CAboutDlg;
 class CDialog;
 class CameraRemote;
+class CameraSharing;
 class DevicePanels;
 class DoCamGraphic;
 namespace paint {
@@ -151,6 +152,10 @@ public:
     // The indicator step of the 50 ms timer: the activity flags from what runs, then the strip.
     void UpdateIndicatorPanel();
     CIndicatorPanel* GetIndicatorPanel() const { return m_pIndicatorPanel.get(); }
+    // The camera-sharing panel of the run (null before start-up makes it and after the exit).
+    CameraSharing* GetCameraSharing() const { return m_pCameraSharing.get(); }
+    // Ends its sharing and watching before the camera goes.
+    void DestroyCameraSharing();
 
     // Opens a document by path and records it as its frame's document: during start-up into
     // the first frame, afterwards into a frame of its own.
@@ -415,6 +420,7 @@ public:
 
 private:
     void CreateLiveImage();
+    void CreateCameraSharingPanel();
     void CreateRecorders();
     void CreateIndicatorPanel();
     // The floating tool bar (CQuorNoteAppToolBar.cpp): made hidden, registered, and the menus'
@@ -540,6 +546,7 @@ private:
     std::unique_ptr<FramePumpHost> m_pFramePumpHost;
     std::unique_ptr<FramePump> m_pFramePump;
     CameraRemote* m_pCameraRemote = nullptr;
+    std::unique_ptr<CameraSharing> m_pCameraSharing;
     std::unique_ptr<DevicePanels> m_pDevicePanels;
     std::unique_ptr<paint::Image> m_pDisconnectedPicture; // loaded on first use
     std::mutex m_autoFocusLock;

@@ -1,9 +1,11 @@
 // The camera's start, and the frame callback's way into the live image.
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/dnssd/DnsSd.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 
@@ -18,15 +20,35 @@ void onCameraFrame(BYTE* data, int width, int height, int size)
         app->OnCameraFrame(data, width, height, size);
 }
 
-// The program until the camera and sharing panels exist: a started camera is usable, the
-// camera recorder takes its frames, nothing shares.
+// A started camera is usable unless another computer's camera is watched; the camera
+// recorder takes its frames; the sharing panel sends them while it shares.
 class BoardLiveImageHost : public LiveImageHost {
 public:
     explicit BoardLiveImageHost(CQuorNoteApp& app)
         : app_(app)
     {
     }
-    bool CameraUsable() override { return app_.m_bCameraStarted != 0; }
+    bool CameraUsable() override
+    {
+        CameraSharing* sharing = app_.GetCameraSharing();
+        return app_.m_bCameraStarted != 0 && !(sharing && sharing->ViewsSharedCamera());
+    }
+    bool ServesCamera() override { return SharesCamera(); }
+    bool ViewsSharedCamera() override
+    {
+        CameraSharing* sharing = app_.GetCameraSharing();
+        return sharing && sharing->ViewsSharedCamera();
+    }
+    bool SharesCamera() override
+    {
+        CameraSharing* sharing = app_.GetCameraSharing();
+        return sharing && sharing->SharesCamera();
+    }
+    LiveImageSender* PictureSender() override
+    {
+        CameraSharing* sharing = app_.GetCameraSharing();
+        return sharing ? sharing->PictureSender() : nullptr;
+    }
     void FramesFlowing() override { app_.m_nFrameIntervalMs.fill(33); }
     void ReadImageEnhanceSettings() override { app_.ReadImageEnhanceSettings(); }
     bool CameraRecorderRecording() override
@@ -62,6 +84,29 @@ void CQuorNoteApp::CreateLiveImage()
             m_bClosing, m_bCameraFrameBusy, m_csCameraFrame, m_csLiveImage, m_csRecorderFrame});
 }
 
+void CQuorNoteApp::CreateCameraSharingPanel()
+{
+    auto sharing = std::make_unique<CameraSharing>(*this, dnssd::System());
+    if (!sharing->Create())
+        return;
+    SetCameraRemote(&sharing->Remote());
+    m_pCameraSharing = std::move(sharing);
+}
+
+void CQuorNoteApp::DestroyCameraSharing()
+{
+    if (!m_pCameraSharing)
+        return;
+    SetCameraRemote(nullptr);
+    // The frame path reads the panel under the camera frame lock.
+    std::unique_ptr<CameraSharing> sharing;
+    {
+        CriticalSectionGuard lock(m_csCameraFrame);
+        sharing = std::move(m_pCameraSharing);
+    }
+    sharing.reset();
+}
+
 // The camera menu's commands are the camera panel's buttons: a shared remote camera that
 // is not frozen hears the code, else this computer's camera acts.
 void CQuorNoteApp::BindCameraMenuCommands()
@@ -84,6 +129,10 @@ void CQuorNoteApp::BindCameraMenuCommands()
                 (this->*b.local)();
         });
     }
+    m_pMenuDialog->AddCommandHandler(MenuId::LiveVideoSharing, [this] {
+        if (m_pCameraSharing)
+            m_pCameraSharing->Open();
+    });
     m_pMenuDialog->AddCommandHandler(MenuId::Freeze, [this] {
         if (!SendDocCamCommand('f'))
             CamToggleFreeze();

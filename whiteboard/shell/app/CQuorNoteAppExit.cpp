@@ -152,6 +152,9 @@ public:
     {
         // Its destructor stops the camera.
         app_.m_pLiveImage->SetController(nullptr);
+        app_.m_pLiveImage->WaitUntilIdle(2000);
+        // Its server thread drives the camera for clients.
+        app_.DestroyCameraSharing();
         app_.JoinAutoFocus();
         app_.m_pDocCamController.reset();
         app_.m_bCameraStarted = 0;

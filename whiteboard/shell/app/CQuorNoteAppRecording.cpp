@@ -5,7 +5,9 @@
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/indicator/IndicatorPanelHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/RecordingSaveDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -15,8 +17,8 @@
 
 namespace {
 
-// A click stops a recording through its panel, which puts the video on the page; the sharing
-// and continuous-capture panels are not built yet.
+// A click stops a recording through its panel, which puts the video on the page; the camera-sharing
+// panel answers its own lamps; the page-sharing and continuous-capture parts are not built yet.
 class BoardIndicatorHost : public IndicatorPanelHost {
 public:
     explicit BoardIndicatorHost(CQuorNoteApp& app)
@@ -30,7 +32,11 @@ public:
         else
             Stop(app_.m_pCameraRecorder.get());
     }
-    void StartStopCameraSharing() override { NotBuilt("camera sharing"); }
+    void StartStopCameraSharing() override
+    {
+        if (CNetWorkPanel* panel = SharingPanel())
+            panel->OnStartStopSharing();
+    }
     void ToggleContinuousCapture() override { NotBuilt("continuous capture"); }
     void StopScreenRecording() override
     {
@@ -41,9 +47,28 @@ public:
     }
     void StartStopPageSharing() override { NotBuilt("page sharing"); }
     void LeaveWatchedPage() override { NotBuilt("leaving a shared page"); }
-    void LeaveRemoteCamera() override { NotBuilt("leaving a remote camera"); }
+    void LeaveRemoteCamera() override
+    {
+        CNetWorkPanel* panel = SharingPanel();
+        if (!panel)
+            return;
+        if (app_.GetCameraSharing()->LocalCameraPresent() && panel->m_sourceList.GetCount() > 0) {
+            panel->m_sourceList.SetCurSel(0);
+            panel->OnSelchangeSourceList();
+            return;
+        }
+        panel->m_sourceList.SetCurSel(-1);
+        panel->m_strCurrentSource.clear();
+        panel->StopClient();
+        app_.GetCameraSharing()->WatchedServerGone();
+    }
 
 private:
+    CNetWorkPanel* SharingPanel() const
+    {
+        CameraSharing* sharing = app_.GetCameraSharing();
+        return sharing ? sharing->Panel() : nullptr;
+    }
     static void Stop(CVideoPanel* recorder)
     {
         if (recorder && recorder->m_bRecording)
@@ -99,5 +124,7 @@ void CQuorNoteApp::UpdateIndicatorPanel()
     CIndicatorPanel& panel = *m_pIndicatorPanel;
     panel.SetActive(CIndicatorPanel::CameraRecording, m_pCameraRecorder && m_pCameraRecorder->m_bRecording);
     panel.SetActive(CIndicatorPanel::ScreenRecording, m_pScreenRecorder && m_pScreenRecorder->m_bRecording);
+    panel.SetActive(CIndicatorPanel::CameraSharing, m_pCameraSharing && m_pCameraSharing->SharesCamera());
+    panel.SetActive(CIndicatorPanel::RemoteCamera, m_pCameraSharing && m_pCameraSharing->ViewsSharedCamera());
     panel.UpdateIndicators();
 }

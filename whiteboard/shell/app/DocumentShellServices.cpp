@@ -9,6 +9,7 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
@@ -385,6 +386,11 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
     std::unique_ptr<FrameDocument> made
         = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
     FrameDocument& document = *made;
+    // A page that mirrors a connected server's page is the server's: the view sends its
+    // strokes there instead of keeping them.
+    document.document.undoContext.isLiveClientPanel = [](CNetWorkPanel* panel) {
+        return panel && panel->m_nMode == 2 && panel->IsConnected();
+    };
     m_documents[&frame] = std::move(made);
     frame.SetDocument(&document.pages);
     frame.SetActiveDocument(&document.document);

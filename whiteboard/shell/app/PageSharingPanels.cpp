@@ -139,8 +139,12 @@ void PageSharingPanels::TakePage(CNetWorkPanel& client, bool connected)
     CQuorNoteView* view = ApplyingView();
     CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
     if (connected && document && document->InsertCanvasAfterCurrent(shared->ownPage.get(), &client)) {
-        shared->ownPage.release();
+        Canvas* taken = shared->ownPage.release();
+        // The page knows its document from now on, which tells the view whose page it is.
+        taken->document = &*document->lxDocument;
         shared->document = document;
+        // The taken page is the one shown, so what is drawn next goes to the server.
+        view->SetCurrentCanvas(document->lxDocument->GetCanvasIndex(taken));
         return;
     }
     // Nothing is watched, so nothing is taken: the page goes, and the panel with it once its

@@ -2,6 +2,7 @@
 // server thread calls them.
 #include "canvas/document/Canvas.h"
 #include "platform/dnssd/testing/RecordingDnsSd.h"
+#include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/network/CNetWorkPageServer.h"
 #include "whiteboard/camera/network/tests/RecordingPanelHost.h"
 #include "whiteboard/camera/sharing/StreamMeta.h"
@@ -90,6 +91,53 @@ TEST_F(PageServerTest, APageIsSentAtItsOwnSizeWithItsMetaBlock)
     server.OnRemoteControl(true);
     ASSERT_TRUE(server.RenderPage(jpeg, meta));
     EXPECT_EQ(meta.annotationAllowed, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Each control a page panel shows lies wholly on the panel, where a click reaches it.
+TEST(PagePanelLayout, TheShownControlsLieOnThePanel)
+{
+    RecordingPanelHost host;
+    dnssd::RecordingDnsSd daemon;
+    Canvas page{nullptr, nullptr, nullptr};
+    CNetWorkPageServer server{BOARDAPP_IMAGE_DIR, host, daemon};
+    server.SetPage(&page);
+    CNetWorkPageClient client{BOARDAPP_IMAGE_DIR, host, daemon};
+    using P = CNetWorkPanel;
+    struct Case {
+        const char* what;
+        CNetWorkPanel* panel;
+        std::vector<UINT> shown;
+        SIZE size;
+    };
+    const Case cases[] = {
+        {"server", &server,
+            {P::IDC_LABEL_NAME, P::IDC_SERVER_NAME, P::IDC_LABEL_REMOTE, P::IDC_REMOTE_ON, P::IDC_REMOTE_OFF,
+                P::IDC_STATUS, P::IDC_START_STOP, P::IDC_CLOSE},
+            {300, 140}},
+        {"client", &client, {P::IDC_SOURCE_LIST, P::IDC_STATUS, P::IDC_TAKE_PAGE, P::IDC_CLOSE}, {215, 175}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.panel->CreatePanel(nullptr)) << c.what;
+        c.panel->ShowWindow(SW_SHOW);
+        const RECT panel = c.panel->GetWindowRect();
+        EXPECT_EQ(panel.right - panel.left, c.size.cx) << c.what;
+        EXPECT_EQ(panel.bottom - panel.top, c.size.cy) << c.what;
+        for (UINT id : c.shown) {
+            CWnd* control = c.panel->GetDlgItem(id);
+            ASSERT_NE(control, nullptr) << c.what << " " << id;
+            EXPECT_TRUE(control->IsWindowVisible()) << c.what << " " << id;
+            const RECT r = control->GetWindowRect();
+            EXPECT_TRUE(r.left >= panel.left && r.top >= panel.top && r.right <= panel.right
+                && r.bottom <= panel.bottom && r.right > r.left + 8 && r.bottom > r.top + 8)
+                << c.what << " " << id << " at " << r.left - panel.left << "," << r.top - panel.top << " to "
+                << r.right - panel.left << "," << r.bottom - panel.top;
+        }
+        c.panel->DestroyWindow();
+    }
 }
 
 } // namespace

@@ -1,0 +1,263 @@
+#include "whiteboard/shell/app/CameraSharing.h"
+
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/TickCount.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/UiThread.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <algorithm>
+#include <cstring>
+
+CameraSharing::CameraSharing(CQuorNoteApp& app, dnssd::Service& dnssd)
+    : m_app(app)
+    , m_dnssd(dnssd)
+{
+}
+
+CameraSharing::~CameraSharing()
+{
+    Destroy();
+}
+
+bool CameraSharing::Create()
+{
+    if (m_panel)
+        return true;
+    auto panel = std::make_unique<CNetWorkPanel>(m_app.m_strInstallFolder, *this, m_dnssd);
+    if (!panel->CreatePanel(m_app.GetMenuDialog()))
+        return false;
+    m_panel = std::move(panel);
+    return true;
+}
+
+void CameraSharing::Open()
+{
+    if (!m_panel)
+        return;
+    if (m_panel->IsWindowVisible()) {
+        m_panel->BringWindowToTop();
+        return;
+    }
+    const SIZE screen = GetScreenSize();
+    const RECT place = m_panel->GetWindowRect();
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    m_panel->MoveWindow((screen.cx - width) / 2, (screen.cy - height) / 2, width, height);
+    m_panel->ShowWindow(SW_SHOW);
+}
+
+void CameraSharing::Destroy()
+{
+    if (!m_panel)
+        return;
+    if (m_panel->IsSharing())
+        m_panel->OnStartStopSharing();
+    m_panel->StopClient();
+    m_panel->DestroyWindow();
+    m_panel.reset();
+    m_pClient = nullptr;
+    m_bSharing = false;
+}
+
+LiveImageSender* CameraSharing::PictureSender()
+{
+    // Called with the document lock held, under which the panel makes and drops its sender.
+    CNetWorkPanel* panel = m_panel.get();
+    return panel && panel->Sender() ? panel : nullptr;
+}
+
+bool CameraSharing::ViewsSharedCamera() const
+{
+    return m_pClient.load() != nullptr;
+}
+
+CriticalSection& CameraSharing::DocumentLock()
+{
+    return m_app.m_csCameraFrame;
+}
+
+bool CameraSharing::LocalCameraPresent()
+{
+    return m_app.m_bCameraStarted != 0;
+}
+
+bool CameraSharing::ReadCamera(CameraReading& reading)
+{
+    ZynDocCamController* camera = m_app.m_pDocCamController.get();
+    if (!camera || !m_app.m_bCameraStarted)
+        return false;
+    reading.modelCode = camera->m_model & 0x7F;
+    reading.features = camera->GetDocCamModelFeature(0);
+    reading.zoomMax = camera->GetZoomMax();
+    reading.brightnessMax = camera->m_brightnessMax;
+    reading.contrastMin = camera->m_contrastMin;
+    reading.contrastMax = camera->m_contrastMax;
+    reading.brightness = float(camera->m_brightness);
+    reading.contrast = float(camera->m_contrast);
+    reading.zoomSize = camera->m_zoomSize;
+    reading.rotation = camera->m_rotate;
+    reading.frozen = camera->m_freeze;
+    reading.colorEffect = camera->m_effect;
+    reading.whiteBalanceAuto = camera->m_wbMode == 0 ? 1 : 0;
+    reading.exposureMode = camera->m_exposureMode;
+    reading.adaptMotion = camera->m_adaptMotion;
+    return true;
+}
+
+bool CameraSharing::EncodeCurrentFrame(int quality, size_t limit, std::vector<BYTE>& jpeg)
+{
+    CFrameBuffer* frame = m_app.LiveImage().LastFrame();
+    if (!frame || !frame->GetBits())
+        return false;
+    jpeg.resize(limit);
+    int size = int(std::min<size_t>(limit, size_t(INT32_MAX)));
+    if (!EncodeFrameBufferToJpeg(*frame, size, jpeg.data(), quality) || size <= 0) {
+        jpeg.clear();
+        return false;
+    }
+    jpeg.resize(size_t(size));
+    return true;
+}
+
+void CameraSharing::RunCameraOperation(CameraOperation operation, BYTE argument)
+{
+    using Op = CameraOperation;
+    using Local = void (CQuorNoteApp::*)();
+    struct Entry {
+        Op operation;
+        Local local;
+    };
+    static constexpr Entry kOperations[] = {
+        {Op::ZoomIn, &CQuorNoteApp::CamZoomIn},
+        {Op::ZoomOut, &CQuorNoteApp::CamZoomOut},
+        {Op::ZoomReset, &CQuorNoteApp::CamZoomReset},
+        {Op::PanUp, &CQuorNoteApp::CamPanUp},
+        {Op::PanDown, &CQuorNoteApp::CamPanDown},
+        {Op::PanLeft, &CQuorNoteApp::CamPanLeft},
+        {Op::PanRight, &CQuorNoteApp::CamPanRight},
+        {Op::AutoFocus, &CQuorNoteApp::CamAutoFocus},
+        {Op::FreezeToggle, &CQuorNoteApp::CamToggleFreeze},
+        {Op::Rotate, &CQuorNoteApp::CamRotate},
+        {Op::Color, &CQuorNoteApp::CamColor},
+        {Op::BlackWhite, &CQuorNoteApp::CamBlackWhite},
+        {Op::Negative, &CQuorNoteApp::CamNegative},
+        {Op::ToggleWhiteBalanceAuto, &CQuorNoteApp::CamToggleWhiteBalanceAuto},
+        {Op::ToggleExposureMode, &CQuorNoteApp::CamToggleExposureMode},
+        {Op::ToggleAutoImage, &CQuorNoteApp::CamToggleAutoImage},
+        {Op::ToggleImageEnhancement, &CQuorNoteApp::CamToggleImageEnhance},
+        {Op::ContrastUp, &CQuorNoteApp::CamContrastUp},
+        {Op::ContrastDown, &CQuorNoteApp::CamContrastDown},
+        {Op::ExposureUp, &CQuorNoteApp::CamExposureUp},
+        {Op::ExposureDown, &CQuorNoteApp::CamExposureDown},
+        {Op::RedUp, &CQuorNoteApp::CamWBRedUp},
+        {Op::RedDown, &CQuorNoteApp::CamWBRedDown},
+        {Op::BlueUp, &CQuorNoteApp::CamWBBlueUp},
+        {Op::BlueDown, &CQuorNoteApp::CamWBBlueDown},
+        {Op::ToggleWideAngle, &CQuorNoteApp::CamToggleWideAngle},
+        {Op::FocusFar, &CQuorNoteApp::CamFocusFar},
+        {Op::FocusNear, &CQuorNoteApp::CamFocusNear},
+    };
+    if (operation == Op::SetBrightness || operation == Op::OneShotWhiteBalance) {
+        if (ZynDocCamController* camera = m_app.m_pDocCamController.get())
+            operation == Op::SetBrightness ? camera->SetBrightnessEx(argument) : camera->SetWhiteBalance(4, 0);
+        return;
+    }
+    const auto* entry = std::find_if(std::begin(kOperations), std::end(kOperations),
+        [operation](const Entry& e) { return e.operation == operation; });
+    if (entry != std::end(kOperations))
+        (m_app.*entry->local)();
+}
+
+void CameraSharing::PostMenuCommand(UINT)
+{
+    // The only command the panel posts is the menu panel's state refresh.
+    UiThread::Post([] { CMainFrame::SendMenuStateRefresh(); });
+}
+
+bool CameraSharing::ShuttingDown()
+{
+    return m_app.m_bClosing != 0;
+}
+
+void CameraSharing::LocalCameraChosen()
+{
+    // The frame path writes the camera's next frame into the live image again.
+    if (CMainFrame* frame = m_app.GetMainFrame())
+        frame->Invalidate();
+}
+
+void CameraSharing::RemoteCameraChosen()
+{
+    Blacken();
+}
+
+void CameraSharing::Blacken()
+{
+    LiveImageSubject& live = m_app.LiveImage().Subject();
+    {
+        CriticalSectionGuard document(m_app.m_csCameraFrame);
+        CriticalSectionGuard lock(m_app.m_csLiveImage);
+        std::fill_n(live.Pixels(), size_t(live.Width()) * size_t(live.Height()), 0xFF000000u);
+    }
+    live.NotifyObservers(live.picture());
+}
+
+void CameraSharing::ShowRemotePicture(const QImage& picture, const LxTelmir::DocCamStatusRecord&)
+{
+    CNetWorkPanel* panel = m_panel.get();
+    if (!panel || panel->m_bLocalCameraChosen || picture.isNull())
+        return;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    LiveImageSubject& live = m_app.LiveImage().Subject();
+    {
+        CriticalSectionGuard document(m_app.m_csCameraFrame);
+        CriticalSectionGuard lock(m_app.m_csLiveImage);
+        if (live.Width() != argb.width() || live.Height() != argb.height())
+            live.ResetImage(argb.width(), argb.height());
+        for (int y = 0; y < argb.height(); ++y)
+            std::memcpy(live.Pixels() + size_t(y) * size_t(argb.width()), argb.constScanLine(y),
+                size_t(argb.width()) * 4);
+    }
+    live.NotifyObservers(live.picture());
+    ++m_nRemotePictures;
+    const DWORD now = GetTickCount();
+    if (m_dwLastPictureTick && now - m_dwLastPictureTick < 3000) {
+        std::array<int, 3>& history = m_app.m_nFrameIntervalMs;
+        history[2] = history[1];
+        history[1] = history[0];
+        history[0] = int(now - m_dwLastPictureTick);
+    }
+    m_dwLastPictureTick = now;
+}
+
+void CameraSharing::WatchedServerGone()
+{
+    m_dwLastPictureTick = 0;
+    if (m_app.m_pCameraRecorder && m_app.m_pCameraRecorder->m_bRecording)
+        m_app.m_pCameraRecorder->StopRecording();
+    Blacken();
+}
+
+bool CameraSharing::PanelRemote::LocalCameraChosen()
+{
+    CNetWorkPanel* panel = owner_.m_panel.get();
+    return !panel || panel->m_bLocalCameraChosen != 0;
+}
+
+bool CameraSharing::PanelRemote::ApplyingRemoteInput()
+{
+    CNetWorkPanel* panel = owner_.m_panel.get();
+    return panel && panel->m_bRemoteCommandInProgress != 0;
+}
+
+LxTelmir::DocCamStatusRecord CameraSharing::PanelRemote::LastStatus()
+{
+    CNetWorkPanel* panel = owner_.m_panel.get();
+    return panel ? panel->RemoteStatus() : LxTelmir::DocCamStatusRecord{};
+}

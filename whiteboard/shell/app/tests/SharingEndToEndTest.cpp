@@ -1,0 +1,330 @@
+// Two whiteboards from the install image, each on a virtual screen of its own and in a network
+// namespace of its own, finding each other through a DNS-SD daemon of the test's own: one
+// shares a page and its camera, the other takes the page, draws on it and watches the camera.
+// The programs are driven as a user drives them, with the mouse and keys on their screens.
+#include "platform/base/AtomicFile.h"
+#include "platform/dnssd/DnsSd.h"
+#include "platform/testing/VirtualScreen.h"
+#include "whiteboard/camera/sharing/tests/DnsSdDaemons.h"
+#include "whiteboard/camera/sharing/tests/NetnsPair.h"
+#include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/BoardAppProcess.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <poll.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <regex>
+#include <thread>
+
+namespace {
+
+// Start-up under the sanitizers takes a few seconds on a busy machine.
+constexpr int kTimeoutMs = 60000;
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::string bytes;
+    return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
+}
+
+// A command's standard output.
+std::string output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+int shellValue(const std::string& text, const std::string& name)
+{
+    const auto at = text.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+void pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// One whiteboard: its session (settings, runtime folder, home), its screen and its side.
+class Board {
+public:
+    Board(std::string name, const VirtualScreen& screen, NetnsPair::Side side)
+        : name_(std::move(name))
+        , display_(screen.Display())
+        , side_(side)
+    {
+    }
+
+    // xdotool on this board's screen.
+    std::string Xdo(const std::string& arguments) const
+    {
+        return output("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments);
+    }
+    void Click(int x, int y) const
+    {
+        Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        pause(300);
+    }
+    // The top-left corner of the visible window of that title; (-1, -1) when none shows in time.
+    std::pair<int, int> WindowAt(const std::string& title) const
+    {
+        std::string geometry;
+        waitUntil(
+            [&] {
+                geometry = Xdo("search --onlyvisible --name '^" + title + "$' getwindowgeometry --shell");
+                return shellValue(geometry, "X") >= 0;
+            },
+            kTimeoutMs);
+        return {shellValue(geometry, "X"), shellValue(geometry, "Y")};
+    }
+    // A drop-down of the menu panel (its button's left edge), then the keys that choose the item.
+    void Menu(int buttonLeft, const std::string& keys) const
+    {
+        const auto [x, y] = WindowAt("boardapp");
+        Click(x + buttonLeft + 26, y + 15);
+        pause(500);
+        Xdo("key --delay 150 " + keys);
+        pause(500);
+    }
+    // A stroke with the mouse from (x0, y0) to (x1, y1).
+    void Drag(int x0, int y0, int x1, int y1) const
+    {
+        Xdo("mousemove " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+        for (int i = 1; i <= 20; ++i)
+            Xdo("mousemove " + std::to_string(x0 + (x1 - x0) * i / 20) + " "
+                + std::to_string(y0 + (y1 - y0) * i / 20));
+        Xdo("mouseup 1");
+    }
+
+    const std::string& Name() const { return name_; }
+    NetnsPair::Side Side() const { return side_; }
+    std::unique_ptr<BoardAppProcess> process;
+
+private:
+    std::string name_;
+    std::string display_;
+    NetnsPair::Side side_;
+};
+
+class SharingEndToEndTest : public AppFixture {
+protected:
+    // The session's folders and variables, for the program started next.
+    void PrepareSession(const Board& board, const std::string& display, bool camera)
+    {
+        const auto home = root_ / board.Name();
+        std::filesystem::create_directories(home / "run");
+        std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(home / "home" / "Documents" / "boardapp");
+        Set("SUITE_SETTINGS_ROOT", home / "settings");
+        Set("XDG_RUNTIME_DIR", home / "run");
+        Set("HOME", home / "home");
+        Set("XDG_CONFIG_HOME", home / "home" / ".config");
+        Set("SUITE_MESSAGE_BOX_LOG", home / "boxes");
+        Set("BOARDAPP_SAVE_ON_EXIT", home / "saved.kbx");
+        Set("SUITE_SIMULATED_CAMERA", camera ? "1" : "0");
+        Set("DISPLAY", display);
+        Set("QT_QPA_PLATFORM", "xcb");
+        Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
+        // A start that has shown its welcome page before: nothing covers the page.
+        UseInstallImage(BOARDAPP_IMAGE_DIR);
+        // As the installer leaves it when the DNS-SD service is installed.
+        const DWORD dnsSdInstalled = 1;
+        SetGeneralValue(u"bIsBonjourIst", REG_DWORD, &dnsSdInstalled, sizeof dnsSdInstalled);
+        std::string ask;
+        ASSERT_EQ(readWholeFile(std::filesystem::path(BOARDAPP_FIXTURES) / "AskConfig-empty.ini", ask),
+            FileRead::Read);
+        ASSERT_TRUE(writeFileAtomically(home / "home" / "Documents" / "boardapp" / "AskConfig.ini", ask));
+    }
+    void StartIn(const NetnsPair& pair, Board& board, const std::string& display, bool camera)
+    {
+        PrepareSession(board, display, camera);
+        if (HasFatalFailure())
+            return;
+        const auto log = root_ / board.Name() / "stderr";
+        pair.RunIn(board.Side(), [&] { board.process = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, log); });
+        ASSERT_TRUE(board.process);
+        const auto [x, y] = board.WindowAt("boardapp");
+        ASSERT_GE(x, 0) << board.Name() << " shows no menu panel: " << board.process->ErrorOutput();
+        // The first page settles before the mouse goes to work.
+        pause(1500);
+    }
+    std::string Saved(const Board& board) const { return fileText(root_ / board.Name() / "saved.kbx"); }
+};
+
+// A service of that type is announced; the test's own calls go to the test's daemon.
+bool announced(const std::string& type, int timeoutMs)
+{
+    bool seen = false;
+    auto browse = dnssd::System().Browse(0, dnssd::kAnyInterface, type, "", [&](const dnssd::BrowseReply& reply) {
+        seen = seen || (reply.error == dnssd::kNoError && (reply.flags & dnssd::kFlagAdd));
+    });
+    if (!browse)
+        return false;
+    return waitUntil(
+        [&] {
+            pollfd ready{browse->SockFd(), POLLIN, 0};
+            if (::poll(&ready, 1, 100) > 0)
+                browse->ProcessResult();
+            return seen;
+        },
+        timeoutMs);
+}
+
+// A TCP connection from the client's side to the server's is open.
+bool connectedFrom(const NetnsPair& pair, NetnsPair::Side server, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            return output("ip netns exec " + pair.Name(server) + " ss -Htn state established").find("10.77.0.2")
+                != std::string::npos;
+        },
+        timeoutMs);
+}
+
+// The datagrams the side's sockets have taken in so far.
+long datagramsIn(const NetnsPair& pair, NetnsPair::Side side)
+{
+    const std::string snmp = output("ip netns exec " + pair.Name(side) + " cat /proc/net/snmp");
+    // The first "Udp:" line names the fields, the second holds the values; InDatagrams is the first.
+    const auto names = snmp.find("Udp: InDatagrams");
+    const auto values = names == std::string::npos ? names : snmp.find("Udp: ", names + 1);
+    return values == std::string::npos ? -1 : std::atol(snmp.c_str() + values + 5);
+}
+
+// The frames (x, y, width, height) of the free-hand strokes of a saved document.
+std::vector<std::array<float, 4>> strokeFrames(const std::string& document)
+{
+    const std::regex stroke(
+        R"(class_id="pen_graphic".*?<kov_frame[^>]*>\{\{([-\d.]+), ([-\d.]+)\}, \{([-\d.]+), ([-\d.]+)\}\})");
+    std::vector<std::array<float, 4>> frames;
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), stroke); it != std::sregex_iterator(); ++it)
+        frames.push_back({std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4])});
+    return frames;
+}
+
+// The menu panel's buttons (left edges) and the sharing panels' controls (panel coordinates).
+constexpr int kEditButton = 71, kInsertButton = 195, kCameraButton = 377;
+constexpr int kRemoteOnX = 160, kRemoteOnY = 74, kStartStopX = 150, kStartStopY = 120;
+constexpr int kFirstSourceX = 60, kFirstSourceY = 32, kTakePageX = 107, kTakePageY = 143;
+// The camera-sharing panel, 130 x 235, centred on the 1280 x 800 screens.
+constexpr int kCameraPanelX = (1280 - 130) / 2, kCameraPanelY = (800 - 235) / 2;
+constexpr int kStartSharingX = 65, kStartSharingY = 204;
+
+TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServersPage)
+{
+    NetnsPair pair(false);
+    DnsSdDaemons daemons(pair, NetnsPair::Side::A);
+    if (!daemons.Ready())
+        GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
+    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0 || !VirtualScreen::Available())
+        GTEST_SKIP() << "needs Xvfb, xdotool and ss";
+    VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
+    ASSERT_FALSE(serverScreen.Display().empty());
+    ASSERT_FALSE(clientScreen.Display().empty());
+    Board server("server", serverScreen, NetnsPair::Side::A), client("client", clientScreen, NetnsPair::Side::B);
+    StartIn(pair, server, serverScreen.Display(), false);
+    if (HasFatalFailure())
+        return;
+    StartIn(pair, client, clientScreen.Display(), false);
+    if (HasFatalFailure())
+        return;
+
+    // The server: Edit > Share This Page..., remote annotation on, Start Sharing.
+    server.Menu(kEditButton, "Up Return");
+    const auto [sx, sy] = server.WindowAt("Server Page");
+    ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
+    server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
+    server.Click(sx + kStartStopX, sy + kStartStopY);
+    ASSERT_TRUE(announced("_quorplus._tcp", 20000)) << "the page is not announced: " << server.process->ErrorOutput();
+
+    // The client: Insert > Shared Page..., the server chosen, the page taken.
+    client.Menu(kInsertButton, "Down Down Down Return");
+    const auto [cx, cy] = client.WindowAt("Client Page");
+    ASSERT_GE(cx, 0) << "no page client panel: " << client.process->ErrorOutput();
+    // The client's own browse sees the server as the test's did.
+    pause(1500);
+    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
+    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000))
+        << "the client did not connect: " << client.process->ErrorOutput();
+    pause(1500);
+    client.Click(cx + kTakePageX, cy + kTakePageY);
+    pause(1500);
+
+    // A stroke across the client's page reaches the server's page.
+    client.Drag(500, 350, 800, 450);
+    pause(3000);
+    EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
+    EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
+    const auto frames = strokeFrames(Saved(server));
+    ASSERT_EQ(frames.size(), 1u) << "the server's saved document:\n" << Saved(server).substr(0, 2000);
+    // Both pages are 1024 x 768 and lie centred on like screens: the page's (0, 0) is the
+    // screen's (128, 16) on both.
+    EXPECT_NEAR(frames[0][0], 500 - 128, 5);
+    EXPECT_NEAR(frames[0][1], 350 - 16, 5);
+    EXPECT_NEAR(frames[0][2], 300, 5);
+    EXPECT_NEAR(frames[0][3], 100, 5);
+}
+
+// With the simulated camera on the server: Live Video Sharing shares it, and the client that
+// chooses the server receives its pictures.
+TEST_F(SharingEndToEndTest, AClientWatchingTheSharedCameraReceivesItsPictures)
+{
+    NetnsPair pair(false);
+    DnsSdDaemons daemons(pair, NetnsPair::Side::A);
+    if (!daemons.Ready())
+        GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
+    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0 || !VirtualScreen::Available())
+        GTEST_SKIP() << "needs Xvfb, xdotool and ss";
+    VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
+    ASSERT_FALSE(serverScreen.Display().empty());
+    ASSERT_FALSE(clientScreen.Display().empty());
+    Board server("server", serverScreen, NetnsPair::Side::A), client("client", clientScreen, NetnsPair::Side::B);
+    StartIn(pair, server, serverScreen.Display(), true);
+    if (HasFatalFailure())
+        return;
+    StartIn(pair, client, clientScreen.Display(), false);
+    if (HasFatalFailure())
+        return;
+
+    // The server: Camviewer > Live Video Sharing..., Start Sharing.
+    server.Menu(kCameraButton, "Up Up Return");
+    server.Click(kCameraPanelX + kStartSharingX, kCameraPanelY + kStartSharingY);
+    ASSERT_TRUE(announced("_camviewer._tcp", 20000)) << "the camera is not announced: " << server.process->ErrorOutput();
+
+    // The client: the same panel, the server chosen.
+    const long before = datagramsIn(pair, NetnsPair::Side::B);
+    ASSERT_GE(before, 0) << "no datagram count on the client's side";
+    client.Menu(kCameraButton, "Up Up Return");
+    pause(1500);
+    client.Click(kCameraPanelX + kFirstSourceX, kCameraPanelY + kFirstSourceY);
+    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000))
+        << "the client did not connect: " << client.process->ErrorOutput();
+    // A picture is many datagrams; the simulated camera sends several pictures a second.
+    EXPECT_TRUE(waitUntil([&] { return datagramsIn(pair, NetnsPair::Side::B) - before > 100; }, 20000))
+        << "the client took in " << datagramsIn(pair, NetnsPair::Side::B) - before << " datagrams";
+    EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
+    EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
+}
+
+} // namespace
