@@ -252,6 +252,8 @@ public:
     // and the panel's own close refused meanwhile. Nothing without a main window.
     void SetVoteMode(int mode);
     int m_nVoteMode = 0;
+    // The page voting mode was entered on; null outside voting mode.
+    Canvas* VotePage() const { return m_pVotePage; }
 
     // The floating panels, registered once at start, hidden, minimised and restored as a group.
     void RegisterFloatingPanel(CWnd* panel) { m_floatingPanels.push_back(panel); }

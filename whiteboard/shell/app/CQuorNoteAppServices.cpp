@@ -188,8 +188,10 @@ void CQuorNoteApp::ShowToolPanel()
         return;
     if (tool >= 1 && tool <= 4 && panel == m_panels.templateList)
         Services().RefreshTemplateList();
-    const int width = m_rcToolPanel.right - m_rcToolPanel.left;
-    const int height = m_rcToolPanel.bottom - m_rcToolPanel.top;
+    // The stored rectangle gives the place; each panel keeps the size its picture gives it.
+    const RECT own = panel->GetWindowRect();
+    const int width = m_rcToolPanel.right > m_rcToolPanel.left ? own.right - own.left : 0;
+    const int height = m_rcToolPanel.bottom > m_rcToolPanel.top ? own.bottom - own.top : 0;
     int top = m_rcToolPanel.top;
     // The camera panel keeps clear of the floating tool bar below it.
     if (tool == ShellPanels::CameraTool && visible(m_panels.floatingToolBar)) {

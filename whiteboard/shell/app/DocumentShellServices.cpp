@@ -9,6 +9,7 @@
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
+#include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -17,6 +18,7 @@
 #include "whiteboard/view/dialogs/CRotateDialog.h"
 #include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
+#include "whiteboard/view/toolpanels/CGraphicTemplateListDialog.h"
 #include "whiteboard/view/tools/CEraserShapeTool.h"
 #include "whiteboard/view/tools/CEraserTool.h"
 #include "whiteboard/view/tools/CLineTool.h"
@@ -339,6 +341,7 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
         ::ToolId = ToolPen;
         CreatePropertyPanel();
         AddEditCommands();
+        CreateToolPanels();
     }
     std::unique_ptr<FrameDocument> made
         = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
@@ -377,7 +380,28 @@ void DocumentShellServices::ForwardMessageToCurrentView(MSG* msg)
 void DocumentShellServices::SwitchToolPanel(int toolNumber)
 {
     EndTextEditing();
+    if (m_pApp)
+        m_pApp->RememberToolPanelRect();
     ::ToolId = toolNumber;
+    if (m_pApp)
+        m_pApp->ShowToolPanel();
+}
+
+void DocumentShellServices::CreateToolPanels()
+{
+    m_pToolPanels = std::make_unique<ToolSubPanels>(*m_pApp, m_templates, m_pPropertyDialog.get());
+    m_viewHost->onRemoteClearing = [this](Canvas* page, UINT command) { m_pToolPanels->RemoteClearing(*page, command); };
+}
+
+void DocumentShellServices::RefreshTemplateList()
+{
+    if (CGraphicTemplateListDialog* list = m_pToolPanels ? m_pToolPanels->TemplateList() : nullptr)
+        list->SelectCurrentTemplate();
+}
+
+int DocumentShellServices::Tools::EraserPanelWidth()
+{
+    return m_services.m_pToolPanels ? m_services.m_pToolPanels->EraserPanelWidth() : 0;
 }
 
 void DocumentShellServices::AddEditCommands()
@@ -546,6 +570,7 @@ void DocumentShellServices::ExitInstance()
     // Sharing ends while the pages and the menu panel its windows belong to are still there.
     m_pageSharing.reset();
     caretPanel = nullptr;
+    m_pToolPanels.reset();
     // The panel goes before the menu panel it was made over.
     if (m_pPropertyDialog)
         m_pPropertyDialog->DestroyWindow();
@@ -575,5 +600,7 @@ void DocumentShellServices::ReloadPanelTexts()
 {
     if (m_pPropertyDialog)
         m_pPropertyDialog->LoadTexts();
+    if (m_pToolPanels)
+        m_pToolPanels->LoadTexts();
     PendingShellServices::ReloadPanelTexts();
 }
