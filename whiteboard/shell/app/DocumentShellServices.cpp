@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
@@ -59,6 +60,10 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& t
     document.eraserShapeTool = std::make_unique<CEraserShapeTool>(tools);
     document.selectTool = std::make_unique<CSelectTool>(tools, tools);
     document.selectExTool = std::make_unique<CSelectExTool>(tools, tools);
+    // A mirror of another computer's page records nothing, and its shared picture stays.
+    document.undoContext.isLiveClientPanel = [](CNetWorkPanel* panel) {
+        return panel && panel->m_nMode == 2 && panel->IsConnected();
+    };
 }
 
 DocumentShellServices::DocumentShellServices()
@@ -390,7 +395,8 @@ void DocumentShellServices::SwitchToolPanel(int toolNumber)
 void DocumentShellServices::CreateToolPanels()
 {
     m_pToolPanels = std::make_unique<ToolSubPanels>(*m_pApp, m_templates, m_pPropertyDialog.get());
-    m_viewHost->onRemoteClearing = [this](Canvas* page, UINT command) { m_pToolPanels->RemoteClearing(*page, command); };
+    m_viewHost->onRemoteClearing
+        = [this](Canvas* page, UINT command) { m_pToolPanels->RemoteClearing(*page, command); };
 }
 
 void DocumentShellServices::RefreshTemplateList()

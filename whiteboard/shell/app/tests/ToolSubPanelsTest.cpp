@@ -215,4 +215,73 @@ TEST_F(ToolSubPanelsTest, SelectTurnsThePagesSpotlightAndShadeOff)
     EXPECT_EQ(::ToolId, 0);
 }
 
+// Page 2 is shared by this program's page server; a page client of the same program watches
+// it over loopback, and its mirror, taken into the document, is the current page.
+TEST_F(ToolSubPanelsTest, AClientsClearingsAreCarriedOutOnTheServersPage)
+{
+    ShowPage(1);
+    FillPage();
+    Canvas& served = Page();
+    Command(MenuId::SharePage);
+    auto* server = dynamic_cast<CNetWorkPageServer*>(Model().GetNetwork(1));
+    ASSERT_NE(server, nullptr);
+    server->m_serverName.SetWindowText(QStringLiteral("Room 12"));
+    server->OnStartStopSharing();
+    ASSERT_TRUE(server->IsSharing());
+    net::Ipv4Endpoint listening;
+    ASSERT_TRUE(net::LocalEndpoint(server->CommandServerSocket(), listening));
+
+    Command(MenuId::SharedPage);
+    PageSharingPanels& sharing = *static_cast<DocumentShellServices&>(app_->Services()).Sharing();
+    auto* client = dynamic_cast<CNetWorkPageClient*>(sharing.CurrentClient());
+    ASSERT_NE(client, nullptr);
+    dnssd::RecordingDnsSd::Call* browse = daemon_.Live(dnssd::RecordingDnsSd::Kind::Browse);
+    ASSERT_NE(browse, nullptr);
+    daemon_.AnswerBrowse(
+        *browse, {dnssd::kFlagAdd, 3, dnssd::kNoError, "Room 12", "_quorplus._tcp.", "local."});
+    client->OnDnsSdSocket(browse->SockFd());
+    for (int i = 0; i < client->m_sourceList.GetCount(); ++i)
+        if (client->m_sourceList.GetText(i) == "Room 12")
+            client->m_sourceList.SetCurSel(i);
+    client->OnSelchangeSourceList();
+    dnssd::RecordingDnsSd::Call* resolve = daemon_.Live(dnssd::RecordingDnsSd::Kind::Resolve);
+    ASSERT_NE(resolve, nullptr);
+    daemon_.AnswerResolve(
+        *resolve, {0, 3, dnssd::kNoError, "Room 12._quorplus._tcp.local.", "127.0.0.1", listening.port, {}});
+    client->OnDnsSdSocket(resolve->SockFd());
+    ASSERT_TRUE(client->IsLive());
+    client->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(CNetWorkPanel::IDC_TAKE_PAGE), 0), 0);
+    ShowPage(Model().GetCanvasIndex(client->Page()));
+    ASSERT_EQ(&Page(), client->Page());
+    const size_t mirrored = Children().size();
+    const auto servedChildren = [&] { return served.rootGraphic->subgraphics; };
+
+    // Refused while the server's remote control is off.
+    const int steps = UndoSteps();
+    Press(Eraser(), CEraserPanel::IDC_CLEAR_FREEHANDS);
+    LxTelmir::GetContentCmd settle;
+    client->Client()->SendCmd(settle);
+    EXPECT_EQ(servedChildren().size(), 5u);
+
+    server->OnRemoteControl(true);
+    Press(Eraser(), CEraserPanel::IDC_CLEAR_FREEHANDS);
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return servedChildren().size() == 4; }));
+    EXPECT_EQ(servedChildren(), (std::vector<Graphic*>{line, shape, text, locked}));
+    EXPECT_EQ(Model().undoList.GetUndoTip(), "Eraser");
+    Press(Eraser(), CEraserPanel::IDC_CLEAR_SHAPES);
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return servedChildren().size() == 2; }));
+    Press(Eraser(), CEraserPanel::IDC_CLEAR_BACKGROUND);
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return served.backgroundImage == nullptr; }));
+    EXPECT_EQ(UndoSteps(), steps + 3);
+    EXPECT_EQ(Children().size(), mirrored) << "the mirror itself is not changed";
+
+    Press(Eraser(), CEraserPanel::IDC_CLEAR_PAGE);
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return servedChildren().empty(); }));
+    EXPECT_EQ(Children().size(), mirrored) << "the mirror keeps its shared picture";
+    ShowPage(1);
+    Command(MenuId::Undo);
+    EXPECT_EQ(servedChildren(), (std::vector<Graphic*>{text, locked}))
+        << "the whole page came back in one step";
+}
+
 } // namespace
