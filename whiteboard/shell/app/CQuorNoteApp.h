@@ -273,6 +273,7 @@ public:
     ShellPanels m_panels;
     int m_bOcrMode = 0; // the OCR language panel's mode: tool 4 then shows the OCR attributes
     RECT m_rcToolPanel{};
+    CWnd* m_pToolPanelOfRect = nullptr; // the sub-panel m_rcToolPanel was taken from
 
     // The companion programs, help pages and links; tests record them with their own launcher.
     CompanionLauncher& Launcher() const { return *m_pLauncher; }
