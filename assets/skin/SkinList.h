@@ -4,11 +4,13 @@
 //
 //   background <file> <width>x<height> [colour=#rrggbb] [glyph=<svg>]
 //   button     <stem> <width>x<height> [glyph=<svg>] [states=Normal,Select,Disable] [colour=#rrggbb]
+//              [joiner=_]
 //   region     <file> <width>x<height> [shape=roundrect|ellipse]
 //   picture    <file> <width>x<height> glyph=<svg> [colour=#rrggbb]
 //
 // A background's glyph is artwork over the whole picture, in the accent colour.
-// A button writes one file per state, "<stem>-<state>.png"; the states share one design. A
+// A button writes one file per state, "<stem>-<state>.png" (or with its joiner in place of the
+// dash); the states share one design. A
 // name with blanks stands in double quotes (picture "Quor Plus Logo.png" 200x64 glyph=...).
 
 #include <QColor>
@@ -28,6 +30,7 @@ struct SkinItem {
     QString glyph;
     QString shape = QStringLiteral("roundrect");
     QStringList states{QStringLiteral("Normal"), QStringLiteral("Select")};
+    QString joiner = QStringLiteral("-");
 };
 
 class SkinList {
