@@ -394,7 +394,10 @@ void DocumentShellServices::SwitchToolPanel(int toolNumber)
 
 void DocumentShellServices::CreateToolPanels()
 {
+    // The select panel's start makes the select tool current; the board still opens ready to write.
+    const int tool = ::ToolId;
     m_pToolPanels = std::make_unique<ToolSubPanels>(*m_pApp, m_templates, m_pPropertyDialog.get());
+    ::ToolId = tool;
     m_viewHost->onRemoteClearing
         = [this](Canvas* page, UINT command) { m_pToolPanels->RemoteClearing(*page, command); };
 }
@@ -576,7 +579,9 @@ void DocumentShellServices::ExitInstance()
     // Sharing ends while the pages and the menu panel its windows belong to are still there.
     m_pageSharing.reset();
     caretPanel = nullptr;
-    m_pToolPanels.reset();
+    // The windows go now; the panels stay listed among the floating panels until the end.
+    if (m_pToolPanels)
+        m_pToolPanels->DestroyWindows();
     // The panel goes before the menu panel it was made over.
     if (m_pPropertyDialog)
         m_pPropertyDialog->DestroyWindow();

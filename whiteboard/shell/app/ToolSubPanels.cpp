@@ -54,11 +54,18 @@ ToolSubPanels::ToolSubPanels(
 
 ToolSubPanels::~ToolSubPanels()
 {
+    for (CWnd* panel : std::initializer_list<CWnd*>{m_pTemplateList.get(), m_pSelect.get(), m_pEraser.get()})
+        if (panel && panel->GetSafeHwnd())
+            panel->DestroyWindow();
+}
+
+void ToolSubPanels::DestroyWindows()
+{
     for (CWnd** registered :
         {&m_app.m_panels.templateList, &m_app.m_panels.selectPanel, &m_app.m_panels.eraserPanel})
         *registered = nullptr;
     for (CWnd* panel : std::initializer_list<CWnd*>{m_pTemplateList.get(), m_pSelect.get(), m_pEraser.get()})
-        if (panel)
+        if (panel && panel->GetSafeHwnd())
             panel->DestroyWindow();
 }
 

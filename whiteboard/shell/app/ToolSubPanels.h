@@ -23,6 +23,8 @@ public:
     ~ToolSubPanels() override;
 
     void LoadTexts();
+    // At exit, before the menu panel goes.
+    void DestroyWindows();
     // The eraser width the eraser tool takes while hovering.
     int EraserPanelWidth() const;
     // A page server's client cleared the shared page (the view's commands 16 to 19).
