@@ -62,6 +62,10 @@ QString applyOption(SkinItem& item, const QString& option)
         }
         return item.states.isEmpty() ? QStringLiteral("no states") : QString();
     }
+    if (key == "joiner") {
+        item.joiner = value;
+        return value == "-" || value == "_" ? QString() : QStringLiteral("unknown joiner \"%1\"").arg(value);
+    }
     return QStringLiteral("unknown option \"%1\"").arg(key);
 }
 

@@ -4,14 +4,15 @@
 //
 //   background <file> <width>x<height> [colour=#rrggbb] [glyph=<svg>]
 //   button     <stem> <width>x<height> [glyph=<svg>] [artwork=<svg>] [states=Normal,Select,Disable]
-//              [colour=#rrggbb]
+//              [colour=#rrggbb] [joiner=_]
 //   region     <file> <width>x<height> [shape=roundrect|ellipse]
 //   picture    <file> <width>x<height> glyph=<svg> [colour=#rrggbb]
 //
 // A background's glyph is artwork over the whole picture, in the accent colour. A button's
 // artwork is an SVG of the glyph folder drawn in its own colours on the face (a preview of what
 // the button puts on the page).
-// A button writes one file per state, "<stem>-<state>.png"; the states share one design. A
+// A button writes one file per state, "<stem>-<state>.png" (or with its joiner in place of the
+// dash); the states share one design. A
 // name with blanks stands in double quotes (picture "Quor Plus Logo.png" 200x64 glyph=...).
 
 #include <QColor>
@@ -32,6 +33,7 @@ struct SkinItem {
     QString artwork;
     QString shape = QStringLiteral("roundrect");
     QStringList states{QStringLiteral("Normal"), QStringLiteral("Select")};
+    QString joiner = QStringLiteral("-");
 };
 
 class SkinList {

@@ -167,7 +167,7 @@ bool SkinPainter::Write(const SkinItem& item, const QString& folder, QString* er
         return save(Picture(item), item.name);
     case SkinItem::Kind::Button:
         for (const QString& state : item.states) {
-            if (!save(ButtonState(item, state), item.name + "-" + state + ".png"))
+            if (!save(ButtonState(item, state), item.name + item.joiner + state + ".png"))
                 return false;
         }
         return true;

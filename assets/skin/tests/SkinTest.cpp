@@ -44,6 +44,7 @@ TEST(SkinList, FaultyLinesAreNamed)
              Case{"button A 10x10 colour=#zz", "bad colour"}, Case{"button A 10x10 size", "key=value"},
              Case{"picture P.png 10x10", "needs a glyph"}, Case{"region ../R.bmp 10x10", "leave"},
              Case{"region R.bmp 10x10 shape=star", "unknown shape"},
+             Case{"button A 10x10 joiner=.", "unknown joiner"},
              Case{"picture \"A B.png 10x10 glyph=x", "unclosed quote"}}) {
         QString error;
         EXPECT_FALSE(SkinList::Parse(QString("background B.png 5x5\n") + c.line, &error)) << c.line;
@@ -130,6 +131,11 @@ TEST_F(SkinPainterTest, WritesEveryStateFileAndRefusesAMissingGlyph)
     for (const char* file :
         {"BrightnessOut-Normal.png", "BrightnessOut-Select.png", "BrightnessOut-Disable.png"})
         EXPECT_EQ(QImage(QDir(folder.path()).filePath(file)).size(), QSize(90, 34)) << file;
+
+    button.joiner = "_";
+    button.states = {"Normal"};
+    ASSERT_TRUE(painter.Write(button, folder.path(), &error)) << error.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).exists("BrightnessOut_Normal.png")) << "the joiner takes the dash's place";
 
     button.glyph = "no-such-glyph";
     EXPECT_FALSE(painter.Write(button, folder.path(), &error));

@@ -206,3 +206,14 @@ void CNetWorkPageClient::SendEraser(const std::string& path)
     command.path.assign(path.begin(), path.end());
     client->SendCmd(command);
 }
+
+bool CNetWorkPageClient::SendErase(int kind)
+{
+    LxTelmir::CmdClient* client = Client();
+    if (!client || !IsLive())
+        return false;
+    LxTelmir::EraseCmd command;
+    command.kind = kind;
+    client->SendCmd(command);
+    return true;
+}

@@ -40,6 +40,9 @@ public:
     // out whole, and only then may the caller drop its own copy.
     bool SendGraphic(Graphic& graphic);
     void SendEraser(const std::string& path);
+    // A clearing of the server's page (LxTelmir::EraseCmd kinds 0 to 4); true when it went
+    // to a connected server.
+    bool SendErase(int kind);
     // The take-page button: the page goes into the document, or, when no server is watched,
     // away.
     void OnTakePage();

@@ -132,6 +132,26 @@ void FrameViewHost::SendEraserCommand(CNetWorkPanel* panel, const std::string& p
         client->SendEraser(path);
 }
 
+bool FrameViewHost::SendEraseCommandToServer(CNetWorkPanel* panel, int kind)
+{
+    CNetWorkPageClient* client = pageClient(panel);
+    return client && client->SendErase(kind);
+}
+
+void FrameViewHost::SendClearPageToServer(CNetWorkPanel* panel)
+{
+    constexpr int kErasePage = 4;
+    SendEraseCommandToServer(panel, kErasePage);
+}
+
+void FrameViewHost::RemoteClearing(Canvas* page, UINT command)
+{
+    if (page && onRemoteClearing)
+        onRemoteClearing(page, command);
+    // The server shares its page anew.
+    PageSharingChanged();
+}
+
 bool FrameViewHost::SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic)
 {
     CNetWorkPageClient* client = pageClient(panel);

@@ -52,6 +52,11 @@ public:
     // it takes (true when it took one).
     std::function<void()> onObjectsChanged;
     std::function<bool(UINT)> onViewCommand;
+    // The eraser panel's part: a page client's clearing of a page this program serves.
+    std::function<void(Canvas*, UINT)> onRemoteClearing;
+    void RemoteClearing(Canvas* page, UINT command) override;
+    bool SendEraseCommandToServer(CNetWorkPanel* panel, int kind) override;
+    void SendClearPageToServer(CNetWorkPanel* panel) override;
     void ViewActivated(CQuorNoteView* view) override;
     void RefreshMenuState() override;
     bool PageHasBackgroundPicture(CQuorNoteView* view) override;

@@ -263,6 +263,8 @@ public:
     // and the panel's own close refused meanwhile. Nothing without a main window.
     void SetVoteMode(int mode);
     int m_nVoteMode = 0;
+    // The page voting mode was entered on; null outside voting mode.
+    Canvas* VotePage() const { return m_pVotePage; }
 
     // The floating panels, registered once at start, hidden, minimised and restored as a group.
     void RegisterFloatingPanel(CWnd* panel) { m_floatingPanels.push_back(panel); }
@@ -282,6 +284,7 @@ public:
     ShellPanels m_panels;
     int m_bOcrMode = 0; // the OCR language panel's mode: tool 4 then shows the OCR attributes
     RECT m_rcToolPanel{};
+    CWnd* m_pToolPanelOfRect = nullptr; // the sub-panel m_rcToolPanel was taken from
 
     // The companion programs, help pages and links; tests record them with their own launcher.
     CompanionLauncher& Launcher() const { return *m_pLauncher; }

@@ -174,8 +174,10 @@ void CQuorNoteApp::ShowFloatingPanelsNormal()
 
 void CQuorNoteApp::RememberToolPanelRect()
 {
-    if (CWnd* panel = m_panels.SubPanelOf(::ToolId, m_bOcrMode != 0); panel && panel->GetSafeHwnd())
+    if (CWnd* panel = m_panels.SubPanelOf(::ToolId, m_bOcrMode != 0); panel && panel->GetSafeHwnd()) {
         m_rcToolPanel = panel->GetWindowRect();
+        m_pToolPanelOfRect = panel;
+    }
 }
 
 void CQuorNoteApp::ShowToolPanel()
@@ -188,8 +190,12 @@ void CQuorNoteApp::ShowToolPanel()
         return;
     if (tool >= 1 && tool <= 4 && panel == m_panels.templateList)
         Services().RefreshTemplateList();
-    const int width = m_rcToolPanel.right - m_rcToolPanel.left;
-    const int height = m_rcToolPanel.bottom - m_rcToolPanel.top;
+    // The stored rectangle gives the place; its size only to the panel it was taken from, as
+    // another tool's panel keeps the size its own picture gives it.
+    const RECT own = panel == m_pToolPanelOfRect ? m_rcToolPanel : panel->GetWindowRect();
+    const bool stored = m_rcToolPanel.right > m_rcToolPanel.left && m_rcToolPanel.bottom > m_rcToolPanel.top;
+    const int width = stored ? own.right - own.left : 0;
+    const int height = stored ? own.bottom - own.top : 0;
     int top = m_rcToolPanel.top;
     // The camera panel keeps clear of the floating tool bar below it.
     if (tool == ShellPanels::CameraTool && visible(m_panels.floatingToolBar)) {

@@ -7,11 +7,13 @@
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -20,6 +22,7 @@
 #include "whiteboard/view/dialogs/CRotateDialog.h"
 #include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
+#include "whiteboard/view/toolpanels/CGraphicTemplateListDialog.h"
 #include "whiteboard/view/tools/CEraserShapeTool.h"
 #include "whiteboard/view/tools/CEraserTool.h"
 #include "whiteboard/view/tools/CLineTool.h"
@@ -60,6 +63,10 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& t
     document.eraserShapeTool = std::make_unique<CEraserShapeTool>(tools);
     document.selectTool = std::make_unique<CSelectTool>(tools, tools);
     document.selectExTool = std::make_unique<CSelectExTool>(tools, tools);
+    // A mirror of another computer's page records nothing, and its shared picture stays.
+    document.undoContext.isLiveClientPanel = [](CNetWorkPanel* panel) {
+        return panel && panel->m_nMode == 2 && panel->IsConnected();
+    };
 }
 
 DocumentShellServices::DocumentShellServices()
@@ -382,6 +389,7 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
         ::ToolId = ToolPen;
         CreatePropertyPanel();
         AddEditCommands();
+        CreateToolPanels();
     }
     std::unique_ptr<FrameDocument> made
         = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
@@ -425,7 +433,32 @@ void DocumentShellServices::ForwardMessageToCurrentView(MSG* msg)
 void DocumentShellServices::SwitchToolPanel(int toolNumber)
 {
     EndTextEditing();
+    if (m_pApp)
+        m_pApp->RememberToolPanelRect();
     ::ToolId = toolNumber;
+    if (m_pApp)
+        m_pApp->ShowToolPanel();
+}
+
+void DocumentShellServices::CreateToolPanels()
+{
+    // The select panel's start makes the select tool current; the board still opens ready to write.
+    const int tool = ::ToolId;
+    m_pToolPanels = std::make_unique<ToolSubPanels>(*m_pApp, m_templates, m_pPropertyDialog.get());
+    ::ToolId = tool;
+    m_viewHost->onRemoteClearing
+        = [this](Canvas* page, UINT command) { m_pToolPanels->RemoteClearing(*page, command); };
+}
+
+void DocumentShellServices::RefreshTemplateList()
+{
+    if (CGraphicTemplateListDialog* list = m_pToolPanels ? m_pToolPanels->TemplateList() : nullptr)
+        list->SelectCurrentTemplate();
+}
+
+int DocumentShellServices::Tools::EraserPanelWidth()
+{
+    return m_services.m_pToolPanels ? m_services.m_pToolPanels->EraserPanelWidth() : 0;
 }
 
 void DocumentShellServices::AddEditCommands()
@@ -613,6 +646,9 @@ void DocumentShellServices::ExitInstance()
     // Sharing ends while the pages and the menu panel its windows belong to are still there.
     m_pageSharing.reset();
     caretPanel = nullptr;
+    // The windows go now; the panels stay listed among the floating panels until the end.
+    if (m_pToolPanels)
+        m_pToolPanels->DestroyWindows();
     // The panel goes before the menu panel it was made over.
     if (m_pPropertyDialog) {
         m_pPropertyDialog->DestroyWindow();
@@ -646,5 +682,7 @@ void DocumentShellServices::ReloadPanelTexts()
         m_pPropertyDialog->LoadTexts();
     if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
         panels->ApplyLanguage();
+    if (m_pToolPanels)
+        m_pToolPanels->LoadTexts();
     PendingShellServices::ReloadPanelTexts();
 }

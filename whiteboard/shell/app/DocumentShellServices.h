@@ -28,6 +28,7 @@ class CRotateDialog;
 class CTrashcan;
 class FrameViewHost;
 class PageSharingPanels;
+class ToolSubPanels;
 
 class DocumentShellServices : public PendingShellServices {
 public:
@@ -54,6 +55,7 @@ public:
     // The property panel's texts; the panels not built yet still say so.
     void ReloadPanelTexts() override;
     void SwitchToolPanel(int toolNumber) override;
+    void RefreshTemplateList() override;
     // Commits or removes the in-place text edit of the current view, before the user does
     // anything else: every floating panel's click hook and the frame's moves and resizes.
     void EndTextEditing() override;
@@ -70,6 +72,8 @@ public:
     PageSharingPanels* Sharing() const { return m_pageSharing.get(); }
     // Made hidden with the first frame; null before.
     CPropertyDialog* PropertyPanel() const { return m_pPropertyDialog.get(); }
+    // The select, eraser and style-template sub-panels, made hidden with the first frame.
+    ToolSubPanels* ToolPanels() const { return m_pToolPanels.get(); }
 
 private:
     // What the decoration drawer reads of the running program. The camera sharing panel, the
@@ -156,6 +160,7 @@ private:
         void ShowHint(const QString& text, POINT screen) override;
         void HideHint() override;
         bool HintVisible() override;
+        int EraserPanelWidth() override;
 
     private:
         DocumentShellServices& m_services;
@@ -205,6 +210,7 @@ private:
     CMainFrame* MainFrame() const;
     void ShowFirstPage();
     void CreatePropertyPanel();
+    void CreateToolPanels();
     void TogglePropertyPanel();
     void AddEditCommands();
     // The Free Rotate dialog, made hidden once and shown by the menu panel's command.
@@ -229,4 +235,5 @@ private:
     std::unique_ptr<CTrashcan> m_pTrashcan;
     PanelHost m_panelHost{*this};
     std::unique_ptr<CPropertyDialog> m_pPropertyDialog;
+    std::unique_ptr<ToolSubPanels> m_pToolPanels;
 };

@@ -105,6 +105,8 @@ bool CQuorNoteDoc::InsertCanvasAfterCurrent(Canvas* page, CNetWorkPanel* panel)
         lxDocument->canvases.insert(lxDocument->canvases.begin() + index + 1, CCanvasData{page, panel});
     }
     ++lxDocument->count;
+    // Its undo steps and its sharing entry are looked up through the page's document.
+    page->document = lxDocument.get();
     if (DocumentView* view = ViewOfThisDocument()) {
         showInView(*view, index);
     }

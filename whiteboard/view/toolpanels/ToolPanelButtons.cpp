@@ -1,0 +1,33 @@
+#include "whiteboard/view/toolpanels/ToolPanelButtons.h"
+
+#include "support/strings/Langtable.h"
+#include "whiteboard/shell/controls/CHoverPNGButton.h"
+
+QString ToolPanelPicture(const std::filesystem::path& installFolder, const QString& relative)
+{
+    return QString::fromStdU16String(installFolder.u16string()) + QStringLiteral("\\ToolBarDialogImage\\")
+        + relative;
+}
+
+void LoadToolPanelButton(
+    CHoverPNGButton& button, const ToolPanelButton& row, const std::filesystem::path& installFolder)
+{
+    const QString stem = QString::fromLatin1(row.stem);
+    button.LoadPNG(ToolPanelPicture(installFolder, stem + QLatin1String(row.normal) + ".png"), 'o');
+    button.LoadPNG(ToolPanelPicture(installFolder, stem + QLatin1String(row.pressed) + ".png"), 'q');
+    button.MoveTo(row.place.x, row.place.y);
+}
+
+void SetToolPanelTooltip(CHoverPNGButton& button, const ToolPanelButton& row, const char16_t* section)
+{
+    if (row.tooltipKey)
+        button.SetTooltip(QString::fromUtf16(zynGetString(section, row.tooltipKey, row.tooltipDefault)));
+}
+
+void ShowPressed(CHoverPNGButton& button, bool on)
+{
+    button.m_bCheckMode = TRUE;
+    button.m_bChecked = on ? TRUE : FALSE;
+    if (button.GetWidget())
+        button.Invalidate(false);
+}
