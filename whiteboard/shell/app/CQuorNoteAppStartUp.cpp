@@ -9,6 +9,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
+#include "whiteboard/shell/app/BoardMenuPanelPeers.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/LanguageTable.h"
 #include "whiteboard/shell/app/ShellServices.h"
@@ -210,6 +211,7 @@ void CQuorNoteApp::CreateUserDataFolders()
 void CQuorNoteApp::CreateMenuPanel()
 {
     m_pMenuDialog = std::make_unique<CMenuDialog>(*this);
+    m_pMenuDialog->SetPeers(std::make_unique<BoardMenuPanelPeers>(*this));
     m_pMenuDialog->CreatePanel();
     m_pMenuDialog->ReloadTexts();
     BindCameraMenuCommands();

@@ -197,7 +197,6 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
     };
     const std::string zero(1, '\0');
     const Case cases[] = {
-        {0, "office" + zero, "normal mode"}, {0, "capture" + zero, "the capture panel"},
         {0, "LxControlOpen" + zero, "receiver command 9037"},
         {0, "LxControlClose" + zero, "receiver command 9036"}, {1000, "", "reloading the classes"},
         {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
@@ -212,9 +211,11 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
             EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + c.note + " is not built yet\n"));
     }
     EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
-    // "record" brings up the screen recording panel.
-    ASSERT_TRUE(send(0, "record" + zero));
-    EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("annotation record panel")));
+    // "record" brings up the screen recording panel, "capture" the capture panel, "office" normal mode.
+    for (const char* word : {"record", "capture", "office"})
+        ASSERT_TRUE(send(0, word + zero)) << word;
+    for (const char* note : {"annotation record panel", "the capture panel", "normal mode"})
+        EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr(note)));
     // A handed file that is no picture is refused with a message and nothing on the page.
     ASSERT_TRUE(send(0, "capture3 " + picture + zero));
     EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << app->ErrorOutput();
