@@ -4,6 +4,7 @@
 // to a remote camera themselves), its flags and the panels of other parts. Every call runs
 // on the UI thread. The defaults are a program without a camera.
 
+#include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
 #include "whiteboard/camera/panels/CameraState.h"
 
@@ -97,4 +98,12 @@ public:
     virtual void StopContinuousCapture() { }
     // The program is shutting down.
     virtual bool Closing() { return false; }
+    // The controller's capture resolution, the size of its stills.
+    virtual SIZE CaptureResolution() { return {}; }
+    // The capture settings' folder and file-name prefix; the last picture's name.
+    virtual std::filesystem::path CaptureFolder() { return {}; }
+    virtual QString CapturePrefix() { return {}; }
+    virtual void SetLastCaptureName(const std::filesystem::path&) { }
+    // The application's document lock, held while a picture is saved; null without one.
+    virtual CriticalSection* DocumentLock() { return nullptr; }
 };
