@@ -106,4 +106,15 @@ public:
     virtual void SetLastCaptureName(const std::filesystem::path&) { }
     // The application's document lock, held while a picture is saved; null without one.
     virtual CriticalSection* DocumentLock() { return nullptr; }
+
+    // The capture settings dialog: where SystemSetting.ini lives (the user settings folder
+    // and the install folder's copy), the Documents folder, the recorder's frame-size flags
+    // (XGA, SVGA, VGA, 320 x 240), the busy flag that locks the capture choices, and the
+    // shell's writable-folder chooser (false when the user cancels).
+    virtual std::filesystem::path UserSettingsFolder() { return {}; }
+    virtual std::filesystem::path InstallFolder() { return {}; }
+    virtual std::filesystem::path DocumentsFolder() { return {}; }
+    virtual void SetRecorderFrameFlags(int /*xga*/, int /*svga*/, int /*vga*/, int /*qvga*/) { }
+    virtual bool SettingsBusy() { return false; }
+    virtual bool ChooseFolder(CWnd* /*owner*/, std::filesystem::path& /*folder*/) { return false; }
 };
