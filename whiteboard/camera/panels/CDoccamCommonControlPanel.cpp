@@ -5,9 +5,7 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 #include "whiteboard/camera/panels/LocalCameraReading.h"
-#include "whiteboard/camera/sharing/BinaryEncoder.h"
-#include "whiteboard/camera/sharing/CmdClient.h"
-#include "whiteboard/camera/sharing/LxCommands.h"
+#include "whiteboard/camera/panels/RemoteCameraCode.h"
 
 #include <QFont>
 #include <algorithm>
@@ -207,16 +205,7 @@ void CDoccamCommonControlPanel::ApplyLanguage()
 
 bool CDoccamCommonControlPanel::SendRemote(BYTE code)
 {
-    LxTelmir::CmdClient* client = m_host.CommandClient();
-    const CameraSituation situation = m_host.Situation();
-    if (!RoutesToRemote(
-            m_host.ApplyingRemoteInput(), situation.localChosen, client != nullptr, situation.remoteStatus))
-        return false;
-    LxTelmir::DocCamCmd command;
-    command.code = code;
-    const LxTelmir::BinaryEncoder encoder(command);
-    client->SendBuffer(encoder.Length(), encoder.Buffer());
-    return true;
+    return SendRemoteCameraCode(m_host, code);
 }
 
 void CDoccamCommonControlPanel::OnButton(UINT id)

@@ -67,10 +67,12 @@ void decideLocal(const RefreshInput& in, Refresh& r)
         r.highQuality = false;
         return;
     }
-    if (in.pausedShown)
-        apply(r, ButtonState::Blocked, false, false);
-    else if (c.frozen)
+    // A frozen camera keeps its Freeze button even once the paused picture shows: the
+    // picture could not be released otherwise.
+    if (c.frozen)
         apply(r, ButtonState::Frozen, false, false);
+    else if (in.pausedShown)
+        apply(r, ButtonState::Blocked, false, false);
     else
         apply(r, ButtonState::Everything, (c.features & camfeature::kAutoFocus) != 0, true);
     if (r.state == ButtonState::Everything)

@@ -79,6 +79,14 @@ public:
     virtual void CameraGraphicChanged() { }
     // Puts a live camera picture on the current page.
     virtual void InsertDocCamGraphic() { }
+    // The current page is a shared page's client copy, where a camera picture stays local.
+    virtual bool OnSharedClientPage() { return false; }
+    // The installer's "bIsBonjourIst" flag: DNS-SD is there for live video sharing.
+    virtual bool DnsSdInstalled() { return false; }
+    // The application's camera status indication (9 zoom) for a time.
+    virtual void ShowCameraStatus(int /*status*/, DWORD /*ms*/) { }
+    // Starts the controller's auto focus beside the UI thread.
+    virtual void StartAutoFocus() { }
 
     // The snapshot panel's page insertion: a new page first when asked, then the picture at
     // the page's next insertion offset.

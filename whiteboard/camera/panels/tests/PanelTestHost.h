@@ -33,7 +33,30 @@ public:
     void StartContinuousCapture(const std::filesystem::path& base) override { continuousBase = base; }
     void StopContinuousCapture() override { continuousBase.clear(); }
 
+    CWnd* RecordPanel() override { return recordPanel; }
+    CWnd* SharingPanel() override { return sharingPanel; }
+    void SelectCameraTool() override { ++cameraToolSelected; }
+    bool OnlyFirstFrame() override { return onlyFirstFrame; }
+    bool PageHasCameraGraphic() override { return pageHasCameraGraphic; }
+    void CameraGraphicChanged() override { ++cameraGraphicChanges; }
+    void InsertDocCamGraphic() override { ++cameraGraphicsInserted; }
+    bool OnSharedClientPage() override { return sharedClientPage; }
+    bool DnsSdInstalled() override { return dnsSd; }
+    void ShowCameraStatus(int status, DWORD ms) override { statusShown = {status, int(ms)}; }
+    void StartAutoFocus() override { ++autoFocusRuns; }
+
     ZynDocCamController* controller = nullptr;
+    CWnd* recordPanel = nullptr;
+    CWnd* sharingPanel = nullptr;
+    int cameraToolSelected = 0;
+    bool onlyFirstFrame = false;
+    bool pageHasCameraGraphic = true;
+    int cameraGraphicChanges = 0;
+    int cameraGraphicsInserted = 0;
+    bool sharedClientPage = false;
+    bool dnsSd = true;
+    std::pair<int, int> statusShown{0, 0};
+    int autoFocusRuns = 0;
     CameraSituation situation;
     LxTelmir::CmdClient* client = nullptr;
     bool applyingInput = false;
