@@ -1,6 +1,7 @@
 // The camera's start, and the frame callback's way into the live image.
 #include "camera/sdk/ZynDocCamController.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -27,6 +28,8 @@ public:
     {
     }
     bool CameraUsable() override { return app_.m_bCameraStarted != 0; }
+    bool SnapshotButtonDisabled() override { return app_.HighQualityStillAwaited(); }
+    void EnableSnapshotButton() override { app_.AllowHighQualityStill(); }
     void FramesFlowing() override { app_.m_nFrameIntervalMs.fill(33); }
     void ReadImageEnhanceSettings() override { app_.ReadImageEnhanceSettings(); }
     bool CameraRecorderRecording() override
@@ -121,6 +124,8 @@ int CQuorNoteApp::StartCamera()
             m_bEnhanceCapable = 1;
     }
     m_pLiveImage->SetController(&camera);
+    if (m_pSnapshotPanel)
+        camera.SetStillImageCallback(m_pSnapshotPanel->StillImageCallback());
     if (!camera.SetCallbackFunction(&onCameraFrame) || !camera.GetDocCamModel() || !camera.StartCapture())
         return 0;
     camera.SetRotate(0);

@@ -83,6 +83,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     StartCamera();
     CreateRecorders();
     CreateIndicatorPanel();
+    CreateCameraPanels();
     CreateToolBar();
 
     const CCommandLineInfo first = parsed(arguments);

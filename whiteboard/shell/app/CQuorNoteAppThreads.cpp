@@ -165,6 +165,7 @@ void CQuorNoteApp::PanelTimerProc(DWORD now)
     if (m_timedCapture.IsCapturing())
         TakeTimedCaptureShot(now);
     UpdateIndicatorPanel();
+    UpdateCameraPanels();
 }
 
 void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)
