@@ -124,7 +124,13 @@ bool CameraFramePath::WaitUntilIdle(DWORD milliseconds) const
 
 void CameraFramePath::CountSnapshotFrames()
 {
-    if (m_bSnapshotRuleDone || !shared_.host.SnapshotButtonDisabled())
+    // Every high-quality still asked for is waited on afresh, not only the first of the run.
+    if (!shared_.host.SnapshotButtonDisabled()) {
+        m_bSnapshotRuleDone = false;
+        m_nSnapshotCount = 0;
+        return;
+    }
+    if (m_bSnapshotRuleDone)
         return;
     if (++m_nSnapshotCount < 7)
         return;

@@ -99,6 +99,7 @@ LxTelmir::DocCamStatusRecord MakeStatusRecord(const CameraReading& camera, bool 
     const bool family = isModel(camera.modelCode, {109, 110, 111});
     if (autoImage != family)
         record.flags |= 0x08;
+    record.wideAngle = (camera.features & 0x200000) && camera.wideAngle ? 1 : 0;
     return record;
 }
 
@@ -164,6 +165,8 @@ CameraOperation CameraOperationForCode(BYTE code, BYTE argument1)
         return Op::FocusNear;
     case 'M':
         return Op::OneShotWhiteBalance;
+    case 'P':
+        return argument1 >= 4 && argument1 <= 6 ? Op::PreviewMode : Op::None;
     default:
         return Op::None;
     }

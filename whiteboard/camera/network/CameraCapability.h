@@ -25,6 +25,7 @@ struct CameraReading {
     BYTE exposureMode = 0;
     BYTE adaptMotion = 0;
     bool autoImage = false;
+    bool wideAngle = false;
 };
 
 LxTelmir::CapabilityReply MakeCapabilityReply(const CameraReading& camera);
@@ -66,6 +67,7 @@ enum class CameraOperation {
     FocusFar,
     FocusNear,
     OneShotWhiteBalance,
+    PreviewMode, // the argument is the mode, 4 to 6
 };
 
 // None for a code the server ignores.

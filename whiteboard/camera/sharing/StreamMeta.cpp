@@ -8,6 +8,7 @@
 namespace LxTelmir {
 
 static constexpr size_t kRecordBytes = 37;
+static constexpr size_t kWideAngleAt = 42;
 
 void DocCamStatusRecord::Encode(BYTE* out) const
 {
@@ -23,6 +24,7 @@ void DocCamStatusRecord::Encode(BYTE* out) const
     wire::PutBeFloat(out + 28, one);
     out[32] = flags;
     wire::PutBeFloat(out + 33, contrast);
+    out[kWideAngleAt] = wideAngle;
 }
 
 bool DocCamStatusRecord::Decode(const BYTE* in, size_t length)
@@ -41,6 +43,7 @@ bool DocCamStatusRecord::Decode(const BYTE* in, size_t length)
     one = wire::GetBeFloat(in + 28);
     flags = in[32];
     contrast = wire::GetBeFloat(in + 33);
+    wideAngle = length > kWideAngleAt ? in[kWideAngleAt] : 0;
     return true;
 }
 

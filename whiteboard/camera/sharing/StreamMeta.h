@@ -28,6 +28,7 @@ struct DocCamStatusRecord {
     float one = 1.0f;
     BYTE flags = 0; // 0x01, 0x02, 0x04, 0x08
     float contrast = 0;
+    BYTE wideAngle = 0; // byte 42, beyond the record; 0 from a sender that leaves it out
 
     void Encode(BYTE* out) const; // kSize bytes
     // False when fewer than the record's 37 bytes are given.

@@ -90,6 +90,12 @@ class IndicatorPanelHost;
 class RecordingPanels;
 class NamedMutex;
 class ZynDocCamController;
+class CameraPanelsHost;
+class CDoccamCommonControlPanel;
+class CDoccamPanel;
+class CDoccamSnapshotPanel;
+class CDoccamStatusPanel;
+class CSettingDialog;
 namespace hid {
 class ScopedHidServices;
 class SimulatedReceiver;
@@ -381,6 +387,21 @@ public:
     int m_nDocumentNumber = 1;
     RecentFileList m_recentFiles;
 
+    // The camera panel and its side panels (CQuorNoteAppCameraPanels.cpp), made hidden at start;
+    // they outlive the controller, which holds the snapshot panel's still callback.
+    void CreateCameraPanels();
+    void UpdateCameraPanels();
+    // The frame path's high-quality step: a still was asked for and may be asked for again.
+    bool HighQualityStillAwaited() const { return !m_bHighQualityAllowed; }
+    void AllowHighQualityStill() { m_bHighQualityAllowed = true; }
+    std::atomic<bool> m_bHighQualityAllowed{true};
+    std::unique_ptr<CameraPanelsHost> m_pCameraPanelsHost;
+    std::unique_ptr<CDoccamCommonControlPanel> m_pDoccamControlPanel;
+    std::unique_ptr<CDoccamSnapshotPanel> m_pSnapshotPanel;
+    std::unique_ptr<CSettingDialog> m_pSettingDialog;
+    std::unique_ptr<CDoccamStatusPanel> m_pDoccamStatusPanel;
+    std::unique_ptr<CDoccamPanel> m_pDoccamPanel;
+
     // Camera.
     std::unique_ptr<ZynDocCamController> m_pDocCamController;
     std::atomic<int> m_bCameraStarted{0};
@@ -481,6 +502,7 @@ private:
     void StopBackgroundWork();
     void TakeTimedCaptureShot(DWORD now);
     friend class BoardExitHost;
+    friend class BoardCameraPanelsHost;
     void RefreshMenuState();
     void ReloadWelcomeTexts();
     // A new frame with its document, made the main window; null when it could not be made.

@@ -2,6 +2,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/dnssd/DnsSd.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -49,6 +50,8 @@ public:
         CameraSharing* sharing = app_.GetCameraSharing();
         return sharing ? sharing->PictureSender() : nullptr;
     }
+    bool SnapshotButtonDisabled() override { return app_.HighQualityStillAwaited(); }
+    void EnableSnapshotButton() override { app_.AllowHighQualityStill(); }
     void FramesFlowing() override { app_.m_nFrameIntervalMs.fill(33); }
     void ReadImageEnhanceSettings() override { app_.ReadImageEnhanceSettings(); }
     bool CameraRecorderRecording() override
@@ -170,6 +173,8 @@ int CQuorNoteApp::StartCamera()
             m_bEnhanceCapable = 1;
     }
     m_pLiveImage->SetController(&camera);
+    if (m_pSnapshotPanel)
+        camera.SetStillImageCallback(m_pSnapshotPanel->StillImageCallback());
     if (!camera.SetCallbackFunction(&onCameraFrame) || !camera.GetDocCamModel() || !camera.StartCapture())
         return 0;
     camera.SetRotate(0);

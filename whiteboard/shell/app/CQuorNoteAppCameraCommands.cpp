@@ -102,10 +102,10 @@ void CQuorNoteApp::CamContrastDown()
     ToCamera(RemoteRule::R2, 'd', 0, [](ZynDocCamController& c) { c.SetContrast(0); });
 }
 
-// A remote camera hears the mode change as 'P' alone, which its server takes no action on.
+// A remote camera hears the mode as the argument of 'P'.
 void CQuorNoteApp::CamPreviewMode(int mode)
 {
-    ToCamera(RemoteRule::R2, 'P', 0, [mode](ZynDocCamController& c) {
+    ToCamera(RemoteRule::R2, 'P', BYTE(mode), [mode](ZynDocCamController& c) {
         if (c.m_ext36 != mode)
             c.SetPreviewMode(mode);
     });
@@ -474,6 +474,10 @@ void CQuorNoteApp::RunDocCamCmd(BYTE code, BYTE argument)
     case 'b':
         if (m_pDocCamController)
             m_pDocCamController->SetBrightnessEx(argument);
+        return;
+    case 'P':
+        if (argument >= 4 && argument <= 6)
+            CamPreviewMode(argument);
         return;
     default:
         break;

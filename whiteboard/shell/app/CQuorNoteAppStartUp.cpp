@@ -85,6 +85,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateRecorders();
     CreateIndicatorPanel();
     CreateCameraSharingPanel();
+    CreateCameraPanels();
     CreateToolBar();
     CreateSpecialPanels();
 

@@ -168,6 +168,7 @@ void CQuorNoteApp::PanelTimerProc(DWORD now)
     if (m_pRecordingPanels)
         m_pRecordingPanels->OnPanelTimer();
     UpdateIndicatorPanel();
+    UpdateCameraPanels();
 }
 
 void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)

@@ -7,6 +7,7 @@
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -260,4 +261,26 @@ LxTelmir::DocCamStatusRecord CameraSharing::PanelRemote::LastStatus()
 {
     CNetWorkPanel* panel = owner_.m_panel.get();
     return panel ? panel->RemoteStatus() : LxTelmir::DocCamStatusRecord{};
+}
+
+bool CameraSharing::RequestStill()
+{
+    ZynDocCamController* camera = m_app.m_pDocCamController.get();
+    return camera && m_app.m_pSnapshotPanel && camera->Set3MCapture() != 0;
+}
+
+bool CameraSharing::StillArrived()
+{
+    return m_app.m_pSnapshotPanel && m_app.m_pSnapshotPanel->StillArrived();
+}
+
+bool CameraSharing::EncodeStill(int quality, size_t limit, std::vector<BYTE>& jpeg)
+{
+    return m_app.m_pSnapshotPanel && m_app.m_pSnapshotPanel->EncodeStill(quality, limit, jpeg);
+}
+
+void CameraSharing::ClearStillArrived()
+{
+    if (m_app.m_pSnapshotPanel)
+        m_app.m_pSnapshotPanel->ClearStillArrived();
 }

@@ -51,6 +51,11 @@ public:
     void RemoteCameraChosen() override;
     void ShowRemotePicture(const QImage& picture, const LxTelmir::DocCamStatusRecord& record) override;
     void WatchedServerGone() override;
+    // A client's high-quality still, taken by this computer's camera through the snapshot panel.
+    bool RequestStill() override;
+    bool StillArrived() override;
+    bool EncodeStill(int quality, size_t limit, std::vector<BYTE>& jpeg) override;
+    void ClearStillArrived() override;
 
     // What the camera commands read of the panel.
     CameraRemote& Remote() { return m_remote; }

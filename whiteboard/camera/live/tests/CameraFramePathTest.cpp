@@ -32,7 +32,15 @@ public:
             }
         }).join();
     }
+    bool SnapshotButtonDisabled() override { return stillAwaited; }
+    void EnableSnapshotButton() override
+    {
+        stillAwaited = false;
+        ++rearms;
+    }
     CriticalSection* recorderLock = nullptr;
+    bool stillAwaited = false;
+    int rearms = 0;
     std::vector<std::pair<int, int>> copies;
     bool copiedUnlocked = false;
 };
@@ -164,6 +172,20 @@ TEST_F(FramePathTest, FrozenCameraKeepsThePictureOfTheMomentAndResumes)
     controller->m_freeze = 0;
     deliver(second, 4, 2);
     EXPECT_EQ(shown(1, 1), expected(second, 4, 2, 1, 1));
+}
+
+TEST_F(FramePathTest, EachHighQualityStillReArmsItsButtonOnTheSeventhFrame)
+{
+    std::vector<BYTE> bytes = frame(4, 2, 1);
+    for (int still = 1; still <= 2; ++still) {
+        host.stillAwaited = true;
+        for (int i = 0; i < 6; ++i)
+            deliver(bytes, 4, 2);
+        EXPECT_EQ(host.rearms, still - 1) << "still " << still;
+        deliver(bytes, 4, 2);
+        EXPECT_EQ(host.rearms, still) << "still " << still;
+        deliver(bytes, 4, 2);
+    }
 }
 
 TEST_F(FramePathTest, AFrameThatDoesNotDecodeLeavesThePreviousPicture)

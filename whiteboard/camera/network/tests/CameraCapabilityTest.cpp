@@ -142,6 +142,12 @@ TEST(CameraCapability, StatusRecordFlagsAndCameraState)
     record = MakeStatusRecord(camera, false, false);
     EXPECT_EQ(record.adaptMotion, 1);
     EXPECT_EQ(record.exposureAuto, 1);
+
+    // Wide angle reaches the client only from a camera that has the mode.
+    camera.wideAngle = true;
+    EXPECT_EQ(MakeStatusRecord(camera, false, false).wideAngle, 0);
+    camera.features |= 0x200000;
+    EXPECT_EQ(MakeStatusRecord(camera, false, false).wideAngle, 1);
 }
 
 TEST(CameraCapability, CommandCodesPickTheirOperation)
@@ -185,6 +191,9 @@ TEST(CameraCapability, CommandCodesPickTheirOperation)
         {'M', 0, Op::OneShotWhiteBalance},
         {'m', 0, Op::None},
         {'P', 0, Op::None},
+        {'P', 4, Op::PreviewMode},
+        {'P', 6, Op::PreviewMode},
+        {'P', 7, Op::None},
         {0, 0, Op::None},
     };
     for (const Case& c : cases) {

@@ -244,6 +244,15 @@ TEST(StreamMeta, CameraRecordLayout)
     EXPECT_EQ(back.zoomDivisor, 3.0f);
     EXPECT_EQ(back.rotation, 3);
     EXPECT_FALSE(back.Decode(out, 36));
+
+    // The wide-angle byte lies past the record: a short block leaves it off.
+    record.wideAngle = 1;
+    record.Encode(out);
+    EXPECT_EQ(out[42], 1);
+    ASSERT_TRUE(back.Decode(out, DocCamStatusRecord::kSize));
+    EXPECT_EQ(back.wideAngle, 1);
+    ASSERT_TRUE(back.Decode(out, 42));
+    EXPECT_EQ(back.wideAngle, 0);
 }
 
 TEST(StreamMeta, PageMetaSizesAreLittleEndian)

@@ -283,7 +283,8 @@ TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
         {'N', 0, "B1 2 0 0;"},
         {'W', 0, "B1 3 1 1;"},
         {'r', 0, "AA 255 0 0;"},
-        {'P', 0, ""},
+        {'P', 0, ""}, // no such mode
+        {'P', 6, "C2 6 0 0;"},
         {'Z', 0, ""},
     };
     for (const Case& c : cases) {
@@ -369,7 +370,7 @@ TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStay
         (app.get()->*operation)();
     EXPECT_EQ(app->SendDocCamCommand('+'), 1);
     EXPECT_THAT(remote.Take(15),
-        ElementsAre("g 0", "d 0", "P 0", "E 2", "E 0", "E 1", "F 0", "R 0", "D 0", "I 0", "^ 0", "v 0", "< 0",
+        ElementsAre("g 0", "d 0", "P 5", "E 2", "E 0", "E 1", "F 0", "R 0", "D 0", "I 0", "^ 0", "v 0", "< 0",
             "> 0", "+ 0"));
     EXPECT_THAT(camera->Exchanges(), IsEmpty());
 

@@ -1,3 +1,4 @@
+#include "camera/sdk/ZynDocCamController.h"
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
@@ -7,6 +8,9 @@
 #include "platform/ui/ClipboardFormats.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -261,6 +265,8 @@ TEST_F(StartUpTest, TheCameraRecorderRecordsTheSimulatedCameraAndTheEndStopsIt)
     const std::filesystem::path stopped = root_ / "stopped.avi", ended = root_ / "ended.avi";
     for (const auto& path : {stopped, ended}) {
         CVideoPanel& recorder = *app->m_pCameraRecorder;
+        // The settings dialog starts the recorder at its SVGA choice.
+        recorder.m_b800x600 = 0;
         recorder.m_b320x240 = 1;
         ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
         // At least two seconds, and long enough for 40 camera frames on a loaded machine.
@@ -308,6 +314,44 @@ TEST_F(StartUpTest, TheIndicatorShowsARunningRecordingAndItsIconStopsIt)
     app->UpdateIndicatorPanel();
     EXPECT_FALSE(panel->IsWindowVisible());
     EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+// The camera panel made at start follows the page: its camera buttons wait for a camera
+// picture on the page, and a snapshot of the simulated camera is saved in the camera folder.
+TEST_F(StartUpTest, TheCameraPanelFollowsThePageAndItsSnapshotsAreSaved)
+{
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
+    ASSERT_EQ(app.m_bCameraStarted, 1);
+    ASSERT_TRUE(app.m_pDoccamPanel);
+    EXPECT_EQ(app.m_panels.cameraPanel, app.m_pDoccamPanel.get());
+    EXPECT_EQ(app.m_panels.snapshotPanel, app.m_pSnapshotPanel.get());
+    CDoccamPanel& panel = *app.m_pDoccamPanel;
+    app.UpdateCameraPanels();
+    EXPECT_FALSE(panel.Button(camerapanel::IDC_ZOOM_IN).IsWindowEnabled()) << "no camera picture on the page";
+    EXPECT_TRUE(panel.Button(camerapanel::IDC_SNAPSHOT).IsWindowEnabled());
+
+    app.GetMainFrame()->OnInsertCameraGraphic();
+    // The first frames reach the picture the snapshot copies.
+    const auto start = std::chrono::steady_clock::now();
+    while (app.LiveImage().m_nFrameCount < 3
+        && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    app.UpdateCameraPanels();
+    EXPECT_TRUE(panel.Button(camerapanel::IDC_ZOOM_IN).IsWindowEnabled());
+
+    CDoccamSnapshotPanel& snapshot = *app.m_pSnapshotPanel;
+    snapshot.m_chkSaveToFolder.SetCheck(1);
+    snapshot.SendMessage(
+        WM_COMMAND, MAKEWPARAM(WORD(CDoccamSnapshotPanel::IDC_SINGLE_NORMAL), WORD(BN_CLICKED)), 1);
+    const std::filesystem::path folder = app.m_pSettingDialog->Folder();
+    std::error_code error;
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        pictures += entry.path().extension() == ".jpg" ? 1 : 0;
+    EXPECT_EQ(pictures, 1) << folder;
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)

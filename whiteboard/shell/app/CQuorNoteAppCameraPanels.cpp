@@ -1,0 +1,216 @@
+// The camera panel and its side panels, made hidden at start and refreshed by the 50 ms timer;
+// what they ask of the program goes through BoardCameraPanelsHost.
+#include "camera/sdk/ZynDocCamController.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/graphics/Graphic.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/panels/CDoccamStatusPanel.h"
+#include "whiteboard/camera/panels/CSettingDialog.h"
+#include "whiteboard/camera/panels/CameraPanelsHost.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/camera/recpanels/CRecPanel.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/shell/app/CameraRemote.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+class BoardCameraPanelsHost : public CameraPanelsHost {
+public:
+    explicit BoardCameraPanelsHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+
+    ZynDocCamController* Controller() override
+    {
+        return app_.m_bCameraStarted ? app_.m_pDocCamController.get() : nullptr;
+    }
+    CameraSituation Situation() override
+    {
+        CameraSituation s;
+        CameraRemote* remote = app_.m_pCameraRemote;
+        s.localChosen = !remote || remote->LocalCameraChosen();
+        s.remoteReceived = remote && !s.localChosen && remote->CommandClient();
+        if (remote)
+            s.remoteStatus = remote->LastStatus();
+        s.recording = app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording;
+        return s;
+    }
+    LxTelmir::CmdClient* CommandClient() override
+    {
+        return app_.m_pCameraRemote ? app_.m_pCameraRemote->CommandClient() : nullptr;
+    }
+    bool ApplyingRemoteInput() override
+    {
+        return app_.m_pCameraRemote && app_.m_pCameraRemote->ApplyingRemoteInput();
+    }
+    void RunCameraOp(CameraOp op) override
+    {
+        using Operation = void (CQuorNoteApp::*)();
+        static constexpr Operation kOperations[] = {
+            &CQuorNoteApp::CamBrightnessDown,
+            &CQuorNoteApp::CamBrightnessUp,
+            &CQuorNoteApp::CamContrastDown,
+            &CQuorNoteApp::CamContrastUp,
+            &CQuorNoteApp::CamToggleWhiteBalanceAuto,
+            &CQuorNoteApp::CamFocusNear, // the step with argument 1, code 'F'
+            &CQuorNoteApp::CamFocusFar, // argument 0, 'R'
+            &CQuorNoteApp::CamExposureDown,
+            &CQuorNoteApp::CamExposureUp,
+            &CQuorNoteApp::CamToggleExposureMode,
+            &CQuorNoteApp::CamNegative,
+            &CQuorNoteApp::CamBlackWhite,
+            &CQuorNoteApp::CamColor,
+            &CQuorNoteApp::CamToggleImageEnhance,
+            &CQuorNoteApp::CamToggleWideAngle,
+            &CQuorNoteApp::CamPreviewMode4,
+            &CQuorNoteApp::CamPreviewMode5,
+            &CQuorNoteApp::CamPreviewMode6,
+            &CQuorNoteApp::CamZoomIn,
+            &CQuorNoteApp::CamZoomOut,
+            &CQuorNoteApp::CamRotate,
+        };
+        (app_.*kOperations[size_t(op)])();
+    }
+    bool SendDocCamCommand(BYTE code) override { return app_.SendDocCamCommand(code) != 0; }
+    CWnd* MainWindow() override { return app_.GetMainFrame(); }
+    bool CameraPausedShown() override { return pausedShown_; }
+    void SetCameraPausedShown(bool on) override { pausedShown_ = on; }
+    void RaiseCameraRefresh() override { app_.m_nFrameIntervalMs.fill(33); }
+    void SetRateFlag(int flag) override { rateFlag_ = flag; }
+    void StopCameraRecording() override
+    {
+        if (RecordingPanels* panels = app_.GetRecordingPanels())
+            panels->StopCameraRecording();
+        else if (app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording)
+            app_.m_pCameraRecorder->StopRecording();
+    }
+    CWnd* RecordPanel() override
+    {
+        RecordingPanels* panels = app_.GetRecordingPanels();
+        return panels ? panels->CameraRecordPanel() : nullptr;
+    }
+    CWnd* SharingPanel() override
+    {
+        CameraSharing* sharing = app_.GetCameraSharing();
+        return sharing ? sharing->Panel() : nullptr;
+    }
+    void SelectCameraTool() override
+    {
+        if (app_.m_pDoccamPanel)
+            app_.m_pDoccamPanel->ShowWindow(SW_SHOWNA);
+    }
+    bool PageHasCameraGraphic() override
+    {
+        CMainFrame* frame = app_.GetMainFrame();
+        CQuorNoteView* view = frame ? frame->GetCurrentBoardView() : nullptr;
+        return view && view->page && view->page->rootGraphic && view->page->rootGraphic->FindDoccamGraphic();
+    }
+    void CameraGraphicChanged() override
+    {
+        CMainFrame* frame = app_.GetMainFrame();
+        CQuorNoteView* view = frame ? frame->GetCurrentBoardView() : nullptr;
+        if (view && view->page && view->page->rootGraphic)
+            view->page->rootGraphic->subjectDidChanged();
+    }
+    void InsertDocCamGraphic() override
+    {
+        if (CMainFrame* frame = app_.GetMainFrame())
+            frame->OnInsertCameraGraphic();
+    }
+    bool DnsSdInstalled() override { return app_.m_bDnsSdAvailable != 0; }
+    void StartAutoFocus() override { app_.CamAutoFocus(); }
+    QImage LivePicture() override
+    {
+        CriticalSectionGuard guard(app_.m_csLiveImage);
+        LiveImageSubject& live = app_.LiveImage().Subject();
+        if (live.Width() <= 0 || live.Height() <= 0)
+            return {};
+        return QImage(
+            reinterpret_cast<const uchar*>(live.Pixels()), live.Width(), live.Height(), QImage::Format_ARGB32)
+            .copy();
+    }
+    SIZE DisplayedFrameSize() override
+    {
+        LiveImageSubject& live = app_.LiveImage().Subject();
+        return {LONG(live.Width()), LONG(live.Height())};
+    }
+    SIZE CaptureResolution() override { return DisplayedFrameSize(); }
+    bool HighQualityFlag() override { return app_.m_bHighQualityAllowed; }
+    void SetHighQualityFlag(bool on) override { app_.m_bHighQualityAllowed = on; }
+    bool ContinuousCaptureRunning() override { return app_.m_timedCapture.IsCapturing(); }
+    void StartContinuousCapture(const std::filesystem::path& base) override
+    {
+        if (app_.m_pSettingDialog) {
+            const capturesettings::Values& v = app_.m_pSettingDialog->Stored();
+            app_.m_captureSettings.intervalIndex = v.intervalIndex;
+            app_.m_captureSettings.totalTimeIndex = v.totalTimeIndex;
+            app_.m_captureSettings.shotCount = v.shotCount;
+        }
+        app_.m_captureSettings.saveFolder = QString::fromStdU16String(base.parent_path().u16string());
+        app_.m_timedCapture.Start(GetTickCount(), QString::fromStdU16String(base.u16string()));
+    }
+    void StopContinuousCapture() override { app_.m_timedCapture.Stop(); }
+    bool Closing() override { return app_.m_bClosing != 0; }
+    std::filesystem::path CaptureFolder() override
+    {
+        return app_.m_pSettingDialog ? app_.m_pSettingDialog->Folder() : std::filesystem::path();
+    }
+    QString CapturePrefix() override
+    {
+        return app_.m_pSettingDialog ? app_.m_pSettingDialog->Stored().prefix : QString();
+    }
+    std::filesystem::path UserSettingsFolder() override { return app_.m_strDocumentsFolder; }
+    std::filesystem::path InstallFolder() override { return app_.m_strInstallFolder; }
+    std::filesystem::path DocumentsFolder() override { return app_.m_strDocumentsFolder.parent_path(); }
+    void SetRecorderFrameFlags(int, int svga, int vga, int qvga) override
+    {
+        if (!app_.m_pCameraRecorder)
+            return;
+        app_.m_pCameraRecorder->m_b800x600 = svga;
+        app_.m_pCameraRecorder->m_b640x480 = vga;
+        app_.m_pCameraRecorder->m_b320x240 = qvga;
+    }
+
+private:
+    CQuorNoteApp& app_;
+    bool pausedShown_ = false;
+    int rateFlag_ = 0;
+};
+
+void CQuorNoteApp::CreateCameraPanels()
+{
+    auto host = std::make_unique<BoardCameraPanelsHost>(*this);
+    CameraPanelsHost& h = *host;
+    m_pCameraPanelsHost = std::move(host);
+    CWnd* owner = m_pMenuDialog.get();
+    m_pDoccamControlPanel = std::make_unique<CDoccamCommonControlPanel>(m_strInstallFolder, h);
+    m_pSnapshotPanel = std::make_unique<CDoccamSnapshotPanel>(m_strInstallFolder, h);
+    m_pSettingDialog = std::make_unique<CSettingDialog>(m_strInstallFolder, h);
+    m_pDoccamStatusPanel = std::make_unique<CDoccamStatusPanel>();
+    m_pDoccamPanel = std::make_unique<CDoccamPanel>(m_strInstallFolder, h);
+    m_pDoccamControlPanel->CreatePanel(owner);
+    m_pSnapshotPanel->CreatePanel(owner);
+    m_pSettingDialog->CreatePanel(owner);
+    m_pDoccamStatusPanel->CreatePanel(owner);
+    m_pDoccamPanel->CreatePanel(owner);
+    m_pDoccamPanel->SetSidePanels(
+        m_pDoccamControlPanel.get(), m_pSnapshotPanel.get(), m_pSettingDialog.get());
+    m_panels.cameraPanel = m_pDoccamPanel.get();
+    m_panels.cameraControlPanel = m_pDoccamControlPanel.get();
+    m_panels.snapshotPanel = m_pSnapshotPanel.get();
+    m_panels.cameraStatusPanel = m_pDoccamStatusPanel.get();
+}
+
+void CQuorNoteApp::UpdateCameraPanels()
+{
+    if (m_pDoccamPanel)
+        m_pDoccamPanel->UpdateFromCamera();
+}
