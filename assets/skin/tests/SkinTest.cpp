@@ -135,7 +135,8 @@ TEST_F(SkinPainterTest, WritesEveryStateFileAndRefusesAMissingGlyph)
     button.joiner = "_";
     button.states = {"Normal"};
     ASSERT_TRUE(painter.Write(button, folder.path(), &error)) << error.toStdString();
-    EXPECT_TRUE(QDir(folder.path()).exists("BrightnessOut_Normal.png")) << "the joiner takes the dash's place";
+    EXPECT_TRUE(QDir(folder.path()).exists("BrightnessOut_Normal.png"))
+        << "the joiner takes the dash's place";
 
     button.glyph = "no-such-glyph";
     EXPECT_FALSE(painter.Write(button, folder.path(), &error));

@@ -77,15 +77,18 @@ __attribute__((target("avx2"))) int yuy2ToBgraAvx2(const BYTE* in, BYTE* out, in
         const __m256i chroma = _mm256_sub_epi16(_mm256_srli_epi16(pixels, 8), k128);
         const __m256i u = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, 0xA0), 0xA0);
         const __m256i v = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, 0xF5), 0xF5);
-        __m256i b = _mm256_add_epi16(floorOfRest(a, u, blueFactors), _mm256_add_epi16(a, _mm256_add_epi16(u, u)));
-        __m256i r = _mm256_add_epi16(floorOfRest(a, v, redFactors), _mm256_add_epi16(a, _mm256_add_epi16(v, v)));
+        __m256i b
+            = _mm256_add_epi16(floorOfRest(a, u, blueFactors), _mm256_add_epi16(a, _mm256_add_epi16(u, u)));
+        __m256i r
+            = _mm256_add_epi16(floorOfRest(a, v, redFactors), _mm256_add_epi16(a, _mm256_add_epi16(v, v)));
         // Green's rest has three products: u's comes in through a second pmaddwd.
         const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, v), greenFactors),
             _mm256_madd_epi16(_mm256_unpacklo_epi16(u, zero), greenU));
         const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, v), greenFactors),
             _mm256_madd_epi16(_mm256_unpackhi_epi16(u, zero), greenU));
-        __m256i g = _mm256_add_epi16(
-            _mm256_packs_epi32(_mm256_srai_epi32(gLo, 16), _mm256_srai_epi32(gHi, 16)), _mm256_sub_epi16(a, v));
+        __m256i g
+            = _mm256_add_epi16(_mm256_packs_epi32(_mm256_srai_epi32(gLo, 16), _mm256_srai_epi32(gHi, 16)),
+                _mm256_sub_epi16(a, v));
         b = _mm256_min_epi16(_mm256_max_epi16(b, zero), full);
         g = _mm256_min_epi16(_mm256_max_epi16(g, zero), full);
         r = _mm256_min_epi16(_mm256_max_epi16(r, zero), full);
@@ -95,7 +98,8 @@ __attribute__((target("avx2"))) int yuy2ToBgraAvx2(const BYTE* in, BYTE* out, in
         const __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);
         const __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(first, second, 0x31));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(first, second, 0x31));
     }
     return x;
 }

@@ -177,7 +177,8 @@ void BoardSpecialPanels::Create(CWnd* owner)
 
     m_pHint = std::make_unique<CMouseHintDislog>();
     m_pHint->Create(owner);
-    m_pTransparentHost = std::make_unique<BoardTransparentDialogHost>(m_app, *this, m_app.m_layerDialogs, *m_pHint);
+    m_pTransparentHost
+        = std::make_unique<BoardTransparentDialogHost>(m_app, *this, m_app.m_layerDialogs, *m_pHint);
     m_pTransparent = std::make_unique<CTransparentDialog>(m_app.m_strInstallFolder, *m_pTransparentHost);
     if (m_pTransparent->CreatePanel(owner))
         m_app.m_panels.transparentDialog = m_pTransparent.get();

@@ -36,9 +36,9 @@
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
 #include "whiteboard/shell/app/TimedCaptureRun.h"
-#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/shell/frame/FramePanelHooks.h"
 #include "whiteboard/shell/frame/MainFrameList.h"
+#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 
 #include <QString>
 #include <QStringList>

@@ -166,7 +166,8 @@ void CameraSharing::RunCameraOperation(CameraOperation operation, BYTE argument)
     };
     if (operation == Op::SetBrightness || operation == Op::OneShotWhiteBalance) {
         if (ZynDocCamController* camera = m_app.m_pDocCamController.get())
-            operation == Op::SetBrightness ? camera->SetBrightnessEx(argument) : camera->SetWhiteBalance(4, 0);
+            operation == Op::SetBrightness ? camera->SetBrightnessEx(argument)
+                                           : camera->SetWhiteBalance(4, 0);
         return;
     }
     const auto* entry = std::find_if(std::begin(kOperations), std::end(kOperations),

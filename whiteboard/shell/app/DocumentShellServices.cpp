@@ -10,7 +10,6 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
@@ -64,9 +63,8 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& t
     document.selectTool = std::make_unique<CSelectTool>(tools, tools);
     document.selectExTool = std::make_unique<CSelectExTool>(tools, tools);
     // A mirror of another computer's page records nothing, and its shared picture stays.
-    document.undoContext.isLiveClientPanel = [](CNetWorkPanel* panel) {
-        return panel && panel->m_nMode == 2 && panel->IsConnected();
-    };
+    document.undoContext.isLiveClientPanel
+        = [](CNetWorkPanel* panel) { return panel && panel->m_nMode == 2 && panel->IsConnected(); };
 }
 
 DocumentShellServices::DocumentShellServices()
@@ -396,9 +394,8 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
     FrameDocument& document = *made;
     // A page that mirrors a connected server's page is the server's: the view sends its
     // strokes there instead of keeping them.
-    document.document.undoContext.isLiveClientPanel = [](CNetWorkPanel* panel) {
-        return panel && panel->m_nMode == 2 && panel->IsConnected();
-    };
+    document.document.undoContext.isLiveClientPanel
+        = [](CNetWorkPanel* panel) { return panel && panel->m_nMode == 2 && panel->IsConnected(); };
     m_documents[&frame] = std::move(made);
     frame.SetDocument(&document.pages);
     frame.SetActiveDocument(&document.document);

@@ -680,9 +680,8 @@ TEST_F(BoardAppTest, TheCamerasPictureShowsLiveInTheCameraGraphicOnThePage)
     std::vector<int> first;
     for (int i = 0; i < 100; ++i) {
         first = shoot();
-        if (bandRow(first) >= 0 && std::count_if(first.begin(), first.end(), [](int v) {
-                return v > 60 && v < 200;
-            }) > 100)
+        if (bandRow(first) >= 0
+            && std::count_if(first.begin(), first.end(), [](int v) { return v > 60 && v < 200; }) > 100)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

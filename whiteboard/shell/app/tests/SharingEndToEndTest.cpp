@@ -14,9 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <poll.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <regex>
 #include <thread>
 
@@ -162,7 +162,8 @@ protected:
         if (HasFatalFailure())
             return;
         const auto log = root_ / board.Name() / "stderr";
-        pair.RunIn(board.Side(), [&] { board.process = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, log); });
+        pair.RunIn(board.Side(),
+            [&] { board.process = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, log); });
         ASSERT_TRUE(board.process);
         const auto [x, y] = board.WindowAt("boardapp");
         ASSERT_GE(x, 0) << board.Name() << " shows no menu panel: " << board.process->ErrorOutput();
@@ -176,9 +177,10 @@ protected:
 bool announced(const std::string& type, int timeoutMs)
 {
     bool seen = false;
-    auto browse = dnssd::System().Browse(0, dnssd::kAnyInterface, type, "", [&](const dnssd::BrowseReply& reply) {
-        seen = seen || (reply.error == dnssd::kNoError && (reply.flags & dnssd::kFlagAdd));
-    });
+    auto browse
+        = dnssd::System().Browse(0, dnssd::kAnyInterface, type, "", [&](const dnssd::BrowseReply& reply) {
+              seen = seen || (reply.error == dnssd::kNoError && (reply.flags & dnssd::kFlagAdd));
+          });
     if (!browse)
         return false;
     return waitUntil(
@@ -196,7 +198,8 @@ bool connectedFrom(const NetnsPair& pair, NetnsPair::Side server, int timeoutMs)
 {
     return waitUntil(
         [&] {
-            return output("ip netns exec " + pair.Name(server) + " ss -Htn state established").find("10.77.0.2")
+            return output("ip netns exec " + pair.Name(server) + " ss -Htn state established")
+                       .find("10.77.0.2")
                 != std::string::npos;
         },
         timeoutMs);
@@ -218,8 +221,10 @@ std::vector<std::array<float, 4>> strokeFrames(const std::string& document)
     const std::regex stroke(
         R"(class_id="pen_graphic".*?<kov_frame[^>]*>\{\{([-\d.]+), ([-\d.]+)\}, \{([-\d.]+), ([-\d.]+)\}\})");
     std::vector<std::array<float, 4>> frames;
-    for (auto it = std::sregex_iterator(document.begin(), document.end(), stroke); it != std::sregex_iterator(); ++it)
-        frames.push_back({std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4])});
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), stroke);
+         it != std::sregex_iterator(); ++it)
+        frames.push_back(
+            {std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4])});
     return frames;
 }
 
@@ -237,12 +242,14 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     DnsSdDaemons daemons(pair, NetnsPair::Side::A);
     if (!daemons.Ready())
         GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
-    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0 || !VirtualScreen::Available())
+    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0
+        || !VirtualScreen::Available())
         GTEST_SKIP() << "needs Xvfb, xdotool and ss";
     VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
     ASSERT_FALSE(serverScreen.Display().empty());
     ASSERT_FALSE(clientScreen.Display().empty());
-    Board server("server", serverScreen, NetnsPair::Side::A), client("client", clientScreen, NetnsPair::Side::B);
+    Board server("server", serverScreen, NetnsPair::Side::A),
+        client("client", clientScreen, NetnsPair::Side::B);
     StartIn(pair, server, serverScreen.Display(), false);
     if (HasFatalFailure())
         return;
@@ -256,7 +263,8 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
     server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
     server.Click(sx + kStartStopX, sy + kStartStopY);
-    ASSERT_TRUE(announced("_quorplus._tcp", 20000)) << "the page is not announced: " << server.process->ErrorOutput();
+    ASSERT_TRUE(announced("_quorplus._tcp", 20000))
+        << "the page is not announced: " << server.process->ErrorOutput();
 
     // The client: Insert > Shared Page..., the server chosen, the page taken.
     client.Menu(kInsertButton, "Down Down Down Return");
@@ -294,12 +302,14 @@ TEST_F(SharingEndToEndTest, AClientWatchingTheSharedCameraReceivesItsPictures)
     DnsSdDaemons daemons(pair, NetnsPair::Side::A);
     if (!daemons.Ready())
         GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
-    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0 || !VirtualScreen::Available())
+    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0
+        || !VirtualScreen::Available())
         GTEST_SKIP() << "needs Xvfb, xdotool and ss";
     VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
     ASSERT_FALSE(serverScreen.Display().empty());
     ASSERT_FALSE(clientScreen.Display().empty());
-    Board server("server", serverScreen, NetnsPair::Side::A), client("client", clientScreen, NetnsPair::Side::B);
+    Board server("server", serverScreen, NetnsPair::Side::A),
+        client("client", clientScreen, NetnsPair::Side::B);
     StartIn(pair, server, serverScreen.Display(), true);
     if (HasFatalFailure())
         return;
@@ -310,7 +320,8 @@ TEST_F(SharingEndToEndTest, AClientWatchingTheSharedCameraReceivesItsPictures)
     // The server: Camviewer > Live Video Sharing..., Start Sharing.
     server.Menu(kCameraButton, "Up Up Return");
     server.Click(kCameraPanelX + kStartSharingX, kCameraPanelY + kStartSharingY);
-    ASSERT_TRUE(announced("_camviewer._tcp", 20000)) << "the camera is not announced: " << server.process->ErrorOutput();
+    ASSERT_TRUE(announced("_camviewer._tcp", 20000))
+        << "the camera is not announced: " << server.process->ErrorOutput();
 
     // The client: the same panel, the server chosen.
     const long before = datagramsIn(pair, NetnsPair::Side::B);

@@ -65,8 +65,9 @@ TEST_F(CameraSharingCommandsTest, LiveVideoSharingShowsTheOnePanelCentredAndItsS
     EXPECT_EQ(Sharing().PictureSender(), panel) << "the frame path's pictures go to the panel's sender";
     bool registered = false;
     for (const std::string& line : daemon_.log)
-        registered = registered || (line.find("Room 7") != std::string::npos
-                                       && line.find("_camviewer._tcp") != std::string::npos);
+        registered = registered
+            || (line.find("Room 7") != std::string::npos
+                && line.find("_camviewer._tcp") != std::string::npos);
     EXPECT_TRUE(registered);
 
     panel->OnStartStopSharing();
