@@ -164,8 +164,12 @@ void CNetWorkPanel::InitCommon()
         p.button->LoadPNG(picture(m_installFolder, p.stem, "Select"), 'q');
     }
     if (m_nMode == 0 && m_host.LocalCameraPresent()) {
+        // The local camera is the source from the start, not only once the list is clicked.
         m_sourceList.AddString(LocalCameraText());
         m_sourceList.SetCurSel(0);
+        m_strCurrentSource = LocalCameraText();
+        m_strTargetName = "this_stara";
+        m_bLocalCameraChosen = 1;
     }
     int32_t error = dnssd::kNoError;
     m_browse = watch(m_dnssd.Browse(

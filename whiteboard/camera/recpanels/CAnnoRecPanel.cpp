@@ -132,17 +132,7 @@ void CAnnoRecPanel::OnRecord()
 
 void CAnnoRecPanel::OnStopRecording()
 {
-    if (IsRecording()) {
-        m_recorder.StopRecording();
-        if (m_nLimitSeconds == 0)
-            ResetDigits();
-        if (m_chkShortcut.GetCheck() == BST_CHECKED && m_host.Now().currentView)
-            m_host.InsertNewPage();
-        m_host.InsertVideoFile(QString::fromStdU16String(m_strPath.u16string()));
-        ShowRecordingControls(false);
-        SetInputsEnabled(true);
-        Invalidate();
-    }
+    StopAndInsertRecording(m_nLimitSeconds == 0);
     OnExpand();
 }
 

@@ -96,16 +96,7 @@ void CRecPanel::OnRecord()
 
 void CRecPanel::OnStopRecording()
 {
-    if (IsRecording()) {
-        m_recorder.StopRecording();
-        ResetDigits();
-        if (m_chkShortcut.GetCheck() == BST_CHECKED && m_host.Now().currentView)
-            m_host.InsertNewPage();
-        m_host.InsertVideoFile(QString::fromStdU16String(m_strPath.u16string()));
-        ShowRecordingControls(false);
-        SetInputsEnabled(true);
-        Invalidate();
-    }
+    StopAndInsertRecording(true);
     OnExpand();
 }
 

@@ -377,6 +377,21 @@ void CRecordPanelBase::RepaintDigits(int fromX)
     InvalidateRect(RECT{fromX, kDigitTop, kDigitRight, kDigitBottom}, false);
 }
 
+void CRecordPanelBase::StopAndInsertRecording(bool resetDigits)
+{
+    if (!IsRecording())
+        return;
+    m_recorder.StopRecording();
+    if (resetDigits)
+        ResetDigits();
+    if (m_chkShortcut.GetCheck() == BST_CHECKED && m_host.Now().currentView)
+        m_host.InsertNewPage();
+    m_host.InsertVideoFile(QString::fromStdU16String(m_strPath.u16string()));
+    ShowRecordingControls(false);
+    SetInputsEnabled(true);
+    Invalidate();
+}
+
 void CRecordPanelBase::ResetDigits()
 {
     for (CEdit& edit : m_editHidden)

@@ -110,6 +110,9 @@ protected:
     virtual std::vector<CWnd*> Inputs();
     void RepaintDigits(int fromX = 18);
     void ResetDigits();
+    // A running recording stops and its video goes on the page (a new one when the shortcut
+    // box asks); the digits start again from zero when asked.
+    void StopAndInsertRecording(bool resetDigits);
     // The elapsed or remaining time on the display, and the stop at the limit.
     void ShowElapsed();
     virtual void OnStopRecording() = 0;

@@ -25,21 +25,10 @@ constexpr ToolPanelButton kButtons[] = {
     {CEraserPanel::IDC_CLOSE, "Common\\Close", "-Normal", "-Select", u"Close", u"Close", {41, 0}},
 };
 
-DialogTemplate eraserTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{0, 0, 85, 345};
-    t.style = WS_POPUP;
-    t.exStyle = WS_EX_TOPMOST;
-    for (const ToolPanelButton& row : kButtons)
-        t.controls.push_back({row.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
-    return t;
-}
-
 } // namespace
 
 CEraserPanel::CEraserPanel(std::filesystem::path installFolder, ToolPanelHost& host)
-    : CLxBaseDialog(eraserTemplate())
+    : CLxBaseDialog(ToolPanelTemplate(SIZE{85, 345}, kButtons))
     , m_installFolder(std::move(installFolder))
     , m_commands(host)
 {
@@ -81,9 +70,7 @@ void CEraserPanel::DoDataExchange()
 BOOL CEraserPanel::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
-    const auto buttons = Buttons();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        LoadToolPanelButton(*buttons[i], kButtons[i], m_installFolder);
+    LoadToolPanelButtons(Buttons(), kButtons, m_installFolder);
     LoadTexts();
     OnThin();
     return TRUE;
@@ -91,9 +78,7 @@ BOOL CEraserPanel::OnInitDialog()
 
 void CEraserPanel::LoadTexts()
 {
-    const auto buttons = Buttons();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        SetToolPanelTooltip(*buttons[i], kButtons[i], kSection);
+    SetToolPanelTooltips(Buttons(), kButtons, kSection);
 }
 
 void CEraserPanel::OnWidth(int index)

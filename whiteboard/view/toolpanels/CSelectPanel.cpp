@@ -18,21 +18,10 @@ constexpr ToolPanelButton kButtons[] = {
     {CSelectPanel::IDC_CLOSE, "Common\\Close", "-Normal", "-Select", u"Close", u"Close", {40, 0}},
 };
 
-DialogTemplate selectTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{0, 0, 85, 165};
-    t.style = WS_POPUP;
-    t.exStyle = WS_EX_TOPMOST;
-    for (const ToolPanelButton& row : kButtons)
-        t.controls.push_back({row.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
-    return t;
-}
-
 } // namespace
 
 CSelectPanel::CSelectPanel(std::filesystem::path installFolder, ToolPanelHost& host)
-    : CLxBaseDialog(selectTemplate())
+    : CLxBaseDialog(ToolPanelTemplate(SIZE{85, 165}, kButtons))
     , m_installFolder(std::move(installFolder))
     , m_host(host)
     , m_commands(host)
@@ -70,9 +59,7 @@ void CSelectPanel::DoDataExchange()
 BOOL CSelectPanel::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
-    const auto buttons = Buttons();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        LoadToolPanelButton(*buttons[i], kButtons[i], m_installFolder);
+    LoadToolPanelButtons(Buttons(), kButtons, m_installFolder);
     LoadTexts();
     m_commands.SelectPanelMode = SelectPanelCommands::SelectMode;
     ResetButtons();
@@ -83,9 +70,7 @@ BOOL CSelectPanel::OnInitDialog()
 
 void CSelectPanel::LoadTexts()
 {
-    const auto buttons = Buttons();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        SetToolPanelTooltip(*buttons[i], kButtons[i], kSection);
+    SetToolPanelTooltips(Buttons(), kButtons, kSection);
 }
 
 void CSelectPanel::ResetButtons()

@@ -24,6 +24,31 @@ void SetToolPanelTooltip(CHoverPNGButton& button, const ToolPanelButton& row, co
         button.SetTooltip(QString::fromUtf16(zynGetString(section, row.tooltipKey, row.tooltipDefault)));
 }
 
+DialogTemplate ToolPanelTemplate(SIZE size, std::span<const ToolPanelButton> rows)
+{
+    DialogTemplate t;
+    t.rect = RECT{0, 0, size.cx, size.cy};
+    t.style = WS_POPUP;
+    t.exStyle = WS_EX_TOPMOST;
+    for (const ToolPanelButton& row : rows)
+        t.controls.push_back({row.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    return t;
+}
+
+void LoadToolPanelButtons(std::span<CHoverPNGButton* const> buttons, std::span<const ToolPanelButton> rows,
+    const std::filesystem::path& installFolder)
+{
+    for (size_t i = 0; i < buttons.size() && i < rows.size(); ++i)
+        LoadToolPanelButton(*buttons[i], rows[i], installFolder);
+}
+
+void SetToolPanelTooltips(
+    std::span<CHoverPNGButton* const> buttons, std::span<const ToolPanelButton> rows, const char16_t* section)
+{
+    for (size_t i = 0; i < buttons.size() && i < rows.size(); ++i)
+        SetToolPanelTooltip(*buttons[i], rows[i], section);
+}
+
 void ShowPressed(CHoverPNGButton& button, bool on)
 {
     button.m_bCheckMode = TRUE;

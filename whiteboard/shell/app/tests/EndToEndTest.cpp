@@ -211,8 +211,9 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
             EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + c.note + " is not built yet\n"));
     }
     EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
-    // "record" brings up the screen recording panel, "capture" the capture panel, "office" normal mode.
-    for (const char* word : {"record", "capture", "office"})
+    // "office" is normal mode, "capture" brings up the capture panel and "record" the screen
+    // recording panel in desktop mode (so it goes last: leaving desktop mode asks a question).
+    for (const char* word : {"office", "capture", "record"})
         ASSERT_TRUE(send(0, word + zero)) << word;
     for (const char* note : {"annotation record panel", "the capture panel", "normal mode"})
         EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr(note)));
