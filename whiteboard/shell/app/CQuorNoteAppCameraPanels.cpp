@@ -92,6 +92,11 @@ public:
         else if (app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording)
             app_.m_pCameraRecorder->StopRecording();
     }
+    void InsertCameraSnapshot(bool newPage, const QImage& still) override
+    {
+        if (CMainFrame* frame = app_.GetMainFrame())
+            frame->InsertCameraSnapshot(newPage, SIZE{still.width(), still.height()});
+    }
     CWnd* RecordPanel() override
     {
         RecordingPanels* panels = app_.GetRecordingPanels();

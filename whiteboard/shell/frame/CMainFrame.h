@@ -139,6 +139,9 @@ public:
     // The live camera picture, unless the page shows it already; the camera-insert flag is set.
     void OnInsertCameraGraphic();
     void InsertDocCamGraphic();
+    // A copy of the live camera picture, which the still was drawn into, at the page's next
+    // insertion offset and the still's size; on a new page first when asked.
+    void InsertCameraSnapshot(bool newPage, SIZE still);
     // The graphic of the latest insert; not owned, valid while it exists.
     Graphic* m_pLastInserted = nullptr;
     QString m_strLastPicturePath;

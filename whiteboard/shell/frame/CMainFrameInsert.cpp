@@ -1,6 +1,7 @@
 // Pictures and the live camera picture put on the current page.
 #include "canvas/document/Canvas.h"
 #include "canvas/graphics/DoCamGraphic.h"
+#include "canvas/graphics/ImageGraphic.h"
 #include "canvas/graphics/LargeImageGraphic.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Image.h"
@@ -140,6 +141,34 @@ void CMainFrame::InsertDocCamGraphic()
         RecordUndoCreate(view->GetDocument()->undoContext, camera,
             text(u"CUndoTip", u"InsertCamviewer", u"Insert Camviewer"));
     selectOnly(camera);
+}
+
+void CMainFrame::InsertCameraSnapshot(bool newPage, SIZE still)
+{
+    CQuorNoteView* view = GetCurrentBoardView();
+    if (!view || !view->GetDocument())
+        return;
+    if (newPage)
+        view->GetDocument()->InsertNewPage();
+    Canvas* page = view->page;
+    if (!page || !page->rootGraphic || still.cx <= 0 || still.cy <= 0)
+        return;
+    const POINT at = takeInsertOffset(*page);
+    std::unique_ptr<paint::Image> copy;
+    {
+        CriticalSectionGuard guard(app_.m_csLiveImage);
+        if (paint::Bitmap* live = app_.LiveImage().Subject().picture())
+            copy = live->Clone();
+    }
+    if (!copy)
+        return;
+    auto* graphic
+        = new ImageGraphic(float(at.x), float(at.y), float(still.cx), float(still.cy), copy.release());
+    m_pLastInserted = graphic;
+    page->rootGraphic->AddSubgraphic(graphic);
+    graphic->subjectDidChanged();
+    RecordUndoCreate(
+        view->GetDocument()->undoContext, graphic, text(u"Camviewer3", u"ImageCapture", u"Image Capture"));
 }
 
 void CMainFrame::OnInsertCameraGraphic()

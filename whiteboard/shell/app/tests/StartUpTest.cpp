@@ -343,8 +343,17 @@ TEST_F(StartUpTest, TheCameraPanelFollowsThePageAndItsSnapshotsAreSaved)
 
     CDoccamSnapshotPanel& snapshot = *app.m_pSnapshotPanel;
     snapshot.m_chkSaveToFolder.SetCheck(1);
+    Canvas* page = app.GetCurrentCanvas();
+    ASSERT_TRUE(page);
+    const size_t before = page->rootGraphic->subgraphics.size();
     snapshot.SendMessage(
         WM_COMMAND, MAKEWPARAM(WORD(CDoccamSnapshotPanel::IDC_SINGLE_NORMAL), WORD(BN_CLICKED)), 1);
+    // The snapshot is on the page too: a picture beside the camera graphic, one undo step.
+    ASSERT_EQ(page->rootGraphic->subgraphics.size(), before + 1);
+    const Graphic* shot = page->rootGraphic->subgraphics.back();
+    EXPECT_EQ(shot->type, GRAPHIC_IMAGE);
+    EXPECT_GT(shot->frame.Width, 0);
+    EXPECT_EQ(app.GetMainFrame()->m_pLastInserted, shot);
     const std::filesystem::path folder = app.m_pSettingDialog->Folder();
     std::error_code error;
     int pictures = 0;
