@@ -5,6 +5,7 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
+#include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QFont>
 #include <QPainter>
@@ -157,10 +158,11 @@ BOOL CRecordPanelBase::OnInitDialog()
     place(m_btnCollapse, anno, "MoreTop-Normal.png", "MoreTop-Select.png", POINT{60, 398});
     place(m_btnClose, Picture("Common\\"), "Close-Normal.png", "Close-Select.png", POINT{111, 0});
     place(m_btnBrowse, Picture("SettingPanel\\"), "Icon_OpenFile.png", "Icon_OpenFile.png", POINT{110, 284});
+    // Through the skin loader, which reads the install folder's backslashed paths.
     for (int i = 0; i < 10; ++i)
-        m_digits[size_t(i)].load(
-            Picture("RecordPanel\\") + QString::number(i) + QStringLiteral("-Normal.png"));
-    m_digits[10].load(Picture("RecordPanel\\0-Colon-Normal.png"));
+        m_digits[size_t(i)]
+            = LoadSkinPicture(Picture("RecordPanel\\") + QString::number(i) + QStringLiteral("-Normal.png"));
+    m_digits[10] = LoadSkinPicture(Picture("RecordPanel\\0-Colon-Normal.png"));
 
     for (CEdit& edit : m_editHidden) {
         edit.SetLimitText(2);

@@ -8,7 +8,9 @@
 #include "whiteboard/camera/recpanels/RecordingFile.h"
 #include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 
+#include <QImage>
 #include <QThread>
+#include <QWidget>
 #include <chrono>
 #include <climits>
 #include <fstream>
@@ -226,6 +228,24 @@ TEST_F(RecordPanelTest, StopPutsTheVideoOnTheCurrentOrANewPageAndFreesTheInputs)
         EXPECT_TRUE(panel.m_chkShortcut.IsWindowEnabled());
         fs::remove(folder / "videos" / "DoccamRecording.avi");
         panel.DestroyWindow();
+    }
+}
+
+// Both panels show their time as digits from the install image, dark on the light display.
+TEST_F(RecordPanelTest, TheTimeDisplayShowsItsDigits)
+{
+    CRecPanel camera(Paths(), recorder, shared, host);
+    CAnnoRecPanel screen(Paths(), recorder, host);
+    for (CRecordPanelBase* panel :
+        {static_cast<CRecordPanelBase*>(&camera), static_cast<CRecordPanelBase*>(&screen)}) {
+        Prepare(*panel);
+        const QImage shown = panel->GetWidget()->grab().toImage();
+        int dark = 0;
+        for (int y = 70; y < 95; ++y)
+            for (int x = 20; x < 120; ++x)
+                dark += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(dark, 50) << "no digits between the time steps";
+        panel->DestroyWindow();
     }
 }
 
