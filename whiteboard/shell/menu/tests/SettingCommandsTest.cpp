@@ -9,6 +9,7 @@
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 #include "whiteboard/shell/menu/PenButtonSettings.h"
+#include "platform/testing/PrivateRuntimeDir.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,9 @@
 #include <thread>
 
 namespace {
+
+// The pen tools are found by window title; windows of other test binaries must not answer.
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new suitetest::PrivateRuntimeDir);
 
 using Calls = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -84,6 +88,8 @@ protected:
         app_.m_strDocumentsFolder = fs::path(folder_.path().toStdString()) / "documents";
         app_.m_strFeedbackMail = QStringLiteral("teacher@school.example");
         app_.m_strHelpPage = QStringLiteral("!Zel17.htm");
+        app_.m_strButtonSettingTitle = QStringLiteral("Button Setting");
+        app_.m_strPointerSettingTitle = QStringLiteral("Pointer Setting");
         auto launcher = std::make_unique<RecordingLauncher>(calls_);
         launcher_ = launcher.get();
         app_.SetLauncher(std::move(launcher));
