@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <immintrin.h>
 #include <new>
 #include <string>
 
@@ -142,10 +143,29 @@ private:
     std::unique_ptr<uint16_t[]> pairs_;
 };
 
+// Sixty-four bytes a step: two two-register byte permutes cover the table's halves, and each
+// byte's top bit picks between them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t mapBytesVbmi(
+    BYTE* out, const BYTE* in, size_t n, const BYTE* map)
+{
+    const __m512i t0 = _mm512_loadu_si512(map), t1 = _mm512_loadu_si512(map + 64);
+    const __m512i t2 = _mm512_loadu_si512(map + 128), t3 = _mm512_loadu_si512(map + 192);
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i v = _mm512_loadu_si512(in + i);
+        const __m512i low = _mm512_permutex2var_epi8(t0, v, t1);
+        const __m512i high = _mm512_permutex2var_epi8(t2, v, t3);
+        _mm512_storeu_si512(out + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high));
+    }
+    return i;
+}
+
+const bool hasVbmi = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+
 // Bounds live in locals: a store through BYTE* may alias the header. out may be in.
 void mapRow(BYTE* out, const BYTE* in, size_t n, const uint16_t* pairs, const BYTE* map)
 {
-    size_t i = 0;
+    size_t i = hasVbmi ? mapBytesVbmi(out, in, n, map) : 0;
     for (; i + 16 <= n; i += 16) {
         uint16_t v[8];
         std::memcpy(v, in + i, 16);

@@ -166,14 +166,14 @@ TEST(ZynFrameBuffer, SavedBmpBytesAndTruncation)
 }
 
 // The table map and its one pass with the row flip against a byte-by-byte map and Mirror,
-// padding included, on rows that end inside and outside the map's sixteen-byte steps.
+// padding included, on rows that end inside and outside the map's vector steps.
 TEST(ZynFrameBuffer, MapAndFlipInOnePassGivesTheBytesOfBoth)
 {
     ZynFrameBuffer::ByteTable table;
     ZynFrameBuffer::IdentityTable(table);
     ZynFrameBuffer::ComposeBrightness(table, 23);
     ZynFrameBuffer::ComposeContrast(table, -40);
-    for (const auto& [width, height] : {std::pair{1, 1}, {5, 2}, {37, 9}, {64, 3}, {101, 8}}) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {5, 2}, {37, 9}, {64, 3}, {101, 8}, {700, 5}}) {
         SCOPED_TRACE(width * 1000 + height);
         ZynFrameBuffer once, twice;
         ASSERT_TRUE(once.Alloc(width, height));
