@@ -7,6 +7,7 @@
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <cstring>
+#include <immintrin.h>
 #include <numeric>
 #include <pthread.h>
 #include <system_error>
@@ -29,6 +30,48 @@ int MulDiv(int a, int b, int c)
     return c ? int((int64_t(a) * b + (int64_t(c) / 2)) / c) : -1;
 }
 
+// Sixty-four output bytes whose source bytes all lie in the 128 bytes from `from`.
+struct GatherBlock {
+    uint32_t from;
+    alignas(64) uint8_t index[64];
+};
+
+// The blocks of a row, as far as they reach without leaving the source row; where the scale
+// is too small for a 128-byte window, none.
+std::vector<GatherBlock> gatherBlocks(const std::vector<uint32_t>& columns, int width)
+{
+    std::vector<GatherBlock> blocks;
+    const size_t rowBytes = size_t(width) * 3, outBytes = columns.size() * 3;
+    for (size_t start = 0; start + 64 <= outBytes; start += 64) {
+        GatherBlock block;
+        block.from = columns[start / 3] + uint32_t(start % 3);
+        if (block.from + 128 > rowBytes)
+            break;
+        for (size_t j = 0; j < 64; ++j) {
+            const uint32_t at = columns[(start + j) / 3] + uint32_t((start + j) % 3) - block.from;
+            if (at >= 128)
+                return blocks;
+            block.index[j] = uint8_t(at);
+        }
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRow(
+    const uint8_t* row, uint8_t* to, const std::vector<GatherBlock>& blocks)
+{
+    for (const GatherBlock& block : blocks) {
+        const __m512i index = _mm512_load_si512(block.index);
+        const __m512i low = _mm512_loadu_si512(row + block.from);
+        const __m512i high = _mm512_loadu_si512(row + block.from + 64);
+        _mm512_storeu_si512(to, _mm512_permutex2var_epi8(low, index, high));
+        to += 64;
+    }
+}
+
+const bool hasVbmi = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+
 } // namespace
 
 void ScaleNearest(
@@ -42,16 +85,25 @@ void ScaleNearest(
     uint32_t sx = 0;
     for (int x = 0; x < outWidth; ++x, sx += step)
         columns[size_t(x)] = (sx >> 16) * 3;
+    const std::vector<GatherBlock> blocks = hasVbmi ? gatherBlocks(columns, width) : std::vector<GatherBlock>();
+    const size_t gathered = blocks.size() * 64, rowBytes = size_t(width) * 3;
     for (int y = 0; y < outHeight; ++y) {
         const int sy = std::min(height - 1, MulDiv(y, height, outHeight));
         const uint8_t* row = source + ptrdiff_t(sy) * stride;
         uint8_t* to = out + ptrdiff_t(y) * outWidth * 3;
-        // Four bytes at a time, the fourth overwritten by the next pixel; the last pixel of a
-        // row takes only its own three, so nothing is read or written past a row.
-        int x = 0;
-        for (; x + 1 < outWidth; ++x)
-            std::memcpy(to + x * 3, row + columns[size_t(x)], 4);
-        std::memcpy(to + x * 3, row + columns[size_t(x)], 3);
+        if (!blocks.empty())
+            gatherRow(row, to, blocks);
+        // The rest a byte at a time from the first byte the blocks left, then four bytes a
+        // pixel, the fourth overwritten by the next; a pixel with no byte after it in either
+        // row takes only its own three.
+        size_t j = gathered;
+        for (; j % 3; ++j)
+            to[j] = row[columns[j / 3] + j % 3];
+        size_t x = j / 3;
+        for (; x + 1 < size_t(outWidth) && columns[x] + 4 <= rowBytes; ++x)
+            std::memcpy(to + x * 3, row + columns[x], 4);
+        for (; x < size_t(outWidth); ++x)
+            std::memcpy(to + x * 3, row + columns[x], 3);
     }
 }
 
