@@ -85,7 +85,8 @@ void ScaleNearest(
     uint32_t sx = 0;
     for (int x = 0; x < outWidth; ++x, sx += step)
         columns[size_t(x)] = (sx >> 16) * 3;
-    const std::vector<GatherBlock> blocks = hasVbmi ? gatherBlocks(columns, width) : std::vector<GatherBlock>();
+    const std::vector<GatherBlock> blocks
+        = hasVbmi ? gatherBlocks(columns, width) : std::vector<GatherBlock>();
     const size_t gathered = blocks.size() * 64, rowBytes = size_t(width) * 3;
     for (int y = 0; y < outHeight; ++y) {
         const int sy = std::min(height - 1, MulDiv(y, height, outHeight));

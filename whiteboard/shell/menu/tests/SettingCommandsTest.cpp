@@ -1,5 +1,6 @@
 // The Setting and Help menus' commands with a recording launcher, and the pen-button
 // settings files the panel reads.
+#include "platform/testing/PrivateRuntimeDir.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CompanionLauncher.h"
@@ -9,7 +10,6 @@
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 #include "whiteboard/shell/menu/PenButtonSettings.h"
-#include "platform/testing/PrivateRuntimeDir.h"
 
 #include <QTemporaryDir>
 #include <QTest>
