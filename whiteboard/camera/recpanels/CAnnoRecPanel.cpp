@@ -187,6 +187,7 @@ void CAnnoRecPanel::PaintTexts(QPainter& dc)
     const int ascent = dc.fontMetrics().ascent();
     dc.drawText(
         8, 178 + ascent, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"));
+    PaintResolutionRows(dc, false);
     dc.drawText(8, 265 + ascent, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"));
     dc.drawText(8, 310 + ascent, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"));
 }

@@ -17,14 +17,6 @@ const CRecordPanelBase::Look kLook{CRecPanel::IDC_RECORD, CRecPanel::IDC_PAUSE, 
     u"DocCam Default path", u"camviewer", "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Expend-Background.png",
     "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Background.png", 64, 29, 20};
 
-struct Size {
-    const char* label;
-    const char* standard;
-    const char* wide;
-};
-constexpr Size kSizes[]
-    = {{"XGA", "1024x768", "1024x576"}, {"SVGA", "800x600", "852x480"}, {"VGA", "640x480", "640x360"}};
-
 } // namespace
 
 CRecPanel::CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host)
@@ -136,11 +128,7 @@ void CRecPanel::PaintTexts(QPainter& dc)
     const int ascent = dc.fontMetrics().ascent();
     const auto at = [&](int x, int y, const QString& text) { dc.drawText(x, y + ascent, text); };
     at(15, 175, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"));
-    const int ys[] = {203, 222, 241};
-    for (int i = 0; i < 3; ++i) {
-        at(40, ys[i], Wide() ? QStringLiteral(" ") : QString::fromLatin1(kSizes[i].label));
-        at(i == 0 ? 82 : 88, ys[i], QString::fromLatin1(Wide() ? kSizes[i].wide : kSizes[i].standard));
-    }
+    PaintResolutionRows(dc, Wide());
     at(15, 267, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"));
     at(15, 310, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"));
 }

@@ -439,6 +439,24 @@ BOOL CRecordPanelBase::PreTranslateMessage(MSG* msg)
     return CLxBaseDialog::PreTranslateMessage(msg);
 }
 
+void CRecordPanelBase::PaintResolutionRows(QPainter& dc, bool wide) const
+{
+    struct Size {
+        const char* label;
+        const char* standard;
+        const char* wide;
+    };
+    static constexpr Size kSizes[]
+        = {{"XGA", "1024x768", "1024x576"}, {"SVGA", "800x600", "852x480"}, {"VGA", "640x480", "640x360"}};
+    const int ascent = dc.fontMetrics().ascent();
+    const int ys[] = {203, 222, 241};
+    for (int i = 0; i < 3; ++i) {
+        dc.drawText(40, ys[i] + ascent, wide ? QStringLiteral(" ") : QString::fromLatin1(kSizes[i].label));
+        dc.drawText(i == 0 ? 82 : 88, ys[i] + ascent,
+            QString::fromLatin1(wide ? kSizes[i].wide : kSizes[i].standard));
+    }
+}
+
 void CRecordPanelBase::OnPaint(QPainter& dc)
 {
     if (m_pBackground)

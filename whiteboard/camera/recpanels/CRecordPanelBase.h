@@ -97,6 +97,9 @@ protected:
 
     virtual void OnRecord() = 0;
     virtual void PaintTexts(QPainter& dc) = 0;
+    // Beside each resolution radio its name and size, in the painter's font; a 16:9 picture
+    // has its own sizes and no names.
+    void PaintResolutionRows(QPainter& dc, bool wide) const;
     // The recorder starts on path; a seam for the tests of a start that fails.
     virtual bool StartRecorder(const std::filesystem::path& path);
 

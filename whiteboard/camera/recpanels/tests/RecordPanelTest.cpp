@@ -232,7 +232,7 @@ TEST_F(RecordPanelTest, StopPutsTheVideoOnTheCurrentOrANewPageAndFreesTheInputs)
 }
 
 // Both panels show their time as digits from the install image, dark on the light display.
-TEST_F(RecordPanelTest, TheTimeDisplayShowsItsDigits)
+TEST_F(RecordPanelTest, TheTimeDisplayShowsItsDigitsAndEachResolutionItsSize)
 {
     CRecPanel camera(Paths(), recorder, shared, host);
     CAnnoRecPanel screen(Paths(), recorder, host);
@@ -245,6 +245,13 @@ TEST_F(RecordPanelTest, TheTimeDisplayShowsItsDigits)
             for (int x = 20; x < 120; ++x)
                 dark += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
         EXPECT_GT(dark, 50) << "no digits between the time steps";
+        for (const int top : {203, 222, 241}) {
+            int size = 0;
+            for (int y = top; y < top + 14; ++y)
+                for (int x = 82; x < 135; ++x)
+                    size += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+            EXPECT_GT(size, 20) << "no size beside the resolution at " << top;
+        }
         panel->DestroyWindow();
     }
 }
