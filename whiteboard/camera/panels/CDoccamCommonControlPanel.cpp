@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char16_t* kSection = u"CDoccamCommonControlPanel";
 
-struct ButtonSpec {
+struct ButtonLook {
     UINT id;
     const char* picture; // under DocCamContorlPanel1, or a path from ToolBarDialogImage
     int x, y;
@@ -27,7 +27,7 @@ struct ButtonSpec {
     bool autoCaption;
 };
 
-constexpr ButtonSpec kButtonSpecs[] = {
+constexpr ButtonLook kButtonLooks[] = {
     {IDC_BRIGHTNESS_OUT, "BrightnessOut", 23, 49, nullptr, nullptr, false, false},
     {IDC_BRIGHTNESS_IN, "BrightnessIn", 138, 49, nullptr, nullptr, false, false},
     {IDC_CONTRAST_OUT, "ContrastOut", 23, 93, nullptr, nullptr, false, false},
@@ -55,15 +55,15 @@ constexpr ButtonSpec kButtonSpecs[] = {
     {IDC_MACRO, "Near", 117, 427, u"Macro", u"Macro", true, false},
     {IDC_CLOSE, nullptr, 146, 0, u"Close", u"Close", false, false},
 };
-static_assert(std::size(kButtonSpecs) == CDoccamCommonControlPanel::kButtons);
+static_assert(std::size(kButtonLooks) == CDoccamCommonControlPanel::kButtons);
 
-struct LabelSpec {
+struct LabelText {
     UINT id;
     const char16_t* key;
     const char16_t* fallback;
 };
 
-constexpr LabelSpec kLabelSpecs[] = {
+constexpr LabelText kLabelTexts[] = {
     {8055, u"Brightness", u"Brightness"},
     {8056, u"Contrast", u"Contrast"},
     {8057, u"WhiteBalance", u"White Balance"},
@@ -98,10 +98,10 @@ DialogTemplate adjustmentTemplate()
     t.rect = RECT{0, 0, 170, 470};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
-    for (const ButtonSpec& b : kButtonSpecs)
+    for (const ButtonLook& b : kButtonLooks)
         t.controls.push_back({b.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
-    for (size_t i = 0; i < std::size(kLabelSpecs); ++i)
-        t.controls.push_back({kLabelSpecs[i].id, ControlKind::Edit, kLabelRects[i], {}, {}, {}});
+    for (size_t i = 0; i < std::size(kLabelTexts); ++i)
+        t.controls.push_back({kLabelTexts[i].id, ControlKind::Edit, kLabelRects[i], {}, {}, {}});
     return t;
 }
 
@@ -118,7 +118,7 @@ CDoccamCommonControlPanel::CDoccamCommonControlPanel(
     , m_installFolder(std::move(installFolder))
     , m_host(host)
 {
-    for (const ButtonSpec& b : kButtonSpecs) {
+    for (const ButtonLook& b : kButtonLooks) {
         const UINT id = b.id;
         if (id == IDC_CLOSE)
             AddCommandHandler(id, [this] { ShowWindow(SW_HIDE); });
@@ -143,17 +143,17 @@ bool CDoccamCommonControlPanel::CreatePanel(CWnd* parent)
 
 CHoverPNGButton& CDoccamCommonControlPanel::Button(UINT id)
 {
-    const auto* spec = std::find_if(
-        std::begin(kButtonSpecs), std::end(kButtonSpecs), [id](const ButtonSpec& b) { return b.id == id; });
-    return m_buttons[size_t(spec - std::begin(kButtonSpecs))];
+    const auto* look = std::find_if(
+        std::begin(kButtonLooks), std::end(kButtonLooks), [id](const ButtonLook& b) { return b.id == id; });
+    return m_buttons[size_t(look - std::begin(kButtonLooks))];
 }
 
 void CDoccamCommonControlPanel::DoDataExchange()
 {
-    for (size_t i = 0; i < std::size(kButtonSpecs); ++i)
-        DDX_Control(kButtonSpecs[i].id, m_buttons[i]);
-    for (size_t i = 0; i < std::size(kLabelSpecs); ++i)
-        DDX_Control(kLabelSpecs[i].id, m_labels[i]);
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i)
+        DDX_Control(kButtonLooks[i].id, m_buttons[i]);
+    for (size_t i = 0; i < std::size(kLabelTexts); ++i)
+        DDX_Control(kLabelTexts[i].id, m_labels[i]);
 }
 
 BOOL CDoccamCommonControlPanel::OnInitDialog()
@@ -161,18 +161,18 @@ BOOL CDoccamCommonControlPanel::OnInitDialog()
     CLxBaseDialog::OnInitDialog();
     const QString root
         = QString::fromStdU16String(m_installFolder.u16string()) + QStringLiteral("\\ToolBarDialogImage\\");
-    for (size_t i = 0; i < std::size(kButtonSpecs); ++i) {
-        const ButtonSpec& spec = kButtonSpecs[i];
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i) {
+        const ButtonLook& look = kButtonLooks[i];
         CHoverPNGButton& button = m_buttons[i];
-        const QString stem = spec.picture
-            ? root + QStringLiteral("DocCamContorlPanel1\\") + QString::fromLatin1(spec.picture)
+        const QString stem = look.picture
+            ? root + QStringLiteral("DocCamContorlPanel1\\") + QString::fromLatin1(look.picture)
             : root + QStringLiteral("Common\\Close");
         button.LoadPNG(stem + QStringLiteral("-Normal.png"), 'o');
         button.LoadPNG(stem + QStringLiteral("-Select.png"), 'q');
-        if (hasDisabledPicture(spec.id))
+        if (hasDisabledPicture(look.id))
             button.LoadPNG(stem + QStringLiteral("-Disable.png"), 'r');
-        button.MoveWindow(spec.x, spec.y, button.m_nWidth, button.m_nHeight, true);
-        button.m_bCheckMode = spec.toggle ? TRUE : FALSE;
+        button.MoveWindow(look.x, look.y, button.m_nWidth, button.m_nHeight, true);
+        button.m_bCheckMode = look.toggle ? TRUE : FALSE;
     }
     ApplyLanguage();
     return TRUE;
@@ -185,20 +185,20 @@ void CDoccamCommonControlPanel::ApplyLanguage()
         ShowWindow(SW_HIDE);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(9);
-    for (size_t i = 0; i < std::size(kButtonSpecs); ++i) {
-        const ButtonSpec& spec = kButtonSpecs[i];
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i) {
+        const ButtonLook& look = kButtonLooks[i];
         CHoverPNGButton& button = m_buttons[i];
-        if (spec.autoCaption) {
+        if (look.autoCaption) {
             button.SetTextColor(0xFF000000);
             button.SetSelectedTextColor(0xFFFFFFFF);
             button.m_pFont = std::make_unique<QFont>(font);
             button.SetCaption(text(kSection, u"Auto", u"Auto"));
         }
-        if (spec.tipKey)
-            button.SetTooltip(text(kSection, spec.tipKey, spec.tipDefault));
+        if (look.tipKey)
+            button.SetTooltip(text(kSection, look.tipKey, look.tipDefault));
     }
-    for (size_t i = 0; i < std::size(kLabelSpecs); ++i)
-        m_labels[i].SetWindowText(text(kSection, kLabelSpecs[i].key, kLabelSpecs[i].fallback));
+    for (size_t i = 0; i < std::size(kLabelTexts); ++i)
+        m_labels[i].SetWindowText(text(kSection, kLabelTexts[i].key, kLabelTexts[i].fallback));
     if (visible)
         ShowWindow(SW_SHOWNA);
 }

@@ -23,7 +23,7 @@ constexpr const char16_t* kSection = u"CDoccamPanel";
 constexpr int kZoomStatus = 9;
 constexpr DWORD kZoomStatusMs = 5000;
 
-struct ButtonSpec {
+struct ButtonLook {
     UINT id;
     const char* picture;
     int x, y;
@@ -31,7 +31,7 @@ struct ButtonSpec {
     const char16_t* tipDefault;
 };
 
-constexpr ButtonSpec kButtonSpecs[] = {
+constexpr ButtonLook kButtonLooks[] = {
     {IDC_ZOOM_IN, "ZoomIn", 21, 24, u"tipZoomIn", u"Zoom In"},
     {IDC_ZOOM_OUT, "ZoomOut", 21, 69, u"tipZoomOut", u"Zoom out"},
     {IDC_ZOOM_RESET, "ZoomRest", 21, 114, u"tipZoomingReset", u"Zoom reset"},
@@ -46,7 +46,7 @@ constexpr ButtonSpec kButtonSpecs[] = {
     {IDC_ADD_ANOTHER, "AddAnotherDocCam", 21, 519, nullptr, nullptr},
     {IDC_CLOSE, nullptr, 45, 0, u"Close", u"Close"},
 };
-static_assert(std::size(kButtonSpecs) == CDoccamPanel::kButtons);
+static_assert(std::size(kButtonLooks) == CDoccamPanel::kButtons);
 
 DialogTemplate cameraPanelTemplate()
 {
@@ -55,7 +55,7 @@ DialogTemplate cameraPanelTemplate()
     t.rect = RECT{0, 0, 70, 570};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
-    for (const ButtonSpec& b : kButtonSpecs)
+    for (const ButtonLook& b : kButtonLooks)
         t.controls.push_back({b.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
 }
@@ -137,15 +137,15 @@ bool CDoccamPanel::CreatePanel(CWnd* parent)
 
 CHoverPNGButton& CDoccamPanel::Button(UINT id)
 {
-    const auto* spec = std::find_if(
-        std::begin(kButtonSpecs), std::end(kButtonSpecs), [id](const ButtonSpec& b) { return b.id == id; });
-    return m_buttons[size_t(spec - std::begin(kButtonSpecs))];
+    const auto* look = std::find_if(
+        std::begin(kButtonLooks), std::end(kButtonLooks), [id](const ButtonLook& b) { return b.id == id; });
+    return m_buttons[size_t(look - std::begin(kButtonLooks))];
 }
 
 void CDoccamPanel::DoDataExchange()
 {
-    for (size_t i = 0; i < std::size(kButtonSpecs); ++i)
-        DDX_Control(kButtonSpecs[i].id, m_buttons[i]);
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i)
+        DDX_Control(kButtonLooks[i].id, m_buttons[i]);
 }
 
 BOOL CDoccamPanel::OnInitDialog()
@@ -156,17 +156,17 @@ BOOL CDoccamPanel::OnInitDialog()
     const QString root
         = QString::fromStdU16String(m_installFolder.u16string()) + QStringLiteral("\\ToolBarDialogImage\\");
     SetBackgroundImage(root + QStringLiteral("DoccamPanel\\Doccam-Panel-Background.png"));
-    for (size_t i = 0; i < std::size(kButtonSpecs); ++i) {
-        const ButtonSpec& spec = kButtonSpecs[i];
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i) {
+        const ButtonLook& look = kButtonLooks[i];
         CHoverPNGButton& button = m_buttons[i];
-        const QString stem = spec.picture
-            ? root + QStringLiteral("DoccamPanel\\") + QString::fromLatin1(spec.picture)
+        const QString stem = look.picture
+            ? root + QStringLiteral("DoccamPanel\\") + QString::fromLatin1(look.picture)
             : root + QStringLiteral("Common\\Close");
         button.LoadPNG(stem + QStringLiteral("-Normal.png"), 'o');
         button.LoadPNG(stem + QStringLiteral("-Select.png"), 'q');
-        if (spec.picture && spec.id != IDC_ADD_ANOTHER)
+        if (look.picture && look.id != IDC_ADD_ANOTHER)
             button.LoadPNG(stem + QStringLiteral("-Disable.png"), 'r');
-        button.MoveWindow(spec.x, spec.y, button.m_nWidth, button.m_nHeight, true);
+        button.MoveWindow(look.x, look.y, button.m_nWidth, button.m_nHeight, true);
     }
     Button(IDC_FREEZE).m_bCheckMode = TRUE;
     if (!m_host.DnsSdInstalled())
@@ -177,9 +177,9 @@ BOOL CDoccamPanel::OnInitDialog()
 
 void CDoccamPanel::ApplyLanguage()
 {
-    for (size_t i = 0; i < std::size(kButtonSpecs); ++i)
-        if (kButtonSpecs[i].tipKey)
-            m_buttons[i].SetTooltip(text(kButtonSpecs[i].tipKey, kButtonSpecs[i].tipDefault));
+    for (size_t i = 0; i < std::size(kButtonLooks); ++i)
+        if (kButtonLooks[i].tipKey)
+            m_buttons[i].SetTooltip(text(kButtonLooks[i].tipKey, kButtonLooks[i].tipDefault));
 }
 
 void CDoccamPanel::OnZoomIn()
