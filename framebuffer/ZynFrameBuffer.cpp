@@ -1,6 +1,7 @@
 #include "framebuffer/ZynFrameBuffer.h"
 
 #include "framebuffer/BmpFile.h"
+#include "platform/base/CpuFeatures.h"
 #include "platform/base/TextCodec.h"
 #include "platform/paint/Bitmap.h"
 
@@ -160,20 +161,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t mapBytesVbmi(
     return i;
 }
 
-const bool hasVbmi = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-
-// Bounds live in locals: a store through BYTE* may alias the header. out may be in.
+// Bounds live in locals: a store through BYTE* may alias the header. out may be in. Without
+// pairs the vector permutes map the row.
 void mapRow(BYTE* out, const BYTE* in, size_t n, const uint16_t* pairs, const BYTE* map)
 {
-    size_t i = hasVbmi ? mapBytesVbmi(out, in, n, map) : 0;
-    for (; i + 16 <= n; i += 16) {
+    size_t i = pairs ? 0 : mapBytesVbmi(out, in, n, map);
+    for (; pairs && i + 16 <= n; i += 16) {
         uint16_t v[8];
         std::memcpy(v, in + i, 16);
         const uint16_t r[8] = {pairs[v[0]], pairs[v[1]], pairs[v[2]], pairs[v[3]], pairs[v[4]], pairs[v[5]],
             pairs[v[6]], pairs[v[7]]};
         std::memcpy(out + i, r, 16);
     }
-    for (; i + 2 <= n; i += 2) {
+    for (; pairs && i + 2 <= n; i += 2) {
         uint16_t v;
         std::memcpy(&v, in + i, 2);
         const uint16_t r = pairs[v];
@@ -185,6 +185,12 @@ void mapRow(BYTE* out, const BYTE* in, size_t n, const uint16_t* pairs, const BY
 
 thread_local PairTable pairTable;
 
+// The pair table is built only where the vector permutes are missing.
+const uint16_t* pairsWithoutVectorPermutes(const ZynFrameBuffer::ByteTable& table)
+{
+    return HasByteVectorPermutes() ? nullptr : pairTable.For(table);
+}
+
 } // namespace
 
 void ZynFrameBuffer::MapBytes(const ByteTable& table)
@@ -194,7 +200,7 @@ void ZynFrameBuffer::MapBytes(const ByteTable& table)
     BYTE* const base = bits;
     const size_t rowBytes = size_t(Width()) * 3, rowStride = size_t(stride);
     const int height = Height();
-    const uint16_t* pairs = pairTable.For(table);
+    const uint16_t* pairs = pairsWithoutVectorPermutes(table);
     for (int row = 0; row < height; ++row) {
         BYTE* p = base + row * rowStride;
         mapRow(p, p, rowBytes, pairs, table.data());
@@ -210,7 +216,7 @@ void ZynFrameBuffer::MapBytesAndFlipRows(const ByteTable& table)
     BYTE* const base = bits;
     const size_t rowBytes = size_t(Width()) * 3, rowStride = size_t(stride), padding = rowStride - rowBytes;
     const int height = Height();
-    const uint16_t* pairs = pairTable.For(table);
+    const uint16_t* pairs = pairsWithoutVectorPermutes(table);
     std::unique_ptr<BYTE[]> spare(new BYTE[rowStride]);
     for (int i = 0; i < height / 2; ++i) {
         BYTE* a = base + i * rowStride;

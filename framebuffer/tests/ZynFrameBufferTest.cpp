@@ -1,6 +1,7 @@
 #include "framebuffer/ZynFrameBuffer.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/testing/PlainPaths.h"
 
 #include <array>
 #include <filesystem>
@@ -173,29 +174,33 @@ TEST(ZynFrameBuffer, MapAndFlipInOnePassGivesTheBytesOfBoth)
     ZynFrameBuffer::IdentityTable(table);
     ZynFrameBuffer::ComposeBrightness(table, 23);
     ZynFrameBuffer::ComposeContrast(table, -40);
-    for (const auto& [width, height] : {std::pair{1, 1}, {5, 2}, {37, 9}, {64, 3}, {101, 8}, {700, 5}}) {
-        SCOPED_TRACE(width * 1000 + height);
-        ZynFrameBuffer once, twice;
-        ASSERT_TRUE(once.Alloc(width, height));
-        for (DWORD i = 0; i < once.header.biSizeImage; ++i)
-            once.GetBits()[i] = BYTE(i * 131 + i / 5);
-        ASSERT_TRUE(twice.Copy(once));
-        // The two steps with the map done byte by byte.
-        for (int row = 0; row < height; ++row) {
-            BYTE* p = twice.GetBits() + size_t(row) * twice.stride;
-            for (int i = 0; i < width * 3; ++i)
-                p[i] = table[p[i]];
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain path" : "vector path");
+        const suitetest::PlainPaths paths(plain);
+        for (const auto& [width, height] : {std::pair{1, 1}, {5, 2}, {37, 9}, {64, 3}, {101, 8}, {700, 5}}) {
+            SCOPED_TRACE(width * 1000 + height);
+            ZynFrameBuffer once, twice;
+            ASSERT_TRUE(once.Alloc(width, height));
+            for (DWORD i = 0; i < once.header.biSizeImage; ++i)
+                once.GetBits()[i] = BYTE(i * 131 + i / 5);
+            ASSERT_TRUE(twice.Copy(once));
+            // The two steps with the map done byte by byte.
+            for (int row = 0; row < height; ++row) {
+                BYTE* p = twice.GetBits() + size_t(row) * twice.stride;
+                for (int i = 0; i < width * 3; ++i)
+                    p[i] = table[p[i]];
+            }
+            twice.Mirror(TRUE);
+            ZynFrameBuffer mapped;
+            ASSERT_TRUE(mapped.Copy(once));
+            mapped.MapBytes(table);
+            mapped.Mirror(TRUE);
+            once.MapBytesAndFlipRows(table);
+            EXPECT_EQ(std::vector<BYTE>(mapped.GetBits(), mapped.GetBits() + mapped.header.biSizeImage),
+                std::vector<BYTE>(twice.GetBits(), twice.GetBits() + twice.header.biSizeImage));
+            EXPECT_EQ(std::vector<BYTE>(once.GetBits(), once.GetBits() + once.header.biSizeImage),
+                std::vector<BYTE>(twice.GetBits(), twice.GetBits() + twice.header.biSizeImage));
         }
-        twice.Mirror(TRUE);
-        ZynFrameBuffer mapped;
-        ASSERT_TRUE(mapped.Copy(once));
-        mapped.MapBytes(table);
-        mapped.Mirror(TRUE);
-        once.MapBytesAndFlipRows(table);
-        EXPECT_EQ(std::vector<BYTE>(mapped.GetBits(), mapped.GetBits() + mapped.header.biSizeImage),
-            std::vector<BYTE>(twice.GetBits(), twice.GetBits() + twice.header.biSizeImage));
-        EXPECT_EQ(std::vector<BYTE>(once.GetBits(), once.GetBits() + once.header.biSizeImage),
-            std::vector<BYTE>(twice.GetBits(), twice.GetBits() + twice.header.biSizeImage));
     }
 }
 

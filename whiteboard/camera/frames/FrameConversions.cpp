@@ -1,6 +1,7 @@
 #include "camera/sdk/DocCamConfig.h"
 #include "camera/sdk/ZynDocCamController.h"
 #include "framebuffer/ZynFrameBuffer.h"
+#include "platform/base/CpuFeatures.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 
 #include <algorithm>
@@ -104,8 +105,6 @@ __attribute__((target("avx2"))) int yuy2ToBgraAvx2(const BYTE* in, BYTE* out, in
     return x;
 }
 
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
-
 } // namespace
 
 bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width, int height, int length)
@@ -115,12 +114,13 @@ bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width
     if (!frame.Alloc(width, height))
         return false;
     const Yuy2Tables& t = tables();
-    std::vector<BYTE> bgra(hasAvx2 ? size_t(width) * 4 : 0);
+    const bool avx2 = HasAvx2();
+    std::vector<BYTE> bgra(avx2 ? size_t(width) * 4 : 0);
     for (int r = 0; r < height; ++r) {
         const BYTE* in = yuy2 + static_cast<size_t>(r) * width * 2;
         BYTE* out = frame.GetBits() + static_cast<size_t>(height - 1 - r) * frame.stride;
         int x = 0;
-        if (hasAvx2) {
+        if (avx2) {
             x = yuy2ToBgraAvx2(in, bgra.data(), width);
             libyuv::ARGBToRGB24(bgra.data(), x * 4, out, x * 3, x, 1);
             in += x * 2;

@@ -1,6 +1,7 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 
 #include "framebuffer/ZynFrameBuffer.h"
+#include "platform/base/CpuFeatures.h"
 #include "platform/base/TickCount.h"
 #include "platform/media/MediaWriter.h"
 #include "support/strings/Langtable.h"
@@ -70,8 +71,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void gatherRow(
     }
 }
 
-const bool hasVbmi = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-
 } // namespace
 
 void ScaleNearest(
@@ -86,7 +85,7 @@ void ScaleNearest(
     for (int x = 0; x < outWidth; ++x, sx += step)
         columns[size_t(x)] = (sx >> 16) * 3;
     const std::vector<GatherBlock> blocks
-        = hasVbmi ? gatherBlocks(columns, width) : std::vector<GatherBlock>();
+        = HasByteVectorPermutes() ? gatherBlocks(columns, width) : std::vector<GatherBlock>();
     const size_t gathered = blocks.size() * 64, rowBytes = size_t(width) * 3;
     for (int y = 0; y < outHeight; ++y) {
         const int sy = std::min(height - 1, MulDiv(y, height, outHeight));

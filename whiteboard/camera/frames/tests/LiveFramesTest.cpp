@@ -3,6 +3,7 @@
 #include "camera/sdk/DocCamConfig.h"
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/testing/PlainPaths.h"
 
 #include <algorithm>
 #include <array>
@@ -57,18 +58,23 @@ TEST(Yuy2, EveryPixelFollowsTheArithmetic)
             std::copy_n(yuyv, p < kPairs ? 4 : 2, in + p * 4);
         }
     }
-    ZynFrameBuffer frame;
-    ASSERT_TRUE(ConvertYuy2ToFrameBuffer(frameBytes.data(), frame, kWidth, kHeight, int(frameBytes.size())));
-    auto clamped = [](int fixed) { return std::min(255, std::max(0, fixed >> 16)); };
-    for (int row = 0; row < kHeight; ++row) {
-        const BYTE* in = frameBytes.data() + size_t(row) * kWidth * 2;
-        for (int x = 0; x < kWidth; ++x) {
-            const int y = 76309 * (in[x * 2] - 16);
-            const int u = in[x / 2 * 4 + 1] - 128;
-            const int v = x + 1 < kWidth ? in[x / 2 * 4 + 3] - 128 : 0;
-            const Bgr expected{
-                clamped(y + 132201 * u), clamped(y - 53279 * v - 25675 * u), clamped(y + 104597 * v)};
-            ASSERT_EQ(pixel(frame, x, kHeight - 1 - row), expected) << "row " << row << ", pixel " << x;
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain path" : "vector path");
+        const suitetest::PlainPaths paths(plain);
+        ZynFrameBuffer frame;
+        ASSERT_TRUE(
+            ConvertYuy2ToFrameBuffer(frameBytes.data(), frame, kWidth, kHeight, int(frameBytes.size())));
+        auto clamped = [](int fixed) { return std::min(255, std::max(0, fixed >> 16)); };
+        for (int row = 0; row < kHeight; ++row) {
+            const BYTE* in = frameBytes.data() + size_t(row) * kWidth * 2;
+            for (int x = 0; x < kWidth; ++x) {
+                const int y = 76309 * (in[x * 2] - 16);
+                const int u = in[x / 2 * 4 + 1] - 128;
+                const int v = x + 1 < kWidth ? in[x / 2 * 4 + 3] - 128 : 0;
+                const Bgr expected{
+                    clamped(y + 132201 * u), clamped(y - 53279 * v - 25675 * u), clamped(y + 104597 * v)};
+                ASSERT_EQ(pixel(frame, x, kHeight - 1 - row), expected) << "row " << row << ", pixel " << x;
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/audio/SimulatedAudioInput.h"
 #include "platform/base/TickCount.h"
 #include "platform/testing/MediaProbe.h"
+#include "platform/testing/PlainPaths.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 #include "whiteboard/camera/recorder/testing/SimulatedCameraFeed.h"
@@ -308,22 +309,26 @@ TEST(RecorderScalers, NearestNeighbourGivesTheSourceByteOfEveryOutputByte)
     };
     const Case cases[] = {{1920, 1080, 1024, 576}, {1366, 768, 1024, 768}, {1280, 720, 640, 360},
         {4000, 30, 1024, 20}, {320, 240, 1024, 576}, {333, 17, 101, 9}, {50, 5, 21, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " to " + std::to_string(c.outW));
-        const int stride = (c.w * 3 + 3) & ~3;
-        std::vector<uint8_t> source(size_t(stride) * c.h);
-        for (size_t i = 0; i < source.size(); ++i)
-            source[i] = uint8_t(i * 131 + i / 7);
-        std::vector<uint8_t> out(size_t(c.outW) * c.outH * 3);
-        ScaleNearest(source.data(), c.w, c.h, stride, out.data(), c.outW, c.outH);
-        const uint32_t step = uint32_t((int64_t(c.w) << 16) / c.outW);
-        for (int y = 0; y < c.outH; ++y) {
-            const int sy = std::min(c.h - 1, int((int64_t(y) * c.h + c.outH / 2) / c.outH));
-            for (int x = 0; x < c.outW; ++x)
-                for (int k = 0; k < 3; ++k) {
-                    const size_t from = size_t(sy) * stride + size_t((uint32_t(x) * step) >> 16) * 3 + k;
-                    ASSERT_EQ(out[(size_t(y) * c.outW + x) * 3 + k], source[from]) << x << "," << y;
-                }
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain path" : "vector path");
+        const suitetest::PlainPaths paths(plain);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " to " + std::to_string(c.outW));
+            const int stride = (c.w * 3 + 3) & ~3;
+            std::vector<uint8_t> source(size_t(stride) * c.h);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = uint8_t(i * 131 + i / 7);
+            std::vector<uint8_t> out(size_t(c.outW) * c.outH * 3);
+            ScaleNearest(source.data(), c.w, c.h, stride, out.data(), c.outW, c.outH);
+            const uint32_t step = uint32_t((int64_t(c.w) << 16) / c.outW);
+            for (int y = 0; y < c.outH; ++y) {
+                const int sy = std::min(c.h - 1, int((int64_t(y) * c.h + c.outH / 2) / c.outH));
+                for (int x = 0; x < c.outW; ++x)
+                    for (int k = 0; k < 3; ++k) {
+                        const size_t from = size_t(sy) * stride + size_t((uint32_t(x) * step) >> 16) * 3 + k;
+                        ASSERT_EQ(out[(size_t(y) * c.outW + x) * 3 + k], source[from]) << x << "," << y;
+                    }
+            }
         }
     }
 }
