@@ -8,7 +8,7 @@ TEST := build/test
 BENCH := build/bench
 FUZZ := build/fuzz
 
-.PHONY: run test bench fuzz format deps release test-build clean install-desktop
+.PHONY: run test bench fuzz format deps release test-build header-check clean install-desktop
 
 deps:
 	@scripts/install-deps.sh
@@ -25,10 +25,20 @@ run: release
 install-desktop: release
 	@scripts/install-desktop.sh $(RELEASE)
 
+# The test tree is built unoptimised with line tables only: the sanitizers' reports still name
+# files and lines, and it compiles far faster than -O1 -g.
+TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" -DSUITE_SANITIZE=ON
+
 test-build: deps
-	@cmake -S . -B $(TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-	  -DSUITE_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(TEST) -G Ninja $(TEST_FLAGS) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null
 	@cmake --build $(TEST)
+
+# Every tracked header compiled on its own (the test tree checks only those changed since
+# cmake/header-check-base).
+header-check: deps
+	@cmake -S . -B $(TEST) -G Ninja $(TEST_FLAGS) -DSUITE_HEADER_CHECK_ALL=ON >/dev/null
+	@cmake --build $(TEST) --target suite_header_check
+	@cmake -S . -B $(TEST) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null
 
 test: test-build
 	@cd $(TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

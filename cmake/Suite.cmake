@@ -22,14 +22,55 @@ function(suite_sources_present out)
 endfunction()
 set(SUITE_TOOL_DIR ${CMAKE_BINARY_DIR}/tools)
 
-# suite_test(<name> SOURCES ... [LIBS ...] [WIDGETS])
-# A GoogleTest binary whose cases CTest runs one by one. WIDGETS gives it a main that starts a
-# QApplication on Qt's offscreen platform, so widget tests need no display.
+# suite_precompile(<target> [TEST]): the common headers of cmake/Precompiled.hxx (with TEST,
+# PrecompiledTest.hxx) parsed once for the target. A target of one or two sources gains
+# nothing from it and keeps none.
+function(suite_precompile target)
+  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count LESS 3)
+    return()
+  endif()
+  if(P_TEST)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/PrecompiledTest.hxx)
+  else()
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Precompiled.hxx)
+  endif()
+  set_property(TARGET ${target} PROPERTY SUITE_PRECOMPILED ON)
+endfunction()
+
+# suite_precompile_tree(<dir>): suite_precompile for every library and program below <dir> that
+# has no precompiled headers yet (the tests took theirs when they were made).
+function(suite_precompile_tree dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(done ${target} SUITE_PRECOMPILED)
+    if(done OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR target STREQUAL "suite_header_check")
+      continue()
+    endif()
+    suite_precompile(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    suite_precompile_tree(${subdir})
+  endforeach()
+endfunction()
+
+# suite_test(<name> SOURCES ... [LIBS ...] [WIDGETS] [SHARDS n])
+# A GoogleTest binary that CTest runs once as a whole (a process per test case would cost more
+# start-up than most cases take); GoogleTest's own output names each failed case. SHARDS splits
+# a long binary into n CTest entries, each running every n-th case, so that one binary does not
+# hold up a parallel run. WIDGETS gives it a main that starts a QApplication on Qt's offscreen
+# platform, so widget tests need no display.
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "SHARDS" "SOURCES;LIBS" ${ARGN})
   suite_sources_present(present ${T_SOURCES})
   if(NOT present)
     return()
@@ -42,13 +83,23 @@ function(suite_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
-  # The environment goes in through env as the binary's launcher: a list-valued ENVIRONMENT
-  # property passed through gtest_discover_tests keeps only its first entry.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;QT_QPA_PLATFORM=offscreen;SUITE_SETTINGS_ROOT=${CMAKE_BINARY_DIR}/test-settings;SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  suite_precompile(${name} TEST)
+  set(environment QT_QPA_PLATFORM=offscreen SUITE_SETTINGS_ROOT=${CMAKE_BINARY_DIR}/test-settings
+    SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
+  if(T_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+      "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # suite_bench(<name> SOURCES ... [LIBS ...])
