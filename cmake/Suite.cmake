@@ -23,8 +23,9 @@ endfunction()
 set(SUITE_TOOL_DIR ${CMAKE_BINARY_DIR}/tools)
 
 # suite_precompile(<target> [TEST]): the common headers of cmake/Precompiled.hxx (with TEST,
-# PrecompiledTest.hxx) parsed once for the target. A target of one or two sources gains
-# nothing from it and keeps none.
+# PrecompiledTest.hxx) parsed once for the whole tree and taken by the target. Every target of
+# the tree compiles with the same options, so one precompiled header serves them all; a target
+# of one or two sources gains nothing from it and takes none.
 function(suite_precompile target)
   cmake_parse_arguments(P "TEST" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
@@ -34,10 +35,23 @@ function(suite_precompile target)
     return()
   endif()
   if(P_TEST)
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/PrecompiledTest.hxx)
+    set(donor suite_precompiled_test)
   else()
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Precompiled.hxx)
+    set(donor suite_precompiled)
   endif()
+  if(NOT TARGET ${donor})
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/precompiled/${donor}.cpp CONTENT "\n" @ONLY)
+    add_library(${donor} OBJECT ${CMAKE_BINARY_DIR}/precompiled/${donor}.cpp)
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF SUITE_PRECOMPILED ON)
+    if(P_TEST)
+      target_link_libraries(${donor} PRIVATE Qt6::Widgets Qt6::Svg GTest::gmock GTest::gtest)
+      target_precompile_headers(${donor} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/PrecompiledTest.hxx)
+    else()
+      target_link_libraries(${donor} PRIVATE Qt6::Widgets Qt6::Svg)
+      target_precompile_headers(${donor} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Precompiled.hxx)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
   set_property(TARGET ${target} PROPERTY SUITE_PRECOMPILED ON)
 endfunction()
 
