@@ -22,8 +22,8 @@ function(suite_sources_present out)
 endfunction()
 set(SUITE_TOOL_DIR ${CMAKE_BINARY_DIR}/tools)
 
-# suite_links_qt(<out> <target>): whether the target links Qt, directly or through the targets
-# it links.
+# suite_links_qt(<out> <target>): whether Qt is on the target's link line, directly or through
+# the targets it links.
 function(suite_links_qt out target)
   set(${out} FALSE PARENT_SCOPE)
   set(pending ${target})
@@ -41,9 +41,10 @@ function(suite_links_qt out target)
     if(NOT TARGET ${current})
       continue()
     endif()
-    get_target_property(type ${current} TYPE)
     set(links)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    # The target's own links, then what each linked target passes on to whoever links it (a
+    # shared library's private links are not linked again).
+    if(current STREQUAL target)
       get_target_property(direct ${current} LINK_LIBRARIES)
       if(direct)
         list(APPEND links ${direct})
