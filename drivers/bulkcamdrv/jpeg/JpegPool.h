@@ -1,0 +1,11 @@
+#pragma once
+// Where the decoder's few blocks of memory come from. In the driver they are the kernel's
+// non-paged pool under the decoder's own tag, so that a leak shows up by its tag.
+
+#include <cstddef>
+
+// A zeroed block of the given size, or null when the pool has no room.
+void* JpegPoolAllocate(size_t bytes);
+
+// Gives a block of JpegPoolAllocate back; null is allowed.
+void JpegPoolFree(void* block);
