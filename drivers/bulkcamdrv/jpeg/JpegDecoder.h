@@ -124,6 +124,8 @@ struct JpegDecoder {
     JpegHuffmanTable* acTables; // kJpegTables
     // block
     int16_t coefficients[64]; // natural order
+    uint8_t written[64]; // natural positions of the AC coefficients of the block, to clear
+    int writtenCount;
     int64_t workspace[64];
     uint8_t samples[64];
 };

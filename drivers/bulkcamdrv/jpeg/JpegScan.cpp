@@ -62,7 +62,7 @@ bool overran(const JpegDecoder& d)
 
 // DECODE of T.81 F.2.2.3, the short codes through one look-up. -1 for a code longer than the
 // table's longest or one whose value index lies outside the table.
-int decodeSymbol(JpegDecoder& d, const JpegHuffmanTable& table)
+[[gnu::always_inline]] inline int decodeSymbol(JpegDecoder& d, const JpegHuffmanTable& table)
 {
     const uint16_t entry = table.lookup[d.bitBuffer >> (64 - kJpegLookupBits)];
     if (entry != 0) {
@@ -84,7 +84,7 @@ int decodeSymbol(JpegDecoder& d, const JpegHuffmanTable& table)
 }
 
 // RECEIVE and EXTEND of T.81 F.2.2.1: size bits (1-15) as a signed value.
-int32_t receiveExtend(JpegDecoder& d, int size)
+[[gnu::always_inline]] inline int32_t receiveExtend(JpegDecoder& d, int size)
 {
     const int32_t value = int32_t(d.bitBuffer >> (64 - size));
     consumeBits(d, size);
@@ -167,13 +167,14 @@ BlockResult dataError(JpegDecoder& d)
     return resynchronise(d) ? BlockResult::Resynchronised : BlockResult::Failed;
 }
 
-// One block's coefficients (natural order) into d.coefficients. Sets dcOnly when no AC
+// One block's coefficients (natural order) into d.coefficients, which are all 0 before; the
+// natural positions of the AC coefficients written go to d.written. Sets dcOnly when no AC
 // coefficient was coded.
 BlockResult decodeCoefficients(JpegDecoder& d, JpegScanComponent& component, const JpegHuffmanTable& dcTable,
     const JpegHuffmanTable& acTable, bool& dcOnly)
 {
     int16_t* coefficients = d.coefficients;
-    std::memset(coefficients, 0, sizeof(d.coefficients));
+    d.writtenCount = 0;
     if (d.bitCount < kCoefficientBits)
         fillBits(d);
     const int category = decodeSymbol(d, dcTable);
@@ -206,7 +207,9 @@ BlockResult decodeCoefficients(JpegDecoder& d, JpegScanComponent& component, con
             d.error = JpegErrorData;
             return BlockResult::Failed;
         }
-        coefficients[kJpegNaturalOrder[k]] = int16_t(receiveExtend(d, size));
+        const uint8_t position = kJpegNaturalOrder[k];
+        coefficients[position] = int16_t(receiveExtend(d, size));
+        d.written[d.writtenCount++] = position;
         if (overran(d))
             return dataError(d);
         dcOnly = false;
@@ -223,7 +226,18 @@ void transformBlock(JpegDecoder& d, const uint16_t* quant, bool dcOnly)
     }
     // What both passes' short paths give for a block with only a DC term.
     const int64_t value = 128 + ((int64_t(d.coefficients[0]) * quant[0] * 4 + 16) >> 5);
-    std::memset(d.samples, int(std::clamp<int64_t>(value, 0, 255)), sizeof(d.samples));
+    const uint64_t eight = uint64_t(std::clamp<int64_t>(value, 0, 255)) * 0x0101010101010101u;
+    for (int row = 0; row < 8; ++row)
+        std::memcpy(d.samples + row * 8, &eight, 8);
+}
+
+// Leaves the coefficients all 0 for the next block, clearing only what the last one wrote.
+void clearCoefficients(JpegDecoder& d)
+{
+    d.coefficients[0] = 0;
+    for (int i = 0; i < d.writtenCount; ++i)
+        d.coefficients[d.written[i]] = 0;
+    d.writtenCount = 0;
 }
 
 // The block's samples into its plane, cut to the plane at the right and bottom edges.
@@ -246,9 +260,12 @@ BlockResult decodeBlock(JpegDecoder& d, JpegScanComponent& scanComponent, uint32
     bool dcOnly = true;
     const BlockResult result = decodeCoefficients(
         d, scanComponent, d.dcTables[scanComponent.dcTable], d.acTables[scanComponent.acTable], dcOnly);
-    if (result != BlockResult::Decoded)
+    if (result != BlockResult::Decoded) {
+        clearCoefficients(d);
         return result;
+    }
     transformBlock(d, d.quantTables[component.quantTable].entries, dcOnly);
+    clearCoefficients(d);
     writeBlock(d, component, blockX, blockY);
     return BlockResult::Decoded;
 }
@@ -297,6 +314,8 @@ bool JpegDecodeScan(JpegDecoder& d)
     }
     resetBitReader(d);
     resetPredictors(d);
+    std::memset(d.coefficients, 0, sizeof(d.coefficients));
+    d.writtenCount = 0;
     d.expectedRestart = 0;
     d.resynchronising = false;
     for (uint64_t mcu = d.mcusDecoded; mcu < d.scanMcus; ++mcu) {
