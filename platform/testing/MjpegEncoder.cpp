@@ -3,10 +3,17 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int height, Chroma chroma)
+{
+    return encodeMjpeg(bgr, width, height, chroma, HuffmanTables::FittedToFrame, RestartMarkers::None);
+}
+
+std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int height, Chroma chroma,
+    HuffmanTables tables, RestartMarkers restarts)
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
     AVCodecContext* context = avcodec_alloc_context3(codec);
@@ -16,6 +23,14 @@ std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int
     context->time_base = {1, 30};
     context->flags |= AV_CODEC_FLAG_QSCALE;
     context->global_quality = FF_QP2LAMBDA * 2;
+    if (tables == HuffmanTables::Standard)
+        av_opt_set(context->priv_data, "huffman", "default", 0);
+    // FFmpeg's encoder writes a restart interval of one MCU row, and a marker after every row,
+    // when it codes a frame in slices.
+    if (restarts == RestartMarkers::EveryMcuRow) {
+        context->thread_type = FF_THREAD_SLICE;
+        context->thread_count = 2;
+    }
     std::vector<uint8_t> out;
     if (avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);
@@ -42,10 +57,25 @@ std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int
     return out;
 }
 
-std::vector<uint8_t> encodeBusyMjpeg(int width, int height)
+namespace {
+
+std::vector<uint8_t> busyPicture(int width, int height)
 {
     std::vector<uint8_t> bgr(size_t(width) * height * 3);
     for (size_t i = 0; i < bgr.size(); ++i)
         bgr[i] = uint8_t((i * 31) ^ (i >> 11));
-    return encodeMjpeg(bgr, width, height, Chroma::Yuv422);
+    return bgr;
+}
+
+} // namespace
+
+std::vector<uint8_t> encodeBusyMjpeg(int width, int height)
+{
+    return encodeMjpeg(busyPicture(width, height), width, height, Chroma::Yuv422);
+}
+
+std::vector<uint8_t> encodeBusyCameraMjpeg(int width, int height)
+{
+    return encodeMjpeg(busyPicture(width, height), width, height, Chroma::Yuv422, HuffmanTables::Standard,
+        RestartMarkers::None);
 }

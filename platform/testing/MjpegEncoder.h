@@ -7,8 +7,18 @@
 
 enum class Chroma { Yuv420, Yuv422 };
 
+// FFmpeg fits the Huffman tables to each frame unless asked for the standard ones of the JPEG
+// standard, which cameras use and decoders with built-in tables expect.
+enum class HuffmanTables { FittedToFrame, Standard };
+// Restart markers after every row of MCUs (FFmpeg's 4:2:2 MCU is 16 x 16, its 4:2:0 one too).
+enum class RestartMarkers { None, EveryMcuRow };
+
 std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int height, Chroma chroma);
+std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int height, Chroma chroma,
+    HuffmanTables tables, RestartMarkers restarts);
 
 // A 4:2:2 frame of busy content that codes about as hard as a camera's picture, for
 // benchmarks of the decode path.
 std::vector<uint8_t> encodeBusyMjpeg(int width, int height);
+// The same content coded as the bulk camera codes it: 4:2:2 with the standard tables.
+std::vector<uint8_t> encodeBusyCameraMjpeg(int width, int height);
