@@ -1,6 +1,8 @@
 # The two set-up commands: `make run` and `make test`. Everything else is a helper.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# Compiles at once: the cores this process may use (nproc follows taskset), plus one.
+BUILD_JOBS ?= $(shell echo $$(( $$(nproc) + 1 )))
 FUZZ_SECONDS ?= 60
 
 RELEASE := build/release
@@ -31,7 +33,7 @@ TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAK
 
 test-build: deps
 	@cmake -S . -B $(TEST) -G Ninja $(TEST_FLAGS) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null
-	@cmake --build $(TEST)
+	@cmake --build $(TEST) -j $(BUILD_JOBS)
 
 # Every tracked header compiled on its own (the test tree checks only those changed since
 # cmake/header-check-base).
