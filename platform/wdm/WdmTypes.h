@@ -16,6 +16,7 @@ using ULONGLONG = uint64_t;
 using BOOLEAN = uint8_t;
 using VOID = void;
 using PVOID = void*;
+using HANDLE = void*;
 using SIZE_T = size_t;
 using ULONG_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
