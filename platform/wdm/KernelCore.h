@@ -3,6 +3,7 @@
 // one lock over every dispatcher object, the threads the model runs with their waits, the
 // clock, the timer queue, the DPC queue and the work queues.
 
+#include "platform/wdm/Device.h"
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/Timer.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -53,9 +55,29 @@ struct KTHREAD {
     std::chrono::steady_clock::time_point realLimit;
 };
 
+// The model's record of a device object.
+struct DEVOBJ_EXTENSION {
+    std::u16string name; // "\Device\..." as given; empty for an unnamed device
+    std::u16string instanceId; // a physical device object's identity (PnpManager.h)
+    DEVICE_OBJECT* lower = nullptr; // the device it is attached to
+    int systemPower = 1; // PowerSystemWorking
+    int devicePower = 1; // PowerDeviceD0
+};
+
 namespace wdm {
 
 class RegistryKeyObject;
+
+// What the I/O manager knows of a request beyond its fields.
+struct IrpRecord {
+    // Runs when the completion of a request the I/O manager owns reaches the top; then the
+    // request is freed. Empty for requests of IoAllocateIrp.
+    std::function<void(IRP*)> finish;
+    // Set-power and query-power requests: the devices PoCallDriver sent it to and those whose
+    // driver called PoStartNextPowerIrp for it.
+    bool powerTracked = false;
+    std::vector<DEVICE_OBJECT*> powerReached, powerStarted;
+};
 
 enum class WorkQueue { Critical, Delayed };
 
@@ -90,6 +112,11 @@ struct Kernel::Core {
 
     void settle();
     void stop();
+
+    // Requests, device names and symbolic links (folded names), under the lock.
+    std::unordered_map<IRP*, IrpRecord> irps;
+    std::unordered_map<std::u16string, DEVICE_OBJECT*> deviceNames;
+    std::unordered_map<std::u16string, std::u16string> links;
 
     // Handles: thread handles and registry keys.
     HANDLE newHandle(KTHREAD* thread, std::shared_ptr<RegistryKeyObject> key);
@@ -151,5 +178,20 @@ private:
 
 // The running model's machinery; bug checks (naming the operation) when no model runs.
 Kernel::Core& core(const char* operation);
+
+// A request the I/O manager owns, with stackSize locations; finish runs when its completion
+// reaches the top, before it is freed. NULL when the pool is exhausted.
+IRP* allocateManagedIrp(CCHAR stackSize, std::function<void(IRP*)> finish);
+// Builds a request the I/O manager owns for the stack of device, lets setup fill it (its
+// first location is the current one's next), sends it to the top of the stack and waits
+// for its completion, bounded by the wait limit; beforeFree sees it completed. Status
+// STATUS_INSUFFICIENT_RESOURCES when the pool is exhausted.
+IO_STATUS_BLOCK requestAndWait(DEVICE_OBJECT* device, const std::function<void(IRP*)>& setup,
+    const std::function<void(IRP*)>& beforeFree = {});
+// A power request of the power manager for the stack of device, not yet sent; finish sees
+// it completed. NULL when the pool is exhausted.
+IRP* powerIrp(DEVICE_OBJECT* device, UCHAR minor, POWER_STATE_TYPE type, POWER_STATE state,
+    std::function<void(IRP*)> finish);
+std::u16string foldedName(const WCHAR* buffer, USHORT lengthInBytes);
 
 } // namespace wdm
