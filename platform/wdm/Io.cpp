@@ -337,7 +337,7 @@ BOOLEAN IoCancelIrp(PIRP irp)
     wdm::RequireIrqlAtMost(DISPATCH_LEVEL, "IoCancelIrp");
     KIRQL irql;
     IoAcquireCancelSpinLock(&irql);
-    std::atomic_ref<BOOLEAN>(irp->Cancel).store(true);
+    irp->Cancel.store(true);
     const PDRIVER_CANCEL routine = IoSetCancelRoutine(irp, nullptr);
     if (!routine) {
         IoReleaseCancelSpinLock(irql);

@@ -54,6 +54,8 @@
 #include "platform/wdm/Thread.h"
 #include "platform/wdm/WdmTypes.h"
 
+#include <atomic>
+
 namespace wdm {
 inline constexpr ULONG kIrpTag = 0x20707249; // "Irp "
 inline constexpr ULONG kSystemBufferTag = 0x42737953; // "SysB"
@@ -205,7 +207,7 @@ struct IRP {
     BOOLEAN PendingReturned;
     CHAR StackCount;
     CHAR CurrentLocation; // StackCount + 1 before the first IoCallDriver
-    BOOLEAN Cancel;
+    std::atomic<BOOLEAN> Cancel; // set by IoCancelIrp on any thread, read by the driver on another
     KIRQL CancelIrql;
     PDRIVER_CANCEL CancelRoutine;
     PIO_STATUS_BLOCK UserIosb;
