@@ -1,12 +1,12 @@
 #include "platform/wdm/DeviceRegistry.h"
+
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
 #include "platform/wdm/tests/TestStack.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -46,7 +46,8 @@ NTSTATUS createKey(HANDLE root, const char16_t* name, HANDLE* key, ULONG* dispos
 {
     UNICODE_STRING keyName = text(name);
     OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &keyName, OBJ_CASE_INSENSITIVE | OBJ_KERNEL_HANDLE, root, nullptr);
+    InitializeObjectAttributes(
+        &attributes, &keyName, OBJ_CASE_INSENSITIVE | OBJ_KERNEL_HANDLE, root, nullptr);
     return ZwCreateKey(key, KEY_ALL_ACCESS, &attributes, 0, nullptr, REG_OPTION_NON_VOLATILE, disposition);
 }
 
@@ -83,7 +84,8 @@ TEST_F(DeviceRegistry, ValuesSurviveARebootOfTheModel)
     UNICODE_STRING contrastName = text(u"CONTRAST"); // names compare without case
     alignas(8) UCHAR buffer[32];
     ULONG needed = 0;
-    EXPECT_EQ(ZwQueryValueKey(settings, &contrastName, KeyValuePartialInformation, buffer, sizeof(buffer), &needed),
+    EXPECT_EQ(
+        ZwQueryValueKey(settings, &contrastName, KeyValuePartialInformation, buffer, sizeof(buffer), &needed),
         STATUS_SUCCESS);
     const auto* information = reinterpret_cast<KEY_VALUE_PARTIAL_INFORMATION*>(buffer);
     EXPECT_EQ(needed, 16u);
@@ -97,7 +99,8 @@ TEST_F(DeviceRegistry, ValuesSurviveARebootOfTheModel)
     // Another device has keys of its own.
     wdmtest::Bus other = wdmtest::LoadBus(u"USB\\VID_0A5F&PID_0006\\5&2F6C1B3&0&2");
     HANDLE otherSettings = openSettings(other.pdo);
-    EXPECT_EQ(ZwQueryValueKey(otherSettings, &contrastName, KeyValuePartialInformation, buffer, sizeof(buffer), &needed),
+    EXPECT_EQ(ZwQueryValueKey(
+                  otherSettings, &contrastName, KeyValuePartialInformation, buffer, sizeof(buffer), &needed),
         STATUS_OBJECT_NAME_NOT_FOUND);
     ZwClose(otherSettings);
     wdmtest::UnloadBus(other);
@@ -122,7 +125,8 @@ TEST_F(DeviceRegistry, PartialInformationTellsTheLengthItNeeds)
         alignas(8) UCHAR buffer[24];
         std::memset(buffer, 0xCC, sizeof(buffer));
         ULONG needed = 0;
-        EXPECT_EQ(ZwQueryValueKey(settings, &name, KeyValuePartialInformation, buffer, c.length, &needed), c.status)
+        EXPECT_EQ(
+            ZwQueryValueKey(settings, &name, KeyValuePartialInformation, buffer, c.length, &needed), c.status)
             << c.length;
         EXPECT_EQ(needed, 20u);
         const auto* information = reinterpret_cast<KEY_VALUE_PARTIAL_INFORMATION*>(buffer);
@@ -141,7 +145,8 @@ TEST_F(DeviceRegistry, KeysAreCreatedOneLevelAtATime)
     Kernel kernel(options());
     wdmtest::Bus bus = wdmtest::LoadBus();
     HANDLE driverKey = nullptr, key = nullptr;
-    ASSERT_EQ(IoOpenDeviceRegistryKey(bus.pdo, PLUGPLAY_REGKEY_DRIVER, KEY_ALL_ACCESS, &driverKey), STATUS_SUCCESS);
+    ASSERT_EQ(
+        IoOpenDeviceRegistryKey(bus.pdo, PLUGPLAY_REGKEY_DRIVER, KEY_ALL_ACCESS, &driverKey), STATUS_SUCCESS);
     EXPECT_EQ(createKey(driverKey, u"Camera\\Settings", &key), STATUS_OBJECT_NAME_NOT_FOUND);
     HANDLE camera = nullptr;
     EXPECT_EQ(createKey(driverKey, u"Camera", &camera), STATUS_SUCCESS);
@@ -153,7 +158,8 @@ TEST_F(DeviceRegistry, KeysAreCreatedOneLevelAtATime)
     // Only the bus's physical device object has keys.
     PDRIVER_OBJECT function = wdmtest::LoadFunctionDriver();
     ASSERT_EQ(wdm::AddDevice(function, bus.pdo), STATUS_SUCCESS);
-    EXPECT_EQ(IoOpenDeviceRegistryKey(bus.pdo->AttachedDevice, PLUGPLAY_REGKEY_DRIVER, KEY_ALL_ACCESS, &driverKey),
+    EXPECT_EQ(
+        IoOpenDeviceRegistryKey(bus.pdo->AttachedDevice, PLUGPLAY_REGKEY_DRIVER, KEY_ALL_ACCESS, &driverKey),
         STATUS_INVALID_DEVICE_REQUEST);
     EXPECT_EQ(wdm::RemoveDevice(bus.pdo), STATUS_SUCCESS);
     wdm::UnloadDriver(function);

@@ -460,6 +460,41 @@ TEST(IoWorkItems, WorkQueuedAtDispatchLevelRunsLaterAtPassiveLevel)
     UnloadBus(bus);
 }
 
+NTSTATUS createNamed(PDRIVER_OBJECT driver, PUNICODE_STRING)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = [](PDEVICE_OBJECT, PIRP irp) {
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        IoCompleteRequest(irp, IO_NO_INCREMENT);
+        return STATUS_SUCCESS;
+    };
+    UNICODE_STRING name;
+    RtlInitUnicodeString(&name, u"\\Device\\Early");
+    PDEVICE_OBJECT device;
+    return IoCreateDevice(driver, 0, &name, FILE_DEVICE_UNKNOWN, 0, false, &device);
+}
+
+TEST(IoDevices, ADeviceOpensOnlyOnceItIsNoLongerInitialising)
+{
+    Kernel kernel(deterministic());
+    PDRIVER_OBJECT driver;
+    ASSERT_EQ(wdm::LoadDriver(createNamed, u"early", &driver), STATUS_SUCCESS);
+    UNICODE_STRING name;
+    RtlInitUnicodeString(&name, u"\\Device\\Late");
+    PDEVICE_OBJECT late;
+    ASSERT_EQ(IoCreateDevice(driver, 0, &name, FILE_DEVICE_UNKNOWN, 0, false, &late), STATUS_SUCCESS);
+    std::unique_ptr<DeviceFile> file;
+    EXPECT_EQ(DeviceFile::Open(u"\\Device\\Early", file), STATUS_SUCCESS); // created in DriverEntry
+    file.reset();
+    EXPECT_EQ(DeviceFile::Open(u"\\Device\\Late", file), STATUS_NO_SUCH_DEVICE);
+    late->Flags &= ~DO_DEVICE_INITIALIZING;
+    EXPECT_EQ(DeviceFile::Open(u"\\Device\\Late", file), STATUS_SUCCESS);
+    file.reset();
+    while (driver->DeviceObject)
+        IoDeleteDevice(driver->DeviceObject);
+    wdm::UnloadDriver(driver);
+    expectNoModelLeaks();
+}
+
 TEST(IoVersion, WdmVersionsUpToTheSystemsOwnAreAvailable)
 {
     struct Case {

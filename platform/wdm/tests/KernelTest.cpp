@@ -349,3 +349,58 @@ TEST_F(KernelDeathTest, BrokenRulesAndHangsStopTheProcess)
 }
 
 } // namespace
+
+namespace {
+
+struct Node {
+    LIST_ENTRY link;
+    int value;
+};
+
+TEST(KernelLists, InterlockedListsKeepOrderUnderTheirSpinLock)
+{
+    LIST_ENTRY head;
+    InitializeListHead(&head);
+    KSPIN_LOCK lock;
+    KeInitializeSpinLock(&lock);
+    Node nodes[3] = {{{}, 1}, {{}, 2}, {{}, 3}};
+    EXPECT_EQ(ExInterlockedInsertTailList(&head, &nodes[1].link, &lock), nullptr);
+    EXPECT_EQ(ExInterlockedInsertTailList(&head, &nodes[2].link, &lock), &nodes[1].link);
+    EXPECT_EQ(ExInterlockedInsertHeadList(&head, &nodes[0].link, &lock), &nodes[1].link);
+    std::vector<int> order;
+    while (PLIST_ENTRY entry = ExInterlockedRemoveHeadList(&head, &lock))
+        order.push_back(CONTAINING_RECORD(entry, Node, link)->value);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(IsListEmpty(&head));
+    EXPECT_EQ(KeGetCurrentIrql(), PASSIVE_LEVEL);
+
+    volatile LONG count = 5;
+    EXPECT_EQ(InterlockedIncrement(&count), 6);
+    EXPECT_EQ(InterlockedExchangeAdd(&count, 4), 6);
+    EXPECT_EQ(InterlockedCompareExchange(&count, 0, 9), 10); // not equal: unchanged
+    EXPECT_EQ(InterlockedCompareExchange(&count, 0, 10), 10);
+    EXPECT_EQ(InterlockedExchange(&count, 3), 0);
+    EXPECT_EQ(InterlockedDecrement(&count), 2);
+}
+
+TEST(KernelLists, SpinLocksRaiseToDispatchLevelAndRestore)
+{
+    KSPIN_LOCK lock;
+    KeInitializeSpinLock(&lock);
+    KIRQL old;
+    KeAcquireSpinLock(&lock, &old);
+    EXPECT_EQ(old, PASSIVE_LEVEL);
+    EXPECT_EQ(KeGetCurrentIrql(), DISPATCH_LEVEL);
+    KeReleaseSpinLock(&lock, old);
+    EXPECT_EQ(KeGetCurrentIrql(), PASSIVE_LEVEL);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            KeAcquireSpinLock(&lock, &old);
+            KeAcquireSpinLock(&lock, &old);
+        },
+        "SPIN_LOCK_ALREADY_OWNED");
+    EXPECT_DEATH(KeAcquireSpinLockAtDpcLevel(&lock), "IRQL_NOT_GREATER_OR_EQUAL");
+}
+
+} // namespace
