@@ -16,6 +16,7 @@ using ULONGLONG = uint64_t;
 using BOOLEAN = uint8_t;
 using VOID = void;
 using PVOID = void*;
+using HANDLE = void*;
 using SIZE_T = size_t;
 using ULONG_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
@@ -30,3 +31,17 @@ union LARGE_INTEGER {
     LONGLONG QuadPart;
 };
 static_assert(sizeof(LARGE_INTEGER) == 8);
+
+struct GUID {
+    ULONG Data1;
+    USHORT Data2;
+    USHORT Data3;
+    UCHAR Data4[8];
+    friend bool operator==(const GUID&, const GUID&) = default;
+};
+static_assert(sizeof(GUID) == 16);
+
+inline bool IsEqualGUID(const GUID& a, const GUID& b)
+{
+    return a == b;
+}
