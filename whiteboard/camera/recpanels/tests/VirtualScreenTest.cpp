@@ -101,6 +101,7 @@ TEST_F(OnAVirtualScreen, ThreeSecondsOfTheScreenBecomeAPlayableRecording)
     EXPECT_GE(panel.m_time.m_nSeconds, 2) << "the display counted the seconds";
     EXPECT_LE(panel.m_time.m_nSeconds, 3);
     panel.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(CAnnoRecPanel::IDC_STOP), WORD(BN_CLICKED)), 1);
+    const double recordedSeconds = clock.elapsed() / 1000.0;
     ASSERT_FALSE(host.video.isEmpty());
 
     const auto probed = media::fixtures::ProbeMedia(host.video.toStdString());
@@ -110,12 +111,12 @@ TEST_F(OnAVirtualScreen, ThreeSecondsOfTheScreenBecomeAPlayableRecording)
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->width, 800) << "the panel's middle size";
     EXPECT_EQ(video->height, 600);
-    // However slowly a loaded machine grabs, the frames span the three seconds; the last one
-    // is shown for one frame interval past them.
+    // However slowly a loaded machine grabs, the frames span the three seconds and no more than
+    // the time until the stop; the last one is shown for one frame interval past them.
     const int frames = video->decodedFrames;
     ASSERT_GE(frames, 5);
     EXPECT_GE(video->seconds, 2.8);
-    EXPECT_LE(video->seconds, 3.3 * frames / (frames - 1));
+    EXPECT_LE(video->seconds, 1.1 * recordedSeconds * frames / (frames - 1));
     panel.DestroyWindow();
 }
 
