@@ -17,6 +17,12 @@ class Bitmap;
 
 class CNetWorkPageClient : public CNetWorkPanel {
 public:
+    // The panel when it shows another computer's page, else null.
+    static CNetWorkPageClient* Of(CNetWorkPanel* panel)
+    {
+        return panel && panel->m_nMode == 2 ? dynamic_cast<CNetWorkPageClient*>(panel) : nullptr;
+    }
+
     CNetWorkPageClient(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
     ~CNetWorkPageClient() override;
 

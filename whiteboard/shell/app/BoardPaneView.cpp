@@ -67,6 +67,22 @@ void FrameViewHost::PageShown(CQuorNoteView*)
     CMainFrame::SendMenuStateRefresh();
 }
 
+namespace {
+
+// The pane that shows the view becomes the frame's current pane.
+void makePaneCurrent(CMainFrame& frame, CQuorNoteView* view)
+{
+    for (const PanePlacement& pane : PanePlacements(frame.GetLayout())) {
+        IPaneView* candidate = frame.GetPaneView(pane.column, pane.row);
+        if (candidate && candidate->GetZoomView() == view) {
+            frame.SetCurrentPane(pane.column, pane.row);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 bool FrameViewHost::ActivateView(CQuorNoteView* view, UINT flags)
 {
     CMainFrame* frame = app_.GetMainFrame();
@@ -76,13 +92,7 @@ bool FrameViewHost::ActivateView(CQuorNoteView* view, UINT flags)
     if (flags & MK_CONTROL)
         return false;
     IPaneView* old = frame->GetCurrentPaneView();
-    for (const PanePlacement& pane : PanePlacements(frame->GetLayout())) {
-        IPaneView* candidate = frame->GetPaneView(pane.column, pane.row);
-        if (candidate && candidate->GetZoomView() == view) {
-            frame->SetCurrentPane(pane.column, pane.row);
-            break;
-        }
-    }
+    makePaneCurrent(*frame, view);
     if (old)
         old->RedrawAll();
     view->InvalidateView();
@@ -95,13 +105,7 @@ void FrameViewHost::ViewActivated(CQuorNoteView* view)
     CMainFrame* frame = app_.GetMainFrame();
     if (!frame)
         return;
-    for (const PanePlacement& pane : PanePlacements(frame->GetLayout())) {
-        IPaneView* candidate = frame->GetPaneView(pane.column, pane.row);
-        if (candidate && candidate->GetZoomView() == view) {
-            frame->SetCurrentPane(pane.column, pane.row);
-            break;
-        }
-    }
+    makePaneCurrent(*frame, view);
     CMainFrame::SendMenuStateRefresh();
 }
 
@@ -110,31 +114,21 @@ void FrameViewHost::RefreshMenuState()
     CMainFrame::SendMenuStateRefresh();
 }
 
-namespace {
-
-// A page's sharing panel when it shows another computer's page.
-CNetWorkPageClient* pageClient(CNetWorkPanel* panel)
-{
-    return panel && panel->m_nMode == 2 ? dynamic_cast<CNetWorkPageClient*>(panel) : nullptr;
-}
-
-} // namespace
-
 bool FrameViewHost::RemoteAnnotationAllowed(CNetWorkPanel* panel)
 {
-    CNetWorkPageClient* client = pageClient(panel);
+    CNetWorkPageClient* client = CNetWorkPageClient::Of(panel);
     return client && client->IsLive() && client->AnnotationAllowed();
 }
 
 void FrameViewHost::SendEraserCommand(CNetWorkPanel* panel, const std::string& path)
 {
-    if (CNetWorkPageClient* client = pageClient(panel))
+    if (CNetWorkPageClient* client = CNetWorkPageClient::Of(panel))
         client->SendEraser(path);
 }
 
 bool FrameViewHost::SendEraseCommandToServer(CNetWorkPanel* panel, int kind)
 {
-    CNetWorkPageClient* client = pageClient(panel);
+    CNetWorkPageClient* client = CNetWorkPageClient::Of(panel);
     return client && client->SendErase(kind);
 }
 
@@ -154,7 +148,7 @@ void FrameViewHost::RemoteClearing(Canvas* page, UINT command)
 
 bool FrameViewHost::SendGraphicToServer(CNetWorkPanel* panel, Graphic* graphic)
 {
-    CNetWorkPageClient* client = pageClient(panel);
+    CNetWorkPageClient* client = CNetWorkPageClient::Of(panel);
     return client && graphic && client->SendGraphic(*graphic);
 }
 
@@ -275,7 +269,7 @@ bool FrameViewHost::ChooseBackgroundPicture(BackgroundPictureChoice& choice)
 
 bool FrameViewHost::IsPageClient(CNetWorkPanel* panel)
 {
-    return pageClient(panel) != nullptr;
+    return CNetWorkPageClient::Of(panel) != nullptr;
 }
 
 void FrameViewHost::ShowMessage(const QString& text, const QString& title)
@@ -294,8 +288,7 @@ bool FrameViewHost::ForwardViewCommand(UINT id, CQuorNoteView*)
     CSetBackground dialog;
     dialog.m_pfnCurrentPage = [this]() -> Canvas* {
         CMainFrame* current = app_.GetMainFrame();
-        IPaneView* pane = current ? current->GetCurrentPaneView() : nullptr;
-        CQuorNoteView* shown = pane ? pane->GetBoardView() : nullptr;
+        CQuorNoteView* shown = current ? current->GetCurrentBoardView() : nullptr;
         return shown ? shown->page : nullptr;
     };
     app_.RunModalDialog(dialog);

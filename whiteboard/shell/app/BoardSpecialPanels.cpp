@@ -7,6 +7,7 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/desktop/CTransparentDialog.h"
 #include "whiteboard/view/desktop/TransparentDialogHost.h"
@@ -19,10 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr UINT kSetCurrentFrameCommand = 8072;
-constexpr UINT kNormalModeCommand = 7281;
-constexpr RECT kTransparentPanelRect{0, 0, 168, 64};
 
 class BoardSpecialToolHost : public SpecialToolHost {
 public:
@@ -106,7 +103,7 @@ public:
             view->ClearPageBackground();
     }
     void RestorePanels() override { m_app.RestoreFloatingPanels(); }
-    void SetCurrentFrame() override { SendToFrame(kSetCurrentFrameCommand); }
+    void SetCurrentFrame() override { SendToFrame(ID_SET_CURRENT_FRAME); }
     bool CaptureBackgroundUnderPage() override
     {
         CMainFrame* frame = m_app.GetMainFrame();
@@ -124,7 +121,7 @@ public:
     void LeaveDesktopMode() override
     {
         if (CMenuDialog* menu = m_app.GetMenuDialog())
-            menu->SendMessage(WM_COMMAND, kNormalModeCommand, 0);
+            menu->SendMessage(WM_COMMAND, MenuId::NormalModeButton, 0);
     }
     void SetHintText(const QString& text) override
     {
@@ -210,7 +207,7 @@ void BoardSpecialPanels::ShowDesktopPanels(bool desktopMode)
         return;
     }
     // The layers under the board come and go with the frame's desktop mode.
-    const RECT r = kTransparentPanelRect;
+    const RECT r = CTransparentDialog::kRect;
     m_pTransparent->SetWindowPos(&CWnd::wndTopMost, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
     m_pTransparent->ShowWindow(SW_SHOW);
     m_pTransparent->BringWindowToTop();

@@ -65,8 +65,7 @@ void CQuorNoteApp::ToggleOptionsPanel()
     }
     panel->ShowWindow(SW_SHOWNA);
     if (tool == ShellPanels::EraserTool)
-        if (CWnd* clear = panel->GetDlgItem(ShellPanels::kEraserClearButton))
-            clear->EnableWindow(!InDesktopMode());
+        m_panels.EnableEraserClear(!InDesktopMode());
 }
 
 void CQuorNoteApp::HookFloatingPanel(CLxBaseDialog& panel)

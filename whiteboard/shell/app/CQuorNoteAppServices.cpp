@@ -57,30 +57,6 @@ void CQuorNoteApp::FlushChangedGraphics()
     ::FlushChangedGraphics();
 }
 
-namespace {
-
-bool visible(const CWnd* panel)
-{
-    return panel && panel->GetSafeHwnd() && panel->IsWindowVisible();
-}
-
-void hideWhenVisible(CWnd* panel)
-{
-    if (visible(panel))
-        panel->ShowWindow(SW_HIDE);
-}
-
-// The video panel goes back to an ordinary window before it hides.
-void hideVideoPanel(CWnd* panel)
-{
-    if (!visible(panel))
-        return;
-    panel->ModifyStyleEx(WS_EX_LAYERED, 0);
-    panel->ShowWindow(SW_HIDE);
-}
-
-} // namespace
-
 bool CQuorNoteApp::InDesktopMode() const
 {
     return m_pMainWnd && m_pMainWnd->IsDesktopMode();
@@ -92,13 +68,13 @@ void CQuorNoteApp::HidePanels(bool keepMenu)
     for (CWnd* panel : m_floatingPanels) {
         if (keepMenu && panel == m_pMenuDialog.get())
             continue;
-        if (visible(panel)) {
+        if (ShellPanels::Visible(panel)) {
             m_hiddenPanels.push_back(panel);
             panel->ShowWindow(SW_HIDE);
         }
     }
-    hideWhenVisible(m_panels.cameraStatusPanel);
-    hideVideoPanel(m_panels.videoControlPanel);
+    ShellPanels::HideWhenVisible(m_panels.cameraStatusPanel);
+    ShellPanels::HideVideoPanel(m_panels.videoControlPanel);
 }
 
 void CQuorNoteApp::HideFloatingPanels()
@@ -129,7 +105,7 @@ void CQuorNoteApp::MinimizeFloatingPanels()
     m_minimizedPanels.clear();
     const bool desktop = InDesktopMode();
     for (CWnd* panel : m_floatingPanels) {
-        if (!visible(panel))
+        if (!ShellPanels::Visible(panel))
             continue;
         m_minimizedPanels.push_back(panel);
         // Desktop mode draws through the transparent dialog: it stays.
@@ -137,7 +113,7 @@ void CQuorNoteApp::MinimizeFloatingPanels()
             continue;
         panel->ShowWindow(SW_SHOWMINIMIZED);
     }
-    hideWhenVisible(m_panels.cameraStatusPanel);
+    ShellPanels::HideWhenVisible(m_panels.cameraStatusPanel);
     if (desktop)
         for (CWnd* layer : m_panels.layerDialogs)
             if (layer && layer->GetSafeHwnd())
@@ -148,16 +124,16 @@ void CQuorNoteApp::ShowFloatingPanelsNormal()
 {
     m_minimizedPanels.clear();
     for (CWnd* panel : m_floatingPanels) {
-        if (!visible(panel))
+        if (!ShellPanels::Visible(panel))
             continue;
         m_minimizedPanels.push_back(panel);
         panel->ShowWindow(SW_SHOWNORMAL);
         if (m_panels.IsIdlePenWindow(panel))
             panel->ShowWindow(SW_HIDE);
     }
-    hideWhenVisible(m_panels.cameraStatusPanel);
-    hideVideoPanel(m_panels.videoControlPanel);
-    hideWhenVisible(m_nVoteMode == 1 ? m_panels.votePanel : m_panels.voteStatusPanel);
+    ShellPanels::HideWhenVisible(m_panels.cameraStatusPanel);
+    ShellPanels::HideVideoPanel(m_panels.videoControlPanel);
+    ShellPanels::HideWhenVisible(m_nVoteMode == 1 ? m_panels.votePanel : m_panels.voteStatusPanel);
     if (InDesktopMode()) {
         const SIZE screen = GetScreenSize();
         for (size_t i = 0; i < m_panels.layerDialogs.size(); ++i) {
@@ -184,7 +160,7 @@ void CQuorNoteApp::ShowToolPanel()
 {
     const int tool = ::ToolId;
     for (CWnd* panel : m_panels.SubPanelsToHide(tool))
-        hideWhenVisible(panel);
+        ShellPanels::HideWhenVisible(panel);
     CWnd* panel = m_panels.SubPanelOf(tool, m_bOcrMode != 0);
     if (!panel || !panel->GetSafeHwnd())
         return;
@@ -198,7 +174,7 @@ void CQuorNoteApp::ShowToolPanel()
     const int height = stored ? own.bottom - own.top : 0;
     int top = m_rcToolPanel.top;
     // The camera panel keeps clear of the floating tool bar below it.
-    if (tool == ShellPanels::CameraTool && visible(m_panels.floatingToolBar)) {
+    if (tool == ShellPanels::CameraTool && ShellPanels::Visible(m_panels.floatingToolBar)) {
         const RECT bar = m_panels.floatingToolBar->GetWindowRect();
         if (top + height > bar.top && top < bar.bottom)
             top = bar.top - height;
@@ -209,8 +185,7 @@ void CQuorNoteApp::ShowToolPanel()
     if (width > 0 && height > 0)
         panel->MoveWindow(m_rcToolPanel.left, top, width, height, true);
     if (tool == ShellPanels::EraserTool)
-        if (CWnd* clear = panel->GetDlgItem(ShellPanels::kEraserClearButton))
-            clear->EnableWindow(!(m_pMainWnd && m_pMainWnd->IsVoteRunning()));
+        m_panels.EnableEraserClear(!(m_pMainWnd && m_pMainWnd->IsVoteRunning()));
     panel->ShowWindow(SW_SHOW);
 }
 
@@ -226,8 +201,8 @@ void CQuorNoteApp::RefreshPenPanels()
             frame->RefreshAllSplitPanes();
             continue;
         }
-        hideWhenVisible(m_panels.penPanels[i]);
-        hideWhenVisible(m_panels.penCursors[i]);
+        ShellPanels::HideWhenVisible(m_panels.penPanels[i]);
+        ShellPanels::HideWhenVisible(m_panels.penCursors[i]);
     }
 }
 

@@ -62,7 +62,8 @@ DocumentShellServices::FrameDocument::FrameDocument(DocumentHost& host, Tools& t
     document.eraserShapeTool = std::make_unique<CEraserShapeTool>(tools);
     document.selectTool = std::make_unique<CSelectTool>(tools, tools);
     document.selectExTool = std::make_unique<CSelectExTool>(tools, tools);
-    // A mirror of another computer's page records nothing, and its shared picture stays.
+    // A mirror of a connected server's page records nothing, and its shared picture stays:
+    // the view sends its strokes to the server instead.
     document.undoContext.isLiveClientPanel
         = [](CNetWorkPanel* panel) { return panel && panel->m_nMode == 2 && panel->IsConnected(); };
 }
@@ -392,10 +393,6 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
     std::unique_ptr<FrameDocument> made
         = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
     FrameDocument& document = *made;
-    // A page that mirrors a connected server's page is the server's: the view sends its
-    // strokes there instead of keeping them.
-    document.document.undoContext.isLiveClientPanel
-        = [](CNetWorkPanel* panel) { return panel && panel->m_nMode == 2 && panel->IsConnected(); };
     m_documents[&frame] = std::move(made);
     frame.SetDocument(&document.pages);
     frame.SetActiveDocument(&document.document);

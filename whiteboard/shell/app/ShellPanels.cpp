@@ -1,5 +1,8 @@
 #include "whiteboard/shell/app/ShellPanels.h"
 
+#include "platform/ui/CWnd.h"
+#include "whiteboard/view/toolpanels/CEraserPanel.h"
+
 #include <cstddef>
 
 CWnd* ShellPanels::SubPanelOf(int tool, bool ocrMode) const
@@ -40,4 +43,31 @@ bool ShellPanels::IsIdlePenWindow(const CWnd* panel) const
         if ((penPanels[i] == panel || penCursors[i] == panel) && penSlots[i] == -1)
             return true;
     return false;
+}
+
+bool ShellPanels::Visible(const CWnd* panel)
+{
+    return panel && panel->GetSafeHwnd() && panel->IsWindowVisible();
+}
+
+void ShellPanels::HideWhenVisible(CWnd* panel)
+{
+    if (Visible(panel))
+        panel->ShowWindow(SW_HIDE);
+}
+
+void ShellPanels::HideVideoPanel(CWnd* panel)
+{
+    if (!Visible(panel))
+        return;
+    panel->ModifyStyleEx(WS_EX_LAYERED, 0);
+    panel->ShowWindow(SW_HIDE);
+}
+
+void ShellPanels::EnableEraserClear(bool enable) const
+{
+    if (!eraserPanel || !eraserPanel->GetSafeHwnd())
+        return;
+    if (CWnd* clear = eraserPanel->GetDlgItem(CEraserPanel::IDC_CLEAR_BACKGROUND))
+        clear->EnableWindow(enable);
 }

@@ -18,8 +18,6 @@ struct ShellPanels {
         EraserTool = 200,
         OcrTool = 300,
     };
-    // The eraser panel's button that clears the whole page; no clearing while a vote runs.
-    static constexpr unsigned kEraserClearButton = 7456;
 
     CWnd* selectPanel = nullptr;
     CWnd* templateList = nullptr;
@@ -55,4 +53,12 @@ struct ShellPanels {
     std::array<CWnd*, 10> SubPanelsToHide(int tool) const;
     // A pen panel or cursor window whose pen has no slot: it stays hidden when the group shows.
     bool IsIdlePenWindow(const CWnd* panel) const;
+
+    // Made and shown; a null panel is not.
+    static bool Visible(const CWnd* panel);
+    static void HideWhenVisible(CWnd* panel);
+    // The video panel goes back to an ordinary window before it hides.
+    static void HideVideoPanel(CWnd* panel);
+    // The eraser panel's clear-background button, refused while a vote runs or in desktop mode.
+    void EnableEraserClear(bool enable) const;
 };

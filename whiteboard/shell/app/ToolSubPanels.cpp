@@ -54,6 +54,11 @@ ToolSubPanels::ToolSubPanels(
 
 ToolSubPanels::~ToolSubPanels()
 {
+    destroyPanelWindows();
+}
+
+void ToolSubPanels::destroyPanelWindows()
+{
     for (CWnd* panel : std::initializer_list<CWnd*>{m_pTemplateList.get(), m_pSelect.get(), m_pEraser.get()})
         if (panel && panel->GetSafeHwnd())
             panel->DestroyWindow();
@@ -64,9 +69,7 @@ void ToolSubPanels::DestroyWindows()
     for (CWnd** registered :
         {&m_app.m_panels.templateList, &m_app.m_panels.selectPanel, &m_app.m_panels.eraserPanel})
         *registered = nullptr;
-    for (CWnd* panel : std::initializer_list<CWnd*>{m_pTemplateList.get(), m_pSelect.get(), m_pEraser.get()})
-        if (panel && panel->GetSafeHwnd())
-            panel->DestroyWindow();
+    destroyPanelWindows();
 }
 
 void ToolSubPanels::LoadTexts()
@@ -104,8 +107,7 @@ bool ToolSubPanels::SendEraseCmdToServer(int kind)
     CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
     if (!document || !document->lxDocument)
         return false;
-    CNetWorkPanel* panel = document->lxDocument->GetNetwork(view->pageIndex);
-    auto* client = panel && panel->m_nMode == 2 ? dynamic_cast<CNetWorkPageClient*>(panel) : nullptr;
+    CNetWorkPageClient* client = CNetWorkPageClient::Of(document->lxDocument->GetNetwork(view->pageIndex));
     return client && client->SendErase(kind);
 }
 

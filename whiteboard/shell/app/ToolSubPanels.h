@@ -50,6 +50,7 @@ public:
 private:
     // The select panel shows the mode the page is in after the menu panel's command.
     void FollowPageMode();
+    void destroyPanelWindows();
 
     CQuorNoteApp& m_app;
     GraphicTemplateTable& m_templates;

@@ -16,6 +16,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
+#include "whiteboard/view/desktop/CTransparentDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -46,7 +47,6 @@ constexpr UINT kRecordingErrorMessage = 9035;
 constexpr UINT kIgnoredCommands[] = {608, 609, 611, 616, 619, 621, 622, 674};
 
 // The transparent panel's place in desktop mode.
-constexpr RECT kTransparentPanelRect{0, 0, 168, 64};
 
 QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
 {
@@ -574,7 +574,7 @@ void CMainFrame::SetDesktopMode(bool on)
         ApplyDesktopLook(true);
         ApplyPanelTranslucency(true);
         if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd()) {
-            transparent->MoveWindow(kTransparentPanelRect);
+            transparent->MoveWindow(CTransparentDialog::kRect);
             transparent->ShowWindow(SW_SHOW);
         }
     } else {
@@ -629,7 +629,6 @@ void CMainFrame::SendMenuStateRefresh()
 
 void CMainFrame::OnImageReceived(std::span<const BYTE> packedDib, int bitsPerPixel)
 {
-    IPaneView* pane = GetCurrentPaneView();
-    if (CQuorNoteView* view = pane ? pane->GetBoardView() : nullptr)
+    if (CQuorNoteView* view = GetCurrentBoardView())
         view->InsertTwainImage(packedDib, bitsPerPixel);
 }

@@ -7,6 +7,7 @@
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
 #include <utility>
@@ -15,31 +16,9 @@ namespace {
 
 constexpr UINT WA_ACTIVE = 1;
 constexpr UINT WA_CLICKACTIVE = 2;
-// The menu panel's restore button.
-constexpr UINT kRestoreCommand = 7285;
 
 constexpr int kDisplayTool = 103;
 constexpr int kSpecialTool = 104;
-
-bool visible(const CWnd* panel)
-{
-    return panel && panel->GetSafeHwnd() && panel->IsWindowVisible();
-}
-
-void hideWhenVisible(CWnd* panel)
-{
-    if (visible(panel))
-        panel->ShowWindow(SW_HIDE);
-}
-
-// The video panel goes back to an ordinary window before it hides.
-void hideVideoPanel(CWnd* panel)
-{
-    if (!visible(panel))
-        return;
-    panel->ModifyStyleEx(WS_EX_LAYERED, 0);
-    panel->ShowWindow(SW_HIDE);
-}
 
 void raise(CWnd* panel)
 {
@@ -79,7 +58,7 @@ void CMainFrame::OnSetCurrentFrame()
             SendMenuStateRefresh();
         }
         if (!m_bDesktopMode)
-            hideVideoPanel(app_.m_panels.videoControlPanel);
+            ShellPanels::HideVideoPanel(app_.m_panels.videoControlPanel);
         if (hooks.refreshVotePanels)
             hooks.refreshVotePanels();
     }
@@ -107,8 +86,8 @@ void CMainFrame::OnMinimizePanels()
 {
     m_bPanelsMinimized = 1;
     if (app_.m_bStartupComplete)
-        hideVideoPanel(app_.m_panels.videoControlPanel);
-    hideWhenVisible(app_.m_panels.cameraStatusPanel);
+        ShellPanels::HideVideoPanel(app_.m_panels.videoControlPanel);
+    ShellPanels::HideWhenVisible(app_.m_panels.cameraStatusPanel);
     if (!app_.m_bStartupComplete)
         return;
     app_.MinimizeFloatingPanels();
@@ -141,7 +120,7 @@ void CMainFrame::OnRestorePanels()
         subPanel = panels.displayDialog;
     else if (tool == kSpecialTool)
         subPanel = panels.specialToolDialog;
-    if (visible(subPanel)) {
+    if (ShellPanels::Visible(subPanel)) {
         subPanel->ShowWindow(SW_SHOW);
         if (tool == kDisplayTool) {
             subPanel->Invalidate();
@@ -228,9 +207,9 @@ void CMainFrame::RefreshLayers()
 
 void CMainFrame::OnSizeMinimized()
 {
-    hideVideoPanel(app_.m_panels.videoControlPanel);
+    ShellPanels::HideVideoPanel(app_.m_panels.videoControlPanel);
     Invalidate();
-    hideWhenVisible(app_.m_panels.cameraStatusPanel);
+    ShellPanels::HideWhenVisible(app_.m_panels.cameraStatusPanel);
 }
 
 void CMainFrame::OnSizeRestored()
@@ -241,7 +220,7 @@ void CMainFrame::OnSizeRestored()
     }
     if (!m_bWindowed)
         if (CMenuDialog* panel = app_.GetMenuDialog(); panel && panel->GetSafeHwnd())
-            panel->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(kRestoreCommand), WORD(BN_CLICKED)), 0);
+            panel->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(MenuId::RestoreButton), WORD(BN_CLICKED)), 0);
     ModifyStyle(0, WS_CAPTION);
     m_bWindowed = 1;
 }

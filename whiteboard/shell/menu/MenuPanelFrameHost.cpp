@@ -228,11 +228,8 @@ void MenuPanelFrameHost::SetFrameDesktopMode(bool on)
 
 void MenuPanelFrameHost::SetEraserClearEnabled(bool enable)
 {
-    CWnd* eraser = app_.m_panels.eraserPanel;
-    if (!eraser || !eraser->GetSafeHwnd() || !eraser->IsWindowVisible())
-        return;
-    if (CWnd* clear = eraser->GetDlgItem(ShellPanels::kEraserClearButton))
-        clear->EnableWindow(enable);
+    if (ShellPanels::Visible(app_.m_panels.eraserPanel))
+        app_.m_panels.EnableEraserClear(enable);
 }
 
 void MenuPanelFrameHost::StretchPageToView()

@@ -46,7 +46,7 @@ QString goBackText()
 DialogTemplate transparentTemplate()
 {
     DialogTemplate t;
-    t.rect = RECT{0, 0, 168, 64};
+    t.rect = CTransparentDialog::kRect;
     t.style = WS_POPUP;
     // A floating panel stays above the board.
     t.exStyle = WS_EX_TOPMOST;

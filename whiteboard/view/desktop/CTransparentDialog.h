@@ -14,6 +14,8 @@ class TransparentDialogHost;
 class CTransparentDialog : public CLxBaseDialog {
 public:
     static constexpr UINT IDD = 7464;
+    // Where the panel sits in desktop mode, and its size.
+    static constexpr RECT kRect{0, 0, 168, 64};
     enum : UINT {
         IDC_CAPTURE_BACKGROUND = 7462,
         IDC_MOUSE_MODE = 7463,

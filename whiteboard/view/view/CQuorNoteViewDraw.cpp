@@ -174,8 +174,10 @@ void CQuorNoteView::OnDraw(QPainter& dc)
 
     // The rest of what the window asks for is restored from the back buffer.
     CopyToWindow(dc, UniteAreas(dirty, clipBox), visible);
-    // A shared page goes out again once a stroke is finished, not at every point of it.
-    if (host_.SharingOf(this) == PageSharing::Server && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    // A shared page goes out again when the page was redrawn, once a stroke is finished, not
+    // at every point of it; a paint from the back buffer alone changed nothing to send.
+    if (!dirty.IsEmptyArea() && host_.SharingOf(this) == PageSharing::Server
+        && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
         host_.PageSharingChanged();
     redrawAll = 0;
     host_.Painted();

@@ -1,7 +1,11 @@
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -69,4 +73,33 @@ std::string BoardAppProcess::ErrorOutput() const
 {
     std::ifstream file(errorLog_);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::string bytes;
+    return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
+}
+
+std::string commandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::string xdotool(const std::string& arguments)
+{
+    return commandOutput("xdotool " + arguments);
+}
+
+int shellValue(const std::string& text, const std::string& name)
+{
+    const auto at = text.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
 }

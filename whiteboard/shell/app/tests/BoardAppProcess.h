@@ -29,3 +29,12 @@ private:
     std::optional<int> exitCode_;
     std::filesystem::path errorLog_;
 };
+
+// A file's bytes, or "<missing>".
+std::string fileText(const std::filesystem::path& path);
+// A shell command's standard output.
+std::string commandOutput(const std::string& command);
+// xdotool's output, on the display the environment names.
+std::string xdotool(const std::string& arguments);
+// The number after "name=" in a line of shell assignments, or -1.
+int shellValue(const std::string& text, const std::string& name);

@@ -39,12 +39,6 @@ std::string fixture(const char* name)
     return bytes;
 }
 
-std::string fileText(const std::filesystem::path& path)
-{
-    std::string bytes;
-    return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
-}
-
 bool waitForWindow(std::optional<std::u16string_view> className, std::optional<std::u16string_view> title)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
@@ -239,25 +233,6 @@ TEST_F(BoardAppTest, ADocumentNamedOnTheCommandLineOpensInTheFirstFrameAndOnlyAR
     EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << refused->ErrorOutput();
     EXPECT_FALSE(FindWindowEndpoint(u"QuorNoteMainFrame", u"not a document.kbx"));
     EXPECT_EQ(refused->Terminate(kTimeoutMs), 0);
-}
-
-// xdotool's output, on the display the environment names.
-std::string xdotool(const std::string& arguments)
-{
-    std::string output;
-    if (FILE* pipe = popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
-int shellValue(const std::string& text, const std::string& name)
-{
-    const auto at = text.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
 }
 
 void BoardAppTest::UseVirtualScreen(const VirtualScreen& screen)

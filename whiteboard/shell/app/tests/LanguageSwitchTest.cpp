@@ -11,6 +11,7 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/toolpanels/CEraserPanel.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
 #include <QString>
@@ -247,7 +248,7 @@ TEST_F(LanguageSwitchTest, TheToolsSubPanelShowsAloneWhereItStoodAndClearsNothin
     CWnd select, eraser, clear;
     makePanel(select, RECT{10, 10, 110, 60});
     makePanel(eraser, RECT{300, 200, 420, 260});
-    makePanel(clear, RECT{0, 0, 20, 20}, 0, &eraser, ShellPanels::kEraserClearButton);
+    makePanel(clear, RECT{0, 0, 20, 20}, 0, &eraser, CEraserPanel::IDC_CLEAR_BACKGROUND);
     ShellPanels& panels = app_->m_panels;
     panels.selectPanel = &select;
     panels.eraserPanel = &eraser;

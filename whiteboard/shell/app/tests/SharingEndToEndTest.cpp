@@ -25,31 +25,6 @@ namespace {
 // Start-up under the sanitizers takes a few seconds on a busy machine.
 constexpr int kTimeoutMs = 60000;
 
-std::string fileText(const std::filesystem::path& path)
-{
-    std::string bytes;
-    return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
-}
-
-// A command's standard output.
-std::string output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
-int shellValue(const std::string& text, const std::string& name)
-{
-    const auto at = text.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
-}
-
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -79,7 +54,7 @@ public:
     // xdotool on this board's screen.
     std::string Xdo(const std::string& arguments) const
     {
-        return output("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments);
+        return commandOutput("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments);
     }
     void Click(int x, int y) const
     {
@@ -198,7 +173,7 @@ bool connectedFrom(const NetnsPair& pair, NetnsPair::Side server, int timeoutMs)
 {
     return waitUntil(
         [&] {
-            return output("ip netns exec " + pair.Name(server) + " ss -Htn state established")
+            return commandOutput("ip netns exec " + pair.Name(server) + " ss -Htn state established")
                        .find("10.77.0.2")
                 != std::string::npos;
         },
@@ -208,7 +183,7 @@ bool connectedFrom(const NetnsPair& pair, NetnsPair::Side server, int timeoutMs)
 // The datagrams the side's sockets have taken in so far.
 long datagramsIn(const NetnsPair& pair, NetnsPair::Side side)
 {
-    const std::string snmp = output("ip netns exec " + pair.Name(side) + " cat /proc/net/snmp");
+    const std::string snmp = commandOutput("ip netns exec " + pair.Name(side) + " cat /proc/net/snmp");
     // The first "Udp:" line names the fields, the second holds the values; InDatagrams is the first.
     const auto names = snmp.find("Udp: InDatagrams");
     const auto values = names == std::string::npos ? names : snmp.find("Udp: ", names + 1);

@@ -8,6 +8,7 @@
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/tests/BoardCommandsFixture.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
+#include "whiteboard/view/toolpanels/CEraserPanel.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST_F(WindowCommandsTest, TheEraserOptionsClearTheBackgroundOnlyOutsideDesktopM
     MakePanel(eraser);
     CButton clear;
     ASSERT_TRUE(clear.Create(QStringLiteral("Clear Background"), WS_CHILD | WS_VISIBLE, {4, 4, 90, 24},
-        &eraser, ShellPanels::kEraserClearButton));
+        &eraser, CEraserPanel::IDC_CLEAR_BACKGROUND));
     app_->m_panels.eraserPanel = &eraser;
     ::ToolId = ShellPanels::EraserTool;
     for (const bool desktop : {true, false}) {
