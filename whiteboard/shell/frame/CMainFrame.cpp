@@ -46,8 +46,6 @@ constexpr UINT kRecordingErrorMessage = 9035;
 // Commands the frame takes and leaves without effect.
 constexpr UINT kIgnoredCommands[] = {608, 609, 611, 616, 619, 621, 622, 674};
 
-// The transparent panel's place in desktop mode.
-
 QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
 {
     return QString::fromUtf16(zynGetString(section, key, defaultText));
