@@ -4,7 +4,8 @@
 usage: bench-report.py <anchors.txt> <folder of <program>.json>
 
 A figure is `Benchmark` (its real time in ms) or `Benchmark:name`, name a counter or one of
-real_time and cpu_time (ms); with repetitions the median is taken. Benchmark is the run's name
+real_time and cpu_time (ms); with repetitions the median is taken. A bound of `-` shows the
+ratio without judging it. Benchmark is the run's name
 without how it was run ("/iterations:20", "/real_time"). An anchor of `-` makes the
 bound a plain ceiling of the figure. Exits 1 only when a benchmark reported an error.
 """
@@ -87,11 +88,12 @@ def main():
             ratio = None
         else:
             ratio = value / base
-        limit = float(bound)
         if ratio is None or math.isnan(ratio):
             verdict = "no figure"
+        elif bound == "-":
+            verdict = ""
         else:
-            verdict = "meets" if ratio <= limit else "OVER"
+            verdict = "meets" if ratio <= float(bound) else "OVER"
         rows.append((program, figure, show(value), anchor, "" if anchor == "-" else show(base),
                      show(ratio), bound, verdict))
     if rows:

@@ -239,6 +239,12 @@ bool RegistryHive::isValidPath(std::u16string_view path)
 RegistryHive RegistryHive::parse(std::string_view text)
 {
     RegistryHive hive;
+    // About one key a "[" line: the index grows once.
+    size_t keyLines = 0;
+    for (size_t at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
+        ++keyLines;
+    hive.keys_.reserve(keyLines + 1);
+    hive.index_.reserve(keyLines + 1);
     Key* current = nullptr;
     while (!text.empty()) {
         size_t end = std::min(text.find('\n'), text.size());
@@ -419,18 +425,26 @@ bool RegistryHive::hasKey(std::u16string_view path) const
 
 bool RegistryHive::createKey(std::u16string_view path)
 {
-    auto normal = normalPath(path);
-    bool created = false;
-    for (size_t end = 0; end != std::u16string::npos && !normal.empty();) {
-        end = normal.find(u'\\', end + 1);
-        auto prefix = std::u16string_view(normal).substr(0, end);
-        created = !findKey(prefix);
-        if (created) {
-            keys_.push_back(Key{std::u16string(prefix), {}, {}});
-            index_.emplace(std::u16string(prefix), keys_.size() - 1);
+    const auto normal = normalPath(path);
+    if (normal.empty() || findKey(normal))
+        return false;
+    // The longest key above it that exists, then every missing one below it, outermost first.
+    const std::u16string_view whole(normal);
+    size_t existing = 0; // length of the existing key above; 0 for none
+    for (size_t end = whole.rfind(u'\\'); end != std::u16string_view::npos && end > 0;
+         end = whole.rfind(u'\\', end - 1)) {
+        if (findKey(whole.substr(0, end))) {
+            existing = end;
+            break;
         }
     }
-    return created;
+    for (size_t end = existing; end != std::u16string_view::npos;) {
+        end = whole.find(u'\\', end + 1);
+        const auto prefix = whole.substr(0, end);
+        keys_.push_back(Key{std::u16string(prefix), {}, {}});
+        index_.emplace(std::u16string(prefix), keys_.size() - 1);
+    }
+    return true;
 }
 
 bool RegistryHive::removeKey(std::u16string_view path)

@@ -202,6 +202,7 @@ uint64_t CQuorNoteApp::PanelTimerState() const
     bit(0, m_pMainWnd != nullptr);
     bit(1, m_pCameraSharing && m_pCameraSharing->SharesCamera());
     bit(2, m_pCameraSharing && m_pCameraSharing->ViewsSharedCamera());
+    bit(3, m_bCameraStarted != 0);
     bit(63, m_bStartupComplete != 0);
     return state;
 }

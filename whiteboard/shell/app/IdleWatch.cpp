@@ -28,14 +28,14 @@ bool IdleWatch::MustWork(bool busy, uint64_t state)
     return !idle;
 }
 
-// Input, the program's own posted messages and calls queued from other threads are what change
-// what the panels show; timers and paints are not.
+// Input, the program's own posted messages, calls queued from other threads and sockets that
+// became readable are what change what the panels show; timers and paints are not.
 bool IdleWatch::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (event->isInputEvent() || type >= QEvent::User || type == QEvent::MetaCall || type == QEvent::Show
         || type == QEvent::Hide || type == QEvent::WindowActivate || type == QEvent::WindowDeactivate
-        || type == QEvent::ApplicationStateChange || type == QEvent::Drop)
+        || type == QEvent::ApplicationStateChange || type == QEvent::Drop || type == QEvent::SockAct)
         m_nActivity.fetch_add(1, std::memory_order_relaxed);
     return QObject::eventFilter(watched, event);
 }
