@@ -85,9 +85,10 @@ __attribute__((target("avx2"))) int yuy2ToBgrAvx2(const BYTE* in, BYTE* out, int
     const __m256i greenFactors = _mm256_set1_epi32(factorPair(10773, 12257));
     const __m256i greenU = _mm256_set1_epi32(factorPair(-25675, 0));
     static const PackMasks masks;
-    const auto mask = [](const int8_t* m) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(m)); };
-    const __m256i bgLow = mask(masks.blueGreen[0]), bgHigh = mask(masks.blueGreen[1]);
-    const __m256i rLow = mask(masks.red[0]), rHigh = mask(masks.red[1]);
+    const __m256i bgLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.blueGreen[0]));
+    const __m256i bgHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.blueGreen[1]));
+    const __m256i rLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.red[0]));
+    const __m256i rHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.red[1]));
     int x = 0;
     for (; x + 16 <= width; x += 16, in += 32, out += 48) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
