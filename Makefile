@@ -46,10 +46,13 @@ test: test-build
 	@cd $(TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program with repetitions (BENCH_REPETITIONS, default 5), then each figure
+# next to its bare anchor (bench/anchors.txt). `make bench BENCH_ONLY="view_bench"` runs some.
 bench: deps
+	@bench/setup.sh
 	@cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCH=ON >/dev/null
 	@cmake --build $(BENCH)
-	@for b in $(BENCH)/bench/*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+	@scripts/bench.sh $(BENCH) $(BENCH_ONLY)
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

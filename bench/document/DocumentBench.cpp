@@ -1,8 +1,11 @@
 // Opening and saving the large document (200 pages, 50,000 strokes) through the whiteboard
 // document, next to the plain archive load and save of the same file in the same run. The
 // document's checks, guard and atomic write should add at most 5 percent (open_to_plain and
-// save_to_plain at most 1.05). peak_open_MiB is how far an open raises the process's peak
-// memory, measured in a child process, next to the plain load's.
+// save_to_plain at most 1.05). BM_FreshOpen opens it in a fresh process (document_open_probe):
+// how far its peak resident memory rises above the process's start, against the file's size
+// (at most 2 times), and how long the whole process takes next to Xournal++ (Debian's
+// xournalpp, installed by bench/setup.sh) opening the same strokes written by the same
+// generator, which it should not exceed.
 #include "bench/archive/LargeDocument.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
@@ -14,11 +17,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -113,54 +121,97 @@ void BM_SaveAgainstPlainSave(benchmark::State& state)
     state.counters["save_to_plain"] = save / plain;
 }
 
-// How far work raises the peak resident memory of a fresh child of this process, in MiB.
-double peakRiseMiB(const std::function<void()>& work)
+struct ProcessRun {
+    bool ok = false;
+    std::string output;
+    double seconds = 0;
+};
+
+// Runs argv to its end with its output read, its error output dropped.
+ProcessRun runProcess(std::vector<std::string> argv)
 {
+    ProcessRun run;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
-        return -1;
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        rusage before{};
-        ::getrusage(RUSAGE_SELF, &before);
-        work();
-        rusage after{};
-        ::getrusage(RUSAGE_SELF, &after);
-        const double rise = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
-        (void)::write(pipeFds[1], &rise, sizeof rise);
-        ::_exit(0);
-    }
-    double rise = -1;
-    (void)::read(pipeFds[0], &rise, sizeof rise);
-    ::waitpid(pid, nullptr, 0);
-    ::close(pipeFds[0]);
+        return run;
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const bool spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
-    return rise;
+    char buffer[4096];
+    for (ssize_t n; spawned && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (spawned && ::waitpid(pid, &status, 0) == pid)
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
 }
 
-void BM_PeakMemoryOfOpen(benchmark::State& state)
+bool haveProgram(const char* name)
+{
+    return runProcess({"sh", "-c", std::string("command -v ") + name}).ok;
+}
+
+// Xournal++ reads the whole file, then renders and writes its first page as a picture: the
+// nearest it comes to an open without a window.
+ProcessRun xournalOpen(const fs::path& file, const fs::path& picture)
+{
+    return runProcess({"xournalpp", "--create-img=" + picture.string(), "--export-range=1", file.string()});
+}
+
+void BM_FreshOpen(benchmark::State& state)
 {
     Corpus& c = corpus();
-    double open = 0;
-    double plain = 0;
+    const double fileMiB = double(fs::file_size(c.copyPath)) / (1024.0 * 1024.0);
+    const fs::path xournal = c.folder / "lesson.xopp";
+    const bool compare = haveProgram("xournalpp") && largedocument::writeXournal(xournal);
+    double peak = 0, processSeconds = 0, openSeconds = 0, xournalSeconds = 0;
     for (auto _ : state) {
-        open = peakRiseMiB([&] {
-            DocumentHost host;
-            CQuorNoteDoc fresh(host);
-            if (fresh.OnOpenDocument(QString::fromStdString(c.copyPath)) != TRUE)
-                std::abort();
-        });
-        plain = peakRiseMiB([&] { plainLoad(c.copyPath); });
-        if (open < 0)
-            state.SkipWithError("the copy does not open");
+        const ProcessRun probe = runProcess({DOCUMENT_OPEN_PROBE, c.copyPath});
+        long before = 0, hwm = 0;
+        double seconds = 0;
+        if (!probe.ok || std::sscanf(probe.output.c_str(), "%ld %ld %lf", &before, &hwm, &seconds) != 3) {
+            state.SkipWithError("the copy does not open in a fresh process");
+            break;
+        }
+        peak += double(hwm - before) / 1024.0;
+        processSeconds += probe.seconds;
+        openSeconds += seconds;
+        if (compare) {
+            const ProcessRun other = xournalOpen(xournal, c.folder / "page.png");
+            if (!other.ok) {
+                state.SkipWithError("xournalpp does not open the same strokes");
+                break;
+            }
+            xournalSeconds += other.seconds;
+        }
     }
-    state.counters["peak_open_MiB"] = open;
-    state.counters["peak_plain_load_MiB"] = plain;
+    const double n = double(state.iterations());
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["peak_above_start_MiB"] = peak / n;
+    state.counters["peak_to_file"] = peak / n / fileMiB;
+    state.counters["open_ms"] = openSeconds / n * 1000;
+    state.counters["process_ms"] = processSeconds / n * 1000;
+    if (compare) {
+        state.counters["xournalpp_process_ms"] = xournalSeconds / n * 1000;
+        state.counters["process_to_xournalpp"] = processSeconds / xournalSeconds;
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenAgainstPlainLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveAgainstPlainSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PeakMemoryOfOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FreshOpen)->Unit(benchmark::kMillisecond)->Iterations(3);

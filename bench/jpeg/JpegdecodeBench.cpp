@@ -1,6 +1,7 @@
-// One 1920x1080 4:2:2 MJPEG camera frame decoded to packed BGR, through Jpegdecode and
-// through a bare libavcodec + swscale loop doing the same work; the ratio of the two is the
-// wrapper's cost and should stay at most 1.1.
+// One 1920x1080 MJPEG camera frame (4:2:2, quality 85, about 500 KB, encoded once before any
+// benchmark runs) decoded to packed BGR, through Jpegdecode and through a bare libavcodec +
+// swscale loop doing the same work; the ratio of the two is the wrapper's cost and should stay
+// at most 1.1.
 #include "platform/testing/MjpegEncoder.h"
 #include "support/jpeg/Jpegdecode.h"
 
@@ -18,10 +19,11 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
+const std::vector<uint8_t> kFrame = encodeCameraMjpeg(kWidth, kHeight);
+
 const std::vector<uint8_t>& frame()
 {
-    static const std::vector<uint8_t> encoded = encodeBusyMjpeg(kWidth, kHeight);
-    return encoded;
+    return kFrame;
 }
 
 void BM_Jpegdecode(benchmark::State& state)
@@ -38,6 +40,7 @@ void BM_Jpegdecode(benchmark::State& state)
         benchmark::DoNotOptimize(picture);
         std::free(picture);
     }
+    state.counters["frame_kb"] = double(frame().size()) / 1024;
 }
 BENCHMARK(BM_Jpegdecode)->Unit(benchmark::kMillisecond);
 
@@ -55,8 +58,8 @@ void BM_BareLibavcodec(benchmark::State& state)
         packet->size = int(data.size());
         avcodec_send_packet(context, packet);
         avcodec_receive_frame(context, decoded);
-        sws = sws_getCachedContext(sws, decoded->width, decoded->height, AV_PIX_FMT_YUV422P, decoded->width,
-            decoded->height, AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        sws = sws_getCachedContext(sws, decoded->width, decoded->height, AVPixelFormat(decoded->format),
+            decoded->width, decoded->height, AV_PIX_FMT_BGR24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         auto* out = static_cast<uint8_t*>(std::malloc(size_t(decoded->width) * decoded->height * 3));
         uint8_t* dst[4] = {out};
         int dstStride[4] = {decoded->width * 3};

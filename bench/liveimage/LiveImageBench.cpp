@@ -2,8 +2,10 @@
 // doing the same work in the same run: MJPEG (4:2:2) decoded into the frame buffer against
 // libjpeg-turbo's own decode to bottom-up BGR; the effects chain against two plain passes
 // over the frame's bytes. YUY2 keeps our own tables (libyuv's constants give other bytes);
-// libyuv's own conversion of the same frame to 32-bit and then to 24-bit pixels stands beside
-// it. The counter
+// its conversion alone stands beside libyuv's row functions doing the same, row by row into
+// the bottom-up frame: YUY2ToARGBRow (AVX2, as ours) and the packing to 24-bit pixels, and
+// should stay within 1.3 times them; libyuv's whole-frame conversion through a 32-bit frame
+// is shown too. The counter
 // "cpu_at_30fps_pct" is the share of one core the frame costs at 30 frames per second.
 #include "camera/sdk/DocCamConfig.h"
 #include "framebuffer/ZynFrameBuffer.h"
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <libyuv.h>
+#include <libyuv/row.h>
 #include <turbojpeg.h>
 #include <vector>
 
@@ -23,7 +26,7 @@ constexpr int kWidth = 1920, kHeight = 1080;
 
 const std::vector<uint8_t>& mjpeg()
 {
-    static const std::vector<uint8_t> encoded = encodeBusyMjpeg(kWidth, kHeight);
+    static const std::vector<uint8_t> encoded = encodeCameraMjpeg(kWidth, kHeight);
     return encoded;
 }
 
@@ -104,6 +107,40 @@ void BM_PathYuy2(benchmark::State& state)
     framePath(state, false, state.range(0) != 0);
 }
 BENCHMARK(BM_PathYuy2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertYuy2(benchmark::State& state)
+{
+    ZynFrameBuffer frame;
+    CpuShare share(state);
+    for (auto _ : state) {
+        if (!ConvertYuy2ToFrameBuffer(yuy2().data(), frame, kWidth, kHeight, int(yuy2().size())))
+            state.SkipWithError("conversion failed");
+        benchmark::DoNotOptimize(frame.GetBits());
+    }
+}
+BENCHMARK(BM_ConvertYuy2)->Unit(benchmark::kMillisecond);
+
+void BM_BareLibyuvRowsYuy2ToRgb24(benchmark::State& state)
+{
+    if (!libyuv::TestCpuFlag(libyuv::kCpuHasAVX2)) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    ZynFrameBuffer frame;
+    frame.Alloc(kWidth, kHeight);
+    std::vector<uint8_t> row(size_t(kWidth) * 4);
+    CpuShare share(state);
+    for (auto _ : state) {
+        for (int r = 0; r < kHeight; ++r) {
+            libyuv::YUY2ToARGBRow_AVX2(
+                yuy2().data() + size_t(r) * kWidth * 2, row.data(), &libyuv::kYuvI601Constants, kWidth);
+            libyuv::ARGBToRGB24(
+                row.data(), 0, frame.GetBits() + size_t(kHeight - 1 - r) * frame.stride, 0, kWidth, 1);
+        }
+        benchmark::DoNotOptimize(frame.GetBits());
+    }
+}
+BENCHMARK(BM_BareLibyuvRowsYuy2ToRgb24)->Unit(benchmark::kMillisecond);
 
 void BM_BareLibyuvYuy2ToRgb24(benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 // The whiteboard view at 1920 x 1080 on a page of 10,000 strokes: a full repaint, the repaint
 // after one point is added to a stroke in progress and after one stroke is added, measured in
 // the same run next to Qt stroking the same paths into a bare picture, whole and clipped to the
-// point's repaint; and the time from a camera frame's notice on the camera's thread to the
-// repainted view.
+// point's repaint, and for the new stroke clipped to its box with only the strokes that reach
+// into the box stroked (as any drawing that knows its strokes' bounds would); and the time from
+// a camera frame's notice on the camera's thread to the repainted view, next to the library
+// drawing the frame.
 
 #include "bench/canvas/WanderingStroke.h"
 #include "canvas/document/Canvas.h"
@@ -144,17 +146,21 @@ public:
     explicit BareStrokes(Canvas& page)
         : picture_(Width, Height, QImage::Format_BGR888)
     {
-        for (Graphic* g : page.rootGraphic->subgraphics) {
-            auto* stroke = dynamic_cast<PenGraphic*>(g);
-            if (!stroke)
-                continue;
-            paint::Matrix m;
-            stroke->GetTransformMatrix(m);
-            QPen pen(QColor::fromRgba(stroke->graphicData.strokeColor), stroke->graphicData.strokeWidth);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            strokes_.push_back({paint::ToQTransform(m).map(stroke->path->ToQPainterPath()), pen});
-        }
+        for (Graphic* g : page.rootGraphic->subgraphics)
+            if (auto* stroke = dynamic_cast<PenGraphic*>(g))
+                Add(*stroke);
+    }
+    void Add(PenGraphic& stroke)
+    {
+        paint::Matrix m;
+        stroke.GetTransformMatrix(m);
+        QPen pen(QColor::fromRgba(stroke.graphicData.strokeColor), stroke.graphicData.strokeWidth);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        QPainterPath path = paint::ToQTransform(m).map(stroke.path->ToQPainterPath());
+        const qreal half = pen.widthF() / 2 + 1;
+        const QRectF bounds = path.boundingRect().adjusted(-half, -half, half, half);
+        strokes_.push_back({std::move(path), pen, bounds});
     }
     void Draw(const QRectF& clip)
     {
@@ -162,13 +168,29 @@ public:
         painter.setClipRect(clip);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(clip, Qt::white);
-        for (const auto& [path, pen] : strokes_)
-            painter.strokePath(path, pen);
+        for (const auto& stroke : strokes_)
+            painter.strokePath(stroke.path, stroke.pen);
+    }
+    // Only the strokes whose bounds reach into the box.
+    void DrawBox(const QRectF& box)
+    {
+        QPainter painter(&picture_);
+        painter.setClipRect(box);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(box, Qt::white);
+        for (const auto& stroke : strokes_)
+            if (stroke.bounds.intersects(box))
+                painter.strokePath(stroke.path, stroke.pen);
     }
 
 private:
+    struct Stroke {
+        QPainterPath path;
+        QPen pen;
+        QRectF bounds;
+    };
     QImage picture_;
-    std::vector<std::pair<QPainterPath, QPen>> strokes_;
+    std::vector<Stroke> strokes_;
 };
 
 void BM_ViewRepaints(benchmark::State& state)
@@ -181,7 +203,7 @@ void BM_ViewRepaints(benchmark::State& state)
     board.PaintPending();
     BareStrokes bare(*board.page);
 
-    double full = 0, point = 0, stroke = 0, bareFull = 0, barePoint = 0;
+    double full = 0, point = 0, stroke = 0, bareFull = 0, barePoint = 0, bareStroke = 0;
     PointF at(900, 500);
     for (auto _ : state) {
         auto start = Clock::now();
@@ -199,8 +221,14 @@ void BM_ViewRepaints(benchmark::State& state)
         PenGraphic* added = board.NewStroke(700, 400);
         FeedStroke(added, board.random, 700, 400, 20, Width, Height);
         added->EndCreation();
+        const paint::RectF strokeArea = board.view.PendingRepaint();
         board.PaintPending();
         stroke += Ms(start);
+        bare.Add(*added);
+
+        start = Clock::now();
+        bare.DrawBox(QRectF(strokeArea.X, strokeArea.Y, strokeArea.Width, strokeArea.Height));
+        bareStroke += Ms(start);
 
         start = Clock::now();
         bare.Draw(QRectF(0, 0, Width, Height));
@@ -216,6 +244,7 @@ void BM_ViewRepaints(benchmark::State& state)
     state.counters["stroke_ms"] = stroke / n;
     state.counters["qt_full_page_ms"] = bareFull / n;
     state.counters["qt_point_area_ms"] = barePoint / n;
+    state.counters["qt_stroke_box_ms"] = bareStroke / n;
     state.counters["point_pct_of_full"] = 100 * point / full;
     state.counters["stroke_pct_of_full"] = 100 * stroke / full;
 }

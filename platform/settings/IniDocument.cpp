@@ -146,7 +146,11 @@ void IniDocument::insertLine(size_t at, std::u16string text)
     lines_.insert(lines_.begin() + long(at), makeLine(std::move(text)));
 }
 
-std::optional<std::u16string> IniDocument::sectionNameOf(std::u16string_view text)
+namespace {
+
+// The name of a section header, as a view into the line: the scans below look at every
+// line, so they copy nothing.
+std::optional<std::u16string_view> sectionNameIn(std::u16string_view text)
 {
     text = trimmed(text);
     if (text.empty() || text.front() != u'[')
@@ -154,13 +158,30 @@ std::optional<std::u16string> IniDocument::sectionNameOf(std::u16string_view tex
     size_t close = text.rfind(u']');
     if (close == std::u16string_view::npos)
         return std::nullopt;
-    return std::u16string(trimmed(text.substr(1, close - 1)));
+    return trimmed(text.substr(1, close - 1));
+}
+
+// The key name of an entry line, as a view; nothing for a comment, a blank or a header.
+std::optional<std::u16string_view> entryNameIn(std::u16string_view text)
+{
+    text = trimmed(text);
+    if (text.empty() || text.front() == u';' || sectionNameIn(text))
+        return std::nullopt;
+    return trimmed(text.substr(0, std::min(text.find(u'='), text.size())));
+}
+
+} // namespace
+
+std::optional<std::u16string> IniDocument::sectionNameOf(std::u16string_view text)
+{
+    auto name = sectionNameIn(text);
+    return name ? std::optional<std::u16string>(*name) : std::nullopt;
 }
 
 std::optional<IniDocument::Entry> IniDocument::entryOf(std::u16string_view text)
 {
     text = trimmed(text);
-    if (text.empty() || text.front() == u';' || sectionNameOf(text))
+    if (text.empty() || text.front() == u';' || sectionNameIn(text))
         return std::nullopt;
     size_t equals = text.find(u'=');
     if (equals == std::u16string_view::npos)
@@ -173,11 +194,11 @@ std::optional<IniDocument::SectionRange> IniDocument::findSection(std::u16string
 {
     const auto wanted = trimmed(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
-        auto name = sectionNameOf(lines_[i].text);
+        auto name = sectionNameIn(lines_[i].text);
         if (!name || !equalsIgnoringCase(*name, wanted))
             continue;
         size_t end = i + 1;
-        while (end < lines_.size() && !sectionNameOf(lines_[end].text))
+        while (end < lines_.size() && !sectionNameIn(lines_[end].text))
             ++end;
         return SectionRange{i, end};
     }
@@ -188,8 +209,8 @@ std::optional<size_t> IniDocument::findKey(const SectionRange& range, std::u16st
 {
     const auto wanted = trimmed(key);
     for (size_t i = range.header + 1; i < range.end; ++i) {
-        auto entry = entryOf(lines_[i].text);
-        if (entry && equalsIgnoringCase(entry->name, wanted))
+        auto name = entryNameIn(lines_[i].text);
+        if (name && equalsIgnoringCase(*name, wanted))
             return i;
     }
     return std::nullopt;

@@ -77,6 +77,15 @@ std::optional<std::u16string> readQuoted(std::string_view& text)
 {
     if (text.empty() || text.front() != '"')
         return std::nullopt;
+    // Most names and texts are plain ASCII without escapes: their units are their bytes.
+    size_t close = 1;
+    while (close < text.size() && text[close] != '"' && text[close] != '\\' && uint8_t(text[close]) < 0x80)
+        ++close;
+    if (close < text.size() && text[close] == '"') {
+        std::u16string plain(text.begin() + 1, text.begin() + ptrdiff_t(close));
+        text.remove_prefix(close + 1);
+        return plain;
+    }
     std::u16string out;
     std::string plain;
     size_t i = 1;
@@ -124,13 +133,11 @@ std::optional<std::u16string> readQuoted(std::string_view& text)
 
 std::vector<BYTE> stringBytes(std::u16string_view text)
 {
-    std::vector<BYTE> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(BYTE(c & 0xFF));
-        bytes.push_back(BYTE(c >> 8));
+    std::vector<BYTE> bytes(text.size() * 2 + 2, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = BYTE(text[i] & 0xFF);
+        bytes[2 * i + 1] = BYTE(text[i] >> 8);
     }
-    bytes.push_back(0);
-    bytes.push_back(0);
     return bytes;
 }
 
@@ -170,9 +177,9 @@ uint64_t littleEndian(const std::vector<BYTE>& data)
 
 std::vector<BYTE> littleEndianBytes(uint64_t value, size_t size)
 {
-    std::vector<BYTE> bytes;
+    std::vector<BYTE> bytes(size);
     for (size_t i = 0; i < size; ++i, value >>= 8)
-        bytes.push_back(BYTE(value & 0xFF));
+        bytes[i] = BYTE(value & 0xFF);
     return bytes;
 }
 
@@ -232,6 +239,12 @@ bool RegistryHive::isValidPath(std::u16string_view path)
 RegistryHive RegistryHive::parse(std::string_view text)
 {
     RegistryHive hive;
+    // About one key a "[" line: the index grows once.
+    size_t keyLines = 0;
+    for (size_t at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
+        ++keyLines;
+    hive.keys_.reserve(keyLines + 1);
+    hive.index_.reserve(keyLines + 1);
     Key* current = nullptr;
     while (!text.empty()) {
         size_t end = std::min(text.find('\n'), text.size());
@@ -248,8 +261,11 @@ RegistryHive RegistryHive::parse(std::string_view text)
         }
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
             auto path = normalPath(utf8ToUtf16(line.substr(1, line.size() - 2)));
-            hive.createKey(path);
             current = hive.findKey(path);
+            if (!current && !path.empty()) {
+                hive.createKey(path);
+                current = hive.findKey(path);
+            }
             continue;
         }
         std::u16string name;
@@ -270,6 +286,22 @@ void RegistryHive::dropRepeatedValues(Key& key)
 {
     if (key.values.size() < 2)
         return;
+    // A key holds a handful of values: comparing each with those before it is cheapest.
+    if (key.values.size() <= 16) {
+        size_t kept = 0;
+        for (size_t i = 0; i < key.values.size(); ++i) {
+            bool repeated = false;
+            for (size_t k = 0; k < kept && !repeated; ++k)
+                repeated = equalsIgnoringCase(key.values[k].first, key.values[i].first);
+            if (repeated)
+                continue;
+            if (kept != i)
+                key.values[kept] = std::move(key.values[i]);
+            ++kept;
+        }
+        key.values.resize(kept);
+        return;
+    }
     std::unordered_set<std::u16string> seen;
     size_t kept = 0;
     for (size_t i = 0; i < key.values.size(); ++i) {
@@ -351,9 +383,25 @@ std::string RegistryHive::serialize() const
     return out;
 }
 
+size_t RegistryHive::FoldedHash::operator()(std::u16string_view path) const
+{
+    // FNV-1a over the folded units.
+    uint64_t hash = 14695981039346656037ull;
+    for (char16_t c : path) {
+        hash ^= foldCase(c);
+        hash *= 1099511628211ull;
+    }
+    return size_t(hash);
+}
+
+bool RegistryHive::FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const
+{
+    return equalsIgnoringCase(a, b);
+}
+
 RegistryHive::Key* RegistryHive::findKey(std::u16string_view path)
 {
-    auto found = index_.find(foldedCopy(path));
+    auto found = index_.find(path);
     return found == index_.end() ? nullptr : &keys_[found->second];
 }
 
@@ -361,7 +409,7 @@ void RegistryHive::reindex()
 {
     index_.clear();
     for (size_t i = 0; i < keys_.size(); ++i)
-        index_.emplace(foldedCopy(keys_[i].path), i);
+        index_.emplace(keys_[i].path, i);
 }
 
 const RegistryHive::Key* RegistryHive::findKey(std::u16string_view path) const
@@ -377,18 +425,26 @@ bool RegistryHive::hasKey(std::u16string_view path) const
 
 bool RegistryHive::createKey(std::u16string_view path)
 {
-    auto normal = normalPath(path);
-    bool created = false;
-    for (size_t end = 0; end != std::u16string::npos && !normal.empty();) {
-        end = normal.find(u'\\', end + 1);
-        auto prefix = std::u16string_view(normal).substr(0, end);
-        created = !findKey(prefix);
-        if (created) {
-            keys_.push_back(Key{std::u16string(prefix), {}, {}});
-            index_.emplace(foldedCopy(prefix), keys_.size() - 1);
+    const auto normal = normalPath(path);
+    if (normal.empty() || findKey(normal))
+        return false;
+    // The longest key above it that exists, then every missing one below it, outermost first.
+    const std::u16string_view whole(normal);
+    size_t existing = 0; // length of the existing key above; 0 for none
+    for (size_t end = whole.rfind(u'\\'); end != std::u16string_view::npos && end > 0;
+         end = whole.rfind(u'\\', end - 1)) {
+        if (findKey(whole.substr(0, end))) {
+            existing = end;
+            break;
         }
     }
-    return created;
+    for (size_t end = existing; end != std::u16string_view::npos;) {
+        end = whole.find(u'\\', end + 1);
+        const auto prefix = whole.substr(0, end);
+        keys_.push_back(Key{std::u16string(prefix), {}, {}});
+        index_.emplace(std::u16string(prefix), keys_.size() - 1);
+    }
+    return true;
 }
 
 bool RegistryHive::removeKey(std::u16string_view path)

@@ -68,7 +68,17 @@ private:
     static bool readValueLine(std::string_view line, std::u16string& name, RegistryValue& value);
     static std::string valueLine(const std::u16string& name, const RegistryValue& value);
 
+    // Paths hashed and compared without case, so that a lookup folds nothing into a copy.
+    struct FoldedHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view path) const;
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::u16string_view a, std::u16string_view b) const;
+    };
+
     std::vector<std::string> unreadPreamble_;
     std::vector<Key> keys_; // in the file's order
-    std::unordered_map<std::u16string, size_t> index_; // folded path to its place in keys_
+    std::unordered_map<std::u16string, size_t, FoldedHash, FoldedEqual> index_; // path to its place in keys_
 };

@@ -1,5 +1,8 @@
 #include "platform/testing/MjpegEncoder.h"
 
+#include <cmath>
+#include <turbojpeg.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -78,4 +81,34 @@ std::vector<uint8_t> encodeBusyCameraMjpeg(int width, int height)
 {
     return encodeMjpeg(busyPicture(width, height), width, height, Chroma::Yuv422, HuffmanTables::Standard,
         RestartMarkers::None);
+}
+
+std::vector<uint8_t> encodeCameraMjpeg(int width, int height)
+{
+    constexpr int kNoise = 27;
+    std::vector<uint8_t> bgr(size_t(width) * height * 3);
+    uint32_t noise = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int shade = int(170 + 50 * std::sin(x / 300.0) * std::cos(y / 200.0));
+            const bool ink = (y / 24) % 3 == 0 && (x / 7 + y / 5) % 11 < 4;
+            for (int c = 0; c < 3; ++c) {
+                noise = noise * 1664525u + 1013904223u;
+                const int v = shade - (ink ? 110 : 0) + c * 8 + int((noise >> 24) % kNoise) - kNoise / 2;
+                bgr[(size_t(y) * width + x) * 3 + size_t(c)] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+            }
+        }
+    std::vector<uint8_t> out;
+    tjhandle handle = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (handle
+        && tjCompress2(
+               handle, bgr.data(), width, width * 3, height, TJPF_BGR, &jpeg, &size, TJSAMP_422, 85, 0)
+            == 0)
+        out.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    if (handle)
+        tjDestroy(handle);
+    return out;
 }

@@ -22,3 +22,7 @@ std::vector<uint8_t> encodeMjpeg(const std::vector<uint8_t>& bgr, int width, int
 std::vector<uint8_t> encodeBusyMjpeg(int width, int height);
 // The same content coded as the bulk camera codes it: 4:2:2 with the standard tables.
 std::vector<uint8_t> encodeBusyCameraMjpeg(int width, int height);
+
+// A frame as a document camera sends it: a lit page with lines of writing and sensor noise,
+// 4:2:2 at quality 85 (about 500 KB at 1920 x 1080).
+std::vector<uint8_t> encodeCameraMjpeg(int width, int height);

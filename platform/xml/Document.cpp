@@ -223,6 +223,21 @@ Result Document::save(const std::string& path, const Limits& limits) const
 
 Result Document::load(std::string_view bytes, const Limits& limits, ElementIndex* elements)
 {
+    return parse(bytes, nullptr, limits, elements);
+}
+
+// owned, when given, holds bytes in the parser's own memory: the tree is made in place and
+// keeps it, so that a large file is never held twice.
+Result Document::parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements)
+{
+    struct Owned {
+        char* bytes;
+        ~Owned()
+        {
+            if (bytes)
+                pugi::get_memory_deallocation_function()(bytes);
+        }
+    } keep{owned};
     clear();
     if (elements)
         elements->clear();
@@ -231,8 +246,10 @@ Result Document::load(std::string_view bytes, const Limits& limits, ElementIndex
     if (std::string fault = MarkupFault(bytes, limits); !fault.empty())
         return refuse(std::move(fault));
     // Read as UTF-8 whatever the bytes look like, as they were counted.
-    pugi::xml_parse_result parsed
-        = Doc().load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
+    keep.bytes = nullptr; // the parser frees them from here on, whatever it makes of them
+    pugi::xml_parse_result parsed = owned
+        ? Doc().load_buffer_inplace_own(owned, bytes.size(), kParseOptions, pugi::encoding_utf8)
+        : Doc().load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return refuse(std::string("malformed XML at byte ") + std::to_string(parsed.offset) + ": "
             + parsed.description());
@@ -259,10 +276,14 @@ Result Document::loadFile(const std::string& path, const Limits& limits, Element
     if (size > limits.maxBytes)
         return refuse(TooLarge(limits));
     std::ifstream in(path, std::ios::binary);
-    std::string bytes(size, '\0');
-    if (!in || !in.read(bytes.data(), std::streamsize(size)))
+    auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(std::max<size_t>(size, 1)));
+    if (!bytes)
+        return refuse("cannot read " + path + ": out of memory");
+    if (!in || !in.read(bytes, std::streamsize(size))) {
+        pugi::get_memory_deallocation_function()(bytes);
         return refuse("cannot read " + path);
-    return load(bytes, limits, elements);
+    }
+    return parse(std::string_view(bytes, size), bytes, limits, elements);
 }
 
 void Document::clear()

@@ -83,6 +83,7 @@ public:
 
 private:
     pugi::xml_document& Doc();
+    Result parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements);
     bool isParking(Node node) const;
     Result refuse(std::string message);
 

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <immintrin.h>
-#include <libyuv.h>
-#include <vector>
 
 namespace {
 
@@ -60,47 +58,68 @@ int32_t factorPair(int16_t first, int16_t second)
     return int32_t(uint32_t(uint16_t(second)) << 16 | uint16_t(first));
 }
 
-// 16 YUY2 pixels a step into BGRA, the same bytes as the tables; returns the pixels done.
-__attribute__((target("avx2"))) int yuy2ToBgraAvx2(const BYTE* in, BYTE* out, int width)
+// Within each 128-bit half, the byte of 8 packed pixels' blue and green (first source) or red
+// (second) for output bytes 0 to 15 and 16 to 23 of those pixels; -1 leaves a zero.
+struct PackMasks {
+    alignas(32) int8_t blueGreen[2][32], red[2][32];
+    PackMasks()
+    {
+        for (int part = 0; part < 2; ++part)
+            for (int i = 0; i < 32; ++i) {
+                const int at = part * 16 + i % 16, pixel = at / 3, component = at % 3;
+                const bool inside = at < 24;
+                blueGreen[part][i] = int8_t(!inside || component == 2 ? -1 : component * 8 + pixel);
+                red[part][i] = int8_t(inside && component == 2 ? pixel : -1);
+            }
+    }
+};
+
+// 16 YUY2 pixels a step straight into 24-bit pixels, the same bytes as the tables; returns
+// the pixels done.
+__attribute__((target("avx2"))) int yuy2ToBgrAvx2(const BYTE* in, BYTE* out, int width)
 {
     const __m256i lowByte = _mm256_set1_epi16(0xFF), k16 = _mm256_set1_epi16(16);
     const __m256i k128 = _mm256_set1_epi16(128), zero = _mm256_setzero_si256();
-    const __m256i full = _mm256_set1_epi16(255), opaque = _mm256_set1_epi16(int16_t(0xFF00));
     const __m256i blueFactors = _mm256_set1_epi32(factorPair(10773, 1129));
     const __m256i redFactors = _mm256_set1_epi32(factorPair(10773, -26475));
     const __m256i greenFactors = _mm256_set1_epi32(factorPair(10773, 12257));
     const __m256i greenU = _mm256_set1_epi32(factorPair(-25675, 0));
+    static const PackMasks masks;
+    const __m256i bgLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.blueGreen[0]));
+    const __m256i bgHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.blueGreen[1]));
+    const __m256i rLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.red[0]));
+    const __m256i rHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.red[1]));
     int x = 0;
-    for (; x + 16 <= width; x += 16, in += 32, out += 64) {
+    for (; x + 16 <= width; x += 16, in += 32, out += 48) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         const __m256i a = _mm256_sub_epi16(_mm256_and_si256(pixels, lowByte), k16);
         // Chroma alternates U, V; each pixel of a pair takes both.
         const __m256i chroma = _mm256_sub_epi16(_mm256_srli_epi16(pixels, 8), k128);
         const __m256i u = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, 0xA0), 0xA0);
         const __m256i v = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(chroma, 0xF5), 0xF5);
-        __m256i b
+        const __m256i b
             = _mm256_add_epi16(floorOfRest(a, u, blueFactors), _mm256_add_epi16(a, _mm256_add_epi16(u, u)));
-        __m256i r
+        const __m256i r
             = _mm256_add_epi16(floorOfRest(a, v, redFactors), _mm256_add_epi16(a, _mm256_add_epi16(v, v)));
         // Green's rest has three products: u's comes in through a second pmaddwd.
         const __m256i gLo = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, v), greenFactors),
             _mm256_madd_epi16(_mm256_unpacklo_epi16(u, zero), greenU));
         const __m256i gHi = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, v), greenFactors),
             _mm256_madd_epi16(_mm256_unpackhi_epi16(u, zero), greenU));
-        __m256i g
+        const __m256i g
             = _mm256_add_epi16(_mm256_packs_epi32(_mm256_srai_epi32(gLo, 16), _mm256_srai_epi32(gHi, 16)),
                 _mm256_sub_epi16(a, v));
-        b = _mm256_min_epi16(_mm256_max_epi16(b, zero), full);
-        g = _mm256_min_epi16(_mm256_max_epi16(g, zero), full);
-        r = _mm256_min_epi16(_mm256_max_epi16(r, zero), full);
-        const __m256i blueGreen = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
-        const __m256i redAlpha = _mm256_or_si256(r, opaque);
-        // Unpacking works within 128-bit halves: put the four quarters back in pixel order.
-        const __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);
-        const __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(first, second, 0x31));
+        // Saturating packs clamp to 0..255; each half holds 8 pixels' blue, green and red.
+        const __m256i blueGreen = _mm256_packus_epi16(b, g);
+        const __m256i red = _mm256_packus_epi16(r, r);
+        const __m256i low
+            = _mm256_or_si256(_mm256_shuffle_epi8(blueGreen, bgLow), _mm256_shuffle_epi8(red, rLow));
+        const __m256i high
+            = _mm256_or_si256(_mm256_shuffle_epi8(blueGreen, bgHigh), _mm256_shuffle_epi8(red, rHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_extracti128_si256(low, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 40), _mm256_extracti128_si256(high, 1));
     }
     return x;
 }
@@ -115,14 +134,12 @@ bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width
         return false;
     const Yuy2Tables& t = tables();
     const bool avx2 = HasAvx2();
-    std::vector<BYTE> bgra(avx2 ? size_t(width) * 4 : 0);
     for (int r = 0; r < height; ++r) {
         const BYTE* in = yuy2 + static_cast<size_t>(r) * width * 2;
         BYTE* out = frame.GetBits() + static_cast<size_t>(height - 1 - r) * frame.stride;
         int x = 0;
         if (avx2) {
-            x = yuy2ToBgraAvx2(in, bgra.data(), width);
-            libyuv::ARGBToRGB24(bgra.data(), x * 4, out, x * 3, x, 1);
+            x = yuy2ToBgrAvx2(in, out, width);
             in += x * 2;
             out += x * 3;
         }

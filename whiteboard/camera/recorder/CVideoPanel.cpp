@@ -7,6 +7,7 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
+#include <chrono>
 #include <cstring>
 #include <immintrin.h>
 #include <numeric>
@@ -313,6 +314,9 @@ void CVideoPanel::RecordingThread()
         Sleep(10);
     }
     while (!m_shared.recordingStopped && !m_shared.shuttingDown) {
+        // Woken by each camera frame as it arrives; the slots are the recording clock's.
+        if (!m_shared.WaitForCameraFrame(std::chrono::milliseconds(kSlotMs)))
+            continue;
         bool ready = false;
         {
             CriticalSectionGuard guard(m_shared.recordFrameLock);
@@ -322,18 +326,16 @@ void CVideoPanel::RecordingThread()
                 ready = true;
             }
         }
-        if (!ready) {
-            Sleep(10);
+        if (!ready)
             continue;
-        }
         {
             CriticalSectionGuard camera(m_shared.cameraLock);
             if (IsRecording() && !m_bPaused && !m_shared.recordingStopped) {
                 m_nFrameInterval = kSlotMs;
-                const int slot = CurrentSlot();
-                if (!m_pAvi || slot >= m_nAviFrame) {
-                    if (m_pAvi)
-                        m_nAviFrame = slot;
+                // The camera's clock and the recording's drift apart and jitter: a frame up to
+                // one slot early takes the next free slot; only a camera faster than the
+                // slots loses frames.
+                if (!m_pAvi || m_nAviFrame <= CurrentSlot() + 1) {
                     m_shared.cameraNewFrame = 1;
                     OnFrameReady();
                 }
@@ -447,8 +449,10 @@ void CVideoPanel::StopRecording()
     {
         CriticalSectionGuard camera(m_shared.cameraLock);
         CriticalSectionGuard guard(m_cs);
-        if (m_nSourceKind == CameraSource)
+        if (m_nSourceKind == CameraSource) {
             m_shared.recordingStopped = 1;
+            m_shared.WakeRecorder();
+        }
         if (!m_bRecording && !m_pAvi && !m_wmv.IsOpen())
             return;
         const DWORD recorded = RecordedMs();

@@ -10,8 +10,11 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 struct RecorderShared {
@@ -41,11 +44,39 @@ struct RecorderShared {
     // The save dialog of a start without a file: the file chosen, nothing when cancelled.
     std::function<std::optional<std::filesystem::path>()> askSavePath;
 
-    // What the camera's frame callback does with each live frame for the recorder.
+    // What the camera's frame callback does with each live frame for the recorder: the copy,
+    // and the recorder's frame pump woken at once.
     void DeliverCameraFrame(ZynFrameBuffer& frame)
     {
-        CriticalSectionGuard guard(recordFrameLock);
-        cameraFrame.Copy(frame);
-        cameraNewFrame = 1;
+        {
+            CriticalSectionGuard guard(recordFrameLock);
+            cameraFrame.Copy(frame);
+            cameraNewFrame = 1;
+        }
+        WakeRecorder();
     }
+
+    // After cameraNewFrame, recordingStopped or shuttingDown was set.
+    void WakeRecorder()
+    {
+        // Taken and left so that a pump between its check and its wait cannot miss the call.
+        {
+            std::lock_guard guard(frameSignalMutex);
+        }
+        frameSignal.notify_all();
+    }
+
+    // The frame pump's wait: until a new camera frame, the end of the recording, or limit;
+    // whether a new frame is there.
+    bool WaitForCameraFrame(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(frameSignalMutex);
+        frameSignal.wait_for(
+            lock, limit, [this] { return cameraNewFrame || recordingStopped || shuttingDown; });
+        return cameraNewFrame != 0;
+    }
+
+private:
+    std::mutex frameSignalMutex;
+    std::condition_variable frameSignal;
 };

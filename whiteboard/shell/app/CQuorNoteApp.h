@@ -29,6 +29,7 @@
 #include "whiteboard/shell/app/CaptureSettings.h"
 #include "whiteboard/shell/app/CompanionLauncher.h"
 #include "whiteboard/shell/app/GeneralKey.h"
+#include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
 #include "whiteboard/shell/app/RecentFileList.h"
 #include "whiteboard/shell/app/RecorderHooks.h"
@@ -44,6 +45,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -311,6 +313,8 @@ public:
 
     // The 50 ms panel timer's work at the tick count now.
     void PanelTimerProc(DWORD now);
+    bool PanelTimerBusy() const;
+    uint64_t PanelTimerState() const;
     // Null until start-up has started the receiver thread.
     CHID_DIALOG* GetReceiverDialog() const { return m_pReceiverDialog.get(); }
     FramePump* GetFramePump() const { return m_pFramePump.get(); }
@@ -568,6 +572,7 @@ private:
     std::unique_ptr<PeriodicTimer> m_pStudentCursorTimer;
     std::unique_ptr<QTimer> m_pPanelTimer;
     PanelTimerGate m_panelTimerGate;
+    std::unique_ptr<IdleWatch> m_pIdleWatch; // skips the timer's steps on an idle board
     std::unique_ptr<FramePumpHost> m_pFramePumpHost;
     std::unique_ptr<FramePump> m_pFramePump;
     CameraRemote* m_pCameraRemote = nullptr;

@@ -1,5 +1,7 @@
 // The background work of the whiteboard: the pen-receiver thread, the 80 ms student-pen cursor
 // timer, the 50 ms panel timer with timed capture, and the recording frame pump.
+#include "canvas/document/Canvas.h"
+#include "canvas/graphics/Graphic.h"
 #include "platform/base/TickCount.h"
 #include "platform/hid/Clock.h"
 #include "platform/hid/SimulatedReceiver.h"
@@ -9,14 +11,19 @@
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/live/CFrameBuffer.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/FramePump.h"
+#include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -122,6 +129,7 @@ void CQuorNoteApp::StartPanelTimer()
 {
     m_pFramePumpHost = std::make_unique<BoardFramePumpHost>(m_recorderHooks);
     m_pFramePump = std::make_unique<FramePump>(*m_pFramePumpHost, m_csRecorder, m_csRecordBuffer);
+    m_pIdleWatch = std::make_unique<IdleWatch>();
     m_pPanelTimer = std::make_unique<QTimer>();
     QObject::connect(m_pPanelTimer.get(), &QTimer::timeout, [this] { PanelTimerProc(GetTickCount()); });
     m_pPanelTimer->start(kPanelTimerMs);
@@ -130,6 +138,7 @@ void CQuorNoteApp::StartPanelTimer()
 void CQuorNoteApp::KillPanelTimer()
 {
     m_pPanelTimer.reset();
+    m_pIdleWatch.reset();
 }
 
 void CQuorNoteApp::StopStudentCursorTimer()
@@ -163,12 +172,39 @@ void CQuorNoteApp::PanelTimerProc(DWORD now)
         return;
     if (tick == PanelTimerGate::Tick::WorkAndStartPump && m_pFramePump)
         m_pFramePump->Start();
+    if (m_pIdleWatch && !m_pIdleWatch->MustWork(PanelTimerBusy(), PanelTimerState()))
+        return;
     if (m_timedCapture.IsCapturing())
         TakeTimedCaptureShot(now);
     if (m_pRecordingPanels)
         m_pRecordingPanels->OnPanelTimer();
     UpdateIndicatorPanel();
     UpdateCameraPanels();
+}
+
+// What runs that the panel timer's steps show while it runs.
+bool CQuorNoteApp::PanelTimerBusy() const
+{
+    if (m_timedCapture.IsCapturing() || (m_pCameraRecorder && m_pCameraRecorder->m_bRecording)
+        || (m_pScreenRecorder && m_pScreenRecorder->m_bRecording))
+        return true;
+    CQuorNoteView* view = m_pMainWnd ? m_pMainWnd->GetCurrentBoardView() : nullptr;
+    return view && view->page && view->page->rootGraphic && view->page->rootGraphic->FindDoccamGraphic();
+}
+
+// A digest of the program's own state that the steps read besides: the page shown, the
+// sharing, the camera.
+uint64_t CQuorNoteApp::PanelTimerState() const
+{
+    CQuorNoteView* view = m_pMainWnd ? m_pMainWnd->GetCurrentBoardView() : nullptr;
+    uint64_t state = uint64_t(reinterpret_cast<uintptr_t>(view ? view->page : nullptr));
+    const auto bit = [&state](int at, bool on) { state ^= uint64_t(on) << at; };
+    bit(0, m_pMainWnd != nullptr);
+    bit(1, m_pCameraSharing && m_pCameraSharing->SharesCamera());
+    bit(2, m_pCameraSharing && m_pCameraSharing->ViewsSharedCamera());
+    bit(3, m_bCameraStarted != 0);
+    bit(63, m_bStartupComplete != 0);
+    return state;
 }
 
 void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)

@@ -175,6 +175,45 @@ TEST_F(RecorderTest, PauseDropsFramesAndItsSpanIsLeftOutOfTheInterval)
     EXPECT_LT(video->timeBase, double(stop - start) / 1000 / 19 * 0.7);
 }
 
+// A camera whose frames come on a 30 frames-per-second clock, evenly or with every other frame
+// late (the camera's clock and the recording's never quite agree): every frame it sends while
+// recording is in the file.
+TEST_F(RecorderTest, EveryFrameOfAClockedCameraIsRecorded)
+{
+    struct Case {
+        const char* name;
+        int frames;
+        int lateMs; // how late every other frame comes
+    };
+    for (const Case c : {Case{"even", 90, 0}, Case{"uneven", 120, 20}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / (std::string(c.name) + ".avi");
+        CVideoPanel recorder(shared, CVideoPanel::CameraSource);
+        recorder.m_b640x480 = 1;
+        ZynFrameBuffer frame;
+        ASSERT_TRUE(frame.Alloc(640, 480));
+        ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < c.frames; ++i) {
+            const auto due = start + std::chrono::microseconds(33333 * i)
+                + std::chrono::milliseconds(i % 2 ? 0 : c.lateMs);
+            std::this_thread::sleep_until(due);
+            Paint(frame, i);
+            shared.DeliverCameraFrame(frame);
+            // Each frame taken before the next is sent: a lost one is the recorder's doing.
+            for (int wait = 0; wait < 2000 && (shared.cameraNewFrame || shared.writerBusy); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        recorder.StopRecording();
+        EXPECT_TRUE(recorder.LastError().isEmpty()) << recorder.LastError().toStdString();
+        const auto probed = ProbeMedia(path);
+        ASSERT_TRUE(probed.opened);
+        const auto* video = probed.Find("video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->decodedFrames, c.frames);
+    }
+}
+
 TEST_F(RecorderTest, StartWithoutAWriterFailsAndSaysSo)
 {
     CVideoPanel recorder(shared, CVideoPanel::ScreenSource);

@@ -1,15 +1,23 @@
 // The whiteboard's background work as plain parts: the frame pump, the panel timer's working
-// ticks, timed capture, the student-pen cursors and the periodic timer's cadence.
+// ticks and the skipping of their steps on an idle board, timed capture, the student-pen
+// cursors and the periodic timer's cadence.
 #include "platform/base/Event.h"
 #include "platform/hid/FakeClock.h"
 #include "whiteboard/shell/app/FramePump.h"
+#include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
 #include "whiteboard/shell/app/StudentCursors.h"
 #include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/app/TimedCaptureRun.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
 #include <chrono>
+#include <functional>
 #include <gmock/gmock.h>
 #include <thread>
 
@@ -252,6 +260,72 @@ TEST(StudentCursorTest, EachUnplacedWindowMovesOnceByItsShapesHotSpot)
     StudentCursorTimerProc(windows, positions, moved);
     EXPECT_THAT(shapes[2].moves, ElementsAre(POINT{82, 182}, POINT{-8, -8}));
     EXPECT_EQ(shapes[0].moves.size(), 1u);
+}
+
+// --- the panel timer on an idle board
+
+// Each working tick after a first one: skipped while nothing changed; a change makes the next
+// tick work, and the one after it is skipped again. Timers and paints change nothing.
+TEST(IdleWatchTest, TheStepsAreSkippedOnlyWhileNothingChanged)
+{
+    QWidget panel;
+    IdleWatch watch;
+    struct Case {
+        const char* what;
+        bool works; // the tick after it
+        std::function<void(bool& busy, uint64_t& state)> happen;
+    };
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    const Case cases[] = {
+        {"nothing", false, [](bool&, uint64_t&) {}},
+        {"a timer's tick", false,
+            [&](bool&, uint64_t&) {
+                QTimer timer;
+                timer.start(0);
+                settle();
+            }},
+        {"a repaint", false,
+            [&](bool&, uint64_t&) {
+                panel.update();
+                settle();
+            }},
+        {"a key press", true,
+            [&](bool&, uint64_t&) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+                QCoreApplication::sendEvent(&panel, &key);
+            }},
+        {"a posted message", true,
+            [&](bool&, uint64_t&) {
+                QCoreApplication::postEvent(&panel, new QEvent(QEvent::Type(QEvent::User + 7)));
+                settle();
+            }},
+        {"a call from another thread", true,
+            [&](bool&, uint64_t&) {
+                std::thread([&] {
+                    QMetaObject::invokeMethod(
+                        &panel, [] {}, Qt::QueuedConnection);
+                }).join();
+                settle();
+            }},
+        {"a change of the program's state", true, [](bool&, uint64_t& state) { ++state; }},
+        {"a recording that runs", true, [](bool& busy, uint64_t&) { busy = true; }},
+    };
+    bool busy = false;
+    uint64_t state = 1;
+    EXPECT_TRUE(watch.MustWork(busy, state)) << "the first tick works";
+    long skipped = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.happen(busy, state);
+        EXPECT_EQ(watch.MustWork(busy, state), c.works);
+        skipped += c.works ? 0 : 1;
+        EXPECT_EQ(watch.SkippedTicks(), skipped);
+        busy = false;
+        EXPECT_EQ(watch.MustWork(busy, state), c.what == std::string("a recording that runs"))
+            << "the tick after";
+        skipped = watch.SkippedTicks();
+    }
+    EXPECT_GE(watch.SkippedTicks(), long(std::size(cases)));
 }
 
 // --- periodic timer
