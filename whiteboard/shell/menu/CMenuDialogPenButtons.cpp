@@ -268,9 +268,8 @@ void CMenuDialog::OnRawInput(std::string_view devicePath)
     Peers().OpenReceiver();
     g_nPointerSpeedLevel = -1;
     LoadPenButtonFunctions();
-    // Asked as at the panel's start; the level follows the receiver's next speed report.
     if (Peers().ReceiverConnected())
-        Peers().GetMouseSpeed(0);
+        g_nPointerSpeedLevel = Peers().GetMouseSpeed(0);
 }
 
 BOOL CMenuDialog::PreTranslateMessage(MSG* msg)
