@@ -1,7 +1,27 @@
 #include "whiteboard/shell/app/BoardMenuPanelPeers.h"
 
+#include "platform/ipc/WindowLookup.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+
+#include <QApplication>
+#include <atomic>
+#include <memory>
+
+int PointerSpeedLevelOf(int speed)
+{
+    switch (speed) {
+    case 3:
+        return 1;
+    case 10:
+        return 2;
+    case 14:
+        return 3;
+    default:
+        return -1;
+    }
+}
 
 void BoardMenuPanelPeers::EnterNormalMode()
 {
@@ -14,10 +34,60 @@ void BoardMenuPanelPeers::EnterNormalMode()
 void BoardMenuPanelPeers::ShowCapturePanel()
 {
     CWnd* panel = app_.m_panels.capturePanel;
-    if (!panel || !panel->GetSafeHwnd()) {
-        PendingMenuPanelPeers::ShowCapturePanel();
+    if (!panel || !panel->GetSafeHwnd())
         return;
-    }
     panel->ShowWindow(SW_SHOW);
     panel->Invalidate(true);
+}
+
+bool BoardMenuPanelPeers::ReceiverConnected()
+{
+    return g_bReceiverOpen != 0;
+}
+
+// The receiver object lives on the dialog's thread; the work given it holds nothing of the
+// caller's by reference, as it may run after the caller stopped waiting.
+void BoardMenuPanelPeers::SendReceiverCommand(UINT id)
+{
+    if (CHID_DIALOG* dialog = app_.GetReceiverDialog())
+        dialog->Send([dialog, id] { dialog->OnCommand(id); }, kReceiverWaitMs);
+}
+
+int BoardMenuPanelPeers::GetMouseSpeed(int pen)
+{
+    CHID_DIALOG* dialog = app_.GetReceiverDialog();
+    if (!dialog)
+        return -1;
+    auto level = std::make_shared<std::atomic<int>>(-1);
+    dialog->Send(
+        [dialog, pen, level] {
+            BYTE speed = 0;
+            if (dialog->Receiver().HIDGetMouseSpeed(BYTE(pen), &speed))
+                *level = PointerSpeedLevelOf(speed);
+        },
+        kReceiverWaitMs);
+    return *level;
+}
+
+void BoardMenuPanelPeers::SetMouseSpeed(int pen, int speed)
+{
+    if (CHID_DIALOG* dialog = app_.GetReceiverDialog())
+        dialog->Send([dialog, pen, speed] { dialog->Receiver().HIDSetMouseSpeed(BYTE(pen), BYTE(speed)); },
+            kReceiverWaitMs);
+}
+
+void BoardMenuPanelPeers::OpenReceiver()
+{
+    if (CHID_DIALOG* dialog = app_.GetReceiverDialog())
+        dialog->Send([dialog] { dialog->OpenReceiver(); }, kReceiverWaitMs);
+}
+
+bool BoardMenuPanelPeers::MediaPlayerActive()
+{
+    return FindWindowEndpoint(std::nullopt, u"Windows Media Player").has_value();
+}
+
+int BoardMenuPanelPeers::ForegroundApp()
+{
+    return QApplication::activeWindow() ? kForegroundWhiteboard : kForegroundOther;
 }

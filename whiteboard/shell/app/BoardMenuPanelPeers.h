@@ -1,6 +1,8 @@
 #pragma once
-// The menu panel's peers that the running board has: normal mode with the transparency panel
-// put away, and the capture panel. The rest still say they are not built.
+// The menu panel's peers in the running board: normal mode with the transparency panel put
+// away, the capture panel, the pen-receiver dialog on its thread, and what the pen buttons
+// read of the desktop. The class database and the video panel wait for their parts
+// (PendingMenuPanelPeers).
 
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 
@@ -8,6 +10,9 @@ class CQuorNoteApp;
 
 class BoardMenuPanelPeers : public PendingMenuPanelPeers {
 public:
+    // How long a caller waits for the receiver thread to run its work.
+    static constexpr DWORD kReceiverWaitMs = 2000;
+
     explicit BoardMenuPanelPeers(CQuorNoteApp& app)
         : app_(app)
     {
@@ -15,7 +20,21 @@ public:
 
     void EnterNormalMode() override;
     void ShowCapturePanel() override;
+    bool ReceiverConnected() override;
+    void SendReceiverCommand(UINT id) override;
+    int GetMouseSpeed(int pen) override;
+    void SetMouseSpeed(int pen, int speed) override;
+    void OpenReceiver() override;
+    // The suite's window list is the only one the program sees: a player window is found by
+    // its title there.
+    bool MediaPlayerActive() override;
+    // This program's own window in front is the whiteboard; other programs' windows are not
+    // seen, so they count as any other program's.
+    int ForegroundApp() override;
 
 private:
     CQuorNoteApp& app_;
 };
+
+// The level (1, 2, 3) of a receiver's mouse speed (3, 10, 14); -1 for any other speed.
+int PointerSpeedLevelOf(int speed);

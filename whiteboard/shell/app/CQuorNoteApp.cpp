@@ -21,6 +21,7 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/shell/app/BoardFramePanelHooks.h"
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 #include "whiteboard/shell/app/CameraSharing.h"
@@ -63,6 +64,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     , m_pFrameReaper(std::make_unique<QObject>())
     , m_pDevicePanels(std::make_unique<DevicePanels>())
 {
+    m_pFrameHooks = std::make_unique<BoardFramePanelHooks>(*this);
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
     for (int i = 0; i < kClipboardFormatCount; ++i)

@@ -385,8 +385,10 @@ public:
     // (the plain one, then the two white ones), which every frame shares.
     int m_nFramesCreated = 0;
     std::array<std::unique_ptr<CLAYER_DIALOG>, 3> m_layerDialogs;
-    // What the frames ask of panels not built yet.
-    FramePanelHooks m_frameHooks;
+    // What the frames ask of the panels around them; the program's from construction.
+    FramePanelHooks& FrameHooks() const { return *m_pFrameHooks; }
+    void SetFrameHooks(std::unique_ptr<FramePanelHooks> hooks) { m_pFrameHooks = std::move(hooks); }
+    std::unique_ptr<FramePanelHooks> m_pFrameHooks;
     // Raised by each New; the default title's number.
     int m_nDocumentNumber = 1;
     RecentFileList m_recentFiles;

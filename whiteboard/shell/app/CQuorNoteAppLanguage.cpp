@@ -1,6 +1,8 @@
 // The language switch at run time. The registry value is the one that decides: when it
 // cannot be set nothing else changes; after it is set the switch goes through to the end,
 // so that this program never shows two languages at once.
+#include "canvas/document/Canvas.h"
+#include "canvas/graphics/Graphic.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/settings/Registry.h"
 #include "platform/ui/MessageBox.h"
@@ -69,10 +71,13 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
     if (m_pMenuDialog && m_pMenuDialog->GetSafeHwnd())
         m_pMenuDialog->ReloadTexts();
     m_pServices->ReloadPanelTexts();
-    if (m_pToolBar)
-        m_pToolBar->LoadTexts();
+    // The page's own texts (camera captions, sharing notes) are drawn again.
+    if (Canvas* page = GetCurrentCanvas(); page && page->rootGraphic)
+        page->rootGraphic->subjectDidChanged();
     if (m_pCustomizer)
         m_pCustomizer->LoadTexts();
+    if (m_pToolBar)
+        m_pToolBar->LoadTexts();
     if (m_pSpecialPanels)
         m_pSpecialPanels->LoadTexts();
     ReloadWelcomeTexts();

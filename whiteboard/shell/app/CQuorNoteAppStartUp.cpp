@@ -20,6 +20,7 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
+#include "whiteboard/shell/toolbar/TrashCanDock.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -111,6 +112,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     m_pMenuDialog->BringWindowToTop();
     if (m_pToolBar)
         m_pToolBar->BringWindowToTop();
+    if (CWnd* trash = m_pTrashCanDock ? m_pTrashCanDock->DockedWindow() : nullptr)
+        trash->BringWindowToTop();
     ApplyStartMode(arguments);
     m_bStartupComplete = 1;
     if (m_bCaptureModeStart) {

@@ -1,27 +1,37 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/DoCamGraphic.h"
+#include "canvas/graphics/GraphicType.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CameraPanelsHost.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
+#include "whiteboard/shell/dialogs/CVisorOptionPanel.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/EditTextPoint.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
+#include "whiteboard/shell/toolbar/TrashCanDock.h"
 #include "whiteboard/view/dialogs/CRotateDialog.h"
 #include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/toolpanels/CGraphicTemplateListDialog.h"
+#include "whiteboard/view/toolpanels/CSelectPanel.h"
 #include "whiteboard/view/tools/CEraserShapeTool.h"
 #include "whiteboard/view/tools/CEraserTool.h"
 #include "whiteboard/view/tools/CLineTool.h"
@@ -36,6 +46,7 @@
 #include "whiteboard/view/view/ViewContextMenus.h"
 
 #include <QColorDialog>
+#include <QCursor>
 #include <cstdlib>
 
 namespace {
@@ -75,7 +86,27 @@ DocumentShellServices::DocumentShellServices()
         pen = std::make_unique<CMultiInputPenTool>(m_tools);
 }
 
-DocumentShellServices::~DocumentShellServices() = default;
+// The tool bar finds the trash can through this while it sits docked at the bar's edge.
+class DocumentShellServices::TrashcanDock : public TrashCanDock {
+public:
+    explicit TrashcanDock(CTrashcan& trashcan)
+        : m_trashcan(trashcan)
+    {
+    }
+    CWnd* DockedWindow() override
+    {
+        return m_trashcan.m_bInitialized && m_trashcan.m_bDocked ? &m_trashcan : nullptr;
+    }
+
+private:
+    CTrashcan& m_trashcan;
+};
+
+DocumentShellServices::~DocumentShellServices()
+{
+    if (m_pApp && m_pTrashcanDock && m_pApp->GetTrashCanDock() == m_pTrashcanDock.get())
+        m_pApp->SetTrashCanDock(nullptr);
+}
 
 CMainFrame* DocumentShellServices::MainFrame() const
 {
@@ -101,7 +132,8 @@ paint::Image* DocumentShellServices::Decorations::LiveImagePicture()
 
 CriticalSection& DocumentShellServices::Decorations::LiveImageLock()
 {
-    return m_services.m_pApp ? m_services.m_pApp->m_csLiveImage : DecorationHost::LiveImageLock();
+    // Before the application is there, a lock of the drawer's own.
+    return m_services.m_pApp ? m_services.m_pApp->m_csLiveImage : m_ownLiveImageLock;
 }
 
 bool DocumentShellServices::Decorations::CameraFrozen()
@@ -113,6 +145,24 @@ bool DocumentShellServices::Decorations::CameraFrozen()
 bool DocumentShellServices::Decorations::LocalCameraPresent()
 {
     return m_services.m_pApp && m_services.m_pApp->m_bCameraStarted != 0;
+}
+
+void DocumentShellServices::Decorations::SetCameraPausedShown(int shown)
+{
+    if (CQuorNoteApp* app = m_services.m_pApp; app && app->m_pCameraPanelsHost)
+        app->m_pCameraPanelsHost->SetCameraPausedShown(shown != 0);
+}
+
+DecorationHost::CameraSharing DocumentShellServices::Decorations::CameraSharingState()
+{
+    CameraSharing state;
+    const ::CameraSharing* sharing = m_services.m_pApp ? m_services.m_pApp->GetCameraSharing() : nullptr;
+    if (!sharing)
+        return state;
+    state.panel = sharing->Panel() && sharing->Panel()->GetSafeHwnd();
+    state.watching = sharing->ViewsSharedCamera();
+    state.sharing = sharing->SharesCamera();
+    return state;
 }
 
 int DocumentShellServices::Decorations::CurrentViewHoverCode()
@@ -310,6 +360,25 @@ void DocumentShellServices::PanelHost::PanelClosed()
         m_services.m_pApp->m_askConfig.Set(AskConfig::ShowPropertyPanelFlag, false);
 }
 
+void DocumentShellServices::PanelHost::RepaintCurrentTemplateButton()
+{
+    if (ToolSubPanels* panels = m_services.ToolPanels())
+        if (CGraphicTemplateListDialog* list = panels->TemplateList())
+            list->RepaintCurrentTemplateButton();
+}
+
+void DocumentShellServices::PanelHost::RefreshPanel()
+{
+    if (CPropertyDialog* panel = m_services.PropertyPanel())
+        panel->Refresh();
+}
+
+void DocumentShellServices::PanelHost::BringPanelToFront()
+{
+    if (CPropertyDialog* panel = m_services.PropertyPanel())
+        panel->BringWindowToTop();
+}
+
 void DocumentShellServices::CreatePropertyPanel()
 {
     m_pPropertyDialog = std::make_unique<CPropertyDialog>(m_pApp->m_strInstallFolder, m_panelHost);
@@ -389,6 +458,7 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
         CreatePropertyPanel();
         AddEditCommands();
         CreateToolPanels();
+        CreateVisorOptions();
     }
     std::unique_ptr<FrameDocument> made
         = m_pUnattached ? std::move(m_pUnattached) : std::make_unique<FrameDocument>(m_host, m_tools);
@@ -432,6 +502,55 @@ void DocumentShellServices::SwitchToolPanel(int toolNumber)
     ::ToolId = toolNumber;
     if (m_pApp)
         m_pApp->ShowToolPanel();
+}
+
+// The shade of the current pane's page, as the visor option panel changes it.
+class DocumentShellServices::VisorOfCurrentPage : public VisorPage {
+public:
+    explicit VisorOfCurrentPage(DocumentShellServices& services)
+        : m_services(services)
+    {
+    }
+    bool VisorShown() const override
+    {
+        Canvas* page = Page();
+        return page && page->IsVisorVisible() && page->GetVisorGraphic();
+    }
+    void SetShadeColor(uint32_t argb) override
+    {
+        if (Canvas* page = Page(); page && page->GetVisorGraphic())
+            page->GetVisorGraphic()->graphicData.fillColor = argb;
+    }
+    // Whether the thumbnails show the shade is the page browser's to read; it waits for that work.
+    void FlipPageBrowserOption() override { }
+    void AnnounceChange() override
+    {
+        if (Canvas* page = Page(); page && page->rootGraphic)
+            page->rootGraphic->subjectDidChanged();
+    }
+
+private:
+    Canvas* Page() const
+    {
+        CQuorNoteView* view = m_services.CurrentView();
+        return view ? view->page : nullptr;
+    }
+
+    DocumentShellServices& m_services;
+};
+
+void DocumentShellServices::CreateVisorOptions()
+{
+    m_pVisorPage = std::make_unique<VisorOfCurrentPage>(*this);
+    m_pVisorOptions = std::make_unique<CVisorOptionPanel>();
+    m_pVisorOptions->m_pfnCurrentPage
+        = [this]() -> VisorPage* { return CurrentView() ? m_pVisorPage.get() : nullptr; };
+    if (!m_pVisorOptions->Create()) {
+        m_pVisorOptions.reset();
+        return;
+    }
+    if (m_pToolPanels)
+        m_pToolPanels->SetVisorOptionPanel(m_pVisorOptions.get());
 }
 
 void DocumentShellServices::CreateToolPanels()
@@ -515,8 +634,47 @@ void DocumentShellServices::AddEditCommands()
         if (view && view->GetDocument() && m_pageSharing)
             m_pageSharing->OnSharePageAsClient(*view->GetDocument(), *view);
     });
+    AddTextAndPictureCommands(*panel);
     AddFreeRotateDialog(*panel);
     AddTrashcan();
+}
+
+void DocumentShellServices::AddTextAndPictureCommands(CMenuDialog& panel)
+{
+    // Text opens the selected text-like object as a double click on it would.
+    panel.AddCommandHandler(MenuId::EditText, [this] {
+        if (!OpensTextEdit(SelectedGraphics))
+            return;
+        CQuorNoteView* view = CurrentView();
+        if (!view)
+            return;
+        if (CDYNTOOLVIEW* bar = m_pApp->GetToolBar())
+            bar->SelectMoveTool();
+        const paint::RectF& frame = SelectedGraphics.front()->frame;
+        POINT at = EditTextPoint(frame.X, frame.Y, frame.Width, frame.Height);
+        view->CanvasToClient(at);
+        view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(int16_t(at.x), int16_t(at.y)));
+        view->InvalidateView();
+    });
+    for (UINT id = MenuId::Transparency20; id <= MenuId::Transparency100; ++id) {
+        panel.AddCommandHandler(id, [this, percent = int(id - MenuId::Transparency20 + 1) * 20] {
+            if (m_pPropertyDialog)
+                m_pPropertyDialog->ApplyTransparency(percent);
+            CQuorNoteView* view = CurrentView();
+            CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
+            if (!document || !document->lxDocument)
+                return;
+            const std::u16string key = u"Transparency" + QString::number(percent).toStdU16String() + u"%";
+            const std::u16string text = u"Transparency " + QString::number(percent).toStdU16String() + u"%";
+            document->lxDocument->undoList.SetUndoTip(
+                QString::fromUtf16(zynGetString(u"CUndoTip", key.c_str(), text.c_str())));
+            view->InvalidateView();
+        });
+    }
+    panel.AddCommandHandler(MenuId::BackgroundImage, [this] {
+        if (CQuorNoteView* view = MainFrame() ? CurrentView() : nullptr)
+            view->OnInsertBackgroundImage();
+    });
 }
 
 void DocumentShellServices::AddTrashcan()
@@ -525,7 +683,142 @@ void DocumentShellServices::AddTrashcan()
         return;
     m_pTrashcan = std::make_unique<CTrashcan>(m_pApp->m_strInstallFolder);
     m_pTrashcan->m_pfnCurrentView = [this] { return CurrentView(); };
-    m_pTrashcan->Create(nullptr);
+    m_pTrashcan->m_pfnVisibleToolBar = [this]() -> CWnd* {
+        CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr;
+        return bar && bar->IsWindowVisible() ? bar : nullptr;
+    };
+    m_pTrashcan->m_nSnapMode = 2;
+    if (!m_pTrashcan->Create(nullptr))
+        return;
+    // It starts docked: the panel placement puts it at the bar's right end and shows it with the bar.
+    m_pTrashcan->m_bDocked = 1;
+    m_pApp->RegisterFloatingPanel(m_pTrashcan.get());
+    m_pTrashcanDock = std::make_unique<TrashcanDock>(*m_pTrashcan);
+    m_pApp->SetTrashCanDock(m_pTrashcanDock.get());
+}
+
+void DocumentShellServices::Tools::ShadeClosed(int type)
+{
+    CSelectPanel* panel = m_services.m_pToolPanels ? m_services.m_pToolPanels->Select() : nullptr;
+    if (panel) {
+        panel->SelectPanelMode() = SelectPanelCommands::SelectMode;
+        panel->ResetButtons();
+    }
+    if (type == GRAPHIC_VISOR && m_services.m_pVisorOptions && m_services.m_pVisorOptions->IsWindowVisible())
+        m_services.m_pVisorOptions->ShowWindow(SW_HIDE);
+}
+
+void DocumentShellServices::Tools::OpenShadeMenu(CQuorNoteView* view, int menu, int checkedPercent)
+{
+    if (!view || !m_services.m_viewHost)
+        return;
+    constexpr UINT kVisorMenu = 3127;
+    const bool visor = UINT(menu) == kVisorMenu;
+    static const UINT kVisorLevels[] = {5116, 5117, 5118, 4037, 5119};
+    static const UINT kSpotlightLevels[] = {ViewCommand::SpotlightShade20, ViewCommand::SpotlightShade20 + 1,
+        ViewCommand::SpotlightShade20 + 2, ViewCommand::SpotlightShade20 + 3, ViewCommand::SpotlightShade100};
+    ViewContextMenus menus;
+    menus.LoadTexts();
+    MenuTree& items = menus.Menu(visor ? ContextMenuKind::Visor : ContextMenuKind::Spotlight);
+    const UINT* levels = visor ? kVisorLevels : kSpotlightLevels;
+    for (int i = 0; i < 5; ++i)
+        items.CheckMenuItem(levels[i], (i + 1) * 20 == checkedPercent ? MF_CHECKED : MF_UNCHECKED);
+    const QPoint cursor = QCursor::pos();
+    const UINT chosen = m_services.m_viewHost->TrackContextMenu(items, POINT{cursor.x(), cursor.y()}, view);
+    if (!chosen)
+        return;
+    // The visor's items are its option panel's commands; the spotlight's the view's own.
+    if (visor && m_services.m_pVisorOptions)
+        m_services.m_pVisorOptions->SendMessage(WM_COMMAND,
+            chosen == 5115       ? CVisorOptionPanel::IDC_APPLY_TO_BROWSER
+                : chosen == 5116 ? CVisorOptionPanel::IDC_SHADE20
+                : chosen == 5117 ? CVisorOptionPanel::IDC_SHADE40
+                : chosen == 5118 ? CVisorOptionPanel::IDC_SHADE60
+                : chosen == 4037 ? CVisorOptionPanel::ID_SHADE80
+                                 : CVisorOptionPanel::IDC_SHADE100);
+    else if (!visor)
+        view->PostMessage(WM_COMMAND, chosen, 0);
+}
+
+int DocumentShellServices::Tools::VisorPanelPercent()
+{
+    return m_services.m_pVisorOptions ? m_services.m_pVisorOptions->shadeLevel : 0;
+}
+
+namespace {
+
+CWnd* CameraStatusPanel(CQuorNoteApp* app)
+{
+    CWnd* panel = app ? app->m_panels.cameraStatusPanel : nullptr;
+    return panel && panel->GetSafeHwnd() ? panel : nullptr;
+}
+
+} // namespace
+
+void DocumentShellServices::Tools::PlaceCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera)
+{
+    CWnd* panel = CameraStatusPanel(m_services.m_pApp);
+    if (!panel || !view || !camera)
+        return;
+    // Below the picture, 15 pixels down from its lower edge, in screen pixels.
+    const paint::RectF& frame = camera->frame;
+    POINT corner{LONG(frame.X), LONG(frame.Y + frame.Height)};
+    view->CanvasToClient(corner);
+    corner = view->ClientToScreen(corner);
+    panel->SetWindowPos(nullptr, corner.x, corner.y + 15, 450, 160, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DocumentShellServices::Tools::ToggleCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera)
+{
+    CWnd* panel = CameraStatusPanel(m_services.m_pApp);
+    if (!panel)
+        return;
+    if (panel->IsWindowVisible()) {
+        panel->ShowWindow(SW_HIDE);
+        return;
+    }
+    PlaceCameraStatusPanel(view, camera);
+    panel->ShowWindow(SW_SHOWNA);
+    panel->BringWindowToTop();
+    panel->Invalidate();
+}
+
+void DocumentShellServices::Tools::CameraPan(int direction)
+{
+    CQuorNoteApp* app = m_services.m_pApp;
+    if (!app)
+        return;
+    switch (direction) {
+    case 0:
+        app->CamPanUp();
+        break;
+    case 1:
+        app->CamPanDown();
+        break;
+    case 2:
+        app->CamPanLeft();
+        break;
+    case 3:
+        app->CamPanRight();
+        break;
+    default:
+        break;
+    }
+}
+
+bool DocumentShellServices::Tools::CameraSourceAvailable()
+{
+    CQuorNoteApp* app = m_services.m_pApp;
+    if (!app)
+        return false;
+    const CameraSharing* sharing = app->GetCameraSharing();
+    return app->m_bCameraStarted != 0 || (sharing && sharing->ViewsSharedCamera());
+}
+
+void DocumentShellServices::Tools::BringMainWindowToFront()
+{
+    if (CMainFrame* frame = m_services.MainFrame())
+        frame->BringWindowToTop();
 }
 
 SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)

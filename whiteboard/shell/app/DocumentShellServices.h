@@ -26,6 +26,7 @@ class CMenuDialog;
 class CQuorNoteView;
 class CRotateDialog;
 class CTrashcan;
+class CVisorOptionPanel;
 class FrameViewHost;
 class PageSharingPanels;
 class ToolSubPanels;
@@ -76,9 +77,7 @@ public:
     ToolSubPanels* ToolPanels() const { return m_pToolPanels.get(); }
 
 private:
-    // What the decoration drawer reads of the running program. The camera sharing panel, the
-    // camera panel's notice, the capture and paused flags and the pane text scale keep their
-    // defaults until their parts are built.
+    // What the decoration drawer reads of the running program.
     class Decorations : public DecorationHost {
     public:
         explicit Decorations(DocumentShellServices& services)
@@ -92,10 +91,20 @@ private:
         CriticalSection& LiveImageLock() override;
         bool CameraFrozen() override;
         bool LocalCameraPresent() override;
+        // The camera panels don't report a still capture or an unsupported key yet.
+        bool CameraCapturing() override { return false; }
+        bool UnsupportedKeyShown() override { return false; }
+        // The flag the camera panels read too.
+        void SetCameraPausedShown(int shown) override;
+        CameraSharing CameraSharingState() override;
         int CurrentViewHoverCode() override;
+        float PaneTextScale() override { return m_textScale; }
+        void SetPaneTextScale(float scale) override { m_textScale = scale; }
 
     private:
         DocumentShellServices& m_services;
+        float m_textScale = 1;
+        CriticalSection m_ownLiveImageLock;
     };
 
     // What every document reads of the running program: the application's locks, the main
@@ -161,6 +170,24 @@ private:
         void HideHint() override;
         bool HintVisible() override;
         int EraserPanelWidth() override;
+        // The shades' buttons: the select panel back to its select mode (the visor's option
+        // panel hidden), their menus at the cursor, the visor option panel's last level.
+        void ShadeClosed(int type) override;
+        void OpenShadeMenu(CQuorNoteView* view, int menu, int checkedPercent) override;
+        int VisorPanelPercent() override;
+        // The camera picture: its status panel below it, the pan pad, and whether a camera
+        // (local or watched) gives pictures again after a freeze.
+        void ToggleCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera) override;
+        void PlaceCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera) override;
+        void CameraPan(int direction) override;
+        bool CameraSourceAvailable() override;
+        // The video control panel waits for the page and media work: no video item has one.
+        void ShowVideoControls(CQuorNoteView*, VideoGraphic*) override { }
+        void HideVideoControls() override { }
+        bool VideoControlsVisible() override { return false; }
+        void BringMainWindowToFront() override;
+        // Choice questions wait for the vote: every page holds the two choices of a plain page.
+        bool ChoiceQuestionPage(Canvas*) override { return false; }
 
     private:
         DocumentShellServices& m_services;
@@ -179,6 +206,11 @@ private:
         void ShowMessage(const QString& text) override;
         bool MainFrameDisabled() override;
         void PanelClosed() override;
+        // The page browser's thumbnail waits for the page browser.
+        void SyncCurrentPage() override { }
+        void RepaintCurrentTemplateButton() override;
+        void RefreshPanel() override;
+        void BringPanelToFront() override;
 
     private:
         DocumentShellServices& m_services;
@@ -211,8 +243,12 @@ private:
     void ShowFirstPage();
     void CreatePropertyPanel();
     void CreateToolPanels();
+    // The screen shade's option panel, made hidden once; the shade's menu runs its commands.
+    void CreateVisorOptions();
     void TogglePropertyPanel();
     void AddEditCommands();
+    // The Edit menu's Text and Transparency items and the Insert menu's Background Image.
+    void AddTextAndPictureCommands(CMenuDialog& panel);
     // The Free Rotate dialog, made hidden once and shown by the menu panel's command.
     void AddFreeRotateDialog(CMenuDialog& panel);
     // The trash can, made hidden once; the menu panel shows it.
@@ -233,7 +269,12 @@ private:
     std::unique_ptr<FrameViewHost> m_viewHost;
     std::unique_ptr<CRotateDialog> m_pRotateDialog;
     std::unique_ptr<CTrashcan> m_pTrashcan;
+    class TrashcanDock;
+    std::unique_ptr<TrashcanDock> m_pTrashcanDock;
     PanelHost m_panelHost{*this};
     std::unique_ptr<CPropertyDialog> m_pPropertyDialog;
     std::unique_ptr<ToolSubPanels> m_pToolPanels;
+    class VisorOfCurrentPage;
+    std::unique_ptr<VisorOfCurrentPage> m_pVisorPage;
+    std::unique_ptr<CVisorOptionPanel> m_pVisorOptions;
 };

@@ -159,6 +159,12 @@ void ToolSubPanels::MenuScreenVisor()
     FollowPageMode();
 }
 
+void ToolSubPanels::HideVisorOptionPanel()
+{
+    if (m_pVisorOptions && m_pVisorOptions->IsWindowVisible())
+        m_pVisorOptions->ShowWindow(SW_HIDE);
+}
+
 void ToolSubPanels::ShowToolTemplate()
 {
     if (m_pPropertyPanel)

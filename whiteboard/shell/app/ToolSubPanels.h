@@ -12,6 +12,7 @@ class CEraserPanel;
 class CGraphicTemplateListDialog;
 class CNetWorkPanel;
 class CQuorNoteApp;
+class CWnd;
 class CSelectPanel;
 class Canvas;
 class CPropertyDialog;
@@ -42,10 +43,17 @@ public:
     bool VoteStarted() override;
     bool VotePageHasBackground() override;
     bool DesktopMode() override;
+    // The page browser and the video control panel wait for the page and media work.
+    void SyncPageBrowser() override { }
+    void InvalidatePageBrowser() override { }
+    void VideoRemoved(Graphic*) override { }
     void MenuSpotlight() override;
     void MenuScreenVisor() override;
+    void HideVisorOptionPanel() override;
     GraphicTemplateTable* Templates() override { return &m_templates; }
     void ShowToolTemplate() override;
+    // The screen shade's option panel, once it is made.
+    void SetVisorOptionPanel(CWnd* panel) { m_pVisorOptions = panel; }
 
 private:
     // The select panel shows the mode the page is in after the menu panel's command.
@@ -58,4 +66,5 @@ private:
     std::unique_ptr<CSelectPanel> m_pSelect;
     std::unique_ptr<CGraphicTemplateListDialog> m_pTemplateList;
     std::unique_ptr<CEraserPanel> m_pEraser;
+    CWnd* m_pVisorOptions = nullptr;
 };

@@ -378,8 +378,8 @@ void CMainFrame::SetCurrentPane(int column, int row)
 {
     m_nCurrentColumn = column;
     m_nCurrentRow = row;
-    if (m_pMainPane && !m_bLayoutSwitching && app_.m_bStartupComplete && app_.m_frameHooks.refreshThumbnails)
-        app_.m_frameHooks.refreshThumbnails();
+    if (m_pMainPane && !m_bLayoutSwitching && app_.m_bStartupComplete)
+        app_.FrameHooks().RefreshThumbnails();
 }
 
 void CMainFrame::PrepareLayoutChange()
@@ -394,8 +394,8 @@ void CMainFrame::PrepareLayoutChange()
         panel->MoveWindow(
             m_rcMenuPanel.left, -m_rcMenuPanel.Height(), m_rcMenuPanel.Width(), m_rcMenuPanel.Height());
     }
-    if (!app_.m_bModeSwitching && app_.m_frameHooks.refreshPensOfView)
-        app_.m_frameHooks.refreshPensOfView(*this);
+    if (!app_.m_bModeSwitching)
+        app_.FrameHooks().RefreshPensOfView(*this);
 }
 
 void CMainFrame::UndoPrepareLayoutChange()
@@ -442,13 +442,12 @@ void CMainFrame::SwitchLayout(int layout)
         return OnSingleLayout();
     const bool panelAlreadyMoved = m_bMenuPanelMoved;
     PrepareLayoutChange();
-    const FramePanelHooks& hooks = app_.m_frameHooks;
-    if (hooks.syncCurrentPage)
-        hooks.syncCurrentPage();
+    FramePanelHooks& hooks = app_.FrameHooks();
+    hooks.SyncCurrentPage();
     const IPaneView* current = GetCurrentPaneView();
     const int pageIndex = current ? current->GetPageIndex() : 0;
     if (m_pDocument)
-        EnsurePageCount(*m_pDocument, pageIndex, info->panes, hooks.refreshThumbnails);
+        EnsurePageCount(*m_pDocument, pageIndex, info->panes, [&hooks] { hooks.RefreshThumbnails(); });
     DestroyMainPane();
     m_bLayoutSwitching = true;
     m_nLayout = layout;
@@ -464,14 +463,12 @@ void CMainFrame::SwitchLayout(int layout)
 
 void CMainFrame::FinishLayoutSwitch(bool panelAlreadyMoved)
 {
-    const FramePanelHooks& hooks = app_.m_frameHooks;
-    if (hooks.refreshThumbnails)
-        hooks.refreshThumbnails();
+    FramePanelHooks& hooks = app_.FrameHooks();
+    hooks.RefreshThumbnails();
     m_bLayoutSwitching = false;
     if (!panelAlreadyMoved)
         UndoPrepareLayoutChange();
-    if (hooks.applyCommandToSplitPanes)
-        hooks.applyCommandToSplitPanes(*this);
+    hooks.ApplyCommandToSplitPanes(*this);
     SendMenuStateRefresh();
 }
 
@@ -479,8 +476,7 @@ void CMainFrame::OnSingleLayout()
 {
     const bool panelAlreadyMoved = m_bMenuPanelMoved;
     PrepareLayoutChange();
-    if (app_.m_frameHooks.syncCurrentPage)
-        app_.m_frameHooks.syncCurrentPage();
+    app_.FrameHooks().SyncCurrentPage();
     const IPaneView* current = GetCurrentPaneView();
     const int pageIndex = current ? current->GetPageIndex() : 0;
     DestroyMainPane();
@@ -528,8 +524,7 @@ void CMainFrame::OnDisplayChange()
             bar->ShowWindow(SW_HIDE);
         if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
             transparent->ShowWindow(SW_SHOW);
-        if (app_.m_frameHooks.goBack)
-            app_.m_frameHooks.goBack();
+        app_.FrameHooks().GoBack();
         return;
     }
     if (IsWindowVisible() && GetWidget()->isMaximized())

@@ -45,7 +45,7 @@ void CMainFrame::OnSetCurrentFrame()
         app_.Services().EndTextEditing();
     app_.SetMainFrame(this);
     app_.m_bMinimizedByPanel = 0;
-    const FramePanelHooks& hooks = app_.m_frameHooks;
+    FramePanelHooks& hooks = app_.FrameHooks();
     if (app_.m_bStartupComplete) {
         if (m_bPanelsMinimized && !(m_bDesktopMode && m_bSecondDesktop)) {
             raise(app_.GetMenuDialog());
@@ -53,16 +53,14 @@ void CMainFrame::OnSetCurrentFrame()
             raise(app_.GetMenuDialog());
         }
         if (m_pDocument && m_pDocument->GetPageCount() > 0) {
-            if (hooks.refreshThumbnails)
-                hooks.refreshThumbnails();
+            hooks.RefreshThumbnails();
             SendMenuStateRefresh();
         }
         if (!m_bDesktopMode)
             ShellPanels::HideVideoPanel(app_.m_panels.videoControlPanel);
-        if (hooks.refreshVotePanels)
-            hooks.refreshVotePanels();
+        hooks.RefreshVotePanels();
     }
-    if (m_bDesktopMode && hooks.goBackShown && hooks.goBackShown())
+    if (m_bDesktopMode && hooks.GoBackShown())
         RefreshLayers();
 }
 
@@ -77,8 +75,7 @@ void CMainFrame::OnActivateApp(bool active)
     } else if (app_.m_bStartupComplete) {
         raise(app_.GetMenuDialog());
     }
-    const FramePanelHooks& hooks = app_.m_frameHooks;
-    if (m_bDesktopMode && hooks.goBackShown && hooks.goBackShown())
+    if (m_bDesktopMode && app_.FrameHooks().GoBackShown())
         RefreshLayers();
 }
 
@@ -124,8 +121,7 @@ void CMainFrame::OnRestorePanels()
         subPanel->ShowWindow(SW_SHOW);
         if (tool == kDisplayTool) {
             subPanel->Invalidate();
-            if (app_.m_frameHooks.applyDisplayLayout)
-                app_.m_frameHooks.applyDisplayLayout();
+            app_.FrameHooks().ApplyDisplayLayout();
         }
     }
     m_bPanelsMinimized = 0;

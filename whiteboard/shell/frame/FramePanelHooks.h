@@ -1,26 +1,26 @@
 #pragma once
-// What the main frames ask of panels whose parts are not built yet: the page browser, the
-// student pens, the split panes' per-pane refresh, the vote panels, the transparent panel's
-// go-back control and the layout chooser. Each part fills in its own; an empty hook does
-// nothing (a query answers false).
-
-#include <functional>
+// What the main frames ask of the panels around them: the page browser, the student pens, the
+// split panes' per-pane refresh, the vote panels, the transparent panel's go-back control and
+// the layout chooser. The application installs the program's at construction.
 
 class CMainFrame;
 
-struct FramePanelHooks {
+class FramePanelHooks {
+public:
+    virtual ~FramePanelHooks() = default;
+
     // CPageBroswerDialog::RefreshThumbnails and SyncCurrentPage.
-    std::function<void()> refreshThumbnails;
-    std::function<void()> syncCurrentPage;
+    virtual void RefreshThumbnails() = 0;
+    virtual void SyncCurrentPage() = 0;
     // CMultiInputSelector::RefreshPensOfView: the student pens drawing in the frame's view.
-    std::function<void(CMainFrame&)> refreshPensOfView;
+    virtual void RefreshPensOfView(CMainFrame& frame) = 0;
     // ApplyCommandToSplitPanes of the frame's layout-ratio splitter, after a layout switch.
-    std::function<void(CMainFrame&)> applyCommandToSplitPanes;
+    virtual void ApplyCommandToSplitPanes(CMainFrame& frame) = 0;
     // The vote panel's controls and the vote result panel, when they are visible.
-    std::function<void()> refreshVotePanels;
+    virtual void RefreshVotePanels() = 0;
     // Desktop mode's transparent panel: whether its go-back control shows, and that command.
-    std::function<bool()> goBackShown;
-    std::function<void()> goBack;
+    virtual bool GoBackShown() = 0;
+    virtual void GoBack() = 0;
     // CDisplayDialog::OnApplyLayout.
-    std::function<void()> applyDisplayLayout;
+    virtual void ApplyDisplayLayout() = 0;
 };

@@ -16,6 +16,7 @@
 
 #include <QFont>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -72,7 +73,6 @@ CMenuDialog::CMenuDialog(CQuorNoteApp& app, std::unique_ptr<MenuPanelBoard> boar
     : CLxBaseDialog(menuTemplate())
     , app_(app)
     , m_pBoard(std::move(board))
-    , m_pPeers(std::make_unique<PendingMenuPanelPeers>())
     , m_pExportChooser(std::make_unique<QtExportChooser>())
 {
     m_nSnapMode = 3;
@@ -91,6 +91,16 @@ CMenuDialog::~CMenuDialog() = default;
 void CMenuDialog::SetPeers(std::unique_ptr<MenuPanelPeers> peers)
 {
     m_pPeers = std::move(peers);
+}
+
+MenuPanelPeers& CMenuDialog::Peers() const
+{
+    // A panel nobody gave its peers must not pass for one whose peers do nothing.
+    if (!m_pPeers) {
+        std::fprintf(stderr, "boardapp: the menu panel was used before its peers were installed\n");
+        std::abort();
+    }
+    return *m_pPeers;
 }
 
 bool CMenuDialog::CreatePanel()

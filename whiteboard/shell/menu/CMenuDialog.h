@@ -90,7 +90,8 @@ public:
     bool CreatePanel();
     void ReloadTexts();
     MenuPanelBoard& Board() const { return *m_pBoard; }
-    MenuPanelPeers& Peers() const { return *m_pPeers; }
+    // The peers the program installed; using the panel's peers before that ends the program.
+    MenuPanelPeers& Peers() const;
     void SetPeers(std::unique_ptr<MenuPanelPeers> peers);
     // Where the pen buttons' key strokes and mouse buttons go; the uinput device unless set.
     void SetInputInjector(hid::InputInjector* injector) { m_pInjector = injector; }
@@ -127,6 +128,8 @@ public:
     void OnPrevPageCommand();
     void OnNextPageCommand();
     void OnScreenVisor();
+    // Next or Previous Page declined in desktop mode: the drawing layers are cleared to white.
+    void ClearDrawingLayers();
     void OnSpotlight();
     void OnSinglePage();
     // The split layouts, outside desktop mode and a vote: the chosen one through the frame's

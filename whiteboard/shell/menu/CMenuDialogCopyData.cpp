@@ -60,7 +60,7 @@ BOOL CMenuDialog::OnCopyData(CWnd*, const COPYDATASTRUCT* data)
         OnDatabaseReleased();
         break;
     case COPYDATA_CLASSES_CHANGED:
-        m_pPeers->ClassesChanged();
+        Peers().ClassesChanged();
         break;
     default:
         return OnTextCommand(payload);
@@ -79,12 +79,12 @@ void CMenuDialog::SetPenButtonFunctions(std::span<const BYTE> payload)
 
 void CMenuDialog::SetPointerSpeedLevel(std::span<const BYTE> payload)
 {
-    if (payload.size() < 4 || !m_pPeers->ReceiverConnected())
+    if (payload.size() < 4 || !Peers().ReceiverConnected())
         return;
     static constexpr int kSpeedOfLevel[] = {3, 10, 14};
     const int32_t level = int32At(payload, 0);
     if (level >= 1 && level <= 3)
-        m_pPeers->SetMouseSpeed(0, kSpeedOfLevel[level - 1]);
+        Peers().SetMouseSpeed(0, kSpeedOfLevel[level - 1]);
 }
 
 bool CMenuDialog::ReloadClassDatabasePath()
@@ -97,7 +97,7 @@ bool CMenuDialog::ReloadClassDatabasePath()
         line.chop(1);
     const QString path = QString::fromUtf8(line);
     if (!path.isEmpty() && QFileInfo(path).isFile())
-        m_pPeers->OpenManagementDatabase(path);
+        Peers().OpenManagementDatabase(path);
     return true;
 }
 
@@ -107,7 +107,7 @@ void CMenuDialog::OnDatabaseReleased()
     CWnd* dialog = CWnd::FindWindow(nullptr, &title);
     if (!dialog)
         return;
-    m_pPeers->ReloadManagementDatabase();
+    Peers().ReloadManagementDatabase();
     dialog->SendMessage(WM_COMMAND, IDOK, 0);
 }
 
@@ -119,11 +119,11 @@ BOOL CMenuDialog::OnTextCommand(std::span<const BYTE> payload)
     const QString text = QString::fromUtf8(word.data(), qsizetype(word.size()));
     ShellServices& services = app_.Services();
     if (word == "office") {
-        m_pPeers->EnterNormalMode();
+        Peers().EnterNormalMode();
     } else if (word == "desktop") {
         services.EnterDesktopMode();
     } else if (word == "capture") {
-        m_pPeers->ShowCapturePanel();
+        Peers().ShowCapturePanel();
     } else if (startsWith(text, kCapturePrefix)) {
         return InsertHandedFile(text.mid(qsizetype(kCapturePrefix.size()) + 1, kHandedPathChars), false);
     } else if (startsWith(text, kRecordPrefix)) {
@@ -137,11 +137,11 @@ BOOL CMenuDialog::OnTextCommand(std::span<const BYTE> payload)
     } else if (word == "STELKButtonAutoSwitchEnable") {
         // While the tray launcher holds the receiver it stays there.
         if (!FindWindowEndpoint(std::nullopt, u"DongleReceiver"))
-            m_pPeers->SendReceiverCommand(ID_RECEIVER_RESUME);
+            Peers().SendReceiverCommand(ID_RECEIVER_RESUME);
     } else if (word == "STELKButtonAutoSwitchDisable" || word == "LxControlOpen") {
-        m_pPeers->SendReceiverCommand(ID_RECEIVER_HANDOVER);
+        Peers().SendReceiverCommand(ID_RECEIVER_HANDOVER);
     } else if (word == "LxControlClose") {
-        m_pPeers->SendReceiverCommand(ID_RECEIVER_RESUME);
+        Peers().SendReceiverCommand(ID_RECEIVER_RESUME);
     } else {
         if (m_pBoard->DesktopMode())
             return FALSE;

@@ -13,6 +13,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
+#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -21,7 +22,6 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -29,11 +29,6 @@ constexpr UINT kSingleLayoutCommand = 587;
 
 // The fit modes of CQuorNoteView::ZoomToFit.
 constexpr int kFitPage = 0, kFitWidth = 1, kFitHeight = 2;
-
-void notBuilt(const char* what)
-{
-    std::fprintf(stderr, "boardapp: %s is not built yet\n", what);
-}
 
 bool hasBackgroundPicture(LxDocument& model, int index)
 {
@@ -128,7 +123,7 @@ void CMenuDialog::TurnPage(int step)
                 u"The page you selected has background, if switch to this page, you will go to normal mode, "
                 u"do you want to continue?"));
             if (::MessageBox(frame, question, QString(), MB_OKCANCEL) != IDOK) {
-                notBuilt("clearing the desktop mode's drawing layers");
+                ClearDrawingLayers();
                 return;
             }
             OnNormalMode();
@@ -141,6 +136,23 @@ void CMenuDialog::TurnPage(int step)
     view->SetCurrentCanvas(target);
     view->ExtendActivePageToWindow();
     OnUpdateState();
+}
+
+void CMenuDialog::ClearDrawingLayers()
+{
+    // The two white layers of desktop mode, which show the drawing over the desktop.
+    CLAYER_DIALOG* first = app_.m_layerDialogs[1].get();
+    CLAYER_DIALOG* second = app_.m_layerDialogs[2].get();
+    for (CLAYER_DIALOG* layer : {first, second}) {
+        if (!layer || !layer->GetSafeHwnd())
+            continue;
+        layer->CoverScreen();
+        layer->FillWhite();
+    }
+    if (first && first->GetSafeHwnd())
+        first->Invalidate(false);
+    if (second && second->GetSafeHwnd())
+        second->ShowLayer(true);
 }
 
 void CMenuDialog::OnScreenVisor()

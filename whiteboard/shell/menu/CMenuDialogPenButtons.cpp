@@ -92,17 +92,17 @@ UINT CMenuDialog::ToggleSlideShow(std::atomic<int>& started)
 
 void CMenuDialog::RunVideoPanel(VideoPanelCommand command)
 {
-    UiThread::Send([&] { m_pPeers->RunVideoPanelCommand(command); });
+    UiThread::Send([&] { Peers().RunVideoPanelCommand(command); });
 }
 
 void CMenuDialog::CyclePointerSpeed()
 {
-    m_pPeers->GetMouseSpeed(0);
+    Peers().GetMouseSpeed(0);
     int next = g_nPointerSpeedLevel + 1;
     if (next == 4)
         next = 1;
     if (next >= 1 && next <= 3)
-        m_pPeers->SetMouseSpeed(0, kSpeedOfLevel[next - 1]);
+        Peers().SetMouseSpeed(0, kSpeedOfLevel[next - 1]);
     else
         next = 0;
     if (const auto window = FindWindowEndpoint(std::nullopt, u"Pointer Setting")) {
@@ -115,14 +115,14 @@ void CMenuDialog::CyclePointerSpeed()
 
 void CMenuDialog::DoPenButtonFunction(int code)
 {
-    const bool player = UiThread::Call([this] { return m_pPeers->MediaPlayerActive(); });
+    const bool player = UiThread::Call([this] { return Peers().MediaPlayerActive(); });
     int slot = -1;
     for (int i = 0; i < 6; ++i)
         if (code == (2 << i))
             slot = i;
     if (slot < 0)
         return;
-    const bool video = UiThread::Call([this] { return m_pPeers->VideoPanelVisible(); });
+    const bool video = UiThread::Call([this] { return Peers().VideoPanelVisible(); });
     switch (m_nPenButtonFunction[size_t(slot)]) {
     case 1:
         if (whiteboardPanelExists()) {
@@ -203,7 +203,7 @@ void CMenuDialog::DoPenButtonFunction(int code)
             TapKey(m_wMediaKeyMute);
         break;
     case 17:
-        if (m_pPeers->ReceiverConnected())
+        if (Peers().ReceiverConnected())
             CyclePointerSpeed();
         break;
     case 18:
@@ -224,7 +224,7 @@ UINT CMenuDialog::SendPresentationKey(int event)
     if (event < 1 || event > 3)
         return 1;
     using namespace hid;
-    switch (UiThread::Call([this] { return m_pPeers->ForegroundApp(); })) {
+    switch (UiThread::Call([this] { return Peers().ForegroundApp(); })) {
     case kForegroundWhiteboard:
     case kForegroundOtherWhiteboard:
         if (event == 3)
@@ -260,16 +260,16 @@ void CMenuDialog::OnNextPage()
 
 void CMenuDialog::OnRawInput(std::string_view devicePath)
 {
-    if (!m_bWatchingReceiver || m_pPeers->ReceiverConnected())
+    if (!m_bWatchingReceiver || Peers().ReceiverConnected())
         return;
     if (ClassifyDevicePath(devicePath) != MakerDevice::Receiver)
         return;
     m_bWatchingReceiver = 0;
-    m_pPeers->OpenReceiver();
+    Peers().OpenReceiver();
     g_nPointerSpeedLevel = -1;
     LoadPenButtonFunctions();
-    if (m_pPeers->ReceiverConnected())
-        g_nPointerSpeedLevel = m_pPeers->GetMouseSpeed(0);
+    if (Peers().ReceiverConnected())
+        g_nPointerSpeedLevel = Peers().GetMouseSpeed(0);
 }
 
 BOOL CMenuDialog::PreTranslateMessage(MSG* msg)

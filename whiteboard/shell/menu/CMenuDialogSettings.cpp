@@ -64,12 +64,12 @@ void CMenuDialog::AddSettingHandlers()
         RemindCaptureBackground, [this] { app_.m_askConfig.Set(AskConfig::AskCaptureBkGnd, true); });
     AddCommandHandler(ButtonSetting, [this] { RunPenToolCommand([this] { app_.OpenButtonSettings(); }); });
     AddCommandHandler(PointerSetting,
-        [this] { RunPenToolCommand([this] { app_.OpenPointerSpeedSettings(m_pPeers->GetMouseSpeed(0)); }); });
+        [this] { RunPenToolCommand([this] { app_.OpenPointerSpeedSettings(Peers().GetMouseSpeed(0)); }); });
 }
 
 void CMenuDialog::RunPenToolCommand(const std::function<void()>& open)
 {
-    if (!m_pPeers->ReceiverConnected())
+    if (!Peers().ReceiverConnected())
         return;
     if (m_bTeacherPenSeen) {
         open();

@@ -258,8 +258,7 @@ void MenuPanelFrameHost::EnableSystemClose(bool) { }
 
 void MenuPanelFrameHost::RefreshThumbnails()
 {
-    if (app_.m_frameHooks.refreshThumbnails)
-        app_.m_frameHooks.refreshThumbnails();
+    app_.FrameHooks().RefreshThumbnails();
 }
 
 void MenuPanelFrameHost::ShowDesktopLayer()

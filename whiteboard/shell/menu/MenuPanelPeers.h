@@ -1,8 +1,9 @@
 #pragma once
 // What the menu panel's inter-process entry and pen buttons ask of the parts that own the pen
-// receiver, the class database, the capture and video panels and the display modes. Those
-// parts fill it in; until then PendingMenuPanelPeers answers. Every call but the receiver's
-// speed calls runs on the UI thread.
+// receiver, the class database, the capture and video panels and the display modes. The
+// program installs its peers at start; PendingMenuPanelPeers answers for the class database and
+// the video panel, whose parts are not built yet. Every call but the receiver's runs on the UI
+// thread.
 
 #include "platform/base/WinTypes.h"
 
@@ -36,10 +37,12 @@ public:
     // receiver's pointer speed of a pen; any thread.
     virtual bool ReceiverConnected() = 0;
     virtual void SendReceiverCommand(UINT id) = 0;
+    // The pen's pointer-speed level as the receiver answers it (1, 2 or 3), -1 when it does
+    // not answer; and the receiver's mouse speed of the pen set (3, 10 or 14).
     virtual int GetMouseSpeed(int pen) = 0;
     virtual void SetMouseSpeed(int pen, int speed) = 0;
     // Lets the dialog try to open the receiver now.
-    virtual void OpenReceiver() { }
+    virtual void OpenReceiver() = 0;
 
     // The class database: another one was opened (path: an existing file), the open one was
     // saved and released, or its classes and students changed.
@@ -54,20 +57,13 @@ public:
     virtual int ForegroundApp() = 0;
 };
 
-// What has no part to carry it out yet says so on standard error.
+// The class database's reloads and the video panel wait for their parts: they say so on
+// standard error (the panel is never visible).
 class PendingMenuPanelPeers : public MenuPanelPeers {
 public:
-    void EnterNormalMode() override;
-    void ShowCapturePanel() override;
-    bool ReceiverConnected() override { return false; }
-    void SendReceiverCommand(UINT id) override;
-    int GetMouseSpeed(int) override { return 0; }
-    void SetMouseSpeed(int pen, int speed) override;
     void OpenManagementDatabase(const QString& path) override;
     void ReloadManagementDatabase() override;
     void ClassesChanged() override;
-    bool MediaPlayerActive() override { return false; }
     bool VideoPanelVisible() override { return false; }
-    void RunVideoPanelCommand(VideoPanelCommand) override { }
-    int ForegroundApp() override { return kForegroundOther; }
+    void RunVideoPanelCommand(VideoPanelCommand command) override;
 };

@@ -4,6 +4,9 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/media/VideoGraphic.h"
+#include "platform/ui/Clipboard.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -11,6 +14,7 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/ClipboardGraphics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +46,34 @@ std::vector<GraphicFacts> SelectionFacts()
     for (const Graphic* graphic : SelectedGraphics)
         facts.push_back(FactsOf(*graphic));
     return facts;
+}
+
+// The current page's sharing panel; null when the page is not shared.
+const CNetWorkPanel* SharingPanelOf(const BoardPage& current)
+{
+    return current.model && current.view ? current.model->GetNetwork(current.view->pageIndex) : nullptr;
+}
+
+int QuestionTypeOf(const Canvas& page)
+{
+    const VotingTable& voting = page.votingTable;
+    return voting.hasAnswer == 0 ? 2 : voting.singleAnswer != 0 ? 1 : 0;
+}
+
+int ChoicesOn(const Canvas& page)
+{
+    if (!page.rootGraphic)
+        return 0;
+    const std::vector<Graphic*>& children = page.rootGraphic->subgraphics;
+    return int(std::count_if(children.begin(), children.end(),
+        [](const Graphic* g) { return g && g->type == GRAPHIC_VOTING_CHOICE; }));
+}
+
+// Text the desktop clipboard offers, as the Paste rule asks it; the clipboard is read and let go.
+bool ClipboardHoldsText()
+{
+    ClipboardContent content;
+    return Clipboard::Desktop().Read(content) && content.hasText;
 }
 
 } // namespace
@@ -110,6 +142,18 @@ EditMenuState PendingMenuPanelBoard::EditMenu()
         state.undo = {history.IsUndoEmpty(), history.IsUndoEmpty() ? QString() : history.GetUndoTip()};
         state.redo = {history.IsRedoEmpty(), history.IsRedoEmpty() ? QString() : history.GetRedoTip()};
     }
+    if (current.view)
+        state.pingFlag = current.view->pingMode == 1;
+    if (const CNetWorkPanel* panel = SharingPanelOf(current)) {
+        state.networkRole = panel->m_nMode;
+        state.networkClientRunning = panel->Client() != nullptr;
+    }
+    if (current.page) {
+        state.votingQuestionType = QuestionTypeOf(*current.page);
+        state.votingChoicesOnPage = ChoicesOn(*current.page);
+    }
+    state.copiedGraphics = !ClipboardGraphics.empty();
+    state.clipboardHasText = SelectedGraphics.empty() && ClipboardHoldsText();
     state.selection = SelectionFacts();
     if (!SelectedGraphics.empty() && current.page && current.page->rootGraphic) {
         const std::vector<Graphic*>& children = current.page->rootGraphic->subgraphics;
@@ -143,7 +187,14 @@ InsertMenuState PendingMenuPanelBoard::InsertMenu()
     state.dnsSd = app_.m_bDnsSdAvailable != 0;
     state.frameDisabled = FrameDisabled();
     state.desktopMode = DesktopMode();
-    state.hasPageView = CurrentPage().page != nullptr;
+    const BoardPage current = CurrentPage();
+    state.hasPageView = current.page != nullptr;
+    if (const CNetWorkPanel* panel = SharingPanelOf(current)) {
+        state.networkRole = panel->m_nMode;
+        state.networkCommandInProgress = panel->m_bRemoteCommandInProgress != 0;
+    }
+    state.pageHasCameraImage
+        = current.page && current.page->rootGraphic && current.page->rootGraphic->FindDoccamGraphic();
     state.selection = SelectionFacts();
     return state;
 }
@@ -151,6 +202,7 @@ InsertMenuState PendingMenuPanelBoard::InsertMenu()
 ToolsMenuState PendingMenuPanelBoard::ToolsMenu()
 {
     ToolsMenuState state;
+    state.receiverOpen = g_bReceiverOpen != 0;
     state.askCradleFlag = app_.m_askConfig.Get(AskConfig::AskCradleFlag);
     return state;
 }
@@ -158,6 +210,7 @@ ToolsMenuState PendingMenuPanelBoard::ToolsMenu()
 VoteMenuState PendingMenuPanelBoard::VoteMenu()
 {
     VoteMenuState state;
+    state.receiverOpen = g_bReceiverOpen != 0;
     state.askCradleFlag = app_.m_askConfig.Get(AskConfig::AskCradleFlag);
     return state;
 }

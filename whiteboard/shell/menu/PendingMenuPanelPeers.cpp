@@ -11,26 +11,6 @@ void notBuilt(const char* what)
 
 } // namespace
 
-void PendingMenuPanelPeers::EnterNormalMode()
-{
-    notBuilt("normal mode");
-}
-
-void PendingMenuPanelPeers::ShowCapturePanel()
-{
-    notBuilt("the capture panel");
-}
-
-void PendingMenuPanelPeers::SendReceiverCommand(UINT id)
-{
-    std::fprintf(stderr, "boardapp: receiver command %u is not built yet\n", id);
-}
-
-void PendingMenuPanelPeers::SetMouseSpeed(int pen, int speed)
-{
-    std::fprintf(stderr, "boardapp: pointer speed %d of pen %d is not built yet\n", speed, pen);
-}
-
 void PendingMenuPanelPeers::OpenManagementDatabase(const QString& path)
 {
     std::fprintf(
@@ -45,4 +25,9 @@ void PendingMenuPanelPeers::ReloadManagementDatabase()
 void PendingMenuPanelPeers::ClassesChanged()
 {
     notBuilt("reloading the classes");
+}
+
+void PendingMenuPanelPeers::RunVideoPanelCommand(VideoPanelCommand command)
+{
+    std::fprintf(stderr, "boardapp: the video panel's command %d is not built yet\n", int(command));
 }

@@ -31,5 +31,5 @@ public:
     virtual bool ReceiverButtonsUsable() = 0;
 
     // The trash-can panel, when it exists and is docked to the bar; null otherwise.
-    virtual CWnd* DockedTrashCan() { return nullptr; }
+    virtual CWnd* DockedTrashCan() = 0;
 };

@@ -1,8 +1,7 @@
 #pragma once
 // What the property panel asks of the running program beyond its commands' needs: the
 // colour dialog, its message box, whether the main frame takes input, and the flag that
-// records the panel as shown. The defaults stand for a program without a main frame whose
-// dialogs are cancelled. UI thread only.
+// records the panel as shown. The program installs its own. UI thread only.
 
 #include "platform/base/WinTypes.h"
 #include "whiteboard/view/property/PropertyChangeHost.h"
@@ -14,10 +13,10 @@ class PropertyPanelHost : public PropertyChangeHost {
 public:
     // The system colour dialog, opened on initial (0xRRGGBB) with its full form; the chosen
     // colour, or nothing when cancelled.
-    virtual std::optional<DWORD> ChooseColor(DWORD /*initial*/) { return std::nullopt; }
-    virtual void ShowMessage(const QString& /*text*/) { }
+    virtual std::optional<DWORD> ChooseColor(DWORD initial) = 0;
+    virtual void ShowMessage(const QString& text) = 0;
     // While the main frame exists and is disabled (a modal dialog runs) the colour dialog stays shut.
-    virtual bool MainFrameDisabled() { return false; }
+    virtual bool MainFrameDisabled() = 0;
     // The close button hid the panel.
-    virtual void PanelClosed() { }
+    virtual void PanelClosed() = 0;
 };

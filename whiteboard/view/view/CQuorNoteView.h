@@ -16,6 +16,7 @@
 #include "platform/paint/RectF.h"
 #include "platform/ui/CWnd.h"
 #include "whiteboard/shell/menu/ZoomView.h"
+#include "whiteboard/view/view/StatusIconLayout.h"
 #include "whiteboard/view/view/ViewMapping.h"
 
 #include <QString>
@@ -163,6 +164,11 @@ public:
     // running keeps the view in it. The toggle is the ping icon's.
     void SetPingMode(int on);
     void TogglePingMode();
+    // The page's marks: whether the extension arrows are offered, where the marks lie now, and
+    // the mark under a client point (none while a camera picture fills the page).
+    bool ExtensionArrowsOffered(PageSharing sharing);
+    StatusIconPlaces StatusIconPlacesNow(PageSharing sharing);
+    PageHotSpot HotSpotUnder(POINT client);
     // The spotlight's menu: Circle, Square, Triangle, the five shades and Apply to page browser.
     void OnSpotlightCommand(UINT id);
 
@@ -254,6 +260,11 @@ public:
     POINT contextMenuPoint{-1, -1};
     Graphic* contextMenuHit = nullptr; // the graphic its opening hit, null after use
     int voteIconHot = 0;
+    // The camera return button's, the arrows' and the vote icon's hover at the last move: a
+    // change repaints the marks.
+    int lastCameraHover = 0;
+    int lastArrowHot = 0;
+    int lastVoteIconHot = 0;
     // In-place text editing: the box whose editor is open in this view, the editor's rich text
     // when the editing began, and 1 after the text tool opened the editor of a new box.
     Graphic* inPlaceEditGraphic = nullptr;
@@ -290,6 +301,10 @@ private:
     void DrawSelection(paint::Graphics& surface);
     void DrawCurrentPaneFrame(paint::Graphics& surface);
     void DrawStatusIcons(paint::Graphics& surface, const RECT& visible);
+    // A press on a mark: its action; false when the press hit none.
+    bool RunHotSpot(POINT client);
+    // After a move: the hovered marks, repainted when one changed.
+    void HoverMarks(POINT point);
     void DrawBadges(paint::Graphics& surface, Graphic& g, const paint::RectF& r);
     void CopyToWindow(QPainter& dc, const paint::RectF& area, const RECT& visible);
     // Asks the UI thread for the paint of the pending area, once until that paint has run.

@@ -2,6 +2,7 @@
 // graphics.
 
 #include "canvas/document/Canvas.h"
+#include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/Graphic.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Font.h"
@@ -97,14 +98,56 @@ QString StatusText(PageSharing sharing)
 
 } // namespace
 
+bool CQuorNoteView::ExtensionArrowsOffered(PageSharing sharing)
+{
+    return !host_.DesktopAnnotationMode() && sharing == PageSharing::None && host_.ExtensionArrowsAllowed();
+}
+
+StatusIconPlaces CQuorNoteView::StatusIconPlacesNow(PageSharing sharing)
+{
+    // Each state's picture of a mark has the size of the others.
+    const QString install = host_.InstallFolder();
+    StatusIconInput in;
+    in.client = ClientSize();
+    in.scrollRange = scrollSize_;
+    in.origin = {mapping_.originX, mapping_.originY};
+    in.scroll = mapping_.scroll;
+    in.rightArrow = SizeOf(Picture(install, "\\ToolBarDialogImage\\ExtendPage2\\ExtendPageRight_f3.png"));
+    in.downArrow = SizeOf(Picture(install, "\\ToolBarDialogImage\\ExtendPage2\\ExtendPageDown_f3.png"));
+    in.pingIcon = SizeOf(Picture(install, "\\ToolBarDialogImage\\DisplayDialog1\\Tools-Lock-Select.png"));
+    in.voteIcon = SizeOf(Picture(install, "\\ToolBarDialogImage\\icons\\Voting-IconSRS-Normal.png"));
+    in.sharingIcon = SizeOf(Picture(install,
+        sharing == PageSharing::Server ? "\\ToolBarDialogImage\\icons\\Infinite-PageSharingIn-Normal.png"
+                                       : "\\ToolBarDialogImage\\icons\\Infinite-PageSharingOut-Normal.png"));
+    in.sharing = sharing;
+    in.languageId = host_.LanguageId();
+    return StatusIconLayout::Place(in);
+}
+
+PageHotSpot CQuorNoteView::HotSpotUnder(POINT client)
+{
+    if (!page || !page->rootGraphic)
+        return PageHotSpot::None;
+    // A camera picture that fills the page covers the marks.
+    if (auto* camera = static_cast<DoCamGraphic*>(page->rootGraphic->FindDoccamGraphic());
+        camera && camera->maximized)
+        return PageHotSpot::None;
+    const PageSharing sharing = host_.SharingOf(this);
+    HotSpotState state;
+    state.arrows = ExtensionArrowsOffered(sharing);
+    state.sharing = sharing;
+    state.questionPage = page->voteState == 1 || page->voteState == 2;
+    const POINT logical{client.x + mapping_.scroll.x, client.y + mapping_.scroll.y};
+    return StatusIconLayout::HotSpotAt(StatusIconPlacesNow(sharing), logical, state);
+}
+
 void CQuorNoteView::DrawStatusIcons(paint::Graphics& surface, const RECT& visible)
 {
     surface.ResetTransform();
     surface.TranslateTransform(-float(visible.left), -float(visible.top));
     const QString install = host_.InstallFolder();
     const PageSharing sharing = host_.SharingOf(this);
-    const bool arrows
-        = !host_.DesktopAnnotationMode() && sharing == PageSharing::None && host_.ExtensionArrowsAllowed();
+    const bool arrows = ExtensionArrowsOffered(sharing);
     const bool votePage = page->voteState == 1 || page->voteState == 2;
 
     const paint::Image* right = Picture(install,
@@ -122,20 +165,7 @@ void CQuorNoteView::DrawStatusIcons(paint::Graphics& surface, const RECT& visibl
     const paint::Image* shared = Picture(install,
         sharing == PageSharing::Server ? "\\ToolBarDialogImage\\icons\\Infinite-PageSharingIn-Normal.png"
                                        : "\\ToolBarDialogImage\\icons\\Infinite-PageSharingOut-Normal.png");
-
-    StatusIconInput in;
-    in.client = ClientSize();
-    in.scrollRange = scrollSize_;
-    in.origin = {mapping_.originX, mapping_.originY};
-    in.scroll = mapping_.scroll;
-    in.rightArrow = SizeOf(right);
-    in.downArrow = SizeOf(down);
-    in.pingIcon = SizeOf(ping);
-    in.voteIcon = SizeOf(vote);
-    in.sharingIcon = SizeOf(shared);
-    in.sharing = sharing;
-    in.languageId = host_.LanguageId();
-    const StatusIconPlaces places = StatusIconLayout::Place(in);
+    const StatusIconPlaces places = StatusIconPlacesNow(sharing);
 
     if (arrows) {
         DrawAt(surface, right, places.rightArrow, arrowHot == 1 ? 1 : UnpressedArrowAlpha);

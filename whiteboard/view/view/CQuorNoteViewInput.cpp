@@ -80,12 +80,39 @@ bool CQuorNoteView::ToolAllowedOnPage(Canvas& shown)
 
 void CQuorNoteView::SendEraserSegment(paint::PointF from, paint::PointF to)
 {
-    const float width = host_.EraserWidth();
+    // The width the eraser panel's size buttons gave the document.
+    const float width = float(document_->eraserWidth);
     host_.SendEraserCommand(
         document_->lxDocument->GetNetwork(pageIndex), EraserCommandText(from, to, width * 0.8f));
     lastEraserPoint = to;
     CurrentCursor = ErasingCursor(width);
     ShowCursor();
+}
+
+bool CQuorNoteView::RunHotSpot(POINT client)
+{
+    switch (HotSpotUnder(client)) {
+    case PageHotSpot::ExtendRight:
+        ExtendPageRight(160, PageUndo::Recorded);
+        return true;
+    case PageHotSpot::ExtendDown:
+        ExtendPageDown(120, PageUndo::Recorded);
+        return true;
+    case PageHotSpot::StopSharing:
+        host_.StopPageServer(document_->lxDocument->GetNetwork(pageIndex));
+        InvalidateView();
+        return true;
+    case PageHotSpot::PingMode:
+        TogglePingMode();
+        if (page && page->rootGraphic)
+            page->rootGraphic->subjectDidChanged();
+        return true;
+    case PageHotSpot::LeaveSharing: // the indicator panel's leave-sharing lamp does it
+    case PageHotSpot::VoteResult: // the vote result panel waits for the vote
+    case PageHotSpot::None:
+        break;
+    }
+    return false;
 }
 
 void CQuorNoteView::OnLButtonDown(UINT flags, POINT point)
@@ -104,6 +131,10 @@ void CQuorNoteView::OnLButtonDown(UINT flags, POINT point)
         return;
     SetFocus();
     const POINT origin = ComputePageOrigin();
+    if (RunHotSpot(point)) {
+        buttonDown = 0;
+        return;
+    }
 
     if (IsSharedClientPage(document_->undoContext, page)) {
         // The picture received from the server stays where it is.
@@ -171,10 +202,32 @@ void CQuorNoteView::OnMouseMove(UINT flags, POINT point)
     CameraHoverZone = 0;
     if (!CapturedTool || ToolId != lastToolId)
         CapturedTool = document_->GetCurrentTool();
+    // The select tool may set the hover code itself (a full-page camera's return button).
+    arrowHot = 0;
+    voteIconHot = 0;
     if (CapturedTool)
         CapturedTool->OnMouseMove(this, point.x, point.y);
     lastToolId = ToolId;
+    HoverMarks(point);
     ShowCursor();
+}
+
+void CQuorNoteView::HoverMarks(POINT point)
+{
+    const PageHotSpot spot = HotSpotUnder(point);
+    if (spot == PageHotSpot::ExtendRight)
+        arrowHot = 1;
+    else if (spot == PageHotSpot::ExtendDown)
+        arrowHot = 2;
+    else if (spot == PageHotSpot::VoteResult)
+        voteIconHot = 1;
+    if (CameraHoverZone == lastCameraHover && arrowHot == lastArrowHot && voteIconHot == lastVoteIconHot)
+        return;
+    lastCameraHover = CameraHoverZone;
+    lastArrowHot = arrowHot;
+    lastVoteIconHot = voteIconHot;
+    redrawAll = 1;
+    InvalidateView();
 }
 
 void CQuorNoteView::OnLButtonUp(UINT, POINT point)

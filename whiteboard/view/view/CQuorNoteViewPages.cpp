@@ -150,7 +150,9 @@ void CQuorNoteView::SetCurrentCanvas(int index)
         LeavePage(old);
     }
     ShowPage(index);
-    UpdateScrollSizes();
+    // In desktop mode the page fills the screen as it is, without scroll bars.
+    if (!host_.DesktopAnnotationMode())
+        UpdateScrollSizes();
     host_.PageShown(this);
     Invalidate(false);
 }
@@ -165,7 +167,9 @@ void CQuorNoteView::SwitchToPageForUndo(int index, Canvas* oldPage)
     if (pageIndex != -1 && oldPage)
         LeavePage(oldPage);
     ShowPage(index);
-    UpdateScrollSizes();
+    // In desktop mode the page fills the screen as it is, without scroll bars.
+    if (!host_.DesktopAnnotationMode())
+        UpdateScrollSizes();
     host_.PageShown(this);
     Invalidate(false);
 }

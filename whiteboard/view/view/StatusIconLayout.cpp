@@ -9,7 +9,30 @@ RECT At(LONG x, LONG y, SIZE size)
     return {x, y, x + size.cx, y + size.cy};
 }
 
+bool Inside(const RECT& r, POINT p)
+{
+    return r.right > r.left && p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
 } // namespace
+
+PageHotSpot StatusIconLayout::HotSpotAt(
+    const StatusIconPlaces& places, POINT point, const HotSpotState& state)
+{
+    if (state.arrows && Inside(places.rightArrow, point))
+        return PageHotSpot::ExtendRight;
+    if (state.arrows && Inside(places.downArrow, point))
+        return PageHotSpot::ExtendDown;
+    if (state.sharing == PageSharing::Server && Inside(places.sharingIcon, point))
+        return PageHotSpot::StopSharing;
+    if (state.sharing == PageSharing::Client && Inside(places.sharingIcon, point))
+        return PageHotSpot::LeaveSharing;
+    if (state.questionPage && Inside(places.vote, point))
+        return PageHotSpot::VoteResult;
+    if (Inside(places.ping, point))
+        return PageHotSpot::PingMode;
+    return PageHotSpot::None;
+}
 
 SIZE StatusIconLayout::BoxSize(PageSharing sharing, int languageId)
 {

@@ -21,10 +21,21 @@ struct StatusIconPlaces {
     RECT rightArrow{}, downArrow{}, ping{}, vote{}, sharingIcon{}, box{}, text{};
 };
 
+// The marks a press or a hover can hit, in the order a press tests them.
+enum class PageHotSpot { None, ExtendRight, ExtendDown, StopSharing, LeaveSharing, VoteResult, PingMode };
+
+struct HotSpotState {
+    bool arrows = false; // the extension arrows are offered
+    PageSharing sharing = PageSharing::None;
+    bool questionPage = false;
+};
+
 class StatusIconLayout {
 public:
     static constexpr int Margin = 20;
     static StatusIconPlaces Place(const StatusIconInput& in);
+    // The first mark under the point (scrolled display pixels; edges inclusive).
+    static PageHotSpot HotSpotAt(const StatusIconPlaces& places, POINT point, const HotSpotState& state);
     // The status box of a shared page; a client page's box fits its language's longer text.
     static SIZE BoxSize(PageSharing sharing, int languageId);
 };

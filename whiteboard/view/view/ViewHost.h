@@ -80,8 +80,6 @@ public:
     // A press makes its view the frame's current pane; false when the press ends there (a
     // Ctrl press on a pane that is not the current one).
     virtual bool ActivateView(CQuorNoteView*, UINT /*flags*/) { return true; }
-    // The eraser's width from the eraser panel.
-    virtual float EraserWidth() { return 30; }
     // Sharing a page: whether the page server lets this client draw, the eraser path sent to
     // it, a new graphic of a shared client page sent to it (true when it went, and the local
     // copy is then dropped), and the page servers of this program told that a page changed.

@@ -673,3 +673,156 @@ TEST_F(BoardAppTest, TheCamerasPictureShowsLiveInTheCameraGraphicOnThePage)
 }
 
 } // namespace
+
+namespace {
+
+// Menu items are drawn in black when enabled and in light grey when grayed: whether the row
+// of a drop-down (its top, screen pixels) beside the menu's left edge shows black ink.
+bool menuRowEnabled(const Screenshot& shot, int menuLeft, int rowTop)
+{
+    for (int y = rowTop + 5; y < rowTop + 21; ++y)
+        for (int x = menuLeft + 15; x < menuLeft + 160; ++x)
+            if (shot.Dark(x, y))
+                return true;
+    return false;
+}
+
+// The whiteboard on a screen of its own, driven through its menu panel at the top.
+class PanelDriver {
+public:
+    explicit PanelDriver(const std::filesystem::path& shotFile)
+        : shotFile_(shotFile)
+    {
+        const std::string panel
+            = xdotool("search --sync --onlyvisible --name '^boardapp$' getwindowgeometry --shell");
+        x_ = shellValue(panel, "X");
+        y_ = shellValue(panel, "Y");
+        bottom_ = y_ + shellValue(panel, "HEIGHT");
+    }
+    bool Found() const { return x_ >= 0; }
+    int Left() const { return x_; }
+    int Top() const { return y_; }
+    int Bottom() const { return bottom_; }
+    void Click(int x, int y)
+    {
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    }
+    // Clicks the menu button at panel x and waits for its drop-down, painted.
+    bool OpenMenu(int buttonX)
+    {
+        Click(x_ + buttonX + 25, y_ + 15);
+        for (int i = 0; i < 200 && !windowHangsFrom(bottom_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return windowHangsFrom(bottom_);
+    }
+    // The menu of the button at panel x: whether the item whose top lies rowTop below the panel
+    // is enabled.
+    bool ItemEnabled(int buttonX, int rowTop)
+    {
+        const std::string command = "import -window root -depth 8 '" + shotFile_.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return false;
+        return menuRowEnabled(readScreenshot(shotFile_), x_ + buttonX, bottom_ + rowTop);
+    }
+    void ClickItem(int buttonX, int rowTop) { Click(x_ + buttonX + 60, bottom_ + rowTop + 13); }
+
+private:
+    std::filesystem::path shotFile_;
+    int x_ = -1, y_ = -1, bottom_ = -1;
+};
+
+// Edit menu rows (26 pixels an item, 1 a separator) and the panel's buttons.
+constexpr int kEditButton = 71, kVoteButton = 327, kAddPageButton = 736;
+constexpr int kCopyRow = 6 * 26 - 25, kPasteRow = 7 * 26 - 25, kSelectAllRow = 9 * 26 - 25;
+constexpr int kVotePanelRow = 2 * 26 + 1;
+
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// A stroke copied, then a new page with nothing selected: the Edit menu offers Paste, which
+// puts the stroke on the new page.
+TEST_F(BoardAppTest, PasteIsOfferedAfterACopyWithNothingSelected)
+{
+    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    VirtualScreen screen(1280, 800, kTimeoutMs);
+    UseVirtualScreen(screen);
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path saved = root_ / "pasted.kbx";
+    Set("BOARDAPP_SAVE_ON_EXIT", saved);
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    auto app = StartRunning();
+    PanelDriver panel(root_ / "screen.ppm");
+    ASSERT_TRUE(panel.Found());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    xdotool("mousemove 500 350 mousedown 1");
+    for (int x = 515; x <= 800; x += 15)
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(350 + (x - 500) / 3));
+    xdotool("mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    ASSERT_TRUE(panel.OpenMenu(kEditButton)) << app->ErrorOutput();
+    EXPECT_FALSE(panel.ItemEnabled(kEditButton, kPasteRow)) << "nothing was copied yet";
+    panel.ClickItem(kEditButton, kSelectAllRow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(panel.OpenMenu(kEditButton));
+    EXPECT_TRUE(panel.ItemEnabled(kEditButton, kCopyRow)) << "the stroke is selected";
+    panel.ClickItem(kEditButton, kCopyRow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A new page: nothing on it is selected.
+    panel.Click(panel.Left() + kAddPageButton + 14, panel.Top() + 15);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    ASSERT_TRUE(panel.OpenMenu(kEditButton));
+    EXPECT_FALSE(panel.ItemEnabled(kEditButton, kCopyRow)) << "nothing is selected";
+    EXPECT_TRUE(panel.ItemEnabled(kEditButton, kPasteRow)) << "something was copied";
+    panel.ClickItem(kEditButton, kPasteRow);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+    const std::string document = fileText(saved);
+    EXPECT_EQ(countOf(document, "<kov_canvas "), 2u) << document;
+    EXPECT_EQ(countOf(document, "class_id=\"pen_graphic\""), 2u) << "the stroke and its pasted copy";
+}
+
+// The simulated receiver plugged in, the board opens it: the Vote menu offers its Vote Panel,
+// which stays grayed on a board without a receiver.
+TEST_F(BoardAppTest, TheVoteMenuOffersItsPanelOnceTheReceiverIsOpen)
+{
+    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    for (const bool receiver : {true, false}) {
+        SCOPED_TRACE(receiver ? "with the receiver" : "without a receiver");
+        VirtualScreen screen(1280, 800, kTimeoutMs);
+        UseVirtualScreen(screen);
+        if (HasFatalFailure())
+            return;
+        Set("SUITE_SIMULATED_RECEIVER", receiver ? "1" : "0");
+        auto app = StartRunning();
+        PanelDriver panel(root_ / "screen.ppm");
+        ASSERT_TRUE(panel.Found());
+        // The receiver thread polls for it once a second.
+        bool offered = false;
+        for (int attempt = 0; attempt < 5 && !offered; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ASSERT_TRUE(panel.OpenMenu(kVoteButton)) << app->ErrorOutput();
+            offered = panel.ItemEnabled(kVoteButton, kVotePanelRow);
+            xdotool("key Escape");
+            if (!receiver)
+                break;
+        }
+        EXPECT_EQ(offered, receiver);
+        EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/FramePanelHooks.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
@@ -25,6 +26,26 @@ RECT placeOf(const CWnd& window)
     const QRect r = window.GetWidget()->geometry();
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
+
+// The frames' panel hooks, each call noted.
+class RecordingHooks : public FramePanelHooks {
+public:
+    void RefreshThumbnails() override { calls.push_back("thumbnails"); }
+    void SyncCurrentPage() override { calls.push_back("sync"); }
+    void RefreshPensOfView(CMainFrame& f) override { calls.push_back(&f == frame ? "pens" : "pens?"); }
+    void ApplyCommandToSplitPanes(CMainFrame& f) override
+    {
+        calls.push_back(&f == frame ? "panes" : "panes?");
+    }
+    void RefreshVotePanels() override { }
+    bool GoBackShown() override { return goBackShown; }
+    void GoBack() override { }
+    void ApplyDisplayLayout() override { }
+
+    CMainFrame* frame = nullptr;
+    bool goBackShown = false;
+    std::vector<std::string> calls;
+};
 
 class PagesDocument : public IPaneDocument {
 public:
@@ -177,7 +198,9 @@ TEST_F(FrameStatesTest, DesktopModeMakesPanelsTranslucentAndKeepsTheTransparentP
     EXPECT_TRUE(transparent.IsWindowVisible());
 
     // Coming back while the transparent panel offers its way back shows the layers again.
-    app.m_frameHooks.goBackShown = [] { return true; };
+    auto hooks = std::make_unique<RecordingHooks>();
+    hooks->goBackShown = true;
+    app.SetFrameHooks(std::move(hooks));
     for (const auto& layer : app.m_layerDialogs)
         layer->ShowWindow(SW_HIDE);
     frame.OnActivateApp(true);
@@ -259,13 +282,10 @@ TEST_F(FrameStatesTest, MinimisedFrameHidesTheVideoAndCameraStatusPanels)
 
 TEST_F(FrameStatesTest, LayoutSwitchTellsThePageBrowserPensAndPanes)
 {
-    std::vector<std::string> calls;
-    FramePanelHooks& hooks = app.m_frameHooks;
-    hooks.syncCurrentPage = [&] { calls.push_back("sync"); };
-    hooks.refreshThumbnails = [&] { calls.push_back("thumbnails"); };
-    hooks.refreshPensOfView = [&](CMainFrame& f) { calls.push_back(&f == &frame ? "pens" : "pens?"); };
-    hooks.applyCommandToSplitPanes
-        = [&](CMainFrame& f) { calls.push_back(&f == &frame ? "panes" : "panes?"); };
+    auto recording = std::make_unique<RecordingHooks>();
+    recording->frame = &frame;
+    std::vector<std::string>& calls = recording->calls;
+    app.SetFrameHooks(std::move(recording));
 
     frame.SendMessage(WM_COMMAND, 582); // four panes over two pages: two appended
     EXPECT_EQ(document.pages, 4);

@@ -68,8 +68,15 @@ private:
 class ReceiverPeers : public PendingMenuPanelPeers {
 public:
     bool connected = true;
+    void EnterNormalMode() override { }
+    void ShowCapturePanel() override { }
     bool ReceiverConnected() override { return connected; }
+    void SendReceiverCommand(UINT) override { }
     int GetMouseSpeed(int) override { return 2; }
+    void SetMouseSpeed(int, int) override { }
+    void OpenReceiver() override { }
+    bool MediaPlayerActive() override { return false; }
+    int ForegroundApp() override { return kForegroundOther; }
 };
 
 void writeFile(const fs::path& file, const std::string& text)

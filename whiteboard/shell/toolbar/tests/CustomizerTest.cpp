@@ -29,6 +29,7 @@ public:
     void EndOcrRangeMode() override { }
     void RemoveOcrRangeSelectors() override { }
     bool ReceiverButtonsUsable() override { return false; }
+    CWnd* DockedTrashCan() override { return nullptr; }
     int tools = 0;
 };
 

@@ -19,7 +19,12 @@ public:
         return chosen;
     }
     void ShowMessage(const QString& text) override { messages.push_back(text); }
+    bool MainFrameDisabled() override { return false; }
     void PanelClosed() override { closed = true; }
+    void SyncCurrentPage() override { }
+    void RepaintCurrentTemplateButton() override { }
+    void RefreshPanel() override { }
+    void BringPanelToFront() override { }
 
     CQuorNoteView* view = nullptr;
     GraphicTemplate* toolTemplate = nullptr;

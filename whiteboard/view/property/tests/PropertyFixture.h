@@ -28,6 +28,7 @@ public:
     void SyncCurrentPage() override { ++pageSyncs; }
     void RepaintCurrentTemplateButton() override { ++templateRepaints; }
     void RefreshPanel() override { ++refreshes; }
+    void BringPanelToFront() override { }
 
     CQuorNoteView* view = nullptr;
     GraphicTemplate* toolTemplate = nullptr;

@@ -20,6 +20,7 @@ namespace {
 class RecordingHost : public ToolPanelHost {
 public:
     bool HasMainWindow() override { return mainWindow; }
+    CQuorNoteView* CurrentView() override { return nullptr; }
     bool SendEraseCmdToServer(int kind) override
     {
         if (clientPage)
@@ -29,8 +30,13 @@ public:
     bool VoteMode() override { return voteMode; }
     bool VoteStarted() override { return voteStarted; }
     bool VotePageHasBackground() override { return votePageBackground; }
+    bool DesktopMode() override { return false; }
+    void SyncPageBrowser() override { }
+    void InvalidatePageBrowser() override { }
+    void VideoRemoved(Graphic*) override { }
     void MenuSpotlight() override { calls.push_back("spotlight"); }
     void MenuScreenVisor() override { calls.push_back("visor"); }
+    void HideVisorOptionPanel() override { }
     GraphicTemplateTable* Templates() override { return &templates; }
     void ShowToolTemplate() override { calls.push_back("tool template"); }
 

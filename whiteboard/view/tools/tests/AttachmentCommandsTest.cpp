@@ -21,10 +21,10 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/CSelectTool.h"
-#include "whiteboard/view/tools/SelectHost.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
+#include "whiteboard/view/tools/tests/QuietSelectHost.h"
 #include "whiteboard/view/tools/tests/ToolTestPage.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
@@ -39,7 +39,7 @@ namespace {
 
 using paint::RectF;
 
-class Tools : public ToolHost, public SelectHost { };
+class Tools : public ToolHost, public QuietSelectHost { };
 
 // Answers the dialogs as a user would, and notes the property panel's refreshes.
 class DialogHost : public ViewHost {

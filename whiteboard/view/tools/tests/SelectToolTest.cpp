@@ -18,10 +18,10 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/CSelectTool.h"
-#include "whiteboard/view/tools/SelectHost.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
+#include "whiteboard/view/tools/tests/QuietSelectHost.h"
 #include "whiteboard/view/tools/tests/ToolTestPage.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
@@ -38,7 +38,7 @@ namespace {
 using paint::RectF;
 
 // Records what the select tools ask of the program.
-class RecordingHost : public ToolHost, public SelectHost {
+class RecordingHost : public ToolHost, public QuietSelectHost {
 public:
     void SelectionChanged(size_t selected) override { lastSelection = int(selected); }
     void HideFloatingPanels() override { ++hides; }

@@ -104,6 +104,7 @@ public:
     QString InstallFolder() override { return install; }
     bool DesktopAnnotationMode() override { return desktop; }
     paint::Image* LiveImagePicture() override { return live; }
+    CriticalSection& LiveImageLock() override { return liveLock; }
     bool CameraFrozen() override { return frozen; }
     bool LocalCameraPresent() override { return localCamera; }
     bool CameraCapturing() override { return capturing; }
@@ -123,6 +124,7 @@ public:
     CameraSharing sharing;
     int hoverCode = 0;
     float textScale = 1;
+    CriticalSection liveLock;
 };
 
 class Documents : public DocumentHost {

@@ -42,6 +42,22 @@ constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, Whit
 // The program's decorations, as with a main window; no skin pictures.
 struct MainWindowDecorations : DecorationHost {
     bool HasMainWindow() override { return true; }
+    QString InstallFolder() override { return {}; }
+    bool DesktopAnnotationMode() override { return false; }
+    paint::Image* LiveImagePicture() override { return nullptr; }
+    CriticalSection& LiveImageLock() override { return liveLock; }
+    bool CameraFrozen() override { return false; }
+    bool LocalCameraPresent() override { return false; }
+    bool CameraCapturing() override { return false; }
+    void SetCameraPausedShown(int) override { }
+    CameraSharing CameraSharingState() override { return {}; }
+    bool UnsupportedKeyShown() override { return false; }
+    int CurrentViewHoverCode() override { return 0; }
+    float PaneTextScale() override { return textScale; }
+    void SetPaneTextScale(float scale) override { textScale = scale; }
+
+    CriticalSection liveLock;
+    float textScale = 1;
 };
 
 class CountingHost : public ViewHost {
@@ -367,6 +383,43 @@ TEST(ViewScrollBarsLayout, ABarAppearsWhereTheRangeIsLongerAndCanBringTheOther)
     }
 }
 
+// A press or a hover finds the first offered mark under it, edges included; a mark that is not
+// offered (arrows on a shared page, the vote icon off a question page) is not hit.
+TEST(StatusIconLayoutTest, APointHitsTheFirstOfferedMarkUnderIt)
+{
+    StatusIconPlaces places;
+    places.rightArrow = {500, 190, 530, 210};
+    places.downArrow = {285, 350, 315, 370};
+    places.ping = {512, 28, 536, 52};
+    places.vote = {504, 48, 536, 80};
+    places.sharingIcon = {488, 28, 512, 52};
+    struct Case {
+        const char* name;
+        POINT point;
+        HotSpotState state;
+        PageHotSpot expected;
+    };
+    const HotSpotState plain{true, PageSharing::None, false};
+    const Case cases[] = {
+        {"the right arrow's corner", {500, 190}, plain, PageHotSpot::ExtendRight},
+        {"the right arrow's far corner", {530, 210}, plain, PageHotSpot::ExtendRight},
+        {"beside the right arrow", {531, 200}, plain, PageHotSpot::None},
+        {"the down arrow", {300, 360}, plain, PageHotSpot::ExtendDown},
+        {"arrows not offered", {300, 360}, {false, PageSharing::None, false}, PageHotSpot::None},
+        {"the ping mark", {520, 30}, plain, PageHotSpot::PingMode},
+        {"the ping mark over the vote icon", {520, 50}, {true, PageSharing::None, true},
+            PageHotSpot::VoteResult},
+        {"the vote icon off a question page", {520, 70}, plain, PageHotSpot::None},
+        {"the sharing mark of a server", {490, 40}, {false, PageSharing::Server, false},
+            PageHotSpot::StopSharing},
+        {"the sharing mark of a client", {490, 40}, {false, PageSharing::Client, false},
+            PageHotSpot::LeaveSharing},
+        {"the sharing mark's place unshared", {490, 40}, plain, PageHotSpot::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StatusIconLayout::HotSpotAt(places, c.point, c.state), c.expected) << c.name;
+}
+
 TEST(StatusIconLayoutTest, IconsKeepTheirMarginsFromThePageOrTheWindow)
 {
     StatusIconInput in;
@@ -500,6 +553,39 @@ TEST_F(ViewIconsTest, ArrowsAndThePingIconShowAtTheirPlacesFadedUntilPressed)
     Paint();
     EXPECT_EQ(Pixel(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5), Blue);
     EXPECT_EQ(Pixel(44 + 512 - 20 - 5, 8 + 20 + 5), Blue);
+}
+
+// The marks answer the pointer: a hover over the right arrow lights it, a press on it grows the
+// page by 160 as one undo step and starts no stroke; a press on the ping mark turns ping mode on.
+TEST_F(ViewIconsTest, TheMarksAnswerAHoverAndAPressInsteadOfTheTool)
+{
+    Paint();
+    const LPARAM arrow = MAKELPARAM(600 - 44 - 10 - 20 + 5, (400 - 10) / 2 + 5);
+    view.SendMessage(WM_MOUSEMOVE, 0, arrow);
+    EXPECT_EQ(view.arrowHot, 1);
+    view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    EXPECT_EQ(view.arrowHot, 0);
+
+    Canvas* page = view.GetViewCanvas();
+    ASSERT_NE(page, nullptr);
+    const float width = page->size.Width;
+    const float height = page->size.Height;
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, arrow);
+    view.SendMessage(WM_LBUTTONUP, 0, arrow);
+    EXPECT_EQ(page->size.Width, width + 160);
+    EXPECT_EQ(page->size.Height, height);
+    EXPECT_FALSE(doc.lxDocument->undoList.IsUndoEmpty());
+    EXPECT_TRUE(page->rootGraphic->subgraphics.empty()) << "the press reached the tool";
+
+    // The page is wider now; the ping mark lies 20 in from its right edge.
+    view.UpdateScrollSizes();
+    const StatusIconPlaces places = view.StatusIconPlacesNow(PageSharing::None);
+    const POINT ping{(places.ping.left + places.ping.right) / 2 - view.ScrollPosition().x,
+        (places.ping.top + places.ping.bottom) / 2 - view.ScrollPosition().y};
+    EXPECT_EQ(view.pingMode, 0);
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ping.x, ping.y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ping.x, ping.y));
+    EXPECT_EQ(view.pingMode, 1);
 }
 
 TEST_F(ViewIconsTest, ASharedPageShowsItsStatusBoxAndNoExtensionArrows)

@@ -1,0 +1,29 @@
+#include "whiteboard/shell/app/BoardFramePanelHooks.h"
+
+#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/view/desktop/CTransparentDialog.h"
+
+namespace {
+
+CTransparentDialog* transparentPanel(const CQuorNoteApp& app)
+{
+    BoardSpecialPanels* panels = app.GetSpecialPanels();
+    CTransparentDialog* panel = panels ? panels->TransparentPanel() : nullptr;
+    return panel && panel->GetSafeHwnd() ? panel : nullptr;
+}
+
+} // namespace
+
+bool BoardFramePanelHooks::GoBackShown()
+{
+    CTransparentDialog* panel = transparentPanel(app_);
+    return panel && panel->IsWindowVisible() && panel->m_btnVirtualTransparency.GetSafeHwnd()
+        && panel->m_btnVirtualTransparency.IsWindowVisible();
+}
+
+void BoardFramePanelHooks::GoBack()
+{
+    if (CTransparentDialog* panel = transparentPanel(app_))
+        panel->OnVirtualTransparencyMode();
+}
