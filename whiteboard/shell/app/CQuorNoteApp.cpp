@@ -61,7 +61,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
     , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
     , m_pFrameReaper(std::make_unique<QObject>())
-    , m_pDevicePanels(std::make_unique<DevicePanels>())
+    , m_pDevicePanels(std::make_unique<BoardDevicePanels>(*this))
 {
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
@@ -99,7 +99,7 @@ CQuorNoteApp::~CQuorNoteApp()
 
 void CQuorNoteApp::SetDevicePanels(std::unique_ptr<DevicePanels> panels)
 {
-    m_pDevicePanels = panels ? std::move(panels) : std::make_unique<DevicePanels>();
+    m_pDevicePanels = panels ? std::move(panels) : std::make_unique<BoardDevicePanels>(*this);
 }
 
 const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)

@@ -96,6 +96,10 @@ class CDoccamPanel;
 class CDoccamSnapshotPanel;
 class CDoccamStatusPanel;
 class CSettingDialog;
+struct CameraMenuState;
+namespace statuspanel {
+struct Sources;
+}
 namespace hid {
 class ScopedHidServices;
 class SimulatedReceiver;
@@ -207,6 +211,8 @@ public:
     void RunDocCamCmd(BYTE code, BYTE argument);
     // The camera-sharing panel's side of the commands; null: only the local camera.
     void SetCameraRemote(CameraRemote* remote) { m_pCameraRemote = remote; }
+    // What the camera menu reads when it drops down: the source, the camera and the page.
+    CameraMenuState CameraMenuNow() const;
 
     // A maker's camera or the pen receiver plugged in or pulled out (the main frame's
     // device notices).
@@ -390,7 +396,10 @@ public:
     // The camera panel and its side panels (CQuorNoteAppCameraPanels.cpp), made hidden at start;
     // they outlive the controller, which holds the snapshot panel's still callback.
     void CreateCameraPanels();
+    // The camera panel's refresh; the status panel hidden without a camera picture on the
+    // page, and its values written while it shows.
     void UpdateCameraPanels();
+    statuspanel::Sources CameraStatusSources() const;
     // The frame path's high-quality step: a still was asked for and may be asked for again.
     bool HighQualityStillAwaited() const { return !m_bHighQualityAllowed; }
     void AllowHighQualityStill() { m_bHighQualityAllowed = true; }

@@ -11,6 +11,7 @@
 #include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
+#include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -107,11 +108,7 @@ public:
         CameraSharing* sharing = app_.GetCameraSharing();
         return sharing ? sharing->Panel() : nullptr;
     }
-    void SelectCameraTool() override
-    {
-        if (app_.m_pDoccamPanel)
-            app_.m_pDoccamPanel->ShowWindow(SW_SHOWNA);
-    }
+    void SelectCameraTool() override { app_.Services().SelectCameraTool(); }
     bool PageHasCameraGraphic() override
     {
         CMainFrame* frame = app_.GetMainFrame();
@@ -218,4 +215,41 @@ void CQuorNoteApp::UpdateCameraPanels()
 {
     if (m_pDoccamPanel)
         m_pDoccamPanel->UpdateFromCamera();
+    // The status panel goes with the page's camera picture.
+    CDoccamStatusPanel* status = m_pDoccamStatusPanel.get();
+    if (!status || !status->GetSafeHwnd())
+        return;
+    if (GetCurrentCanvas() && !CurrentCameraGraphic() && status->IsWindowVisible())
+        status->ShowWindow(SW_HIDE);
+    if (status->IsWindowVisible())
+        status->ShowValues(statuspanel::Gather(CameraStatusSources()));
+}
+
+statuspanel::Sources CQuorNoteApp::CameraStatusSources() const
+{
+    statuspanel::Sources s;
+    CameraRemote* remote = m_pCameraRemote;
+    s.remote = remote && !remote->LocalCameraChosen() && remote->CommandClient();
+    if (s.remote)
+        s.remoteStatus = remote->LastStatus();
+    if (ZynDocCamController* camera = m_bCameraStarted ? m_pDocCamController.get() : nullptr) {
+        s.localEffect = camera->m_effect;
+        s.localRotation = camera->m_rotate;
+        s.localZoomSize = camera->GetZoomSize(0);
+        s.enhanceUnavailable = camera->m_flagB != 0;
+    }
+    if (m_pDoccamControlPanel && m_pDoccamControlPanel->GetSafeHwnd()) {
+        CDoccamCommonControlPanel& adjustment = *m_pDoccamControlPanel;
+        s.exposureAutoShown = adjustment.Button(adjustment::IDC_EXPOSURE_AUTO).m_bChecked;
+        s.imageEnhanceShown = adjustment.Button(adjustment::IDC_IMAGE_ENHANCE).m_bChecked;
+        s.whiteBalanceAutoShown = adjustment.Button(adjustment::IDC_WB_AUTO).m_bChecked;
+    }
+    if (m_pDoccamPanel && m_pDoccamPanel->GetSafeHwnd())
+        s.freezeShown = m_pDoccamPanel->Button(camerapanel::IDC_FREEZE).m_bChecked;
+    if (m_pCameraSharing && m_pCameraSharing->Panel()) {
+        s.sharingPanel = true;
+        s.remoteReceived = m_pCameraSharing->ViewsSharedCamera();
+        s.sharesAsServer = m_pCameraSharing->SharesCamera();
+    }
+    return s;
 }

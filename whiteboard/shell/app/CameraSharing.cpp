@@ -102,12 +102,20 @@ bool CameraSharing::ReadCamera(CameraReading& reading)
     reading.brightness = float(camera->m_brightness);
     reading.contrast = float(camera->m_contrast);
     reading.zoomSize = camera->m_zoomSize;
+    reading.digitalZoomSize = camera->GetZoomDigitalSize(0);
     reading.rotation = camera->m_rotate;
+    // The status bytes the record copies: external source, mirror, state bit 17.3, power.
+    reading.status13 = camera->m_intExt;
+    reading.status25 = camera->m_mirror;
+    reading.status29 = camera->m_flagB;
+    reading.status129 = camera->m_power;
     reading.frozen = camera->m_freeze;
     reading.colorEffect = camera->m_effect;
     reading.whiteBalanceAuto = camera->m_wbMode == 0 ? 1 : 0;
     reading.exposureMode = camera->m_exposureMode;
     reading.adaptMotion = camera->m_adaptMotion;
+    reading.autoImage = camera->m_flagC != 0;
+    reading.wideAngle = camera->m_flagE != 0;
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/view/dialogs/CRotateDialog.h"
 #include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
@@ -573,6 +574,12 @@ void DocumentShellServices::ShowAnnotationRecordPanel()
 {
     if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
         panels->OpenScreenRecordPanel();
+}
+
+void DocumentShellServices::SelectCameraTool()
+{
+    if (CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr)
+        bar->SelectCamera();
 }
 
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)

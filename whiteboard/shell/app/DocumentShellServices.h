@@ -48,6 +48,8 @@ public:
     // The capture panel's region windows, and the screen recording panel.
     void ShowRegionCapture() override;
     void ShowAnnotationRecordPanel() override;
+    // The "Camviewer" start and the "Tarvex" message: the tool bar's camera tool.
+    void SelectCameraTool() override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
     // As the menu panel's desktop-mode button does it, with all its questions.

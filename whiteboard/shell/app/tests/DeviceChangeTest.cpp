@@ -73,11 +73,9 @@ public:
         return std::exchange(listed, false);
     }
     bool SharesCamera() override { return sharing; }
-    void StopSharingCamera(const QString& caption) override
-    {
-        Add("stop sharing, caption " + caption.toStdString());
-    }
+    void StopSharingCamera() override { Add("stop sharing"); }
     void RepaintSharingPanel() override { Add("repaint"); }
+    SampleGrabberCallback* StillImageCallback() override { return nullptr; }
     void StopContinuousCapture() override { Add("stop continuous capture"); }
     void HideSnapshotPanel() override { Add("hide snapshots"); }
     void StopCameraRecording() override { Add("stop camera recording"); }
@@ -214,7 +212,7 @@ TEST_F(DeviceChangeTest, PullingASharedCameraStopsTheSharing)
     EXPECT_THAT(calls,
         ElementsAre("stop continuous capture", "stop camera recording", "unlist Local Document Camera",
             "status 'Usb unconnected'", "sharing unusable", "hide snapshots",
-            "stop sharing, caption Start Sharing", "repaint"));
+            "stop sharing", "repaint"));
 }
 
 TEST_F(DeviceChangeTest, TheCameraPictureOnThePagePausesWhileTheCameraIsAway)
