@@ -9,15 +9,16 @@
 #include <string>
 
 class Canvas;
+class PageSharingHost;
 class Graphic;
 
 namespace paint {
 class Bitmap;
 }
 
-class CNetWorkPageClient : public CNetWorkPanel {
+class CNetWorkPageClient : public CNetWorkPanel, public PageClientPart {
 public:
-    CNetWorkPageClient(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
+    CNetWorkPageClient(std::filesystem::path installFolder, PageSharingHost& host, dnssd::Service& dnssd);
     ~CNetWorkPageClient() override;
 
     BOOL OnInitDialog() override;
@@ -46,6 +47,9 @@ public:
     // The take-page button: the page goes into the document, or, when no server is watched,
     // away.
     void OnTakePage();
+    // The indicator's click: the watching ends and the last picture stays as the page's
+    // background.
+    void LeaveServer();
 
 protected:
     void FetchPage() override;
@@ -61,4 +65,5 @@ private:
     // The picture the page's shared-picture graphic shows (it borrows it).
     std::unique_ptr<paint::Bitmap> m_pPicture;
     std::atomic<int> m_nPictures{0};
+    PageSharingHost& m_pages;
 };

@@ -24,6 +24,7 @@
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 #include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/FramePump.h"

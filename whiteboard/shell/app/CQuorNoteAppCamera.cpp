@@ -10,6 +10,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CameraRemote.h"
 #include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuItemRules.h"
@@ -56,6 +57,7 @@ public:
     }
     bool SnapshotButtonDisabled() override { return app_.HighQualityStillAwaited(); }
     void EnableSnapshotButton() override { app_.AllowHighQualityStill(); }
+    void SetRotateButtonFlag(bool held) override { app_.m_bRotateButtonHeld = held ? 1 : 0; }
     void FramesFlowing() override { app_.m_nFrameIntervalMs.fill(33); }
     void ReadImageEnhanceSettings() override { app_.ReadImageEnhanceSettings(); }
     bool CameraRecorderRecording() override
@@ -98,6 +100,13 @@ void CQuorNoteApp::CreateCameraSharingPanel()
         return;
     SetCameraRemote(&sharing->Remote());
     m_pCameraSharing = std::move(sharing);
+}
+
+ConnectingNotice& CQuorNoteApp::Connecting()
+{
+    if (!m_pConnectingNotice)
+        m_pConnectingNotice = std::make_unique<ConnectingNotice>();
+    return *m_pConnectingNotice;
 }
 
 void CQuorNoteApp::DestroyCameraSharing()

@@ -8,8 +8,10 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
@@ -113,6 +115,31 @@ bool DocumentShellServices::Decorations::CameraFrozen()
 bool DocumentShellServices::Decorations::LocalCameraPresent()
 {
     return m_services.m_pApp && m_services.m_pApp->m_bCameraStarted != 0;
+}
+
+bool DocumentShellServices::Decorations::CameraCapturing()
+{
+    return m_services.m_pApp && m_services.m_pApp->m_bCameraCapturing != 0;
+}
+
+void DocumentShellServices::Decorations::SetCameraPausedShown(int shown)
+{
+    if (m_services.m_pApp)
+        m_services.m_pApp->m_bCameraPausedShown = shown;
+}
+
+DecorationHost::CameraSharing DocumentShellServices::Decorations::CameraSharingState()
+{
+    ::CameraSharing* sharing = m_services.m_pApp ? m_services.m_pApp->GetCameraSharing() : nullptr;
+    if (!sharing || !sharing->Panel())
+        return {};
+    return {true, sharing->ViewsSharedCamera(), sharing->SharesCamera()};
+}
+
+bool DocumentShellServices::Decorations::UnsupportedKeyShown()
+{
+    const CDoccamPanel* panel = m_services.m_pApp ? m_services.m_pApp->m_pDoccamPanel.get() : nullptr;
+    return panel && panel->m_nDisplayFlag != 0;
 }
 
 int DocumentShellServices::Decorations::CurrentViewHoverCode()

@@ -78,9 +78,8 @@ public:
     ToolSubPanels* ToolPanels() const { return m_pToolPanels.get(); }
 
 private:
-    // What the decoration drawer reads of the running program. The camera sharing panel, the
-    // camera panel's notice, the capture and paused flags and the pane text scale keep their
-    // defaults until their parts are built.
+    // What the decoration drawer reads of the running program. The pane text scale keeps its
+    // default until its part is built.
     class Decorations : public DecorationHost {
     public:
         explicit Decorations(DocumentShellServices& services)
@@ -94,6 +93,12 @@ private:
         CriticalSection& LiveImageLock() override;
         bool CameraFrozen() override;
         bool LocalCameraPresent() override;
+        // The camera's "Capturing", "Sharing" and "not supported" captions, and the paused
+        // picture the camera panel's refresh reads.
+        bool CameraCapturing() override;
+        void SetCameraPausedShown(int shown) override;
+        CameraSharing CameraSharingState() override;
+        bool UnsupportedKeyShown() override;
         int CurrentViewHoverCode() override;
 
     private:
