@@ -2,7 +2,7 @@
 // What the camera frame path asks of the rest of the program: the camera, recording, snapshot
 // and sharing panels, and the image-enhance settings. Every call comes on the camera's
 // delivery thread, so an answer is a flag read whole or a post to the panel's own thread.
-// The defaults are a program with none of those panels: nothing records or shares.
+// The program's side is the application's BoardLiveImageHost.
 
 #include "platform/base/WinTypes.h"
 
@@ -25,31 +25,29 @@ public:
     virtual ~LiveImageHost() = default;
 
     // The snapshot panel's capture button.
-    virtual bool SnapshotButtonDisabled() { return false; }
-    virtual void EnableSnapshotButton() { }
+    virtual bool SnapshotButtonDisabled() = 0;
+    virtual void EnableSnapshotButton() = 0;
     // The camera control panel's rotate flag, which follows the camera's rotate button.
-    virtual void SetRotateButtonFlag(bool) { }
+    virtual void SetRotateButtonFlag(bool held) = 0;
     // Camera frames flow: the frame-interval values go to 33 ms.
-    virtual void FramesFlowing() { }
+    virtual void FramesFlowing() = 0;
 
     // The sharing panel's camera-usable flag.
     virtual bool CameraUsable() = 0;
     // The camera recorder records (either flag) and has fully started.
-    virtual bool CameraRecorderRecording() { return false; }
+    virtual bool CameraRecorderRecording() = 0;
     // The camera recorder wants a frame.
-    virtual bool CameraRecorderWantsFrame() { return false; }
+    virtual bool CameraRecorderWantsFrame() = 0;
     // The recorder's copy of a finished frame, taken under the recorder frame lock.
-    virtual void CopyToRecorder(CFrameBuffer&) { }
+    virtual void CopyToRecorder(CFrameBuffer& frame) = 0;
     // The sharing panel serves the camera, views a shared one, or this computer shares its own.
-    virtual bool ServesCamera() { return false; }
-    virtual bool ViewsSharedCamera() { return false; }
-    virtual bool SharesCamera() { return false; }
+    virtual bool ServesCamera() = 0;
+    virtual bool ViewsSharedCamera() = 0;
+    virtual bool SharesCamera() = 0;
     // Null while nothing is shared.
-    virtual LiveImageSender* PictureSender() { return nullptr; }
+    virtual LiveImageSender* PictureSender() = 0;
 
     // The frame turned between 16:9 and another shape.
-    virtual void WideFrameChanged() { }
-    virtual void ReadImageEnhanceSettings() { }
-    // A high-quality still lies in the still buffer: the snapshot panel's command 15.
-    virtual void StillTaken() { }
+    virtual void WideFrameChanged() = 0;
+    virtual void ReadImageEnhanceSettings() = 0;
 };

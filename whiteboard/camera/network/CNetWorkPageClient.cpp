@@ -31,9 +31,11 @@ ImageGraphic* sharedPicture(Canvas* page)
 } // namespace
 
 CNetWorkPageClient::CNetWorkPageClient(
-    std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd)
+    std::filesystem::path installFolder, PageSharingHost& host, dnssd::Service& dnssd)
     : CNetWorkPanel(std::move(installFolder), host, dnssd)
+    , m_pages(host)
 {
+    m_pClientPart = this;
     m_nMode = 2;
     m_strServiceType = "_quorplus._tcp";
     AddCommandHandler(IDC_TAKE_PAGE, [this] { OnTakePage(); });
@@ -42,7 +44,7 @@ CNetWorkPageClient::CNetWorkPageClient(
 void CNetWorkPageClient::OnTakePage()
 {
     ShowWindow(SW_HIDE);
-    m_host.TakePage(*this, IsConnected());
+    m_pages.TakePage(*this, IsConnected());
     m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
 }
 
@@ -93,7 +95,7 @@ BOOL CNetWorkPageClient::OnInitDialog()
 
 QImage CNetWorkPageClient::PagePicture() const
 {
-    CriticalSectionGuard lock(m_host.SharedPageLock());
+    CriticalSectionGuard lock(m_pages.SharedPageLock());
     return m_pagePicture;
 }
 
@@ -116,7 +118,7 @@ void CNetWorkPageClient::TakePicture(const QImage& picture)
 {
     ImageGraphic* shown = nullptr;
     {
-        CriticalSectionGuard lock(m_host.SharedPageLock());
+        CriticalSectionGuard lock(m_pages.SharedPageLock());
         m_pagePicture = picture;
         shown = sharedPicture(m_pPage);
         if (shown && m_pPicture && shown->picture == m_pPicture.get()) {
@@ -149,9 +151,18 @@ bool CNetWorkPageClient::OnWatchedPageServerGone()
     m_pPage->GetRootGraphic()->RemoveGraphics(shown);
     delete shown;
     m_pPage->GetRootGraphic()->subjectDidChanged();
-    m_host.PageServerGone(*this);
+    m_pages.PageServerGone(*this);
     m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
     return true;
+}
+
+void CNetWorkPageClient::LeaveServer()
+{
+    m_sourceList.SetCurSel(-1);
+    m_strTargetName.clear();
+    m_strCurrentSource.clear();
+    StopClient();
+    OnWatchedPageServerGone();
 }
 
 void CNetWorkPageClient::FetchPage()

@@ -9,13 +9,14 @@
 #include <string>
 
 class Canvas;
+class PageSharingHost;
 class Graphic;
 
 namespace paint {
 class Bitmap;
 }
 
-class CNetWorkPageClient : public CNetWorkPanel {
+class CNetWorkPageClient : public CNetWorkPanel, public PageClientPart {
 public:
     // The panel when it shows another computer's page, else null.
     static CNetWorkPageClient* Of(CNetWorkPanel* panel)
@@ -23,7 +24,7 @@ public:
         return panel && panel->m_nMode == 2 ? dynamic_cast<CNetWorkPageClient*>(panel) : nullptr;
     }
 
-    CNetWorkPageClient(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
+    CNetWorkPageClient(std::filesystem::path installFolder, PageSharingHost& host, dnssd::Service& dnssd);
     ~CNetWorkPageClient() override;
 
     BOOL OnInitDialog() override;
@@ -52,6 +53,9 @@ public:
     // The take-page button: the page goes into the document, or, when no server is watched,
     // away.
     void OnTakePage();
+    // The indicator's click: the watching ends and the last picture stays as the page's
+    // background.
+    void LeaveServer();
 
 protected:
     void FetchPage() override;
@@ -67,4 +71,5 @@ private:
     // The picture the page's shared-picture graphic shows (it borrows it).
     std::unique_ptr<paint::Bitmap> m_pPicture;
     std::atomic<int> m_nPictures{0};
+    PageSharingHost& m_pages;
 };

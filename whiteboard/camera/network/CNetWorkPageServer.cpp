@@ -33,9 +33,11 @@ UINT clearingCommand(int kind)
 } // namespace
 
 CNetWorkPageServer::CNetWorkPageServer(
-    std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd)
+    std::filesystem::path installFolder, PageSharingHost& host, dnssd::Service& dnssd)
     : CNetWorkPanel(std::move(installFolder), host, dnssd)
+    , m_pages(host)
 {
+    m_pServerPart = this;
     m_nMode = 1;
     m_strServiceType = "_quorplus._tcp";
     m_nQuality = 50;
@@ -96,7 +98,7 @@ bool CNetWorkPageServer::RenderPage(std::vector<BYTE>& jpeg, LxTelmir::PageImage
         return false;
     paint::Bitmap bitmap(width, height, paint::PixelFormat32bppARGB);
     {
-        CriticalSectionGuard lock(m_host.SharedPageLock());
+        CriticalSectionGuard lock(m_pages.SharedPageLock());
         paint::Graphics graphics(&bitmap);
         m_pPage->UpdateDrawForExportImage(graphics, float(width), float(height));
     }
@@ -152,7 +154,7 @@ void CNetWorkPageServer::OnSendGraphic(const BYTE* bytes, size_t length)
     // The switch on this panel decides what a client may change, not the client.
     if (!m_bRemoteControl || !m_pPage || length > kMaxGraphicBytes)
         return;
-    m_host.RemoteAddGraphic(*m_pPage, std::string(reinterpret_cast<const char*>(bytes), length));
+    m_pages.RemoteAddGraphic(*m_pPage, std::string(reinterpret_cast<const char*>(bytes), length));
 }
 
 void CNetWorkPageServer::OnEraser(const BYTE* bytes, size_t length)
@@ -163,7 +165,7 @@ void CNetWorkPageServer::OnEraser(const BYTE* bytes, size_t length)
     // A path that does not fit arrives empty, and erases nothing.
     if (QString::fromUtf8(path.data(), qsizetype(path.size())).size() > qsizetype(kMaxEraserChars))
         path.clear();
-    m_host.RemoteEraserPath(*m_pPage, path);
+    m_pages.RemoteEraserPath(*m_pPage, path);
 }
 
 void CNetWorkPageServer::OnErase(int kind)
@@ -171,6 +173,6 @@ void CNetWorkPageServer::OnErase(int kind)
     m_bRemoteCommandInProgress = 1;
     const UINT command = clearingCommand(kind);
     if (m_pPage && m_bRemoteControl && command)
-        m_host.RemoteErase(*m_pPage, command);
+        m_pages.RemoteErase(*m_pPage, command);
     m_bRemoteCommandInProgress = 0;
 }

@@ -9,15 +9,16 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 
 class Canvas;
+class PageSharingHost;
 
-class CNetWorkPageServer : public CNetWorkPanel, public Observer {
+class CNetWorkPageServer : public CNetWorkPanel, public PageServerPart, public Observer {
 public:
     // Larger graphic archives and longer eraser paths are dropped unread.
     static constexpr size_t kMaxGraphicBytes = 5242879;
     static constexpr size_t kMaxEraserChars = 2047;
     static constexpr size_t kMaxJpegBytes = 1048576;
 
-    CNetWorkPageServer(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
+    CNetWorkPageServer(std::filesystem::path installFolder, PageSharingHost& host, dnssd::Service& dnssd);
     ~CNetWorkPageServer() override;
 
     BOOL OnInitDialog() override;
@@ -36,9 +37,9 @@ public:
     // The page as a JPEG picture and its meta block; false when it does not encode.
     bool RenderPage(std::vector<BYTE>& jpeg, LxTelmir::PageImageMeta& meta);
 
-protected:
     void OnSharingChanged() override { OnPageChanged(); }
 
 private:
     Canvas* m_pPage = nullptr;
+    PageSharingHost& m_pages;
 };

@@ -72,6 +72,13 @@ QString cutToServiceName(QString name)
 } // namespace
 
 CNetWorkPanel::CNetWorkPanel(
+    std::filesystem::path installFolder, CameraSharingHost& host, dnssd::Service& dnssd)
+    : CNetWorkPanel(std::move(installFolder), static_cast<NetworkPanelHost&>(host), dnssd)
+{
+    m_pCamera = &host;
+}
+
+CNetWorkPanel::CNetWorkPanel(
     std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd)
     : CLxBaseDialog(networkTemplate())
     , m_installFolder(std::move(installFolder))
@@ -163,7 +170,7 @@ void CNetWorkPanel::InitCommon()
         p.button->LoadPNG(picture(m_installFolder, p.stem, "Normal"), 'o');
         p.button->LoadPNG(picture(m_installFolder, p.stem, "Select"), 'q');
     }
-    if (m_nMode == 0 && m_host.LocalCameraPresent()) {
+    if (m_pCamera && m_pCamera->LocalCameraPresent()) {
         // The local camera is the source from the start, not only once the list is clicked.
         m_sourceList.AddString(LocalCameraText());
         m_sourceList.SetCurSel(0);
@@ -188,7 +195,7 @@ void CNetWorkPanel::ApplyLanguage()
     const bool visible = IsWindowVisible();
     if (visible)
         ShowWindow(SW_HIDE);
-    if (m_nMode == 0 && m_host.LocalCameraPresent() && m_sourceList.GetCount() > 0) {
+    if (m_pCamera && m_pCamera->LocalCameraPresent() && m_sourceList.GetCount() > 0) {
         m_sourceList.DeleteString(0);
         m_sourceList.InsertString(0, LocalCameraText());
         if (m_bLocalCameraChosen)
@@ -292,8 +299,8 @@ void CNetWorkPanel::OnStartStopSharing()
         StartServer();
         // Sharing shows only once the server runs.
         if (IsSharing()) {
-            if (m_nMode == 0) {
-                m_host.SetCameraSharing(true);
+            if (m_pCamera) {
+                m_pCamera->SetCameraSharing(true);
                 m_btnEnable.EnableWindow(true);
             }
             if (m_nMode == 1)
@@ -308,14 +315,15 @@ void CNetWorkPanel::OnStartStopSharing()
             m_pSender.reset();
         }
         m_server.Stop();
-        if (m_nMode == 0) {
-            m_host.SetCameraSharing(false);
+        if (m_pCamera) {
+            m_pCamera->SetCameraSharing(false);
             m_btnEnable.EnableWindow(false);
         }
         ShowSharingState();
     }
     m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
-    OnSharingChanged();
+    if (m_pServerPart)
+        m_pServerPart->OnSharingChanged();
 }
 
 void CNetWorkPanel::StartServer()
@@ -454,11 +462,12 @@ void CNetWorkPanel::OnServiceRemoved(const dnssd::BrowseReply& reply)
         m_strTargetName.clear();
         m_strCurrentSource.clear();
         StopClient();
-        if (m_nMode == 2 && OnWatchedPageServerGone()) {
+        if (m_pClientPart && m_pClientPart->OnWatchedPageServerGone()) {
             Invalidate();
             return;
         }
-        m_host.WatchedServerGone();
+        if (m_pCamera)
+            m_pCamera->WatchedServerGone();
         m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
     }
     Invalidate();
@@ -490,10 +499,10 @@ void CNetWorkPanel::OnSelchangeSourceList()
     m_strPreviousSource = m_strCurrentSource;
     m_strCurrentSource = chosen;
     StopClient();
-    if (m_nMode == 0 && m_host.LocalCameraPresent() && chosen == LocalCameraText()) {
+    if (m_pCamera && m_pCamera->LocalCameraPresent() && chosen == LocalCameraText()) {
         m_strTargetName = "this_stara";
         m_bLocalCameraChosen = 1;
-        m_host.LocalCameraChosen();
+        m_pCamera->LocalCameraChosen();
         Invalidate();
         return;
     }
@@ -501,8 +510,8 @@ void CNetWorkPanel::OnSelchangeSourceList()
     if (found == m_services.end())
         return;
     m_bLocalCameraChosen = 0;
-    if (m_nMode == 0)
-        m_host.RemoteCameraChosen();
+    if (m_pCamera)
+        m_pCamera->RemoteCameraChosen();
     m_nClientState = kClientRunning;
     const Service& service = found->second;
     auto answered = std::make_shared<bool>(false);
@@ -584,10 +593,11 @@ void CNetWorkPanel::ConnectToServer(uint32_t interfaceIndex, const std::string& 
     m_radioRemoteOff.EnableWindow(false);
     if (m_nMode != 0) {
         m_btnStartStop.EnableWindow(false);
-        FetchPage();
+        if (m_pClientPart)
+            m_pClientPart->FetchPage();
     }
-    if (m_nMode == 0)
-        m_host.SetCameraClient(m_pClient.get());
+    if (m_pCamera)
+        m_pCamera->SetCameraClient(m_pClient.get());
     m_clientThread = std::thread([this] { ClientThread(); });
     m_host.HideWaitingWindow();
     ShowWindow(SW_SHOW);
@@ -616,7 +626,7 @@ void CNetWorkPanel::ClientThread()
         }
         if (image.isNull())
             continue;
-        if (m_nMode == 0) {
+        if (m_pCamera) {
             LxTelmir::DocCamStatusRecord record;
             if (metaSize > 0)
                 record.Decode(meta, metaSize);
@@ -624,10 +634,11 @@ void CNetWorkPanel::ClientThread()
                 std::lock_guard lock(m_remoteLock);
                 m_remoteStatus = record;
             }
-            m_host.ShowRemotePicture(image, record);
+            m_pCamera->ShowRemotePicture(image, record);
         } else {
             KeepPageMeta(meta, metaSize);
-            OnPagePicture(image, meta, metaSize);
+            if (m_pClientPart)
+                m_pClientPart->OnPagePicture(image, meta, metaSize);
         }
     }
     m_nClientState = kClientStopped;
@@ -641,8 +652,8 @@ void CNetWorkPanel::StopClient()
         m_clientThread.join();
     }
     m_nClientState = kClientStopped;
-    if (m_nMode == 0 && m_pClient)
-        m_host.SetCameraClient(nullptr);
+    if (m_pCamera && m_pClient)
+        m_pCamera->SetCameraClient(nullptr);
     m_pReceiver.reset();
     m_pClient.reset();
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 class CMyNetworkCmdHandler;
+class CameraSharingHost;
 class NetworkPanelHost;
 class QSocketNotifier;
 
@@ -40,6 +41,28 @@ class CmdClient;
 class MulticastImageProvider;
 class MulticastImageReceiver;
 } // namespace LxTelmir
+
+// What a page server adds to the shared machinery: its clients' page commands (server thread),
+// and its page announced when sharing starts or stops.
+class PageServerPart {
+public:
+    virtual ~PageServerPart() = default;
+    virtual void OnGetContent(LxTelmir::GetContentCmd& command) = 0;
+    virtual void OnSendGraphic(const BYTE* bytes, size_t length) = 0;
+    virtual void OnErase(int kind) = 0;
+    virtual void OnEraser(const BYTE* bytes, size_t length) = 0;
+    virtual void OnSharingChanged() = 0;
+};
+
+// What a page client adds: the page part of connecting, of each received picture (client
+// thread) and of a server gone (true when the page kept the last picture).
+class PageClientPart {
+public:
+    virtual ~PageClientPart() = default;
+    virtual void FetchPage() = 0;
+    virtual void OnPagePicture(const QImage& picture, const BYTE* meta, size_t metaLength) = 0;
+    virtual bool OnWatchedPageServerGone() = 0;
+};
 
 class CNetWorkPanel : public CLxBaseDialog,
                       public LxTelmir::CmdServerCallBack,
@@ -71,7 +94,8 @@ public:
     static constexpr uint32_t kMulticastGroupHost = 0xEFFE0108;
     static constexpr int kClientStopped = 2, kClientRunning = 0, kClientStopRequested = 1;
 
-    CNetWorkPanel(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
+    // The camera-sharing panel.
+    CNetWorkPanel(std::filesystem::path installFolder, CameraSharingHost& host, dnssd::Service& dnssd);
     ~CNetWorkPanel() override;
 
     bool CreatePanel(CWnd* parent);
@@ -149,21 +173,15 @@ public:
     CButton m_radioRemoteOn, m_radioRemoteOff;
 
 protected:
+    // A page panel: no camera behind it.
+    CNetWorkPanel(std::filesystem::path installFolder, NetworkPanelHost& host, dnssd::Service& dnssd);
     void DoDataExchange() override;
-    // Page modes: the page part of connecting, of each received picture, of a server gone.
-    virtual void FetchPage() { }
-    virtual void OnPagePicture(const QImage&, const BYTE* /*meta*/, size_t /*metaLength*/) { }
-    virtual bool OnWatchedPageServerGone() { return false; }
-    // Sharing started or stopped: a panel with a page announces a change of it.
-    virtual void OnSharingChanged() { }
+    // The page panels' parts, each set by its panel; null in the camera-sharing panel.
+    PageServerPart* m_pServerPart = nullptr;
+    PageClientPart* m_pClientPart = nullptr;
 
 public:
-    // The page commands of clients, from the panel's page handler (server thread); only a
-    // page server does anything with them.
-    virtual void OnGetContent(LxTelmir::GetContentCmd&) { }
-    virtual void OnSendGraphic(const BYTE*, size_t) { }
-    virtual void OnErase(int) { }
-    virtual void OnEraser(const BYTE*, size_t) { }
+    PageServerPart* ServerPart() const { return m_pServerPart; }
 
 protected:
     QString LocalCameraText() const;
@@ -176,6 +194,8 @@ protected:
 
     std::filesystem::path m_installFolder;
     NetworkPanelHost& m_host;
+    // The camera-sharing panel's camera; null in the page panels.
+    CameraSharingHost* m_pCamera = nullptr;
 
 private:
     struct Service {

@@ -33,24 +33,29 @@ private:
 
 } // namespace
 
+// Only a page server does anything with its clients' page commands.
 void CMyNetworkCmdHandler::OnGetContent(LxTelmir::GetContentCmd& command, float, float)
 {
-    m_panel.OnGetContent(command);
+    if (PageServerPart* server = m_panel.ServerPart())
+        server->OnGetContent(command);
 }
 
 void CMyNetworkCmdHandler::OnSendGraphic(const BYTE* bytes, size_t length)
 {
-    m_panel.OnSendGraphic(bytes, length);
+    if (PageServerPart* server = m_panel.ServerPart())
+        server->OnSendGraphic(bytes, length);
 }
 
 void CMyNetworkCmdHandler::OnErase(int kind)
 {
-    m_panel.OnErase(kind);
+    if (PageServerPart* server = m_panel.ServerPart())
+        server->OnErase(kind);
 }
 
 void CMyNetworkCmdHandler::OnEraser(const BYTE* bytes, size_t length)
 {
-    m_panel.OnEraser(bytes, length);
+    if (PageServerPart* server = m_panel.ServerPart())
+        server->OnEraser(bytes, length);
 }
 
 void CNetWorkPanel::OnCommandReceived(LxTelmir::CmdServer&, int socket, const BYTE* bytes, size_t length)
@@ -71,7 +76,8 @@ void CNetWorkPanel::OnQueryMulticastAddress(int socket)
 void CNetWorkPanel::OnQueryCapability(int socket)
 {
     CameraReading camera;
-    m_host.ReadCamera(camera);
+    if (m_pCamera)
+        m_pCamera->ReadCamera(camera);
     const LxTelmir::CapabilityReply reply = MakeCapabilityReply(camera);
     LxTelmir::SendRawReply(socket, &reply, sizeof reply);
 }
@@ -79,20 +85,21 @@ void CNetWorkPanel::OnQueryCapability(int socket)
 void CNetWorkPanel::OnQueryCapabilityV2(int socket)
 {
     CameraReading camera;
-    m_host.ReadCamera(camera);
+    if (m_pCamera)
+        m_pCamera->ReadCamera(camera);
     const LxTelmir::CapabilityReplyV2 reply = MakeCapabilityReplyV2(camera);
     LxTelmir::SendRawReply(socket, &reply, sizeof reply);
 }
 
 void CNetWorkPanel::OnDocCamCmd(BYTE code, BYTE argument1, BYTE, BYTE)
 {
-    // The switch on the panel decides, not the client.
-    if (!m_bRemoteControl)
+    // The switch on the panel decides, not the client; a page panel has no camera.
+    if (!m_bRemoteControl || !m_pCamera)
         return;
     RemoteCommandMark mark(m_bRemoteCommandInProgress);
     const CameraOperation operation = CameraOperationForCode(code, argument1);
     if (operation != CameraOperation::None)
-        m_host.RunCameraOperation(operation, argument1);
+        m_pCamera->RunCameraOperation(operation, argument1);
 }
 
 void CNetWorkPanel::OnAnnotation(LxTelmir::Graphic&) { }
@@ -108,7 +115,7 @@ void CNetWorkPanel::ReplyPicture(int socket, const std::vector<BYTE>& jpeg, bool
 void CNetWorkPanel::OnSnapshot(LxTelmir::SnapshotCmd& command, float, float, BYTE)
 {
     // Refused while remote control is off: an empty picture, so the client does not wait.
-    if (!m_bRemoteControl) {
+    if (!m_bRemoteControl || !m_pCamera) {
         LxTelmir::SendPictureReply(command.socket, nullptr, 0);
         return;
     }
@@ -116,35 +123,36 @@ void CNetWorkPanel::OnSnapshot(LxTelmir::SnapshotCmd& command, float, float, BYT
     bool encoded = false;
     {
         CriticalSectionGuard lock(m_host.DocumentLock());
-        encoded = m_host.EncodeCurrentFrame(100, kSnapshotLimit, jpeg);
+        encoded = m_pCamera->EncodeCurrentFrame(100, kSnapshotLimit, jpeg);
     }
     ReplyPicture(command.socket, jpeg, encoded);
 }
 
 void CNetWorkPanel::OnHighQualitySnapshot(LxTelmir::HighQualitySnapshotCmd& command)
 {
-    if (!m_bRemoteControl) {
+    if (!m_bRemoteControl || !m_pCamera) {
         LxTelmir::SendPictureReply(command.socket, nullptr, 0);
         return;
     }
-    if (!m_host.RequestStill())
+    if (!m_pCamera->RequestStill())
         return;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nStillWaitMs);
-    while (!m_host.StillArrived()) {
+    while (!m_pCamera->StillArrived()) {
         if (std::chrono::steady_clock::now() >= limit)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::vector<BYTE> jpeg;
-    const bool encoded = m_host.EncodeStill(100, kStillLimit, jpeg);
+    const bool encoded = m_pCamera->EncodeStill(100, kStillLimit, jpeg);
     ReplyPicture(command.socket, jpeg, encoded);
-    m_host.ClearStillArrived();
+    m_pCamera->ClearStillArrived();
 }
 
 void CNetWorkPanel::FillCapabilityV2()
 {
     CameraReading camera;
-    m_host.ReadCamera(camera);
+    if (m_pCamera)
+        m_pCamera->ReadCamera(camera);
     m_statusRecord = MakeStatusRecord(camera, m_pSender != nullptr, m_bRemoteControl != 0);
 }
 

@@ -2,7 +2,7 @@
 // What the camera panels ask of the rest of the program: the local camera's controller and
 // state, the remote camera's connection, the application's camera operations (which route
 // to a remote camera themselves), its flags and the panels of other parts. Every call runs
-// on the UI thread. The defaults are a program without a camera.
+// on the UI thread. The running program's side is the application's BoardCameraPanelsHost.
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
@@ -47,82 +47,82 @@ public:
     virtual ~CameraPanelsHost() = default;
 
     // Null while no local camera is attached.
-    virtual ZynDocCamController* Controller() { return nullptr; }
-    virtual CameraSituation Situation() { return {}; }
+    virtual ZynDocCamController* Controller() = 0;
+    virtual CameraSituation Situation() = 0;
     // The sharing panel's connection to a remote camera; null while none is open.
-    virtual LxTelmir::CmdClient* CommandClient() { return nullptr; }
+    virtual LxTelmir::CmdClient* CommandClient() = 0;
     // A command received from a client is being applied to this computer's camera.
-    virtual bool ApplyingRemoteInput() { return false; }
-    virtual void RunCameraOp(CameraOp) { }
+    virtual bool ApplyingRemoteInput() = 0;
+    virtual void RunCameraOp(CameraOp op) = 0;
     // The application's SendDocCamCommand: true when a remote camera took the code.
-    virtual bool SendDocCamCommand(BYTE) { return false; }
+    virtual bool SendDocCamCommand(BYTE code) = 0;
 
-    virtual CWnd* MainWindow() { return nullptr; }
+    virtual CWnd* MainWindow() = 0;
     // The camera graphic was last drawn with its paused picture.
-    virtual bool CameraPausedShown() { return false; }
-    virtual void SetCameraPausedShown(bool) { }
+    virtual bool CameraPausedShown() = 0;
+    virtual void SetCameraPausedShown(bool shown) = 0;
     // The application restarts its measurement of the camera's frame interval.
-    virtual void RaiseCameraRefresh() { }
+    virtual void RaiseCameraRefresh() = 0;
     // The recorder halves a camera recording's frame interval while it is set.
-    virtual void SetRateFlag(int) { }
+    virtual void SetRateFlag(int flag) = 0;
 
     // The camera recording panel.
-    virtual void StopCameraRecording() { }
-    virtual CWnd* RecordPanel() { return nullptr; }
-    virtual CWnd* SharingPanel() { return nullptr; }
+    virtual void StopCameraRecording() = 0;
+    virtual CWnd* RecordPanel() = 0;
+    virtual CWnd* SharingPanel() = 0;
     // Selects the camera tool, which shows the camera panel.
-    virtual void SelectCameraTool() { }
+    virtual void SelectCameraTool() = 0;
     // No further document window is open.
-    virtual bool OnlyFirstFrame() { return false; }
-    virtual bool PageHasCameraGraphic() { return false; }
+    virtual bool OnlyFirstFrame() = 0;
+    virtual bool PageHasCameraGraphic() = 0;
     // The page's camera graphic redraws its frozen mark.
-    virtual void CameraGraphicChanged() { }
+    virtual void CameraGraphicChanged() = 0;
     // Puts a live camera picture on the current page.
-    virtual void InsertDocCamGraphic() { }
+    virtual void InsertDocCamGraphic() = 0;
     // The current page is a shared page's client copy, where a camera picture stays local.
-    virtual bool OnSharedClientPage() { return false; }
+    virtual bool OnSharedClientPage() = 0;
     // The installer's "bIsBonjourIst" flag: DNS-SD is there for live video sharing.
-    virtual bool DnsSdInstalled() { return false; }
+    virtual bool DnsSdInstalled() = 0;
     // The application's camera status indication (9 zoom) for a time.
-    virtual void ShowCameraStatus(int /*status*/, DWORD /*ms*/) { }
+    virtual void ShowCameraStatus(int status, DWORD ms) = 0;
     // Starts the controller's auto focus beside the UI thread.
-    virtual void StartAutoFocus() { }
+    virtual void StartAutoFocus() = 0;
 
     // The snapshot panel's page insertion: a new page first when asked, then the picture at
     // the page's next insertion offset.
-    virtual void InsertCameraSnapshot(bool /*newPage*/, const QImage&) { }
+    virtual void InsertCameraSnapshot(bool newPage, const QImage& still) = 0;
     // The live camera picture as it is drawn on the pages.
-    virtual QImage LivePicture() { return {}; }
+    virtual QImage LivePicture() = 0;
     // The displayed camera frame's size, and the controller's capture resolution.
-    virtual SIZE DisplayedFrameSize() { return {}; }
+    virtual SIZE DisplayedFrameSize() = 0;
     // The high-quality flag: a still may be asked for.
-    virtual bool HighQualityFlag() { return false; }
-    virtual void SetHighQualityFlag(bool) { }
+    virtual bool HighQualityFlag() = 0;
+    virtual void SetHighQualityFlag(bool allowed) = 0;
     // While set, the page's camera picture shows "Capturing".
-    virtual void SetCameraCapturing(bool) { }
+    virtual void SetCameraCapturing(bool capturing) = 0;
     // Continuous capture, run by the application's timer.
-    virtual bool ContinuousCaptureRunning() { return false; }
-    virtual void StartContinuousCapture(const std::filesystem::path& /*baseName*/) { }
-    virtual void StopContinuousCapture() { }
+    virtual bool ContinuousCaptureRunning() = 0;
+    virtual void StartContinuousCapture(const std::filesystem::path& baseName) = 0;
+    virtual void StopContinuousCapture() = 0;
     // The program is shutting down.
-    virtual bool Closing() { return false; }
+    virtual bool Closing() = 0;
     // The controller's capture resolution, the size of its stills.
-    virtual SIZE CaptureResolution() { return {}; }
+    virtual SIZE CaptureResolution() = 0;
     // The capture settings' folder and file-name prefix; the last picture's name.
-    virtual std::filesystem::path CaptureFolder() { return {}; }
-    virtual QString CapturePrefix() { return {}; }
-    virtual void SetLastCaptureName(const std::filesystem::path&) { }
+    virtual std::filesystem::path CaptureFolder() = 0;
+    virtual QString CapturePrefix() = 0;
+    virtual void SetLastCaptureName(const std::filesystem::path& name) = 0;
     // The application's document lock, held while a picture is saved; null without one.
-    virtual CriticalSection* DocumentLock() { return nullptr; }
+    virtual CriticalSection* DocumentLock() = 0;
 
     // The capture settings dialog: where SystemSetting.ini lives (the user settings folder
     // and the install folder's copy), the Documents folder, the recorder's frame-size flags
     // (XGA, SVGA, VGA, 320 x 240), the busy flag that locks the capture choices, and the
     // shell's writable-folder chooser (false when the user cancels).
-    virtual std::filesystem::path UserSettingsFolder() { return {}; }
-    virtual std::filesystem::path InstallFolder() { return {}; }
-    virtual std::filesystem::path DocumentsFolder() { return {}; }
-    virtual void SetRecorderFrameFlags(int /*xga*/, int /*svga*/, int /*vga*/, int /*qvga*/) { }
-    virtual bool SettingsBusy() { return false; }
-    virtual bool ChooseFolder(CWnd* /*owner*/, std::filesystem::path& /*folder*/) { return false; }
+    virtual std::filesystem::path UserSettingsFolder() = 0;
+    virtual std::filesystem::path InstallFolder() = 0;
+    virtual std::filesystem::path DocumentsFolder() = 0;
+    virtual void SetRecorderFrameFlags(int xga, int svga, int vga, int qvga) = 0;
+    virtual bool SettingsBusy() = 0;
+    virtual bool ChooseFolder(CWnd* owner, std::filesystem::path& folder) = 0;
 };

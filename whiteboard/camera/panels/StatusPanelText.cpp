@@ -23,6 +23,20 @@ QString autoManual(bool automatic)
 
 } // namespace
 
+Values Gather(const Sources& s)
+{
+    Values v;
+    v.colorEffect = s.remote ? s.remoteStatus.colorEffect : s.localEffect;
+    v.exposureAuto = s.exposureAutoShown;
+    v.frozen = s.freezeShown;
+    v.imageEnhance = s.imageEnhanceShown && !s.enhanceUnavailable;
+    v.networkSharing = s.sharingPanel && (s.remoteReceived || s.sharesAsServer);
+    v.rotationIndex = s.remote ? s.remoteStatus.rotation : s.localRotation;
+    v.whiteBalanceAuto = s.whiteBalanceAutoShown;
+    v.zoomRatio = s.remote ? double(s.remoteStatus.zoom) : s.localZoomSize / 100.0;
+    return v;
+}
+
 QString Labels()
 {
     const QString lines[] = {

@@ -2,6 +2,8 @@
 // The camera status panel's two columns: the eight labels, and the values the application's
 // timer writes beside them, one per line, each followed by a blank.
 
+#include "whiteboard/camera/sharing/StreamMeta.h"
+
 #include <QString>
 
 namespace statuspanel {
@@ -16,6 +18,27 @@ struct Values {
     bool whiteBalanceAuto = false;
     double zoomRatio = 0; // zoom size / 100
 };
+
+// Where the values come from: the last record of a shared camera while one is watched, else
+// this computer's camera; the looks of the adjustment and camera panels' buttons; the
+// camera-sharing panel.
+struct Sources {
+    bool remote = false;
+    LxTelmir::DocCamStatusRecord remoteStatus;
+    int localEffect = 0;
+    int localRotation = 0;
+    int localZoomSize = 0; // percent
+    bool exposureAutoShown = false;
+    bool freezeShown = false;
+    bool imageEnhanceShown = false;
+    bool whiteBalanceAutoShown = false;
+    // The camera's state bit that marks image enhancement unavailable.
+    bool enhanceUnavailable = false;
+    bool sharingPanel = false;
+    bool remoteReceived = false;
+    bool sharesAsServer = false;
+};
+Values Gather(const Sources& sources);
 
 QString Labels();
 // previousEffect: the effect line of the text last written, kept for an unknown effect.

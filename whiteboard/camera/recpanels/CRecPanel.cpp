@@ -23,6 +23,14 @@ CRecPanel::CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared,
     : CRecordPanelBase(kLook, std::move(paths), recorder, host)
     , m_shared(shared)
 {
+    AddCommandHandler(IDC_TOGGLE_SIZE, [this] { OnToggleSize(); });
+}
+
+void CRecPanel::OnToggleSize()
+{
+    const RECT r = GetWindowRect();
+    const int height = r.bottom - r.top <= 60 ? 91 : 47;
+    SetWindowPos(nullptr, 0, 0, 83, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CRecPanel::Wide() const

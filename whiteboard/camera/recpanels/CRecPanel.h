@@ -20,6 +20,7 @@ public:
         IDC_COLLAPSE = 5118,
         IDC_CLOSE = 3084,
         IDC_SHORTCUT = 3092,
+        IDC_TOGGLE_SIZE = 3085,
     };
 
     CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host);
@@ -27,6 +28,8 @@ public:
     // Shown where it is, above the other panels.
     void Open();
     void OnStopRecording() override;
+    // Command 3085: the small window grows to 83 x 91, any other shrinks to 83 x 47.
+    void OnToggleSize();
     // The application's 50 ms timer.
     void OnPanelTimer();
     // The picture's aspect changed: the resolution labels follow.

@@ -19,9 +19,9 @@ public:
     virtual void InsertNewPage() = 0;
     virtual void InsertVideoFile(const QString& path) = 0;
     // The camera records motion at its adapted rate; its XGA mode asks first.
-    virtual bool AdaptMotionOn() { return false; }
+    virtual bool AdaptMotionOn() = 0;
     // The main frame's current view shows what is recorded.
-    virtual void RepaintCurrentView() { }
+    virtual void RepaintCurrentView() = 0;
     // The shell's folder chooser with its write test; empty when cancelled.
     virtual QString ChooseFolder(CWnd* owner, const QString& current) = 0;
 
@@ -31,5 +31,5 @@ public:
     virtual void InsertRegionImage(bool newPage, const RECT& region) = 0;
     // After a region capture the "capture1" start asked for: the main frame and the tool
     // panels are shown again.
-    virtual void EndCaptureStart() { }
+    virtual void EndCaptureStart() = 0;
 };

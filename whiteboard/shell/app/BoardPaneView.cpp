@@ -2,11 +2,14 @@
 
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
+#include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -444,4 +447,12 @@ void BoardPaneView::ShowPage(int index)
     view_->SetCurrentCanvas(index);
     view_->redrawAll = 1;
     view_->InvalidateView();
+}
+
+void FrameViewHost::CapturedPicture(const paint::Image& picture)
+{
+    RecordingPanels* panels = app_.GetRecordingPanels();
+    CCapturePanel* capture = panels ? panels->CapturePanel() : nullptr;
+    if (capture && capture->GetSafeHwnd() && capture->SaveToFolder())
+        capture->SaveCapturedImage(picture.ToQImage());
 }

@@ -47,6 +47,8 @@ public:
     bool RunSoundDialog() override;
     bool RunLinkDialog() override;
     void PageObjectsChanged(CQuorNoteView*) override;
+    // A capture's picture also goes into the capture folder while "Save to Folder" is ticked.
+    void CapturedPicture(const paint::Image& picture) override;
 
     // The property panel's part: refreshed after the objects changed, and the view commands
     // it takes (true when it took one).

@@ -25,6 +25,7 @@
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 #include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/FramePump.h"
@@ -62,7 +63,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
     , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
     , m_pFrameReaper(std::make_unique<QObject>())
-    , m_pDevicePanels(std::make_unique<DevicePanels>())
+    , m_pDevicePanels(std::make_unique<BoardDevicePanels>(*this))
 {
     m_pFrameHooks = std::make_unique<BoardFramePanelHooks>(*this);
     m_ptStudentCursor.fill(kStudentCursorStart);
@@ -101,7 +102,7 @@ CQuorNoteApp::~CQuorNoteApp()
 
 void CQuorNoteApp::SetDevicePanels(std::unique_ptr<DevicePanels> panels)
 {
-    m_pDevicePanels = panels ? std::move(panels) : std::make_unique<DevicePanels>();
+    m_pDevicePanels = panels ? std::move(panels) : std::make_unique<BoardDevicePanels>(*this);
 }
 
 const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)

@@ -58,6 +58,7 @@ class CAboutDlg;
 class CDialog;
 class CameraRemote;
 class CameraSharing;
+class ConnectingNotice;
 class DevicePanels;
 class DoCamGraphic;
 namespace paint {
@@ -98,6 +99,10 @@ class CDoccamPanel;
 class CDoccamSnapshotPanel;
 class CDoccamStatusPanel;
 class CSettingDialog;
+struct CameraMenuState;
+namespace statuspanel {
+struct Sources;
+}
 namespace hid {
 class ScopedHidServices;
 class SimulatedReceiver;
@@ -164,6 +169,8 @@ public:
     CameraSharing* GetCameraSharing() const { return m_pCameraSharing.get(); }
     // Ends its sharing and watching before the camera goes.
     void DestroyCameraSharing();
+    // The "Connecting..." notice of the sharing panels.
+    ConnectingNotice& Connecting();
 
     // Opens a document by path and records it as its frame's document: during start-up into
     // the first frame, afterwards into a frame of its own.
@@ -209,6 +216,8 @@ public:
     void RunDocCamCmd(BYTE code, BYTE argument);
     // The camera-sharing panel's side of the commands; null: only the local camera.
     void SetCameraRemote(CameraRemote* remote) { m_pCameraRemote = remote; }
+    // What the camera menu reads when it drops down: the source, the camera and the page.
+    CameraMenuState CameraMenuNow() const;
 
     // A maker's camera or the pen receiver plugged in or pulled out (the main frame's
     // device notices).
@@ -396,11 +405,24 @@ public:
     // The camera panel and its side panels (CQuorNoteAppCameraPanels.cpp), made hidden at start;
     // they outlive the controller, which holds the snapshot panel's still callback.
     void CreateCameraPanels();
+    // The camera panel's refresh; the status panel hidden without a camera picture on the
+    // page, and its values written while it shows.
     void UpdateCameraPanels();
+    statuspanel::Sources CameraStatusSources() const;
     // The frame path's high-quality step: a still was asked for and may be asked for again.
     bool HighQualityStillAwaited() const { return !m_bHighQualityAllowed; }
     void AllowHighQualityStill() { m_bHighQualityAllowed = true; }
     std::atomic<bool> m_bHighQualityAllowed{true};
+    // The camera graphic was last drawn with its paused picture; a camera still is being
+    // captured (the page's camera picture says "Capturing"); the camera status indication
+    // (its code and the tick it ends); the last camera picture's file name.
+    std::atomic<int> m_bCameraPausedShown{0};
+    // The camera control panel's rotate flag: the camera's own rotate button is held.
+    std::atomic<int> m_bRotateButtonHeld{0};
+    std::atomic<int> m_bCameraCapturing{0};
+    int m_nCameraStatusCode = 0;
+    DWORD m_dwCameraStatusEnd = 0;
+    std::filesystem::path m_strLastCaptureName;
     std::unique_ptr<CameraPanelsHost> m_pCameraPanelsHost;
     std::unique_ptr<CDoccamCommonControlPanel> m_pDoccamControlPanel;
     std::unique_ptr<CDoccamSnapshotPanel> m_pSnapshotPanel;
@@ -511,6 +533,7 @@ private:
     friend class BoardCameraPanelsHost;
     void RefreshMenuState();
     void ReloadWelcomeTexts();
+    void ReloadCameraTexts();
     // A new frame with its document, made the main window; null when it could not be made.
     CMainFrame* CreateDocumentFrame();
     bool LoadIntoNewFrame(const QString& path);
@@ -579,6 +602,7 @@ private:
     std::unique_ptr<FramePump> m_pFramePump;
     CameraRemote* m_pCameraRemote = nullptr;
     std::unique_ptr<CameraSharing> m_pCameraSharing;
+    std::unique_ptr<ConnectingNotice> m_pConnectingNotice;
     std::unique_ptr<DevicePanels> m_pDevicePanels;
     std::unique_ptr<paint::Image> m_pDisconnectedPicture; // loaded on first use
     std::mutex m_autoFocusLock;

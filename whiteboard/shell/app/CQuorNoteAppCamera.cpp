@@ -3,12 +3,17 @@
 #include "platform/dnssd/DnsSd.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraRemote.h"
 #include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/shell/menu/MenuItemRules.h"
 
 namespace {
 
@@ -52,6 +57,7 @@ public:
     }
     bool SnapshotButtonDisabled() override { return app_.HighQualityStillAwaited(); }
     void EnableSnapshotButton() override { app_.AllowHighQualityStill(); }
+    void SetRotateButtonFlag(bool held) override { app_.m_bRotateButtonHeld = held ? 1 : 0; }
     void FramesFlowing() override { app_.m_nFrameIntervalMs.fill(33); }
     void ReadImageEnhanceSettings() override { app_.ReadImageEnhanceSettings(); }
     bool CameraRecorderRecording() override
@@ -96,6 +102,13 @@ void CQuorNoteApp::CreateCameraSharingPanel()
     m_pCameraSharing = std::move(sharing);
 }
 
+ConnectingNotice& CQuorNoteApp::Connecting()
+{
+    if (!m_pConnectingNotice)
+        m_pConnectingNotice = std::make_unique<ConnectingNotice>();
+    return *m_pConnectingNotice;
+}
+
 void CQuorNoteApp::DestroyCameraSharing()
 {
     if (!m_pCameraSharing)
@@ -110,36 +123,57 @@ void CQuorNoteApp::DestroyCameraSharing()
     sharing.reset();
 }
 
-// The camera menu's commands are the camera panel's buttons: a shared remote camera that
-// is not frozen hears the code, else this computer's camera acts.
+// The camera menu's commands are the camera panel's buttons, run by the same handlers.
 void CQuorNoteApp::BindCameraMenuCommands()
 {
     struct Binding {
         UINT id;
-        BYTE code;
-        void (CQuorNoteApp::*local)();
+        void (CDoccamPanel::*handler)();
     };
     static constexpr Binding kBindings[] = {
-        {MenuId::CameraZoomIn, '+', &CQuorNoteApp::CamZoomIn},
-        {MenuId::CameraZoomOut, '-', &CQuorNoteApp::CamZoomOut},
-        {MenuId::CameraZoomReset, 'r', &CQuorNoteApp::CamZoomReset},
-        {MenuId::AutoFocus, 'a', &CQuorNoteApp::CamAutoFocus},
-        {MenuId::Rotate, 't', &CQuorNoteApp::CamRotate},
+        {MenuId::CameraZoomIn, &CDoccamPanel::OnZoomIn},
+        {MenuId::CameraZoomOut, &CDoccamPanel::OnZoomOut},
+        {MenuId::CameraZoomReset, &CDoccamPanel::OnZoomReset},
+        {MenuId::AutoFocus, &CDoccamPanel::OnAutoFocus},
+        {MenuId::Freeze, &CDoccamPanel::OnFreeze},
+        {MenuId::Rotate, &CDoccamPanel::OnRotate},
+        {MenuId::ImageAdjustment, &CDoccamPanel::OnImageAdjustment},
+        {MenuId::CameraCapture, &CDoccamPanel::OnSnapshot},
+        {MenuId::CameraRecord, &CDoccamPanel::OnRecord},
+        {MenuId::CaptureSetting, &CDoccamPanel::OnSetting},
     };
     for (const Binding& b : kBindings) {
         m_pMenuDialog->AddCommandHandler(b.id, [this, b] {
-            if (!SendToRemoteCamera(RemoteRule::R2, b.code, 0))
-                (this->*b.local)();
+            if (m_pDoccamPanel)
+                (m_pDoccamPanel.get()->*b.handler)();
         });
     }
     m_pMenuDialog->AddCommandHandler(MenuId::LiveVideoSharing, [this] {
         if (m_pCameraSharing)
             m_pCameraSharing->Open();
     });
-    m_pMenuDialog->AddCommandHandler(MenuId::Freeze, [this] {
-        if (!SendDocCamCommand('f'))
-            CamToggleFreeze();
-    });
+}
+
+CameraMenuState CQuorNoteApp::CameraMenuNow() const
+{
+    CameraMenuState state;
+    CameraRemote* remote = m_pCameraRemote;
+    state.remoteSource = remote && !remote->LocalCameraChosen();
+    state.cameraAttached = m_bCameraStarted != 0;
+    state.documentWindow = !m_frames.Frames().empty();
+    if (ZynDocCamController* camera = m_bCameraStarted ? m_pDocCamController.get() : nullptr) {
+        state.localFrozen = camera->IsFrozen(0) != 0;
+        state.modelFeatures = camera->GetDocCamModelFeature(0);
+    }
+    if (state.remoteSource) {
+        CNetWorkPanel* panel = m_pCameraSharing ? m_pCameraSharing->Panel() : nullptr;
+        state.sharingClientRunning = remote->CommandClient() != nullptr;
+        state.remotePictureReceived = panel && panel->IsConnected() && m_pCameraSharing->RemotePictures() > 0;
+        state.remoteFrozen = remote->LastStatus().frozen != 0;
+        state.remoteFeatures = panel ? panel->m_remoteCapability.features : 0;
+    }
+    state.pageHasCameraImage = CurrentCameraGraphic() != nullptr;
+    return state;
 }
 
 void CQuorNoteApp::OnCameraFrame(BYTE* data, int width, int height, int size)

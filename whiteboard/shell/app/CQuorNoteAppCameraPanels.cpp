@@ -2,6 +2,7 @@
 // what they ask of the program goes through BoardCameraPanelsHost.
 #include "camera/sdk/ZynDocCamController.h"
 #include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
@@ -11,14 +12,17 @@
 #include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
+#include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CameraRemote.h"
 #include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/WritableFolder.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 class BoardCameraPanelsHost : public CameraPanelsHost {
@@ -81,10 +85,10 @@ public:
     }
     bool SendDocCamCommand(BYTE code) override { return app_.SendDocCamCommand(code) != 0; }
     CWnd* MainWindow() override { return app_.GetMainFrame(); }
-    bool CameraPausedShown() override { return pausedShown_; }
-    void SetCameraPausedShown(bool on) override { pausedShown_ = on; }
+    bool CameraPausedShown() override { return app_.m_bCameraPausedShown != 0; }
+    void SetCameraPausedShown(bool on) override { app_.m_bCameraPausedShown = on ? 1 : 0; }
     void RaiseCameraRefresh() override { app_.m_nFrameIntervalMs.fill(33); }
-    void SetRateFlag(int flag) override { rateFlag_ = flag; }
+    void SetRateFlag(int flag) override { app_.m_recorderShared.cameraRateFlag = flag; }
     void StopCameraRecording() override
     {
         if (RecordingPanels* panels = app_.GetRecordingPanels())
@@ -107,11 +111,9 @@ public:
         CameraSharing* sharing = app_.GetCameraSharing();
         return sharing ? sharing->Panel() : nullptr;
     }
-    void SelectCameraTool() override
-    {
-        if (app_.m_pDoccamPanel)
-            app_.m_pDoccamPanel->ShowWindow(SW_SHOWNA);
-    }
+    void SelectCameraTool() override { app_.Services().SelectCameraTool(); }
+    // The first frame is a document window of its own here: none is open only once all went.
+    bool OnlyFirstFrame() override { return app_.m_frames.Frames().empty(); }
     bool PageHasCameraGraphic() override
     {
         CMainFrame* frame = app_.GetMainFrame();
@@ -130,7 +132,17 @@ public:
         if (CMainFrame* frame = app_.GetMainFrame())
             frame->OnInsertCameraGraphic();
     }
+    bool OnSharedClientPage() override
+    {
+        CNetWorkPanel* panel = SharingOfCurrentPage();
+        return panel && panel->m_nMode == 2;
+    }
     bool DnsSdInstalled() override { return app_.m_bDnsSdAvailable != 0; }
+    void ShowCameraStatus(int status, DWORD ms) override
+    {
+        app_.m_nCameraStatusCode = status;
+        app_.m_dwCameraStatusEnd = GetTickCount() + ms;
+    }
     void StartAutoFocus() override { app_.CamAutoFocus(); }
     QImage LivePicture() override
     {
@@ -150,6 +162,7 @@ public:
     SIZE CaptureResolution() override { return DisplayedFrameSize(); }
     bool HighQualityFlag() override { return app_.m_bHighQualityAllowed; }
     void SetHighQualityFlag(bool on) override { app_.m_bHighQualityAllowed = on; }
+    void SetCameraCapturing(bool on) override { app_.m_bCameraCapturing = on ? 1 : 0; }
     bool ContinuousCaptureRunning() override { return app_.m_timedCapture.IsCapturing(); }
     void StartContinuousCapture(const std::filesystem::path& base) override
     {
@@ -172,6 +185,8 @@ public:
     {
         return app_.m_pSettingDialog ? app_.m_pSettingDialog->Stored().prefix : QString();
     }
+    void SetLastCaptureName(const std::filesystem::path& name) override { app_.m_strLastCaptureName = name; }
+    CriticalSection* DocumentLock() override { return &app_.m_csCameraFrame; }
     std::filesystem::path UserSettingsFolder() override { return app_.m_strDocumentsFolder; }
     std::filesystem::path InstallFolder() override { return app_.m_strInstallFolder; }
     std::filesystem::path DocumentsFolder() override { return app_.m_strDocumentsFolder.parent_path(); }
@@ -183,11 +198,29 @@ public:
         app_.m_pCameraRecorder->m_b640x480 = vga;
         app_.m_pCameraRecorder->m_b320x240 = qvga;
     }
+    // The capture choices stay as they are while a continuous capture uses them.
+    bool SettingsBusy() override { return app_.m_timedCapture.IsCapturing(); }
+    bool ChooseFolder(CWnd* owner, std::filesystem::path& folder) override
+    {
+        QString path = QString::fromStdU16String(folder.u16string());
+        if (ChooseWritableFolder(owner, path) <= 0)
+            return false;
+        folder = path.toStdU16String();
+        return true;
+    }
 
 private:
+    CNetWorkPanel* SharingOfCurrentPage() const
+    {
+        CMainFrame* frame = app_.GetMainFrame();
+        CQuorNoteView* view = frame ? frame->GetCurrentBoardView() : nullptr;
+        if (!view || !view->page || !app_.GetCurrentDocument())
+            return nullptr;
+        LxDocument* model = app_.GetCurrentDocument()->lxDocument.get();
+        return model ? model->GetNetwork(view->pageIndex) : nullptr;
+    }
+
     CQuorNoteApp& app_;
-    bool pausedShown_ = false;
-    int rateFlag_ = 0;
 };
 
 void CQuorNoteApp::CreateCameraPanels()
@@ -218,4 +251,41 @@ void CQuorNoteApp::UpdateCameraPanels()
 {
     if (m_pDoccamPanel)
         m_pDoccamPanel->UpdateFromCamera();
+    // The status panel goes with the page's camera picture.
+    CDoccamStatusPanel* status = m_pDoccamStatusPanel.get();
+    if (!status || !status->GetSafeHwnd())
+        return;
+    if (GetCurrentCanvas() && !CurrentCameraGraphic() && status->IsWindowVisible())
+        status->ShowWindow(SW_HIDE);
+    if (status->IsWindowVisible())
+        status->ShowValues(statuspanel::Gather(CameraStatusSources()));
+}
+
+statuspanel::Sources CQuorNoteApp::CameraStatusSources() const
+{
+    statuspanel::Sources s;
+    CameraRemote* remote = m_pCameraRemote;
+    s.remote = remote && !remote->LocalCameraChosen() && remote->CommandClient();
+    if (s.remote)
+        s.remoteStatus = remote->LastStatus();
+    if (ZynDocCamController* camera = m_bCameraStarted ? m_pDocCamController.get() : nullptr) {
+        s.localEffect = camera->m_effect;
+        s.localRotation = camera->m_rotate;
+        s.localZoomSize = camera->GetZoomSize(0);
+        s.enhanceUnavailable = camera->m_flagB != 0;
+    }
+    if (m_pDoccamControlPanel && m_pDoccamControlPanel->GetSafeHwnd()) {
+        CDoccamCommonControlPanel& adjustment = *m_pDoccamControlPanel;
+        s.exposureAutoShown = adjustment.Button(adjustment::IDC_EXPOSURE_AUTO).m_bChecked;
+        s.imageEnhanceShown = adjustment.Button(adjustment::IDC_IMAGE_ENHANCE).m_bChecked;
+        s.whiteBalanceAutoShown = adjustment.Button(adjustment::IDC_WB_AUTO).m_bChecked;
+    }
+    if (m_pDoccamPanel && m_pDoccamPanel->GetSafeHwnd())
+        s.freezeShown = m_pDoccamPanel->Button(camerapanel::IDC_FREEZE).m_bChecked;
+    if (m_pCameraSharing && m_pCameraSharing->Panel()) {
+        s.sharingPanel = true;
+        s.remoteReceived = m_pCameraSharing->ViewsSharedCamera();
+        s.sharesAsServer = m_pCameraSharing->SharesCamera();
+    }
+    return s;
 }

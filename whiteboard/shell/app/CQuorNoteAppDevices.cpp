@@ -6,12 +6,20 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recpanels/CRecPanel.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/DevicePanels.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
+#include <algorithm>
 #include <malloc.h>
 
 namespace {
@@ -36,7 +44,7 @@ void trimMemory()
 
 DoCamGraphic* CQuorNoteApp::CurrentCameraGraphic() const
 {
-    IPaneView* pane = m_pMainFrame ? m_pMainFrame->GetCurrentPaneView() : nullptr;
+    IPaneView* pane = m_pMainWnd ? m_pMainWnd->GetCurrentPaneView() : nullptr;
     auto* view = pane ? dynamic_cast<CQuorNoteView*>(&pane->GetWindow()) : nullptr;
     if (!view || !view->page)
         return nullptr;
@@ -99,7 +107,7 @@ void CQuorNoteApp::OnCameraRemoval()
         panels.EnableSharing(false);
         panels.HideSnapshotPanel();
         if (panels.SharesCamera())
-            panels.StopSharingCamera(text(u"staticStartSharing", u"Start Sharing"));
+            panels.StopSharingCamera();
         panels.RepaintSharingPanel();
     }
     // The pulled camera stops whether or not a sharing panel listed it; the frame path's
@@ -114,8 +122,6 @@ void CQuorNoteApp::OnReceiverArrival()
     if (m_pDevicePanels->ReceiverOpen())
         return;
     m_pDevicePanels->WatchForReceiver();
-    if (m_pMenuDialog)
-        m_pMenuDialog->WatchForReceiver();
 }
 
 void CQuorNoteApp::OnReceiverRemoval()
@@ -124,4 +130,142 @@ void CQuorNoteApp::OnReceiverRemoval()
         return;
     m_pDevicePanels->OnReceiverLost();
     ClosePenToolWindows();
+}
+
+BoardDevicePanels::BoardDevicePanels(CQuorNoteApp& app)
+    : app_(app)
+{
+}
+
+CNetWorkPanel* BoardDevicePanels::SharingPanel() const
+{
+    CameraSharing* sharing = app_.GetCameraSharing();
+    CNetWorkPanel* panel = sharing ? sharing->Panel() : nullptr;
+    return panel && panel->GetSafeHwnd() ? panel : nullptr;
+}
+
+void BoardDevicePanels::SetSharingStatus(const QString& status)
+{
+    if (CNetWorkPanel* panel = SharingPanel())
+        panel->m_status.SetWindowText(status);
+}
+
+void BoardDevicePanels::EnableSharing(bool usable)
+{
+    CNetWorkPanel* panel = SharingPanel();
+    if (!panel)
+        return;
+    panel->m_btnStartSharing.EnableWindow(usable);
+    panel->m_quality.EnableWindow(usable);
+    panel->m_radioRemoteOn.EnableWindow(usable);
+}
+
+void BoardDevicePanels::ForgetServerName()
+{
+    if (CNetWorkPanel* panel = SharingPanel())
+        panel->m_strServerName.clear();
+}
+
+void BoardDevicePanels::AddLocalCameraSource(const QString& entry)
+{
+    CNetWorkPanel* panel = SharingPanel();
+    if (!panel)
+        return;
+    CListBox& list = panel->m_sourceList;
+    list.InsertString(0, entry);
+    list.SetHorizontalExtent(std::max(list.GetHorizontalExtent(), int(entry.size()) * 8));
+    if (list.GetCurSel() < 0) {
+        list.SetCurSel(0);
+        panel->OnSelchangeSourceList();
+        panel->m_btnEnable.EnableWindow(false);
+        return;
+    }
+    panel->OnSelchangeSourceList();
+}
+
+bool BoardDevicePanels::RemoveLocalCameraSource(const QString& entry)
+{
+    CNetWorkPanel* panel = SharingPanel();
+    if (!panel)
+        return false;
+    CListBox& list = panel->m_sourceList;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetText(i) == entry) {
+            list.DeleteString(UINT(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BoardDevicePanels::SharesCamera()
+{
+    CNetWorkPanel* panel = SharingPanel();
+    return panel && panel->IsSharing();
+}
+
+void BoardDevicePanels::StopSharingCamera()
+{
+    // The panel's own stop: the registration and the sender go, "Start Sharing" shows again.
+    if (CNetWorkPanel* panel = SharingPanel(); panel && panel->IsSharing())
+        panel->OnStartStopSharing();
+}
+
+void BoardDevicePanels::RepaintSharingPanel()
+{
+    if (CNetWorkPanel* panel = SharingPanel())
+        panel->Invalidate();
+}
+
+SampleGrabberCallback* BoardDevicePanels::StillImageCallback()
+{
+    return app_.m_pSnapshotPanel ? app_.m_pSnapshotPanel->StillImageCallback() : nullptr;
+}
+
+void BoardDevicePanels::StopContinuousCapture()
+{
+    app_.m_timedCapture.Stop();
+    CDoccamSnapshotPanel* snapshots = app_.m_pSnapshotPanel.get();
+    if (!snapshots || !snapshots->GetSafeHwnd())
+        return;
+    snapshots->m_btnContinuous.m_bChecked = FALSE;
+    snapshots->m_btnContinuous.Invalidate();
+}
+
+void BoardDevicePanels::HideSnapshotPanel()
+{
+    if (CDoccamSnapshotPanel* snapshots = app_.m_pSnapshotPanel.get(); snapshots && snapshots->GetSafeHwnd())
+        snapshots->ShowWindow(SW_HIDE);
+}
+
+void BoardDevicePanels::StopCameraRecording()
+{
+    RecordingPanels* panels = app_.GetRecordingPanels();
+    CRecPanel* record = panels ? panels->CameraRecordPanel() : nullptr;
+    if (!record) {
+        if (app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording)
+            app_.m_pCameraRecorder->StopRecording();
+        return;
+    }
+    // The stop puts "00" into the time fields whether or not a recording ran.
+    record->OnStopRecording();
+    if (record->GetSafeHwnd() && record->IsWindowVisible())
+        record->ShowWindow(SW_HIDE);
+}
+
+bool BoardDevicePanels::ReceiverOpen()
+{
+    return g_bReceiverOpen != 0;
+}
+
+void BoardDevicePanels::WatchForReceiver()
+{
+    if (CMenuDialog* menu = app_.GetMenuDialog())
+        menu->WatchForReceiver();
+}
+
+void BoardDevicePanels::OnReceiverLost()
+{
+    if (CHID_DIALOG* receiver = app_.GetReceiverDialog())
+        receiver->OnReceiverLost();
 }

@@ -7,8 +7,15 @@
 #include "platform/settings/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/panels/CDoccamStatusPanel.h"
+#include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
@@ -56,6 +63,24 @@ bool storeLanguage(uint64_t languageId)
 
 } // namespace
 
+// The camera panel with its side panels, the status panel and the camera-sharing panel.
+void CQuorNoteApp::ReloadCameraTexts()
+{
+    auto made = [](auto& panel) { return panel && panel->GetSafeHwnd(); };
+    if (made(m_pDoccamControlPanel))
+        m_pDoccamControlPanel->ApplyLanguage();
+    if (made(m_pDoccamPanel))
+        m_pDoccamPanel->ApplyLanguage();
+    if (made(m_pSnapshotPanel))
+        m_pSnapshotPanel->ApplyLanguage();
+    if (made(m_pDoccamStatusPanel))
+        m_pDoccamStatusPanel->ApplyLanguage();
+    if (CNetWorkPanel* sharing = m_pCameraSharing ? m_pCameraSharing->Panel() : nullptr)
+        sharing->ApplyLanguage();
+    if (made(m_pSettingDialog))
+        m_pSettingDialog->ApplyLanguage();
+}
+
 bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
 {
     if (!storeLanguage(languageId)) {
@@ -74,6 +99,7 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
     // The page's own texts (camera captions, sharing notes) are drawn again.
     if (Canvas* page = GetCurrentCanvas(); page && page->rootGraphic)
         page->rootGraphic->subjectDidChanged();
+    ReloadCameraTexts();
     if (m_pCustomizer)
         m_pCustomizer->LoadTexts();
     if (m_pToolBar)

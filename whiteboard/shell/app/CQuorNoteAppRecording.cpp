@@ -1,24 +1,46 @@
 // The two recorders: made at start over the application's frame buffers and locks, their
 // notices shown on the UI thread, and stopped at exit; the activity indicator over them.
+#include "canvas/document/LxDocument.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/indicator/IndicatorPanelHost.h"
+#include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/RecordingSaveDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
-
-#include <cstdio>
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
 namespace {
 
+// The sharing panel of the current view's page; null when it has none.
+CNetWorkPanel* CurrentPageSharing(CQuorNoteApp& app)
+{
+    CQuorNoteView* view = app.GetCurrentView();
+    CQuorNoteDoc* document = app.GetCurrentDocument();
+    if (!view || !document || !document->lxDocument)
+        return nullptr;
+    return document->lxDocument->GetNetwork(view->pageIndex);
+}
+
+PageSharingPanels* DocumentPageSharing(CQuorNoteApp& app)
+{
+    auto* services = dynamic_cast<DocumentShellServices*>(&app.Services());
+    return services ? services->Sharing() : nullptr;
+}
+
 // A click stops a recording through its panel, which puts the video on the page; the camera-sharing
-// panel answers its own lamps; the page-sharing and continuous-capture parts are not built yet.
+// panel answers its own lamps, the snapshot panel the continuous capture, and the current page's
+// sharing panel the page-sharing lamps.
 class BoardIndicatorHost : public IndicatorPanelHost {
 public:
     explicit BoardIndicatorHost(CQuorNoteApp& app)
@@ -37,7 +59,11 @@ public:
         if (CNetWorkPanel* panel = SharingPanel())
             panel->OnStartStopSharing();
     }
-    void ToggleContinuousCapture() override { NotBuilt("continuous capture"); }
+    void ToggleContinuousCapture() override
+    {
+        if (CDoccamSnapshotPanel* snapshots = app_.m_pSnapshotPanel.get())
+            snapshots->OnContinuousCapture();
+    }
     void StopScreenRecording() override
     {
         if (RecordingPanels* panels = app_.GetRecordingPanels())
@@ -45,8 +71,28 @@ public:
         else
             Stop(app_.m_pScreenRecorder.get());
     }
-    void StartStopPageSharing() override { NotBuilt("page sharing"); }
-    void LeaveWatchedPage() override { NotBuilt("leaving a shared page"); }
+    void StartStopPageSharing() override
+    {
+        CNetWorkPanel* panel = CurrentPageSharing(app_);
+        if (panel && panel->m_nMode == 1)
+            panel->OnStartStopSharing();
+    }
+    void LeaveWatchedPage() override
+    {
+        auto* client = dynamic_cast<CNetWorkPageClient*>(CurrentPageSharing(app_));
+        if (!client)
+            return;
+        if (CQuorNoteDoc* document = app_.GetCurrentDocument()) {
+            document->lxDocument->undoList.ClearRedo();
+            document->lxDocument->undoList.ClearUndo();
+        }
+        client->LeaveServer();
+        // The page is its own now; its panel goes.
+        if (CQuorNoteDoc* document = app_.GetCurrentDocument())
+            if (PageSharingPanels* sharing = DocumentPageSharing(app_))
+                sharing->EndSharing(*document, client->Page());
+        CMainFrame::SendMenuStateRefresh();
+    }
     void LeaveRemoteCamera() override
     {
         CNetWorkPanel* panel = SharingPanel();
@@ -74,7 +120,6 @@ private:
         if (recorder && recorder->m_bRecording)
             recorder->StopRecording();
     }
-    static void NotBuilt(const char* what) { std::fprintf(stderr, "boardapp: %s is not built yet\n", what); }
 
     CQuorNoteApp& app_;
 };
@@ -126,5 +171,9 @@ void CQuorNoteApp::UpdateIndicatorPanel()
     panel.SetActive(CIndicatorPanel::ScreenRecording, m_pScreenRecorder && m_pScreenRecorder->m_bRecording);
     panel.SetActive(CIndicatorPanel::CameraSharing, m_pCameraSharing && m_pCameraSharing->SharesCamera());
     panel.SetActive(CIndicatorPanel::RemoteCamera, m_pCameraSharing && m_pCameraSharing->ViewsSharedCamera());
+    panel.SetActive(CIndicatorPanel::ContinuousCapture, m_timedCapture.IsCapturing());
+    CNetWorkPanel* page = CurrentPageSharing(*this);
+    panel.SetActive(CIndicatorPanel::PageSharingIn, page && page->m_nMode == 1 && page->IsSharing());
+    panel.SetActive(CIndicatorPanel::PageSharingOut, page && page->m_nMode == 2 && page->IsConnected());
     panel.UpdateIndicators();
 }

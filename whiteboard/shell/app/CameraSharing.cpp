@@ -10,6 +10,7 @@
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 
@@ -102,12 +103,20 @@ bool CameraSharing::ReadCamera(CameraReading& reading)
     reading.brightness = float(camera->m_brightness);
     reading.contrast = float(camera->m_contrast);
     reading.zoomSize = camera->m_zoomSize;
+    reading.digitalZoomSize = camera->GetZoomDigitalSize(0);
     reading.rotation = camera->m_rotate;
+    // The status bytes the record copies: external source, mirror, state bit 17.3, power.
+    reading.status13 = camera->m_intExt;
+    reading.status25 = camera->m_mirror;
+    reading.status29 = camera->m_flagB;
+    reading.status129 = camera->m_power;
     reading.frozen = camera->m_freeze;
     reading.colorEffect = camera->m_effect;
     reading.whiteBalanceAuto = camera->m_wbMode == 0 ? 1 : 0;
     reading.exposureMode = camera->m_exposureMode;
     reading.adaptMotion = camera->m_adaptMotion;
+    reading.autoImage = camera->m_flagC != 0;
+    reading.wideAngle = camera->m_flagE != 0;
     return true;
 }
 
@@ -182,6 +191,16 @@ void CameraSharing::PostMenuCommand(UINT)
     UiThread::Post([] { CMainFrame::SendMenuStateRefresh(); });
 }
 
+void CameraSharing::ShowWaitingWindow(int x, int y)
+{
+    m_app.Connecting().Show(x, y);
+}
+
+void CameraSharing::HideWaitingWindow()
+{
+    m_app.Connecting().Hide();
+}
+
 bool CameraSharing::ShuttingDown()
 {
     return m_app.m_bClosing != 0;
@@ -228,6 +247,7 @@ void CameraSharing::ShowRemotePicture(const QImage& picture, const LxTelmir::Doc
     }
     live.NotifyObservers(live.picture());
     ++m_nRemotePictures;
+    RecordRemotePicture(argb);
     const DWORD now = GetTickCount();
     if (m_dwLastPictureTick && now - m_dwLastPictureTick < 3000) {
         std::array<int, 3>& history = m_app.m_nFrameIntervalMs;
@@ -236,6 +256,31 @@ void CameraSharing::ShowRemotePicture(const QImage& picture, const LxTelmir::Doc
         history[0] = int(now - m_dwLastPictureTick);
     }
     m_dwLastPictureTick = now;
+}
+
+// A camera recording records the watched camera's pictures, each whole once the writer is
+// free again.
+void CameraSharing::RecordRemotePicture(const QImage& argb)
+{
+    CVideoPanel* recorder = m_app.m_pCameraRecorder.get();
+    RecorderShared& shared = m_app.m_recorderShared;
+    if (!recorder || !recorder->m_bRecording || shared.writerBusy)
+        return;
+    CriticalSectionGuard guard(shared.recordFrameLock);
+    ZynFrameBuffer& frame = shared.cameraFrame;
+    if (!frame.Alloc(argb.width(), argb.height()))
+        return;
+    // Bottom-up rows of blue, green, red.
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        BYTE* to = frame.GetBits() + size_t(argb.height() - 1 - y) * size_t(frame.stride);
+        for (int x = 0; x < argb.width(); ++x) {
+            to[3 * x] = BYTE(qBlue(from[x]));
+            to[3 * x + 1] = BYTE(qGreen(from[x]));
+            to[3 * x + 2] = BYTE(qRed(from[x]));
+        }
+    }
+    shared.cameraNewFrame = 1;
 }
 
 void CameraSharing::WatchedServerGone()

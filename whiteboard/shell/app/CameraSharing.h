@@ -18,7 +18,7 @@ namespace dnssd {
 class Service;
 }
 
-class CameraSharing : public NetworkPanelHost {
+class CameraSharing : public CameraSharingHost {
 public:
     CameraSharing(CQuorNoteApp& app, dnssd::Service& dnssd);
     ~CameraSharing() override;
@@ -36,7 +36,7 @@ public:
     bool SharesCamera() const { return m_bSharing; }
     bool ViewsSharedCamera() const;
 
-    // NetworkPanelHost.
+    // CameraSharingHost.
     CriticalSection& DocumentLock() override;
     CriticalSection& PictureLoadLock() override { return m_pictureLoad; }
     bool LocalCameraPresent() override;
@@ -46,6 +46,8 @@ public:
     void SetCameraSharing(bool on) override { m_bSharing = on; }
     void SetCameraClient(LxTelmir::CmdClient* client) override { m_pClient = client; }
     void PostMenuCommand(UINT command) override;
+    void ShowWaitingWindow(int x, int y) override;
+    void HideWaitingWindow() override;
     bool ShuttingDown() override;
     void LocalCameraChosen() override;
     void RemoteCameraChosen() override;
@@ -80,6 +82,7 @@ private:
     };
 
     void Blacken();
+    void RecordRemotePicture(const QImage& argb);
 
     CQuorNoteApp& m_app;
     dnssd::Service& m_dnssd;

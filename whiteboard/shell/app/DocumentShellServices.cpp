@@ -11,7 +11,7 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
-#include "whiteboard/camera/panels/CameraPanelsHost.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CameraSharing.h"
@@ -147,22 +147,29 @@ bool DocumentShellServices::Decorations::LocalCameraPresent()
     return m_services.m_pApp && m_services.m_pApp->m_bCameraStarted != 0;
 }
 
+bool DocumentShellServices::Decorations::CameraCapturing()
+{
+    return m_services.m_pApp && m_services.m_pApp->m_bCameraCapturing != 0;
+}
+
 void DocumentShellServices::Decorations::SetCameraPausedShown(int shown)
 {
-    if (CQuorNoteApp* app = m_services.m_pApp; app && app->m_pCameraPanelsHost)
-        app->m_pCameraPanelsHost->SetCameraPausedShown(shown != 0);
+    if (m_services.m_pApp)
+        m_services.m_pApp->m_bCameraPausedShown = shown;
 }
 
 DecorationHost::CameraSharing DocumentShellServices::Decorations::CameraSharingState()
 {
-    CameraSharing state;
-    const ::CameraSharing* sharing = m_services.m_pApp ? m_services.m_pApp->GetCameraSharing() : nullptr;
-    if (!sharing)
-        return state;
-    state.panel = sharing->Panel() && sharing->Panel()->GetSafeHwnd();
-    state.watching = sharing->ViewsSharedCamera();
-    state.sharing = sharing->SharesCamera();
-    return state;
+    ::CameraSharing* sharing = m_services.m_pApp ? m_services.m_pApp->GetCameraSharing() : nullptr;
+    if (!sharing || !sharing->Panel())
+        return {};
+    return {true, sharing->ViewsSharedCamera(), sharing->SharesCamera()};
+}
+
+bool DocumentShellServices::Decorations::UnsupportedKeyShown()
+{
+    const CDoccamPanel* panel = m_services.m_pApp ? m_services.m_pApp->m_pDoccamPanel.get() : nullptr;
+    return panel && panel->m_nDisplayFlag != 0;
 }
 
 int DocumentShellServices::Decorations::CurrentViewHoverCode()
@@ -863,6 +870,12 @@ void DocumentShellServices::ShowAnnotationRecordPanel()
 {
     if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
         panels->OpenScreenRecordPanel();
+}
+
+void DocumentShellServices::SelectCameraTool()
+{
+    if (CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr)
+        bar->SelectCamera();
 }
 
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)

@@ -49,6 +49,8 @@ public:
     // The capture panel's region windows, and the screen recording panel.
     void ShowRegionCapture() override;
     void ShowAnnotationRecordPanel() override;
+    // The "Camviewer" start and the "Tarvex" message: the tool bar's camera tool.
+    void SelectCameraTool() override;
     void ExitInstance() override;
     void ShowWelcomeDialog() override;
     // As the menu panel's desktop-mode button does it, with all its questions.
@@ -77,7 +79,8 @@ public:
     ToolSubPanels* ToolPanels() const { return m_pToolPanels.get(); }
 
 private:
-    // What the decoration drawer reads of the running program.
+    // What the decoration drawer reads of the running program. The pane text scale keeps its
+    // default until its part is built.
     class Decorations : public DecorationHost {
     public:
         explicit Decorations(DocumentShellServices& services)
@@ -91,12 +94,12 @@ private:
         CriticalSection& LiveImageLock() override;
         bool CameraFrozen() override;
         bool LocalCameraPresent() override;
-        // The camera panels don't report a still capture or an unsupported key yet.
-        bool CameraCapturing() override { return false; }
-        bool UnsupportedKeyShown() override { return false; }
-        // The flag the camera panels read too.
+        // The camera's "Capturing", "Sharing" and "not supported" captions, and the paused
+        // picture the camera panel's refresh reads.
+        bool CameraCapturing() override;
         void SetCameraPausedShown(int shown) override;
         CameraSharing CameraSharingState() override;
+        bool UnsupportedKeyShown() override;
         int CurrentViewHoverCode() override;
         float PaneTextScale() override { return m_textScale; }
         void SetPaneTextScale(float scale) override { m_textScale = scale; }

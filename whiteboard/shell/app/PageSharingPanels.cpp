@@ -6,6 +6,7 @@
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/network/CNetWorkPageServer.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -63,6 +64,21 @@ void PageSharingPanels::PostMenuCommand(UINT)
 {
     // The only command the panels post is the menu panel's state refresh.
     UiThread::Post([] { CMainFrame::SendMenuStateRefresh(); });
+}
+
+void PageSharingPanels::ShowWaitingWindow(int x, int y)
+{
+    m_app.Connecting().Show(x, y);
+}
+
+void PageSharingPanels::HideWaitingWindow()
+{
+    m_app.Connecting().Hide();
+}
+
+bool PageSharingPanels::ShuttingDown()
+{
+    return m_app.m_bClosing != 0;
 }
 
 PageSharingPanels::Shared* PageSharingPanels::Find(const CNetWorkPanel& panel)

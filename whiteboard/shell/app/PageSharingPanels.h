@@ -25,7 +25,7 @@ namespace dnssd {
 class Service;
 }
 
-class PageSharingPanels : public NetworkPanelHost {
+class PageSharingPanels : public PageSharingHost {
 public:
     // The panels' windows are children of the application's menu panel.
     PageSharingPanels(CQuorNoteApp& app, dnssd::Service& dnssd);
@@ -45,11 +45,14 @@ public:
     CNetWorkPanel* CurrentClient() const { return m_pClient; }
     size_t PanelCount() const { return m_panels.size(); }
 
-    // NetworkPanelHost.
+    // PageSharingHost.
     CriticalSection& DocumentLock() override;
     CriticalSection& PictureLoadLock() override { return m_pictureLoad; }
     CriticalSection& SharedPageLock() override;
     void PostMenuCommand(UINT command) override;
+    void ShowWaitingWindow(int x, int y) override;
+    void HideWaitingWindow() override;
+    bool ShuttingDown() override;
     void RemoteAddGraphic(Canvas& page, const std::string& archive) override;
     void RemoteEraserPath(Canvas& page, const std::string& path) override;
     void RemoteErase(Canvas& page, UINT command) override;

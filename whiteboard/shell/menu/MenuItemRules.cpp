@@ -304,12 +304,13 @@ CameraMenuChoice ChooseCameraMenuLook(const CameraMenuState& state)
 {
     using L = CameraMenuLook;
     if (!state.remoteSource) {
-        if (!state.cameraAttached || state.frameCount == 1)
+        if (!state.cameraAttached || !state.documentWindow)
             return {L::Unavailable};
         if (!state.pageHasCameraImage)
             return {L::NoCameraImage};
+        // A frozen picture keeps Freeze usable, so the menu can take the freeze back.
         if (state.localFrozen)
-            return {L::Unavailable};
+            return {L::Frozen};
         return {L::Live, (state.modelFeatures & 0x4) != 0};
     }
     if (!state.sharingClientRunning)
@@ -317,7 +318,7 @@ CameraMenuChoice ChooseCameraMenuLook(const CameraMenuState& state)
     if (!state.remotePictureReceived || !state.pageHasCameraImage)
         return {L::NoCameraImage};
     if (state.remoteFrozen)
-        return {L::FrozenRemote};
+        return {L::Frozen};
     return {L::Live, (state.remoteFeatures & 2) != 0};
 }
 
@@ -333,7 +334,7 @@ void ApplyCameraMenuRules(MenuTree& menu, CameraMenuChoice choice)
         else
             gray(menu, {AutoFocus});
         break;
-    case CameraMenuLook::FrozenRemote:
+    case CameraMenuLook::Frozen:
         gray(menu, zoom);
         gray(menu, {AutoFocus, Rotate});
         enable(menu, {Freeze, ImageAdjustment, CameraCapture, CameraRecord});

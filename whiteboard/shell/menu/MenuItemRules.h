@@ -60,12 +60,13 @@ struct VoteMenuState {
 void ApplyVoteMenuRules(MenuTree& menu, const VoteMenuState& state);
 
 // The four looks of the camera menu.
-enum class CameraMenuLook { Live, FrozenRemote, NoCameraImage, Unavailable };
+enum class CameraMenuLook { Live, Frozen, NoCameraImage, Unavailable };
 struct CameraMenuState {
     bool remoteSource = false;
     // Local source.
     bool cameraAttached = false;
-    int frameCount = 0;
+    // A document window is open (the board's frames; none while the program starts or ends).
+    bool documentWindow = false;
     bool localFrozen = false;
     uint32_t modelFeatures = 0;
     // Remote source.

@@ -217,9 +217,7 @@ VoteMenuState PendingMenuPanelBoard::VoteMenu()
 
 CameraMenuState PendingMenuPanelBoard::CameraMenu()
 {
-    CameraMenuState state;
-    state.frameCount = HasMainFrame() ? 1 : 0;
-    return state;
+    return app_.CameraMenuNow();
 }
 
 SettingMenuState PendingMenuPanelBoard::SettingMenu()

@@ -38,6 +38,18 @@ public:
         stillAwaited = false;
         ++rearms;
     }
+    // The rest: a board where nothing records or shares.
+    void SetRotateButtonFlag(bool) override { }
+    void FramesFlowing() override { }
+    bool CameraRecorderRecording() override { return false; }
+    bool CameraRecorderWantsFrame() override { return false; }
+    bool ServesCamera() override { return false; }
+    bool ViewsSharedCamera() override { return false; }
+    bool SharesCamera() override { return false; }
+    LiveImageSender* PictureSender() override { return nullptr; }
+    void WideFrameChanged() override { }
+    void ReadImageEnhanceSettings() override { }
+
     CriticalSection* recorderLock = nullptr;
     bool stillAwaited = false;
     int rearms = 0;

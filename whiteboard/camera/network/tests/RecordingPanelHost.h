@@ -1,6 +1,7 @@
 #pragma once
 // A program around a sharing panel that writes down what the panel asks of it: the camera
-// operations it runs, the pictures of a watched camera, the menu commands it posts.
+// operations it runs, the pictures of a watched camera, the menu commands it posts. It serves
+// the camera panel and the page panels alike; what a test does not look at does nothing.
 
 #include "whiteboard/camera/network/NetworkPanelHost.h"
 
@@ -8,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-class RecordingPanelHost : public NetworkPanelHost {
+class RecordingPanelHost : public CameraSharingHost, public PageSharingHost {
 public:
     explicit RecordingPanelHost(CriticalSection* documentLock = nullptr)
         : document_(documentLock ? *documentLock : ownDocument_)
@@ -46,6 +47,23 @@ public:
     void SetCameraSharing(bool on) override { sharingFlag = on; }
     void PostMenuCommand(UINT command) override { menuCommands.push_back(command); }
     QString ComputerName() override { return QStringLiteral("board-pc"); }
+    void ShowWaitingWindow(int, int) override { }
+    void HideWaitingWindow() override { }
+    bool ShuttingDown() override { return false; }
+    bool RequestStill() override { return false; }
+    bool StillArrived() override { return false; }
+    bool EncodeStill(int, size_t, std::vector<BYTE>&) override { return false; }
+    void ClearStillArrived() override { }
+    void SetCameraClient(LxTelmir::CmdClient*) override { }
+    void LocalCameraChosen() override { }
+    void RemoteCameraChosen() override { }
+    void WatchedServerGone() override { }
+    CriticalSection& SharedPageLock() override { return sharedPage_; }
+    void RemoteAddGraphic(Canvas&, const std::string&) override { }
+    void RemoteEraserPath(Canvas&, const std::string&) override { }
+    void RemoteErase(Canvas&, UINT) override { }
+    void TakePage(CNetWorkPanel&, bool) override { }
+    void PageServerGone(CNetWorkPanel&) override { }
 
     std::vector<std::pair<CameraOperation, BYTE>> Operations()
     {
@@ -68,7 +86,7 @@ public:
     std::vector<UINT> menuCommands;
 
 private:
-    CriticalSection ownDocument_, pictureLoad_;
+    CriticalSection ownDocument_, pictureLoad_, sharedPage_;
     CriticalSection& document_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -76,8 +76,8 @@ int ListIndex(CNetWorkPanel& panel, const QString& name)
 }
 
 // A sharing panel made on side A's sockets and sharing under name; null when it does not.
-template <typename Panel>
-std::unique_ptr<Panel> SharingOnSideA(const NetnsPair& pair, NetworkPanelHost& host, const QString& name,
+template <typename Panel, typename Host>
+std::unique_ptr<Panel> SharingOnSideA(const NetnsPair& pair, Host& host, const QString& name,
     const std::function<void(Panel&)>& prepare = nullptr)
 {
     InNamespace side(pair.Name(NetnsPair::Side::A));

@@ -32,6 +32,19 @@ public:
     bool ContinuousCaptureRunning() override { return !continuousBase.empty(); }
     void StartContinuousCapture(const std::filesystem::path& base) override { continuousBase = base; }
     void StopContinuousCapture() override { continuousBase.clear(); }
+    bool SendDocCamCommand(BYTE) override { return false; }
+    bool Closing() override { return false; }
+    SIZE CaptureResolution() override { return DisplayedFrameSize(); }
+    std::filesystem::path CaptureFolder() override { return {}; }
+    QString CapturePrefix() override { return {}; }
+    void SetLastCaptureName(const std::filesystem::path&) override { }
+    CriticalSection* DocumentLock() override { return &documentLock; }
+    std::filesystem::path UserSettingsFolder() override { return {}; }
+    std::filesystem::path InstallFolder() override { return {}; }
+    std::filesystem::path DocumentsFolder() override { return {}; }
+    void SetRecorderFrameFlags(int, int, int, int) override { }
+    bool SettingsBusy() override { return false; }
+    bool ChooseFolder(CWnd*, std::filesystem::path&) override { return false; }
 
     CWnd* RecordPanel() override { return recordPanel; }
     CWnd* SharingPanel() override { return sharingPanel; }
@@ -75,4 +88,5 @@ public:
     bool highQuality = true;
     bool capturing = false;
     std::filesystem::path continuousBase;
+    CriticalSection documentLock;
 };

@@ -69,6 +69,16 @@ public:
         ++frames_;
     }
     void WideFrameChanged() override { shared_.wideCamera = path_.m_bWideFrame.load(); }
+    // No snapshot, sharing or image-enhance panels beside the recorder.
+    bool SnapshotButtonDisabled() override { return false; }
+    void EnableSnapshotButton() override { }
+    void SetRotateButtonFlag(bool) override { }
+    void FramesFlowing() override { }
+    bool ServesCamera() override { return false; }
+    bool ViewsSharedCamera() override { return false; }
+    bool SharesCamera() override { return false; }
+    LiveImageSender* PictureSender() override { return nullptr; }
+    void ReadImageEnhanceSettings() override { }
 
 private:
     static void OnFrame(BYTE* data, int width, int height, int size)

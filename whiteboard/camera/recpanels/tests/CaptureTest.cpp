@@ -88,6 +88,8 @@ public:
             + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
     }
     void EndCaptureStart() override { calls.push_back("end of the capture start"); }
+    bool AdaptMotionOn() override { return false; }
+    void RepaintCurrentView() override { }
     std::vector<std::string> calls;
 };
 

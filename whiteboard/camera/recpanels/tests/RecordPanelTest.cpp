@@ -35,6 +35,8 @@ public:
     void InsertScreenImage(bool) override { }
     void InsertPageImage(bool) override { }
     void InsertRegionImage(bool, const RECT&) override { }
+    void RepaintCurrentView() override { }
+    void EndCaptureStart() override { }
 
     recordrules::State state = [] {
         recordrules::State s;
@@ -364,6 +366,30 @@ TEST(RecordingFile, FreeSpaceAndPathLimits)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(recordfile::JoinWithinLimits(c.folder, c.file).has_value(), c.fits);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Command 3085 switches the window between its two small sizes where it stands.
+TEST_F(RecordPanelTest, CommandThreeOhEightyFiveSwitchesBetweenTheTwoSmallSizes)
+{
+    CRecPanel panel(Paths(), recorder, shared, host);
+    Prepare(panel);
+    panel.SetWindowPos(nullptr, 40, 50, 83, 60, SWP_NOZORDER);
+    struct Step {
+        int height;
+    };
+    for (const Step step : {Step{91}, Step{47}, Step{91}}) {
+        Click(panel, CRecPanel::IDC_TOGGLE_SIZE);
+        const RECT r = panel.GetWindowRect();
+        EXPECT_EQ(r.right - r.left, 83);
+        EXPECT_EQ(r.bottom - r.top, step.height);
+        EXPECT_EQ(r.left, 40) << "it stays where it is";
+        EXPECT_EQ(r.top, 50);
+    }
+    panel.DestroyWindow();
 }
 
 } // namespace

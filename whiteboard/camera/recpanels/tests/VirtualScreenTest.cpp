@@ -49,6 +49,9 @@ public:
     void InsertScreenImage(bool) override { }
     void InsertPageImage(bool) override { }
     void InsertRegionImage(bool, const RECT& r) override { region = r; }
+    bool AdaptMotionOn() override { return false; }
+    void RepaintCurrentView() override { }
+    void EndCaptureStart() override { }
     QString video;
     RECT region{-1, -1, -1, -1};
 };

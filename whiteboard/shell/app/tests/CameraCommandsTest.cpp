@@ -397,7 +397,7 @@ TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStay
     }
 }
 
-TEST_F(CameraCommandsTest, AFrozenRemoteCameraTakesOnlyBrightnessEffectsAndFreeze)
+TEST_F(CameraCommandsTest, AFrozenCameraTakesOnlyBrightnessEffectsAndFreeze)
 {
     auto camera = rig.UseChannelCamera(0x61);
     Attach();

@@ -5,12 +5,16 @@
 #include "canvas/graphics/DoCamGraphic.h"
 #include "platform/hotplug/SimulatedDeviceSource.h"
 #include "platform/paint/Bitmap.h"
+#include "platform/testing/MediaProbe.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/UiThread.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/CameraRig.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -53,9 +57,9 @@ TEST(MakerDevices, PathsNameCamerasByTheirVideoNodesAndTheReceiverByItsHidNodes)
 }
 
 // The panels' side, as calls in order.
-class RecordingPanels : public DevicePanels {
+class PanelCalls : public DevicePanels {
 public:
-    explicit RecordingPanels(std::vector<std::string>& calls)
+    explicit PanelCalls(std::vector<std::string>& calls)
         : calls_(calls)
     {
     }
@@ -73,11 +77,9 @@ public:
         return std::exchange(listed, false);
     }
     bool SharesCamera() override { return sharing; }
-    void StopSharingCamera(const QString& caption) override
-    {
-        Add("stop sharing, caption " + caption.toStdString());
-    }
+    void StopSharingCamera() override { Add("stop sharing"); }
     void RepaintSharingPanel() override { Add("repaint"); }
+    SampleGrabberCallback* StillImageCallback() override { return nullptr; }
     void StopContinuousCapture() override { Add("stop continuous capture"); }
     void HideSnapshotPanel() override { Add("hide snapshots"); }
     void StopCameraRecording() override { Add("stop camera recording"); }
@@ -106,14 +108,18 @@ protected:
         app.reset();
         AppFixture::TearDown();
     }
-    void Start(const QStringList& arguments = {})
+    // With the program's own panels when `ownPanels`, else with the calls recorded.
+    void Start(const QStringList& arguments = {}, bool ownPanels = false)
     {
         app = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
-        auto recording = std::make_unique<RecordingPanels>(calls);
-        panels = recording.get();
-        app->SetDevicePanels(std::move(recording));
+        if (!ownPanels) {
+            auto recording = std::make_unique<PanelCalls>(calls);
+            panels = recording.get();
+            app->SetDevicePanels(std::move(recording));
+        }
         ASSERT_EQ(app->InitInstance(arguments), CQuorNoteApp::StartResult::Run);
-        panels->listed = app->m_bCameraStarted != 0;
+        if (panels)
+            panels->listed = app->m_bCameraStarted != 0;
         ASSERT_EQ(devices.Watches(), 1u) << "the main frame watches";
     }
     // The notice reaches the frame on the UI thread.
@@ -143,7 +149,7 @@ protected:
     hotplug::SimulatedDeviceSource devices;
     CameraRig rig;
     std::unique_ptr<CQuorNoteApp> app;
-    RecordingPanels* panels = nullptr;
+    PanelCalls* panels = nullptr;
     std::vector<std::string> calls;
 };
 
@@ -171,6 +177,34 @@ TEST_F(DeviceChangeTest, PullingTheCameraTakesItOutOfServiceAndPluggingItBackRes
     EXPECT_THAT(calls,
         ElementsAre("forget server", "status ''", "list Local Document Camera", "sharing usable", "repaint"));
     EXPECT_TRUE(FramesArrive(2)) << "frames flow again";
+}
+
+// The program's own panels: a camera recording running when the camera goes stops, and its
+// file plays.
+TEST_F(DeviceChangeTest, PullingTheCameraStopsACameraRecordingAndLeavesAFileThatPlays)
+{
+    rig.UseUvcCamera();
+    Start({}, true);
+    ASSERT_EQ(app->m_bCameraStarted, 1);
+    ::RecordingPanels* recording = app->GetRecordingPanels();
+    ASSERT_TRUE(recording && recording->CameraRecordPanel());
+    CRecPanel& record = *recording->CameraRecordPanel();
+    record.m_strSaveFolder = QString::fromStdString(root_.string());
+    record.m_editFileName.SetWindowText(QStringLiteral("pulled"));
+    record.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(record.m_btnRecord.GetDlgCtrlID()), WORD(BN_CLICKED)), 1);
+    ASSERT_TRUE(record.IsRecording());
+    ASSERT_TRUE(FramesArrive(30));
+
+    rig.Pull();
+    Tell(false, kUvcCamera);
+    EXPECT_EQ(app->m_bCameraStarted, 0);
+    EXPECT_FALSE(record.IsRecording());
+    EXPECT_FALSE(app->m_pCameraRecorder->IsRecording());
+    const auto probed = media::fixtures::ProbeMedia(root_ / "pulled.avi");
+    ASSERT_TRUE(probed.opened);
+    const auto* video = probed.Find("video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_GT(video->decodedFrames, 5);
 }
 
 TEST_F(DeviceChangeTest, NoticesThatDoNotApplyChangeNothing)
@@ -213,8 +247,7 @@ TEST_F(DeviceChangeTest, PullingASharedCameraStopsTheSharing)
     Tell(false, "USB#VID_2C3A&PID_0101#VIDEO4LINUX#video0");
     EXPECT_THAT(calls,
         ElementsAre("stop continuous capture", "stop camera recording", "unlist Local Document Camera",
-            "status 'Usb unconnected'", "sharing unusable", "hide snapshots",
-            "stop sharing, caption Start Sharing", "repaint"));
+            "status 'Usb unconnected'", "sharing unusable", "hide snapshots", "stop sharing", "repaint"));
 }
 
 TEST_F(DeviceChangeTest, TheCameraPictureOnThePagePausesWhileTheCameraIsAway)

@@ -672,6 +672,104 @@ TEST_F(BoardAppTest, TheCamerasPictureShowsLiveInTheCameraGraphicOnThePage)
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
+// The darkest grey level of a screen row between two columns.
+int darkestIn(const Screenshot& shot, int y, int left, int right)
+{
+    int darkest = 255;
+    for (int x = left; x < right; ++x) {
+        const size_t at = (size_t(y) * size_t(shot.width) + size_t(x)) * 3;
+        if (at < shot.rgb.size())
+            darkest = std::min(darkest, int(uint8_t(shot.rgb[at])));
+    }
+    return darkest;
+}
+
+// With the camera live on the page, the Camviewer menu's Zoom, Freeze, Rotate and Capture are
+// drawn in black (usable), Freeze holds the picture and Capture opens the snapshot panel.
+TEST_F(BoardAppTest, WithTheCameraLiveTheCameraMenusItemsAreUsableAndAct)
+{
+    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    VirtualScreen screen(1280, 800, kTimeoutMs);
+    UseVirtualScreen(screen);
+    if (HasFatalFailure())
+        return;
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    auto app = StartRunning();
+    const std::string panel
+        = xdotool("search --sync --onlyvisible --name '^boardapp$' getwindowgeometry --shell");
+    const int x = shellValue(panel, "X");
+    const int y = shellValue(panel, "Y");
+    ASSERT_GE(x, 0) << panel;
+    const int bottom = y + shellValue(panel, "HEIGHT");
+    auto click = [](int atX, int atY) {
+        xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
+    };
+    // Insert > Camviewer puts the camera picture on the page.
+    click(x + 227, y + 15);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    click(x + 252, bottom + 4 * 26 + 13);
+
+    const std::filesystem::path shotFile = root_ / "screen.ppm";
+    auto shoot = [&] {
+        const std::string command = "import -window root -depth 8 '" + shotFile.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return readScreenshot(shotFile);
+    };
+    const int column = 640, top = 200, lowest = 600;
+    int band = -1;
+    for (int i = 0; i < 100 && band < 0; ++i) {
+        band = bandRow(columnOf(shoot(), column, top, lowest));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GE(band, 0) << "no camera picture on the page\n" << app->ErrorOutput();
+
+    // The menu's rows under the button: Zoom In, Freeze and Rotate behind their separators,
+    // then Camviewer Capture.
+    const int menuX = x + 377;
+    struct Row {
+        const char* item;
+        int y;
+    };
+    const Row rows[] = {
+        {"Zoom In", bottom + 13},
+        {"Zoom Out", bottom + 26 + 13},
+        {"Freeze", bottom + 4 * 26 + 2 + 13},
+        {"Rotate", bottom + 5 * 26 + 3 + 13},
+        {"Camviewer Capture", bottom + 7 * 26 + 5 + 13},
+    };
+    click(menuX + 32, y + 15);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const Screenshot menu = shoot();
+    for (const Row& row : rows)
+        EXPECT_LT(darkestIn(menu, row.y, menuX + 4, menuX + 140), 100) << row.item << " is drawn grey";
+
+    // Freeze: the moving band stands still.
+    click(menuX + 40, rows[2].y);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const int held = bandRow(columnOf(shoot(), column, top, lowest));
+    bool still = true;
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        still = still && bandRow(columnOf(shoot(), column, top, lowest)) == held;
+    }
+    EXPECT_TRUE(still) << "Freeze did not hold the picture";
+
+    // Capture opens the snapshot panel.
+    click(menuX + 32, y + 15);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    click(menuX + 40, rows[4].y);
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) {
+        shown = !xdotool("search --onlyvisible --name '^CDoccamSnapshotPanel$'").empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(shown) << "the snapshot panel did not open";
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+}
+
 } // namespace
 
 namespace {

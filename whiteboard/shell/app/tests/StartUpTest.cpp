@@ -10,11 +10,16 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
+#include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/PanelTimerGate.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/RecordingSaveDialog.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/app/StartMode.h"
@@ -360,6 +365,86 @@ TEST_F(StartUpTest, TheCameraPanelFollowsThePageAndItsSnapshotsAreSaved)
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         pictures += entry.path().extension() == ".jpg" ? 1 : 0;
     EXPECT_EQ(pictures, 1) << folder;
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The status panel shown with the camera picture on the page takes the camera's values at the
+// panel timer's working ticks: the zoom the camera reports once it changed, nothing while hidden.
+TEST_F(StartUpTest, TheStatusPanelShowsTheCamerasValuesAtThePanelTimersTicks)
+{
+    Set("SUITE_SIMULATED_CAMERA", "1");
+    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
+    ASSERT_EQ(app.m_bCameraStarted, 1);
+    app.GetMainFrame()->OnInsertCameraGraphic();
+    ASSERT_TRUE(app.m_pDoccamStatusPanel && app.m_pDoccamStatusPanel->GetSafeHwnd());
+    CDoccamStatusPanel& status = *app.m_pDoccamStatusPanel;
+    DWORD now = 1000;
+    const auto tick = [&] {
+        app.PanelTimerProc(now += PanelTimerGate::kWorkEveryMs + 10);
+        return status.m_values.GetWindowText();
+    };
+    EXPECT_TRUE(tick().isEmpty()) << "nothing written while hidden";
+    status.ShowWindow(SW_SHOW);
+    const QString first = tick();
+    const QStringList lines = first.split(QStringLiteral(" \n"));
+    ASSERT_EQ(lines.size(), 9) << first.toStdString();
+    EXPECT_EQ(lines[0], "Color");
+    EXPECT_EQ(lines[2], "Off") << "not frozen";
+    EXPECT_EQ(lines[5], QStringLiteral("0") + QChar(0x00B0));
+    EXPECT_EQ(first, statuspanel::ValueText(statuspanel::Gather(app.CameraStatusSources()), {}));
+
+    app.m_pDoccamPanel->OnZoomIn();
+    QString later = first;
+    const auto start = std::chrono::steady_clock::now();
+    while (later == first && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        later = tick();
+    }
+    EXPECT_NE(later.split(QStringLiteral(" \n")).value(7), lines[7]) << "the zoom the camera reports";
+    status.ShowWindow(SW_HIDE);
+    app.m_pDoccamPanel->OnZoomIn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(tick(), later) << "not refreshed while hidden";
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A page capture with the capture panel's "Save to Folder" ticked also writes the picture into
+// the capture folder, as a JPEG.
+TEST_F(StartUpTest, APageCaptureWithSaveToFolderTickedWritesAJpeg)
+{
+    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
+    RecordingPanels* panels = app.GetRecordingPanels();
+    ASSERT_TRUE(panels && panels->CapturePanel() && panels->CapturePanel()->GetSafeHwnd());
+    CCapturePanel& capture = *panels->CapturePanel();
+    const std::filesystem::path folder = root_ / "captures";
+    capture.m_settings.m_strFolder = QString::fromStdString(folder.string());
+    Canvas* page = app.GetCurrentCanvas();
+    ASSERT_TRUE(page);
+    const size_t before = page->rootGraphic->subgraphics.size();
+    const auto jpegs = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".jpg")
+                found.push_back(entry.path());
+        return found;
+    };
+    const auto capturePage = [&] {
+        capture.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(CCapturePanel::IDC_PAGE), WORD(BN_CLICKED)), 0);
+        QCoreApplication::processEvents();
+    };
+    capturePage();
+    EXPECT_TRUE(jpegs().empty()) << "not ticked";
+    capture.m_chkSaveToFolder.SetCheck(BST_CHECKED);
+    capturePage();
+    EXPECT_EQ(page->rootGraphic->subgraphics.size(), before + 2) << "both captures on the page";
+    const auto written = jpegs();
+    ASSERT_EQ(written.size(), 1u) << folder;
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(written[0].string()), "JPEG"));
+    EXPECT_GT(saved.width(), 0);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -439,7 +439,7 @@ TEST(CameraMenuRules, SourceChoosesTheLookAndTheLookTheItems)
     };
     CameraMenuState local;
     local.cameraAttached = true;
-    local.frameCount = 2;
+    local.documentWindow = true;
     local.pageHasCameraImage = true;
     local.modelFeatures = 0x4;
     CameraMenuState remote;
@@ -456,12 +456,13 @@ TEST(CameraMenuRules, SourceChoosesTheLookAndTheLookTheItems)
         {"local live", local, L::Live, true},
         {"local without auto focus", changed(local, [](auto& s) { s.modelFeatures = 0x3; }), L::Live, false},
         {"no camera", changed(local, [](auto& s) { s.cameraAttached = false; }), L::Unavailable, false},
-        {"start-up frame only", changed(local, [](auto& s) { s.frameCount = 1; }), L::Unavailable, false},
+        {"no document window", changed(local, [](auto& s) { s.documentWindow = false; }), L::Unavailable,
+            false},
         {"no camera picture", changed(local, [](auto& s) { s.pageHasCameraImage = false; }), L::NoCameraImage,
             false},
-        {"local frozen", changed(local, [](auto& s) { s.localFrozen = true; }), L::Unavailable, false},
+        {"local frozen", changed(local, [](auto& s) { s.localFrozen = true; }), L::Frozen, false},
         {"remote live", remote, L::Live, true},
-        {"remote frozen", changed(remote, [](auto& s) { s.remoteFrozen = true; }), L::FrozenRemote, false},
+        {"remote frozen", changed(remote, [](auto& s) { s.remoteFrozen = true; }), L::Frozen, false},
         {"remote not received", changed(remote, [](auto& s) { s.remotePictureReceived = false; }),
             L::NoCameraImage, false},
         {"no client", changed(remote, [](auto& s) { s.sharingClientRunning = false; }), L::Unavailable,
@@ -475,7 +476,7 @@ TEST(CameraMenuRules, SourceChoosesTheLookAndTheLookTheItems)
     const std::pair<CameraMenuChoice, IdSet> looks[] = {
         {{L::Live, true}, {}},
         {{L::Live, false}, {AutoFocus}},
-        {{L::FrozenRemote}, {CameraZoomIn, CameraZoomOut, CameraZoomReset, AutoFocus, Rotate}},
+        {{L::Frozen}, {CameraZoomIn, CameraZoomOut, CameraZoomReset, AutoFocus, Rotate}},
         {{L::NoCameraImage},
             {CameraZoomIn, CameraZoomOut, CameraZoomReset, AutoFocus, Freeze, Rotate, ImageAdjustment}},
         {{L::Unavailable},
