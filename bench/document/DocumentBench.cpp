@@ -9,6 +9,7 @@
 #include "canvas/document/CodingObject.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -50,7 +51,7 @@ struct Corpus {
     std::string path;
     std::string plainPath;
     std::string copyPath;
-    DocumentHost host;
+    QuietDocumentHost host;
     CQuorNoteDoc doc{host};
 };
 
@@ -146,7 +147,7 @@ void BM_PeakMemoryOfOpen(benchmark::State& state)
     double plain = 0;
     for (auto _ : state) {
         open = peakRiseMiB([&] {
-            DocumentHost host;
+            QuietDocumentHost host;
             CQuorNoteDoc fresh(host);
             if (fresh.OnOpenDocument(QString::fromStdString(c.copyPath)) != TRUE)
                 std::abort();

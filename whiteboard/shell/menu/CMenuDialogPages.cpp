@@ -30,11 +30,6 @@ constexpr UINT kSingleLayoutCommand = 587;
 // The fit modes of CQuorNoteView::ZoomToFit.
 constexpr int kFitPage = 0, kFitWidth = 1, kFitHeight = 2;
 
-void notBuilt(const char* what)
-{
-    std::fprintf(stderr, "boardapp: %s is not built yet\n", what);
-}
-
 bool hasBackgroundPicture(LxDocument& model, int index)
 {
     Canvas* page = model.GetCanvas(index);
@@ -128,7 +123,8 @@ void CMenuDialog::TurnPage(int step)
                 u"The page you selected has background, if switch to this page, you will go to normal mode, "
                 u"do you want to continue?"));
             if (::MessageBox(frame, question, QString(), MB_OKCANCEL) != IDOK) {
-                notBuilt("clearing the desktop mode's drawing layers");
+                // The drawing on the layers goes; the board stays in desktop mode.
+                frame->RefreshLayers();
                 return;
             }
             OnNormalMode();

@@ -20,6 +20,7 @@
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/app/WorkArea.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
@@ -43,7 +44,7 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // Records the operations start-up asks of the rest of the whiteboard.
-class RecordingServices : public ShellServices {
+class RecordingServices : public QuietShellServices {
 public:
     explicit RecordingServices(std::vector<std::string>& calls)
         : calls_(calls)

@@ -273,7 +273,7 @@ TEST_F(SettingCommandsTest, AboutWithoutAMainFrameShowsTheDialogModeless)
     EXPECT_TRUE(about->IsWindowVisible());
 }
 
-TEST(CompanionLauncherTest, AProgramGetsItsArgumentsWholeOrIsNotBuilt)
+TEST(CompanionLauncherTest, AProgramGetsItsArgumentsWholeOrIsSaidToBeMissing)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -281,7 +281,7 @@ TEST(CompanionLauncherTest, AProgramGetsItsArgumentsWholeOrIsNotBuilt)
     CompanionLauncher launcher;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(launcher.StartProgram(install / "mailsend", {"-CustomerExp"}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "boardapp: mailsend is not built yet\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "boardapp: mailsend is not in the install folder\n");
 
     // Writes each argument on a line of its own; a shell would have split or run them.
     const fs::path program = install / "mailsend", written = install / "arguments";

@@ -17,6 +17,7 @@
 #include "platform/testing/PumpEvents.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CMyDrawReally.h"
 #include "whiteboard/view/view/DecorationHost.h"
@@ -44,7 +45,7 @@ struct MainWindowDecorations : DecorationHost {
     bool HasMainWindow() override { return true; }
 };
 
-class CountingHost : public ViewHost {
+class CountingHost : public QuietViewHost {
 public:
     bool ThumbnailSwitch() override { return thumbnailSwitch; }
     bool VoteRunning() override { return voteRunning; }
@@ -137,7 +138,7 @@ protected:
     // The camera's frames outlive the document, as the program's frame source does.
     Subject frames;
     std::unique_ptr<paint::Image> live{Filled(Blue)}, next{Filled(Red)};
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     CountingHost host;
     CQuorNoteDoc doc{docHost};
     MainWindowDecorations decorations;
@@ -477,7 +478,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     IconHost host;
     CQuorNoteDoc doc{docHost};
     CWnd frame;
@@ -540,7 +541,7 @@ public:
 TEST(ViewDesktopTest, ThePageGrowsToTheWindowOnlyWhereItIsSmallerAndWithoutUndo)
 {
     Graphic::GraphicInit();
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     DesktopHost host;
     CQuorNoteDoc doc{docHost};
     doc.OnNewDocument();
