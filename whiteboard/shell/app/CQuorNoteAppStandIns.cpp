@@ -10,6 +10,13 @@
 
 #include <string>
 
+namespace {
+
+// The Window menu's Page Browser and Resource Library.
+constexpr UINT kPageBrowserCommand = 4023, kResourceLibraryCommand = 7525;
+
+} // namespace
+
 void CQuorNoteApp::BindStandInCommands()
 {
     // Bound first: a part that comes later puts its own handler in the stand-in's place.
@@ -24,6 +31,8 @@ void CQuorNoteApp::BindStandInCommands()
         {MenuId::StartVote, VoteStandIn::Get(), "starting a vote"},
         {MenuId::StopVote, VoteStandIn::Get(), "stopping a vote"},
         {MenuId::Import, PageBrowserStandIn::Get(), "importing pages"},
+        {kPageBrowserCommand, PageBrowserStandIn::Get(), "the page browser"},
+        {kResourceLibraryCommand, LibraryStandIn::Get(), "the resource library"},
     };
     for (const Command& command : commands)
         m_pMenuDialog->AddCommandHandler(

@@ -157,7 +157,10 @@ bool DocumentShellServices::Host::VoteRunning()
 
 DocumentHost::EraserSizeButtons DocumentShellServices::Host::EraserSizes()
 {
-    const int width = m_services.m_pToolPanels ? m_services.m_pToolPanels->EraserPanelWidth() : 0;
+    // The start's document is made before the panels (and before their owner is whole).
+    if (!m_services.m_pApp || !m_services.m_pToolPanels)
+        return {};
+    const int width = m_services.m_pToolPanels->EraserPanelWidth();
     return {width == 30, width == 60, width == 125};
 }
 

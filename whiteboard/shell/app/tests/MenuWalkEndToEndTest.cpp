@@ -124,7 +124,7 @@ std::vector<ShownMenu> readMenuLog(const std::filesystem::path& log)
 struct Observation {
     std::set<std::string> windows; // "id x y width height" of each visible window
     size_t screen = 0; // a hash of the screen's pixels outside the masked rectangle
-    size_t boxes = 0, errors = 0;
+    size_t boxes = 0, errors = 0, dialogs = 0;
     std::string files; // every file under the session's folders with its size and time
 
     std::vector<std::string> Differences(const Observation& before) const
@@ -136,6 +136,8 @@ struct Observation {
             what.push_back("screen");
         if (boxes != before.boxes)
             what.push_back("message box");
+        if (dialogs != before.dialogs)
+            what.push_back("dialog");
         if (errors != before.errors)
             what.push_back("standard error");
         if (files != before.files)
@@ -167,6 +169,8 @@ protected:
         Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
         Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
         Set("SUITE_MENU_LOG", root_ / "menus");
+        // Each modal dialog an item opens is named there and closed again by the program.
+        Set("SUITE_DIALOG_LOG", root_ / "dialogs");
         Set("SUITE_LANGID", "0x0C09");
         Set("SUITE_SIMULATED_CAMERA", "1");
         Set("SUITE_SIMULATED_RECEIVER", "1");
@@ -176,8 +180,9 @@ protected:
         std::filesystem::create_directories(Documents());
         ASSERT_TRUE(writeFileAtomically(
             Documents() / "AskConfig.ini", fileText(BOARDAPP_FIXTURES "/AskConfig-empty.ini")));
-        for (int i = 0; i < 200 && xdotool("getmouselocation").empty(); ++i)
+        for (int i = 0; i < 600 && xdotool("getmouselocation").empty(); ++i)
             std::this_thread::sleep_for(50ms);
+        ASSERT_FALSE(xdotool("getmouselocation").empty()) << "no answer from " << screen_->Display();
     }
 
     std::string Errors() const { return app_ ? app_->ErrorOutput() : std::string(); }
@@ -185,11 +190,27 @@ protected:
     Observation Observe() const
     {
         Observation seen;
-        std::istringstream ids(xdotool("search --onlyvisible --name ''"));
-        for (std::string id; std::getline(ids, id);) {
-            const Rect r = geometryOf(id);
-            if (r.width > 1 && r.height > 1)
-                seen.windows.insert(id + " " + std::to_string(r.x) + " " + std::to_string(r.y) + " "
+        // One call for every window's place.
+        std::istringstream shells(xdotool("search --onlyvisible --name '' getwindowgeometry --shell %@"));
+        std::string window;
+        Rect r;
+        for (std::string line; std::getline(shells, line);) {
+            const auto equals = line.find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+            if (key == "WINDOW")
+                window = value;
+            else if (key == "X")
+                r.x = std::stoi(value);
+            else if (key == "Y")
+                r.y = std::stoi(value);
+            else if (key == "WIDTH")
+                r.width = std::stoi(value);
+            else if (key == "HEIGHT")
+                r.height = std::stoi(value);
+            else if (key == "SCREEN" && r.width > 1 && r.height > 1)
+                seen.windows.insert(window + " " + std::to_string(r.x) + " " + std::to_string(r.y) + " "
                     + std::to_string(r.width) + " " + std::to_string(r.height));
         }
         const std::filesystem::path shot = root_ / "screen.rgb";
@@ -206,6 +227,7 @@ protected:
         }
         seen.screen = std::hash<std::string>{}(pixels);
         seen.boxes = fileText(root_ / "boxes").size();
+        seen.dialogs = fileText(root_ / "dialogs").size();
         seen.errors = Errors().size();
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
@@ -213,7 +235,8 @@ protected:
             const std::string path = it->path().string();
             if (!it->is_regular_file(error) || it->path().parent_path() == root_ / "run"
                 || path.find(root_.string() + "/run/") == 0 || it->path() == root_ / "menus"
-                || it->path() == root_ / "stderr" || it->path() == root_ / "screen.rgb")
+                || it->path() == root_ / "stderr" || it->path() == root_ / "screen.rgb"
+                || it->path() == root_ / "dialogs" || it->path() == root_ / "boxes")
                 continue;
             seen.files += path + " " + std::to_string(it->file_size(error)) + " "
                 + std::to_string(it->last_write_time(error).time_since_epoch().count()) + "\n";
@@ -221,23 +244,41 @@ protected:
         return seen;
     }
 
-    // The window whose title matches, or an empty id.
-    static std::string WindowNamed(const std::string& pattern)
+    // The visible windows whose titles match, each with its place.
+    static std::vector<std::pair<std::string, Rect>> WindowsNamed(const std::string& pattern)
     {
+        std::vector<std::pair<std::string, Rect>> windows;
         std::istringstream ids(xdotool("search --onlyvisible --name '" + pattern + "'"));
-        std::string id;
-        std::getline(ids, id);
-        return id;
+        for (std::string id; std::getline(ids, id);)
+            windows.emplace_back(id, geometryOf(id));
+        return windows;
+    }
+    // The menu panel and the tool bar are both titled "boardapp": the panel is the flat one.
+    static std::optional<std::pair<std::string, Rect>> MenuPanel()
+    {
+        for (const auto& window : WindowsNamed("^boardapp$"))
+            if (window.second.height < 60 && window.second.width > 600)
+                return window;
+        return std::nullopt;
+    }
+    static std::optional<std::pair<std::string, Rect>> ToolBar()
+    {
+        for (const auto& window : WindowsNamed("^boardapp$"))
+            if (window.second.height >= 60 && window.second.height < 100)
+                return window;
+        return std::nullopt;
     }
 
     // Opens the menu of the panel button at offset x and answers the menu shown.
     std::optional<ShownMenu> OpenMenu(int buttonX)
     {
         const size_t before = readMenuLog(root_ / "menus").size();
-        const Rect panel = geometryOf(WindowNamed("^boardapp$"));
-        if (panel.x < 0)
+        const auto panel = MenuPanel();
+        if (!panel)
             return std::nullopt;
-        click(panel.x + buttonX + 25, panel.y + 15);
+        // Without a window manager nothing keeps the panels above a frame made or raised later.
+        xdotool("windowraise " + panel->first);
+        click(panel->second.x + buttonX + 25, panel->second.y + 15);
         return WaitForMenu(before);
     }
     std::optional<ShownMenu> WaitForMenu(size_t before)
@@ -257,31 +298,12 @@ protected:
         park();
     }
 
-    // After a step: every window it brought up is closed again, a modal one first.
-    void CloseNewWindows(const Observation& before)
-    {
-        for (int round = 0; round < 3; ++round) {
-            bool closed = false;
-            for (const std::string& window : Observe().windows) {
-                if (before.windows.count(window))
-                    continue;
-                const std::string id = window.substr(0, window.find(' '));
-                if (id == WindowNamed("^boardapp$") || window.find(" 0 0 1280 800") != std::string::npos)
-                    continue;
-                xdotool("windowfocus --sync " + id + " key Escape");
-                closed = true;
-            }
-            if (!closed)
-                return;
-            std::this_thread::sleep_for(300ms);
-        }
-    }
-
-    // One step: act, wait until the board shows its effect (at most a second), note it, close
-    // what it opened.
+    // One step: act, give the board a moment to show its effect, note it. A modal dialog closes
+    // itself (SUITE_DIALOG_LOG); a panel the step showed stays.
     StepResult Step(const std::string& name, const std::function<bool()>& act)
     {
-        StepResult result{name};
+        StepResult result;
+        result.name = name;
         const Observation before = Observe();
         const size_t said = Errors().size();
         if (!act()) {
@@ -290,16 +312,11 @@ protected:
             return result;
         }
         park();
-        Observation after;
-        for (int i = 0; i < 4; ++i) {
-            std::this_thread::sleep_for(250ms);
-            after = Observe();
-            if (!after.Differences(before).empty())
-                break;
-        }
-        result.changes = after.Differences(before);
+        std::this_thread::sleep_for(900ms);
+        result.changes = Observe().Differences(before);
         result.said = Errors().substr(said);
-        CloseNewWindows(before);
+        // A modal dialog has closed again before the next step.
+        std::this_thread::sleep_for(400ms);
         return result;
     }
 
@@ -317,7 +334,10 @@ constexpr MenuButton kMenuButtons[] = {{"File", 16}, {"Edit", 71}, {"View", 140}
     {"Tools", 263}, {"Vote", 327}, {"Camviewer", 377}, {"Window", 457}, {"Setting", 522}, {"Help", 587}};
 
 // Items that end the program or its frame go last; the walk goes on without them meanwhile.
-constexpr unsigned kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
+// Where the live camera picture lies on the page, which changes on its own once it is there.
+constexpr Rect kLivePicture{250, 90, 780, 620};
+
+constexpr unsigned kToolbar = 4025, kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
                    kLanguageLast = 4101;
 
 TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
@@ -326,9 +346,9 @@ TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
     ASSERT_TRUE(writeFileAtomically(root_ / "walk.kbx", fileText(BOARDAPP_FIXTURES "/two-pages.kbx")));
     app_ = std::make_unique<BoardAppProcess>(
         std::vector<std::string>{(root_ / "walk.kbx").string()}, root_ / "stderr", root_);
-    for (int i = 0; i < 600 && WindowNamed("^boardapp$").empty(); ++i)
+    for (int i = 0; i < 600 && !MenuPanel(); ++i)
         std::this_thread::sleep_for(100ms);
-    ASSERT_FALSE(WindowNamed("^boardapp$").empty()) << Errors();
+    ASSERT_TRUE(MenuPanel()) << Errors();
     std::this_thread::sleep_for(1500ms);
     park();
 
@@ -336,17 +356,18 @@ TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
     struct Planned {
         std::string name;
         int buttonX;
-        unsigned parent; // the pop-up item of a sub-menu, 0 for none
+        int parent; // the place of the pop-up item of a sub-menu in its menu, -1 for none
         unsigned id;
     };
     std::vector<Planned> plan, last;
     for (const MenuButton& button : kMenuButtons) {
         const std::optional<ShownMenu> menu = OpenMenu(button.x);
         ASSERT_TRUE(menu) << button.name << " shows no menu\n" << Errors();
-        std::vector<std::pair<ShownItem, unsigned>> items;
-        for (const ShownItem& item : *menu) {
+        std::vector<std::pair<ShownItem, int>> items;
+        for (size_t place = 0; place < menu->size(); ++place) {
+            const ShownItem& item = (*menu)[place];
             if (!item.popup) {
-                items.emplace_back(item, 0);
+                items.emplace_back(item, -1);
                 continue;
             }
             const size_t shown = readMenuLog(root_ / "menus").size();
@@ -354,7 +375,7 @@ TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
                 + std::to_string(item.place.CentreY()));
             if (const std::optional<ShownMenu> sub = WaitForMenu(shown))
                 for (const ShownItem& subItem : *sub)
-                    items.emplace_back(subItem, item.id);
+                    items.emplace_back(subItem, int(place));
         }
         CloseMenus();
         for (const auto& [item, parent] : items) {
@@ -372,17 +393,18 @@ TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
     plan.insert(plan.end(), last.begin(), last.end());
 
     bool ended = false;
-    for (const Planned& step : plan) {
+    const auto runMenuItem = [&](const Planned& step) {
         if (ended)
-            break;
+            return;
         results.push_back(Step(step.name, [&] {
             std::optional<ShownMenu> menu = OpenMenu(step.buttonX);
             if (!menu)
                 return false;
-            if (step.parent) {
-                const auto parent = std::find_if(
-                    menu->begin(), menu->end(), [&](const ShownItem& i) { return i.id == step.parent; });
-                if (parent == menu->end() || parent->Grayed())
+            if (step.parent >= 0) {
+                if (size_t(step.parent) >= menu->size() || !(*menu)[size_t(step.parent)].popup)
+                    return false;
+                const ShownItem* parent = &(*menu)[size_t(step.parent)];
+                if (parent->Grayed())
                     return false;
                 const size_t shown = readMenuLog(root_ / "menus").size();
                 xdotool("mousemove --sync " + std::to_string(parent->place.CentreX()) + " "
@@ -399,17 +421,67 @@ TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
             return true;
         }));
         if (step.id == kCameraPicture)
-            mask_ = {250, 90, 780, 620}; // the live picture on the page moves on its own
-        if (app_->WaitForExit(0))
-            ended = true;
+            mask_ = kLivePicture;
+        ended = app_->WaitForExit(0).has_value();
+    };
+    const size_t early = plan.size() - last.size();
+    for (size_t i = 0; i < early; ++i)
+        runMenuItem(plan[i]);
+
+    // The floating tool bar's buttons from the left; the camera's last, which brings up the
+    // camera panel and the live picture.
+    // The Window menu's Toolbar may have hidden it on the way.
+    if (!ToolBar() && !ended) {
+        runMenuItem(Planned{"Window > Toolbar, again", kMenuButtons[7].x, -1, kToolbar});
+        std::this_thread::sleep_for(1s);
     }
+    const auto bar = ToolBar();
+    ASSERT_TRUE(bar) << "the tool bar is not shown";
+    const int buttons = (bar->second.width - 57) / 44;
+    EXPECT_EQ(buttons, 10);
+    for (int button = 0; button < buttons && !ended; ++button) {
+        const int x = bar->second.x + 32 + 44 * button + 20, y = bar->second.y + 36;
+        results.push_back(Step("Tool bar > button " + std::to_string(button), [&] {
+            xdotool("windowraise " + bar->first);
+            click(x, y);
+            return true;
+        }));
+        if (button == buttons - 1)
+            mask_ = kLivePicture;
+    }
+    // The camera panel: a column of buttons, the new tall narrow window.
+    std::optional<Rect> cameraPanel;
+    std::string cameraPanelId;
+    for (const auto& [id, place] : WindowsNamed("")) {
+        if (place.height > 450 && place.width < 200) {
+            cameraPanel = place;
+            cameraPanelId = id;
+        }
+    }
+    EXPECT_TRUE(cameraPanel) << "the camera tool shows no camera panel";
+    if (cameraPanel) {
+        const char* names[] = {"Zoom In", "Zoom Out", "Zoom Reset", "Auto Focus", "Freeze", "Rotate",
+            "Image Adjustment", "Record", "Snapshot", "Setting", "Live Video Sharing", "Add Another"};
+        for (int button = 0; button < 12 && !ended; ++button) {
+            const int x = cameraPanel->x + 21 + 18, y = cameraPanel->y + 24 + 45 * button + 18;
+            results.push_back(Step(std::string("Camera panel > ") + names[button], [&] {
+                xdotool("windowraise " + cameraPanelId);
+                click(x, y);
+                return true;
+            }));
+        }
+    }
+    for (size_t i = early; i < plan.size(); ++i)
+        runMenuItem(plan[i]);
 
     // What standard error said: "not built yet" only from the stand-ins.
     const std::regex standIn(R"(^boardapp: .+ is not built yet \((voting|resource library|page browser)\)$)");
     std::istringstream lines(Errors());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("not built yet") != std::string::npos)
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("not built yet") != std::string::npos) {
             EXPECT_TRUE(std::regex_match(line, standIn)) << line;
+        }
+    }
 
     // Each enabled item changed something, or is known to wait for its wiring.
     std::set<std::string> known;
@@ -423,15 +495,17 @@ TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
         for (const std::string& c : r.changes)
             report += c + " ";
         report += "\n";
-        if (!r.grayed && r.changes.empty())
+        if (!r.grayed && r.changes.empty()) {
             EXPECT_TRUE(known.count(r.name)) << r.name << " does nothing";
+        }
     }
     std::fprintf(stderr, "%s", report.c_str());
     const auto took
         = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     std::fprintf(stderr, "the walk took %lld s\n", static_cast<long long>(took.count()));
-    if (!ended)
+    if (!ended) {
         EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+    }
 }
 
 } // namespace
