@@ -22,7 +22,7 @@ class InstalledHostsTest : public InstalledAppFixture { };
 
 TEST_F(InstalledHostsTest, EveryHostToolAndHookOfTheStartedProgramIsItsOwn)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     EXPECT_NE(dynamic_cast<DocumentShellServices*>(&app.Services()), nullptr);
 

@@ -552,7 +552,7 @@ TEST(WorkArea, PanelsStartInTheCornerTheTaskBarLeavesFree)
 
 TEST(ClipboardFormats, TheTenFormatsAreRegisteredInOrderBeforeAnyPanel)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     for (int i = 0; i < kClipboardFormatCount; ++i) {
         const auto index = ClipboardFormatIndex(i);
         EXPECT_EQ(
@@ -569,7 +569,7 @@ TEST(ClipboardFormats, TheTenFormatsAreRegisteredInOrderBeforeAnyPanel)
 
 TEST(ApplicationObject, FrameBuffersAndStudentCursorsHaveTheirStartValues)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     const std::pair<int, int> sizes[] = {{1024, 768}, {1024, 768}, {800, 600}, {640, 480}, {320, 240}};
     for (size_t i = 0; i < std::size(sizes); ++i) {
         EXPECT_EQ(app.m_frameBuffers[i + 1].Width(), sizes[i].first);

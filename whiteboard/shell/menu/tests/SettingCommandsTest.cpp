@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CompanionLauncher.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/HelpPages.h"
@@ -116,7 +117,7 @@ protected:
     fs::path install_;
     Calls calls_;
     Calls captions_;
-    CQuorNoteApp app_;
+    CQuorNoteApp app_{std::make_unique<QuietShellServices>()};
     RecordingLauncher* launcher_ = nullptr;
     ReceiverPeers* peers_ = nullptr;
     std::unique_ptr<CMenuDialog> panel_;

@@ -107,7 +107,7 @@ protected:
         return titles;
     }
 
-    QuietViewHost host;
+    ViewHost host;
     CQuorNoteDoc doc{host};
     FakeView view{doc};
 };
