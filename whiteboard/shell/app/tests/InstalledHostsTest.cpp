@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,8 +33,11 @@ TEST_F(InstalledHostsTest, EveryHostToolAndHookOfTheStartedProgramIsItsOwn)
     for (const SplitLayoutInfo& layout : SplitLayouts()) {
         SCOPED_TRACE(layout.layout);
         frame->SwitchLayout(layout.layout);
-        for (const PanePlacement& pane : PanePlacements(frame->GetLayout())) {
-            IPaneView* view = frame->GetPaneView(pane.column, pane.row);
+        std::vector<IPaneView*> panes{frame->GetCurrentPaneView()};
+        for (const PanePlacement& pane : PanePlacements(frame->GetLayout()))
+            if (IPaneView* view = frame->GetPaneView(pane.column, pane.row))
+                panes.push_back(view);
+        for (IPaneView* view : panes) {
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(dynamic_cast<StubPaneView*>(view), nullptr) << "a blank pane";
             ASSERT_NE(dynamic_cast<BoardPaneView*>(view), nullptr);

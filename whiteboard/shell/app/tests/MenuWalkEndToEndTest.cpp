@@ -29,34 +29,11 @@ using namespace std::chrono_literals;
 
 constexpr int kTimeoutMs = 60000;
 
-std::string fileText(const std::filesystem::path& path)
+// The screen's pixels, larger than a text file.
+std::string pixelsOf(const std::filesystem::path& path)
 {
     std::string bytes;
     return readWholeFile(path, bytes, size_t(64) << 20) == FileRead::Read ? bytes : std::string();
-}
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
-std::string xdotool(const std::string& arguments)
-{
-    return run("xdotool " + arguments);
-}
-
-int shellValue(const std::string& text, const std::string& name)
-{
-    const std::regex pattern("(^|\n)" + name + "=(-?\\d+)");
-    std::smatch match;
-    return std::regex_search(text, match, pattern) ? std::stoi(match[2]) : -1;
 }
 
 struct Rect {
@@ -214,8 +191,8 @@ protected:
                     + std::to_string(r.width) + " " + std::to_string(r.height));
         }
         const std::filesystem::path shot = root_ / "screen.rgb";
-        run("import -window root -depth 8 'rgb:" + shot.string() + "'");
-        std::string pixels = fileText(shot);
+        commandOutput("import -window root -depth 8 'rgb:" + shot.string() + "'");
+        std::string pixels = pixelsOf(shot);
         std::filesystem::remove(shot);
         if (mask_.width > 0) {
             for (int y = std::max(0, mask_.y); y < std::min(800, mask_.y + mask_.height); ++y) {
