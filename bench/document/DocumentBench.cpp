@@ -12,6 +12,7 @@
 #include "canvas/document/CodingObject.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -58,7 +59,7 @@ struct Corpus {
     std::string path;
     std::string plainPath;
     std::string copyPath;
-    DocumentHost host;
+    QuietDocumentHost host;
     CQuorNoteDoc doc{host};
 };
 

@@ -11,6 +11,7 @@
 #include "platform/paint/Bitmap.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/CPenTool.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -53,19 +54,19 @@ void EnsureApplication()
     app = new QApplication(argc, argv);
 }
 
-class CountingHost : public ViewHost {
+class CountingHost : public QuietViewHost {
 public:
     void Painted() override { ++paints; }
     std::atomic<int> paints{0};
 };
 
-class PageHost : public DocumentHost {
+class PageHost : public QuietDocumentHost {
 public:
     bool HasCurrentFrame() override { return true; }
     int ToolId() override { return ::ToolId; }
 };
 
-class TemplateHost : public ToolHost {
+class TemplateHost : public QuietToolHost {
 public:
     GraphicTemplateTable* Templates() override { return &table; }
     GraphicTemplateTable table;

@@ -18,6 +18,7 @@
 #include "platform/paint/SolidBrush.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/view/CMyDrawReally.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/DecorationHost.h"
@@ -69,7 +70,7 @@ struct MainWindowDecorations : DecorationHost {
     bool HasMainWindow() override { return true; }
 };
 
-class CountingHost : public ViewHost {
+class CountingHost : public QuietViewHost {
 public:
     void Painted() override { ++paints; }
     std::atomic<int> paints{0};
@@ -128,7 +129,7 @@ struct Board {
 
     Subject frames;
     std::unique_ptr<paint::Image> cameraFrame;
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     CountingHost host;
     CQuorNoteDoc doc{docHost};
     MainWindowDecorations decorations;

@@ -5,11 +5,14 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,6 +61,43 @@ void exitOnTermination(QApplication& application, CQuorNoteApp& app)
     sigaction(SIGHUP, &action, nullptr);
 }
 
+// For the tests that drive the program from outside: each modal dialog shown is named in the
+// file SUITE_DIALOG_LOG names and closed a moment later, as its window's close box would.
+class ModalDialogLog : public QObject {
+public:
+    explicit ModalDialogLog(QString path)
+        : path_(std::move(path))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !widget || !widget->isWindow()
+            || widget->windowModality() == Qt::NonModal)
+            return false;
+        QFile log(path_);
+        if (log.open(QIODevice::Append | QIODevice::WriteOnly))
+            log.write((widget->windowTitle() + u'\n').toUtf8());
+        QTimer::singleShot(300, widget, [window = QPointer<QWidget>(widget)] {
+            if (window && window->isVisible())
+                window->close();
+        });
+        return false;
+    }
+
+private:
+    QString path_;
+};
+
+void logModalDialogs(QApplication& application)
+{
+    const char* path = std::getenv("SUITE_DIALOG_LOG");
+    if (path && *path)
+        application.installEventFilter(new ModalDialogLog(QString::fromLocal8Bit(path)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +106,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("boardapp"));
     QApplication::setQuitOnLastWindowClosed(false);
     zynUseWindowMessageBoxes();
+    logModalDialogs(application);
 
     CQuorNoteApp app(std::make_unique<DocumentShellServices>());
     exitOnTermination(application, app);

@@ -6,28 +6,196 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/GeneralKey.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/ToolSubPanels.h"
+#include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
+#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/dialogs/CSetBackground.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/ViewContextMenus.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <cstdio>
 
-FrameViewHost::FrameViewHost(CQuorNoteApp& app)
+FrameViewHost::FrameViewHost(CQuorNoteApp& app, DocumentShellServices& services)
     : app_(app)
+    , services_(services)
 {
+}
+
+bool FrameViewHost::PaintingSuspended()
+{
+    return app_.m_bPaintingSuspended != 0;
+}
+
+bool FrameViewHost::ThumbnailSwitch()
+{
+    return PageBrowserStandIn::Get().ThumbnailSwitch();
+}
+
+bool FrameViewHost::VoteRunning()
+{
+    return app_.m_nVoteMode != 0;
+}
+
+void FrameViewHost::StoreActivePaneZoom(CQuorNoteView*)
+{
+    PageBrowserStandIn::Get().KeepPaneState();
+}
+
+void FrameViewHost::StoreActivePaneState(CQuorNoteView*)
+{
+    PageBrowserStandIn::Get().KeepPaneState();
+}
+
+void FrameViewHost::EndTextEditing()
+{
+    services_.EndTextEditing();
+}
+
+void FrameViewHost::HideVideoControlPanel()
+{
+    PageBrowserStandIn::Get().HideVideoControlPanel();
+}
+
+bool FrameViewHost::DesktopAnnotationMode()
+{
+    const CMainFrame* frame = app_.GetMainFrame();
+    return frame && frame->IsDesktopMode();
+}
+
+bool FrameViewHost::ExtensionArrowsAllowed()
+{
+    RecordingPanels* panels = app_.GetRecordingPanels();
+    const CAnnoRecPanel* panel = panels ? panels->ScreenRecordPanel() : nullptr;
+    const bool armed = panel && panel->GetSafeHwnd() && panel->IsWindowVisible();
+    return !armed || (app_.m_pScreenRecorder && app_.m_pScreenRecorder->IsRecording());
+}
+
+int FrameViewHost::LanguageId()
+{
+    return app_.m_nLanguageId == kLanguageNotSet ? 0x409 : int(app_.m_nLanguageId);
+}
+
+bool FrameViewHost::ToolBarCustomizing()
+{
+    const CCustomizedToolBar* customizer = app_.GetToolBarCustomizer();
+    return customizer && customizer->GetSafeHwnd() && customizer->IsWindowVisible();
+}
+
+CriticalSection& FrameViewHost::GraphicListLock()
+{
+    return app_.m_csGraphicList;
+}
+
+void FrameViewHost::VotePageChanged(CQuorNoteView*)
+{
+    CMainFrame::SendMenuStateRefresh();
+    VoteStandIn::Get().VotePageChanged();
+}
+
+void FrameViewHost::VideoDeleted(Graphic*)
+{
+    PageBrowserStandIn::Get().HideVideoControlPanel();
+}
+
+bool FrameViewHost::StudentPenBusy()
+{
+    return VoteStandIn::Get().StudentPenBusy();
+}
+
+void FrameViewHost::ReleasePageMedia(int pageIndex)
+{
+    PageBrowserStandIn::Get().ReleasePageMedia(pageIndex);
+}
+
+void FrameViewHost::HideHintWindow()
+{
+    if (CHintDialog* hint = app_.GetHintDialog(); hint && hint->GetSafeHwnd())
+        hint->ShowWindow(SW_HIDE);
+}
+
+bool FrameViewHost::VoteStartedWithBackground()
+{
+    return VoteStandIn::Get().VoteStartedWithBackground();
+}
+
+UINT FrameViewHost::NextMediaTimerId()
+{
+    return ++app_.m_nTimerIdCounter;
+}
+
+void FrameViewHost::RefreshPropertyPanel(size_t)
+{
+    if (CPropertyDialog* panel = services_.PropertyPanel())
+        panel->Refresh();
+}
+
+void FrameViewHost::SyncPageBrowser(CQuorNoteView*)
+{
+    PageBrowserStandIn::Get().PageShown();
+}
+
+void FrameViewHost::CapturedPicture(const paint::Image& picture)
+{
+    RecordingPanels* panels = app_.GetRecordingPanels();
+    CCapturePanel* capture = panels ? panels->CapturePanel() : nullptr;
+    if (capture && capture->SaveToFolder())
+        capture->SaveCapturedImage(picture.ToQImage());
+}
+
+void FrameViewHost::AskCaptureScreenAsBackground()
+{
+    if (CMenuDialog* panel = app_.GetMenuDialog())
+        panel->AskCaptureScreenAsBackground();
+}
+
+std::optional<RECT> FrameViewHost::OcrRangeToCapture()
+{
+    return LibraryStandIn::Get().OcrRangeToCapture();
+}
+
+void FrameViewHost::AddOcrPicture(std::unique_ptr<paint::Image>)
+{
+    LibraryStandIn::Get().NotBuilt("recognising a page range's text");
+}
+
+void FrameViewHost::SetBackgroundCapture(bool on)
+{
+    app_.m_bBackgroundCapture = on ? 1 : 0;
+}
+
+std::vector<CWnd*> FrameViewHost::LayerWindows()
+{
+    std::vector<CWnd*> layers;
+    for (const auto& layer : app_.m_layerDialogs)
+        if (layer)
+            layers.push_back(layer.get());
+    return layers;
+}
+
+void FrameViewHost::OcrViewActivated(CQuorNoteView*)
+{
+    LibraryStandIn::Get().OcrViewActivated();
 }
 
 CriticalSection& FrameViewHost::SharedPageLock()
@@ -143,8 +311,8 @@ void FrameViewHost::SendClearPageToServer(CNetWorkPanel* panel)
 
 void FrameViewHost::RemoteClearing(Canvas* page, UINT command)
 {
-    if (page && onRemoteClearing)
-        onRemoteClearing(page, command);
+    if (ToolSubPanels* panels = services_.ToolPanels(); page && panels)
+        panels->RemoteClearing(*page, command);
     // The server shares its page anew.
     PageSharingChanged();
 }
@@ -183,7 +351,7 @@ void FrameViewHost::StopPageServer(CNetWorkPanel* panel)
 PrintSettings& FrameViewHost::Printing()
 {
     CMainFrame* frame = app_.GetMainFrame();
-    return frame ? frame->m_printSettings : ViewHost::Printing();
+    return frame ? frame->m_printSettings : framelessPrinting_;
 }
 
 namespace {
@@ -229,7 +397,7 @@ bool FrameViewHost::RunSoundDialog()
         return false;
     frame->m_bBusyDialog = 1;
     panel->OnUpdateState();
-    const bool chosen = askForSound(frame, SoundDialogShared());
+    const bool chosen = askForSound(frame, soundValues_);
     frame->m_bBusyDialog = 0;
     panel->OnUpdateState();
     return chosen;
@@ -251,8 +419,8 @@ bool FrameViewHost::RunLinkDialog()
 
 void FrameViewHost::PageObjectsChanged(CQuorNoteView*)
 {
-    if (onObjectsChanged)
-        onObjectsChanged();
+    RefreshPropertyPanel(0);
+    PageBrowserStandIn::Get().PageShown();
 }
 
 bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)
@@ -283,8 +451,14 @@ void FrameViewHost::ShowMessage(const QString& text, const QString& title)
 bool FrameViewHost::ForwardViewCommand(UINT id, CQuorNoteView*)
 {
     constexpr UINT kSetBackground = 641;
-    if (id != kSetBackground)
-        return onViewCommand && onViewCommand(id);
+    if (id != kSetBackground) {
+        // The view's transparency items (20 % to 100 %).
+        CPropertyDialog* panel = services_.PropertyPanel();
+        if (!panel || id < ViewCommand::Transparency20 || id > ViewCommand::Transparency100)
+            return false;
+        panel->ApplyTransparency(int(id - ViewCommand::Transparency20 + 1) * 20);
+        return true;
+    }
     CMainFrame* frame = app_.GetMainFrame();
     if (!frame)
         return true;
@@ -338,8 +512,8 @@ void FrameViewHost::ShowNextPage()
 
 bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POINT)
 {
-    std::fprintf(stderr, "boardapp: inserting %s through the resource library is not built yet\n",
-        path.toUtf8().constData());
+    LibraryStandIn::Get().NotBuilt("inserting " + QFileInfo(path).suffix().toLower().toStdString()
+        + " files through the resource library");
     return true;
 }
 
@@ -351,13 +525,13 @@ CQuorNoteView* FrameViewHost::CurrentPaneView()
 
 bool FrameViewHost::DropStudentPen(CQuorNoteView*)
 {
-    std::fprintf(stderr, "boardapp: giving a dropped student pen its panel is not built yet\n");
+    VoteStandIn::Get().NotBuilt("giving a dropped student pen its panel");
     return false;
 }
 
 void FrameViewHost::InsertLibraryPage(CQuorNoteView*)
 {
-    std::fprintf(stderr, "boardapp: inserting the resource library's page is not built yet\n");
+    LibraryStandIn::Get().NotBuilt("inserting the resource library's page");
 }
 
 BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument)

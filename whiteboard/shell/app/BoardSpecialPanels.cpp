@@ -2,6 +2,7 @@
 
 #include "platform/ui/Monitors.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/dialogs/CMouseDialog.h"
 #include "whiteboard/shell/dialogs/CMouseHintDislog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -48,10 +49,7 @@ public:
         return m_fallbackLock;
     }
 
-    void ShowCounterPanel() override
-    {
-        std::fprintf(stderr, "boardapp: the clock and counter panel is not built yet\n");
-    }
+    void ShowCounterPanel() override { VoteStandIn::Get().NotBuilt("the clock and counter panel"); }
 
 private:
     CQuorNoteApp& m_app;

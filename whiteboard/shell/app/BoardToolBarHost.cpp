@@ -4,20 +4,10 @@
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
-
-#include <cstdio>
-
-namespace {
-
-void notBuilt(const char* what)
-{
-    std::fprintf(stderr, "boardapp: %s is not built yet\n", what);
-}
-
-} // namespace
 
 void BoardToolBarHost::SwitchToolPanel(int toolNumber)
 {
@@ -49,19 +39,19 @@ void BoardToolBarHost::OpenRecordPanel()
 
 bool BoardToolBarHost::StartGrs()
 {
-    notBuilt("voting");
+    VoteStandIn::Get().NotBuilt("voting");
     return false;
 }
 
 bool BoardToolBarHost::StartMultipleInputs()
 {
-    notBuilt("several student pens");
+    VoteStandIn::Get().NotBuilt("several student pens");
     return false;
 }
 
 void BoardToolBarHost::ShowOcrPanel()
 {
-    notBuilt("the OCR attribute panel");
+    LibraryStandIn::Get().NotBuilt("the OCR attribute panel");
 }
 
 void BoardToolBarHost::ChooseOcrRangeMode() { }

@@ -28,8 +28,8 @@
 #include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FramePump.h"
-#include "whiteboard/shell/app/PendingShellServices.h"
 #include "whiteboard/shell/app/PeriodicTimer.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
@@ -59,7 +59,7 @@ constexpr POINT kStudentCursorStart{100, 100};
 
 CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     : m_strCaptureExtension(QStringLiteral("jpg"))
-    , m_pServices(services ? std::move(services) : std::make_unique<PendingShellServices>())
+    , m_pServices(services ? std::move(services) : std::make_unique<DocumentShellServices>())
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
     , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
     , m_pFrameReaper(std::make_unique<QObject>())

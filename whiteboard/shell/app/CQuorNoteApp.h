@@ -129,7 +129,7 @@ void ForgetCameraOwner(CQuorNoteApp* app);
 
 class CQuorNoteApp {
 public:
-    // Services null: the pending ones, which say what is not built yet.
+    // Services null: the whiteboard's own, with its documents.
     explicit CQuorNoteApp(std::unique_ptr<ShellServices> services = nullptr);
     ~CQuorNoteApp();
     CQuorNoteApp(const CQuorNoteApp&) = delete;
@@ -284,7 +284,9 @@ public:
     Canvas* VotePage() const { return m_pVotePage; }
 
     // The floating panels, registered once at start, hidden, minimised and restored as a group.
-    void RegisterFloatingPanel(CWnd* panel) { m_floatingPanels.push_back(panel); }
+    // A skinned panel among them commits a text edit left open when clicked and passes its keys on
+    // to the current view.
+    void RegisterFloatingPanel(CWnd* panel);
     const std::vector<CWnd*>& FloatingPanels() const { return m_floatingPanels; }
     void HideFloatingPanels();
     void HidePanelsExceptMenu();
@@ -383,6 +385,12 @@ public:
     int m_bInsertCamera = 0;
     // Each new camera graphic takes the next number, from 1.
     int m_nCameraGraphicCount = 0;
+    // While set the views paint nothing.
+    int m_bPaintingSuspended = 0;
+    // While a view copies the screen for a page background.
+    int m_bBackgroundCapture = 0;
+    // The videos' timers take fresh ids from it.
+    UINT m_nTimerIdCounter = 0x7000;
 
     // Display modes.
     int m_bTransparentMode = 0; // while desktop mode is on
@@ -466,6 +474,8 @@ public:
     CriticalSection m_csSharing;
     CriticalSection m_csLiveImage;
     CriticalSection m_csDrawing;
+    // Taken around every addition of a graphic to a page, by the views and the tools alike.
+    CriticalSection m_csGraphicList;
     CriticalSection m_csRecordBuffer;
     CriticalSection& m_csRecorderFrame = m_recorderShared.recordFrameLock;
     CriticalSection& m_csRecordThread = m_recorderShared.recordThreadLock;
@@ -486,6 +496,10 @@ private:
     // A floating panel's click ends a text edit; its keys reach the current view.
     void HookFloatingPanel(CLxBaseDialog& panel);
     void BindCameraMenuCommands();
+    // The commands and frame hooks of the voting, library and page-browser work to come, through
+    // their stand-ins (CQuorNoteAppStandIns.cpp).
+    void BindStandInCommands();
+    void BindFrameHooks();
     enum class RemoteRule { R1, R2, R3 };
     bool SendToRemoteCamera(RemoteRule rule, BYTE code, BYTE argument);
     // The remote camera hears the code when the rule says so; else the local one acts.

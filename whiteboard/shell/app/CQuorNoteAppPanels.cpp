@@ -4,6 +4,7 @@
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/shell/toolbar/ToolBarLayout.h"
@@ -56,7 +57,10 @@ void CQuorNoteApp::ToggleOptionsPanel()
     // Tool 4 is the highlighter here; its OCR use has a tool number of its own.
     CWnd* panel = m_panels.SubPanelOf(tool, false);
     if (!panel) {
-        std::fprintf(stderr, "boardapp: the options panel of tool %d is not built yet\n", tool);
+        if (tool == ShellPanels::OcrTool || (tool == 4 && m_bOcrMode))
+            LibraryStandIn::Get().NotBuilt("the OCR attribute panel");
+        else
+            std::fprintf(stderr, "boardapp: tool %d has no options panel\n", tool);
         return;
     }
     if (panel->IsWindowVisible()) {
@@ -66,6 +70,13 @@ void CQuorNoteApp::ToggleOptionsPanel()
     panel->ShowWindow(SW_SHOWNA);
     if (tool == ShellPanels::EraserTool)
         m_panels.EnableEraserClear(!InDesktopMode());
+}
+
+void CQuorNoteApp::RegisterFloatingPanel(CWnd* panel)
+{
+    m_floatingPanels.push_back(panel);
+    if (auto* dialog = dynamic_cast<CLxBaseDialog*>(panel))
+        HookFloatingPanel(*dialog);
 }
 
 void CQuorNoteApp::HookFloatingPanel(CLxBaseDialog& panel)

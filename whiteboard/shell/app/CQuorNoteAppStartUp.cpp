@@ -89,6 +89,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateCameraPanels();
     CreateToolBar();
     CreateSpecialPanels();
+    BindFrameHooks();
 
     const CCommandLineInfo first = parsed(arguments);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)
@@ -217,6 +218,7 @@ void CQuorNoteApp::CreateMenuPanel()
     m_pMenuDialog = std::make_unique<CMenuDialog>(*this);
     m_pMenuDialog->SetPeers(std::make_unique<BoardMenuPanelPeers>(*this));
     m_pMenuDialog->CreatePanel();
+    BindStandInCommands();
     m_pMenuDialog->ReloadTexts();
     BindCameraMenuCommands();
 }

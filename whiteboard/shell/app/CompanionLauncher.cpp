@@ -12,7 +12,7 @@ bool CompanionLauncher::StartProgram(
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(program, error)) {
-        std::fprintf(stderr, "boardapp: %s is not built yet\n", program.filename().c_str());
+        std::fprintf(stderr, "boardapp: %s is not in the install folder\n", program.filename().c_str());
         return false;
     }
     return ::StartProgram(program, arguments).has_value();

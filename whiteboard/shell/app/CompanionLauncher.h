@@ -1,8 +1,8 @@
 #pragma once
 // How the whiteboard reaches the suite's other programs, its help pages and web addresses:
 // programs start from the install folder with an argument list (never a command string),
-// documents and links open through the desktop's handler. A program that is not in the
-// install folder is not built yet, and the start says so on standard error. Tests put a
+// documents and links open through the desktop's handler. A start of a program that is not in
+// the install folder says so on standard error. Tests put a
 // recording launcher in its place.
 
 #include <QString>

@@ -17,6 +17,7 @@
 #include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
@@ -180,12 +181,68 @@ int DocumentShellServices::Decorations::CurrentViewHoverCode()
 
 CriticalSection& DocumentShellServices::Host::DocumentLock()
 {
-    return m_services.m_pApp ? m_services.m_pApp->m_csCameraFrame : DocumentHost::DocumentLock();
+    return m_services.m_pApp ? m_services.m_pApp->m_csCameraFrame : m_unattachedDocumentLock;
 }
 
 CriticalSection& DocumentShellServices::Host::CameraLock()
 {
-    return m_services.m_pApp ? m_services.m_pApp->m_csRecorder : DocumentHost::CameraLock();
+    return m_services.m_pApp ? m_services.m_pApp->m_csRecorder : m_unattachedCameraLock;
+}
+
+const wchar_t* DocumentShellServices::Host::InstallFolder()
+{
+    m_installFolder = m_services.m_pApp ? m_services.m_pApp->m_strInstallFolder.wstring() : std::wstring();
+    return m_installFolder.c_str();
+}
+
+Canvas* DocumentShellServices::Host::SharedCurrentPage()
+{
+    return m_sharedCurrentPage;
+}
+
+void DocumentShellServices::Host::SetSharedCurrentPage(Canvas* page)
+{
+    m_sharedCurrentPage = page;
+}
+
+bool DocumentShellServices::Host::VoteRunning()
+{
+    return m_services.m_pApp && m_services.m_pApp->m_nVoteMode != 0;
+}
+
+DocumentHost::EraserSizeButtons DocumentShellServices::Host::EraserSizes()
+{
+    // The start's document is made before the panels (and before their owner is whole).
+    if (!m_services.m_pApp || !m_services.m_pToolPanels)
+        return {};
+    const int width = m_services.m_pToolPanels->EraserPanelWidth();
+    return {width == 30, width == 60, width == 125};
+}
+
+bool DocumentShellServices::Tools::OcrRangeSelect()
+{
+    return LibraryStandIn::Get().OcrRangeSelect();
+}
+
+void DocumentShellServices::Tools::AddOcrRange(Graphic*, CQuorNoteView*)
+{
+    LibraryStandIn::Get().NotBuilt("the OCR panel's ranges");
+}
+
+CriticalSection& DocumentShellServices::Tools::GraphicListLock()
+{
+    return m_services.m_pApp ? m_services.m_pApp->m_csGraphicList : m_unattachedGraphicListLock;
+}
+
+StudentPenStyle DocumentShellServices::Tools::StudentPen(int pen)
+{
+    return VoteStandIn::Get().StudentPen(pen);
+}
+
+bool DocumentShellServices::Tools::DesktopLayer()
+{
+    const CMainFrame* frame = m_services.MainFrame();
+    return frame && frame->IsDesktopMode();
 }
 
 bool DocumentShellServices::Host::HasCurrentFrame()
@@ -213,6 +270,7 @@ int DocumentShellServices::Host::PageBrowserCurrentIndex()
 void DocumentShellServices::Host::PagesChanged()
 {
     CMainFrame::SendMenuStateRefresh();
+    PageBrowserStandIn::Get().PagesChanged();
 }
 
 Canvas* DocumentShellServices::Host::GetCurrentCanvas()
@@ -396,14 +454,6 @@ void DocumentShellServices::CreatePropertyPanel()
     caretPanel = m_pPropertyDialog.get();
     m_pApp->RegisterFloatingPanel(m_pPropertyDialog.get());
     m_pApp->m_panels.propertyPanel = m_pPropertyDialog.get();
-    m_viewHost->onObjectsChanged = [this] { m_pPropertyDialog->Refresh(); };
-    // The view's transparency items (20 % to 100 %).
-    m_viewHost->onViewCommand = [this](UINT id) {
-        if (id < ViewCommand::Transparency20 || id > ViewCommand::Transparency100)
-            return false;
-        m_pPropertyDialog->ApplyTransparency(int(id - ViewCommand::Transparency20 + 1) * 20);
-        return true;
-    };
     if (CMenuDialog* menu = m_pApp->GetMenuDialog())
         menu->AddCommandHandler(kPropertyPanelCommand, [this] { TogglePropertyPanel(); });
 }
@@ -456,10 +506,11 @@ void DocumentShellServices::AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame
     m_pApp = &app;
     if (!m_viewHost) {
         m_pageSharing = std::make_unique<PageSharingPanels>(app, dnssd::System());
-        m_viewHost = std::make_unique<FrameViewHost>(app);
+        m_viewHost = std::make_unique<FrameViewHost>(app, *this);
         m_viewHost->SetPageSharing(m_pageSharing.get());
         m_templateFiles.LoadGraphicTemplates(m_templates, app.m_strUserDataFolder);
         BoardState::SetTemplates(&m_templates);
+        InstallBoardState();
         // Without a tool bar yet the board opens ready to write.
         ::ToolId = ToolPen;
         CreatePropertyPanel();
@@ -566,8 +617,6 @@ void DocumentShellServices::CreateToolPanels()
     const int tool = ::ToolId;
     m_pToolPanels = std::make_unique<ToolSubPanels>(*m_pApp, m_templates, m_pPropertyDialog.get());
     ::ToolId = tool;
-    m_viewHost->onRemoteClearing
-        = [this](Canvas* page, UINT command) { m_pToolPanels->RemoteClearing(*page, command); };
 }
 
 void DocumentShellServices::RefreshTemplateList()
@@ -681,6 +730,22 @@ void DocumentShellServices::AddTextAndPictureCommands(CMenuDialog& panel)
     panel.AddCommandHandler(MenuId::BackgroundImage, [this] {
         if (CQuorNoteView* view = MainFrame() ? CurrentView() : nullptr)
             view->OnInsertBackgroundImage();
+void DocumentShellServices::InstallBoardState()
+{
+    BoardState::SetSelection([] { return SelectionState{SelectedGraphics.size(), 0, 0}; });
+    BoardState::SetCurrentPage([this]() -> std::optional<SIZE> {
+        const CQuorNoteView* view = CurrentView();
+        if (!view || !view->page)
+            return std::nullopt;
+        return SIZE{LONG(view->page->size.Width), LONG(view->page->size.Height)};
+    });
+    BoardState::SetPageBrowser([this] {
+        PageBrowserState state;
+        const CQuorNoteView* view = CurrentView();
+        CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
+        state.document = document ? document->lxDocument.get() : nullptr;
+        state.drawingLock = m_pApp ? &m_pApp->m_csDrawing : nullptr;
+        return state;
     });
 }
 
@@ -826,6 +891,9 @@ void DocumentShellServices::Tools::BringMainWindowToFront()
 {
     if (CMainFrame* frame = m_services.MainFrame())
         frame->BringWindowToTop();
+        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible() ? bar : nullptr;
+    };
+    m_pTrashcan->Create(nullptr);
 }
 
 SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
@@ -957,6 +1025,9 @@ void DocumentShellServices::ExitInstance()
     for (int tool = 1; tool <= 4; ++tool)
         m_templateFiles.SaveGraphicTemplates(tool, m_templates);
     BoardState::SetTemplates(nullptr);
+    BoardState::SetSelection(nullptr);
+    BoardState::SetCurrentPage(nullptr);
+    BoardState::SetPageBrowser(nullptr);
     // The end-to-end tests read the drawing back from the file this names.
     if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path) {
         if (FrameDocument* document = MainWindowDocument())
@@ -984,5 +1055,19 @@ void DocumentShellServices::ReloadPanelTexts()
         panels->ApplyLanguage();
     if (m_pToolPanels)
         m_pToolPanels->LoadTexts();
-    PendingShellServices::ReloadPanelTexts();
+}
+
+void DocumentShellServices::RefreshToolPanels()
+{
+    if (!m_pApp)
+        return;
+    CMainFrame::SendMenuStateRefresh();
+    if (CDYNTOOLVIEW* bar = m_pApp->GetToolBar())
+        bar->Invalidate();
+}
+
+void DocumentShellServices::SelectCameraTool()
+{
+    if (CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr)
+        bar->SelectCamera();
 }

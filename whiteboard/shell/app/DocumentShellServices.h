@@ -2,9 +2,9 @@
 // The shell services with the whiteboard's documents behind them: each main frame holds a
 // document of its own, shown in its panes by the whiteboard view; New gives it its first
 // page, Open reads a file into it. The style templates and the tool commands are the
-// program's, shared by every document. The rest stays pending until its part is built.
+// program's, shared by every document.
 
-#include "whiteboard/shell/app/PendingShellServices.h"
+#include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/controls/drawing/GraphicTemplate.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -19,6 +19,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
 
 class CMultiInputPenTool;
 class CPropertyDialog;
@@ -31,7 +32,7 @@ class FrameViewHost;
 class PageSharingPanels;
 class ToolSubPanels;
 
-class DocumentShellServices : public PendingShellServices {
+class DocumentShellServices : public ShellServices {
 public:
     DocumentShellServices();
     ~DocumentShellServices() override;
@@ -63,6 +64,10 @@ public:
     // anything else: every floating panel's click hook and the frame's moves and resizes.
     void EndTextEditing() override;
     void ForwardMessageToCurrentView(MSG* msg) override;
+    // The menu panel's buttons and the tool bar's marks follow the board again.
+    void RefreshToolPanels() override;
+    // As the tool bar's camera button does: the camera tool, the live picture on the page.
+    void SelectCameraTool() override;
 
     // The main window's document; before any frame, the one start-up will give the first.
     CQuorNoteDoc& Document();
@@ -119,8 +124,15 @@ private:
         {
         }
         CDrawReallyVisitor* DecorationDrawer() override { return &m_drawer; }
+        const wchar_t* InstallFolder() override;
+        // Before the first frame, a document's own locks: nothing else reads it yet.
         CriticalSection& DocumentLock() override;
         CriticalSection& CameraLock() override;
+        Canvas* SharedCurrentPage() override;
+        void SetSharedCurrentPage(Canvas* page) override;
+        bool VoteRunning() override;
+        // The eraser panel's pressed size button.
+        EraserSizeButtons EraserSizes() override;
         bool HasCurrentFrame() override;
         CWnd* MainWindow() override;
         DocumentView* CurrentView() override;
@@ -142,6 +154,10 @@ private:
         DocumentShellServices& m_services;
         Decorations m_decorations{m_services};
         CMyDrawReally m_drawer{m_decorations};
+        CriticalSection m_unattachedDocumentLock;
+        CriticalSection m_unattachedCameraLock;
+        std::wstring m_installFolder;
+        Canvas* m_sharedCurrentPage = nullptr;
     };
 
     // What the drawing tools read: the style templates and the floating panels. The select
@@ -191,9 +207,15 @@ private:
         void BringMainWindowToFront() override;
         // Choice questions wait for the vote: every page holds the two choices of a plain page.
         bool ChoiceQuestionPage(Canvas*) override { return false; }
+        bool OcrRangeSelect() override;
+        void AddOcrRange(Graphic* range, CQuorNoteView* view) override;
+        CriticalSection& GraphicListLock() override;
+        StudentPenStyle StudentPen(int pen) override;
+        bool DesktopLayer() override;
 
     private:
         DocumentShellServices& m_services;
+        CriticalSection m_unattachedGraphicListLock;
     };
 
     // What the property panel reads and asks of the program.
@@ -256,6 +278,8 @@ private:
     void AddFreeRotateDialog(CMenuDialog& panel);
     // The trash can, made hidden once; the menu panel shows it.
     void AddTrashcan();
+    // What the drawing buttons read: the selection, the current page and its document.
+    void InstallBoardState();
 
     CQuorNoteApp* m_pApp = nullptr;
     // Before the documents, so that it outlives them: their pages end its panels.

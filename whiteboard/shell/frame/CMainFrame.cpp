@@ -6,6 +6,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/LayoutSwitch.h"
 #include "whiteboard/shell/frame/MakerDevices.h"
@@ -129,6 +130,7 @@ CMainFrame::CMainFrame(CQuorNoteApp& app)
     : app_(app)
 {
     m_viewFactory = [this] { return std::make_unique<StubPaneView>(m_pDocument); };
+    IsVoteRunning = [] { return VoteStandIn::Get().VoteRunning(); };
     app_.m_frames.Add(this);
 }
 

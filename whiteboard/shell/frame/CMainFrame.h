@@ -29,8 +29,8 @@ class QObject;
 class CTwain {
 public:
     virtual ~CTwain() = default;
-    // Every picture is accepted.
-    virtual bool ShouldAcceptImage() { return true; }
+    // Whether the next picture is taken.
+    virtual bool ShouldAcceptImage() = 0;
     // A scanned picture as a packed DIB (header, palette, rows), read during the call only.
     virtual void OnImageReceived(std::span<const BYTE> packedDib, int bitsPerPixel) = 0;
 };
@@ -128,7 +128,8 @@ public:
     // The current view's page grows to the view's size; it never shrinks.
     void StretchPageToView();
 
-    // Goes onto the page of the current pane's view.
+    // Every scanned picture is taken, and goes onto the page of the current pane's view.
+    bool ShouldAcceptImage() override { return true; }
     void OnImageReceived(std::span<const BYTE> packedDib, int bitsPerPixel) override;
 
     // Pictures on the current page (CMainFrameInsert.cpp), each at the page's next insertion
@@ -184,8 +185,9 @@ public:
     QString m_strPdfPath;
     // Set while voting mode runs: the window's own close is refused.
     int m_bCloseGrayed = 0;
-    // Whether a vote runs; the vote keeps the split layout through desktop mode.
-    std::function<bool()> IsVoteRunning = [] { return false; };
+    // Whether a vote runs; the vote keeps the split layout through desktop mode. Until voting
+    // is built its stand-in answers.
+    std::function<bool()> IsVoteRunning;
 
 protected:
     int OnCreate() override;

@@ -28,7 +28,7 @@ public:
     virtual void DropScrollRange() = 0;
     virtual void RedrawAll() = 0;
     // What the menu panel's zoom controls act on; null for a view without zoom.
-    virtual ZoomView* GetZoomView() { return nullptr; }
+    virtual ZoomView* GetZoomView() = 0;
     // The whiteboard view behind the pane, for what the menus read of its page and document.
-    virtual CQuorNoteView* GetBoardView() { return nullptr; }
+    virtual CQuorNoteView* GetBoardView() = 0;
 };

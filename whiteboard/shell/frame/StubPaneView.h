@@ -19,6 +19,9 @@ public:
     void ClearPageBackground() override { }
     void DropScrollRange() override { }
     void RedrawAll() override { Invalidate(); }
+    // A blank page has no zoom and no whiteboard view behind it.
+    ZoomView* GetZoomView() override { return nullptr; }
+    CQuorNoteView* GetBoardView() override { return nullptr; }
 
 protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;

@@ -274,7 +274,8 @@ BOOL CMenuDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     if (id == IDOK || id == IDCANCEL)
         return FALSE;
-    std::fprintf(stderr, "boardapp: command %u of the menu panel is not built yet\n", id);
+    // Each command of the voting, library and page-browser work has its stand-in's handler.
+    std::fprintf(stderr, "boardapp: command %u of the menu panel has no handler\n", id);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PictureInsertRules.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -289,8 +290,7 @@ void CMenuDialog::OnInsertFlashFile()
             QStringLiteral("boardapp"), MB_OK | MB_TOPMOST);
         return;
     }
-    std::fprintf(stderr, "boardapp: inserting %s through the resource library is not built yet\n",
-        path->toUtf8().constData());
+    LibraryStandIn::Get().NotBuilt("inserting swf files through the resource library");
 }
 
 void CMenuDialog::OnInsertSound()

@@ -5,6 +5,7 @@
 #include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTextStream>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -90,8 +93,37 @@ protected:
         QMenu::resizeEvent(event);
         setMask(Outline(size()));
     }
+    void showEvent(QShowEvent* event) override
+    {
+        QMenu::showEvent(event);
+        LogShown();
+    }
 
 private:
+    // For the tests that drive the program from outside: each menu shown, its items with their
+    // commands, states and places on the screen, appended to the file SUITE_MENU_LOG names.
+    void LogShown() const
+    {
+        const char* path = std::getenv("SUITE_MENU_LOG");
+        if (!path || !*path)
+            return;
+        QFile log(QString::fromLocal8Bit(path));
+        if (!log.open(QIODevice::Append | QIODevice::Text))
+            return;
+        QTextStream out(&log);
+        out << "menu\n";
+        for (QAction* action : actions()) {
+            const CMyMenuData* data = DataOf(action);
+            const QRect r = actionGeometry(action).translated(mapToGlobal(QPoint(0, 0)));
+            if (!data || action->isSeparator())
+                continue;
+            out << "item\t" << data->id << '\t' << data->state << '\t' << (action->menu() ? 1 : 0) << '\t'
+                << (action->isEnabled() ? 1 : 0) << '\t' << r.x() << '\t' << r.y() << '\t' << r.width()
+                << '\t' << r.height() << '\t' << data->text << '\n';
+        }
+        out << "end\n";
+    }
+
     class Style : public QProxyStyle {
     public:
         QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

@@ -57,6 +57,8 @@ public:
     // A child window of the pane's parent, filling rect; shows no page until SetCurrentCanvas.
     bool Create(CWnd* parent, const RECT& rect, UINT id);
     CQuorNoteDoc* GetDocument() const { return document_; }
+    // What the view reads of the running program.
+    ViewHost& Host() const { return host_; }
     // The lock this view's page changes take around adding to and removing from a page.
     CriticalSection& GraphicListLock() const;
 

@@ -13,6 +13,7 @@
 #include "whiteboard/shell/app/CameraRemote.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/CameraRig.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 
 #include <arpa/inet.h>
@@ -45,7 +46,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        app = std::make_unique<CQuorNoteApp>();
+        app = std::make_unique<CQuorNoteApp>(std::make_unique<QuietShellServices>());
         app->m_cameraCommandPause = [this](DWORD ms) { pauses.push_back(ms); };
     }
     void TearDown() override

@@ -18,6 +18,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QCoreApplication>
@@ -322,7 +323,7 @@ TEST_F(DocumentCommandsTest, TheBackupCopyHoldsTheChangedDocumentUnderItsNameAnd
     EXPECT_TRUE(Frame().m_strLockPath.isEmpty());
 
     // The copy opens as the document it was taken of.
-    DocumentHost host;
+    QuietDocumentHost host;
     CQuorNoteDoc copy(host);
     ASSERT_EQ(copy.OnOpenDocument(QString::fromStdString((backups / "Project 1.kbx").string())), TRUE);
     EXPECT_EQ(copy.lxDocument->count, 2);

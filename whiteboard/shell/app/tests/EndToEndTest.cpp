@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartModeTest,
         StartModeCase{"Picture", {"capture3", "/tmp/shot 1.jpg"}, "", "The image doesn't exist!"},
         StartModeCase{"Record", {"record"}, ""},
         StartModeCase{"Video", {"record2", "/tmp/clip.avi"}, "", "Can not open the file!"},
-        StartModeCase{"Camviewer", {"Camviewer"}, "the camera tool"}),
+        StartModeCase{"Camviewer", {"Camviewer"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pages of a saved document, each as its text.

@@ -9,6 +9,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/WritableFolder.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/toolpanels/CEraserPanel.h"
@@ -23,7 +24,7 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-class Services : public ShellServices {
+class Services : public QuietShellServices {
 public:
     int reloads = 0;
     bool OpenDocumentFile(const QString&) override { return true; }

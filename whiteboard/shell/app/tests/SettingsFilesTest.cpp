@@ -7,6 +7,7 @@
 #include "whiteboard/shell/app/NumberString.h"
 #include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(SettingsFilesTest, AskConfigReadsOnlyExactTrueAndKeepsStartValuesForMissi
         {"AskConfig-damaged.ini", {false, false, false, false, true, true, false, true}},
     };
     for (const Case& c : cases) {
-        CQuorNoteApp app;
+        CQuorNoteApp app{std::make_unique<QuietShellServices>()};
         app.m_strDocumentsFolder = Documents();
         app.m_strInstallFolder = Install();
         std::filesystem::remove(Documents() / "AskConfig.ini");
@@ -61,7 +62,7 @@ TEST_F(SettingsFilesTest, AskConfigReadsOnlyExactTrueAndKeepsStartValuesForMissi
 
 TEST_F(SettingsFilesTest, WritingAskConfigGivesEightLinesInOrderAndForgetsTheDatabasePath)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     app.m_strDocumentsFolder = Documents();
     ASSERT_TRUE(writeFileAtomically(Documents() / "CurDBPath.ini", "/somewhere/QuorDevicemanager.db"));
     ASSERT_TRUE(
@@ -78,7 +79,7 @@ TEST_F(SettingsFilesTest, WritingAskConfigGivesEightLinesInOrderAndForgetsTheDat
 
 TEST_F(SettingsFilesTest, WebInfoGivesTwoLinesOrTheBuiltInValues)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     app.m_strDocumentsFolder = Documents();
     app.m_strInstallFolder = Install();
     app.ReadAskConfig();
@@ -94,7 +95,7 @@ TEST_F(SettingsFilesTest, WebInfoGivesTwoLinesOrTheBuiltInValues)
 
 TEST_F(SettingsFilesTest, ImageEnhanceValuesAreReadOnlyWhenSwitchedOn)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     app.m_strInstallFolder = Install();
     app.m_pDocCamController = std::make_unique<ZynDocCamController>();
     ZynDocCamController& camera = *app.m_pDocCamController;
@@ -148,7 +149,7 @@ TEST_F(SettingsFilesTest, ProfileValuesAreReadAtStartAndAllFourWrittenAtExit)
 {
     AppProfile profile(u"本機 AppWizard 所產生的應用程式", u"boardapp");
     {
-        CQuorNoteApp app;
+        CQuorNoteApp app{std::make_unique<QuietShellServices>()};
         app.ReadProfileSettings();
         EXPECT_EQ(app.m_captureSettings.shotCount, 13) << "defaults 0 and 0";
         profile.WriteProfileInt(u"Settings", u"Capture", 2);

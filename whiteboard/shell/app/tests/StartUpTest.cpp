@@ -25,6 +25,7 @@
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/app/WorkArea.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
@@ -48,7 +49,7 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // Records the operations start-up asks of the rest of the whiteboard.
-class RecordingServices : public ShellServices {
+class RecordingServices : public QuietShellServices {
 public:
     explicit RecordingServices(std::vector<std::string>& calls)
         : calls_(calls)
@@ -636,7 +637,7 @@ TEST(WorkArea, PanelsStartInTheCornerTheTaskBarLeavesFree)
 
 TEST(ClipboardFormats, TheTenFormatsAreRegisteredInOrderBeforeAnyPanel)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     for (int i = 0; i < kClipboardFormatCount; ++i) {
         const auto index = ClipboardFormatIndex(i);
         EXPECT_EQ(
@@ -653,7 +654,7 @@ TEST(ClipboardFormats, TheTenFormatsAreRegisteredInOrderBeforeAnyPanel)
 
 TEST(ApplicationObject, FrameBuffersAndStudentCursorsHaveTheirStartValues)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     const std::pair<int, int> sizes[] = {{1024, 768}, {1024, 768}, {800, 600}, {640, 480}, {320, 240}};
     for (size_t i = 0; i < std::size(sizes); ++i) {
         EXPECT_EQ(app.m_frameBuffers[i + 1].Width(), sizes[i].first);

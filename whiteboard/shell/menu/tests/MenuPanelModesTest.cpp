@@ -6,6 +6,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
@@ -60,7 +61,7 @@ protected:
 
     void Start()
     {
-        app_ = std::make_unique<CQuorNoteApp>();
+        app_ = std::make_unique<CQuorNoteApp>(std::make_unique<QuietShellServices>());
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
         panel_ = app_->GetMenuDialog();
         frame_ = app_->GetMainFrame();
@@ -293,7 +294,7 @@ TEST_F(MenuPanelModesTest, FrameEnabledAgainRefreshesTheButtons)
 
 TEST(MenuPanelWithoutFrame, StateRefreshLeavesOnlyWhatNeedsNoFrame)
 {
-    CQuorNoteApp app;
+    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     CMenuDialog panel(app);
     ASSERT_TRUE(panel.CreatePanel());
     panel.SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);

@@ -5,6 +5,7 @@
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ui/UiThread.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
@@ -26,7 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Calls = std::vector<std::string>;
 
-class RecordingServices : public ShellServices {
+class RecordingServices : public QuietShellServices {
 public:
     explicit RecordingServices(Calls& calls)
         : calls_(calls)

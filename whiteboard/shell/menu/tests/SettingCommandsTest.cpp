@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CompanionLauncher.h"
+#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/HelpPages.h"
@@ -123,7 +124,7 @@ protected:
     fs::path install_;
     Calls calls_;
     Calls captions_;
-    CQuorNoteApp app_;
+    CQuorNoteApp app_{std::make_unique<QuietShellServices>()};
     RecordingLauncher* launcher_ = nullptr;
     ReceiverPeers* peers_ = nullptr;
     std::unique_ptr<CMenuDialog> panel_;
@@ -280,7 +281,7 @@ TEST_F(SettingCommandsTest, AboutWithoutAMainFrameShowsTheDialogModeless)
     EXPECT_TRUE(about->IsWindowVisible());
 }
 
-TEST(CompanionLauncherTest, AProgramGetsItsArgumentsWholeOrIsNotBuilt)
+TEST(CompanionLauncherTest, AProgramGetsItsArgumentsWholeOrIsSaidToBeMissing)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -288,7 +289,7 @@ TEST(CompanionLauncherTest, AProgramGetsItsArgumentsWholeOrIsNotBuilt)
     CompanionLauncher launcher;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(launcher.StartProgram(install / "mailsend", {"-CustomerExp"}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "boardapp: mailsend is not built yet\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "boardapp: mailsend is not in the install folder\n");
 
     // Writes each argument on a line of its own; a shell would have split or run them.
     const fs::path program = install / "mailsend", written = install / "arguments";

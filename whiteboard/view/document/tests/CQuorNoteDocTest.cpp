@@ -9,6 +9,7 @@
 #include "platform/paint/Bitmap.h"
 #include "platform/ui/CWnd.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/PendingTool.h"
 
 #include <array>
@@ -16,7 +17,7 @@
 
 namespace {
 
-class FrameHost : public DocumentHost {
+class FrameHost : public QuietDocumentHost {
 public:
     bool HasCurrentFrame() override { return hasFrame; }
     Canvas* GetCurrentCanvas() override { return page; }

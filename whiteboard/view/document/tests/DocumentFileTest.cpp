@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 
 #include <QStringList>
 #include <chrono>
@@ -137,7 +138,7 @@ protected:
 
     fs::path folder;
     QStringList messages;
-    DocumentHost host;
+    QuietDocumentHost host;
     CQuorNoteDoc doc{host};
 };
 

@@ -5,6 +5,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/CTool.h"
 
 #include <array>
@@ -44,7 +45,7 @@ private:
     CQuorNoteDoc& document_;
 };
 
-class ViewHost : public DocumentHost {
+class ViewHost : public QuietDocumentHost {
 public:
     DocumentView* CurrentView() override { return view; }
     int PageBrowserCurrentIndex() override { return browserIndex; }

@@ -12,6 +12,7 @@
 #include "whiteboard/view/property/PropertyChanges.h"
 #include "whiteboard/view/property/PropertyPanelState.h"
 #include "whiteboard/view/property/tests/PropertyGraphics.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -67,8 +68,8 @@ public:
     void Select(std::initializer_list<Graphic*> graphics) { SelectedGraphics.assign(graphics); }
     CUndoList& History() { return doc.lxDocument->undoList; }
 
-    DocumentHost docHost;
-    ViewHost viewHost;
+    QuietDocumentHost docHost;
+    QuietViewHost viewHost;
     CQuorNoteDoc doc{docHost};
     CWnd frame;
     CQuorNoteView view{&doc, viewHost};

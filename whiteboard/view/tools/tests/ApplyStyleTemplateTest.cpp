@@ -5,6 +5,7 @@
 #include "canvas/shapes/ChangingShapeGraphic.h"
 #include "canvas/text/CRicheditDialog.h"
 #include "canvas/text/WebLinkGraphic.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-class TableHost : public ToolHost {
+class TableHost : public QuietToolHost {
 public:
     TableHost()
     {

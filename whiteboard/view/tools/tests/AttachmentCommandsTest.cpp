@@ -20,6 +20,7 @@
 #include "platform/testing/MediaFixtures.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/CSelectTool.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -39,10 +40,10 @@ namespace {
 
 using paint::RectF;
 
-class Tools : public ToolHost, public QuietSelectHost { };
+class Tools : public QuietToolHost, public QuietSelectHost { };
 
 // Answers the dialogs as a user would, and notes the property panel's refreshes.
-class DialogHost : public ViewHost {
+class DialogHost : public QuietViewHost {
 public:
     bool RunSoundDialog() override
     {

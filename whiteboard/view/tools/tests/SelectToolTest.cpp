@@ -17,6 +17,7 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/CSelectTool.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -38,7 +39,7 @@ namespace {
 using paint::RectF;
 
 // Records what the select tools ask of the program.
-class RecordingHost : public ToolHost, public QuietSelectHost {
+class RecordingHost : public QuietToolHost, public QuietSelectHost {
 public:
     void SelectionChanged(size_t selected) override { lastSelection = int(selected); }
     void HideFloatingPanels() override { ++hides; }
@@ -152,7 +153,7 @@ protected:
     QStringList messages;
     RecordingHost host;
     PageHost docHost;
-    ViewHost viewHost;
+    QuietViewHost viewHost;
     CQuorNoteDoc doc{docHost};
     CWnd frame;
     CQuorNoteView view{&doc, viewHost};

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -36,7 +37,7 @@ namespace toolfixture {
 
 constexpr uint32_t White = 0xFFFFFFFF;
 
-class CountingViewHost : public ViewHost {
+class CountingViewHost : public QuietViewHost {
 public:
     void Painted() override { ++paints; }
     void PageObjectsChanged(CQuorNoteView*) override { ++objectChanges; }
@@ -48,7 +49,7 @@ public:
     std::vector<std::string> erased;
 };
 
-class RecordingToolHost : public ToolHost {
+class RecordingToolHost : public QuietToolHost {
 public:
     RecordingToolHost()
     {

@@ -3,11 +3,12 @@
 // whose tool is the global tool number.
 
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
 class Canvas;
 
-class PageHost : public DocumentHost {
+class PageHost : public QuietDocumentHost {
 public:
     bool HasCurrentFrame() override { return true; }
     Canvas* GetCurrentCanvas() override { return current; }

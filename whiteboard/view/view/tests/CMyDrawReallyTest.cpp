@@ -15,6 +15,7 @@
 #include "platform/paint/SolidBrush.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/DecorationHost.h"
 
@@ -127,7 +128,7 @@ public:
     CriticalSection liveLock;
 };
 
-class Documents : public DocumentHost {
+class Documents : public QuietDocumentHost {
 public:
     explicit Documents(CDrawReallyVisitor& drawer)
         : drawer_(drawer)

@@ -17,6 +17,7 @@
 #include "platform/testing/PumpEvents.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CMyDrawReally.h"
 #include "whiteboard/view/view/DecorationHost.h"
@@ -60,7 +61,7 @@ struct MainWindowDecorations : DecorationHost {
     float textScale = 1;
 };
 
-class CountingHost : public ViewHost {
+class CountingHost : public QuietViewHost {
 public:
     bool ThumbnailSwitch() override { return thumbnailSwitch; }
     bool VoteRunning() override { return voteRunning; }
@@ -153,7 +154,7 @@ protected:
     // The camera's frames outlive the document, as the program's frame source does.
     Subject frames;
     std::unique_ptr<paint::Image> live{Filled(Blue)}, next{Filled(Red)};
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     CountingHost host;
     CQuorNoteDoc doc{docHost};
     MainWindowDecorations decorations;
@@ -530,7 +531,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     IconHost host;
     CQuorNoteDoc doc{docHost};
     CWnd frame;
@@ -626,7 +627,7 @@ public:
 TEST(ViewDesktopTest, ThePageGrowsToTheWindowOnlyWhereItIsSmallerAndWithoutUndo)
 {
     Graphic::GraphicInit();
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     DesktopHost host;
     CQuorNoteDoc doc{docHost};
     doc.OnNewDocument();

@@ -15,6 +15,7 @@
 #include "platform/ui/Clipboard.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ClipboardGraphics.h"
@@ -44,13 +45,13 @@ public:
 };
 
 // Tells the document which view is the current one, for the page commands that show pages.
-class EditDocumentHost : public DocumentHost {
+class EditDocumentHost : public QuietDocumentHost {
 public:
     DocumentView* CurrentView() override { return currentView; }
     DocumentView* currentView = nullptr;
 };
 
-class EditHost : public ViewHost {
+class EditHost : public QuietViewHost {
 public:
     Clipboard& DesktopClipboard() override { return clipboard; }
     bool IsCurrentView(const CQuorNoteView*) override { return true; }

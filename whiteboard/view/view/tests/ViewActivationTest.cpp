@@ -4,6 +4,7 @@
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/SolidBrush.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/view/PageCaptionDrawing.h"
 #include "whiteboard/view/view/StudentPanelDocking.h"
 #include "whiteboard/view/view/tests/EditFixture.h"
@@ -42,7 +43,7 @@ protected:
     Canvas* Page() { return doc.lxDocument->GetCanvas(0); }
     SpotlightGraphic& Spotlight() { return *static_cast<SpotlightGraphic*>(Page()->GetSpotlightGraphic()); }
 
-    DocumentHost docHost;
+    QuietDocumentHost docHost;
     ActivationHost host;
     CQuorNoteDoc doc{docHost};
     CWnd frame;

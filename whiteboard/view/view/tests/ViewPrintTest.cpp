@@ -9,6 +9,7 @@
 #include "platform/testing/PdfPages.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/PrintLayout.h"
 #include "whiteboard/view/view/ViewHost.h"
@@ -76,8 +77,8 @@ protected:
     QString Pdf() const { return folder.filePath(QStringLiteral("board.pdf")); }
 
     QTemporaryDir folder;
-    DocumentHost docHost;
-    ViewHost host;
+    QuietDocumentHost docHost;
+    QuietViewHost host;
     CQuorNoteDoc doc{docHost};
     CWnd frame;
     CQuorNoteView view{&doc, host};

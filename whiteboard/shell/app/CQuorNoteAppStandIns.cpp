@@ -1,0 +1,63 @@
+// What the program hands the voting, library and page-browser work to come: the frames' hooks
+// and the menu panel's commands of those parts go to their stand-ins until the parts replace
+// them.
+#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/desktop/CTransparentDialog.h"
+
+#include <string>
+
+namespace {
+
+// The Window menu's Page Browser and Resource Library.
+constexpr UINT kPageBrowserCommand = 4023, kResourceLibraryCommand = 7525;
+
+} // namespace
+
+void CQuorNoteApp::BindStandInCommands()
+{
+    // Bound first: a part that comes later puts its own handler in the stand-in's place.
+    struct Command {
+        UINT id;
+        SubsystemStandIn& standIn;
+        const char* feature;
+    };
+    const Command commands[] = {
+        {MenuId::EditVotePage, VoteStandIn::Get(), "the question editor"},
+        {MenuId::VotePanel, VoteStandIn::Get(), "the vote panel"},
+        {MenuId::StartVote, VoteStandIn::Get(), "starting a vote"},
+        {MenuId::StopVote, VoteStandIn::Get(), "stopping a vote"},
+        {MenuId::Import, PageBrowserStandIn::Get(), "importing pages"},
+        {kPageBrowserCommand, PageBrowserStandIn::Get(), "the page browser"},
+        {kResourceLibraryCommand, LibraryStandIn::Get(), "the resource library"},
+    };
+    for (const Command& command : commands)
+        m_pMenuDialog->AddCommandHandler(
+            command.id, [&standIn = command.standIn, feature = std::string(command.feature)] {
+                standIn.NotBuilt(feature);
+            });
+}
+
+void CQuorNoteApp::BindFrameHooks()
+{
+    // What only follows the board waits silently.
+    m_frameHooks.refreshThumbnails = [] { PageBrowserStandIn::Get().PagesChanged(); };
+    m_frameHooks.syncCurrentPage = [] { PageBrowserStandIn::Get().PageShown(); };
+    m_frameHooks.refreshPensOfView = [](CMainFrame&) { VoteStandIn::Get().StudentPensFollow(); };
+    m_frameHooks.applyCommandToSplitPanes = [](CMainFrame&) { PageBrowserStandIn::Get().KeepPaneState(); };
+    m_frameHooks.refreshVotePanels = [] { VoteStandIn::Get().VotePageChanged(); };
+    m_frameHooks.applyDisplayLayout = [] { PageBrowserStandIn::Get().KeepPaneState(); };
+    // Desktop mode's panel: in mouse mode its virtual-transparency button is the way back.
+    m_frameHooks.goBackShown = [this] {
+        CTransparentDialog* panel = m_pSpecialPanels ? m_pSpecialPanels->TransparentPanel() : nullptr;
+        return panel && panel->GetSafeHwnd() && panel->IsWindowVisible()
+            && panel->m_btnVirtualTransparency.IsWindowVisible();
+    };
+    m_frameHooks.goBack = [this] {
+        if (CTransparentDialog* panel = m_pSpecialPanels ? m_pSpecialPanels->TransparentPanel() : nullptr)
+            panel->OnVirtualTransparencyMode();
+    };
+}

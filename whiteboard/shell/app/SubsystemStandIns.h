@@ -1,0 +1,88 @@
+#pragma once
+// What waits for the voting, library and page-browser work to come goes through one stand-in
+// each: it answers as a program without that part does (no thumbnail is shown, no OCR range is
+// collected) and, for each feature the user asks for, says on standard error that the feature
+// is not built yet, so a feature that waits is told from one that was forgotten. What only
+// follows the board (the page browser following the page shown) waits silently. Nothing else
+// of the program says "not built yet".
+
+#include "platform/base/WinTypes.h"
+#include "whiteboard/view/tools/ToolHost.h"
+
+#include <optional>
+#include <string_view>
+
+class SubsystemStandIn {
+public:
+    // The note of one feature: "boardapp: <feature> is not built yet (<part>)".
+    void NotBuilt(std::string_view feature);
+    const char* Part() const { return part_; }
+
+protected:
+    explicit SubsystemStandIn(const char* part)
+        : part_(part)
+    {
+    }
+
+private:
+    const char* part_;
+};
+
+// Voting, the question editor, several student pens at once, the class chooser and the clock
+// and counter panel.
+class VoteStandIn : public SubsystemStandIn {
+public:
+    static VoteStandIn& Get();
+    // No vote runs or started over a background, no student pen draws, none has a panel whose
+    // colour, width and eraser a pen takes; no vote panel follows a page's votes.
+    bool VoteRunning() const { return false; }
+    bool VoteStartedWithBackground() const { return false; }
+    bool StudentPenBusy() const { return false; }
+    StudentPenStyle StudentPen(int /*pen*/) const { return {}; }
+    void VotePageChanged() { }
+    void StudentPensFollow() { }
+
+private:
+    VoteStandIn()
+        : SubsystemStandIn("voting")
+    {
+    }
+};
+
+// The resource library and the OCR panel.
+class LibraryStandIn : public SubsystemStandIn {
+public:
+    static LibraryStandIn& Get();
+    // The OCR panel collects no ranges and follows no view.
+    bool OcrRangeSelect() const { return false; }
+    std::optional<RECT> OcrRangeToCapture() const { return std::nullopt; }
+    void OcrViewActivated() { }
+
+private:
+    LibraryStandIn()
+        : SubsystemStandIn("resource library")
+    {
+    }
+};
+
+// The page browser, the layout chooser and the split panes' settings, the video control panel,
+// and the page exports and printing that wait with them.
+class PageBrowserStandIn : public SubsystemStandIn {
+public:
+    static PageBrowserStandIn& Get();
+    // No thumbnail was clicked: the page browser shows none, and follows no page. No layout
+    // keeps a pane's zoom or ping mode, no media list holds a page's players and no video
+    // control panel shows.
+    bool ThumbnailSwitch() const { return false; }
+    void PageShown() { }
+    void PagesChanged() { }
+    void KeepPaneState() { }
+    void ReleasePageMedia(int /*pageIndex*/) { }
+    void HideVideoControlPanel() { }
+
+private:
+    PageBrowserStandIn()
+        : SubsystemStandIn("page browser")
+    {
+    }
+};

@@ -1,0 +1,488 @@
+// The whiteboard from the install image on a virtual screen with the simulated camera and pen
+// receiver, driven as a user drives it: every item of every drop-down menu of the menu panel,
+// every button of the floating tool bar and of the camera panel, one after the other. What
+// each one did is read from outside: a window shown or gone, the screen changed, a message
+// box, a file written, a line on standard error. Only the stand-ins of the work to come may
+// say "not built yet", and an item that is enabled and changes nothing is a fault, unless the
+// fixture file of items known to wait for their wiring names it.
+#include "platform/base/AtomicFile.h"
+#include "platform/testing/VirtualScreen.h"
+#include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/BoardAppProcess.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <gmock/gmock.h>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTimeoutMs = 60000;
+
+// The screen's pixels, larger than a text file.
+std::string pixelsOf(const std::filesystem::path& path)
+{
+    std::string bytes;
+    return readWholeFile(path, bytes, size_t(64) << 20) == FileRead::Read ? bytes : std::string();
+}
+
+struct Rect {
+    int x = -1, y = -1, width = 0, height = 0;
+    int CentreX() const { return x + width / 2; }
+    int CentreY() const { return y + height / 2; }
+};
+
+Rect geometryOf(const std::string& window)
+{
+    const std::string shell = xdotool("getwindowgeometry --shell " + window);
+    return {shellValue(shell, "X"), shellValue(shell, "Y"), shellValue(shell, "WIDTH"),
+        shellValue(shell, "HEIGHT")};
+}
+
+void click(int x, int y)
+{
+    xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+// The corner the mouse waits in between two steps: no panel lies there and nothing hovers.
+void park()
+{
+    xdotool("mousemove --sync 1279 799");
+}
+
+// One item of a menu as the program showed it (the SUITE_MENU_LOG lines).
+struct ShownItem {
+    unsigned id = 0;
+    unsigned state = 0;
+    bool popup = false;
+    bool enabled = true;
+    Rect place;
+    std::string text;
+    bool Grayed() const { return (state & 1) != 0 || !enabled; }
+};
+using ShownMenu = std::vector<ShownItem>;
+
+std::vector<ShownMenu> readMenuLog(const std::filesystem::path& log)
+{
+    std::vector<ShownMenu> menus;
+    std::istringstream lines(fileText(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "menu") {
+            menus.emplace_back();
+            continue;
+        }
+        if (line.rfind("item\t", 0) != 0 || menus.empty())
+            continue;
+        std::istringstream fields(line.substr(5));
+        ShownItem item;
+        int popup = 0, enabled = 0;
+        fields >> item.id >> item.state >> popup >> enabled >> item.place.x >> item.place.y
+            >> item.place.width >> item.place.height;
+        fields.get();
+        std::getline(fields, item.text);
+        item.popup = popup != 0;
+        item.enabled = enabled != 0;
+        menus.back().push_back(item);
+    }
+    return menus;
+}
+
+// What a user or another program can see of the running board at one moment.
+struct Observation {
+    std::set<std::string> windows; // "id x y width height" of each visible window
+    size_t screen = 0; // a hash of the screen's pixels outside the masked rectangle
+    size_t boxes = 0, errors = 0, dialogs = 0;
+    std::string files; // every file under the session's folders with its size and time
+
+    std::vector<std::string> Differences(const Observation& before) const
+    {
+        std::vector<std::string> what;
+        if (windows != before.windows)
+            what.push_back("windows");
+        if (screen != before.screen)
+            what.push_back("screen");
+        if (boxes != before.boxes)
+            what.push_back("message box");
+        if (dialogs != before.dialogs)
+            what.push_back("dialog");
+        if (errors != before.errors)
+            what.push_back("standard error");
+        if (files != before.files)
+            what.push_back("files");
+        return what;
+    }
+};
+
+// What one step of the walk did.
+struct StepResult {
+    std::string name;
+    bool grayed = false;
+    std::vector<std::string> changes;
+    std::string said; // its standard error
+};
+
+class MenuWalkTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
+            GTEST_SKIP() << "needs Xvfb, xdotool and import";
+        screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
+        ASSERT_FALSE(screen_->Display().empty());
+        Set("DISPLAY", screen_->Display());
+        Set("QT_QPA_PLATFORM", "xcb");
+        Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        Set("SUITE_MENU_LOG", root_ / "menus");
+        // Each modal dialog an item opens is named there and closed again by the program.
+        Set("SUITE_DIALOG_LOG", root_ / "dialogs");
+        Set("SUITE_LANGID", "0x0C09");
+        Set("SUITE_SIMULATED_CAMERA", "1");
+        Set("SUITE_SIMULATED_RECEIVER", "1");
+        const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
+        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
+        // The welcome page has been shown before.
+        std::filesystem::create_directories(Documents());
+        ASSERT_TRUE(writeFileAtomically(
+            Documents() / "AskConfig.ini", fileText(BOARDAPP_FIXTURES "/AskConfig-empty.ini")));
+        for (int i = 0; i < 600 && xdotool("getmouselocation").empty(); ++i)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_FALSE(xdotool("getmouselocation").empty()) << "no answer from " << screen_->Display();
+    }
+
+    std::string Errors() const { return app_ ? app_->ErrorOutput() : std::string(); }
+
+    Observation Observe() const
+    {
+        Observation seen;
+        // One call for every window's place.
+        std::istringstream shells(xdotool("search --onlyvisible --name '' getwindowgeometry --shell %@"));
+        std::string window;
+        Rect r;
+        for (std::string line; std::getline(shells, line);) {
+            const auto equals = line.find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+            if (key == "WINDOW")
+                window = value;
+            else if (key == "X")
+                r.x = std::stoi(value);
+            else if (key == "Y")
+                r.y = std::stoi(value);
+            else if (key == "WIDTH")
+                r.width = std::stoi(value);
+            else if (key == "HEIGHT")
+                r.height = std::stoi(value);
+            else if (key == "SCREEN" && r.width > 1 && r.height > 1)
+                seen.windows.insert(window + " " + std::to_string(r.x) + " " + std::to_string(r.y) + " "
+                    + std::to_string(r.width) + " " + std::to_string(r.height));
+        }
+        const std::filesystem::path shot = root_ / "screen.rgb";
+        commandOutput("import -window root -depth 8 'rgb:" + shot.string() + "'");
+        std::string pixels = pixelsOf(shot);
+        std::filesystem::remove(shot);
+        if (mask_.width > 0) {
+            for (int y = std::max(0, mask_.y); y < std::min(800, mask_.y + mask_.height); ++y) {
+                const size_t from = (size_t(y) * 1280 + size_t(std::max(0, mask_.x))) * 3;
+                const size_t count = size_t(std::min(mask_.width, 1280 - std::max(0, mask_.x))) * 3;
+                if (from + count <= pixels.size())
+                    std::fill_n(pixels.begin() + std::ptrdiff_t(from), count, '\0');
+            }
+        }
+        seen.screen = std::hash<std::string>{}(pixels);
+        seen.boxes = fileText(root_ / "boxes").size();
+        seen.dialogs = fileText(root_ / "dialogs").size();
+        seen.errors = Errors().size();
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            const std::string path = it->path().string();
+            if (!it->is_regular_file(error) || it->path().parent_path() == root_ / "run"
+                || path.find(root_.string() + "/run/") == 0 || it->path() == root_ / "menus"
+                || it->path() == root_ / "stderr" || it->path() == root_ / "screen.rgb"
+                || it->path() == root_ / "dialogs" || it->path() == root_ / "boxes")
+                continue;
+            seen.files += path + " " + std::to_string(it->file_size(error)) + " "
+                + std::to_string(it->last_write_time(error).time_since_epoch().count()) + "\n";
+        }
+        return seen;
+    }
+
+    // The visible windows whose titles match, each with its place.
+    static std::vector<std::pair<std::string, Rect>> WindowsNamed(const std::string& pattern)
+    {
+        std::vector<std::pair<std::string, Rect>> windows;
+        std::istringstream ids(xdotool("search --onlyvisible --name '" + pattern + "'"));
+        for (std::string id; std::getline(ids, id);)
+            windows.emplace_back(id, geometryOf(id));
+        return windows;
+    }
+    // The menu panel and the tool bar are both titled "boardapp": the panel is the flat one.
+    static std::optional<std::pair<std::string, Rect>> MenuPanel()
+    {
+        for (const auto& window : WindowsNamed("^boardapp$"))
+            if (window.second.height < 60 && window.second.width > 600)
+                return window;
+        return std::nullopt;
+    }
+    static std::optional<std::pair<std::string, Rect>> ToolBar()
+    {
+        for (const auto& window : WindowsNamed("^boardapp$"))
+            if (window.second.height >= 60 && window.second.height < 100)
+                return window;
+        return std::nullopt;
+    }
+
+    // Opens the menu of the panel button at offset x and answers the menu shown.
+    std::optional<ShownMenu> OpenMenu(int buttonX)
+    {
+        const size_t before = readMenuLog(root_ / "menus").size();
+        const auto panel = MenuPanel();
+        if (!panel)
+            return std::nullopt;
+        // Without a window manager nothing keeps the panels above a frame made or raised later.
+        xdotool("windowraise " + panel->first);
+        click(panel->second.x + buttonX + 25, panel->second.y + 15);
+        return WaitForMenu(before);
+    }
+    std::optional<ShownMenu> WaitForMenu(size_t before)
+    {
+        for (int i = 0; i < 60; ++i) {
+            const std::vector<ShownMenu> menus = readMenuLog(root_ / "menus");
+            if (menus.size() > before && !menus.back().empty())
+                return menus.back();
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::nullopt;
+    }
+    void CloseMenus()
+    {
+        for (int i = 0; i < 3; ++i)
+            xdotool("key Escape");
+        park();
+    }
+
+    // One step: act, give the board a moment to show its effect, note it. A modal dialog closes
+    // itself (SUITE_DIALOG_LOG); a panel the step showed stays.
+    StepResult Step(const std::string& name, const std::function<bool()>& act)
+    {
+        StepResult result;
+        result.name = name;
+        const Observation before = Observe();
+        const size_t said = Errors().size();
+        if (!act()) {
+            result.grayed = true;
+            CloseMenus();
+            return result;
+        }
+        park();
+        std::this_thread::sleep_for(900ms);
+        result.changes = Observe().Differences(before);
+        result.said = Errors().substr(said);
+        // A modal dialog has closed again before the next step.
+        std::this_thread::sleep_for(400ms);
+        return result;
+    }
+
+    std::unique_ptr<VirtualScreen> screen_;
+    std::unique_ptr<BoardAppProcess> app_;
+    Rect mask_;
+};
+
+// The drop-down buttons of the menu panel, by their place on it.
+struct MenuButton {
+    const char* name;
+    int x;
+};
+constexpr MenuButton kMenuButtons[] = {{"File", 16}, {"Edit", 71}, {"View", 140}, {"Insert", 195},
+    {"Tools", 263}, {"Vote", 327}, {"Camviewer", 377}, {"Window", 457}, {"Setting", 522}, {"Help", 587}};
+
+// Items that end the program or its frame go last; the walk goes on without them meanwhile.
+// Where the live camera picture lies on the page, which changes on its own once it is there.
+constexpr Rect kLivePicture{250, 90, 780, 620};
+
+constexpr unsigned kToolbar = 4025, kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
+                   kLanguageLast = 4101;
+
+TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
+{
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writeFileAtomically(root_ / "walk.kbx", fileText(BOARDAPP_FIXTURES "/two-pages.kbx")));
+    app_ = std::make_unique<BoardAppProcess>(
+        std::vector<std::string>{(root_ / "walk.kbx").string()}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !MenuPanel(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(MenuPanel()) << Errors();
+    std::this_thread::sleep_for(1500ms);
+    park();
+
+    std::vector<StepResult> results;
+    struct Planned {
+        std::string name;
+        int buttonX;
+        int parent; // the place of the pop-up item of a sub-menu in its menu, -1 for none
+        unsigned id;
+    };
+    std::vector<Planned> plan, last;
+    for (const MenuButton& button : kMenuButtons) {
+        const std::optional<ShownMenu> menu = OpenMenu(button.x);
+        ASSERT_TRUE(menu) << button.name << " shows no menu\n" << Errors();
+        std::vector<std::pair<ShownItem, int>> items;
+        for (size_t place = 0; place < menu->size(); ++place) {
+            const ShownItem& item = (*menu)[place];
+            if (!item.popup) {
+                items.emplace_back(item, -1);
+                continue;
+            }
+            const size_t shown = readMenuLog(root_ / "menus").size();
+            xdotool("mousemove --sync " + std::to_string(item.place.CentreX()) + " "
+                + std::to_string(item.place.CentreY()));
+            if (const std::optional<ShownMenu> sub = WaitForMenu(shown))
+                for (const ShownItem& subItem : *sub)
+                    items.emplace_back(subItem, int(place));
+        }
+        CloseMenus();
+        for (const auto& [item, parent] : items) {
+            Planned step{std::string(button.name) + " > " + item.text + " (" + std::to_string(item.id) + ")",
+                button.x, parent, item.id};
+            const bool late = item.id == kExit || item.id == kClose || item.id == kCameraPicture
+                || (item.id >= kLanguageFirst && item.id <= kLanguageLast);
+            (late ? last : plan).push_back(step);
+        }
+    }
+    ASSERT_GT(plan.size(), 40u);
+    // Closing the document and ending the program come after everything else.
+    std::stable_partition(
+        last.begin(), last.end(), [](const Planned& p) { return p.id != kClose && p.id != kExit; });
+    plan.insert(plan.end(), last.begin(), last.end());
+
+    bool ended = false;
+    const auto runMenuItem = [&](const Planned& step) {
+        if (ended)
+            return;
+        results.push_back(Step(step.name, [&] {
+            std::optional<ShownMenu> menu = OpenMenu(step.buttonX);
+            if (!menu)
+                return false;
+            if (step.parent >= 0) {
+                if (size_t(step.parent) >= menu->size() || !(*menu)[size_t(step.parent)].popup)
+                    return false;
+                const ShownItem* parent = &(*menu)[size_t(step.parent)];
+                if (parent->Grayed())
+                    return false;
+                const size_t shown = readMenuLog(root_ / "menus").size();
+                xdotool("mousemove --sync " + std::to_string(parent->place.CentreX()) + " "
+                    + std::to_string(parent->place.CentreY()));
+                menu = WaitForMenu(shown);
+                if (!menu)
+                    return false;
+            }
+            const auto item = std::find_if(
+                menu->begin(), menu->end(), [&](const ShownItem& i) { return i.id == step.id; });
+            if (item == menu->end() || item->Grayed())
+                return false;
+            click(item->place.CentreX(), item->place.CentreY());
+            return true;
+        }));
+        if (step.id == kCameraPicture)
+            mask_ = kLivePicture;
+        ended = app_->WaitForExit(0).has_value();
+    };
+    const size_t early = plan.size() - last.size();
+    for (size_t i = 0; i < early; ++i)
+        runMenuItem(plan[i]);
+
+    // The floating tool bar's buttons from the left; the camera's last, which brings up the
+    // camera panel and the live picture.
+    // The Window menu's Toolbar may have hidden it on the way.
+    if (!ToolBar() && !ended) {
+        runMenuItem(Planned{"Window > Toolbar, again", kMenuButtons[7].x, -1, kToolbar});
+        std::this_thread::sleep_for(1s);
+    }
+    const auto bar = ToolBar();
+    ASSERT_TRUE(bar) << "the tool bar is not shown";
+    const int buttons = (bar->second.width - 57) / 44;
+    EXPECT_EQ(buttons, 10);
+    for (int button = 0; button < buttons && !ended; ++button) {
+        const int x = bar->second.x + 32 + 44 * button + 20, y = bar->second.y + 36;
+        results.push_back(Step("Tool bar > button " + std::to_string(button), [&] {
+            xdotool("windowraise " + bar->first);
+            click(x, y);
+            return true;
+        }));
+        if (button == buttons - 1)
+            mask_ = kLivePicture;
+    }
+    // The camera panel: a column of buttons, the new tall narrow window.
+    std::optional<Rect> cameraPanel;
+    std::string cameraPanelId;
+    for (const auto& [id, place] : WindowsNamed("")) {
+        if (place.height > 450 && place.width < 200) {
+            cameraPanel = place;
+            cameraPanelId = id;
+        }
+    }
+    EXPECT_TRUE(cameraPanel) << "the camera tool shows no camera panel";
+    if (cameraPanel) {
+        const char* names[] = {"Zoom In", "Zoom Out", "Zoom Reset", "Auto Focus", "Freeze", "Rotate",
+            "Image Adjustment", "Record", "Snapshot", "Setting", "Live Video Sharing", "Add Another"};
+        for (int button = 0; button < 12 && !ended; ++button) {
+            const int x = cameraPanel->x + 21 + 18, y = cameraPanel->y + 24 + 45 * button + 18;
+            results.push_back(Step(std::string("Camera panel > ") + names[button], [&] {
+                xdotool("windowraise " + cameraPanelId);
+                click(x, y);
+                return true;
+            }));
+        }
+    }
+    for (size_t i = early; i < plan.size(); ++i)
+        runMenuItem(plan[i]);
+
+    // What standard error said: "not built yet" only from the stand-ins.
+    const std::regex standIn(R"(^boardapp: .+ is not built yet \((voting|resource library|page browser)\)$)");
+    std::istringstream lines(Errors());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("not built yet") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(line, standIn)) << line;
+        }
+    }
+
+    // Each enabled item changed something, or is known to wait for its wiring.
+    std::set<std::string> known;
+    std::istringstream waiting(fileText(BOARDAPP_FIXTURES "/menu-walk-silent.txt"));
+    for (std::string line; std::getline(waiting, line);)
+        if (!line.empty() && line[0] != '#')
+            known.insert(line);
+    std::string report;
+    for (const StepResult& r : results) {
+        report += r.name + ": " + (r.grayed ? "grayed" : r.changes.empty() ? "NOTHING" : "");
+        for (const std::string& c : r.changes)
+            report += c + " ";
+        report += "\n";
+        if (!r.grayed && r.changes.empty()) {
+            EXPECT_TRUE(known.count(r.name)) << r.name << " does nothing";
+        }
+    }
+    std::fprintf(stderr, "%s", report.c_str());
+    const auto took
+        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    std::fprintf(stderr, "the walk took %lld s\n", static_cast<long long>(took.count()));
+    if (!ended) {
+        EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+    }
+}
+
+} // namespace
