@@ -55,33 +55,53 @@ public:
     {
         return app_.m_pCameraRemote && app_.m_pCameraRemote->ApplyingRemoteInput();
     }
+    // A switch, not a table of member pointers: the sanitizer's bounds check misreads those.
     void RunCameraOp(CameraOp op) override
     {
-        using Operation = void (CQuorNoteApp::*)();
-        static constexpr Operation kOperations[] = {
-            &CQuorNoteApp::CamBrightnessDown,
-            &CQuorNoteApp::CamBrightnessUp,
-            &CQuorNoteApp::CamContrastDown,
-            &CQuorNoteApp::CamContrastUp,
-            &CQuorNoteApp::CamToggleWhiteBalanceAuto,
-            &CQuorNoteApp::CamFocusNear, // the step with argument 1, code 'F'
-            &CQuorNoteApp::CamFocusFar, // argument 0, 'R'
-            &CQuorNoteApp::CamExposureDown,
-            &CQuorNoteApp::CamExposureUp,
-            &CQuorNoteApp::CamToggleExposureMode,
-            &CQuorNoteApp::CamNegative,
-            &CQuorNoteApp::CamBlackWhite,
-            &CQuorNoteApp::CamColor,
-            &CQuorNoteApp::CamToggleImageEnhance,
-            &CQuorNoteApp::CamToggleWideAngle,
-            &CQuorNoteApp::CamPreviewMode4,
-            &CQuorNoteApp::CamPreviewMode5,
-            &CQuorNoteApp::CamPreviewMode6,
-            &CQuorNoteApp::CamZoomIn,
-            &CQuorNoteApp::CamZoomOut,
-            &CQuorNoteApp::CamRotate,
-        };
-        (app_.*kOperations[size_t(op)])();
+        switch (op) {
+        case CameraOp::BrightnessDown:
+            return app_.CamBrightnessDown();
+        case CameraOp::BrightnessUp:
+            return app_.CamBrightnessUp();
+        case CameraOp::ContrastDown:
+            return app_.CamContrastDown();
+        case CameraOp::ContrastUp:
+            return app_.CamContrastUp();
+        case CameraOp::ToggleWhiteBalanceAuto:
+            return app_.CamToggleWhiteBalanceAuto();
+        case CameraOp::FocusFar: // the step with argument 1, code 'F'
+            return app_.CamFocusNear();
+        case CameraOp::FocusNear: // argument 0, 'R'
+            return app_.CamFocusFar();
+        case CameraOp::ExposureDown:
+            return app_.CamExposureDown();
+        case CameraOp::ExposureUp:
+            return app_.CamExposureUp();
+        case CameraOp::ToggleExposureMode:
+            return app_.CamToggleExposureMode();
+        case CameraOp::Negative:
+            return app_.CamNegative();
+        case CameraOp::BlackWhite:
+            return app_.CamBlackWhite();
+        case CameraOp::Color:
+            return app_.CamColor();
+        case CameraOp::ToggleImageEnhance:
+            return app_.CamToggleImageEnhance();
+        case CameraOp::ToggleWideAngle:
+            return app_.CamToggleWideAngle();
+        case CameraOp::PreviewMode4:
+            return app_.CamPreviewMode4();
+        case CameraOp::PreviewMode5:
+            return app_.CamPreviewMode5();
+        case CameraOp::PreviewMode6:
+            return app_.CamPreviewMode6();
+        case CameraOp::ZoomIn:
+            return app_.CamZoomIn();
+        case CameraOp::ZoomOut:
+            return app_.CamZoomOut();
+        case CameraOp::Rotate:
+            return app_.CamRotate();
+        }
     }
     bool SendDocCamCommand(BYTE code) override { return app_.SendDocCamCommand(code) != 0; }
     CWnd* MainWindow() override { return app_.GetMainFrame(); }

@@ -718,6 +718,14 @@ TEST_F(BoardAppTest, WithTheCameraLiveTheCameraMenusItemsAreUsableAndAct)
         EXPECT_EQ(std::system(command.c_str()), 0);
         return readScreenshot(shotFile);
     };
+    // BOARDAPP_E2E_SHOTS names a folder that keeps the screens looked at, to be seen.
+    auto keep = [&](const char* name) {
+        if (const char* folder = std::getenv("BOARDAPP_E2E_SHOTS"); folder && *folder) {
+            std::error_code error;
+            std::filesystem::copy_file(shotFile, std::filesystem::path(folder) / name,
+                std::filesystem::copy_options::overwrite_existing, error);
+        }
+    };
     const int column = 640, top = 200, lowest = 600;
     int band = -1;
     for (int i = 0; i < 100 && band < 0; ++i) {
@@ -743,6 +751,7 @@ TEST_F(BoardAppTest, WithTheCameraLiveTheCameraMenusItemsAreUsableAndAct)
     click(menuX + 32, y + 15);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Screenshot menu = shoot();
+    keep("camera-menu.ppm");
     for (const Row& row : rows)
         EXPECT_LT(darkestIn(menu, row.y, menuX + 4, menuX + 140), 100) << row.item << " is drawn grey";
 
@@ -767,6 +776,8 @@ TEST_F(BoardAppTest, WithTheCameraLiveTheCameraMenusItemsAreUsableAndAct)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(shown) << "the snapshot panel did not open";
+    shoot();
+    keep("snapshot-panel.ppm");
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 

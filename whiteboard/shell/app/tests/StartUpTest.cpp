@@ -403,6 +403,9 @@ TEST_F(StartUpTest, TheStatusPanelShowsTheCamerasValuesAtThePanelTimersTicks)
         later = tick();
     }
     EXPECT_NE(later.split(QStringLiteral(" \n")).value(7), lines[7]) << "the zoom the camera reports";
+    // BOARDAPP_E2E_SHOTS names a folder that keeps the panel as drawn, to be seen.
+    if (const char* folder = std::getenv("BOARDAPP_E2E_SHOTS"); folder && *folder)
+        status.GetWidget()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/status-panel.png"));
     status.ShowWindow(SW_HIDE);
     app.m_pDoccamPanel->OnZoomIn();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
