@@ -5,6 +5,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
@@ -152,11 +153,7 @@ public:
         if (CMainFrame* frame = app_.GetMainFrame())
             frame->OnInsertCameraGraphic();
     }
-    bool OnSharedClientPage() override
-    {
-        CNetWorkPanel* panel = SharingOfCurrentPage();
-        return panel && panel->m_nMode == 2;
-    }
+    bool OnSharedClientPage() override { return CNetWorkPageClient::Of(SharingOfCurrentPage()) != nullptr; }
     bool DnsSdInstalled() override { return app_.m_bDnsSdAvailable != 0; }
     void ShowCameraStatus(int status, DWORD ms) override
     {

@@ -79,7 +79,7 @@ public:
     }
     void LeaveWatchedPage() override
     {
-        auto* client = dynamic_cast<CNetWorkPageClient*>(CurrentPageSharing(app_));
+        CNetWorkPageClient* client = CNetWorkPageClient::Of(CurrentPageSharing(app_));
         if (!client)
             return;
         if (CQuorNoteDoc* document = app_.GetCurrentDocument()) {
