@@ -94,6 +94,8 @@ function(suite_precompile target)
     # Qt's headers without its module definitions: a precompiled header is taken only where
     # every definition it was made with stands, and not every target links every module.
     if(qt)
+      # Outside debug builds Qt Core defines QT_NO_DEBUG wherever it is linked.
+      target_compile_definitions(${donor} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
       foreach(module Core Gui Widgets)
         target_include_directories(${donor} PRIVATE $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
       endforeach()

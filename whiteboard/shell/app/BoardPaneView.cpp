@@ -155,14 +155,6 @@ void FrameViewHost::SyncPageBrowser(CQuorNoteView*)
     PageBrowserStandIn::Get().PageShown();
 }
 
-void FrameViewHost::CapturedPicture(const paint::Image& picture)
-{
-    RecordingPanels* panels = app_.GetRecordingPanels();
-    CCapturePanel* capture = panels ? panels->CapturePanel() : nullptr;
-    if (capture && capture->SaveToFolder())
-        capture->SaveCapturedImage(picture.ToQImage());
-}
-
 void FrameViewHost::AskCaptureScreenAsBackground()
 {
     if (CMenuDialog* panel = app_.GetMenuDialog())

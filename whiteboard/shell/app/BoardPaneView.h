@@ -83,9 +83,6 @@ public:
     LinkDialogValues& LinkDialogShared() override;
     bool RunSoundDialog() override;
     bool RunLinkDialog() override;
-    void PageObjectsChanged(CQuorNoteView*) override;
-    // A capture's picture also goes into the capture folder while "Save to Folder" is ticked.
-    void CapturedPicture(const paint::Image& picture) override;
     void RefreshPropertyPanel(size_t count) override;
 
     // Until the picture dialog comes: a picture file, stretched over the shown page.

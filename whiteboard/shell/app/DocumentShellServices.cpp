@@ -1069,9 +1069,3 @@ void DocumentShellServices::RefreshToolPanels()
         if (CDYNTOOLVIEW* bar = m_pApp->GetToolBar())
             bar->Invalidate();
 }
-
-void DocumentShellServices::SelectCameraTool()
-{
-        if (CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr)
-            bar->SelectCamera();
-}

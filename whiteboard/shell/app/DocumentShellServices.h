@@ -66,8 +66,6 @@ public:
     void ForwardMessageToCurrentView(MSG* msg) override;
     // The menu panel's buttons and the tool bar's marks follow the board again.
     void RefreshToolPanels() override;
-    // As the tool bar's camera button does: the camera tool, the live picture on the page.
-    void SelectCameraTool() override;
 
     // The main window's document; before any frame, the one start-up will give the first.
     CQuorNoteDoc& Document();
