@@ -333,9 +333,9 @@ void CVideoPanel::RecordingThread()
             if (IsRecording() && !m_bPaused && !m_shared.recordingStopped) {
                 m_nFrameInterval = kSlotMs;
                 // The camera's clock and the recording's drift apart and jitter: a frame up to
-                // one slot early takes the next free slot; only a camera faster than the
+                // two slots early takes the next free slot; only a camera faster than the
                 // slots loses frames.
-                if (!m_pAvi || m_nAviFrame <= CurrentSlot() + 1) {
+                if (!m_pAvi || m_nAviFrame <= CurrentSlot() + kEarlySlots) {
                     m_shared.cameraNewFrame = 1;
                     OnFrameReady();
                 }

@@ -35,6 +35,8 @@ public:
     enum { CameraSource = 0, ScreenSource = 1 };
     static constexpr unsigned kFrameSizeChangedMessage = 9035;
     static constexpr int kSlotMs = 33;
+    // How far ahead of the recording's clock a camera frame may be written (in slots).
+    static constexpr int kEarlySlots = 2;
     static constexpr int kAudioBuffers = 6;
     static constexpr DWORD kAudioBufferBytes = 16384;
     static constexpr uint64_t kMinFreeBytes = 10485760;
