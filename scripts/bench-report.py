@@ -46,8 +46,8 @@ def runs_of(path):
     return plain, errors
 
 
-def value_of(runs, spec):
-    bench, _, field = spec.partition(":")
+def value_of(runs, figure):
+    bench, _, field = figure.partition(":")
     fields = runs.get(bench)
     if fields is None:
         return None

@@ -121,14 +121,14 @@ bool readFrameHeader(JpegDecoder& d, uint8_t kind)
     for (JpegComponent& component : d.components)
         component = JpegComponent{};
     for (int i = 0; i < count; ++i) {
-        const uint8_t* spec = body + 6 + i * 3;
-        if (spec[0] >= kJpegComponents || d.components[spec[0]].present)
+        const uint8_t* entry = body + 6 + i * 3;
+        if (entry[0] >= kJpegComponents || d.components[entry[0]].present)
             return fail(d, JpegErrorData);
-        JpegComponent& component = d.components[spec[0]];
+        JpegComponent& component = d.components[entry[0]];
         component.present = true;
-        component.horizontal = spec[1] >> 4;
-        component.vertical = spec[1] & 15;
-        component.quantTable = spec[2] & 15;
+        component.horizontal = entry[1] >> 4;
+        component.vertical = entry[1] & 15;
+        component.quantTable = entry[2] & 15;
     }
     d.frameHeaderSeen = true;
     return computeGeometry(d);
@@ -164,10 +164,10 @@ bool readScanHeader(JpegDecoder& d)
         return fail(d, JpegErrorData);
     d.scanComponentCount = count;
     for (int i = 0; i < count; ++i) {
-        const uint8_t* spec = body + 1 + i * 2;
-        if (spec[0] >= kJpegComponents || !d.components[spec[0]].present)
+        const uint8_t* entry = body + 1 + i * 2;
+        if (entry[0] >= kJpegComponents || !d.components[entry[0]].present)
             return fail(d, JpegErrorData);
-        d.scan[i] = JpegScanComponent{spec[0], uint8_t(spec[1] >> 4), uint8_t(spec[1] & 15), 0};
+        d.scan[i] = JpegScanComponent{entry[0], uint8_t(entry[1] >> 4), uint8_t(entry[1] & 15), 0};
     }
     d.spectralStart = body[1 + count * 2];
     d.spectralEnd = body[2 + count * 2];
