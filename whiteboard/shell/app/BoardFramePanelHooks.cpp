@@ -2,6 +2,7 @@
 
 #include "whiteboard/shell/app/BoardSpecialPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/view/desktop/CTransparentDialog.h"
 
 namespace {
@@ -26,4 +27,34 @@ void BoardFramePanelHooks::GoBack()
 {
     if (CTransparentDialog* panel = transparentPanel(app_))
         panel->OnVirtualTransparencyMode();
+}
+
+void BoardFramePanelHooks::RefreshThumbnails()
+{
+    PageBrowserStandIn::Get().PagesChanged();
+}
+
+void BoardFramePanelHooks::SyncCurrentPage()
+{
+    PageBrowserStandIn::Get().PageShown();
+}
+
+void BoardFramePanelHooks::RefreshPensOfView(CMainFrame&)
+{
+    VoteStandIn::Get().StudentPensFollow();
+}
+
+void BoardFramePanelHooks::ApplyCommandToSplitPanes(CMainFrame&)
+{
+    PageBrowserStandIn::Get().KeepPaneState();
+}
+
+void BoardFramePanelHooks::RefreshVotePanels()
+{
+    VoteStandIn::Get().VotePageChanged();
+}
+
+void BoardFramePanelHooks::ApplyDisplayLayout()
+{
+    PageBrowserStandIn::Get().KeepPaneState();
 }

@@ -499,7 +499,6 @@ private:
     // The commands and frame hooks of the voting, library and page-browser work to come, through
     // their stand-ins (CQuorNoteAppStandIns.cpp).
     void BindStandInCommands();
-    void BindFrameHooks();
     enum class RemoteRule { R1, R2, R3 };
     bool SendToRemoteCamera(RemoteRule rule, BYTE code, BYTE argument);
     // The remote camera hears the code when the rule says so; else the local one acts.

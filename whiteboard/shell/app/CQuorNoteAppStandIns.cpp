@@ -40,24 +40,3 @@ void CQuorNoteApp::BindStandInCommands()
                 standIn.NotBuilt(feature);
             });
 }
-
-void CQuorNoteApp::BindFrameHooks()
-{
-    // What only follows the board waits silently.
-    m_frameHooks.refreshThumbnails = [] { PageBrowserStandIn::Get().PagesChanged(); };
-    m_frameHooks.syncCurrentPage = [] { PageBrowserStandIn::Get().PageShown(); };
-    m_frameHooks.refreshPensOfView = [](CMainFrame&) { VoteStandIn::Get().StudentPensFollow(); };
-    m_frameHooks.applyCommandToSplitPanes = [](CMainFrame&) { PageBrowserStandIn::Get().KeepPaneState(); };
-    m_frameHooks.refreshVotePanels = [] { VoteStandIn::Get().VotePageChanged(); };
-    m_frameHooks.applyDisplayLayout = [] { PageBrowserStandIn::Get().KeepPaneState(); };
-    // Desktop mode's panel: in mouse mode its virtual-transparency button is the way back.
-    m_frameHooks.goBackShown = [this] {
-        CTransparentDialog* panel = m_pSpecialPanels ? m_pSpecialPanels->TransparentPanel() : nullptr;
-        return panel && panel->GetSafeHwnd() && panel->IsWindowVisible()
-            && panel->m_btnVirtualTransparency.IsWindowVisible();
-    };
-    m_frameHooks.goBack = [this] {
-        if (CTransparentDialog* panel = m_pSpecialPanels ? m_pSpecialPanels->TransparentPanel() : nullptr)
-            panel->OnVirtualTransparencyMode();
-    };
-}

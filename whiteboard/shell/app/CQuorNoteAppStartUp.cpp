@@ -89,7 +89,6 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateCameraPanels();
     CreateToolBar();
     CreateSpecialPanels();
-    BindFrameHooks();
 
     const CCommandLineInfo first = parsed(arguments);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)

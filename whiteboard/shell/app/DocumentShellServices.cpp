@@ -730,342 +730,342 @@ void DocumentShellServices::AddTextAndPictureCommands(CMenuDialog& panel)
     panel.AddCommandHandler(MenuId::BackgroundImage, [this] {
         if (CQuorNoteView* view = MainFrame() ? CurrentView() : nullptr)
             view->OnInsertBackgroundImage();
-        void DocumentShellServices::InstallBoardState()
-        {
-            BoardState::SetSelection([] { return SelectionState{SelectedGraphics.size(), 0, 0}; });
-            BoardState::SetCurrentPage([this]() -> std::optional<SIZE> {
-                const CQuorNoteView* view = CurrentView();
-                if (!view || !view->page)
-                    return std::nullopt;
-                return SIZE{LONG(view->page->size.Width), LONG(view->page->size.Height)};
-            });
-            BoardState::SetPageBrowser([this] {
-                PageBrowserState state;
-                const CQuorNoteView* view = CurrentView();
-                CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
-                state.document = document ? document->lxDocument.get() : nullptr;
-                state.drawingLock = m_pApp ? &m_pApp->m_csDrawing : nullptr;
-                return state;
-            });
-        }
+    });
+}
 
-        void DocumentShellServices::AddTrashcan()
-        {
-            if (m_pTrashcan || !m_pApp)
-                return;
-            m_pTrashcan = std::make_unique<CTrashcan>(m_pApp->m_strInstallFolder);
-            m_pTrashcan->m_pfnCurrentView = [this] { return CurrentView(); };
-            m_pTrashcan->m_pfnVisibleToolBar = [this]() -> CWnd* {
-                CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr;
-                return bar && bar->IsWindowVisible() ? bar : nullptr;
-            };
-            m_pTrashcan->m_nSnapMode = 2;
-            if (!m_pTrashcan->Create(nullptr))
-                return;
-            // It starts docked: the panel placement puts it at the bar's right end and shows it with the bar.
-            m_pTrashcan->m_bDocked = 1;
-            m_pApp->RegisterFloatingPanel(m_pTrashcan.get());
-            m_pTrashcanDock = std::make_unique<TrashcanDock>(*m_pTrashcan);
-            m_pApp->SetTrashCanDock(m_pTrashcanDock.get());
-        }
+void DocumentShellServices::InstallBoardState()
+{
+    BoardState::SetSelection([] { return SelectionState{SelectedGraphics.size(), 0, 0}; });
+    BoardState::SetCurrentPage([this]() -> std::optional<SIZE> {
+        const CQuorNoteView* view = CurrentView();
+        if (!view || !view->page)
+            return std::nullopt;
+        return SIZE{LONG(view->page->size.Width), LONG(view->page->size.Height)};
+    });
+    BoardState::SetPageBrowser([this] {
+        PageBrowserState state;
+        const CQuorNoteView* view = CurrentView();
+        CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
+        state.document = document ? document->lxDocument.get() : nullptr;
+        state.drawingLock = m_pApp ? &m_pApp->m_csDrawing : nullptr;
+        return state;
+    });
+}
 
-        void DocumentShellServices::Tools::ShadeClosed(int type)
-        {
-            CSelectPanel* panel = m_services.m_pToolPanels ? m_services.m_pToolPanels->Select() : nullptr;
-            if (panel) {
-                panel->SelectPanelMode() = SelectPanelCommands::SelectMode;
-                panel->ResetButtons();
-            }
-            if (type == GRAPHIC_VISOR && m_services.m_pVisorOptions
-                && m_services.m_pVisorOptions->IsWindowVisible())
-                m_services.m_pVisorOptions->ShowWindow(SW_HIDE);
-        }
+void DocumentShellServices::AddTrashcan()
+{
+    if (m_pTrashcan || !m_pApp)
+        return;
+    m_pTrashcan = std::make_unique<CTrashcan>(m_pApp->m_strInstallFolder);
+    m_pTrashcan->m_pfnCurrentView = [this] { return CurrentView(); };
+    m_pTrashcan->m_pfnVisibleToolBar = [this]() -> CWnd* {
+        CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr;
+        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible() ? bar : nullptr;
+    };
+    m_pTrashcan->m_pfnVisibleToolBar = [this]() -> CWnd* {
+        CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr;
+        return bar && bar->IsWindowVisible() ? bar : nullptr;
+    };
+    m_pTrashcan->m_nSnapMode = 2;
+    if (!m_pTrashcan->Create(nullptr))
+        return;
+    // It starts docked: the panel placement puts it at the bar's right end and shows it with the bar.
+    m_pTrashcan->m_bDocked = 1;
+    m_pApp->RegisterFloatingPanel(m_pTrashcan.get());
+    m_pTrashcanDock = std::make_unique<TrashcanDock>(*m_pTrashcan);
+    m_pApp->SetTrashCanDock(m_pTrashcanDock.get());
+}
 
-        void DocumentShellServices::Tools::OpenShadeMenu(CQuorNoteView * view, int menu, int checkedPercent)
-        {
-            if (!view || !m_services.m_viewHost)
-                return;
-            constexpr UINT kVisorMenu = 3127;
-            const bool visor = UINT(menu) == kVisorMenu;
-            static const UINT kVisorLevels[] = {5116, 5117, 5118, 4037, 5119};
-            static const UINT kSpotlightLevels[] = {ViewCommand::SpotlightShade20,
-                ViewCommand::SpotlightShade20 + 1, ViewCommand::SpotlightShade20 + 2,
-                ViewCommand::SpotlightShade20 + 3, ViewCommand::SpotlightShade100};
-            ViewContextMenus menus;
-            menus.LoadTexts();
-            MenuTree& items = menus.Menu(visor ? ContextMenuKind::Visor : ContextMenuKind::Spotlight);
-            const UINT* levels = visor ? kVisorLevels : kSpotlightLevels;
-            for (int i = 0; i < 5; ++i)
-                items.CheckMenuItem(levels[i], (i + 1) * 20 == checkedPercent ? MF_CHECKED : MF_UNCHECKED);
-            const QPoint cursor = QCursor::pos();
-            const UINT chosen
-                = m_services.m_viewHost->TrackContextMenu(items, POINT{cursor.x(), cursor.y()}, view);
-            if (!chosen)
-                return;
-            // The visor's items are its option panel's commands; the spotlight's the view's own.
-            if (visor && m_services.m_pVisorOptions)
-                m_services.m_pVisorOptions->SendMessage(WM_COMMAND,
-                    chosen == 5115       ? CVisorOptionPanel::IDC_APPLY_TO_BROWSER
-                        : chosen == 5116 ? CVisorOptionPanel::IDC_SHADE20
-                        : chosen == 5117 ? CVisorOptionPanel::IDC_SHADE40
-                        : chosen == 5118 ? CVisorOptionPanel::IDC_SHADE60
-                        : chosen == 4037 ? CVisorOptionPanel::ID_SHADE80
-                                         : CVisorOptionPanel::IDC_SHADE100);
-            else if (!visor)
-                view->PostMessage(WM_COMMAND, chosen, 0);
-        }
+void DocumentShellServices::Tools::ShadeClosed(int type)
+{
+    CSelectPanel* panel = m_services.m_pToolPanels ? m_services.m_pToolPanels->Select() : nullptr;
+    if (panel) {
+        panel->SelectPanelMode() = SelectPanelCommands::SelectMode;
+        panel->ResetButtons();
+    }
+    if (type == GRAPHIC_VISOR && m_services.m_pVisorOptions && m_services.m_pVisorOptions->IsWindowVisible())
+        m_services.m_pVisorOptions->ShowWindow(SW_HIDE);
+}
 
-        int DocumentShellServices::Tools::VisorPanelPercent()
-        {
-            return m_services.m_pVisorOptions ? m_services.m_pVisorOptions->shadeLevel : 0;
-        }
+void DocumentShellServices::Tools::OpenShadeMenu(CQuorNoteView* view, int menu, int checkedPercent)
+{
+    if (!view || !m_services.m_viewHost)
+        return;
+    constexpr UINT kVisorMenu = 3127;
+    const bool visor = UINT(menu) == kVisorMenu;
+    static const UINT kVisorLevels[] = {5116, 5117, 5118, 4037, 5119};
+    static const UINT kSpotlightLevels[] = {ViewCommand::SpotlightShade20, ViewCommand::SpotlightShade20 + 1,
+        ViewCommand::SpotlightShade20 + 2, ViewCommand::SpotlightShade20 + 3, ViewCommand::SpotlightShade100};
+    ViewContextMenus menus;
+    menus.LoadTexts();
+    MenuTree& items = menus.Menu(visor ? ContextMenuKind::Visor : ContextMenuKind::Spotlight);
+    const UINT* levels = visor ? kVisorLevels : kSpotlightLevels;
+    for (int i = 0; i < 5; ++i)
+        items.CheckMenuItem(levels[i], (i + 1) * 20 == checkedPercent ? MF_CHECKED : MF_UNCHECKED);
+    const QPoint cursor = QCursor::pos();
+    const UINT chosen = m_services.m_viewHost->TrackContextMenu(items, POINT{cursor.x(), cursor.y()}, view);
+    if (!chosen)
+        return;
+    // The visor's items are its option panel's commands; the spotlight's the view's own.
+    if (visor && m_services.m_pVisorOptions)
+        m_services.m_pVisorOptions->SendMessage(WM_COMMAND,
+            chosen == 5115       ? CVisorOptionPanel::IDC_APPLY_TO_BROWSER
+                : chosen == 5116 ? CVisorOptionPanel::IDC_SHADE20
+                : chosen == 5117 ? CVisorOptionPanel::IDC_SHADE40
+                : chosen == 5118 ? CVisorOptionPanel::IDC_SHADE60
+                : chosen == 4037 ? CVisorOptionPanel::ID_SHADE80
+                                 : CVisorOptionPanel::IDC_SHADE100);
+    else if (!visor)
+        view->PostMessage(WM_COMMAND, chosen, 0);
+}
 
-        namespace {
+int DocumentShellServices::Tools::VisorPanelPercent()
+{
+    return m_services.m_pVisorOptions ? m_services.m_pVisorOptions->shadeLevel : 0;
+}
 
-        CWnd* CameraStatusPanel(CQuorNoteApp* app)
-        {
-            CWnd* panel = app ? app->m_panels.cameraStatusPanel : nullptr;
-            return panel && panel->GetSafeHwnd() ? panel : nullptr;
-        }
+namespace {
 
-        } // namespace
+CWnd* CameraStatusPanel(CQuorNoteApp* app)
+{
+    CWnd* panel = app ? app->m_panels.cameraStatusPanel : nullptr;
+    return panel && panel->GetSafeHwnd() ? panel : nullptr;
+}
 
-        void DocumentShellServices::Tools::PlaceCameraStatusPanel(CQuorNoteView * view, DoCamGraphic * camera)
-        {
-            CWnd* panel = CameraStatusPanel(m_services.m_pApp);
-            if (!panel || !view || !camera)
-                return;
-            // Below the picture, 15 pixels down from its lower edge, in screen pixels.
-            const paint::RectF& frame = camera->frame;
-            POINT corner{LONG(frame.X), LONG(frame.Y + frame.Height)};
-            view->CanvasToClient(corner);
-            corner = view->ClientToScreen(corner);
-            panel->SetWindowPos(nullptr, corner.x, corner.y + 15, 450, 160, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+} // namespace
 
-        void DocumentShellServices::Tools::ToggleCameraStatusPanel(
-            CQuorNoteView * view, DoCamGraphic * camera)
-        {
-            CWnd* panel = CameraStatusPanel(m_services.m_pApp);
-            if (!panel)
-                return;
-            if (panel->IsWindowVisible()) {
-                panel->ShowWindow(SW_HIDE);
-                return;
-            }
-            PlaceCameraStatusPanel(view, camera);
-            panel->ShowWindow(SW_SHOWNA);
-            panel->BringWindowToTop();
-            panel->Invalidate();
-        }
+void DocumentShellServices::Tools::PlaceCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera)
+{
+    CWnd* panel = CameraStatusPanel(m_services.m_pApp);
+    if (!panel || !view || !camera)
+        return;
+    // Below the picture, 15 pixels down from its lower edge, in screen pixels.
+    const paint::RectF& frame = camera->frame;
+    POINT corner{LONG(frame.X), LONG(frame.Y + frame.Height)};
+    view->CanvasToClient(corner);
+    corner = view->ClientToScreen(corner);
+    panel->SetWindowPos(nullptr, corner.x, corner.y + 15, 450, 160, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
-        void DocumentShellServices::Tools::CameraPan(int direction)
-        {
-            CQuorNoteApp* app = m_services.m_pApp;
-            if (!app)
-                return;
-            switch (direction) {
-            case 0:
-                app->CamPanUp();
-                break;
-            case 1:
-                app->CamPanDown();
-                break;
-            case 2:
-                app->CamPanLeft();
-                break;
-            case 3:
-                app->CamPanRight();
-                break;
-            default:
-                break;
-            }
-        }
+void DocumentShellServices::Tools::ToggleCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera)
+{
+    CWnd* panel = CameraStatusPanel(m_services.m_pApp);
+    if (!panel)
+        return;
+    if (panel->IsWindowVisible()) {
+        panel->ShowWindow(SW_HIDE);
+        return;
+    }
+    PlaceCameraStatusPanel(view, camera);
+    panel->ShowWindow(SW_SHOWNA);
+    panel->BringWindowToTop();
+    panel->Invalidate();
+}
 
-        bool DocumentShellServices::Tools::CameraSourceAvailable()
-        {
-            CQuorNoteApp* app = m_services.m_pApp;
-            if (!app)
-                return false;
-            const CameraSharing* sharing = app->GetCameraSharing();
-            return app->m_bCameraStarted != 0 || (sharing && sharing->ViewsSharedCamera());
-        }
+void DocumentShellServices::Tools::CameraPan(int direction)
+{
+    CQuorNoteApp* app = m_services.m_pApp;
+    if (!app)
+        return;
+    switch (direction) {
+    case 0:
+        app->CamPanUp();
+        break;
+    case 1:
+        app->CamPanDown();
+        break;
+    case 2:
+        app->CamPanLeft();
+        break;
+    case 3:
+        app->CamPanRight();
+        break;
+    default:
+        break;
+    }
+}
 
-        void DocumentShellServices::Tools::BringMainWindowToFront()
-        {
-            if (CMainFrame* frame = m_services.MainFrame())
-                frame->BringWindowToTop();
-            return bar && bar->GetSafeHwnd() && bar->IsWindowVisible() ? bar : nullptr;
-        };
-        m_pTrashcan->Create(nullptr);
+bool DocumentShellServices::Tools::CameraSourceAvailable()
+{
+    CQuorNoteApp* app = m_services.m_pApp;
+    if (!app)
+        return false;
+    const CameraSharing* sharing = app->GetCameraSharing();
+    return app->m_bCameraStarted != 0 || (sharing && sharing->ViewsSharedCamera());
+}
+
+void DocumentShellServices::Tools::BringMainWindowToFront()
+{
+    if (CMainFrame* frame = m_services.MainFrame())
+        frame->BringWindowToTop();
 }
 
 SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
 {
-        const CTrashcan* trash = m_services.m_pTrashcan.get();
-        if (trash && trash->IsWindowVisible() && trash->GetWindowRect().PtInRect(screen))
-            return DropWindow::TrashCan;
-        return DropWindow::None;
+    const CTrashcan* trash = m_services.m_pTrashcan.get();
+    if (trash && trash->IsWindowVisible() && trash->GetWindowRect().PtInRect(screen))
+        return DropWindow::TrashCan;
+    return DropWindow::None;
 }
 
 void DocumentShellServices::AddFreeRotateDialog(CMenuDialog& panel)
 {
-        if (m_pRotateDialog)
-            return;
-        m_pRotateDialog = std::make_unique<CRotateDialog>();
-        m_pRotateDialog->m_pfnCurrentView = [this] { return MainFrame() ? CurrentView() : nullptr; };
-        m_pRotateDialog->m_pfnRotated = [](CQuorNoteView* view) {
-            if (view)
-                view->InvalidateView();
-        };
-        m_pRotateDialog->Create(nullptr);
-        panel.AddCommandHandler(MenuId::FreeRotate, [this] {
-            m_pRotateDialog->SetWindowText(
-                QString::fromUtf16(zynGetString(u"MenuString", u"Free Rotate", u"Free Rotate")));
-            m_pRotateDialog->ShowWindow(SW_SHOW);
-        });
+    if (m_pRotateDialog)
+        return;
+    m_pRotateDialog = std::make_unique<CRotateDialog>();
+    m_pRotateDialog->m_pfnCurrentView = [this] { return MainFrame() ? CurrentView() : nullptr; };
+    m_pRotateDialog->m_pfnRotated = [](CQuorNoteView* view) {
+        if (view)
+            view->InvalidateView();
+    };
+    m_pRotateDialog->Create(nullptr);
+    panel.AddCommandHandler(MenuId::FreeRotate, [this] {
+        m_pRotateDialog->SetWindowText(
+            QString::fromUtf16(zynGetString(u"MenuString", u"Free Rotate", u"Free Rotate")));
+        m_pRotateDialog->ShowWindow(SW_SHOW);
+    });
 }
 
 void DocumentShellServices::InsertScreenImage(bool newPage)
 {
-        if (CQuorNoteView* view = CurrentView())
-            view->InsertScreenImage(newPage ? 1 : 0);
+    if (CQuorNoteView* view = CurrentView())
+        view->InsertScreenImage(newPage ? 1 : 0);
 }
 
 void DocumentShellServices::ShowRegionCapture()
 {
-        if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
-            panels->ShowRegionCapture();
+    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
+        panels->ShowRegionCapture();
 }
 
 void DocumentShellServices::ShowAnnotationRecordPanel()
 {
-        if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
-            panels->OpenScreenRecordPanel();
+    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
+        panels->OpenScreenRecordPanel();
 }
 
 void DocumentShellServices::SelectCameraTool()
 {
-        if (CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr)
-            bar->SelectCamera();
+    if (CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr)
+        bar->SelectCamera();
 }
 
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)
 {
-        frame.SetActiveDocument(nullptr);
-        frame.SetDocument(nullptr);
-        m_documents.erase(&frame);
+    frame.SetActiveDocument(nullptr);
+    frame.SetDocument(nullptr);
+    m_documents.erase(&frame);
 }
 
 DocumentShellServices::FrameDocument* DocumentShellServices::MainWindowDocument()
 {
-        CMainFrame* frame = MainFrame();
-        if (!frame)
-            return m_pUnattached.get();
-        const auto found = m_documents.find(frame);
-        return found == m_documents.end() ? nullptr : found->second.get();
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return m_pUnattached.get();
+    const auto found = m_documents.find(frame);
+    return found == m_documents.end() ? nullptr : found->second.get();
 }
 
 CQuorNoteDoc& DocumentShellServices::Document()
 {
-        return MainWindowDocument()->document;
+    return MainWindowDocument()->document;
 }
 
 void DocumentShellServices::ShowFirstPage()
 {
-        // The panes were made before the document had its pages.
-        CMainFrame* frame = MainFrame();
-        if (IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr)
-            view->SetCurrentCanvas(0);
+    // The panes were made before the document had its pages.
+    CMainFrame* frame = MainFrame();
+    if (IPaneView* view = frame ? frame->GetCurrentPaneView() : nullptr)
+        view->SetCurrentCanvas(0);
 }
 
 bool DocumentShellServices::OpenDocumentFile(const QString& path)
 {
-        FrameDocument* document = MainWindowDocument();
-        if (!document || document->document.OnOpenDocument(path) != TRUE)
-            return false;
-        ShowFirstPage();
-        return true;
+    FrameDocument* document = MainWindowDocument();
+    if (!document || document->document.OnOpenDocument(path) != TRUE)
+        return false;
+    ShowFirstPage();
+    return true;
 }
 
 void DocumentShellServices::NewDocument()
 {
-        FrameDocument* document = MainWindowDocument();
-        if (!document)
-            return;
-        document->document.OnNewDocument();
-        document->document.OnNewPage();
-        // The first page comes with every new document; it is no change of the user's.
-        document->document.SetModifiedFlag(FALSE);
-        ShowFirstPage();
+    FrameDocument* document = MainWindowDocument();
+    if (!document)
+        return;
+    document->document.OnNewDocument();
+    document->document.OnNewPage();
+    // The first page comes with every new document; it is no change of the user's.
+    document->document.SetModifiedFlag(FALSE);
+    ShowFirstPage();
 }
 
 void DocumentShellServices::InsertPictureFile(const QString& path)
 {
-        if (CMainFrame* frame = MainFrame())
-            frame->InsertPictureFile(path);
+    if (CMainFrame* frame = MainFrame())
+        frame->InsertPictureFile(path);
 }
 
 void DocumentShellServices::InsertVideoFile(const QString& path)
 {
-        // An empty name would open the file dialog; one was named here.
-        if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr; panel && !path.isEmpty())
-            panel->InsertVideoFile(path);
+    // An empty name would open the file dialog; one was named here.
+    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr; panel && !path.isEmpty())
+        panel->InsertVideoFile(path);
 }
 
 void DocumentShellServices::ExitInstance()
 {
-        // Sharing ends while the pages and the menu panel its windows belong to are still there.
-        m_pageSharing.reset();
-        caretPanel = nullptr;
-        // The windows go now; the panels stay listed among the floating panels until the end.
-        if (m_pToolPanels)
-            m_pToolPanels->DestroyWindows();
-        // The panel goes before the menu panel it was made over.
-        if (m_pPropertyDialog) {
-            m_pPropertyDialog->DestroyWindow();
-            m_pApp->m_panels.propertyPanel = nullptr;
-        }
-        for (int tool = 1; tool <= 4; ++tool)
-            m_templateFiles.SaveGraphicTemplates(tool, m_templates);
-        BoardState::SetTemplates(nullptr);
-        BoardState::SetSelection(nullptr);
-        BoardState::SetCurrentPage(nullptr);
-        BoardState::SetPageBrowser(nullptr);
-        // The end-to-end tests read the drawing back from the file this names.
-        if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path) {
-            if (FrameDocument* document = MainWindowDocument())
-                document->document.OnSaveDocument(QString::fromLocal8Bit(path));
-        }
+    // Sharing ends while the pages and the menu panel its windows belong to are still there.
+    m_pageSharing.reset();
+    caretPanel = nullptr;
+    // The windows go now; the panels stay listed among the floating panels until the end.
+    if (m_pToolPanels)
+        m_pToolPanels->DestroyWindows();
+    // The panel goes before the menu panel it was made over.
+    if (m_pPropertyDialog) {
+        m_pPropertyDialog->DestroyWindow();
+        m_pApp->m_panels.propertyPanel = nullptr;
+    }
+    for (int tool = 1; tool <= 4; ++tool)
+        m_templateFiles.SaveGraphicTemplates(tool, m_templates);
+    BoardState::SetTemplates(nullptr);
+    BoardState::SetSelection(nullptr);
+    BoardState::SetCurrentPage(nullptr);
+    BoardState::SetPageBrowser(nullptr);
+    // The end-to-end tests read the drawing back from the file this names.
+    if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path) {
+        if (FrameDocument* document = MainWindowDocument())
+            document->document.OnSaveDocument(QString::fromLocal8Bit(path));
+    }
 }
 
 void DocumentShellServices::EnterDesktopMode()
 {
-        if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr)
-            panel->OnDesktopMode();
+    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr)
+        panel->OnDesktopMode();
 }
 
 void DocumentShellServices::ShowWelcomeDialog()
 {
-        if (m_pApp)
-            m_pApp->ShowWelcomeDialog();
+    if (m_pApp)
+        m_pApp->ShowWelcomeDialog();
 }
 
 void DocumentShellServices::ReloadPanelTexts()
 {
-        if (m_pPropertyDialog)
-            m_pPropertyDialog->LoadTexts();
-        if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
-            panels->ApplyLanguage();
-        if (m_pToolPanels)
-            m_pToolPanels->LoadTexts();
+    if (m_pPropertyDialog)
+        m_pPropertyDialog->LoadTexts();
+    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
+        panels->ApplyLanguage();
+    if (m_pToolPanels)
+        m_pToolPanels->LoadTexts();
 }
 
 void DocumentShellServices::RefreshToolPanels()
 {
-        if (!m_pApp)
-            return;
-        CMainFrame::SendMenuStateRefresh();
-        if (CDYNTOOLVIEW* bar = m_pApp->GetToolBar())
-            bar->Invalidate();
+    if (!m_pApp)
+        return;
+    CMainFrame::SendMenuStateRefresh();
+    if (CDYNTOOLVIEW* bar = m_pApp->GetToolBar())
+        bar->Invalidate();
 }

@@ -1,5 +1,6 @@
 // The started whiteboard has its own hosts, tools and hooks in place: nothing the program
 // reaches is a blank pane, a tool without gestures or a hook left empty.
+#include "whiteboard/shell/app/BoardFramePanelHooks.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
@@ -63,15 +64,10 @@ TEST_F(InstalledHostsTest, EveryHostToolAndHookOfTheStartedProgramIsItsOwn)
     for (int pen = 0; pen < 6; ++pen)
         EXPECT_EQ(dynamic_cast<PendingTool*>(document.GetMultiInputPenTool(pen)), nullptr) << pen;
 
-    // The frames' hooks into the panels of the work to come are each in place.
-    const FramePanelHooks& hooks = app.m_frameHooks;
-    const std::pair<const char*, bool> frameHooks[] = {{"refreshThumbnails", bool(hooks.refreshThumbnails)},
-        {"syncCurrentPage", bool(hooks.syncCurrentPage)},
-        {"refreshPensOfView", bool(hooks.refreshPensOfView)},
-        {"applyCommandToSplitPanes", bool(hooks.applyCommandToSplitPanes)},
-        {"refreshVotePanels", bool(hooks.refreshVotePanels)}, {"goBackShown", bool(hooks.goBackShown)},
-        {"goBack", bool(hooks.goBack)}, {"applyDisplayLayout", bool(hooks.applyDisplayLayout)},
-        {"IsVoteRunning", bool(frame->IsVoteRunning)},
+    // The frames' hooks into the panels of the work to come are the program's own, and the
+    // frame's and recorder's callbacks are each in place.
+    EXPECT_NE(dynamic_cast<BoardFramePanelHooks*>(&app.FrameHooks()), nullptr);
+    const std::pair<const char*, bool> frameHooks[] = {{"IsVoteRunning", bool(frame->IsVoteRunning)},
         {"stopRecording", bool(app.m_recorderHooks.stopRecording)}, {"busy", bool(app.m_recorderHooks.busy)}};
     for (const auto& [name, set] : frameHooks)
         EXPECT_TRUE(set) << name;
