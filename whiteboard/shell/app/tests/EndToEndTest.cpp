@@ -187,22 +187,24 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
     struct Case {
         uint64_t code;
         std::string payload;
-        std::string note; // empty: refused with 0 and nothing said
+        std::string note; // empty: refused with 0 and nothing said, unless handed over
+        bool handedOver = false; // the pen receiver goes to the tray launcher or comes back
     };
     const std::string zero(1, '\0');
     const Case cases[] = {
-        {0, "LxControlOpen" + zero, "receiver command 9037"},
-        {0, "LxControlClose" + zero, "receiver command 9036"}, {1000, "", "reloading the classes"},
-        {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
+        {0, "LxControlOpen" + zero, "", true}, {0, "LxControlClose" + zero, "", true},
+        {1000, "", "reloading the classes"}, {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
         {0, "office" + std::string(300, '\0'), ""}, // over the buffer
     };
     for (const Case& c : cases) {
         const auto answer = send(c.code, c.payload);
         ASSERT_TRUE(answer) << c.payload;
-        if (c.note.empty())
+        if (c.handedOver)
+            EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("receiver command"))) << c.payload;
+        else if (c.note.empty())
             EXPECT_EQ(*answer, 0) << c.payload;
         else
-            EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + c.note + " is not built yet\n"));
+            EXPECT_THAT(app->ErrorOutput(), HasSubstr("boardapp: " + c.note + " is not built yet"));
     }
     EXPECT_THAT(app->ErrorOutput(), Not(HasSubstr("missing.jpg")));
     // "office" is normal mode, "capture" brings up the capture panel and "record" the screen
