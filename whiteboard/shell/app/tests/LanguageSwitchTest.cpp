@@ -24,20 +24,10 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
+// Counts the panel text reloads.
 class Services : public QuietShellServices {
 public:
     int reloads = 0;
-    bool OpenDocumentFile(const QString&) override { return true; }
-    void NewDocument() override { }
-    void EnterDesktopMode() override { }
-    void RefreshToolPanels() override { }
-    void ShowRegionCapture() override { }
-    void InsertScreenImage(bool) override { }
-    void InsertPictureFile(const QString&) override { }
-    void InsertVideoFile(const QString&) override { }
-    void ShowAnnotationRecordPanel() override { }
-    void SelectCameraTool() override { }
-    void ShowWelcomeDialog() override { }
     void ReloadPanelTexts() override { ++reloads; }
 };
 
