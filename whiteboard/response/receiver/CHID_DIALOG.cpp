@@ -14,21 +14,6 @@ namespace {
 
 constexpr BYTE kTeacherPen = 0;
 
-// The teacher pen's pointer speeds for levels 1 to 3.
-int pointerSpeedLevel(BYTE speed)
-{
-    switch (speed) {
-    case 3:
-        return 1;
-    case 10:
-        return 2;
-    case 14:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 CHID_DIALOG::CHID_DIALOG(ReceiverDialogHost& host)
@@ -205,10 +190,24 @@ bool CHID_DIALOG::HandleTeacherPen(ReceiverEventKind kind)
         m_host.TeacherPenSeen();
         return true;
     case ReceiverEventKind::MouseMode:
-        if (const int level = pointerSpeedLevel(m_hid.GetHIDPenMouseSpeed(kTeacherPen)))
+        if (const int level = PointerSpeedLevelOf(m_hid.GetHIDPenMouseSpeed(kTeacherPen)); level > 0)
             m_host.SetPointerSpeedLevel(level);
         return true;
     default:
         return false;
+    }
+}
+
+int PointerSpeedLevelOf(int speed)
+{
+    switch (speed) {
+    case 3:
+        return 1;
+    case 10:
+        return 2;
+    case 14:
+        return 3;
+    default:
+        return -1;
     }
 }

@@ -80,3 +80,6 @@ private:
     bool m_bEnd = false;
     int m_nResult = 0;
 };
+
+// The level (1, 2, 3) of a receiver's mouse speed (3, 10, 14); -1 for any other speed.
+int PointerSpeedLevelOf(int speed);

@@ -9,20 +9,6 @@
 #include <atomic>
 #include <memory>
 
-int PointerSpeedLevelOf(int speed)
-{
-    switch (speed) {
-    case 3:
-        return 1;
-    case 10:
-        return 2;
-    case 14:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
 void BoardMenuPanelPeers::EnterNormalMode()
 {
     if (CMenuDialog* menu = app_.GetMenuDialog())

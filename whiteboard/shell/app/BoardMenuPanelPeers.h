@@ -35,6 +35,3 @@ public:
 private:
     CQuorNoteApp& app_;
 };
-
-// The level (1, 2, 3) of a receiver's mouse speed (3, 10, 14); -1 for any other speed.
-int PointerSpeedLevelOf(int speed);
