@@ -29,7 +29,7 @@ install-desktop: release
 
 # The test tree is built unoptimised with line tables only: the sanitizers' reports still name
 # files and lines, and it compiles far faster than -O1 -g.
-TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" -DSUITE_SANITIZE=ON
+TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" -DSUITE_SANITIZE=ON -DSUITE_UNITY=ON
 
 test-build: deps
 	@cmake -S . -B $(TEST) -G Ninja $(TEST_FLAGS) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null

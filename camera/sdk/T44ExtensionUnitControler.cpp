@@ -22,7 +22,7 @@ constexpr uint8_t kApplyBit = 0x02;
 constexpr int kMaxExposure = 17;
 constexpr int kAutoExposureValue = 6;
 constexpr int kMaxGain = 1023;
-constexpr int kGainStep = 40;
+constexpr int kWindowGainStep = 40;
 
 using Window = std::array<uint8_t, kWindowSize>;
 
@@ -212,11 +212,11 @@ uint32_t T44ExtensionUnitControler::StepGain(Gain gain, Direction direction)
     if (direction == Direction::Up) {
         if (value == kMaxGain)
             return kAtLimit;
-        value = value >= kMaxGain - kGainStep + 1 ? kMaxGain : value + kGainStep;
+        value = value >= kMaxGain - kWindowGainStep + 1 ? kMaxGain : value + kWindowGainStep;
     } else {
         if (value == 0)
             return kAtLimit;
-        value = value < kGainStep ? 0 : value - kGainStep;
+        value = value < kWindowGainStep ? 0 : value - kWindowGainStep;
     }
     return SetGains(red, blue);
 }

@@ -34,6 +34,10 @@ public:
     static constexpr int kPathLength = 256;
     static constexpr int kModelRows = 18;
     static constexpr DWORD kUnknownFeature = 0xFFFFFFFF;
+    // The feature bit of optical zoom, which the commands, the readers and the zoom arithmetic
+    // all test, and the pause after every accepted setting command.
+    static constexpr DWORD kOpticalZoom = 0x2;
+    static constexpr DWORD kSettleMs = 50;
 
     ZynDocCamController();
     virtual ~ZynDocCamController();

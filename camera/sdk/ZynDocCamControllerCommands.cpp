@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr DWORD kSettleMs = 50;
-
 constexpr DWORD kZoomMode3 = 0x1;
-constexpr DWORD kOpticalZoom = 0x2;
 constexpr DWORD kAutoFocus = 0x4;
 constexpr DWORD kBrightnessStep = 0x8;
 constexpr DWORD kContrastStep = 0x10;

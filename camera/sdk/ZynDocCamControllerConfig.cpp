@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr DWORD kOpticalZoom = 0x2;
-
 BYTE bit(BYTE value, int n)
 {
     return BYTE((value >> n) & 1);

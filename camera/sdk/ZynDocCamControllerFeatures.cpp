@@ -16,14 +16,12 @@ const char16_t ZynDocCamController::m_modelName[kModelRows][19] = {u"unknown", u
 
 namespace {
 
-constexpr DWORD kOpticalZoom = 0x2;
 constexpr DWORD kZoomSizeCommand = 0x100;
 constexpr DWORD kDoubledZoomLimits = 0x800;
 constexpr DWORD kAdaptMotionByPreview = 0x800000;
 constexpr DWORD kUvcFeature = 0x40841C;
 constexpr DWORD kUvcKind1Feature = 0x50841C;
 constexpr DWORD kUvcAlwaysFeature = 0x2000000;
-constexpr DWORD kSettleMs = 50;
 
 struct FeatureBit {
     int byte; // reply byte

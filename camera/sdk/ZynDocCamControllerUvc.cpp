@@ -26,7 +26,7 @@ constexpr uint8_t kAutoOffBits = 0xFC;
 constexpr uint16_t kRedGain = 0x32D;
 constexpr uint16_t kBlueGain = 0x331;
 constexpr uint16_t kExposureRegisters[3] = {0x38E, 0x381, 0x382};
-constexpr int kGainStep = 10;
+constexpr int kUvcGainStep = 10;
 constexpr int kExposureStep = 10;
 constexpr long kFocusStep = 10;
 
@@ -281,9 +281,9 @@ int ZynDocCamController::UvcGainStep(bool red, int up)
     if (!UvcReadRegister(address, value))
         return 0;
     if (up)
-        value = value >= 255 - kGainStep + 1 ? 255 : BYTE(value + kGainStep);
+        value = value >= 255 - kUvcGainStep + 1 ? 255 : BYTE(value + kUvcGainStep);
     else
-        value = value < kGainStep ? 0 : BYTE(value - kGainStep);
+        value = value < kUvcGainStep ? 0 : BYTE(value - kUvcGainStep);
     return UvcWriteRegister(address, value) ? 1 : 0;
 }
 

@@ -48,7 +48,7 @@ Graphic* ManyPatternGraphic::Clone()
 
 namespace {
 
-float SquaredDistance(paint::PointF a, paint::PointF b)
+float StampDistanceSquared(paint::PointF a, paint::PointF b)
 {
     const float dx = a.X - b.X, dy = a.Y - b.Y;
     return dx * dx + dy * dy;
@@ -63,12 +63,12 @@ void ManyPatternGraphic::DrawReally(paint::Graphics& graphics, paint::Pen&)
     PointF lastStamp(-9999, -9999);
     for (size_t i = 1; i < points.size(); ++i) {
         const PointF from = points[i - 1], to = points[i];
-        const float length = std::sqrt(SquaredDistance(from, to));
+        const float length = std::sqrt(StampDistanceSquared(from, to));
         if (length == 0)
             continue;
         const PointF step((to.X - from.X) * 2 / length, (to.Y - from.Y) * 2 / length);
-        for (PointF walker = from; SquaredDistance(walker, to) > 1; walker = walker + step) {
-            if (SquaredDistance(walker, lastStamp) <= w * w)
+        for (PointF walker = from; StampDistanceSquared(walker, to) > 1; walker = walker + step) {
+            if (StampDistanceSquared(walker, lastStamp) <= w * w)
                 continue;
             paint::GraphicsContainer container = graphics.BeginContainer();
             graphics.TranslateTransform(walker.X, walker.Y);

@@ -11,8 +11,8 @@ namespace audio {
 
 namespace {
 
-std::mutex selectionMutex;
-std::shared_ptr<SimulatedAudioInput> selected;
+std::mutex inputSelectionMutex;
+std::shared_ptr<SimulatedAudioInput> selectedInput;
 
 class SimulatedWaveInBackend : public WaveInBackend {
 public:
@@ -123,14 +123,14 @@ void SimulatedAudioInput::NoteOpened(unsigned deviceId)
 
 void UseSimulatedAudioInput(std::shared_ptr<SimulatedAudioInput> simulated)
 {
-    std::lock_guard lock(selectionMutex);
-    selected = std::move(simulated);
+    std::lock_guard lock(inputSelectionMutex);
+    selectedInput = std::move(simulated);
 }
 
 std::shared_ptr<SimulatedAudioInput> SimulatedAudioInputInUse()
 {
-    std::lock_guard lock(selectionMutex);
-    return selected;
+    std::lock_guard lock(inputSelectionMutex);
+    return selectedInput;
 }
 
 std::vector<std::u16string> WaveInDeviceNames()

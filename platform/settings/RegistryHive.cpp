@@ -142,7 +142,7 @@ std::vector<BYTE> stringBytes(std::u16string_view text)
 }
 
 // The text of a string value whose bytes are UTF-16 with exactly one terminator at the end.
-std::optional<std::u16string> stringOf(const std::vector<BYTE>& data)
+std::optional<std::u16string> stringOfData(const std::vector<BYTE>& data)
 {
     if (data.size() < 2 || data.size() % 2)
         return std::nullopt;
@@ -355,7 +355,7 @@ bool RegistryHive::readValueLine(std::string_view line, std::u16string& name, Re
 std::string RegistryHive::valueLine(const std::u16string& name, const RegistryValue& value)
 {
     std::string line = escaped(name) + "=";
-    auto text = stringOf(value.data);
+    auto text = stringOfData(value.data);
     if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && text)
         return line + (value.type == REG_SZ ? "sz:" : "expand_sz:") + escaped(*text);
     if (value.type == REG_DWORD && value.data.size() == 4)

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<std::vector<MonitorArea>> override;
+std::optional<std::vector<MonitorArea>> monitorsOverride;
 
 RECT toRect(const QRect& r)
 {
@@ -41,8 +41,8 @@ bool x11CompositorRunning()
 
 std::vector<MonitorArea> EnumMonitors()
 {
-    if (override)
-        return *override;
+    if (monitorsOverride)
+        return *monitorsOverride;
     std::vector<MonitorArea> monitors;
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -64,5 +64,5 @@ bool IsTranslucencyAvailable()
 
 void SetMonitorsOverride(std::optional<std::vector<MonitorArea>> monitors)
 {
-    override = std::move(monitors);
+    monitorsOverride = std::move(monitors);
 }

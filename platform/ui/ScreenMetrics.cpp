@@ -6,14 +6,14 @@
 
 namespace {
 
-std::optional<ScreenLayout> override;
+std::optional<ScreenLayout> layoutOverride;
 
 } // namespace
 
 SIZE GetScreenSize()
 {
-    if (override)
-        return override->screen;
+    if (layoutOverride)
+        return layoutOverride->screen;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
@@ -23,8 +23,8 @@ SIZE GetScreenSize()
 
 RECT GetWorkArea()
 {
-    if (override)
-        return override->workArea;
+    if (layoutOverride)
+        return layoutOverride->workArea;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
@@ -40,5 +40,5 @@ POINT GetCursorPos()
 
 void SetScreenLayoutOverride(std::optional<ScreenLayout> layout)
 {
-    override = layout;
+    layoutOverride = layout;
 }

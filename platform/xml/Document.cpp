@@ -31,7 +31,7 @@ private:
     std::string& m_out;
 };
 
-pugi::xml_node wrap(Node node)
+pugi::xml_node wrapNode(Node node)
 {
     return pugi::xml_node(node.handle());
 }
@@ -155,7 +155,7 @@ Node Document::createElement(const char* name)
 {
     if (!m_parking)
         m_parking = Node(Doc().append_child(pugi::node_element).internal_object());
-    pugi::xml_node element = wrap(m_parking).append_child(name);
+    pugi::xml_node element = wrapNode(m_parking).append_child(name);
     if (!element)
         throw Error(std::string("cannot create element ") + name);
     return Node(element.internal_object());
@@ -168,7 +168,7 @@ Node Document::appendRoot(Node element)
     if (root())
         throw Error("the document already has a root element");
     pugi::xml_node placed
-        = holds(element) ? Doc().append_move(wrap(element)) : Doc().append_copy(wrap(element));
+        = holds(element) ? Doc().append_move(wrapNode(element)) : Doc().append_copy(wrapNode(element));
     if (!placed)
         throw Error("cannot append the root element");
     return Node(placed.internal_object());
@@ -180,8 +180,8 @@ Node Document::appendChild(Node parent, Node child)
         throw Error("cannot append to or from a null node");
     if (!holds(parent) || isParking(child))
         throw Error("the parent belongs to another document");
-    pugi::xml_node placed
-        = holds(child) ? wrap(parent).append_move(wrap(child)) : wrap(parent).append_copy(wrap(child));
+    pugi::xml_node placed = holds(child) ? wrapNode(parent).append_move(wrapNode(child))
+                                         : wrapNode(parent).append_copy(wrapNode(child));
     if (!placed)
         throw Error("the node cannot be appended there");
     return Node(placed.internal_object());
@@ -295,7 +295,7 @@ void Document::clear()
 
 bool Document::holds(Node node) const
 {
-    return m_doc && wrap(node).root() == *m_doc;
+    return m_doc && wrapNode(node).root() == *m_doc;
 }
 
 bool Document::isParking(Node node) const

@@ -14,7 +14,7 @@ SKINKIT_BEGIN
 
 namespace {
 
-constexpr UINT kDefaultFace = 1049;
+constexpr UINT kWheelDefaultFace = 1049;
 constexpr UINT kDefaultDisabled = 1050;
 constexpr UINT kDefaultKnob = 1051;
 
@@ -51,7 +51,7 @@ BOOL ZynWheel::CreateWheel(int x, int y, CWnd* parent, CWnd* owner, UINT command
     m_crKey = key;
     m_commandId = commandId;
     RECT size;
-    LoadSkinFace(&m_region, &size, &m_face, regionFile, face, kDefaultFace, key, makeRegion);
+    LoadSkinFace(&m_region, &size, &m_face, regionFile, face, kWheelDefaultFace, key, makeRegion);
     if (!CreateFacedControl(*this, x, y, size, parent, commandId, m_region, makeRegion, &m_bRegion))
         return FALSE;
     if (!QGuiApplication::primaryScreen())

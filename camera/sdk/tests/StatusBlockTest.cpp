@@ -71,15 +71,15 @@ TEST(StatusBlock, BasicBlockFillsTheCacheAndClearsTheExtendedPart)
     EXPECT_EQ(c.m_flagE, 0);
 }
 
-struct VersionCase {
+struct StatusVersionCase {
     BYTE version;
     BYTE ext36, ext37, ext39, flagD;
 };
 
 TEST(StatusBlock, ExtendedPartDependsOnTheVersion)
 {
-    for (const VersionCase& v :
-        {VersionCase{27, 9, 9, 0, 0}, VersionCase{37, 3, 9, 0, 1}, VersionCase{38, 3, 37, 39, 1}}) {
+    for (const StatusVersionCase& v : {StatusVersionCase{27, 9, 9, 0, 0}, StatusVersionCase{37, 3, 9, 0, 1},
+             StatusVersionCase{38, 3, 37, 39, 1}}) {
         SCOPED_TRACE(int(v.version));
         DocCamConfig c;
         c.m_version = v.version;

@@ -20,17 +20,17 @@ namespace {
 using paint::PointF;
 using Points = std::vector<PointF>;
 
-void ExpectNear(PointF actual, PointF expected)
+void ExpectPointNear(PointF actual, PointF expected)
 {
     EXPECT_NEAR(actual.X, expected.X, 1e-3) << "y " << actual.Y;
     EXPECT_NEAR(actual.Y, expected.Y, 1e-3) << "x " << actual.X;
 }
 
-void ExpectPoints(const Points& actual, const Points& expected)
+void ExpectErasedPoints(const Points& actual, const Points& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
-        ExpectNear(actual[i], expected[i]);
+        ExpectPointNear(actual[i], expected[i]);
 }
 
 TEST(EraserCapsule, SegmentsAreClassifiedAgainstBandAndDiscs)
@@ -54,18 +54,18 @@ TEST(EraserCapsule, SegmentsAreClassifiedAgainstBandAndDiscs)
             {5 - std::sqrt(1.75f), -11.5f}, {5 + std::sqrt(1.75f), -11.5f}},
     };
     StrokeEraser eraser({5, -10}, {5, 10}, 2);
-    ExpectNear(eraser.r1, {7, -10});
-    ExpectNear(eraser.r2, {7, 10});
-    ExpectNear(eraser.r3, {3, -10});
-    ExpectNear(eraser.r4, {3, 10});
+    ExpectPointNear(eraser.r1, {7, -10});
+    ExpectPointNear(eraser.r2, {7, 10});
+    ExpectPointNear(eraser.r3, {3, -10});
+    ExpectPointNear(eraser.r4, {3, 10});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PointF a = c.a, b = c.b;
         EXPECT_EQ(StrokeEraser::GetEraserLineIntersection(
                       eraser.from, eraser.to, eraser.r1, eraser.r2, eraser.r3, eraser.r4, 2, a, b),
             c.code);
-        ExpectNear(a, c.movedA);
-        ExpectNear(b, c.movedB);
+        ExpectPointNear(a, c.movedA);
+        ExpectPointNear(b, c.movedB);
     }
 }
 
@@ -116,7 +116,7 @@ TEST(EraserWalk, CutsThePathIntoTheRunsOutsideTheCapsule)
         ASSERT_EQ(eraser.Cut(c.path, runs), c.touched);
         ASSERT_EQ(runs.size(), c.runs.size());
         for (size_t i = 0; i < runs.size(); ++i)
-            ExpectPoints(runs[i], c.runs[i]);
+            ExpectErasedPoints(runs[i], c.runs[i]);
     }
 }
 
@@ -127,11 +127,11 @@ TEST(EraserWalk, OutlineWalkStopsOneStepShortOfTheOutline)
     paint::Pen pen(paint::Color(0xFF000000), 2);
     PointF a(0, 0), b(40, 0);
     EXPECT_EQ(StrokeEraser::GetCircileLineIntersection(path, pen, {}, 0, a, b), 3);
-    ExpectNear(a, {18, 0});
-    ExpectNear(b, {22, 0});
+    ExpectPointNear(a, {18, 0});
+    ExpectPointNear(b, {22, 0});
     PointF onIt(20, 0), away(40, 0);
     EXPECT_EQ(StrokeEraser::GetCircileLineIntersection(path, pen, {}, 0, onIt, away), 1);
-    ExpectNear(away, {22, 0});
+    ExpectPointNear(away, {22, 0});
 }
 
 class Counter : public Observer {
@@ -198,10 +198,10 @@ TEST_F(Erasing, MiddleCutMakesTwoPiecesInAGroupWithTheStrokesFrame)
     EXPECT_EQ(group->frame, frame);
     ASSERT_EQ(group->subgraphics.size(), 2u);
     const Points left = PagePoints(group->subgraphics[0]), right = PagePoints(group->subgraphics[1]);
-    ExpectNear(left.front(), {100, 100});
-    ExpectNear(left.back(), {155, 100});
-    ExpectNear(right.front(), {165, 100});
-    ExpectNear(right.back(), {220, 100});
+    ExpectPointNear(left.front(), {100, 100});
+    ExpectPointNear(left.back(), {155, 100});
+    ExpectPointNear(right.front(), {165, 100});
+    ExpectPointNear(right.back(), {220, 100});
     for (Graphic* piece : group->subgraphics) {
         EXPECT_NE(dynamic_cast<PenGraphic*>(piece), nullptr);
         EXPECT_EQ(piece->creating, 0);
@@ -224,8 +224,8 @@ TEST_F(Erasing, EndCutHandsOnePieceStraightToTheParent)
     EXPECT_EQ(root->subgraphics[0]->type, GRAPHIC_PEN);
     EXPECT_EQ(root->infiniteClone, 0);
     const Points piece = PagePoints(root->subgraphics[0]);
-    ExpectNear(piece.front(), {100, 100});
-    ExpectNear(piece.back(), {215, 100});
+    ExpectPointNear(piece.front(), {100, 100});
+    ExpectPointNear(piece.back(), {215, 100});
 }
 
 TEST_F(Erasing, StrokeInAGroupHandsItsPiecesToTheGroup)
@@ -314,9 +314,9 @@ TEST_F(Erasing, PiecesKeepTheLookButNotTheSoundOrLink)
     }
     // Every point a piece kept from the stroke is where it was on the page.
     const Points first = PagePoints(group->subgraphics[0]), second = PagePoints(group->subgraphics[1]);
-    ExpectNear(first.front(), before.front());
-    ExpectNear(second.back(), before.back());
-    ExpectNear(first.back(), PointF(at.X + 5 * c, at.Y + 5 * s));
+    ExpectPointNear(first.front(), before.front());
+    ExpectPointNear(second.back(), before.back());
+    ExpectPointNear(first.back(), PointF(at.X + 5 * c, at.Y + 5 * s));
 }
 
 TEST_F(Erasing, PatternPiecesAreOfThePensClassAndStartWithTheFirstPattern)

@@ -10,7 +10,7 @@ namespace {
 
 using flash::FlashPage;
 
-paint::Color PixelOf(paint::Image* picture, int x, int y)
+paint::Color PicturePixelOf(paint::Image* picture, int x, int y)
 {
     paint::Color c;
     static_cast<paint::Bitmap*>(picture)->GetPixel(x, y, &c);
@@ -65,7 +65,7 @@ TEST_F(FlashDialogTest, FirstRedrawRequestStartsTheRenderTimer)
     Tick(dialog);
     EXPECT_EQ(Paints(), 1);
     EXPECT_EQ(observer.notices, 1);
-    EXPECT_EQ(PixelOf(item->picture, 5, 5).GetValue(), 0xFF2080C0u);
+    EXPECT_EQ(PicturePixelOf(item->picture, 5, 5).GetValue(), 0xFF2080C0u);
 
     // A tick without a request renders nothing.
     Tick(dialog);
@@ -124,8 +124,8 @@ TEST_F(FlashDialogTest, MoviePictureFollowsTheItemAtTheMovieProportions)
         EXPECT_EQ(item->picture->GetWidth(), c.pictureWidth) << c.ratio;
         EXPECT_EQ(item->picture->GetHeight(), c.pictureHeight) << c.ratio;
         // The plug-in painted into the new picture; the render bitmap is left as it was.
-        EXPECT_EQ(PixelOf(item->picture, 1, 1).GetValue(), 0xFF2080C0u);
-        EXPECT_EQ(PixelOf(render, 1, 1).GetValue(), 0xFF000000u);
+        EXPECT_EQ(PicturePixelOf(item->picture, 1, 1).GetValue(), 0xFF2080C0u);
+        EXPECT_EQ(PicturePixelOf(render, 1, 1).GetValue(), 0xFF000000u);
         // The next frame replaces the picture again.
         RequestRedraw(item->flashDlg);
         Tick(item->flashDlg);
@@ -141,7 +141,7 @@ TEST_F(FlashDialogTest, NewPictureIsClearedWithTheMovieBackground)
     dialog.SetSwfWidthHeightRatio(4.0f / 3.0f);
     dialog.CreateNewImage(item);
     EXPECT_EQ(item->picture->GetWidth(), 400u);
-    EXPECT_EQ(PixelOf(item->picture, 200, 150).GetValue(), 0xFF336699u);
+    EXPECT_EQ(PicturePixelOf(item->picture, 200, 150).GetValue(), 0xFF336699u);
 
     // A ratio or a frame that leaves no picture area makes no picture.
     dialog.SetSwfWidthHeightRatio(0);

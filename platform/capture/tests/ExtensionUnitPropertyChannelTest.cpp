@@ -75,7 +75,7 @@ private:
     std::map<uint8_t, std::vector<uint8_t>>& controls_;
 };
 
-std::vector<uint8_t> request(uint32_t id, uint32_t flags, std::array<uint8_t, 4> value = {})
+std::vector<uint8_t> propertyRequest(uint32_t id, uint32_t flags, std::array<uint8_t, 4> value = {})
 {
     std::vector<uint8_t> buffer(capture::kPropertyBufferSize);
     std::copy(kCameraCommandPropertySet.begin(), kCameraCommandPropertySet.end(), buffer.begin());
@@ -91,26 +91,26 @@ TEST(ExtensionUnitPropertyChannel, PropertyIdsAreControlSelectors)
     capture::ExtensionUnitPropertyChannel channel(std::make_unique<FakeUnit>(controls));
     std::vector<uint8_t> out(capture::kPropertyBufferSize);
 
-    auto in = request(capture::kPropertyCommand, capture::kPropertySet, {0xA9, 1, 0, 0});
+    auto in = propertyRequest(capture::kPropertyCommand, capture::kPropertySet, {0xA9, 1, 0, 0});
     ASSERT_TRUE(channel.Request(in.data(), in.size(), out.data(), out.size()));
     EXPECT_EQ(controls[1], (std::vector<uint8_t>{0xA9, 1, 0, 0}));
 
-    in = request(capture::kPropertyInquiry, capture::kPropertySet, {'1', 0, 0, 0});
+    in = propertyRequest(capture::kPropertyInquiry, capture::kPropertySet, {'1', 0, 0, 0});
     ASSERT_TRUE(channel.Request(in.data(), in.size(), out.data(), out.size()));
     EXPECT_EQ(controls[2], (std::vector<uint8_t>{'1', 0, 0, 0}));
 
     controls[3] = {'1', 0x61, 0, 0, 0, 0};
-    in = request(capture::kPropertyReply, capture::kPropertyGet);
+    in = propertyRequest(capture::kPropertyReply, capture::kPropertyGet);
     ASSERT_TRUE(channel.Request(in.data(), in.size(), out.data(), out.size()));
     EXPECT_EQ(out[28], '1');
     EXPECT_EQ(out[29], 0x61);
 
     controls[4] = std::vector<uint8_t>(41, 0x5A);
-    in = request(capture::kPropertyStatus, capture::kPropertyGet);
+    in = propertyRequest(capture::kPropertyStatus, capture::kPropertyGet);
     ASSERT_TRUE(channel.Request(in.data(), in.size(), out.data(), out.size()));
     EXPECT_EQ(out[28 + 40], 0x5A);
 
-    in = request(capture::kPropertyStillImage, capture::kPropertyGet);
+    in = propertyRequest(capture::kPropertyStillImage, capture::kPropertyGet);
     EXPECT_FALSE(channel.Request(in.data(), in.size(), out.data(), out.size()));
     in[0] ^= 1; // another property set
     EXPECT_FALSE(channel.Request(in.data(), in.size(), out.data(), out.size()));
@@ -132,7 +132,7 @@ TEST(V4l2CaptureDevices, PropertyChannelOnlyWhereTheCameraHasTheUnit)
     capture::V4l2CaptureDevices devices(sysfs.Root(), dev);
     auto channel = devices.OpenPropertyChannel((dev / "video0").string());
     ASSERT_NE(channel, nullptr);
-    auto in = request(capture::kPropertyCommand, capture::kPropertySet, {0xA9, 1, 0, 0});
+    auto in = propertyRequest(capture::kPropertyCommand, capture::kPropertySet, {0xA9, 1, 0, 0});
     std::vector<uint8_t> out(capture::kPropertyBufferSize);
     EXPECT_FALSE(channel->Request(in.data(), in.size(), out.data(), out.size()));
     EXPECT_EQ(devices.OpenPropertyChannel((dev / "video2").string()), nullptr);

@@ -11,6 +11,7 @@
 #include "platform/paint/SolidBrush.h"
 #include "platform/paint/StringFormat.h"
 #include "platform/paint/TextureBrush.h"
+#include "platform/paint/tests/PixelAt.h"
 
 #include <QString>
 #include <bitset>
@@ -20,16 +21,10 @@
 namespace {
 
 using namespace paint;
+using painttest::PixelAt;
 
 const Color kRed(255, 255, 0, 0);
 const Color kWhite(255, 255, 255, 255);
-
-Color PixelAt(const Bitmap& b, int x, int y)
-{
-    Color c;
-    EXPECT_EQ(b.GetPixel(x, y, &c), Ok);
-    return c;
-}
 
 struct HatchCase {
     HatchStyle style;

@@ -4,6 +4,7 @@
 #include "platform/paint/ImageCodec.h"
 #include "platform/paint/KeyColorMask.h"
 #include "platform/paint/SolidBrush.h"
+#include "platform/paint/tests/PixelAt.h"
 
 #include <QRegion>
 #include <QString>
@@ -14,13 +15,7 @@
 namespace {
 
 using namespace paint;
-
-Color PixelAt(const Bitmap& b, int x, int y)
-{
-    Color c;
-    EXPECT_EQ(b.GetPixel(x, y, &c), Ok);
-    return c;
-}
+using painttest::PixelAt;
 
 // Bottom-up 24-bit rows: memory row 0 is the picture's bottom row, pixels blue-green-red,
 // rows padded to 4 bytes.

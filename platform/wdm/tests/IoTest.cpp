@@ -20,7 +20,7 @@ using wdm::Kernel;
 using wdm::KernelOptions;
 using wdm::Scheduling;
 
-KernelOptions deterministic()
+KernelOptions deterministicKernel()
 {
     KernelOptions options;
     options.scheduling = Scheduling::Deterministic;
@@ -97,7 +97,7 @@ NTSTATUS chainEntry(PDRIVER_OBJECT driver, PUNICODE_STRING)
 TEST(IoStack, CompletionRoutinesRunBottomUpWithTheirOwnDevices)
 {
     for (bool pend : {false, true}) {
-        Kernel kernel(deterministic());
+        Kernel kernel(deterministicKernel());
         chainLog.clear();
         PDRIVER_OBJECT driver;
         ASSERT_EQ(wdm::LoadDriver(chainEntry, u"chain", &driver), STATUS_SUCCESS);
@@ -147,7 +147,7 @@ NTSTATUS takeBack(PDEVICE_OBJECT, PIRP, PVOID context)
 
 TEST(IoStack, ARequestTakenBackCanBeReusedAndFreed)
 {
-    Kernel kernel(deterministic());
+    Kernel kernel(deterministicKernel());
     Bus bus = LoadBus();
     int completions = 0;
     PIRP irp = IoAllocateIrp(bus.pdo->StackSize + 1, false);
@@ -187,7 +187,7 @@ protected:
         kernel_.reset();
         expectNoModelLeaks();
     }
-    virtual KernelOptions options() const { return deterministic(); }
+    virtual KernelOptions options() const { return deterministicKernel(); }
 
     std::unique_ptr<Kernel> kernel_;
     Bus bus_;
@@ -442,7 +442,7 @@ void queueFromDpc(PKDPC, PVOID context, PVOID, PVOID)
 
 TEST(IoWorkItems, WorkQueuedAtDispatchLevelRunsLaterAtPassiveLevel)
 {
-    Kernel kernel(deterministic());
+    Kernel kernel(deterministicKernel());
     Bus bus = LoadBus();
     Deferral deferral;
     workEntries[0] = {&deferral, "delayed 1"};
@@ -475,7 +475,7 @@ NTSTATUS createNamed(PDRIVER_OBJECT driver, PUNICODE_STRING)
 
 TEST(IoDevices, ADeviceOpensOnlyOnceItIsNoLongerInitialising)
 {
-    Kernel kernel(deterministic());
+    Kernel kernel(deterministicKernel());
     PDRIVER_OBJECT driver;
     ASSERT_EQ(wdm::LoadDriver(createNamed, u"early", &driver), STATUS_SUCCESS);
     UNICODE_STRING name;
@@ -503,7 +503,7 @@ TEST(IoVersion, WdmVersionsUpToTheSystemsOwnAreAvailable)
     };
     for (const Case& c : {Case{0x30, 1, 0x10, true}, Case{0x30, 1, 0x30, true}, Case{0x30, 1, 0x31, false},
              Case{0x00, 1, 0x10, false}, Case{0x30, 0, 0x99, true}, Case{0x30, 2, 0x00, false}}) {
-        KernelOptions options = deterministic();
+        KernelOptions options = deterministicKernel();
         options.wdmMinorVersion = c.systemMinor;
         Kernel kernel(options);
         EXPECT_EQ(bool(IoIsWdmVersionAvailable(c.askMajor, c.askMinor)), c.available)
@@ -538,7 +538,7 @@ NTSTATUS keep(PDEVICE_OBJECT, PIRP, PVOID)
 
 void sendTo(PDRIVER_DISPATCH dispatch, Sent sent)
 {
-    Kernel kernel(deterministic());
+    Kernel kernel(deterministicKernel());
     static PDRIVER_DISPATCH chosen;
     chosen = dispatch;
     PDRIVER_OBJECT driver;
@@ -595,7 +595,7 @@ TEST_F(IoDeathTest, BrokenRequestRulesStopTheProcess)
     EXPECT_DEATH(sendTo(passBelowTheBottom, Sent::Built), "NO_MORE_IRP_STACK_LOCATIONS");
     EXPECT_DEATH(
         {
-            Kernel kernel(deterministic());
+            Kernel kernel(deterministicKernel());
             static PDRIVER_OBJECT driver;
             wdm::LoadDriver(
                 [](PDRIVER_OBJECT d, PUNICODE_STRING) {
@@ -616,7 +616,7 @@ TEST_F(IoDeathTest, BrokenRequestRulesStopTheProcess)
         "more bytes than its output buffer holds");
     EXPECT_DEATH(
         {
-            Kernel kernel(deterministic());
+            Kernel kernel(deterministicKernel());
             Bus bus = LoadBus();
             PDRIVER_OBJECT driver = LoadFunctionDriver();
             wdm::AddDevice(driver, bus.pdo);

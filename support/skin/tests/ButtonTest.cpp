@@ -9,7 +9,7 @@
 namespace {
 
 constexpr UINT kId = 1201;
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kButtonMagenta = RGB(255, 0, 255);
 
 DWORD fakeTick = 100000;
 DWORD fakeTickCount()
@@ -31,7 +31,7 @@ protected:
     void Create(int kind, int states = 3)
     {
         ASSERT_TRUE(button.CreateButton(kind, 10, 20, &owner, &owner, kId, QString(), Solid(30, 16, normal),
-            Solid(30, 16, hover), Solid(30, 16, disabled), checks, states, kMagenta, TRUE));
+            Solid(30, 16, hover), Solid(30, 16, disabled), checks, states, kButtonMagenta, TRUE));
     }
     QColor Shown() { return PixelOf(button, 5, 5); }
     void Click(DWORD heldMs = 10)
@@ -124,7 +124,7 @@ TEST_F(Button, SetCheckClampsAndTurnsButtonsIntoCyclingOnes)
     for (const auto& c : cases) {
         ZynButton other;
         ASSERT_TRUE(other.CreateButton(c.kind, 0, 0, &owner, &owner, kId, QString(), Solid(8, 8, normal),
-            QImage(), QImage(), checks, 3, kMagenta, FALSE));
+            QImage(), QImage(), checks, 3, kButtonMagenta, FALSE));
         other.SetCheck(c.state);
         EXPECT_EQ(other.GetCheckState(), c.clamped) << c.kind;
         other.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(1, 1));
@@ -149,13 +149,13 @@ TEST_F(Button, MissingPicturesFallBackToTheNormalOneThenToTheKits)
 {
     ZynButton own;
     ASSERT_TRUE(own.CreateButton(ZynButton::PushButton, 0, 0, &owner, &owner, kId, QString(),
-        Solid(8, 8, normal), QImage(), QImage(), nullptr, 1, kMagenta, FALSE));
+        Solid(8, 8, normal), QImage(), QImage(), nullptr, 1, kButtonMagenta, FALSE));
     own.SendMessage(WM_MOUSEMOVE, 0, at(1, 1));
     EXPECT_EQ(PixelOf(own, 1, 1), normal);
 
     ZynButton kits;
     ASSERT_TRUE(kits.CreateButton(ZynButton::PushButton, 0, 0, &owner, &owner, kId, QString(), QImage(),
-        QImage(), QImage(), nullptr, 1, kMagenta, FALSE));
+        QImage(), QImage(), nullptr, 1, kButtonMagenta, FALSE));
     EXPECT_EQ(kits.GetWindowRect().Width(), 24);
     EXPECT_EQ(PixelOf(kits, 1, 1), ColourOf(1032));
     kits.SendMessage(WM_MOUSEMOVE, 0, at(1, 1));
@@ -182,7 +182,7 @@ TEST_F(Button, SecondBuildHooksTakePressesAndCommands)
 {
     HookedButton hooked;
     ASSERT_TRUE(hooked.CreateButton(ZynButton::MouseHook, 0, 0, &owner, &owner, kId, QString(),
-        Solid(8, 8, normal), QImage(), QImage(), nullptr, 1, kMagenta, FALSE));
+        Solid(8, 8, normal), QImage(), QImage(), nullptr, 1, kButtonMagenta, FALSE));
     hooked.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(2, 3));
     ASSERT_EQ(hooked.presses.size(), 1u);
     EXPECT_EQ(hooked.presses[0].y, 3);

@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr UINT kId = 1301;
-constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr UINT kWheelId = 1301;
+constexpr COLORREF kWheelMagenta = RGB(255, 0, 255);
 const QColor kTrack(10, 10, 10);
 const QColor kFilled(0, 200, 0);
 const QColor kThumb(0, 0, 200);
 const QColor kDisabled(90, 90, 90);
 
-LPARAM at(int x, int y)
+LPARAM wheelAt(int x, int y)
 {
     return MAKELPARAM(int16_t(x), int16_t(y));
 }
@@ -23,13 +23,13 @@ protected:
     void Create(ZynSlider& slider, BOOL vertical, BOOL meter, QSize track, QSize thumb, int margins = 0)
     {
         (void)margins;
-        ASSERT_TRUE(slider.CreateSlider(5, 5, &owner, &owner, kId, vertical, meter,
+        ASSERT_TRUE(slider.CreateSlider(5, 5, &owner, &owner, kWheelId, vertical, meter,
 #ifdef SKINKIT_W
             margins, margins,
 #endif
             QString(), Solid(track.width(), track.height(), kTrack),
             Solid(track.width(), track.height(), kFilled), Solid(thumb.width(), thumb.height(), kThumb),
-            Solid(track.width(), track.height(), kDisabled), kMagenta, FALSE));
+            Solid(track.width(), track.height(), kDisabled), kWheelMagenta, FALSE));
     }
     // Where along the row the filled track gives way to something else.
     static int FilledUpTo(CWnd& window, int y)
@@ -54,10 +54,10 @@ TEST_F(Slider, PressPositionsFollowTheThumbsTravel)
         int pos;
     } cases[] = {{10, 10}, {100, 60}, {195, 110}, {0, 10}, {189, 109}, {11, 10}};
     for (const auto& c : cases) {
-        slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(c.x, 6));
+        slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(c.x, 6));
         EXPECT_EQ(slider.GetPos(), c.pos) << c.x;
         EXPECT_TRUE(slider.GetThumbState());
-        slider.SendMessage(WM_LBUTTONUP, 0, at(c.x, 6));
+        slider.SendMessage(WM_LBUTTONUP, 0, wheelAt(c.x, 6));
         EXPECT_FALSE(slider.GetThumbState());
     }
 }
@@ -65,24 +65,24 @@ TEST_F(Slider, PressPositionsFollowTheThumbsTravel)
 TEST_F(Slider, DragPostsACommandPerStepAndOwnerReadsThePosition)
 {
     Create(slider, FALSE, FALSE, {200, 12}, {20, 12});
-    slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(10, 6));
-    slider.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(60, 6));
-    slider.SendMessage(WM_MOUSEMOVE, 0, at(150, 6)); // the button is up: no step
+    slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(10, 6));
+    slider.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, wheelAt(60, 6));
+    slider.SendMessage(WM_MOUSEMOVE, 0, wheelAt(150, 6)); // the button is up: no step
     EXPECT_TRUE(owner.commands.empty()) << "commands are posted, not sent";
-    slider.SendMessage(WM_LBUTTONUP, 0, at(100, 6));
+    slider.SendMessage(WM_LBUTTONUP, 0, wheelAt(100, 6));
     Pump();
-    EXPECT_EQ(owner.commands, (std::vector<UINT>{kId, kId, kId}));
+    EXPECT_EQ(owner.commands, (std::vector<UINT>{kWheelId, kWheelId, kWheelId}));
     EXPECT_EQ(slider.GetPos(), 50);
 }
 
 TEST_F(Slider, VerticalSliderHasItsMaximumAtTheTop)
 {
     Create(slider, TRUE, FALSE, {12, 100}, {12, 10});
-    slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(6, 2));
+    slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(6, 2));
     EXPECT_EQ(slider.GetPos(), 100);
-    slider.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(6, 50));
+    slider.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, wheelAt(6, 50));
     EXPECT_EQ(slider.GetPos(), 50);
-    slider.SendMessage(WM_LBUTTONUP, 0, at(6, 99));
+    slider.SendMessage(WM_LBUTTONUP, 0, wheelAt(6, 99));
     EXPECT_EQ(slider.GetPos(), 0);
 }
 
@@ -111,9 +111,9 @@ TEST_F(Slider, MeterWithMarkFillsEachHalfByItsOwnScale)
     for (const auto& c : cases) {
         slider.SetPos(c.pos);
         EXPECT_EQ(FilledUpTo(slider, 0), c.filled) << c.pos;
-        EXPECT_EQ(PixelOf(slider, 100, 6), QColor(255, 0, 0)) << "the mark at the middle";
+        EXPECT_EQ(PixelOf(slider, 100, 6), QColor(255, 0, 0)) << "the mark wheelAt the middle";
     }
-    slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(10, 6));
+    slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(10, 6));
     EXPECT_EQ(slider.GetPos(), 50) << "a meter takes no mouse input";
     EXPECT_FALSE(slider.GetThumbState());
 }
@@ -148,8 +148,8 @@ TEST_F(Slider, SecondBuildMarginsShortenTheThumbsTravel)
         int pos;
     } cases[] = {{20, 0}, {100, 50}, {180, 100}};
     for (const auto& c : cases) {
-        slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(c.x, 6));
-        slider.SendMessage(WM_LBUTTONUP, 0, at(c.x, 6));
+        slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(c.x, 6));
+        slider.SendMessage(WM_LBUTTONUP, 0, wheelAt(c.x, 6));
         EXPECT_EQ(slider.GetPos(), c.pos) << c.x;
     }
     slider.SetPos(0);
@@ -166,8 +166,8 @@ protected:
     {
         QImage knob = Solid(10, 10, QColor(200, 0, 0));
         knob.setPixelColor(0, 0, QColor(255, 0, 255));
-        EXPECT_TRUE(wheel.CreateWheel(
-            0, 0, &owner, &owner, kId, QString(), Solid(137, 137, kTrack), knob, QImage(), kMagenta, FALSE));
+        EXPECT_TRUE(wheel.CreateWheel(0, 0, &owner, &owner, kWheelId, QString(), Solid(137, 137, kTrack),
+            knob, QImage(), kWheelMagenta, FALSE));
     }
     CommandSink owner;
     ZynWheel wheel;
@@ -199,24 +199,24 @@ TEST_F(Wheel, PressesOnTheArcSetThePosition)
         {{68, 1}, -28}, // beyond the outer radius
     };
     for (const auto& c : cases) {
-        wheel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(c.point.x, c.point.y));
-        wheel.SendMessage(WM_LBUTTONUP, 0, at(c.point.x, c.point.y));
+        wheel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(c.point.x, c.point.y));
+        wheel.SendMessage(WM_LBUTTONUP, 0, wheelAt(c.point.x, c.point.y));
         EXPECT_EQ(wheel.GetPos(), c.pos) << c.point.x << "," << c.point.y;
     }
 }
 
 TEST_F(Wheel, DragPostsEveryStepEvenOffTheArc)
 {
-    wheel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(68, 14));
+    wheel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(68, 14));
     EXPECT_TRUE(wheel.GetThumbState());
-    wheel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(68 + 54, 68));
-    wheel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(68, 68)); // the centre: no change
-    wheel.SendMessage(WM_LBUTTONUP, 0, at(68, 130));
+    wheel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, wheelAt(68 + 54, 68));
+    wheel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, wheelAt(68, 68)); // the centre: no change
+    wheel.SendMessage(WM_LBUTTONUP, 0, wheelAt(68, 130));
     EXPECT_FALSE(wheel.GetThumbState());
     EXPECT_EQ(wheel.GetPos(), 28);
     Pump();
     EXPECT_EQ(owner.commands.size(), 4u);
-    wheel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(68, 14));
+    wheel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, wheelAt(68, 14));
     EXPECT_EQ(wheel.GetPos(), 28) << "no drag runs after the release";
 }
 
@@ -228,7 +228,7 @@ TEST_F(Wheel, AreaRangeAndPosition)
     EXPECT_TRUE(wheel.PtInWheel({50, 40}));
     EXPECT_FALSE(wheel.PtInWheel({50, 45}));
     EXPECT_FALSE(wheel.PtInWheel({40, 60})) << "below the arc";
-    wheel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(70, 50));
+    wheel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(70, 50));
     EXPECT_EQ(wheel.GetPos(), 180);
     wheel.SetPos(181);
     EXPECT_EQ(wheel.GetPos(), 180);
@@ -238,9 +238,9 @@ TEST_F(Wheel, AreaRangeAndPosition)
 
     ZynWheel sameAngles;
     ASSERT_TRUE(sameAngles.CreateWheel(
-        0, 0, &owner, &owner, kId, QString(), QImage(), QImage(), QImage(), kMagenta, FALSE));
+        0, 0, &owner, &owner, kWheelId, QString(), QImage(), QImage(), QImage(), kWheelMagenta, FALSE));
     sameAngles.SetWheelArea(68, 68, 44, 64, 0, 0);
-    sameAngles.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(68, 14));
+    sameAngles.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, wheelAt(68, 14));
     EXPECT_EQ(sameAngles.GetPos(), 0) << "equal angles give no position";
 }
 

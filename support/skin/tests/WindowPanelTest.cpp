@@ -7,7 +7,7 @@
 
 namespace {
 
-LPARAM at(int x, int y)
+LPARAM panelAt(int x, int y)
 {
     return MAKELPARAM(int16_t(x), int16_t(y));
 }
@@ -94,25 +94,25 @@ TEST_F(Window, PressOnTheFrameDragsAndInsideReachesTheHook)
     window.ShowWindow(SW_SHOW);
     Pump();
     const RECT before = window.GetWindowRect();
-    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(300, 5));
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, panelAt(300, 5));
     EXPECT_TRUE(window.presses.empty()) << "a press on the frame starts a drag";
     EXPECT_TRUE(window.GetMouseDown());
-    window.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(310, 12));
+    window.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, panelAt(310, 12));
     Pump();
     EXPECT_EQ(window.GetWindowRect().left, before.left + 10);
     EXPECT_EQ(window.GetWindowRect().top, before.top + 7);
-    window.SendMessage(WM_LBUTTONUP, 0, at(300, 5));
+    window.SendMessage(WM_LBUTTONUP, 0, panelAt(300, 5));
     EXPECT_FALSE(window.GetMouseDown());
 
     window.presses.clear();
-    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(300, 200));
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, panelAt(300, 200));
     ASSERT_EQ(window.presses.size(), 1u);
     EXPECT_EQ(window.presses[0].down, TRUE);
     EXPECT_EQ(window.GetMousePos().y, 200);
-    window.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(320, 220));
+    window.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, panelAt(320, 220));
     Pump();
     EXPECT_EQ(window.GetWindowRect().left, before.left + 10) << "no drag from inside";
-    window.SendMessage(WM_LBUTTONUP, 0, at(320, 220));
+    window.SendMessage(WM_LBUTTONUP, 0, panelAt(320, 220));
     ASSERT_EQ(window.presses.size(), 2u);
     EXPECT_EQ(window.presses[1].down, FALSE);
 }
@@ -122,11 +122,11 @@ TEST_F(Window, DoubleClickOnTheFrameMaximisesAndEscapeRestores)
     ASSERT_TRUE(window.CreateView(QStringLiteral("Scanner"), 10, 10, 700, 400, nullptr, 0x0F));
     window.ShowWindow(SW_SHOW);
     Pump();
-    window.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(300, 200));
+    window.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, panelAt(300, 200));
     Pump();
     EXPECT_FALSE(window.IsFullscreen()) << "a double click inside does not maximise";
 
-    window.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(300, 5));
+    window.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, panelAt(300, 5));
     Pump();
     ASSERT_TRUE(window.IsFullscreen());
     RECT whole, inner;
@@ -162,8 +162,8 @@ TEST_F(Window, CloseCommandClosesUnlessTheHookRefusesIt)
     // The close caption button sends the command on a quick click.
     CWnd* close = window.GetDlgItem(ZynWindow::ID_CLOSE);
     ASSERT_NE(close, nullptr);
-    close->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(2, 2));
-    close->SendMessage(WM_LBUTTONUP, 0, at(2, 2));
+    close->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, panelAt(2, 2));
+    close->SendMessage(WM_LBUTTONUP, 0, panelAt(2, 2));
     EXPECT_NE(window.GetWidget(), nullptr) << "WM_CLOSE is posted";
     Pump();
     EXPECT_EQ(window.GetWidget(), nullptr);
@@ -267,10 +267,10 @@ TEST_F(Panel, DragMovesOnlyWithTheDragStyle)
         ASSERT_TRUE(Create(moved, &window, false, 100, 50));
         moved.SetPanelStyle(style);
         Pump();
-        moved.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(50, 50));
-        moved.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(70, 45));
-        moved.SendMessage(WM_LBUTTONUP, 0, at(70, 45));
-        moved.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(90, 90)); // after the release
+        moved.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, panelAt(50, 50));
+        moved.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, panelAt(70, 45));
+        moved.SendMessage(WM_LBUTTONUP, 0, panelAt(70, 45));
+        moved.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, panelAt(90, 90)); // after the release
         Pump();
         const RECT rect = moved.GetWindowRect();
         EXPECT_EQ(rect.left, style ? 120 : 100) << style;
@@ -319,15 +319,15 @@ TEST_F(Panel, DoubleClickMaximisesInsideTheContentAndAnyRestores)
 {
     ASSERT_TRUE(Create(panel, &window, true));
     Pump();
-    panel.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(5, 5));
+    panel.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, panelAt(5, 5));
     Pump();
     EXPECT_FALSE(panel.IsFullscreen()) << "outside the content area";
-    panel.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(100, 100));
+    panel.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, panelAt(100, 100));
     Pump();
     ASSERT_TRUE(panel.IsFullscreen());
     const RECT client = panel.GetClientRect();
     EXPECT_TRUE(panel.GetWindowRgn().xored(QRegion(0, 0, client.Width(), client.Height())).isEmpty());
-    panel.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(1, 1));
+    panel.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, panelAt(1, 1));
     Pump();
     EXPECT_FALSE(panel.IsFullscreen());
     EXPECT_FALSE(panel.GetWindowRgn().contains(QPoint(0, 0))) << "rounded again";

@@ -2,6 +2,7 @@
 
 #include "platform/base/TickCount.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/network/CMyNetworkCmdHandler.h"
 #include "whiteboard/camera/network/NetworkPanelHost.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
@@ -46,11 +47,6 @@ DialogTemplate networkTemplate()
     add(P::IDC_CLOSE, ControlKind::OwnerDrawButton, {112, 2, 128, 18});
     add(P::IDC_TAKE_PAGE, ControlKind::Button, {0, 0, 1, 1});
     return t;
-}
-
-QString text(const char16_t* section, const char16_t* key, const char16_t* fallback)
-{
-    return QString::fromUtf16(zynGetString(section, key, fallback));
 }
 
 constexpr char16_t kSection[] = u"CNetworkPanel";
@@ -151,7 +147,7 @@ BOOL CNetWorkPanel::OnInitDialog()
 
 QString CNetWorkPanel::LocalCameraText() const
 {
-    return text(kSection, u"itemLocalDocumentCamera", u"Local Document Camera");
+    return LocalText(kSection, u"itemLocalDocumentCamera", u"Local Document Camera");
 }
 
 void CNetWorkPanel::InitCommon()
@@ -205,28 +201,28 @@ void CNetWorkPanel::ApplyLanguage()
         if (CWnd* control = GetDlgItem(id))
             control->SetWindowText(value);
     };
-    label(IDC_LABEL_SOURCE, text(kSection, u"staticVideoSource", u"Video Source"));
-    label(IDC_LABEL_NAME, text(kSection, u"staticServerName", u"Server Name"));
+    label(IDC_LABEL_SOURCE, LocalText(kSection, u"staticVideoSource", u"Video Source"));
+    label(IDC_LABEL_NAME, LocalText(kSection, u"staticServerName", u"Server Name"));
     label(IDC_LABEL_REMOTE,
-        m_nMode == 0 ? text(kSection, u"staticRemoteNetworkControl", u"Remote Network Control")
-                     : text(u"ServerPageDialog", u"staticRemoteAnnotation", u"Remote Annotation"));
-    label(IDC_LABEL_QUALITY, text(kSection, u"staticVideoQuality", u"Video Quality"));
-    m_radioRemoteOn.SetWindowText(text(kSection, u"staticEnable", u"Enable"));
-    m_radioRemoteOff.SetWindowText(text(kSection, u"staticDisable", u"Disable"));
+        m_nMode == 0 ? LocalText(kSection, u"staticRemoteNetworkControl", u"Remote Network Control")
+                     : LocalText(u"ServerPageDialog", u"staticRemoteAnnotation", u"Remote Annotation"));
+    label(IDC_LABEL_QUALITY, LocalText(kSection, u"staticVideoQuality", u"Video Quality"));
+    m_radioRemoteOn.SetWindowText(LocalText(kSection, u"staticEnable", u"Enable"));
+    m_radioRemoteOff.SetWindowText(LocalText(kSection, u"staticDisable", u"Disable"));
     for (CHoverPNGButton* button : {&m_btnStartSharing, &m_btnStopSharing, &m_btnEnable, &m_btnDisable})
         if (!button->m_pFont) {
             button->m_pFont = std::make_unique<QFont>(QStringLiteral("Times New Roman"), 9);
             button->SetTextColor(0xFFFFFFFF);
             button->SetSelectedTextColor(0xFFFFFFFF);
         }
-    m_btnStartSharing.SetCaption(text(kSection, u"staticStartSharing", u"Start Sharing"));
-    m_btnStopSharing.SetCaption(text(kSection, u"staticStopSharing", u"Stop Sharing"));
-    m_btnEnable.SetCaption(text(kSection, u"staticEnable", u"Enable"));
-    m_btnDisable.SetCaption(text(kSection, u"staticDisable", u"Disable"));
+    m_btnStartSharing.SetCaption(LocalText(kSection, u"staticStartSharing", u"Start Sharing"));
+    m_btnStopSharing.SetCaption(LocalText(kSection, u"staticStopSharing", u"Stop Sharing"));
+    m_btnEnable.SetCaption(LocalText(kSection, u"staticEnable", u"Enable"));
+    m_btnDisable.SetCaption(LocalText(kSection, u"staticDisable", u"Disable"));
     m_quality.ResetContent();
-    m_quality.AddString(text(kSection, u"itemVideoQualityLow", u"Low"));
-    m_quality.AddString(text(kSection, u"itemVideoQualityMedium", u"Medium"));
-    m_quality.AddString(text(kSection, u"itemVideoQualityHigh", u"High"));
+    m_quality.AddString(LocalText(kSection, u"itemVideoQualityLow", u"Low"));
+    m_quality.AddString(LocalText(kSection, u"itemVideoQualityMedium", u"Medium"));
+    m_quality.AddString(LocalText(kSection, u"itemVideoQualityHigh", u"High"));
     m_quality.SetCurSel(1);
     ShowSharingState();
     if (visible)
@@ -238,8 +234,8 @@ void CNetWorkPanel::ShowSharingState()
     const bool sharing = IsSharing();
     m_btnStopSharing.ShowWindow(sharing ? SW_SHOW : SW_HIDE);
     m_btnStartSharing.ShowWindow(sharing ? SW_HIDE : SW_SHOW);
-    m_btnStartStop.SetWindowText(sharing ? text(kSection, u"staticStopSharing", u"Stop Sharing")
-                                         : text(kSection, u"staticStartSharing", u"Start Sharing"));
+    m_btnStartStop.SetWindowText(sharing ? LocalText(kSection, u"staticStopSharing", u"Stop Sharing")
+                                         : LocalText(kSection, u"staticStartSharing", u"Start Sharing"));
     m_serverName.EnableWindow(!sharing);
 }
 
@@ -368,7 +364,7 @@ void CNetWorkPanel::RegisterService()
         [this](const dnssd::RegisterReply& reply) { OnRegisterReply(reply); }, &error));
     m_pRegistration = m_registration.operation.get();
     if (!m_pRegistration)
-        m_status.SetWindowText(text(kSection, u"staticSharingUnavailable", u"Sharing is not available"));
+        m_status.SetWindowText(LocalText(kSection, u"staticSharingUnavailable", u"Sharing is not available"));
 }
 
 void CNetWorkPanel::OnRegisterReply(const dnssd::RegisterReply& reply)
@@ -565,7 +561,7 @@ void CNetWorkPanel::ConnectToServer(uint32_t interfaceIndex, const std::string& 
     if (!connected) {
         m_sourceList.SetCurSel(-1);
         m_strCurrentSource.clear();
-        m_status.SetWindowText(text(kSection, u"staticServerUnconnectable", u"Server unconnectable"));
+        m_status.SetWindowText(LocalText(kSection, u"staticServerUnconnectable", u"Server unconnectable"));
         m_pReceiver.reset();
         m_pClient.reset();
         m_nClientState = kClientStopped;

@@ -3,6 +3,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 #include "whiteboard/camera/panels/LocalCameraReading.h"
 #include "whiteboard/camera/panels/RemoteCameraCode.h"
@@ -105,11 +106,6 @@ DialogTemplate adjustmentTemplate()
     return t;
 }
 
-QString text(const char16_t* section, const char16_t* key, const char16_t* fallback)
-{
-    return QString::fromUtf16(zynGetString(section, key, fallback));
-}
-
 } // namespace
 
 CDoccamCommonControlPanel::CDoccamCommonControlPanel(
@@ -192,13 +188,13 @@ void CDoccamCommonControlPanel::ApplyLanguage()
             button.SetTextColor(0xFF000000);
             button.SetSelectedTextColor(0xFFFFFFFF);
             button.m_pFont = std::make_unique<QFont>(font);
-            button.SetCaption(text(kSection, u"Auto", u"Auto"));
+            button.SetCaption(LocalText(kSection, u"Auto", u"Auto"));
         }
         if (look.tipKey)
-            button.SetTooltip(text(kSection, look.tipKey, look.tipDefault));
+            button.SetTooltip(LocalText(kSection, look.tipKey, look.tipDefault));
     }
     for (size_t i = 0; i < std::size(kLabelTexts); ++i)
-        m_labels[i].SetWindowText(text(kSection, kLabelTexts[i].key, kLabelTexts[i].fallback));
+        m_labels[i].SetWindowText(LocalText(kSection, kLabelTexts[i].key, kLabelTexts[i].fallback));
     if (visible)
         ShowWindow(SW_SHOWNA);
 }
@@ -289,9 +285,9 @@ void CDoccamCommonControlPanel::OnWideAngle()
     if (off && main && main->IsWindowEnabled() && !m_bWarningShown) {
         m_bWarningShown = true;
         MessageBox(main,
-            text(u"CDoccamPanel", u"warningWideAngle",
+            LocalText(u"CDoccamPanel", u"warningWideAngle",
                 u"Wide Angle Mode is suggested for still image capture only."),
-            text(u"CDoccamPanel", u"titleWarning", u"Warning"), MB_OK);
+            LocalText(u"CDoccamPanel", u"titleWarning", u"Warning"), MB_OK);
         m_bWarningShown = false;
     }
     if (!SendRemote('A'))

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/panels/AdjustmentRules.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
@@ -19,7 +20,7 @@ using namespace camerapanel;
 
 namespace {
 
-constexpr const char16_t* kSection = u"CDoccamPanel";
+constexpr const char16_t* kPanelSection = u"CDoccamPanel";
 constexpr int kZoomStatus = 9;
 constexpr DWORD kZoomStatusMs = 5000;
 
@@ -58,11 +59,6 @@ DialogTemplate cameraPanelTemplate()
     for (const ButtonLook& b : kButtonLooks)
         t.controls.push_back({b.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
-}
-
-QString text(const char16_t* key, const char16_t* fallback)
-{
-    return QString::fromUtf16(zynGetString(kSection, key, fallback));
 }
 
 int widthOf(const RECT& r)
@@ -179,7 +175,8 @@ void CDoccamPanel::ApplyLanguage()
 {
     for (size_t i = 0; i < std::size(kButtonLooks); ++i)
         if (kButtonLooks[i].tipKey)
-            m_buttons[i].SetTooltip(text(kButtonLooks[i].tipKey, kButtonLooks[i].tipDefault));
+            m_buttons[i].SetTooltip(
+                LocalText(kPanelSection, kButtonLooks[i].tipKey, kButtonLooks[i].tipDefault));
 }
 
 void CDoccamPanel::OnZoomIn()

@@ -2,6 +2,7 @@
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 #include "whiteboard/camera/panels/SnapshotFileName.h"
@@ -34,11 +35,6 @@ DialogTemplate snapshotTemplate()
     t.controls.push_back({CDoccamSnapshotPanel::IDC_SAVE_TO_FOLDER, ControlKind::Button,
         RECT{4, 228, 66, 252}, QStringLiteral("Save to Folder"), {}, {}, BS_AUTOCHECKBOX});
     return t;
-}
-
-QString text(const char16_t* key, const char16_t* fallback)
-{
-    return QString::fromUtf16(zynGetString(kSection, key, fallback));
 }
 
 // The frame buffer's bottom-up BGR rows as a picture.
@@ -141,12 +137,12 @@ BOOL CDoccamSnapshotPanel::OnInitDialog()
 
 void CDoccamSnapshotPanel::ApplyLanguage()
 {
-    m_chkNewPage.SetWindowText(text(u"Capturetonewpage", u"Capture to new page"));
-    m_chkSaveToFolder.SetWindowText(text(u"SavetoFolder", u"Save to Folder"));
-    m_btnSingleNormal.SetTooltip(text(u"SingleNormalCapture", u"Single Normal Capture"));
-    m_btnHighQuality.SetTooltip(text(u"HighQualityCapture", u"High Quality Capture"));
-    m_btnContinuous.SetTooltip(text(u"ContinuousCapture", u"Continuous Capture"));
-    m_btnClose.SetTooltip(text(u"Close", u"Close"));
+    m_chkNewPage.SetWindowText(LocalText(kSection, u"Capturetonewpage", u"Capture to new page"));
+    m_chkSaveToFolder.SetWindowText(LocalText(kSection, u"SavetoFolder", u"Save to Folder"));
+    m_btnSingleNormal.SetTooltip(LocalText(kSection, u"SingleNormalCapture", u"Single Normal Capture"));
+    m_btnHighQuality.SetTooltip(LocalText(kSection, u"HighQualityCapture", u"High Quality Capture"));
+    m_btnContinuous.SetTooltip(LocalText(kSection, u"ContinuousCapture", u"Continuous Capture"));
+    m_btnClose.SetTooltip(LocalText(kSection, u"Close", u"Close"));
 }
 
 void CDoccamSnapshotPanel::OnMoved(const CWnd* cameraPanel)

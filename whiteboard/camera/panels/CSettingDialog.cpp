@@ -2,13 +2,14 @@
 
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 
 namespace {
 
 using namespace capturesettings;
 
-constexpr const char16_t* kSection = u"CSettingDialog";
+constexpr const char16_t* kSettingSection = u"CSettingDialog";
 constexpr int kPrefixLimit = 20;
 
 struct Label {
@@ -61,22 +62,17 @@ DialogTemplate settingTemplate()
     return t;
 }
 
-QString text(const char16_t* key, const char16_t* fallback)
-{
-    return QString::fromUtf16(zynGetString(kSection, key, fallback));
-}
-
 QString unitText(Unit unit)
 {
     switch (unit) {
     case Unit::Sec:
-        return text(u"labelSec", u"Sec");
+        return LocalText(kSettingSection, u"labelSec", u"Sec");
     case Unit::Min:
-        return text(u"labelMin", u"Min");
+        return LocalText(kSettingSection, u"labelMin", u"Min");
     case Unit::Hour:
         break;
     }
-    return text(u"labelHour", u"Hour");
+    return LocalText(kSettingSection, u"labelHour", u"Hour");
 }
 
 } // namespace
@@ -150,16 +146,16 @@ void CSettingDialog::ApplyLanguage()
     const bool visible = IsWindowVisible();
     if (visible)
         ShowWindow(SW_HIDE);
-    SetWindowText(text(u"labelSetting", u"Setting"));
+    SetWindowText(LocalText(kSettingSection, u"labelSetting", u"Setting"));
     for (const Label& l : kLabels)
         if (CWnd* label = GetDlgItem(l.id))
-            label->SetWindowText(text(l.key, l.fallback));
+            label->SetWindowText(LocalText(kSettingSection, l.key, l.fallback));
     if (CWnd* ok = GetDlgItem(IDOK))
-        ok->SetWindowText(text(u"labelOk", u"OK"));
+        ok->SetWindowText(LocalText(kSettingSection, u"labelOk", u"OK"));
     if (CWnd* cancel = GetDlgItem(IDCANCEL))
-        cancel->SetWindowText(text(u"labelCancel", u"Cancel"));
-    m_btnBrowse.SetTooltip(text(u"SelectDirectory", u"Select Directory"));
-    m_btnClose.SetTooltip(text(u"Close", u"Close"));
+        cancel->SetWindowText(LocalText(kSettingSection, u"labelCancel", u"Cancel"));
+    m_btnBrowse.SetTooltip(LocalText(kSettingSection, u"SelectDirectory", u"Select Directory"));
+    m_btnClose.SetTooltip(LocalText(kSettingSection, u"Close", u"Close"));
     ShowChoice(m_totalLabel, kTotalTimes[size_t(m_model.Working().totalTimeIndex)]);
     ShowChoice(m_intervalLabel, kIntervals[size_t(m_model.Working().intervalIndex)]);
     if (visible)
@@ -238,8 +234,9 @@ void CSettingDialog::CheckDiskSpace()
         info = std::filesystem::space(probe, error);
     }
     const bool warn = !error && TooLittleSpace(info.available, m_model.Working().shotCount);
-    m_diskWarning.SetWindowText(
-        warn ? text(u"alertDiskNotEnough", u"<!> There is not enough disk space.") : QString());
+    m_diskWarning.SetWindowText(warn
+            ? LocalText(kSettingSection, u"alertDiskNotEnough", u"<!> There is not enough disk space.")
+            : QString());
 }
 
 void CSettingDialog::OnBrowse()

@@ -9,7 +9,7 @@
 
 namespace {
 
-const CRecordPanelBase::Look kLook{CAnnoRecPanel::IDC_RECORD, CAnnoRecPanel::IDC_PAUSE,
+const CRecordPanelBase::Look kAnnoLook{CAnnoRecPanel::IDC_RECORD, CAnnoRecPanel::IDC_PAUSE,
     CAnnoRecPanel::IDC_STOP, CAnnoRecPanel::IDC_SOUND, CAnnoRecPanel::IDC_MUTE, POINT{24, 117},
     POINT{56, 117}, POINT{88, 117}, 5112, 5113, 5115, 5114, 400, 416, 57, 98, CAnnoRecPanel::IDC_EXPAND,
     CAnnoRecPanel::IDC_COLLAPSE, CAnnoRecPanel::IDC_CLOSE, CAnnoRecPanel::IDC_SHORTCUT, 5022, 5023, 5024,
@@ -34,7 +34,7 @@ std::vector<DialogControl> ExtraControls()
 } // namespace
 
 CAnnoRecPanel::CAnnoRecPanel(Paths paths, CVideoPanel& recorder, RecPanelHost& host)
-    : CRecordPanelBase(kLook, std::move(paths), recorder, host, ExtraControls())
+    : CRecordPanelBase(kAnnoLook, std::move(paths), recorder, host, ExtraControls())
 {
     AddCommandHandler(IDC_SCREEN_RECORD, [this] { SetMode(ScreenMode); });
     AddCommandHandler(IDC_PAGE_RECORD, [this] { SetMode(PageMode); });

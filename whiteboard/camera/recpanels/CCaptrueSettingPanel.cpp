@@ -3,17 +3,13 @@
 #include "platform/settings/Profile.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/RecordingFile.h"
 
 namespace {
 
 constexpr int kPrefixLimit = 20;
-
-QString Text(const char16_t* section, const char16_t* key, const char16_t* english)
-{
-    return QString::fromUtf16(zynGetString(section, key, english));
-}
 
 DialogTemplate SettingTemplate()
 {
@@ -86,12 +82,12 @@ std::filesystem::path CCaptrueSettingPanel::SettingsFile() const
 void CCaptrueSettingPanel::LoadSettings()
 {
     const char16_t* s = u"CSettingDialog";
-    m_btnBrowse.SetTooltip(Text(s, u"SelectDirectory", u"Select Directory"));
-    m_btnClose.SetTooltip(Text(s, u"Close", u"Close"));
-    m_labelCapture.SetWindowText(Text(s, u"labelCapture", u"Capture"));
-    m_labelFolder.SetWindowText(Text(s, u"labelSaveDirectory", u"Save Directory"));
-    m_btnBrowse.SetWindowText(Text(s, u"labelBrowse", u"Browse"));
-    m_labelName.SetWindowText(Text(s, u"labelFileName", u"File Name"));
+    m_btnBrowse.SetTooltip(LocalText(s, u"SelectDirectory", u"Select Directory"));
+    m_btnClose.SetTooltip(LocalText(s, u"Close", u"Close"));
+    m_labelCapture.SetWindowText(LocalText(s, u"labelCapture", u"Capture"));
+    m_labelFolder.SetWindowText(LocalText(s, u"labelSaveDirectory", u"Save Directory"));
+    m_btnBrowse.SetWindowText(LocalText(s, u"labelBrowse", u"Browse"));
+    m_labelName.SetWindowText(LocalText(s, u"labelFileName", u"File Name"));
     m_editPrefix.SetLimitText(kPrefixLimit);
     m_editPrefix.SetWindowText(m_strPrefix);
 
@@ -132,8 +128,8 @@ bool CCaptrueSettingPanel::Validate()
     m_strEditedPrefix = m_editPrefix.GetWindowText();
     m_strEditedFolder = m_editFolder.GetWindowText();
     if (recordfile::HasForbiddenCharacter(m_strEditedPrefix)) {
-        AfxMessageBox(Text(u"Quor+_Warning", u"Incorrectfilename", u"The name  ") + m_strEditedPrefix
-            + Text(u"Quor+_Warning", u"Incorrectfilename1",
+        AfxMessageBox(LocalText(u"Quor+_Warning", u"Incorrectfilename", u"The name  ") + m_strEditedPrefix
+            + LocalText(u"Quor+_Warning", u"Incorrectfilename1",
                 u"  cannot be used. Try using another name, with fewer characters or no punctuation marks."));
         return false;
     }

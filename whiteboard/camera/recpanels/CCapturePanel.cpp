@@ -2,17 +2,13 @@
 
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/RecordingFile.h"
 
 #include <QImage>
 
 namespace {
-
-QString Text(const char16_t* section, const char16_t* key, const char16_t* english)
-{
-    return QString::fromUtf16(zynGetString(section, key, english));
-}
 
 DialogTemplate CaptureTemplate()
 {
@@ -106,13 +102,13 @@ BOOL CCapturePanel::OnInitDialog()
 void CCapturePanel::ApplyLanguage()
 {
     const char16_t* s = u"CCapturePanel";
-    m_btnScreen.SetTooltip(Text(s, u"ScreenCapture", u"Screen Capture"));
-    m_btnPage.SetTooltip(Text(s, u"PageCapture", u"Page Capture"));
-    m_btnRegion.SetTooltip(Text(s, u"RegionCapture", u"Region Capture"));
-    m_btnSettings.SetTooltip(Text(s, u"CaptureSetting", u"Setting"));
-    m_btnClose.SetTooltip(Text(s, u"Close", u"Close"));
-    m_chkNewPage.SetWindowText(Text(s, u"Savetoanewpage", u"Save to a new page"));
-    m_chkSaveToFolder.SetWindowText(Text(u"CDoccamSnapshotPanel", u"SavetoFolder", u"Save to Folder"));
+    m_btnScreen.SetTooltip(LocalText(s, u"ScreenCapture", u"Screen Capture"));
+    m_btnPage.SetTooltip(LocalText(s, u"PageCapture", u"Page Capture"));
+    m_btnRegion.SetTooltip(LocalText(s, u"RegionCapture", u"Region Capture"));
+    m_btnSettings.SetTooltip(LocalText(s, u"CaptureSetting", u"Setting"));
+    m_btnClose.SetTooltip(LocalText(s, u"Close", u"Close"));
+    m_chkNewPage.SetWindowText(LocalText(s, u"Savetoanewpage", u"Save to a new page"));
+    m_chkSaveToFolder.SetWindowText(LocalText(u"CDoccamSnapshotPanel", u"SavetoFolder", u"Save to Folder"));
 }
 
 bool CCapturePanel::SaveToFolder() const
@@ -168,7 +164,8 @@ std::optional<std::filesystem::path> CCapturePanel::SaveCapturedImage(const QIma
     }
     // Said after the lock, so that a document save never waits for the box.
     if (shortage)
-        AfxMessageBox(Text(u"CSettingDialog", u"alertDiskNotEnough", u"<!> There is not enough disk space."));
+        AfxMessageBox(
+            LocalText(u"CSettingDialog", u"alertDiskNotEnough", u"<!> There is not enough disk space."));
     if (!saved)
         return std::nullopt;
     return path;

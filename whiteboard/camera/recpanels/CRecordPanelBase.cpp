@@ -3,6 +3,7 @@
 #include "platform/settings/Profile.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
@@ -90,7 +91,7 @@ CRecordPanelBase::~CRecordPanelBase() = default;
 
 QString CRecordPanelBase::Text(const char16_t* section, const char16_t* key, const char16_t* english)
 {
-    return QString::fromUtf16(zynGetString(section, key, english));
+    return LocalText(section, key, english);
 }
 
 QString CRecordPanelBase::Picture(const char* relative) const

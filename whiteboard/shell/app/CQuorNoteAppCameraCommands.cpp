@@ -18,7 +18,7 @@ namespace {
 // Feature bits of the camera model.
 constexpr DWORD kQuarterTurns = 0x400;
 constexpr DWORD kSoftwareRotation = 0x8000;
-constexpr DWORD kImageEnhance = 0x20000;
+constexpr DWORD kImageEnhanceFeature = 0x20000;
 constexpr DWORD kAutoImage = 0x40000;
 
 // The remote camera's brightness one step on, as the 0 to 255 argument of 'b'. The value
@@ -330,7 +330,7 @@ void CQuorNoteApp::CamSetAdaptMotion(int on)
 void CQuorNoteApp::CamToggleImageEnhance()
 {
     ZynDocCamController* c = m_pDocCamController.get();
-    if (!c || !(c->GetDocCamModelFeature(0) & kImageEnhance))
+    if (!c || !(c->GetDocCamModelFeature(0) & kImageEnhanceFeature))
         return;
     if (c->m_flagA) {
         if (AdaptMotionAdjustable())

@@ -3,6 +3,7 @@
 #include "canvas/document/LxDocument.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentFileNames.h"
@@ -18,14 +19,9 @@
 
 namespace {
 
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
 void askForAnotherName(CWnd* owner)
 {
-    MessageBox(owner, localText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"),
+    MessageBox(owner, LocalText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"),
         QStringLiteral("boardapp"), MB_OK);
 }
 
@@ -162,7 +158,7 @@ bool CQuorNoteApp::OpenByPath(const QString& path)
     if (FrameLimitReached())
         return false;
     if (!QFileInfo(path).isFile()) {
-        MessageBox(m_pMainWnd, localText(u"Quor+_Warning", u"FilePathError", u"The file path is invalid."),
+        MessageBox(m_pMainWnd, LocalText(u"Quor+_Warning", u"FilePathError", u"The file path is invalid."),
             QStringLiteral("boardapp"), MB_OK);
         if (m_recentFiles.Remove(path))
             m_recentFiles.Write(m_profile);
@@ -279,7 +275,7 @@ bool CQuorNoteApp::SaveFrameAs(CMainFrame& frame)
     if (!frame.m_strLockPath.isEmpty() && sameFileKey(path) == sameFileKey(frame.m_strLockPath))
         return SaveFrame(frame);
     if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0) {
-        AfxMessageBox(localText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
+        AfxMessageBox(LocalText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
             u"Can't save file. Please save to another name."));
         return false;
     }

@@ -7,6 +7,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
@@ -30,11 +31,6 @@ constexpr const char16_t* kGeneralKey = u"Software\\boardapp\\General";
 // The four windows of the companion programs that reload their texts after a switch.
 constexpr const char16_t* kLanguageListeners[]
     = {u"DongleReceiver", u"Quor+ContolCaptureDialog", u"Quor+ContolRecordingDialog", u"Camviewer"};
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 bool languageValueExists(HKEY key)
 {
@@ -84,7 +80,7 @@ void CQuorNoteApp::ReloadCameraTexts()
 bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
 {
     if (!storeLanguage(languageId)) {
-        AfxMessageBox(localText(
+        AfxMessageBox(LocalText(
             u"CMenuDialog", u"Setting language did not success!", u"Setting language did not success!"));
         return false;
     }
@@ -114,7 +110,7 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
     if (m_pMenuDialog && m_pMenuDialog->GetSafeHwnd())
         m_pMenuDialog->Invalidate(true);
     if (!toldCompanions)
-        AfxMessageBox(localText(u"CMenuDialog", u"LangPathNotWritten",
+        AfxMessageBox(LocalText(u"CMenuDialog", u"LangPathNotWritten",
             u"The language was switched, but the other programs could not be told: LangPath.ini could not "
             u"be written."));
     return true;

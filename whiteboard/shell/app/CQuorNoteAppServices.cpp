@@ -5,6 +5,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -15,11 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 std::optional<WindowAddress> windowTitled(const QString& title)
 {
@@ -225,8 +221,8 @@ void CQuorNoteApp::NotifyPenToolsLanguage()
         {QStringLiteral("buttonlegend"), m_strButtonSettingTitle, m_strPointerSettingTitle})
         if (const auto window = windowTitled(title))
             SendCopyData(*window, COPYDATA_PEN_TOOLS_LANGUAGE, {});
-    m_strButtonSettingTitle = localText(u"QuorPenButtonSettingDlg", u"DlgTitle", u"Button Setting");
-    m_strPointerSettingTitle = localText(u"QuorPenPointerSpeedSettingDlg", u"DlgTitle", u"Pointer Setting");
+    m_strButtonSettingTitle = LocalText(u"QuorPenButtonSettingDlg", u"DlgTitle", u"Button Setting");
+    m_strPointerSettingTitle = LocalText(u"QuorPenPointerSpeedSettingDlg", u"DlgTitle", u"Pointer Setting");
 }
 
 void CQuorNoteApp::ClosePenToolWindows()

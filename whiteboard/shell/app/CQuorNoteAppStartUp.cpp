@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/BoardMenuPanelPeers.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -29,14 +30,9 @@ namespace {
 
 constexpr std::string_view kProgramName = "boardapp.exe";
 
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
 void showAlreadyRunning()
 {
-    AfxMessageBox(localText(u"Quor+Control_Warning", u"APAlreadyRun",
+    AfxMessageBox(LocalText(u"Quor+Control_Warning", u"APAlreadyRun",
                       u"Another application is still running, please check Windows Task Manager!!"),
         MB_OK);
 }
@@ -152,8 +148,8 @@ bool CQuorNoteApp::WriteLangPath()
 
 void CQuorNoteApp::StoreToolWindowTitles()
 {
-    m_strPointerSettingTitle = localText(u"QuorPenPointerSpeedSettingDlg", u"DlgTitle", u"Pointer Setting");
-    m_strButtonSettingTitle = localText(u"QuorPenButtonSettingDlg", u"DlgTitle", u"Button Setting");
+    m_strPointerSettingTitle = LocalText(u"QuorPenPointerSpeedSettingDlg", u"DlgTitle", u"Pointer Setting");
+    m_strButtonSettingTitle = LocalText(u"QuorPenButtonSettingDlg", u"DlgTitle", u"Button Setting");
 }
 
 CQuorNoteApp::StartResult CQuorNoteApp::CheckSingleInstance(const QStringList& arguments)
@@ -242,7 +238,7 @@ void CQuorNoteApp::OpenFirstDocument(const QStringList& arguments)
     }
     m_pServices->NewDocument();
     m_pMainFrame->m_strDefaultTitle
-        = localText(u"CMenuDialog", u"Project", u"Project") + QStringLiteral(" 1");
+        = LocalText(u"CMenuDialog", u"Project", u"Project") + QStringLiteral(" 1");
     m_pMainFrame->SetWindowText(m_pMainFrame->m_strDefaultTitle);
     m_pMainFrame->m_bHasDocument = 1;
     m_pMainFrame->m_bBackupAllowed = 1;

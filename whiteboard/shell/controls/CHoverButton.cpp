@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr UINT kTooltipId = 1;
+constexpr UINT kHoverTooltipId = 1;
 
 } // namespace
 
@@ -43,7 +43,7 @@ void CHoverButton::OnMouseLeave()
 BOOL CHoverButton::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_MOUSEMOVE && m_tooltip.IsCreated() && !m_tooltip.IsWindowVisible()) {
-        m_tooltip.UpdateTipText(m_strTooltip, this, kTooltipId);
+        m_tooltip.UpdateTipText(m_strTooltip, this, kHoverTooltipId);
         if (GetParent())
             GetParent()->BringWindowToTop();
     }

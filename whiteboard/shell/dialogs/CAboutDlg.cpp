@@ -38,7 +38,7 @@ const std::filesystem::path& sharedInstallFolder(const std::filesystem::path& fo
     return kept;
 }
 
-QString installPath(const std::filesystem::path& folder, const char* relative)
+QString aboutInstallPath(const std::filesystem::path& folder, const char* relative)
 {
     return QString::fromStdU16String(folder.u16string()) + QString::fromUtf8(relative);
 }
@@ -75,9 +75,9 @@ void CAboutDlg::DoDataExchange()
 {
     const std::filesystem::path& install = sharedInstallFolder(m_installFolder);
     m_pProductLogo = std::make_unique<QImage>(
-        LoadSkinPicture(installPath(install, "\\ToolBarDialogImage\\Quor Plus Logo.png")));
+        LoadSkinPicture(aboutInstallPath(install, "\\ToolBarDialogImage\\Quor Plus Logo.png")));
     m_pMakerLogo = std::make_unique<QImage>(
-        LoadSkinPicture(installPath(install, "\\ToolBarDialogImage\\Quor_logo for about page.png")));
+        LoadSkinPicture(aboutInstallPath(install, "\\ToolBarDialogImage\\Quor_logo for about page.png")));
     DDX_Control(IDC_DESCRIPTION, m_strDescription);
     DDX_Control(IDC_VERSION_DATE, m_strVersionDate);
     DDX_Control(IDC_PRODUCT_INFO, m_strProductInfo);
@@ -112,7 +112,7 @@ void CAboutDlg::ApplyTexts()
 
 void CAboutDlg::StreamLegalText()
 {
-    const QString path = installPath(sharedInstallFolder(m_installFolder),
+    const QString path = aboutInstallPath(sharedInstallFolder(m_installFolder),
         "\\Config\\Intellectual Property Information for Quor Information Quor.rtf");
     std::ifstream file(nativePath(path.toStdU16String()), std::ios::binary);
     if (!file)

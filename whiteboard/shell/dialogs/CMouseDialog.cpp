@@ -1,15 +1,7 @@
 #include "whiteboard/shell/dialogs/CMouseDialog.h"
 
 #include "support/strings/Langtable.h"
-
-namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
-} // namespace
+#include "support/strings/LocalText.h"
 
 CMouseDialog::CMouseDialog()
     : CDialog(YesNoQuestionTemplate(QStringLiteral("Warning"), 0))
@@ -21,9 +13,9 @@ BOOL CMouseDialog::OnInitDialog()
     CDialog::OnInitDialog();
     // The texts of the data exchange: the controls exist only from here on.
     SetYesNoQuestionTexts(*this,
-        localText(u"Transparency", u"DeleteBackground",
+        LocalText(u"Transparency", u"DeleteBackground",
             u"Switching to mouse mode will delete the background.  Do you want to continue?"),
-        localText(u"Transparency", u"Warning", u"Warning"));
+        LocalText(u"Transparency", u"Warning", u"Warning"));
     const RECT window = GetWindowRect();
     MoveWindow(window.left, 0, window.Width(), window.Height(), true);
     return TRUE;

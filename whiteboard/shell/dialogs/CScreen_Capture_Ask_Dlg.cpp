@@ -2,15 +2,7 @@
 
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
-
-namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
-} // namespace
+#include "support/strings/LocalText.h"
 
 CScreen_Capture_Ask_Dlg::CScreen_Capture_Ask_Dlg()
     : CDialog(YesNoQuestionTemplate(QStringLiteral("Capture Background"), WS_EX_TOPMOST))
@@ -21,9 +13,9 @@ BOOL CScreen_Capture_Ask_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetYesNoQuestionTexts(*this,
-        localText(u"Transparency", u"CaptureBackground",
+        LocalText(u"Transparency", u"CaptureBackground",
             u"Do you want to capture the screen as the background of the current page?"),
-        localText(u"Transparency", u"CaptureBackgroundCap", u"Capture Background"));
+        LocalText(u"Transparency", u"CaptureBackgroundCap", u"Capture Background"));
     const RECT window = GetWindowRect();
     const SIZE screen = GetScreenSize();
     MoveWindow((screen.cx - window.Width()) / 2, (screen.cy - window.Height()) / 2, window.Width(),

@@ -1,6 +1,7 @@
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
 
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 #include "whiteboard/shell/dialogs/WelcomePage.h"
 
@@ -11,11 +12,6 @@ namespace {
 constexpr QRgb kTextGrey = 0xFF7C7C7C;
 constexpr DWORD kCaptionWhite = 0xFFFFFFFF;
 constexpr QSize kDefaultSize(420, 395);
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 QFont timesNewRoman(int points)
 {
@@ -82,10 +78,10 @@ BOOL CSplashDlg::OnInitDialog()
 
 void CSplashDlg::ApplyFontsAndTexts()
 {
-    SetWindowText(localText(u"CSplashDlg", u"WelcometoQuor+", u"Welcome to Quor+"));
+    SetWindowText(LocalText(u"CSplashDlg", u"WelcometoQuor+", u"Welcome to Quor+"));
     m_font = timesNewRoman(WelcomeFontSizes(languageId).caption);
     m_btnClick.m_pFont = std::make_unique<QFont>(m_font);
-    m_btnClick.SetCaption(localText(u"CSplashDlg", u"Click", u"Click"));
+    m_btnClick.SetCaption(LocalText(u"CSplashDlg", u"Click", u"Click"));
     controlPosFile = ControlPositionFile(installFolder, languageId);
 }
 
@@ -120,16 +116,16 @@ void CSplashDlg::OnPaint(QPainter& dc)
     dc.setPen(QColor::fromRgba(kTextGrey));
     dc.setFont(timesNewRoman(sizes.introduction));
     dc.drawText(QRect(10, 140, 205, 145), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-        localText(u"CSplashDlg", u"Quor+Intro",
+        LocalText(u"CSplashDlg", u"Quor+Intro",
             u"Quor+ turns the classroom PC into a whiteboard: write and draw over the live camera "
             u"picture and over your own pages, keep snapshots and recordings, and let the class answer "
             u"with their pens."));
     dc.setFont(timesNewRoman(sizes.helpLine));
     dc.drawText(HelpLineRect(ReadViewHelpPos(controlPosFile)),
         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-        localText(u"CSplashDlg", u"ViewHelp", u"To view the Quor+ help"));
+        LocalText(u"CSplashDlg", u"ViewHelp", u"To view the Quor+ help"));
     dc.setFont(timesNewRoman(sizes.checkBoxText));
     const QFontMetrics metrics(dc.font());
     dc.drawText(QPoint(32, 365 + metrics.ascent()),
-        localText(u"CSplashDlg", u"DonotShowAgain", u"Do not show this message again."));
+        LocalText(u"CSplashDlg", u"DonotShowAgain", u"Do not show this message again."));
 }

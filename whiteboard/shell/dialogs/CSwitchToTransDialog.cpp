@@ -2,15 +2,7 @@
 
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
-
-namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
-} // namespace
+#include "support/strings/LocalText.h"
 
 CSwitchToTransDialog::CSwitchToTransDialog()
     : CDialog(YesNoQuestionTemplate(QStringLiteral("Warning"), WS_EX_TOPMOST))
@@ -26,9 +18,9 @@ BOOL CSwitchToTransDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetYesNoQuestionTexts(*this,
-        localText(u"Transparency", u"SwitchingToVirtualTransparency",
+        LocalText(u"Transparency", u"SwitchingToVirtualTransparency",
             u"Switching to Virtual Transparency  mode will delete the background.  Do you want to continue?"),
-        localText(u"Transparency", u"Warning", u"Warning"));
+        LocalText(u"Transparency", u"Warning", u"Warning"));
     const RECT window = GetWindowRect();
     const POINT at = Placement(GetWorkArea(), window.Width());
     MoveWindow(at.x, at.y, window.Width(), window.Height(), false);

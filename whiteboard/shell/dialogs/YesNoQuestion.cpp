@@ -1,15 +1,7 @@
 #include "whiteboard/shell/dialogs/YesNoQuestion.h"
 
 #include "support/strings/Langtable.h"
-
-namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
-} // namespace
+#include "support/strings/LocalText.h"
 
 DialogTemplate YesNoQuestionTemplate(const QString& title, DWORD exStyle)
 {
@@ -27,7 +19,7 @@ DialogTemplate YesNoQuestionTemplate(const QString& title, DWORD exStyle)
 void SetYesNoQuestionTexts(CDialog& dialog, const QString& question, const QString& title)
 {
     dialog.GetDlgItem(IDC_QUESTION_TEXT)->SetWindowText(question);
-    dialog.GetDlgItem(IDOK)->SetWindowText(localText(u"Transparency", u"Yes", u"Yes"));
-    dialog.GetDlgItem(IDCANCEL)->SetWindowText(localText(u"Transparency", u"No", u"No"));
+    dialog.GetDlgItem(IDOK)->SetWindowText(LocalText(u"Transparency", u"Yes", u"Yes"));
+    dialog.GetDlgItem(IDCANCEL)->SetWindowText(LocalText(u"Transparency", u"No", u"No"));
     dialog.SetWindowText(title);
 }

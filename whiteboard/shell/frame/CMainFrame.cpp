@@ -5,6 +5,7 @@
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
@@ -46,11 +47,6 @@ constexpr UINT kRecordingErrorMessage = 9035;
 
 // Commands the frame takes and leaves without effect.
 constexpr UINT kIgnoredCommands[] = {608, 609, 611, 616, 619, 621, 622, 674};
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 CWnd* findMenuPanel()
 {
@@ -156,7 +152,7 @@ int CMainFrame::OnCreate()
     SetTimer(kBackupTimer, kBackupIntervalMs);
     WatchDevices();
     AddMessageHandler(kRecordingErrorMessage, [](WPARAM, LPARAM) -> LRESULT {
-        AfxMessageBox(localText(u"CMainFrame", u"RecordingError",
+        AfxMessageBox(LocalText(u"CMainFrame", u"RecordingError",
             u"An unexpected error occurred while video recording. Changing the vizualizer's resolution "
             u"setting will stop video recording."));
         return 1;
@@ -501,7 +497,7 @@ void CMainFrame::PlaceMaximized()
     const std::vector<MonitorArea> monitors = EnumMonitors();
     ModifyStyle(WS_CAPTION, 0);
     if (monitors.empty()) {
-        MessageBox(nullptr, localText(u"CMainFrame", u"NoMonitor", u"No Monitor"), QStringLiteral("boardapp"),
+        MessageBox(nullptr, LocalText(u"CMainFrame", u"NoMonitor", u"No Monitor"), QStringLiteral("boardapp"),
             MB_OK);
     } else if (const std::optional<RECT> area = MaximizedFrameArea(monitors, GetCursorPos())) {
         MoveWindow(*area);

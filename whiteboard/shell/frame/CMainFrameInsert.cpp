@@ -7,6 +7,7 @@
 #include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -20,11 +21,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 std::optional<QString> choosePictureFile(CWnd* owner)
 {
@@ -92,13 +88,13 @@ void CMainFrame::InsertPictureFile(const QString& path)
     // A file that does not read as a picture would leave an empty frame on the page.
     if (!QFileInfo(path).isFile()) {
         ::MessageBox(this,
-            text(u"CBackgroundPreviewDlg", u"FileNotExistWarning", u"The image doesn't exist!"),
+            LocalText(u"CBackgroundPreviewDlg", u"FileNotExistWarning", u"The image doesn't exist!"),
             QStringLiteral("boardapp"));
         return;
     }
     const std::unique_ptr<paint::Image> picture = LoadPictureFile(path);
     if (!picture) {
-        ::MessageBox(this, text(u"Quor+_Warning", u"Fileformaterror", u"File format error!"),
+        ::MessageBox(this, LocalText(u"Quor+_Warning", u"Fileformaterror", u"File format error!"),
             QStringLiteral("boardapp"));
         return;
     }
@@ -111,7 +107,7 @@ void CMainFrame::InsertPictureFile(const QString& path)
     graphic->SetOpacity(1.0f);
     graphic->subjectDidChanged();
     RecordUndoCreate(view->GetDocument()->undoContext, graphic,
-        text(u"CUndoTip", u"InsertPictureFile", u"Insert Picture File"));
+        LocalText(u"CUndoTip", u"InsertPictureFile", u"Insert Picture File"));
     selectOnly(graphic);
 }
 
@@ -139,7 +135,7 @@ void CMainFrame::InsertDocCamGraphic()
     page->rootGraphic->AddSubgraphic(camera);
     if (view->pageIndex >= 0)
         RecordUndoCreate(view->GetDocument()->undoContext, camera,
-            text(u"CUndoTip", u"InsertCamviewer", u"Insert Camviewer"));
+            LocalText(u"CUndoTip", u"InsertCamviewer", u"Insert Camviewer"));
     selectOnly(camera);
 }
 
@@ -167,8 +163,8 @@ void CMainFrame::InsertCameraSnapshot(bool newPage, SIZE still)
     m_pLastInserted = graphic;
     page->rootGraphic->AddSubgraphic(graphic);
     graphic->subjectDidChanged();
-    RecordUndoCreate(
-        view->GetDocument()->undoContext, graphic, text(u"Camviewer3", u"ImageCapture", u"Image Capture"));
+    RecordUndoCreate(view->GetDocument()->undoContext, graphic,
+        LocalText(u"Camviewer3", u"ImageCapture", u"Image Capture"));
 }
 
 void CMainFrame::OnInsertCameraGraphic()

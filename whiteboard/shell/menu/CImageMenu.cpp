@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int kSeparatorHeight = 1;
-constexpr QRgb kItemFill = 0xFFF3F3F3;
-constexpr QRgb kSelectedFill = 0xFFFFCC7F;
-constexpr QRgb kSeparatorColour = 0xFF000000;
+constexpr int kImageSeparatorHeight = 1;
+constexpr QRgb kImageItemFill = 0xFFF3F3F3;
+constexpr QRgb kImageSelectedFill = 0xFFFFCC7F;
+constexpr QRgb kImageSeparatorColour = 0xFF000000;
 
 } // namespace
 
@@ -43,7 +43,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(kItemFill));
+        painter.fillRect(rect(), QColor::fromRgba(kImageItemFill));
         for (QAction* action : actions()) {
             const auto found = data_.find(action);
             const QRect itemRect = actionGeometry(action);
@@ -139,17 +139,17 @@ UINT CImageMenu::TrackPopupMenu(int x, int y, CWnd* owner)
 
 QSize CImageMenu::MeasureItem(const CImageMenuData& item, int itemWidth, int itemHeight)
 {
-    return QSize(itemWidth, item.text.isEmpty() ? kSeparatorHeight : itemHeight);
+    return QSize(itemWidth, item.text.isEmpty() ? kImageSeparatorHeight : itemHeight);
 }
 
 void CImageMenu::DrawItem(QPainter& painter, const QRect& rect, const CImageMenuData& item, bool selected,
     const std::vector<QImage>* pictures)
 {
     if (item.text.isEmpty()) {
-        painter.fillRect(rect, QColor::fromRgba(kSeparatorColour));
+        painter.fillRect(rect, QColor::fromRgba(kImageSeparatorColour));
         return;
     }
-    painter.fillRect(rect, QColor::fromRgba(selected ? kSelectedFill : kItemFill));
+    painter.fillRect(rect, QColor::fromRgba(selected ? kImageSelectedFill : kImageItemFill));
     // The picture of the item's position, whatever its text; drawn as it is, no mask.
     if (pictures && item.position >= 0 && size_t(item.position) < pictures->size())
         painter.drawImage(QPoint(rect.left() + 5, rect.top()), (*pictures)[size_t(item.position)]);

@@ -2,6 +2,7 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/menu/CMyMenu.h"
@@ -24,14 +25,9 @@ constexpr UINT_PTR kTeacherPenTimer = 1;
 constexpr DWORD kCaptionGrey = 0xFF7E7E7E;
 constexpr DWORD kCaptionWhite = 0xFFFFFFFF;
 
-QString text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
 QString panelText(const char16_t* key, const char16_t* defaultText)
 {
-    return text(u"CMenuDialog", key, defaultText);
+    return LocalText(u"CMenuDialog", key, defaultText);
 }
 
 DialogTemplate menuTemplate()

@@ -3,6 +3,7 @@
 #include "platform/ipc/ProgramStart.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/UserFolders.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -17,11 +18,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 QString qtPath(const std::filesystem::path& path)
 {
@@ -85,7 +81,7 @@ void CMenuDialog::InitNewDocument()
     CMainFrame* frame = app_.GetMainFrame();
     if (!frame)
         return;
-    m_strText = localText(u"CMenuDialog", u"Project", u"Project");
+    m_strText = LocalText(u"CMenuDialog", u"Project", u"Project");
     frame->m_strDefaultTitle = QStringLiteral("%1 %2").arg(m_strText).arg(app_.m_nDocumentNumber);
     frame->SetWindowText(frame->m_strDefaultTitle);
     app_.Services().NewDocument();

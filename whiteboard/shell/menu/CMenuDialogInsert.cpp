@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -52,11 +53,6 @@ constexpr char16_t kVideoFilter[]
       u"WMV Files(*.wmv)|*.wmv|FLV Files(*.flv)|*.flv||";
 constexpr char16_t kFlashFilter[] = u"Flash Files (*.swf)|*.swf||";
 constexpr char16_t kSoundFilter[] = u"Sound Files (*.wav,*.mp3,*.wma)|*.wav;*.mp3;*.wma||";
-
-QString text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 std::optional<QString> askForFile(CWnd* owner, const MediaFileRequest& request)
 {
@@ -271,7 +267,7 @@ int CMenuDialog::InsertVideoFile(const QString& givenPath)
             frame->m_pLastInserted = shown.page->mediaGraphics.back();
     } else if (ending == u".wmv") {
         // The view reports the clips it refuses; a Windows Media file it leaves to its caller.
-        ::MessageBox(frame, text(u"Video", u"FileOpenErrorMsg", u"Can not open the file!"),
+        ::MessageBox(frame, LocalText(u"Video", u"FileOpenErrorMsg", u"Can not open the file!"),
             QStringLiteral("boardapp"), MB_OK);
     }
     return 1;
@@ -286,7 +282,7 @@ void CMenuDialog::OnInsertFlashFile()
     if (!path)
         return;
     if (path->right(4).toLower() != u".swf") {
-        ::MessageBox(nullptr, text(u"Quor+_Warning", u"Fileformaterror", u"File format error!"),
+        ::MessageBox(nullptr, LocalText(u"Quor+_Warning", u"Fileformaterror", u"File format error!"),
             QStringLiteral("boardapp"), MB_OK | MB_TOPMOST);
         return;
     }

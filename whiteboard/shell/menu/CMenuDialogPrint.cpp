@@ -3,6 +3,7 @@
 #include "platform/ipc/ProgramStart.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFileNames.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -16,19 +17,14 @@
 
 namespace {
 
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
-QString qtPath(const std::filesystem::path& path)
+QString printQtPath(const std::filesystem::path& path)
 {
     return QString::fromStdU16String(path.u16string());
 }
 
 void SayPdfNotWritten(CWnd* owner)
 {
-    MessageBox(owner, localText(u"CMenuDialog", u"PdfNotWritten", u"The PDF file could not be written."),
+    MessageBox(owner, LocalText(u"CMenuDialog", u"PdfNotWritten", u"The PDF file could not be written."),
         QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
 }
 
@@ -53,9 +49,9 @@ CQuorNoteView* CMenuDialog::PrintView()
 std::optional<std::filesystem::path> CMenuDialog::MailSender(CWnd* owner)
 {
     std::filesystem::path mailsend = app_.m_strInstallFolder / "mailsend";
-    if (QFileInfo(qtPath(mailsend)).isExecutable())
+    if (QFileInfo(printQtPath(mailsend)).isExecutable())
         return mailsend;
-    MessageBox(owner, localText(u"CMenuDialog", u"MailSenderMissing", u"The mail program is not installed."),
+    MessageBox(owner, LocalText(u"CMenuDialog", u"MailSenderMissing", u"The mail program is not installed."),
         QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
     return std::nullopt;
 }
@@ -76,7 +72,7 @@ void CMenuDialog::OnFilePrintPreview()
     CQuorNoteView* view = PrintView();
     if (view && view->OnFilePrintPreview())
         return;
-    MessageBox(app_.GetMainFrame(), localText(u"CMenuDialog", u"CommandFailed", u"Command failed."),
+    MessageBox(app_.GetMainFrame(), LocalText(u"CMenuDialog", u"CommandFailed", u"Command failed."),
         QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
 }
 
@@ -90,7 +86,7 @@ void CMenuDialog::OnExportPdf()
     app_.HideFloatingPanels();
     if (!PrintView())
         return;
-    const QString folder = frame->m_strDocumentPath.isEmpty() ? qtPath(app_.m_strDocumentsFolder)
+    const QString folder = frame->m_strDocumentPath.isEmpty() ? printQtPath(app_.m_strDocumentsFolder)
                                                               : QFileInfo(frame->m_strDocumentPath).path();
     // The frame is busy while the dialog is open, as with the other exports.
     frame->m_bBusyDialog = 1;
@@ -119,7 +115,7 @@ void CMenuDialog::OnMailRecipientPdf()
     const std::optional<std::filesystem::path> mailsend = MailSender(frame);
     if (!mailsend)
         return;
-    frame->m_strPdfPath = qtPath(app_.m_strDocumentsFolder) + u'/' + PdfName(*frame);
+    frame->m_strPdfPath = printQtPath(app_.m_strDocumentsFolder) + u'/' + PdfName(*frame);
     frame->m_bPdfMode = 1;
     frame->m_bPdfMail = 1;
     // Only a PDF that was written goes out.

@@ -3,6 +3,7 @@
 #include "platform/shell/LinkOpener.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CompanionLauncher.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int kAddressCapacity = 256;
 constexpr const char* kFeedbackSubject = "Quor+ Customer Experience";
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 // The system's words for an error number, as the start of a failed program reports it.
 void ShowCreateProcessError(int error)
@@ -76,7 +72,7 @@ void CMenuDialog::RunPenToolCommand(const std::function<void()>& open)
         return;
     }
     AfxMessageBox(
-        localText(u"QuorPenButtonSettingDlg", u"QuorPenNotDetectedWarning", u"QuorPen can't be detected!"));
+        LocalText(u"QuorPenButtonSettingDlg", u"QuorPenNotDetectedWarning", u"QuorPen can't be detected!"));
 }
 
 void CMenuDialog::OnHelp()
@@ -93,7 +89,7 @@ void CMenuDialog::OnHelp()
 
 void CMenuDialog::OnOnlineHelp()
 {
-    const QString address = localText(u"UrlInfo", u"OnlineHelpPath", u"https://boardapp.example/help")
+    const QString address = LocalText(u"UrlInfo", u"OnlineHelpPath", u"https://boardapp.example/help")
                                 .left(kAddressCapacity - 1);
     if (app_.Launcher().OpenLink(address))
         return;

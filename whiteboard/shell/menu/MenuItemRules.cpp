@@ -1,6 +1,7 @@
 #include "whiteboard/shell/menu/MenuItemRules.h"
 
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace {
 
 using namespace MenuId;
 using Ids = std::initializer_list<UINT>;
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 void gray(MenuTree& menu, Ids ids)
 {
@@ -73,7 +69,7 @@ void fillRecentFiles(MenuTree& menu, const FileMenuState& state)
         recent.RemoveAt(recent.GetMenuItemCount() - 1);
     if (state.recentFiles[0].isEmpty()) {
         entry->state = MF_DISABLED | MF_GRAYED;
-        entry->text = localText(u"MenuString", u"Open Recent Files", u"Open Recent Files");
+        entry->text = LocalText(u"MenuString", u"Open Recent Files", u"Open Recent Files");
         return;
     }
     const bool grayed = state.hasMainFrame && (state.desktopMode || state.frameDisabled);
@@ -104,9 +100,9 @@ void applyHistoryItem(MenuTree& menu, UINT id, const UndoFacts& history, bool cl
     if (history.tip.isEmpty())
         return;
     const QString clearBackground
-        = localText(u"CUndoTip", u"ClearBackgroundImage", u"Clear Background Image");
-    const QString insertBackground = localText(u"CMenuDialog", u"Insert", u"Insert") + QLatin1Char(' ')
-        + localText(u"MenuString", u"Background Image", u"Background Image");
+        = LocalText(u"CUndoTip", u"ClearBackgroundImage", u"Clear Background Image");
+    const QString insertBackground = LocalText(u"CMenuDialog", u"Insert", u"Insert") + QLatin1Char(' ')
+        + LocalText(u"MenuString", u"Background Image", u"Background Image");
     // A background step cannot be taken back in desktop mode. Opening the menu must not cost
     // the user that step, so it stays in the history and only the item is grayed.
     if (desktopMode && (history.tip == clearBackground || history.tip == insertBackground)) {
@@ -248,8 +244,8 @@ void ApplyViewMenuRules(MenuTree& menu, const ViewMenuState& state)
             else
                 enable(menu, {SinglePage});
             menu.SetItemText(FullScreen,
-                state.windowed ? localText(u"MenuString", u"Full Screen", u"Full Screen")
-                               : localText(u"MenuString", u"Exit Full Screen", u"Exit Full Screen"));
+                state.windowed ? LocalText(u"MenuString", u"Full Screen", u"Full Screen")
+                               : LocalText(u"MenuString", u"Exit Full Screen", u"Exit Full Screen"));
             enable(menu, {FullScreen});
             if (state.desktopMode)
                 gray(menu, {SplitWindow, FullScreen});
@@ -381,9 +377,9 @@ EditMenuOutcome ApplyEditMenuRules(MenuTree& menu, const EditMenuState& state)
             gray(menu, {DeletePage});
         const bool clientRunning = state.networkRole == 2 && state.networkClientRunning;
         applyHistoryItem(menu, Undo, state.undo, clientRunning, state.desktopMode,
-            localText(u"MenuString", u"Undo", u"Undo"));
+            LocalText(u"MenuString", u"Undo", u"Undo"));
         applyHistoryItem(menu, Redo, state.redo, clientRunning, state.desktopMode,
-            localText(u"MenuString", u"Redo", u"Redo"));
+            LocalText(u"MenuString", u"Redo", u"Redo"));
         if (state.pingFlag)
             gray(menu, {DeletePage});
         if (!state.selection.empty())

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +28,6 @@ constexpr int kTemplateHeadLines = 11;
 constexpr const char* kTemplatePictures[] = {"header-left.png", "header-mid.png", "header-right.png",
     "logo.png", "next.png", "previous.png", "show_original.png", "zoom_in.png", "zoom_out.png"};
 
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
 fs::path nativePath(const QString& path)
 {
     return fs::path(path.toStdString());
@@ -45,8 +41,8 @@ QString installPath(const QString& installFolder, const char* relative)
 void reportFailedPicture(int error)
 {
     const QString text = error == ENOSPC
-        ? localText(u"CSettingDialog", u"alertDiskNotEnough", u"<!> There is not enough space on the disk.")
-        : localText(u"ExportImage", u"PermissonErrorMsg",
+        ? LocalText(u"CSettingDialog", u"alertDiskNotEnough", u"<!> There is not enough space on the disk.")
+        : LocalText(u"ExportImage", u"PermissonErrorMsg",
             u"You don't have permission to export image to this folder.");
     MessageBox(nullptr, text, QStringLiteral("boardapp"), MB_OK);
 }
@@ -155,7 +151,7 @@ void PageExporter::ExportImages(LxDocument& document, int currentPage, const Ima
     if (const std::optional<SIZE> size = ExportSizeOf(choice.size))
         exportSize = *size;
     const QString exists
-        = localText(u"ExportImage", u"FileExistsErrorMsg", u" already exists. Do you want to replace it?");
+        = LocalText(u"ExportImage", u"FileExistsErrorMsg", u" already exists. Do you want to replace it?");
     const auto exportOne = [&](int index, const QString& path) {
         Canvas* page = document.GetCanvas(index);
         if (!page)
@@ -186,7 +182,7 @@ void PageExporter::ExportWebPage(LxDocument& document, int currentPage, const We
         templateText = file.readAll();
     const std::vector<int> pages = WebExportPages(choice, document.count, currentPage);
     const QByteArray index = WebIndexText(templateText, int(pages.size()));
-    const QString exists = localText(
+    const QString exists = LocalText(
         u"ExportWebPages", u"FileExistsErrorMsg", u"File already exists. Do you want to replace it?");
 
     QString folder = choice.folder;
@@ -195,7 +191,7 @@ void PageExporter::ExportWebPage(LxDocument& document, int currentPage, const We
         return;
     if (!writeFileAtomically(nativePath(indexPath), index.toStdString())) {
         const QString offer
-            = localText(u"ExportWebPages", u"PermissonErrorMsg",
+            = LocalText(u"ExportWebPages", u"PermissonErrorMsg",
                   u"You don't have permission to export image to this folder. Would you like to export to ")
                   .trimmed()
             + u' ' + documentsFolder + u'?';

@@ -11,7 +11,7 @@ constexpr DWORD kValueCapacity = 261;
 constexpr std::array<int, 6> kBuiltInFunctions{2, 3, 4, 5, 6, 7};
 constexpr MediaPlayerHotkeys kBuiltInHotkeys{120, 119, 118};
 
-bool readable(const std::filesystem::path& file)
+bool readableFile(const std::filesystem::path& file)
 {
     return std::ifstream(file, std::ios::binary).is_open();
 }
@@ -38,9 +38,9 @@ WORD HotkeyNameToKey(const QString& name)
 std::array<int, 6> ReadPenButtonFunctions(
     const std::filesystem::path& userFile, const std::filesystem::path& installFile)
 {
-    const std::filesystem::path* file = readable(userFile) ? &userFile
-        : readable(installFile)                            ? &installFile
-                                                           : nullptr;
+    const std::filesystem::path* file = readableFile(userFile) ? &userFile
+        : readableFile(installFile)                            ? &installFile
+                                                               : nullptr;
     if (!file)
         return kBuiltInFunctions;
     std::array<int, 6> functions{};
@@ -56,8 +56,8 @@ MediaPlayerHotkeys ReadMediaPlayerHotkeys(
     const std::filesystem::path& userFile, const std::filesystem::path& installFile)
 {
     const std::filesystem::path* file = &userFile;
-    if (!readable(userFile)) {
-        if (!readable(installFile))
+    if (!readableFile(userFile)) {
+        if (!readableFile(installFile))
             return kBuiltInHotkeys;
         std::error_code error;
         std::filesystem::create_directories(userFile.parent_path(), error);

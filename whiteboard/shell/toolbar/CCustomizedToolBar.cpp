@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 #include "whiteboard/shell/controls/ToolBarCustomizer.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
@@ -32,19 +33,14 @@ DialogTemplate customizerTemplate()
     return t;
 }
 
-QString text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
 // The customiser's captions: the bar's position table, with its own defaults for the two
 // programs of the suite.
 QString customizerCaption(int position)
 {
     if (position == ToolCapture)
-        return text(u"ToolBarDialog", u"Quor+Capture", u"Quor+ Capture");
+        return LocalText(u"ToolBarDialog", u"Quor+Capture", u"Quor+ Capture");
     if (position == ToolRecord)
-        return text(u"ToolBarDialog", u"Quor+Record", u"Quor+ Record");
+        return LocalText(u"ToolBarDialog", u"Quor+Record", u"Quor+ Record");
     return ToolBarConfig::PositionCaption(position);
 }
 
@@ -125,7 +121,7 @@ BOOL CCustomizedToolBar::OnInitDialog()
         SkinPath("\\ToolBarDialogImage\\CustomizedToolbarDialog\\CustomizedToolBar-Close-Normal.png"), 'o');
     m_btnClose.LoadPNG(
         SkinPath("\\ToolBarDialogImage\\CustomizedToolbarDialog\\CustomizedToolBar-Close-Select.png"), 'q');
-    m_btnClose.SetTooltip(text(u"ToolBarDialog", u"Close", u"Close"));
+    m_btnClose.SetTooltip(LocalText(u"ToolBarDialog", u"Close", u"Close"));
     m_btnClose.m_nHoverStyle = 2;
     m_btnClose.m_bClickLock = FALSE;
     m_btnClose.MoveTo(126, 0);
@@ -138,7 +134,7 @@ BOOL CCustomizedToolBar::OnInitDialog()
     m_btnDefaultSetting.m_nHoverStyle = 3;
     m_btnDefaultSetting.m_bClickLock = FALSE;
     m_btnDefaultSetting.MoveTo(115, 17);
-    m_btnDefaultSetting.SetTooltip(text(u"CustomizeToolBar", u"Default Setting", u"Default Setting"));
+    m_btnDefaultSetting.SetTooltip(LocalText(u"CustomizeToolBar", u"Default Setting", u"Default Setting"));
     m_pfnAfterHitTest = [this] { SnapCustomizerToToolBar(); };
     return TRUE;
 }
@@ -188,14 +184,14 @@ void CCustomizedToolBar::OnPaint(QPainter& dc)
     font.setPointSizeF(9);
     dc.setFont(font);
     dc.setPen(QColor(0x7E, 0x7E, 0x7E));
-    dc.drawText(
-        QPointF(7, 17 + QFontMetricsF(font).ascent()), text(u"CustomizeToolBar", u"Customize", u"Customize"));
+    dc.drawText(QPointF(7, 17 + QFontMetricsF(font).ascent()),
+        LocalText(u"CustomizeToolBar", u"Customize", u"Customize"));
 }
 
 void CCustomizedToolBar::LoadTexts()
 {
-    m_btnDefaultSetting.SetTooltip(text(u"CustomizeToolBar", u"Default Setting", u"Default Setting"));
-    QString previous = text(u"ToolBarDialog", u"Close", u"Close");
+    m_btnDefaultSetting.SetTooltip(LocalText(u"CustomizeToolBar", u"Default Setting", u"Default Setting"));
+    QString previous = LocalText(u"ToolBarDialog", u"Close", u"Close");
     m_btnClose.SetTooltip(previous);
     for (size_t j = 0; j < buttons.size() && j < records.size(); ++j) {
         ToolBarConfig::ToolCaption(records[j].toolIndex, &previous);

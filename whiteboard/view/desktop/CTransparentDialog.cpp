@@ -1,6 +1,7 @@
 #include "whiteboard/view/desktop/CTransparentDialog.h"
 
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/desktop/TransparentDialogHost.h"
 
@@ -33,14 +34,9 @@ constexpr Button kButtons[] = {
         u"NormalMode", u"Normal Mode", {115, 5}},
 };
 
-QString text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
 QString goBackText()
 {
-    return text(u"Transparency", u"GoBack", u"Click here again to go back to virtual transparency.");
+    return LocalText(u"Transparency", u"GoBack", u"Click here again to go back to virtual transparency.");
 }
 
 DialogTemplate transparentTemplate()
@@ -118,7 +114,7 @@ void CTransparentDialog::LoadTexts()
     CHoverPNGButton* buttons[]
         = {&m_btnCaptureBackground, &m_btnMouseMode, &m_btnVirtualTransparency, &m_btnNormalMode};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
-        m_strTooltip = text(kButtons[i].section, kButtons[i].key, kButtons[i].defaultText);
+        m_strTooltip = LocalText(kButtons[i].section, kButtons[i].key, kButtons[i].defaultText);
         buttons[i]->SetTooltip(m_strTooltip);
     }
 }
@@ -246,8 +242,8 @@ void CTransparentDialog::OnCaptureBackground()
         panel->ShowWindow(SW_SHOWNA);
     if (m_host.MouseModeFlag() == 1) {
         OnVirtualTransparencyMode();
-        m_host.SetHintText(
-            text(u"Transparency", u"AlreadyBack", u"      Has already got back to virtual transparency."));
+        m_host.SetHintText(LocalText(
+            u"Transparency", u"AlreadyBack", u"      Has already got back to virtual transparency."));
         m_host.ShowHint(true);
     }
     SetTimer(kAlreadyBackTimer, kHintMs);

@@ -7,6 +7,7 @@
 #include "platform/base/FileLock.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/document/OpenedDocumentRepair.h"
@@ -18,11 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 void warn(CWnd* owner, const QString& text)
 {
@@ -84,13 +80,13 @@ int CQuorNoteDoc::OnOpenDocument(const QString& path)
     const fs::path file = filePath(path);
     if (!readable(file)) {
         warn(m_host.MainWindow(),
-            localText(u"Quor+_Warning", u"FileOpenError", u"The file cannot be opened."));
+            LocalText(u"Quor+_Warning", u"FileOpenError", u"The file cannot be opened."));
         return -1;
     }
     std::unique_ptr<FileLock> probe;
     if (HeldElsewhere(file, probe)) {
         warn(m_host.MainWindow(),
-            localText(
+            LocalText(
                 u"Quor+_Warning", u"FileInUse", u"The file is open in another copy of the whiteboard."));
         return -1;
     }
@@ -98,7 +94,7 @@ int CQuorNoteDoc::OnOpenDocument(const QString& path)
 
     const LoadResult result = LoadDocument(path);
     if (result == NotDecodable) {
-        warn(nullptr, localText(u"Quor+_Warning", u"Fileformaterror", u"File format error!"));
+        warn(nullptr, LocalText(u"Quor+_Warning", u"Fileformaterror", u"File format error!"));
         return FALSE;
     }
     if (result != Loaded)
@@ -180,12 +176,12 @@ BOOL CQuorNoteDoc::OnSaveDocument(const QString& path)
     std::unique_ptr<FileLock> guard;
     if (HeldElsewhere(file, guard) || !CheckSaveTarget(file, R_OK | W_OK)) {
         warn(m_host.MainWindow(),
-            localText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"));
+            LocalText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"));
         return FALSE;
     }
     const SaveResult result = WriteArchive(file, nullptr);
     if (result == SaveNotWritten)
-        AfxMessageBox(localText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
+        AfxMessageBox(LocalText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
             u"Can't save file. Please save to another name."));
     if (result != Saved)
         return FALSE;
@@ -201,13 +197,13 @@ SaveResult CQuorNoteDoc::SaveDocument(const QString& path, const QString& backup
     std::unique_ptr<FileLock> guard;
     if (HeldElsewhere(file, guard) || !CheckSaveTarget(file, R_OK)) {
         warn(m_host.MainWindow(),
-            localText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"));
+            LocalText(u"Quor+_Warning", u"InputAnotherName", u"Please Input Another Name"));
         return SaveRefused;
     }
     const fs::path backup = filePath(backupPath);
     const SaveResult result = WriteArchive(file, &backup);
     if (result == SaveNotWritten)
-        AfxMessageBox(localText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
+        AfxMessageBox(LocalText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
             u"Can't save file. Please save to another name."));
     if (result == Saved)
         HoldGuard(std::move(guard), file);

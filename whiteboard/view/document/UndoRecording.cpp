@@ -37,15 +37,11 @@
 #include "canvas/undo/page/CUndoRenameCanvas.h"
 #include "canvas/undo/page/CUndoSwapCanvas.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 
 #include <memory>
 
 namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 // The document the page's records go to, or null when none may be recorded for it.
 LxDocument* recordingDocument(UndoContext& context, Canvas* page)
@@ -87,7 +83,7 @@ void recordForGraphic(UndoContext& context, Graphic* graphic, Make make, const Q
 
 QString doccamCaption(const QString& state)
 {
-    return localText(u"MenuString", u"Doccam", u"Doccam") + QLatin1Char(' ') + state;
+    return LocalText(u"MenuString", u"Doccam", u"Doccam") + QLatin1Char(' ') + state;
 }
 
 } // namespace
@@ -158,7 +154,7 @@ void RecordUndoZOrder(UndoContext& context, Graphic* graphic)
 {
     recordForGraphic(
         context, graphic, [&] { return new CUndoZOrder(graphic); },
-        localText(u"CUndoTip", u"ChangeOrder", u"Order"));
+        LocalText(u"CUndoTip", u"ChangeOrder", u"Order"));
 }
 
 void RecordUndoMirror(UndoContext& context, Graphic* graphic)
@@ -243,35 +239,35 @@ void RecordUndoDoccamMax(UndoContext& context, Graphic* camera, Canvas* page, pa
 {
     recordFor(
         context, page, [&] { return new CUndoDoccamMax(camera, page, oldFrame); },
-        doccamCaption(localText(u"MenuString", u"Full Screen", u"Full Screen")));
+        doccamCaption(LocalText(u"MenuString", u"Full Screen", u"Full Screen")));
 }
 
 void RecordUndoDoccamRestore(UndoContext& context, Graphic* camera, Canvas* page, paint::RectF oldFrame)
 {
     recordFor(
         context, page, [&] { return new CUndoDoccamRestore(camera, page, oldFrame); },
-        doccamCaption(localText(u"MenuString", u"Exit Full Screen", u"Exit Full Screen")));
+        doccamCaption(LocalText(u"MenuString", u"Exit Full Screen", u"Exit Full Screen")));
 }
 
 void RecordUndoInsertBackground(UndoContext& context, Canvas* page)
 {
     recordFor(
         context, page, [&] { return new CUndoInsertBackground(page); },
-        localText(u"CUndoTip", u"Insert Background Image", u"Insert Background Image"));
+        LocalText(u"CUndoTip", u"Insert Background Image", u"Insert Background Image"));
 }
 
 void RecordUndoClearBackground(UndoContext& context, Canvas* page)
 {
     recordFor(
         context, page, [&] { return new CUndoClearBackground(page); },
-        localText(u"CUndoTip", u"ClearBackgroundImage", u"Clear Background Image"));
+        LocalText(u"CUndoTip", u"ClearBackgroundImage", u"Clear Background Image"));
 }
 
 void RecordUndoExtendCanvas(UndoContext& context, Canvas* page)
 {
     recordFor(
         context, page, [&] { return new CUndoExtendCanvas(page); },
-        localText(u"View", u"ExtendPage", u"Extend Page"));
+        LocalText(u"View", u"ExtendPage", u"Extend Page"));
 }
 
 void RecordUndoCreateCanvas(UndoContext& context, Canvas* page, int index, const QString& caption)
@@ -284,7 +280,7 @@ void RecordUndoRemoveCanvas(UndoContext& context, Canvas* page, int index)
 {
     recordFor(
         context, page, [&] { return new CUndoRemoveCanvas(page, index); },
-        localText(u"MenuString", u"Delete Page", u"Delete Page"));
+        LocalText(u"MenuString", u"Delete Page", u"Delete Page"));
 }
 
 void RecordUndoSwapCanvas(UndoContext& context, Canvas* page, int first, int second, const QString& caption)
@@ -297,7 +293,7 @@ void RecordUndoRenamePage(UndoContext& context, Canvas* page, const QString& old
 {
     recordFor(
         context, page, [&] { return new CUndoRenameCanvas(page, oldTitle); },
-        localText(u"CUndoTip", u"RenamePage", u"Rename Page"));
+        LocalText(u"CUndoTip", u"RenamePage", u"Rename Page"));
 }
 
 void RecordUndoCanvasVoteInfo(Canvas* page)

@@ -11,6 +11,7 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/property/PropertyChangeHost.h"
+#include "whiteboard/view/property/PropertyDisplay.h"
 #include "whiteboard/view/property/PropertyPanelState.h"
 #include "whiteboard/view/property/PropertyTargets.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
@@ -20,8 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kLineTool = 1, kPenTool = 2, kTextTool = 3, kShapeTool = 4;
 
 COLORREF colorRefOf(DWORD argb)
 {

@@ -10,6 +10,9 @@
 
 enum class PropertyTab { Colour = 0, Line = 1, Text = 2, Shape = 3 };
 
+// The tools whose template the panel edits, by the view's tool number.
+constexpr int kLineTool = 1, kPenTool = 2, kTextTool = 3, kShapeTool = 4;
+
 // The colour target button's four colour values (which square is in front is the panel's).
 struct ColourTargetValues {
     DWORD fill = 0;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kLineTool = 1, kPenTool = 2, kTextTool = 3, kShapeTool = 4;
 constexpr DWORD kOpaque = 0xFF000000u;
 
 bool isDrawingTool(int tool)

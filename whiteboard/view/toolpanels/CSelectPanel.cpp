@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr const char16_t* kSection = u"CSelectPanel";
+constexpr const char16_t* kSelectSection = u"CSelectPanel";
 
-constexpr ToolPanelButton kButtons[] = {
+constexpr ToolPanelButton kSelectButtons[] = {
     {CSelectPanel::IDC_SELECT, "SelectPanel\\SelectPanel-Cursor", "_Normal", "_Select", u"Select", u"Select",
         {21, 26}},
     {CSelectPanel::IDC_SPOTLIGHT, "SelectPanel\\SelectPanel-Spotlight", "-Normal", "-Select", u"Spotlight",
@@ -21,7 +21,7 @@ constexpr ToolPanelButton kButtons[] = {
 } // namespace
 
 CSelectPanel::CSelectPanel(std::filesystem::path installFolder, ToolPanelHost& host)
-    : CLxBaseDialog(ToolPanelTemplate(SIZE{85, 165}, kButtons))
+    : CLxBaseDialog(ToolPanelTemplate(SIZE{85, 165}, kSelectButtons))
     , m_installFolder(std::move(installFolder))
     , m_host(host)
     , m_commands(host)
@@ -53,13 +53,13 @@ void CSelectPanel::DoDataExchange()
 {
     const auto buttons = Buttons();
     for (size_t i = 0; i < buttons.size(); ++i)
-        DDX_Control(kButtons[i].id, *buttons[i]);
+        DDX_Control(kSelectButtons[i].id, *buttons[i]);
 }
 
 BOOL CSelectPanel::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
-    LoadToolPanelButtons(Buttons(), kButtons, m_installFolder);
+    LoadToolPanelButtons(Buttons(), kSelectButtons, m_installFolder);
     LoadTexts();
     m_commands.SelectPanelMode = SelectPanelCommands::SelectMode;
     ResetButtons();
@@ -70,7 +70,7 @@ BOOL CSelectPanel::OnInitDialog()
 
 void CSelectPanel::LoadTexts()
 {
-    SetToolPanelTooltips(Buttons(), kButtons, kSection);
+    SetToolPanelTooltips(Buttons(), kSelectButtons, kSelectSection);
 }
 
 void CSelectPanel::ResetButtons()

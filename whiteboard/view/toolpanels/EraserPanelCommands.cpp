@@ -5,6 +5,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GraphicType.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/toolpanels/PageClearing.h"
 #include "whiteboard/view/toolpanels/ToolPanelHost.h"
@@ -13,11 +14,6 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 Canvas* currentPage(CQuorNoteView* view)
 {
@@ -54,7 +50,7 @@ void EraserPanelCommands::ClearAllFreehands()
     if (!page)
         return;
     PageClearing::RemoveTypes(
-        *page, {GRAPHIC_PEN}, localText(u"CUndoTip", u"ClearAllFreehands", u"Clear All Freehands"));
+        *page, {GRAPHIC_PEN}, LocalText(u"CUndoTip", u"ClearAllFreehands", u"Clear All Freehands"));
     PageCleared();
 }
 
@@ -69,7 +65,7 @@ void EraserPanelCommands::ClearShapesAndLines()
     if (!page)
         return;
     PageClearing::RemoveTypes(*page, {GRAPHIC_LINE, GRAPHIC_CHANGING_SHAPE},
-        localText(u"CUndoTip", u"ClearAllShapesandLines", u"Clear All Shapes and Lines"));
+        LocalText(u"CUndoTip", u"ClearAllShapesandLines", u"Clear All Shapes and Lines"));
     PageCleared();
 }
 
@@ -111,7 +107,7 @@ void EraserPanelCommands::RemoteClearFreehands(Canvas& page)
 void EraserPanelCommands::RemoteClearShapesAndLines(Canvas& page)
 {
     PageClearing::RemoveTypes(
-        page, {GRAPHIC_LINE, GRAPHIC_CHANGING_SHAPE}, localText(u"MenuString", u"Eraser", u"Eraser"));
+        page, {GRAPHIC_LINE, GRAPHIC_CHANGING_SHAPE}, LocalText(u"MenuString", u"Eraser", u"Eraser"));
 }
 
 void EraserPanelCommands::RemoteClearBackground(Canvas& page)
@@ -132,7 +128,7 @@ void EraserPanelCommands::RemoteClearPage(Canvas& page)
     if (!document || document->lxDocument.get() != page.document)
         return;
     PageClearing::RemoveEveryGraphic(page, document->undoContext,
-        localText(u"MenuString", u"Delete", u"Delete"),
+        LocalText(u"MenuString", u"Delete", u"Delete"),
         [this](Graphic* video) { m_host.VideoRemoved(video); });
 }
 

@@ -16,7 +16,7 @@ int32_t CEraserShapeTool::LastEraseY = -999;
 namespace {
 
 // Moves shorter than this on both axes erase nothing new.
-constexpr int kEraseStep = 10;
+constexpr int kShapeEraseStep = 10;
 
 void EraseObjectsAt(CQuorNoteView& view, Canvas& page, POINT p)
 {
@@ -53,7 +53,7 @@ void CEraserShapeTool::OnMouseMove(CQuorNoteView* view, int x, int y)
     CurrentCursor = CursorEraserThin;
     if (state != ToolErasing)
         return;
-    if (std::labs(p.x - LastEraseX) < kEraseStep && std::labs(p.y - LastEraseY) < kEraseStep)
+    if (std::labs(p.x - LastEraseX) < kShapeEraseStep && std::labs(p.y - LastEraseY) < kShapeEraseStep)
         return;
     // What another step pushed meanwhile holds stays its own.
     undoStep_ = KeepEraserStep(*view, *page, undoStep_);

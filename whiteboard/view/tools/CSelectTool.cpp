@@ -16,6 +16,7 @@
 #include "platform/shell/LinkOpener.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/SelectHost.h"
@@ -85,11 +86,6 @@ PointF PagePointF(CQuorNoteView& view, int x, int y)
     POINT p{x, y};
     view.ClientToCanvas(p);
     return PointF(float(p.x), float(p.y));
-}
-
-QString Text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
 }
 
 RectF CloseButton(const RectF& r)
@@ -545,7 +541,7 @@ void CSelectTool::SoundIconAction(CQuorNoteView& view, Graphic& g)
             }
         }
         if (!played)
-            AfxMessageBox(Text(u"Video", u"FileExistErrorMsg", u"File no longer exists:") + path);
+            AfxMessageBox(LocalText(u"Video", u"FileExistErrorMsg", u"File no longer exists:") + path);
     } else {
         g.soundPlayer->Stop();
         g.soundPlayer->Exit();

@@ -10,6 +10,7 @@
 #include "canvas/text/TextGraphic.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/DragDrop.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/CSelectTool.h"
@@ -540,7 +541,7 @@ void CSelectTool::RecordGesture(CQuorNoteView& view, Canvas& page)
         const size_t steps = history ? history->UndoCount() : 0;
         RecordUndoMove(undo, g, OriginBeforeDrag(*g));
         if (history && history->UndoCount() != steps)
-            history->SetUndoTip(Text(u"CUndoTip", u"Move", u"Move"));
+            history->SetUndoTip(LocalText(u"CUndoTip", u"Move", u"Move"));
         return;
     }
     if (SelectedGraphics.empty() || !dragStarted)
@@ -552,7 +553,7 @@ void CSelectTool::RecordGesture(CQuorNoteView& view, Canvas& page)
             return;
         if (infiniteClone)
             return RecordMoveWithClone(undo, page, *infiniteClone);
-        BeginUndoDataSet(undo, &page, Text(u"CUndoTip", u"Move", u"Move"));
+        BeginUndoDataSet(undo, &page, LocalText(u"CUndoTip", u"Move", u"Move"));
         for (Graphic* s : SelectedGraphics) {
             RecordUndoMove(undo, s, OriginBeforeDrag(*s));
             if (s->type == GRAPHIC_DOCCAM)
@@ -565,7 +566,7 @@ void CSelectTool::RecordGesture(CQuorNoteView& view, Canvas& page)
             SelectedGraphics.clear();
             return;
         }
-        BeginUndoDataSet(undo, &page, Text(u"MenuString", u"Rotate", u"Rotate"));
+        BeginUndoDataSet(undo, &page, LocalText(u"MenuString", u"Rotate", u"Rotate"));
         for (Graphic* s : SelectedGraphics)
             RecordUndoRotate(undo, s, SavedAngle(*s));
         undo.addToOpenStep = 0;
@@ -585,7 +586,7 @@ void CSelectTool::RecordGesture(CQuorNoteView& view, Canvas& page)
 
 void CSelectTool::RecordMoveWithClone(UndoContext& undo, Canvas& page, Graphic& moved)
 {
-    BeginUndoDataSet(undo, &page, Text(u"MenuString", u"Infinite Clone", u"Infinite Clone"));
+    BeginUndoDataSet(undo, &page, LocalText(u"MenuString", u"Infinite Clone", u"Infinite Clone"));
     RecordUndoCreate(undo, infiniteClone, QString());
     RecordUndoMove(undo, &moved, OriginBeforeDrag(moved));
     undo.addToOpenStep = 0;

@@ -26,7 +26,6 @@ bool IsOcrRange(Graphic* g);
 // A large picture draws quickly while it is dragged.
 void SetMoving(Graphic& g, int moving);
 paint::PointF PagePointF(CQuorNoteView& view, int x, int y);
-QString Text(const char16_t* section, const char16_t* key, const char16_t* defaultText);
 // The buttons of the shades, at the top right of their rectangle r (local coordinates).
 paint::RectF CloseButton(const paint::RectF& r);
 paint::RectF MenuButton(const paint::RectF& r);

@@ -20,14 +20,14 @@ using paint::Color;
 using paint::PointF;
 using paint::RectF;
 
-const Color kFrameGrey(220, 220, 220);
+const Color kCameraFrameGrey(220, 220, 220);
 const Color kStatusRed(255, 0, 0);
 constexpr int kBarTiles = 60;
 const QString kTextFont = QStringLiteral("Times New Roman");
 
 void DrawPictureEdges(paint::Graphics& graphics, const RectF& d)
 {
-    const paint::Pen edge(kFrameGrey, 3);
+    const paint::Pen edge(kCameraFrameGrey, 3);
     graphics.DrawLine(edge, d.X + d.Width, d.Y, d.X + d.Width, d.Y + d.Height);
     graphics.DrawLine(edge, d.X, d.Y + d.Height, d.X + d.Width, d.Y + d.Height);
 }
@@ -60,7 +60,7 @@ void CMyDrawReally::DrawCameraSkin(paint::Graphics& graphics, DoCamGraphic& came
     const paint::SizeF tl = SizeOf(FrameTopLeft), tr = SizeOf(FrameTopRight), bl = SizeOf(FrameBottomLeft),
                        br = SizeOf(FrameBottomRight), bl2 = SizeOf(BarLeft), bc = SizeOf(BarCenter);
     const float x0 = r.X + tl.Width;
-    const paint::SolidBrush grey(kFrameGrey);
+    const paint::SolidBrush grey(kCameraFrameGrey);
 
     DrawAt(graphics, FrameTopLeft, r.X, r.Y);
     graphics.FillRectangle(paint::LinearGradientBrush(PointF(x0 - 5, r.Y), PointF(x0 - 2 + r.Width / 8, r.Y),

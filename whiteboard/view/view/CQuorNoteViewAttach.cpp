@@ -9,6 +9,7 @@
 #include "canvas/text/CRicheditDialog.h"
 #include "canvas/text/TextGraphic.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -17,11 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 bool IsFlashVideo(const Graphic* g)
 {
@@ -88,7 +84,7 @@ void CQuorNoteView::OnEditSound()
         return;
     UndoContext& undo = document_->undoContext;
     BeginUndoDataSet(
-        undo, SelectedGraphics.front()->canvas, localText(u"CUndoTip", u"InsertSound", u"Insert Sound"));
+        undo, SelectedGraphics.front()->canvas, LocalText(u"CUndoTip", u"InsertSound", u"Insert Sound"));
     for (Graphic* g : SelectedGraphics) {
         if (IsFlashVideo(g))
             continue;
@@ -123,7 +119,7 @@ void CQuorNoteView::OnRemoveSound()
     }
     UndoContext& undo = document_->undoContext;
     BeginUndoDataSet(
-        undo, SelectedGraphics.front()->canvas, localText(u"CUndoTip", u"RemoveSound", u"Remove Sound"));
+        undo, SelectedGraphics.front()->canvas, LocalText(u"CUndoTip", u"RemoveSound", u"Remove Sound"));
     for (Graphic* g : SelectedGraphics) {
         // The record's undo would give a graphic without a sound an empty one, and room for it.
         if (g->graphicData.embeddedAudioURL.isEmpty())
@@ -149,7 +145,7 @@ void CQuorNoteView::OnEditLink()
         return;
     UndoContext& undo = document_->undoContext;
     BeginUndoDataSet(
-        undo, SelectedGraphics.front()->canvas, localText(u"AudioDialog", u"Insert Link", u"Insert Link"));
+        undo, SelectedGraphics.front()->canvas, LocalText(u"AudioDialog", u"Insert Link", u"Insert Link"));
     for (Graphic* g : SelectedGraphics) {
         if (!page)
             break;
@@ -176,7 +172,7 @@ void CQuorNoteView::OnRemoveLink()
     }
     UndoContext& undo = document_->undoContext;
     BeginUndoDataSet(
-        undo, SelectedGraphics.front()->canvas, localText(u"AudioDialog", u"Remove Link", u"Remove Link"));
+        undo, SelectedGraphics.front()->canvas, LocalText(u"AudioDialog", u"Remove Link", u"Remove Link"));
     for (Graphic* g : SelectedGraphics) {
         RecordUndoWebLink(undo, g);
         g->graphicData.linkURL.clear();
@@ -192,7 +188,7 @@ void CQuorNoteView::SetInfiniteCloneOn()
         return;
     UndoContext& undo = document_->undoContext;
     BeginUndoDataSet(undo, SelectedGraphics.front()->canvas,
-        localText(u"CUndoTip", u"Infinite Clone On", u"Infinite Clone On"));
+        LocalText(u"CUndoTip", u"Infinite Clone On", u"Infinite Clone On"));
     for (Graphic* g : SelectedGraphics) {
         if (IsFlashVideo(g) || g->lockItem.locked || g->type == GRAPHIC_DOCCAM
             || g->type == GRAPHIC_VOTING_QUESTION || g->infiniteClone)
@@ -211,7 +207,7 @@ void CQuorNoteView::SetInfiniteCloneOff()
         return;
     UndoContext& undo = document_->undoContext;
     BeginUndoDataSet(undo, SelectedGraphics.front()->canvas,
-        localText(u"CUndoTip", u"Infinite Clone Off", u"Infinite Clone Off"));
+        LocalText(u"CUndoTip", u"Infinite Clone Off", u"Infinite Clone Off"));
     for (Graphic* g : SelectedGraphics) {
         if (!g->infiniteClone)
             continue;
@@ -245,30 +241,30 @@ void CQuorNoteView::TurnSelection(
 void CQuorNoteView::OnRotateLeft45()
 {
     TurnSelection(
-        StepTurn, -45, localText(u"MenuString", u"Rotate Left 45", u"Rotate Left 45°"), Cloners::Included);
+        StepTurn, -45, LocalText(u"MenuString", u"Rotate Left 45", u"Rotate Left 45°"), Cloners::Included);
 }
 
 void CQuorNoteView::OnRotateLeft90()
 {
     TurnSelection(
-        StepTurn, -90, localText(u"MenuString", u"Rotate Left 90", u"Rotate Left 90°"), Cloners::Included);
+        StepTurn, -90, LocalText(u"MenuString", u"Rotate Left 90", u"Rotate Left 90°"), Cloners::Included);
 }
 
 void CQuorNoteView::OnRotateRight45()
 {
     TurnSelection(
-        StepTurn, 45, localText(u"MenuString", u"Rotate Right 45", u"Rotate Right 45°"), Cloners::Included);
+        StepTurn, 45, LocalText(u"MenuString", u"Rotate Right 45", u"Rotate Right 45°"), Cloners::Included);
 }
 
 void CQuorNoteView::OnRotateRight90()
 {
     TurnSelection(
-        StepTurn, 90, localText(u"MenuString", u"Rotate Right 90", u"Rotate Right 90°"), Cloners::Included);
+        StepTurn, 90, LocalText(u"MenuString", u"Rotate Right 90", u"Rotate Right 90°"), Cloners::Included);
 }
 
 void CQuorNoteView::SetSelectionAngle(int angle)
 {
-    TurnSelection(SetTurn, angle, localText(u"CMenuDialog", u"Rotate", u"Rotate"), Cloners::Skipped);
+    TurnSelection(SetTurn, angle, LocalText(u"CMenuDialog", u"Rotate", u"Rotate"), Cloners::Skipped);
 }
 
 void CQuorNoteView::OnTimer(UINT_PTR id)

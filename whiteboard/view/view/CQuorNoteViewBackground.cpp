@@ -5,6 +5,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "platform/paint/Image.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr int kCurrentPageOnly = 2;
 constexpr int kPictureBackground = 2;
 constexpr int kEraseBackground = 0;
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
 
 } // namespace
 
@@ -41,7 +37,7 @@ void CQuorNoteView::OnInsertBackgroundImage()
     LxDocument& model = *document_->lxDocument;
     if (host_.IsPageClient(model.GetNetwork(pageIndex))) {
         host_.ShowTopmostMessage(
-            localText(u"CBackgroundPreviewDlg", u"NetworkWarning", u"Client can't insert Background Image!"));
+            LocalText(u"CBackgroundPreviewDlg", u"NetworkWarning", u"Client can't insert Background Image!"));
         return;
     }
     if (host_.DesktopAnnotationMode())

@@ -10,6 +10,7 @@
 #include "platform/paint/Graphics.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/shell/frame/CDIB.h"
 #include "whiteboard/shell/frame/ConvertPalettedDib.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -24,12 +25,7 @@
 
 namespace {
 
-constexpr int kPictureBackground = 2, kNaturalSize = 4;
-
-QString localText(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
+constexpr int kCapturePictureBackground = 2, kNaturalSize = 4;
 
 // The scanner's 24-bit picture into dib: its header and its whole rows, each padded to 4
 // bytes, as the rows lie in memory.
@@ -71,7 +67,7 @@ void CQuorNoteView::InsertCapturedGraphic(
     targetPage->AddInsertedGraphicOffset();
     g->SetFrameOrigin(paint::PointF(float(offset.cx), float(offset.cy)));
     g->canvas = targetPage;
-    RecordUndoCreate(document_->undoContext, g.get(), localText(u"CUndoTip", tipKey, tip));
+    RecordUndoCreate(document_->undoContext, g.get(), LocalText(u"CUndoTip", tipKey, tip));
     Graphic* added = g.release();
     {
         CriticalSectionGuard guard(host_.GraphicListLock());
@@ -176,6 +172,6 @@ void CQuorNoteView::CaptureBackground(
         return;
     paint::Image* picture = captured->picture;
     captured->picture = nullptr;
-    page->SetBackgroundImage(picture, kPictureBackground, kNaturalSize);
+    page->SetBackgroundImage(picture, kCapturePictureBackground, kNaturalSize);
     RepaintPage(page);
 }

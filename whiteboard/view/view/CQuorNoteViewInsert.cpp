@@ -7,6 +7,7 @@
 #include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
@@ -17,14 +18,9 @@
 
 namespace {
 
-QString text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
 QString cannotOpenText()
 {
-    return text(u"Video", u"FileOpenErrorMsg", u"Can not open the file!");
+    return LocalText(u"Video", u"FileOpenErrorMsg", u"Can not open the file!");
 }
 
 void selectOnly(Graphic* graphic)
@@ -207,7 +203,7 @@ void CQuorNoteView::AddVideoToPage(VideoGraphic* video)
         page->rootGraphic->AddSubgraphic(video);
     }
     RecordUndoCreate(
-        document_->undoContext, video, text(u"CUndoTip", u"InsertVideoFile", u"Insert Video File"));
+        document_->undoContext, video, LocalText(u"CUndoTip", u"InsertVideoFile", u"Insert Video File"));
     video->SetOpacity(1.0f);
     video->subjectDidChanged();
 }
@@ -222,7 +218,7 @@ bool CQuorNoteView::InsertSoundFile(const QString& path, POINT at)
     }
     page->AddInsertedGraphicOffset();
     Graphic* sound = AddSoundGraphic(path, paint::RectF(float(at.x - 60), float(at.y - 30), 120, 60));
-    RecordUndoCreate(document_->undoContext, sound, text(u"CUndoTip", u"InsertSound", u"Insert Sound"));
+    RecordUndoCreate(document_->undoContext, sound, LocalText(u"CUndoTip", u"InsertSound", u"Insert Sound"));
     Invalidate(true);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "canvas/media/VideoGraphic.h"
 #include "support/strings/Langtable.h"
+#include "support/strings/LocalText.h"
 
 #include <algorithm>
 
@@ -11,12 +12,7 @@ using namespace ViewCommand;
 
 namespace {
 
-QString Text(const char16_t* section, const char16_t* key, const char16_t* defaultText)
-{
-    return QString::fromUtf16(zynGetString(section, key, defaultText));
-}
-
-bool IsFlashVideo(const Graphic* g)
+bool IsFlashVideoGraphic(const Graphic* g)
 {
     return g->type == GRAPHIC_VIDEO && static_cast<const VideoGraphic*>(g)->GetVideoFileType() == 3;
 }
@@ -75,7 +71,7 @@ constexpr TextEntry kObjectTexts[] = {{u"staticClone", u"Clone", Clone, -1}, {u"
 template <class Entries> void SetTexts(MenuTree& menu, const char16_t* section, const Entries& entries)
 {
     for (const TextEntry& e : entries) {
-        const QString text = Text(section, e.key, e.defaultText);
+        const QString text = LocalText(section, e.key, e.defaultText);
         if (e.position < 0) {
             menu.SetItemText(e.id, text);
         } else if (MenuItem* item = menu.ItemAt(e.position)) {
@@ -113,7 +109,7 @@ void TranslateMenuTexts(MenuTree& menu)
         if (item.text.isEmpty())
             return;
         const std::u16string key = item.text.toStdU16String();
-        item.text = Text(u"ViewMenuString", key.c_str(), key.c_str());
+        item.text = LocalText(u"ViewMenuString", key.c_str(), key.c_str());
     });
 }
 
@@ -225,7 +221,7 @@ void ViewContextMenus::ApplySelectionRules(const std::vector<Graphic*>& selectio
             Enable(Group, false);
     }
     Enable(Ocr, count == 1 && selection.front()->type == GRAPHIC_DOCCAM);
-    if (Every(selection, IsFlashVideo))
+    if (Every(selection, IsFlashVideoGraphic))
         Disable({SoundEdit, SoundRemove, InfiniteCloner});
     if (count == 0)
         return;
@@ -290,7 +286,7 @@ ContextMenuKind ViewContextMenus::ApplyFreshHitRules(Graphic& hit, Canvas& page)
         return ContextMenuKind::None;
     ApplyVotingRules(hit.type == GRAPHIC_VOTING_QUESTION, hit.type == GRAPHIC_VOTING_CHOICE, page);
     Enable(Ocr, hit.type == GRAPHIC_DOCCAM);
-    if (IsFlashVideo(&hit))
+    if (IsFlashVideoGraphic(&hit))
         Disable({SoundEdit, SoundRemove, InfiniteCloner});
     Enable(Unlock, hit.lockItem.locked != 0);
     Enable(Ungroup, hit.type == GRAPHIC_GROUP);

@@ -34,7 +34,7 @@ public:
     static inline int alive = 0;
 };
 
-class Counter : public Observer {
+class PageObserverCounter : public Observer {
 public:
     void getSubjectDidChanged(const Subject*) override { ++notices; }
     int notices = 0;
@@ -225,7 +225,7 @@ TEST_F(PageSettings, SizeAlternatesAndTheShadeIsRefitted)
     CUndoExtendCanvas extend(page);
     page->SetFrame(1024, 1536);
     page->SetVisorFitToCanvas();
-    Counter counter;
+    PageObserverCounter counter;
     page->Attach(&counter);
     const auto shade = [&] { return static_cast<PathGraphic*>(page->visorGraphic)->path->GetBounds(); };
 

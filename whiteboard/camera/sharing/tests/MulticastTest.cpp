@@ -73,7 +73,7 @@ protected:
     std::unique_ptr<MulticastImageReceiver> receiver_;
 };
 
-std::vector<BYTE> pictureOf(size_t size)
+std::vector<BYTE> streamPictureOf(size_t size)
 {
     std::vector<BYTE> p(size);
     for (size_t i = 0; i < size; ++i)
@@ -86,7 +86,7 @@ TEST_F(Multicast, PicturesAndTheirMetaArriveWhole)
     std::vector<BYTE> meta(64, 0x42);
     for (size_t size : {3000u, 300u * 1024}) {
         SCOPED_TRACE(size);
-        std::vector<BYTE> picture = pictureOf(size);
+        std::vector<BYTE> picture = streamPictureOf(size);
         auto pending = receive();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(provider_->SendImage(meta.data(), meta.size(), picture.data(), picture.size()));
@@ -107,7 +107,7 @@ TEST_F(Multicast, AStrangersPicturesAreIgnored)
     auto pending = receive();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(net::SendDatagram(stranger.get(), startPacket, sizeof startPacket, {kGroup, kPort}));
-    std::vector<BYTE> picture = pictureOf(3000);
+    std::vector<BYTE> picture = streamPictureOf(3000);
     EXPECT_TRUE(provider_->SendImage(nullptr, 0, picture.data(), picture.size()));
     for (uint32_t id = 0; id < 64; ++id) {
         std::vector<BYTE> forged(kDatagramSize, 0);
@@ -184,7 +184,7 @@ TEST_F(Multicast, BurstsCarryEveryDatagramInOrder)
         const size_t metaLength = withMeta ? c.metaLength : 0;
         // A meta block of no bytes is still given, so never as a null pointer.
         const std::vector<BYTE> meta(std::max<size_t>(metaLength, 1), 0x42);
-        const std::vector<BYTE> picture = pictureOf(c.pictureLength);
+        const std::vector<BYTE> picture = streamPictureOf(c.pictureLength);
         ASSERT_TRUE(provider_->SendImage(
             withMeta ? meta.data() : nullptr, metaLength, picture.data(), picture.size()));
 

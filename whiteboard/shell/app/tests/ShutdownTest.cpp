@@ -20,7 +20,7 @@
 
 namespace {
 
-bool eventually(const std::function<bool()>& done)
+bool eventuallyDone(const std::function<bool()>& done)
 {
     for (int i = 0; i < 2000 && !done(); ++i) {
         QCoreApplication::processEvents();
@@ -29,7 +29,7 @@ bool eventually(const std::function<bool()>& done)
     return done();
 }
 
-std::string fileText(const std::filesystem::path& path)
+std::string savedFileText(const std::filesystem::path& path)
 {
     std::string bytes;
     return readWholeFile(path, bytes) == FileRead::Read ? bytes : "";
@@ -99,12 +99,12 @@ TEST_F(ShutdownTest, ExitWithEveryThreadRunningEndsThemAndWritesTheSettings)
         ++stops;
         recording.recording = false;
     };
-    ASSERT_TRUE(eventually([] { return g_bReceiverOpen != 0; })) << "the receiver thread opened it";
-    ASSERT_TRUE(eventually([&] { return app_->LiveImage().m_nFrameCount > 2; })) << "the camera streams";
+    ASSERT_TRUE(eventuallyDone([] { return g_bReceiverOpen != 0; })) << "the receiver thread opened it";
+    ASSERT_TRUE(eventuallyDone([&] { return app_->LiveImage().m_nFrameCount > 2; })) << "the camera streams";
     for (DWORD now = 300; now <= 900; now += 300)
         app_->PanelTimerProc(now);
     ASSERT_TRUE(app_->GetFramePump()->HasStarted()) << "at the third working tick";
-    ASSERT_TRUE(eventually([&] { return recording.frames > 3; }));
+    ASSERT_TRUE(eventuallyDone([&] { return recording.frames > 3; }));
     app_->m_captureSettings.totalTimeIndex = 2;
     app_->m_captureSettings.intervalIndex = 3;
     app_->m_captureSettings.shotCount = 9;
@@ -119,7 +119,7 @@ TEST_F(ShutdownTest, ExitWithEveryThreadRunningEndsThemAndWritesTheSettings)
     const int framesAtExit = recording.frames;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recording.frames, framesAtExit) << "nothing feeds the recorder after the exit";
-    EXPECT_NE(fileText(Documents() / "AskConfig.ini"), "");
+    EXPECT_NE(savedFileText(Documents() / "AskConfig.ini"), "");
     AppProfile profile(u"本機 AppWizard 所產生的應用程式", u"boardapp");
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"TotalTime", 0), 2u);
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"IntervalTime", 0), 3u);
@@ -156,7 +156,7 @@ TEST_F(ShutdownTest, AFrameThatRefusesKeepsTheProgramRunningUntilItAgrees)
     EXPECT_TRUE(app_->GetMenuDialog()->IsWindowVisible());
     EXPECT_TRUE(app_->GetReceiverDialog()->IsRunning());
     EXPECT_TRUE(app_->m_pDocCamController);
-    EXPECT_EQ(fileText(Documents() / "AskConfig.ini"), "") << "nothing was written";
+    EXPECT_EQ(savedFileText(Documents() / "AskConfig.ini"), "") << "nothing was written";
 
     second.refuse = false;
     EXPECT_EQ(app_->ExitInstance(), 0);
@@ -168,7 +168,7 @@ TEST_F(ShutdownTest, AFrameThatRefusesKeepsTheProgramRunningUntilItAgrees)
 TEST_F(ShutdownTest, TimedCaptureSavesTheCameraFramesAndAFailedSaveStopsItWithItsMessage)
 {
     // A frame is decoded only while a view asks for one.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(eventuallyDone([&] {
         app_->LiveImage().m_bViewRefresh = 1;
         CriticalSectionGuard guard(app_->m_csCameraFrame);
         return app_->LiveImage().LastFrame()->GetBits() != nullptr;
@@ -185,7 +185,7 @@ TEST_F(ShutdownTest, TimedCaptureSavesTheCameraFramesAndAFailedSaveStopsItWithIt
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "DoccamCapture_00000.jpg"));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "DoccamCapture_00001.jpg"));
     EXPECT_FALSE(std::filesystem::exists(folder / "DoccamCapture_00002.jpg"));
-    EXPECT_EQ(fileText(root_ / "boxes"), "");
+    EXPECT_EQ(savedFileText(root_ / "boxes"), "");
 
     // A folder that cannot be made: under a file.
     ASSERT_TRUE(writeFileAtomically(root_ / "plain", "x"));
@@ -194,7 +194,7 @@ TEST_F(ShutdownTest, TimedCaptureSavesTheCameraFramesAndAFailedSaveStopsItWithIt
     for (int tick = 0; tick < 5; ++tick, now += 300)
         app_->PanelTimerProc(now);
     EXPECT_FALSE(app_->m_timedCapture.IsCapturing());
-    EXPECT_THAT(fileText(root_ / "boxes"), ::testing::HasSubstr("Failed to save captured file"));
+    EXPECT_THAT(savedFileText(root_ / "boxes"), ::testing::HasSubstr("Failed to save captured file"));
 }
 
 } // namespace

@@ -12,7 +12,7 @@ constexpr DWORD kPrinterFont = 0x100;
 constexpr DWORD kTrueType = 0x200;
 constexpr DWORD kDeviceFont = 0x400;
 
-QColor colourOf(COLORREF c)
+QColor fontColourOf(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -88,11 +88,11 @@ void CFontComboBox::DrawItem(DRAWITEMSTRUCT* item)
     const RECT& r = item->rcItem;
     const QRect area(r.left, r.top, r.Width(), r.Height());
     if (item->itemState & ODS_SELECTED) {
-        dc.fillRect(area, colourOf(GetSysColor(COLOR_HIGHLIGHT)));
-        dc.setPen(colourOf(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+        dc.fillRect(area, fontColourOf(GetSysColor(COLOR_HIGHLIGHT)));
+        dc.setPen(fontColourOf(GetSysColor(COLOR_HIGHLIGHTTEXT)));
     } else {
-        dc.fillRect(area, colourOf(GetSysColor(COLOR_WINDOW)));
-        dc.setPen(colourOf(GetSysColor(COLOR_WINDOWTEXT)));
+        dc.fillRect(area, fontColourOf(GetSysColor(COLOR_WINDOW)));
+        dc.setPen(fontColourOf(GetSysColor(COLOR_WINDOWTEXT)));
     }
     dc.setBackgroundMode(Qt::TransparentMode);
     dc.drawText(area, Qt::AlignLeft | Qt::AlignTop, GetLBText(item->itemID));

@@ -6,6 +6,7 @@
 #include "whiteboard/shell/controls/combos/CFontComboBox.h"
 #include "whiteboard/shell/controls/combos/CLocalComboBox.h"
 #include "whiteboard/shell/controls/combos/CODrawCombo.h"
+#include "whiteboard/shell/controls/tests/PopupPanel.h"
 #include "whiteboard/shell/controls/tests/SkinFixture.h"
 
 #include <QApplication>
@@ -17,14 +18,6 @@
 #include <QWidget>
 
 namespace {
-
-DialogTemplate panelTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{100, 100, 400, 300};
-    t.style = WS_POPUP | WS_VISIBLE;
-    return t;
-}
 
 // The window that owns a tool panel: it collects the panel's notices.
 class Owner : public CWnd {
@@ -75,7 +68,7 @@ protected:
     }
 
     Owner owner;
-    CDialog panel{panelTemplate()};
+    CDialog panel{popupPanelTemplate(RECT{100, 100, 400, 300})};
 };
 
 TEST_F(ComboBoxesTest, MouseOnlyCombosIgnoreKeysAndTheWheel)

@@ -15,6 +15,7 @@
 #include "whiteboard/shell/controls/drawing/GraphicTemplate.h"
 #include "whiteboard/shell/controls/drawing/TemplatePreview.h"
 #include "whiteboard/shell/controls/drawing/ThumbnailPlacement.h"
+#include "whiteboard/shell/controls/tests/PopupPanel.h"
 #include "whiteboard/shell/controls/tests/SkinFixture.h"
 
 #include <QImage>
@@ -181,14 +182,6 @@ TEST(TemplatePreview, ShapesLinesAndTextOnPixels)
     EXPECT_EQ(preview(unknown), preview(GraphicTemplate{}));
 }
 
-DialogTemplate panelTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{100, 100, 400, 300};
-    t.style = WS_POPUP | WS_VISIBLE;
-    return t;
-}
-
 class DrawingButtonsTest : public SkinFixture {
 protected:
     void SetUp() override
@@ -231,7 +224,7 @@ protected:
     }
     static QImage Shot(CWnd& window) { return window.GetWidget()->grab().toImage(); }
 
-    CDialog panel{panelTemplate()};
+    CDialog panel{popupPanelTemplate(RECT{100, 100, 400, 300})};
     LxDocument document;
     CriticalSection drawingLock;
     CStatic label;

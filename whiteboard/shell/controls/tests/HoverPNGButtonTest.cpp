@@ -54,7 +54,7 @@ TEST(HoverButtonLook, StateAndStyleChooseThePicture)
     }
 }
 
-DialogTemplate panelTemplate()
+DialogTemplate hoverPanelTemplate()
 {
     DialogTemplate t;
     t.rect = RECT{100, 100, 400, 300};
@@ -63,10 +63,10 @@ DialogTemplate panelTemplate()
     return t;
 }
 
-class Panel : public CDialog {
+class HoverButtonPanel : public CDialog {
 public:
-    Panel()
-        : CDialog(panelTemplate())
+    HoverButtonPanel()
+        : CDialog(hoverPanelTemplate())
     {
     }
     CHoverPNGButton button;
@@ -104,7 +104,7 @@ protected:
     CHoverPNGButton& button() { return panel.button; }
     QWidget* widget() { return panel.button.GetWidget(); }
 
-    Panel panel;
+    HoverButtonPanel panel;
     QString normal, selected, disabled;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/ui/SystemColors.h"
 #include "whiteboard/shell/controls/lists/CHListBox.h"
 #include "whiteboard/shell/controls/lists/CImageListBox.h"
+#include "whiteboard/shell/controls/tests/PopupPanel.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -9,14 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-DialogTemplate panelTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{100, 100, 400, 400};
-    t.style = WS_POPUP | WS_VISIBLE;
-    return t;
-}
 
 class ListBoxesTest : public ::testing::Test {
 protected:
@@ -39,7 +32,7 @@ protected:
             ASSERT_EQ(list.AddItem(i, ULONG_PTR(100 + i)), i);
     }
 
-    CDialog panel{panelTemplate()};
+    CDialog panel{popupPanelTemplate(RECT{100, 100, 400, 400})};
     std::vector<QImage> pictures;
 };
 

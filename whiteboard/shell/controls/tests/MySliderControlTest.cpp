@@ -1,6 +1,7 @@
 #include "platform/ui/CSliderCtrl.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/scroll/CMySliderControl.h"
+#include "whiteboard/shell/controls/tests/PopupPanel.h"
 #include "whiteboard/shell/controls/tests/SkinFixture.h"
 
 #include <QTest>
@@ -8,14 +9,6 @@
 #include <QWidget>
 
 namespace {
-
-DialogTemplate panelTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{200, 200, 400, 300};
-    t.style = WS_POPUP | WS_VISIBLE;
-    return t;
-}
 
 class MySliderControlTest : public SkinFixture {
 protected:
@@ -36,7 +29,7 @@ protected:
         QCoreApplication::sendEvent(target.GetWidget(), &wheel);
     }
 
-    CLxBaseDialog panel{panelTemplate()};
+    CLxBaseDialog panel{popupPanelTemplate(RECT{200, 200, 400, 300})};
     CMySliderControl slider;
     CSliderCtrl plain;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/CDialog.h"
 #include "whiteboard/shell/controls/scroll/CSkinScrollBar.h"
 #include "whiteboard/shell/controls/scroll/ScrollBarGeometry.h"
+#include "whiteboard/shell/controls/tests/PopupPanel.h"
 
 #include <QImage>
 #include <QTest>
@@ -81,24 +82,16 @@ TEST(ScrollBarGeometry, DragStaysInsideARangeThatDoesNotStartAtZero)
 
 constexpr UINT IDC_BAR = 2100;
 
-DialogTemplate panelTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{100, 100, 300, 400};
-    t.style = WS_POPUP | WS_VISIBLE;
-    return t;
-}
-
 // The colour of a skin cell: the column in red, the look in green.
 QRgb cellColour(int column, int row)
 {
     return qRgb(20 + column * 25, 40 + row * 80, 200);
 }
 
-class Panel : public CDialog {
+class ScrollBarPanel : public CDialog {
 public:
-    Panel()
-        : CDialog(panelTemplate())
+    ScrollBarPanel()
+        : CDialog(popupPanelTemplate(RECT{100, 100, 300, 400}))
     {
         AddMessageHandler(WM_VSCROLL, [this](WPARAM wParam, LPARAM) {
             const int code = LOWORD(DWORD(wParam));
@@ -156,7 +149,7 @@ protected:
     QWidget* widget() { return bar().GetWidget(); }
 
     QImage skin;
-    Panel panel;
+    ScrollBarPanel panel;
 };
 
 TEST_F(SkinScrollBarTest, TakesTheCellThicknessAndPaintsEachPartFromItsCell)

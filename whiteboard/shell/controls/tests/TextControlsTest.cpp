@@ -1,6 +1,7 @@
 #include "platform/shell/LinkOpener.h"
 #include "platform/ui/CDialog.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
+#include "whiteboard/shell/controls/tests/PopupPanel.h"
 #include "whiteboard/shell/controls/tests/SkinFixture.h"
 #include "whiteboard/shell/controls/text/CButtonTrans.h"
 #include "whiteboard/shell/controls/text/CCheckBoxTip.h"
@@ -33,14 +34,6 @@ TEST(TransparentColors, HollowUntilABackgroundColourIsSet)
     EXPECT_EQ(colours.CtlColor(dc).style(), Qt::NoBrush);
 }
 
-DialogTemplate panelTemplate()
-{
-    DialogTemplate t;
-    t.rect = RECT{150, 150, 450, 350};
-    t.style = WS_POPUP | WS_VISIBLE;
-    return t;
-}
-
 class TextControlsTest : public SkinFixture {
 protected:
     void SetUp() override
@@ -52,7 +45,7 @@ protected:
     void TearDown() override { shell::SetLinkHandlerForTests(nullptr); }
     static QImage Shot(CWnd& window) { return window.GetWidget()->grab().toImage(); }
 
-    CLxBaseDialog panel{panelTemplate()};
+    CLxBaseDialog panel{popupPanelTemplate(RECT{150, 150, 450, 350})};
 };
 
 TEST_F(TextControlsTest, TransparentControlsShowThePanelOrTheirColour)
@@ -77,7 +70,7 @@ TEST_F(TextControlsTest, TransparentControlsShowThePanelOrTheirColour)
 TEST_F(TextControlsTest, EnterGoesToTheHookNotToTheDefaultButton)
 {
     // A plain dialog, whose Enter fires its default button.
-    CDialog dialog(panelTemplate());
+    CDialog dialog(popupPanelTemplate(RECT{150, 150, 450, 350}));
     int defaults = 0;
     dialog.AddCommandHandler(IDOK, [&] { ++defaults; });
     ASSERT_TRUE(dialog.Create());

@@ -22,7 +22,7 @@
 namespace {
 
 // Where the frame's client area lies on the screen (the offscreen platform adds a frame).
-RECT placeOf(const CWnd& window)
+RECT statePlaceOf(const CWnd& window)
 {
     const QRect r = window.GetWidget()->geometry();
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -48,7 +48,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class PagesDocument : public IPaneDocument {
+class StatesPagesDocument : public IPaneDocument {
 public:
     int pages = 2;
     int GetPageCount() const override { return pages; }
@@ -92,7 +92,7 @@ protected:
     }
 
     CQuorNoteApp app{std::make_unique<QuietShellServices>()};
-    PagesDocument document;
+    StatesPagesDocument document;
     CMainFrame frame{app};
     Panel toolBar, property, video, cameraStatus, templates;
     Panel transparent{false};
@@ -247,7 +247,7 @@ TEST_F(FrameStatesTest, LayersAreMadeOnceAndRemadeForANewScreenSize)
         EXPECT_EQ(app.m_layerDialogs[i]->GetWindowRect(), (RECT{0, 0, 1024, 768}));
         EXPECT_TRUE(app.m_layerDialogs[i]->IsWindowVisible());
     }
-    EXPECT_EQ(placeOf(frame), (RECT{0, 0, 1024, 768}));
+    EXPECT_EQ(statePlaceOf(frame), (RECT{0, 0, 1024, 768}));
     frame.SetDesktopMode(false);
 }
 
@@ -264,7 +264,7 @@ TEST_F(FrameStatesTest, RestoredFrameGetsItsCaptionAndInDesktopModeTheWorkArea)
     frame.SetDesktopMode(true);
     frame.OnSizeRestored();
     // Beside the task bar; the caption it gets back may shift it by the offscreen frame's margin.
-    const RECT placed = placeOf(frame);
+    const RECT placed = statePlaceOf(frame);
     EXPECT_EQ(placed.Width(), 1235);
     EXPECT_EQ(placed.Height(), 1024);
     EXPECT_NEAR(placed.left, 40, 2);

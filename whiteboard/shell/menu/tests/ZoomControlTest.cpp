@@ -32,7 +32,7 @@ TEST(TypedZoom, ClampsAndReadsTheLeadingNumber)
         EXPECT_EQ(TypedPercent(QString::fromUtf8(text), 1.25f), percent) << text;
 }
 
-class FakeView : public ZoomView {
+class FakeZoomView : public ZoomView {
 public:
     float zoom = 1.0f;
     float width = 1000;
@@ -58,7 +58,7 @@ public:
 
 TEST(ApplyZoom, KeepsTheCentreAndResetsAFittingPage)
 {
-    FakeView view;
+    FakeZoomView view;
     ASSERT_TRUE(ApplyZoom(view, 2.0));
     EXPECT_EQ(view.percent, 200);
     EXPECT_EQ(view.zoom, 2.0f);
@@ -73,7 +73,7 @@ TEST(ApplyZoom, KeepsTheCentreAndResetsAFittingPage)
 
 TEST(ApplyZoom, TheZoomThePageHasChangesNothing)
 {
-    FakeView view;
+    FakeZoomView view;
     view.scroll = {30, 40};
     EXPECT_FALSE(ApplyZoom(view, 1.0));
     EXPECT_EQ(view.scroll, (POINT{30, 40}));

@@ -33,7 +33,7 @@ public:
     int tools = 0;
 };
 
-std::string fileBytes(const fs::path& path)
+std::string customizedFileBytes(const fs::path& path)
 {
     std::string bytes;
     return readWholeFile(path, bytes) == FileRead::Read ? bytes : std::string("<missing>");
@@ -128,7 +128,7 @@ TEST_F(CustomizerTest, DraggedButtonsReorderTheBarAndItsUserFile)
     DragBarButton(4, {OnBar(118, 30)}); // just right of button 1
     EXPECT_EQ(Tools(), (std::vector<int>{0, 1, 4, 2, 3, 5, 6, 7, 8, 9}));
     ASSERT_TRUE(fs::exists(bar.UserFile()));
-    const std::string file = fileBytes(bar.UserFile());
+    const std::string file = customizedFileBytes(bar.UserFile());
     EXPECT_EQ(file.substr(0, file.find("[Button3]")),
         "[Button0]\r\nTool-Freehand-Normal.png\r\nTool-Freehand-Select.png\r\nFreehand\r\n0\r\n"
         "[Button1]\r\nTool-Line-Normal.png\r\nTool-Line-Select.png\r\nLine\r\n1\r\n"
@@ -139,7 +139,7 @@ TEST_F(CustomizerTest, DraggedButtonsReorderTheBarAndItsUserFile)
     EXPECT_EQ(Tools(), (std::vector<int>{0, 1, 4, 2, 3, 5, 6, 7, 8}));
     EXPECT_EQ(bar.buttons.size(), 9u);
     EXPECT_EQ(bar.GetWindowRect().right - bar.GetWindowRect().left, 57 + 44 * 9);
-    EXPECT_EQ(fileBytes(bar.UserFile()).find("[Button9]"), std::string::npos);
+    EXPECT_EQ(customizedFileBytes(bar.UserFile()).find("[Button9]"), std::string::npos);
 
     // Default Setting: the user file goes and the installed layout comes back.
     customizer.SendMessage(

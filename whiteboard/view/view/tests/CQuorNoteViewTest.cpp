@@ -76,7 +76,7 @@ public:
     std::atomic<int> paints{0};
 };
 
-paint::Image* Filled(uint32_t color)
+paint::Image* FilledPicture(uint32_t color)
 {
     auto* picture = new paint::Bitmap(32, 24);
     paint::Graphics g(picture);
@@ -153,7 +153,7 @@ protected:
 
     // The camera's frames outlive the document, as the program's frame source does.
     Subject frames;
-    std::unique_ptr<paint::Image> live{Filled(Blue)}, next{Filled(Red)};
+    std::unique_ptr<paint::Image> live{FilledPicture(Blue)}, next{FilledPicture(Red)};
     QuietDocumentHost docHost;
     CountingHost host;
     CQuorNoteDoc doc{docHost};
@@ -167,7 +167,7 @@ TEST_F(ViewTest, APageWithAStrokeAPictureAndACameraPictureIsPaintedOnPixels)
 {
     Canvas* page = Page(0);
     Stroke(page, 20, 30, 140, 30, Red);
-    page->rootGraphic->AddSubgraphic(new ImageGraphic(200, 20, 80, 60, Filled(Green)));
+    page->rootGraphic->AddSubgraphic(new ImageGraphic(200, 20, 80, 60, FilledPicture(Green)));
     page->rootGraphic->AddSubgraphic(new DoCamGraphic(300, 150, 240, 180, &frames, live.get(), SRC_TYPE_4_3));
     Paint();
 
@@ -667,10 +667,10 @@ TEST_F(ViewTest, AViewInPingModeKeepsItsPageUnlessAThumbnailIsClicked)
 TEST_F(ViewTest, SelectAllTakesOnlyWhatMayBeSelected)
 {
     Canvas* page = Page(0);
-    auto* locked = new ImageGraphic(200, 20, 80, 60, Filled(Green));
+    auto* locked = new ImageGraphic(200, 20, 80, 60, FilledPicture(Green));
     locked->lockItem.locked = 1;
     page->rootGraphic->AddSubgraphic(locked);
-    auto* cloner = new ImageGraphic(300, 20, 80, 60, Filled(Green));
+    auto* cloner = new ImageGraphic(300, 20, 80, 60, FilledPicture(Green));
     cloner->infiniteClone = 1;
     page->rootGraphic->AddSubgraphic(cloner);
     PenGraphic* a = Stroke(page, 20, 30, 60, 30, Red);
@@ -716,7 +716,7 @@ TEST_F(ViewTest, ClearPageOnAClientPageKeepsTheSharedPictureAndTheHistory)
     doc.lxDocument->canvases[0].network = reinterpret_cast<CNetWorkPanel*>(&panel);
     doc.undoContext.isLiveClientPanel = [](CNetWorkPanel* p) { return p != nullptr; };
     Canvas* page = Page(0);
-    auto* shared = new ImageGraphic(0, 0, 1024, 768, Filled(Green));
+    auto* shared = new ImageGraphic(0, 0, 1024, 768, FilledPicture(Green));
     page->rootGraphic->AddSubgraphic(shared);
     Stroke(page, 20, 30, 60, 30, Red);
 
