@@ -187,9 +187,10 @@ DWORD CVideoPanel::RecordedMs() const
     return DWORD(end - m_dwStartTick - m_dwPausedMs);
 }
 
-int CVideoPanel::CurrentSlot() const
+int CVideoPanel::SlotAt(DWORD tick) const
 {
-    return int(RecordedMs() / kSlotMs);
+    const int32_t recorded = int32_t(tick - m_dwStartTick - m_dwPausedMs);
+    return recorded > 0 ? int(recorded / kSlotMs) : 0;
 }
 
 QString CVideoPanel::LastError() const
@@ -313,35 +314,45 @@ void CVideoPanel::RecordingThread()
         }
         Sleep(10);
     }
-    while (!m_shared.recordingStopped && !m_shared.shuttingDown) {
+    while (!m_shared.shuttingDown) {
+        // At a stop the frame that came before it still goes into the file, then the pump ends.
+        const bool stopping = m_shared.recordingStopped;
         // Woken by each camera frame as it arrives; the slots are the recording clock's.
-        if (!m_shared.WaitForCameraFrame(std::chrono::milliseconds(kSlotMs)))
+        if (!stopping && !m_shared.WaitForCameraFrame(std::chrono::milliseconds(kSlotMs)))
             continue;
         bool ready = false;
         {
             CriticalSectionGuard guard(m_shared.recordFrameLock);
             if (m_shared.cameraNewFrame) {
-                m_shared.cameraNewFrame = 0;
+                // Busy before the frame is taken, so that the two never both read idle.
                 m_shared.writerBusy = 1;
+                m_shared.cameraNewFrame = 0;
+                m_dwFrameTick = m_shared.cameraFrameTick;
                 ready = true;
             }
         }
-        if (!ready)
+        if (!ready) {
+            if (stopping)
+                break;
             continue;
+        }
         {
             CriticalSectionGuard camera(m_shared.cameraLock);
-            if (IsRecording() && !m_bPaused && !m_shared.recordingStopped) {
+            if (IsRecording() && !m_bPaused) {
                 m_nFrameInterval = kSlotMs;
                 // The camera's clock and the recording's drift apart and jitter: a frame up to
                 // two slots early takes the next free slot; only a camera faster than the
-                // slots loses frames.
-                if (!m_pAvi || m_nAviFrame <= CurrentSlot() + kEarlySlots) {
+                // slots loses frames. The slot is the one the frame came in, however late the
+                // pump gets to it.
+                if (!m_pAvi || m_nAviFrame <= SlotAt(m_dwFrameTick) + kEarlySlots) {
                     m_shared.cameraNewFrame = 1;
                     OnFrameReady();
                 }
             }
         }
         m_shared.writerBusy = 0;
+        if (stopping)
+            break;
     }
     CriticalSectionGuard guard(m_shared.recordThreadLock);
     m_shared.recordThreadRunning = 0;
@@ -423,8 +434,13 @@ bool CVideoPanel::WriteFrame()
     const uint8_t* out = m_outBuffer.data();
     bool ok;
     if (m_pAvi) {
-        const int64_t index
-            = m_nSourceKind == CameraSource ? std::max<int64_t>(m_nAviFrame, CurrentSlot()) : m_nAviFrame;
+        // A camera frame late by up to two slots takes the next index, as an early one does, so
+        // that jitter neither drops frames nor leaves gaps; one later still leaves empty the
+        // slots it missed but two, which the frames that were held up with it take, so the
+        // pictures keep time with the sound.
+        int64_t index = m_nAviFrame;
+        if (m_nSourceKind == CameraSource && SlotAt(m_dwFrameTick) > m_nAviFrame + kEarlySlots)
+            index = SlotAt(m_dwFrameTick) - kEarlySlots;
         ok = m_pAvi->WriteVideo(out, m_nOutWidth * 3, index);
         // The next free index: a camera frame in a slot already written is left to the pump to drop.
         m_nAviFrame = index + 1;
@@ -446,13 +462,16 @@ void CVideoPanel::StopAfter(const QString& what)
 
 void CVideoPanel::StopRecording()
 {
+    if (m_nSourceKind == CameraSource) {
+        m_shared.recordingStopped = 1;
+        m_shared.WakeRecorder();
+        // The pump writes the frame it has in hand before the file is closed.
+        if (m_pump.joinable() && m_pump.get_id() != std::this_thread::get_id())
+            m_pump.join();
+    }
     {
         CriticalSectionGuard camera(m_shared.cameraLock);
         CriticalSectionGuard guard(m_cs);
-        if (m_nSourceKind == CameraSource) {
-            m_shared.recordingStopped = 1;
-            m_shared.WakeRecorder();
-        }
         if (!m_bRecording && !m_pAvi && !m_wmv.IsOpen())
             return;
         const DWORD recorded = RecordedMs();

@@ -90,7 +90,8 @@ private:
     void StopAfter(const QString& what);
     void CloseAudioInput();
     void ChooseOutputSize();
-    int CurrentSlot() const;
+    // The recording clock's slot at a tick of the camera's frame path.
+    int SlotAt(DWORD tick) const;
     ZynFrameBuffer& Source();
     std::atomic<int>& SourceNewFrame();
 
@@ -99,6 +100,7 @@ private:
     CriticalSection m_cs; // the recorder's own lock
     std::unique_ptr<media::MediaWriter> m_pAvi;
     int64_t m_nAviFrame = 0; // the next frame index
+    DWORD m_dwFrameTick = 0; // when the camera frame in hand arrived
     int64_t m_nAviAudioSample = 0;
     int m_nOutWidth = 1024;
     int m_nOutHeight = 768;

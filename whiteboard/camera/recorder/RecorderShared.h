@@ -6,6 +6,7 @@
 
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/CriticalSection.h"
+#include "platform/base/TickCount.h"
 
 #include <QString>
 #include <array>
@@ -21,6 +22,7 @@ struct RecorderShared {
     ZynFrameBuffer cameraFrame; // the recorder frame buffer
     ZynFrameBuffer screenFrame;
     std::atomic<int> cameraNewFrame{0};
+    std::atomic<DWORD> cameraFrameTick{0}; // when cameraFrame came
     std::atomic<int> screenNewFrame{0};
     std::atomic<int> writerBusy{0};
     std::atomic<int> recordingStopped{0};
@@ -51,9 +53,16 @@ struct RecorderShared {
         {
             CriticalSectionGuard guard(recordFrameLock);
             cameraFrame.Copy(frame);
-            cameraNewFrame = 1;
+            MarkCameraFrame();
         }
         WakeRecorder();
+    }
+
+    // Under recordFrameLock, once cameraFrame holds a new picture.
+    void MarkCameraFrame()
+    {
+        cameraFrameTick = GetTickCount();
+        cameraNewFrame = 1;
     }
 
     // After cameraNewFrame, recordingStopped or shuttingDown was set.

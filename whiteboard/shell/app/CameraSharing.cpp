@@ -280,7 +280,7 @@ void CameraSharing::RecordRemotePicture(const QImage& argb)
             to[3 * x + 2] = BYTE(qRed(from[x]));
         }
     }
-    shared.cameraNewFrame = 1;
+    shared.MarkCameraFrame();
 }
 
 void CameraSharing::WatchedServerGone()

@@ -177,10 +177,8 @@ TEST_F(RecorderTest, PauseDropsFramesAndItsSpanIsLeftOutOfTheInterval)
 
 // A camera whose frames come on a 30 frames-per-second clock, evenly or with every other frame
 // late (the camera's clock and the recording's never quite agree): every frame it sends while
-// recording is in the file.
-// Off until the pump keeps the frame still in flight when the recording stops: today the file
-// holds one frame fewer than the camera gave.
-TEST_F(RecorderTest, DISABLED_EveryFrameOfAClockedCameraIsRecorded)
+// recording is in the file, the one still in flight at the stop too.
+TEST_F(RecorderTest, EveryFrameOfAClockedCameraIsRecorded)
 {
     struct Case {
         const char* name;
