@@ -234,11 +234,12 @@ TEST_F(SnapshotPanelTest, ARemoteCamerasHighQualityStillIsFetchedAndSaved)
     const auto files = filesIn(host.folder);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(pictureSize(files[0]), QSize(120, 90)) << "the remote camera's still, not the local one";
-    EXPECT_FALSE(serverStills.StillArrived()) << "cleared once answered";
-    for (int i = 0; i < 500 && !sharing.delivered; ++i) {
+    // The server clears its still after the answer went out, which can be after it arrived.
+    for (int i = 0; i < 500 && (!sharing.delivered || serverStills.StillArrived()); ++i) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    EXPECT_FALSE(serverStills.StillArrived()) << "cleared once answered";
     EXPECT_TRUE(sharing.delivered);
     server.DestroyWindow();
     serverStills.DestroyWindow();
