@@ -80,6 +80,12 @@ ULONG SimulatedUsbDevice::CurrentFrame()
     return ULONG((systemTime() - start_) / kFrame) + 1;
 }
 
+bool SimulatedUsbDevice::Connected()
+{
+    std::lock_guard lock(mutex_);
+    return !removed_;
+}
+
 void SimulatedUsbDevice::schedule(Pending& pending, std::optional<LONGLONG> absoluteDue)
 {
     LARGE_INTEGER due;

@@ -48,6 +48,7 @@ public:
     USBD_STATUS SetInterface(UCHAR interfaceNumber, UCHAR alternateSetting) override;
     USBD_STATUS ResetPort() override;
     ULONG CurrentFrame() override;
+    bool Connected() override;
 
     // Scripting.
     void SetString(UCHAR index, const std::u16string& text);
