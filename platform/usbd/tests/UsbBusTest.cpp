@@ -2,6 +2,7 @@
 
 #include "platform/usbd/SimulatedUsbDevice.h"
 #include "platform/usbd/Urb.h"
+#include "platform/usbd/tests/UrbRequests.h"
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/Pool.h"
 
@@ -39,28 +40,8 @@ std::vector<UCHAR> busConfiguration()
     return bytes;
 }
 
-// An internal request to the device in flight: its status once it has ended.
-struct Sent {
-    KEVENT done;
-    IO_STATUS_BLOCK status{};
-    PIRP irp = nullptr;
-    bool ended() { return KeReadStateEvent(&done) != 0; }
-};
-
-// A URB of this build's layout with room for `packets` isochronous packets.
-struct UrbBlock {
-    explicit UrbBlock(USHORT function, ULONG packets = 1)
-        : bytes(std::max<size_t>(sizeof(URB), GET_ISO_URB_SIZE(packets)))
-    {
-        urb()->UrbHeader.Function = function;
-        urb()->UrbHeader.Length
-            = USHORT(function == URB_FUNCTION_ISOCH_TRANSFER ? GET_ISO_URB_SIZE(packets) : sizeof(URB));
-        urb()->UrbHeader.Status = 0x12345678;
-    }
-    PURB urb() { return reinterpret_cast<PURB>(bytes.data()); }
-    PURB operator->() { return urb(); }
-    std::vector<UCHAR> bytes;
-};
+using usbdtest::Sent;
+using usbdtest::UrbBlock;
 
 class Bus : public ::testing::Test {
 protected:
@@ -81,25 +62,10 @@ protected:
 
     std::unique_ptr<Sent> start(ULONG code, PVOID argument)
     {
-        auto sent = std::make_unique<Sent>();
-        KeInitializeEvent(&sent->done, NotificationEvent, false);
-        sent->irp = IoBuildDeviceIoControlRequest(
-            code, pdo_, nullptr, 0, nullptr, 0, true, &sent->done, &sent->status);
-        IoGetNextIrpStackLocation(sent->irp)->Parameters.Others.Argument1 = argument;
-        if (IoCallDriver(pdo_, sent->irp) != STATUS_PENDING)
-            EXPECT_TRUE(sent->ended());
-        return sent;
+        return usbdtest::StartInternal(pdo_, code, argument);
     }
-    NTSTATUS wait(Sent& sent)
-    {
-        KeWaitForSingleObject(&sent.done, Executive, KernelMode, false, nullptr);
-        return sent.status.Status;
-    }
-    NTSTATUS send(ULONG code, PVOID argument)
-    {
-        auto sent = start(code, argument);
-        return wait(*sent);
-    }
+    NTSTATUS wait(Sent& sent) { return usbdtest::Wait(sent); }
+    NTSTATUS send(ULONG code, PVOID argument) { return usbdtest::SendInternal(pdo_, code, argument); }
     NTSTATUS submit(UrbBlock& urb) { return send(IOCTL_INTERNAL_USB_SUBMIT_URB, urb.urb()); }
     std::unique_ptr<Sent> startUrb(UrbBlock& urb) { return start(IOCTL_INTERNAL_USB_SUBMIT_URB, urb.urb()); }
 
@@ -469,6 +435,7 @@ TEST_F(Bus, IsochronousTransfersTakeAPacketAFrameAndReportTheMissingOnes)
     std::memcpy(asap.bytes.data(), iso.bytes.data(), iso.bytes.size());
     asap->UrbIsochronousTransfer.TransferFlags |= USBD_START_ISO_TRANSFER_ASAP;
     asap->UrbIsochronousTransfer.TransferBuffer = more.data();
+    asap->UrbIsochronousTransfer.TransferBufferLength = ULONG(more.size());
     transfer.StartFrame = frame + 40;
     transfer.TransferBufferLength = ULONG(buffer.size());
     auto fixed = startUrb(iso);
