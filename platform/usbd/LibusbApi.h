@@ -4,8 +4,16 @@
 // which calls libusb itself. The fill helpers of libusb.h (libusb_fill_..._transfer) only set
 // fields of a transfer and are used directly.
 
-#include <libusb.h>
 #include <memory>
+#include <sys/time.h>
+#include <sys/types.h>
+
+struct libusb_context;
+struct libusb_device;
+struct libusb_device_descriptor;
+struct libusb_config_descriptor;
+struct libusb_device_handle;
+struct libusb_transfer;
 
 namespace usbd {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <libusb.h>
 
 namespace usbd {
 
@@ -106,6 +107,12 @@ USBD_STATUS statusOfTransfer(libusb_transfer_status status)
     default:
         return USBD_STATUS_DEV_NOT_RESPONDING;
     }
+}
+
+// libusb's callback, on the event thread: the transfer ends in the DPC its user data names.
+void LIBUSB_CALL transferCallback(libusb_transfer* usb)
+{
+    KeInsertQueueDpc(static_cast<PKDPC>(usb->user_data), nullptr, nullptr);
 }
 
 } // namespace
@@ -241,8 +248,8 @@ void LibusbUsbDevice::Submit(Transfer& transfer)
             std::memcpy(pending.bounce.data() + LIBUSB_CONTROL_SETUP_SIZE, transfer.buffer, pending.dataRoom);
         pending.usb = api_->allocTransfer(0);
         if (pending.usb)
-            libusb_fill_control_transfer(
-                pending.usb, handle_, pending.bounce.data(), callback, &pending, kControlTimeoutMs);
+            libusb_fill_control_transfer(pending.usb, handle_, pending.bounce.data(), transferCallback,
+                &pending.dpc, kControlTimeoutMs);
     } else if (type->second == USB_ENDPOINT_TYPE_ISOCHRONOUS) {
         ULONG total = 0;
         for (const IsoPacket& packet : transfer.packets)
@@ -252,7 +259,7 @@ void LibusbUsbDevice::Submit(Transfer& transfer)
         pending.usb = api_->allocTransfer(packets);
         if (pending.usb) {
             libusb_fill_iso_transfer(pending.usb, handle_, transfer.endpoint, pending.bounce.data(),
-                int(total), packets, callback, &pending, 0);
+                int(total), packets, transferCallback, &pending.dpc, 0);
             for (int j = 0; j < packets; ++j)
                 pending.usb->iso_packet_desc[j].length = transfer.packets[size_t(j)].length;
             if (!(transfer.endpoint & USB_ENDPOINT_DIRECTION_MASK)) {
@@ -271,10 +278,10 @@ void LibusbUsbDevice::Submit(Transfer& transfer)
         if (pending.usb) {
             if (type->second == USB_ENDPOINT_TYPE_INTERRUPT)
                 libusb_fill_interrupt_transfer(pending.usb, handle_, transfer.endpoint, transfer.buffer,
-                    int(transfer.length), callback, &pending, 0);
+                    int(transfer.length), transferCallback, &pending.dpc, 0);
             else
                 libusb_fill_bulk_transfer(pending.usb, handle_, transfer.endpoint, transfer.buffer,
-                    int(transfer.length), callback, &pending, 0);
+                    int(transfer.length), transferCallback, &pending.dpc, 0);
         }
     }
     if (!pending.usb) {
@@ -287,12 +294,6 @@ void LibusbUsbDevice::Submit(Transfer& transfer)
         pending.failed = statusOf(submitted);
         KeInsertQueueDpc(&pending.dpc, nullptr, nullptr);
     }
-}
-
-void LIBUSB_CALL LibusbUsbDevice::callback(libusb_transfer* usb)
-{
-    auto* pending = static_cast<Pending*>(usb->user_data);
-    KeInsertQueueDpc(&pending->dpc, nullptr, nullptr);
 }
 
 void LibusbUsbDevice::ended(PKDPC, PVOID context, PVOID, PVOID)

@@ -55,7 +55,6 @@ private:
     struct Pending;
 
     LibusbUsbDevice(std::unique_ptr<LibusbApi> api, libusb_context* context, libusb_device_handle* handle);
-    static void LIBUSB_CALL callback(libusb_transfer* transfer);
     static void ended(PKDPC dpc, PVOID context, PVOID, PVOID);
     void finish(Pending& pending);
     void failSubmit(Pending& pending, int error);

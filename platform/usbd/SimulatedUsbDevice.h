@@ -52,7 +52,8 @@ public:
 
     // Scripting.
     void SetString(UCHAR index, const std::u16string& text);
-    // Gets the request and, for OUT, its data; fills the reply of an IN request.
+    // Gets the request and, for OUT, its data; fills the reply of an IN request. It runs
+    // under the device's lock, so it must not call the device.
     using RequestHandler = std::function<USBD_STATUS(const UsbSetup& setup, std::vector<UCHAR>& data)>;
     void SetRequestHandler(RequestHandler handler);
     void QueueIn(UCHAR endpoint, std::vector<UCHAR> chunk);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <libusb.h>
 #include <map>
 #include <mutex>
 #include <optional>
