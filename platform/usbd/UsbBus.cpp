@@ -7,6 +7,7 @@
 #include "platform/wdm/SpinLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <list>
 #include <map>
@@ -45,7 +46,7 @@ struct AbortWait {
 struct PortState {
     UsbDevice* device = nullptr;
     KSPIN_LOCK lock = 0;
-    bool enabled = true;
+    std::atomic<bool> enabled{true};
     std::vector<UCHAR> configuration; // the descriptor the driver selected with
     USBD_CONFIGURATION_HANDLE configurationHandle = 0;
     ULONG nextHandle = 1;
