@@ -1,0 +1,249 @@
+#pragma once
+// The stream class: the host a camera minidriver registers with (StreamClassRegisterAdapter)
+// and that sends it stream request blocks (SRBs) as the system's stream class would. This
+// first part serves the adapter's life: when the device starts, SRB_INITIALIZE_DEVICE with
+// the port configuration, SRB_GET_STREAM_INFO into a buffer of the stream descriptor size
+// the minidriver asked for, SRB_INITIALIZATION_COMPLETE; SRB_UNINITIALIZE_DEVICE when it is
+// removed. Each SRB is handed to the minidriver's HwReceivePacket at PASSIVE_LEVEL (the
+// minidrivers here turn synchronisation off) and waited for until the minidriver completes
+// it with StreamClassDeviceNotification(DeviceRequestComplete, ...); a second completion of
+// the same SRB, or one of an SRB the host never sent, is refused and counted
+// (ks::RefusedNotifications) instead of completing anything.
+//
+// The structures have the 64-bit layouts (HW_STREAM_HEADER and HW_STREAM_INFORMATION, which
+// the minidriver writes into the host's buffer, are asserted).
+
+#include "platform/ks/Ks.h"
+#include "platform/wdm/Device.h"
+
+#include <cstddef>
+
+enum SRB_COMMAND : ULONG {
+    SRB_READ_DATA = 1,
+    SRB_WRITE_DATA = 2,
+    SRB_GET_STREAM_STATE = 3,
+    SRB_SET_STREAM_STATE = 4,
+    SRB_SET_STREAM_PROPERTY = 5,
+    SRB_GET_STREAM_PROPERTY = 6,
+    SRB_OPEN_MASTER_CLOCK = 7,
+    SRB_INDICATE_MASTER_CLOCK = 8,
+    SRB_UNKNOWN_STREAM_COMMAND = 9,
+    SRB_SET_STREAM_RATE = 10,
+    SRB_PROPOSE_DATA_FORMAT = 11,
+    SRB_CLOSE_MASTER_CLOCK = 12,
+    SRB_PROPOSE_STREAM_RATE = 13,
+    SRB_SET_DATA_FORMAT = 14,
+    SRB_GET_DATA_FORMAT = 15,
+    SRB_BEGIN_FLUSH = 16,
+    SRB_END_FLUSH = 17,
+    SRB_GET_STREAM_INFO = 0x100,
+    SRB_OPEN_STREAM = 0x101,
+    SRB_CLOSE_STREAM = 0x102,
+    SRB_OPEN_DEVICE_INSTANCE = 0x103,
+    SRB_CLOSE_DEVICE_INSTANCE = 0x104,
+    SRB_GET_DEVICE_PROPERTY = 0x105,
+    SRB_SET_DEVICE_PROPERTY = 0x106,
+    SRB_INITIALIZE_DEVICE = 0x107,
+    SRB_CHANGE_POWER_STATE = 0x108,
+    SRB_UNINITIALIZE_DEVICE = 0x109,
+    SRB_UNKNOWN_DEVICE_COMMAND = 0x10A,
+    SRB_PAGING_OUT_DRIVER = 0x10B,
+    SRB_GET_DATA_INTERSECTION = 0x10C,
+    SRB_INITIALIZATION_COMPLETE = 0x10D,
+    SRB_SURPRISE_REMOVAL = 0x10E,
+};
+
+enum KSPIN_DATAFLOW : ULONG {
+    KSPIN_DATAFLOW_IN = 1,
+    KSPIN_DATAFLOW_OUT = 2,
+};
+
+struct KSPIN_MEDIUM {
+    GUID Set;
+    ULONG Id;
+    ULONG Flags;
+};
+
+struct KSTOPOLOGY;
+struct HW_STREAM_REQUEST_BLOCK;
+struct HW_EVENT_DESCRIPTOR;
+using PHW_STREAM_REQUEST_BLOCK = HW_STREAM_REQUEST_BLOCK*;
+using PHW_RECEIVE_DEVICE_SRB = VOID (*)(PHW_STREAM_REQUEST_BLOCK srb);
+using PHW_CANCEL_SRB = VOID (*)(PHW_STREAM_REQUEST_BLOCK srb);
+using PHW_REQUEST_TIMEOUT_HANDLER = VOID (*)(PHW_STREAM_REQUEST_BLOCK srb);
+using PHW_INTERRUPT = BOOLEAN (*)(PVOID deviceExtension);
+using PHW_EVENT_ROUTINE = NTSTATUS (*)(HW_EVENT_DESCRIPTOR* descriptor);
+
+// What the minidriver's stream descriptor begins with.
+struct HW_STREAM_HEADER {
+    ULONG NumberOfStreams;
+    ULONG SizeOfHwStreamInformation;
+    ULONG NumDevPropArrayEntries;
+    PKSPROPERTY_SET DevicePropertiesArray;
+    ULONG NumDevEventArrayEntries;
+    PKSEVENT_SET DeviceEventsArray;
+    const KSTOPOLOGY* Topology;
+    PHW_EVENT_ROUTINE DeviceEventRoutine;
+    LONG NumDevMethodArrayEntries;
+    PVOID DeviceMethodsArray;
+};
+
+// One stream of the descriptor, after the header.
+struct HW_STREAM_INFORMATION {
+    ULONG NumberOfPossibleInstances;
+    KSPIN_DATAFLOW DataFlow;
+    BOOLEAN DataAccessible;
+    ULONG NumberOfFormatArrayEntries;
+    PKSDATAFORMAT* StreamFormatsArray;
+    PVOID ClassReserved[4];
+    ULONG NumStreamPropArrayEntries;
+    PKSPROPERTY_SET StreamPropertiesArray;
+    ULONG NumStreamEventArrayEntries;
+    PKSEVENT_SET StreamEventsArray;
+    const GUID* Category;
+    const GUID* Name;
+    ULONG MediumsCount;
+    const KSPIN_MEDIUM* Mediums;
+    BOOLEAN BridgeStream;
+    ULONG Reserved[2];
+};
+
+struct HW_STREAM_DESCRIPTOR {
+    HW_STREAM_HEADER StreamHeader;
+    HW_STREAM_INFORMATION StreamInfo; // one of NumberOfStreams
+};
+
+static_assert(sizeof(HW_STREAM_HEADER) == 72);
+static_assert(sizeof(HW_STREAM_INFORMATION) == 136);
+static_assert(offsetof(HW_STREAM_INFORMATION, Category) == 88);
+
+// Filled by the host for SRB_INITIALIZE_DEVICE; the minidriver sets StreamDescriptorSize.
+struct PORT_CONFIGURATION_INFORMATION {
+    ULONG SizeOfThisPacket;
+    PVOID HwDeviceExtension;
+    PDEVICE_OBJECT ClassDeviceObject;
+    PDEVICE_OBJECT PhysicalDeviceObject;
+    ULONG SystemIoBusNumber;
+    ULONG AdapterInterfaceType;
+    ULONG BusInterruptLevel;
+    ULONG BusInterruptVector;
+    ULONG InterruptMode;
+    ULONG DmaChannel;
+    ULONG NumberOfAccessRanges;
+    PVOID AccessRanges;
+    ULONG StreamDescriptorSize;
+    PIRP Irp;
+    PDEVICE_OBJECT RealPhysicalDeviceObject;
+};
+
+struct HW_STREAM_OBJECT {
+    ULONG SizeOfThisPacket;
+    ULONG StreamNumber;
+    PVOID HwStreamExtension;
+    PHW_RECEIVE_DEVICE_SRB ReceiveDataPacket;
+    PHW_RECEIVE_DEVICE_SRB ReceiveControlPacket;
+    struct {
+        PVOID HwClockFunction;
+        ULONG ClockSupportFlags;
+        PVOID Reserved[2];
+    } HwClockObject;
+    BOOLEAN Dma;
+    BOOLEAN Pio;
+    PVOID HwDeviceExtension;
+    ULONG StreamHeaderMediaSpecific;
+    ULONG StreamHeaderWorkspace;
+    BOOLEAN Allocator;
+    PVOID HwEventRoutine;
+    PVOID Reserved[2];
+};
+using PHW_STREAM_OBJECT = HW_STREAM_OBJECT*;
+
+inline constexpr ULONG SRB_HW_FLAGS_DATA_TRANSFER = 0x00000001;
+inline constexpr ULONG SRB_HW_FLAGS_STREAM_REQUEST = 0x00000002;
+
+struct HW_STREAM_REQUEST_BLOCK {
+    ULONG SizeOfThisPacket;
+    SRB_COMMAND Command;
+    NTSTATUS Status;
+    PHW_STREAM_OBJECT StreamObject;
+    PVOID HwDeviceExtension;
+    PVOID SRBExtension;
+    union {
+        PKSSTREAM_HEADER DataBufferArray;
+        HW_STREAM_DESCRIPTOR* StreamBuffer;
+        KSSTATE StreamState;
+        PVOID PropertyInfo;
+        PKSDATAFORMAT OpenFormat;
+        PORT_CONFIGURATION_INFORMATION* ConfigInfo;
+        HANDLE MasterClockHandle;
+        ULONG DeviceState;
+        PVOID IntersectInfo;
+    } CommandData;
+    ULONG NumberOfBuffers;
+    ULONG TimeoutCounter; // seconds left; 0: no time-out
+    ULONG TimeoutOriginal;
+    HW_STREAM_REQUEST_BLOCK* NextSRB;
+    PIRP Irp;
+    ULONG Flags;
+    PVOID HwInstanceExtension;
+    union {
+        ULONG NumberOfBytesToTransfer;
+        ULONG ActualBytesTransferred;
+    };
+    PVOID ScatterGatherBuffer;
+    ULONG NumberOfPhysicalPages;
+    ULONG NumberOfScatterGatherElements;
+    ULONG_PTR Reserved[1];
+};
+
+struct HW_INITIALIZATION_DATA {
+    ULONG HwInitializationDataSize;
+    PHW_INTERRUPT HwInterrupt;
+    PHW_RECEIVE_DEVICE_SRB HwReceivePacket;
+    PHW_CANCEL_SRB HwCancelPacket;
+    PHW_REQUEST_TIMEOUT_HANDLER HwRequestTimeoutHandler;
+    ULONG DeviceExtensionSize;
+    ULONG PerRequestExtensionSize;
+    ULONG PerStreamExtensionSize;
+    ULONG FilterInstanceExtensionSize;
+    BOOLEAN BusMasterDMA;
+    BOOLEAN Dma24BitAddresses;
+    ULONG BufferAlignment;
+    BOOLEAN TurnOffSynchronization;
+    ULONG DmaBufferSize;
+    ULONG NumNameExtensions;
+    PVOID NameExtensionArray;
+    ULONG Reserved[2];
+};
+using PHW_INITIALIZATION_DATA = HW_INITIALIZATION_DATA*;
+
+enum STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE : ULONG {
+    ReadyForNextDeviceRequest = 0,
+    DeviceRequestComplete = 1,
+    SignalMultipleDeviceEvents = 2,
+    SignalDeviceEvent = 3,
+    DeleteDeviceEvent = 4,
+};
+
+// Registers the minidriver of driverObject (argument1; argument2 is its registry path): the
+// host takes its AddDevice, Plug and Play and power routines. STATUS_INVALID_PARAMETER_2 for
+// initialisation data of a size other than this build's or without HwReceivePacket.
+NTSTATUS StreamClassRegisterAdapter(
+    PVOID argument1, PVOID argument2, PHW_INITIALIZATION_DATA hwInitializationData);
+
+// DeviceRequestComplete: the adapter SRB is done (its Status set). The further arguments of
+// the other notification types are not served yet.
+VOID StreamClassDeviceNotification(STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE notificationType,
+    PVOID hwDeviceExtension, PHW_STREAM_REQUEST_BLOCK srb);
+
+namespace ks {
+
+// Notifications the host refused since the process started (completions of an SRB twice or
+// of one it never sent).
+LONG RefusedNotifications();
+// The minidriver's device extension of a class device the host created.
+PVOID MinidriverExtension(PDEVICE_OBJECT classDevice);
+// The stream descriptor the minidriver gave at start (null before).
+const HW_STREAM_DESCRIPTOR* StreamDescriptor(PDEVICE_OBJECT classDevice);
+
+} // namespace ks
