@@ -1,15 +1,18 @@
 #include "platform/ks/StreamClass.h"
 
+#include "platform/ks/KsClient.h"
 #include "platform/wdm/BugCheck.h"
 #include "platform/wdm/Pool.h"
 #include "platform/wdm/Power.h"
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -25,10 +28,16 @@ struct ClassDevice {
     HW_INITIALIZATION_DATA init{};
     PVOID hwExtension = nullptr;
     HW_STREAM_DESCRIPTOR* descriptor = nullptr; // pool
+    ULONG descriptorSize = 0;
     bool initialized = false;
+    struct Stream {
+        HW_STREAM_OBJECT object{};
+        std::vector<UCHAR> format; // the open format, kept while the stream is open
+    };
+    std::map<ULONG, std::unique_ptr<Stream>> streams; // the open ones by number
 };
 
-// An adapter SRB the host sent and waits for.
+// An SRB the host sent and waits for.
 struct SentSrb {
     HW_STREAM_REQUEST_BLOCK srb;
     KEVENT done;
@@ -36,8 +45,10 @@ struct SentSrb {
 
 std::mutex gLock;
 std::map<PDRIVER_OBJECT, HW_INITIALIZATION_DATA> gDrivers; // registered minidrivers
-std::set<PHW_STREAM_REQUEST_BLOCK> gOutstanding; // SRBs sent and not completed
+// SRBs sent and not completed, with whether each is a stream SRB.
+std::map<PHW_STREAM_REQUEST_BLOCK, bool> gOutstanding;
 std::atomic<LONG> gRefused{0};
+std::atomic<LONG> gTimedOut{0};
 
 ClassDevice& classOf(PDEVICE_OBJECT device)
 {
@@ -51,8 +62,41 @@ NTSTATUS completeIrp(PIRP irp, NTSTATUS status)
     return status;
 }
 
-// Hands an adapter SRB to the minidriver and waits for its completion.
-template <typename Fill> NTSTATUS sendAdapterSrb(ClassDevice& device, SRB_COMMAND command, Fill fill)
+// Waits for the SRB, counting its seconds down; see the time-outs in StreamClass.h.
+void waitFor(ClassDevice& device, SentSrb& sent)
+{
+    HW_STREAM_REQUEST_BLOCK& srb = sent.srb;
+    for (;;) {
+        LARGE_INTEGER second;
+        second.QuadPart = -10000000LL;
+        const bool limited = srb.TimeoutCounter != 0;
+        if (KeWaitForSingleObject(&sent.done, Executive, KernelMode, false, limited ? &second : nullptr)
+            == STATUS_SUCCESS)
+            return;
+        if (--srb.TimeoutCounter != 0)
+            continue;
+        if (device.init.HwRequestTimeoutHandler)
+            device.init.HwRequestTimeoutHandler(&srb);
+        if (srb.TimeoutCounter != 0)
+            continue;
+        {
+            std::lock_guard lock(gLock);
+            if (gOutstanding.erase(&srb) == 0)
+                continue; // completed meanwhile: the event is set
+        }
+        srb.Status = STATUS_IO_TIMEOUT;
+        ++gTimedOut;
+        return;
+    }
+}
+
+// Hands an SRB to the minidriver (an adapter SRB, or a stream SRB to the stream's receiver)
+// and waits for its completion.
+using AfterSrb = std::function<void(const HW_STREAM_REQUEST_BLOCK&)>;
+
+template <typename Fill>
+NTSTATUS sendSrb(ClassDevice& device, SRB_COMMAND command, ClassDevice::Stream* stream, bool data, Fill fill,
+    AfterSrb after = {})
 {
     auto sent = std::make_unique<SentSrb>();
     std::memset(&sent->srb, 0, sizeof(sent->srb));
@@ -61,6 +105,16 @@ template <typename Fill> NTSTATUS sendAdapterSrb(ClassDevice& device, SRB_COMMAN
     srb.Command = command;
     srb.Status = STATUS_PENDING;
     srb.HwDeviceExtension = device.hwExtension;
+    srb.TimeoutCounter = srb.TimeoutOriginal = ks::kDefaultSrbTimeout;
+    if (stream) {
+        srb.StreamObject = &stream->object;
+        srb.Flags = SRB_HW_FLAGS_STREAM_REQUEST | (data ? SRB_HW_FLAGS_DATA_TRANSFER : 0);
+    }
+    PHW_RECEIVE_DEVICE_SRB receive = device.init.HwReceivePacket;
+    if (stream)
+        receive = data ? stream->object.ReceiveDataPacket : stream->object.ReceiveControlPacket;
+    if (!receive)
+        return STATUS_NOT_IMPLEMENTED;
     if (device.init.PerRequestExtensionSize) {
         srb.SRBExtension
             = ExAllocatePoolWithTag(NonPagedPool, device.init.PerRequestExtensionSize, kStreamClassTag);
@@ -72,13 +126,37 @@ template <typename Fill> NTSTATUS sendAdapterSrb(ClassDevice& device, SRB_COMMAN
     KeInitializeEvent(&sent->done, NotificationEvent, false);
     {
         std::lock_guard lock(gLock);
-        gOutstanding.insert(&srb);
+        gOutstanding[&srb] = stream != nullptr;
     }
-    device.init.HwReceivePacket(&srb);
-    KeWaitForSingleObject(&sent->done, Executive, KernelMode, false, nullptr);
+    receive(&srb);
+    waitFor(device, *sent);
+    if (after)
+        after(srb);
     if (srb.SRBExtension)
         ExFreePoolWithTag(srb.SRBExtension, kStreamClassTag);
     return srb.Status;
+}
+
+template <typename Fill>
+NTSTATUS sendAdapterSrb(ClassDevice& device, SRB_COMMAND command, Fill fill, AfterSrb after = {})
+{
+    return sendSrb(device, command, nullptr, false, fill, std::move(after));
+}
+
+// The SRB ends: it must be outstanding and of the kind the notification is for.
+void completeSrb(PHW_STREAM_REQUEST_BLOCK srb, bool streamNotification)
+{
+    {
+        std::lock_guard lock(gLock);
+        const auto found = srb ? gOutstanding.find(srb) : gOutstanding.end();
+        if (found == gOutstanding.end() || found->second != streamNotification) {
+            ++gRefused;
+            return;
+        }
+        gOutstanding.erase(found);
+    }
+    // The SRB is the first member of its record.
+    KeSetEvent(&reinterpret_cast<SentSrb*>(srb)->done, IO_NO_INCREMENT, false);
 }
 
 NTSTATUS signalDone(PDEVICE_OBJECT, PIRP, PVOID context)
@@ -121,6 +199,7 @@ NTSTATUS startAdapter(ClassDevice& device, PIRP irp)
     if (!device.descriptor)
         return STATUS_INSUFFICIENT_RESOURCES;
     std::memset(device.descriptor, 0, size);
+    device.descriptorSize = size;
     status = sendAdapterSrb(device, SRB_GET_STREAM_INFO,
         [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.StreamBuffer = device.descriptor; });
     if (!NT_SUCCESS(status))
@@ -135,6 +214,16 @@ NTSTATUS startAdapter(ClassDevice& device, PIRP irp)
 
 void stopAdapter(ClassDevice& device)
 {
+    for (auto& [number, stream] : device.streams) {
+        HW_STREAM_OBJECT* object = &stream->object;
+        sendAdapterSrb(
+            device, SRB_CLOSE_STREAM, [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.StreamObject = object; });
+    }
+    for (auto& [number, stream] : device.streams) {
+        if (stream->object.HwStreamExtension)
+            ExFreePoolWithTag(stream->object.HwStreamExtension, kStreamClassTag);
+    }
+    device.streams.clear();
     if (device.initialized)
         sendAdapterSrb(device, SRB_UNINITIALIZE_DEVICE, [](HW_STREAM_REQUEST_BLOCK&) {});
     device.initialized = false;
@@ -234,19 +323,26 @@ NTSTATUS StreamClassRegisterAdapter(PVOID argument1, PVOID, PHW_INITIALIZATION_D
 VOID StreamClassDeviceNotification(
     STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE notificationType, PVOID, PHW_STREAM_REQUEST_BLOCK srb)
 {
+    if (notificationType == ReadyForNextDeviceRequest)
+        return;
     if (notificationType != DeviceRequestComplete) {
         ++gRefused;
         return;
     }
-    {
-        std::lock_guard lock(gLock);
-        if (!srb || gOutstanding.erase(srb) == 0) {
-            ++gRefused;
-            return;
-        }
+    completeSrb(srb, false);
+}
+
+VOID StreamClassStreamNotification(STREAM_MINIDRIVER_STREAM_NOTIFICATION_TYPE notificationType,
+    PHW_STREAM_OBJECT, PHW_STREAM_REQUEST_BLOCK srb)
+{
+    if (notificationType == ReadyForNextStreamDataRequest
+        || notificationType == ReadyForNextStreamControlRequest)
+        return;
+    if (notificationType != StreamRequestComplete) {
+        ++gRefused;
+        return;
     }
-    // The SRB is the first member of its record.
-    KeSetEvent(&reinterpret_cast<SentSrb*>(srb)->done, IO_NO_INCREMENT, false);
+    completeSrb(srb, true);
 }
 
 namespace ks {
@@ -254,6 +350,11 @@ namespace ks {
 LONG RefusedNotifications()
 {
     return gRefused;
+}
+
+LONG TimedOutRequests()
+{
+    return gTimedOut;
 }
 
 PVOID MinidriverExtension(PDEVICE_OBJECT classDevice)
@@ -264,6 +365,190 @@ PVOID MinidriverExtension(PDEVICE_OBJECT classDevice)
 const HW_STREAM_DESCRIPTOR* StreamDescriptor(PDEVICE_OBJECT classDevice)
 {
     return classOf(classDevice).descriptor;
+}
+
+} // namespace ks
+
+namespace ks {
+
+namespace {
+
+const HW_STREAM_INFORMATION* streamInfoOf(PDEVICE_OBJECT device, ULONG stream)
+{
+    const HW_STREAM_DESCRIPTOR* descriptor = classOf(device).descriptor;
+    if (!descriptor || stream >= descriptor->StreamHeader.NumberOfStreams)
+        return nullptr;
+    return &descriptor->StreamInfo + stream;
+}
+
+ClassDevice::Stream* openStreamOf(PDEVICE_OBJECT device, ULONG stream)
+{
+    ClassDevice& host = classOf(device);
+    const auto found = host.streams.find(stream);
+    return found == host.streams.end() ? nullptr : found->second.get();
+}
+
+constexpr ULONG kLargestFormat = 0x10000;
+
+} // namespace
+
+KsClient::KsClient(PDEVICE_OBJECT classDevice)
+    : device_(classDevice)
+{
+}
+
+KsClient::~KsClient()
+{
+    for (const auto& [stream, open] : std::map<ULONG, bool>(open_)) {
+        if (open)
+            Close(stream);
+    }
+}
+
+const HW_STREAM_DESCRIPTOR* KsClient::StreamInfo() const
+{
+    return classOf(device_).descriptor;
+}
+
+std::vector<const KSDATARANGE*> KsClient::Ranges(ULONG stream) const
+{
+    std::vector<const KSDATARANGE*> ranges;
+    const HW_STREAM_INFORMATION* info = streamInfoOf(device_, stream);
+    if (!info || !info->StreamFormatsArray)
+        return ranges;
+    for (ULONG i = 0; i < info->NumberOfFormatArrayEntries; ++i) {
+        if (info->StreamFormatsArray[i])
+            ranges.push_back(info->StreamFormatsArray[i]);
+    }
+    return ranges;
+}
+
+NTSTATUS KsClient::Intersect(ULONG stream, const KSDATARANGE& range, std::vector<UCHAR>& format)
+{
+    ClassDevice& host = classOf(device_);
+    std::vector<UCHAR> ranged(reinterpret_cast<const UCHAR*>(&range),
+        reinterpret_cast<const UCHAR*>(&range) + std::max<ULONG>(range.FormatSize, sizeof(KSDATARANGE)));
+    format.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        STREAM_DATA_INTERSECT_INFO info{stream, reinterpret_cast<PKSDATARANGE>(ranged.data()),
+            format.empty() ? nullptr : format.data(), ULONG(format.size())};
+        ULONG actual = 0;
+        const NTSTATUS status = sendAdapterSrb(
+            host, SRB_GET_DATA_INTERSECTION,
+            [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.IntersectInfo = &info; },
+            [&](const HW_STREAM_REQUEST_BLOCK& srb) { actual = srb.ActualBytesTransferred; });
+        if (status == STATUS_BUFFER_OVERFLOW && format.empty()) {
+            if (actual == 0 || actual > kLargestFormat)
+                return STATUS_INVALID_PARAMETER;
+            format.assign(actual, 0);
+            continue;
+        }
+        if (!NT_SUCCESS(status)) {
+            format.clear();
+            return status;
+        }
+        // Never more than the buffer held.
+        format.resize(std::min<size_t>(actual, format.size()));
+        return status;
+    }
+    return STATUS_UNSUCCESSFUL;
+}
+
+NTSTATUS KsClient::Open(ULONG stream, const std::vector<UCHAR>& format)
+{
+    ClassDevice& host = classOf(device_);
+    const HW_STREAM_INFORMATION* info = streamInfoOf(device_, stream);
+    if (!info || host.streams.count(stream) || format.size() < sizeof(KSDATAFORMAT)
+        || reinterpret_cast<const KSDATAFORMAT*>(format.data())->FormatSize > format.size())
+        return STATUS_INVALID_PARAMETER;
+    auto open = std::make_unique<ClassDevice::Stream>();
+    open->format = format;
+    HW_STREAM_OBJECT& object = open->object;
+    object.SizeOfThisPacket = sizeof(object);
+    object.StreamNumber = stream;
+    object.HwDeviceExtension = host.hwExtension;
+    if (host.init.PerStreamExtensionSize) {
+        object.HwStreamExtension
+            = ExAllocatePoolWithTag(NonPagedPool, host.init.PerStreamExtensionSize, kStreamClassTag);
+        if (!object.HwStreamExtension)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        std::memset(object.HwStreamExtension, 0, host.init.PerStreamExtensionSize);
+    }
+    // The open goes to the adapter, with the stream object it fills.
+    const NTSTATUS status = sendAdapterSrb(host, SRB_OPEN_STREAM, [&](HW_STREAM_REQUEST_BLOCK& srb) {
+        srb.StreamObject = &object;
+        srb.CommandData.OpenFormat = reinterpret_cast<PKSDATAFORMAT>(open->format.data());
+    });
+    if (!NT_SUCCESS(status)) {
+        if (object.HwStreamExtension)
+            ExFreePoolWithTag(object.HwStreamExtension, kStreamClassTag);
+        return status;
+    }
+    host.streams[stream] = std::move(open);
+    open_[stream] = true;
+    return status;
+}
+
+NTSTATUS KsClient::SetState(ULONG stream, KSSTATE state)
+{
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open)
+        return STATUS_INVALID_PARAMETER;
+    return sendSrb(classOf(device_), SRB_SET_STREAM_STATE, open, false,
+        [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.StreamState = state; });
+}
+
+NTSTATUS KsClient::GetState(ULONG stream, KSSTATE& state)
+{
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open)
+        return STATUS_INVALID_PARAMETER;
+    return sendSrb(
+        classOf(device_), SRB_GET_STREAM_STATE, open, false,
+        [](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.StreamState = KSSTATE_STOP; },
+        [&](const HW_STREAM_REQUEST_BLOCK& srb) { state = srb.CommandData.StreamState; });
+}
+
+NTSTATUS KsClient::Read(ULONG stream, ULONG bufferSize, Frame& frame)
+{
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open)
+        return STATUS_INVALID_PARAMETER;
+    const ULONG extra = open->object.StreamHeaderMediaSpecific;
+    std::vector<UCHAR> header(sizeof(KSSTREAM_HEADER) + extra, 0);
+    frame.data.assign(bufferSize, 0);
+    auto* head = reinterpret_cast<PKSSTREAM_HEADER>(header.data());
+    head->Size = ULONG(header.size());
+    head->FrameExtent = bufferSize;
+    head->Data = frame.data.data();
+    const NTSTATUS status
+        = sendSrb(classOf(device_), SRB_READ_DATA, open, true, [&](HW_STREAM_REQUEST_BLOCK& srb) {
+              srb.CommandData.DataBufferArray = head;
+              srb.NumberOfBuffers = 1;
+              srb.NumberOfBytesToTransfer = bufferSize;
+          });
+    std::memcpy(&frame.header, head, sizeof(KSSTREAM_HEADER));
+    frame.header.Data = nullptr;
+    if (extra >= sizeof(KS_FRAME_INFO))
+        std::memcpy(&frame.info, header.data() + sizeof(KSSTREAM_HEADER), sizeof(KS_FRAME_INFO));
+    // Never more than the buffer holds, whatever the minidriver wrote in DataUsed.
+    frame.data.resize(NT_SUCCESS(status) ? std::min(head->DataUsed, bufferSize) : 0);
+    return status;
+}
+
+NTSTATUS KsClient::Close(ULONG stream)
+{
+    ClassDevice& host = classOf(device_);
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open)
+        return STATUS_INVALID_PARAMETER;
+    const NTSTATUS status = sendAdapterSrb(
+        host, SRB_CLOSE_STREAM, [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.StreamObject = &open->object; });
+    if (open->object.HwStreamExtension)
+        ExFreePoolWithTag(open->object.HwStreamExtension, kStreamClassTag);
+    host.streams.erase(stream);
+    open_.erase(stream);
+    return status;
 }
 
 } // namespace ks

@@ -1,14 +1,26 @@
 #pragma once
 // The stream class: the host a camera minidriver registers with (StreamClassRegisterAdapter)
-// and that sends it stream request blocks (SRBs) as the system's stream class would. This
-// first part serves the adapter's life: when the device starts, SRB_INITIALIZE_DEVICE with
-// the port configuration, SRB_GET_STREAM_INFO into a buffer of the stream descriptor size
-// the minidriver asked for, SRB_INITIALIZATION_COMPLETE; SRB_UNINITIALIZE_DEVICE when it is
-// removed. Each SRB is handed to the minidriver's HwReceivePacket at PASSIVE_LEVEL (the
-// minidrivers here turn synchronisation off) and waited for until the minidriver completes
-// it with StreamClassDeviceNotification(DeviceRequestComplete, ...); a second completion of
-// the same SRB, or one of an SRB the host never sent, is refused and counted
-// (ks::RefusedNotifications) instead of completing anything.
+// and that sends it stream request blocks (SRBs) as the system's stream class would.
+//
+// - The adapter's life: when the device starts, SRB_INITIALIZE_DEVICE with the port
+//   configuration, SRB_GET_STREAM_INFO into a buffer of the stream descriptor size the
+//   minidriver asked for, SRB_INITIALIZATION_COMPLETE; SRB_UNINITIALIZE_DEVICE when it is
+//   removed.
+// - Streams, for a client (KsClient.h): SRB_GET_DATA_INTERSECTION, SRB_OPEN_STREAM with a
+//   stream object and its extension (the minidriver sets its receivers), the control SRBs
+//   through ReceiveControlPacket, SRB_READ_DATA through ReceiveDataPacket, SRB_CLOSE_STREAM.
+// - Every SRB goes to the minidriver at PASSIVE_LEVEL (the minidrivers here turn
+//   synchronisation off) and is waited for until the minidriver completes it:
+//   StreamClassDeviceNotification(DeviceRequestComplete, ...) for adapter SRBs,
+//   StreamClassStreamNotification(StreamRequestComplete, ...) for stream SRBs. A completion
+//   of the wrong kind, of an SRB completed already or never sent is refused and counted
+//   (ks::RefusedNotifications) instead of completing anything.
+// - Time-outs: an SRB starts with TimeoutCounter and TimeoutOriginal at 15 seconds (the
+//   minidriver may change them while it holds the SRB; 0 waits without limit). The host
+//   counts the seconds down; at 0 it calls the minidriver's HwRequestTimeoutHandler, and
+//   when the handler leaves the counter at 0 (it may set it again to wait on) and the SRB is
+//   still not completed, the host completes it itself with STATUS_IO_TIMEOUT and counts it
+//   (ks::TimedOutRequests), so a request is never left hanging.
 //
 // The structures have the 64-bit layouts (HW_STREAM_HEADER and HW_STREAM_INFORMATION, which
 // the minidriver writes into the host's buffer, are asserted).
@@ -161,6 +173,13 @@ using PHW_STREAM_OBJECT = HW_STREAM_OBJECT*;
 inline constexpr ULONG SRB_HW_FLAGS_DATA_TRANSFER = 0x00000001;
 inline constexpr ULONG SRB_HW_FLAGS_STREAM_REQUEST = 0x00000002;
 
+struct STREAM_DATA_INTERSECT_INFO {
+    ULONG StreamNumber;
+    PKSDATARANGE DataRange;
+    PVOID DataFormatBuffer;
+    ULONG SizeOfDataFormatBuffer;
+};
+
 struct HW_STREAM_REQUEST_BLOCK {
     ULONG SizeOfThisPacket;
     SRB_COMMAND Command;
@@ -177,7 +196,7 @@ struct HW_STREAM_REQUEST_BLOCK {
         PORT_CONFIGURATION_INFORMATION* ConfigInfo;
         HANDLE MasterClockHandle;
         ULONG DeviceState;
-        PVOID IntersectInfo;
+        STREAM_DATA_INTERSECT_INFO* IntersectInfo;
     } CommandData;
     ULONG NumberOfBuffers;
     ULONG TimeoutCounter; // seconds left; 0: no time-out
@@ -225,22 +244,42 @@ enum STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE : ULONG {
     DeleteDeviceEvent = 4,
 };
 
+enum STREAM_MINIDRIVER_STREAM_NOTIFICATION_TYPE : ULONG {
+    ReadyForNextStreamDataRequest = 0,
+    ReadyForNextStreamControlRequest = 1,
+    HardwareStarved = 2,
+    StreamRequestComplete = 3,
+    SignalMultipleStreamEvents = 4,
+    SignalStreamEvent = 5,
+    DeleteStreamEvent = 6,
+    StreamNotificationMaximum = 7,
+};
+
 // Registers the minidriver of driverObject (argument1; argument2 is its registry path): the
 // host takes its AddDevice, Plug and Play and power routines. STATUS_INVALID_PARAMETER_2 for
 // initialisation data of a size other than this build's or without HwReceivePacket.
 NTSTATUS StreamClassRegisterAdapter(
     PVOID argument1, PVOID argument2, PHW_INITIALIZATION_DATA hwInitializationData);
 
-// DeviceRequestComplete: the adapter SRB is done (its Status set). The further arguments of
-// the other notification types are not served yet.
+// DeviceRequestComplete: the adapter SRB is done (its Status set). ReadyForNextDeviceRequest
+// is taken and needs nothing (synchronisation is off); the event types are not served yet
+// and are refused.
 VOID StreamClassDeviceNotification(STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE notificationType,
     PVOID hwDeviceExtension, PHW_STREAM_REQUEST_BLOCK srb);
+// StreamRequestComplete: the stream SRB is done. The ReadyForNext... types are taken and
+// need nothing; the others are refused.
+VOID StreamClassStreamNotification(STREAM_MINIDRIVER_STREAM_NOTIFICATION_TYPE notificationType,
+    PHW_STREAM_OBJECT streamObject, PHW_STREAM_REQUEST_BLOCK srb);
 
 namespace ks {
 
 // Notifications the host refused since the process started (completions of an SRB twice or
 // of one it never sent).
 LONG RefusedNotifications();
+// SRBs the host completed with STATUS_IO_TIMEOUT since the process started.
+LONG TimedOutRequests();
+// The seconds an SRB starts with.
+inline constexpr ULONG kDefaultSrbTimeout = 15;
 // The minidriver's device extension of a class device the host created.
 PVOID MinidriverExtension(PDEVICE_OBJECT classDevice);
 // The stream descriptor the minidriver gave at start (null before).

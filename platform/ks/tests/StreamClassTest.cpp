@@ -1,5 +1,6 @@
 #include "platform/ks/StreamClass.h"
 
+#include "platform/ks/KsClient.h"
 #include "platform/ks/KsGuids.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/SimulatedCameraDevice.h"
@@ -9,6 +10,8 @@
 #include "platform/wdm/Pool.h"
 #include "platform/wdm/Timer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -20,6 +23,14 @@ enum class Mode {
     LateInitialize, // completes SRB_INITIALIZE_DEVICE from a timer 100 ms later
     FailInitialize,
     ShortDescriptor, // asks for a stream descriptor too small for its streams
+    HoldReads, // never completes a read; its time-out handler lets it go
+    HoldReadsOnceMore, // the time-out handler asks for one more period, once
+    Overclaim, // reports more bytes than the buffers hold
+};
+
+struct StreamExtension {
+    KSSTATE state;
+    LONGLONG pictures;
 };
 
 struct MinidriverExtension {
@@ -34,6 +45,10 @@ Mode gMode = Mode::Plain;
 std::vector<SRB_COMMAND> gCommands;
 std::vector<KIRQL> gLevels;
 std::vector<ULONG> gRequestExtensions; // bytes of SRBExtension seen zeroed
+std::vector<SRB_COMMAND> gStreamCommands;
+PHW_STREAM_REQUEST_BLOCK gHeld = nullptr;
+int gTimeoutCalls = 0;
+ULONG gOpenFormatSize = 0;
 
 KSDATAFORMAT gFormat{};
 PKSDATAFORMAT gFormats[1] = {&gFormat};
@@ -42,6 +57,55 @@ void completeLate(PKDPC, PVOID context, PVOID, PVOID)
 {
     auto* extension = static_cast<MinidriverExtension*>(context);
     StreamClassDeviceNotification(DeviceRequestComplete, extension, extension->late);
+}
+
+VOID controlPacket(PHW_STREAM_REQUEST_BLOCK srb)
+{
+    gStreamCommands.push_back(srb->Command);
+    auto* stream = static_cast<StreamExtension*>(srb->StreamObject->HwStreamExtension);
+    srb->Status = STATUS_SUCCESS;
+    if (srb->Command == SRB_SET_STREAM_STATE)
+        stream->state = srb->CommandData.StreamState;
+    else if (srb->Command == SRB_GET_STREAM_STATE)
+        srb->CommandData.StreamState = stream->state;
+    else
+        srb->Status = STATUS_NOT_IMPLEMENTED;
+    // Completed as an adapter request first: refused, the SRB stays the minidriver's.
+    StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
+    StreamClassStreamNotification(StreamRequestComplete, srb->StreamObject, srb);
+}
+
+VOID dataPacket(PHW_STREAM_REQUEST_BLOCK srb)
+{
+    gStreamCommands.push_back(srb->Command);
+    auto* stream = static_cast<StreamExtension*>(srb->StreamObject->HwStreamExtension);
+    if (gMode == Mode::HoldReads || gMode == Mode::HoldReadsOnceMore) {
+        gHeld = srb;
+        return;
+    }
+    PKSSTREAM_HEADER header = srb->CommandData.DataBufferArray;
+    srb->Status = STATUS_SUCCESS;
+    if (srb->Command != SRB_READ_DATA || stream->state != KSSTATE_RUN) {
+        header->DataUsed = 0;
+    } else {
+        ++stream->pictures;
+        const ULONG used = std::min<ULONG>(100, header->FrameExtent);
+        std::memset(header->Data, int(stream->pictures), used);
+        header->DataUsed = gMode == Mode::Overclaim ? header->FrameExtent + 500 : used;
+        header->PresentationTime.Time = stream->pictures * 333333;
+        header->OptionsFlags = KSSTREAM_HEADER_OPTIONSF_SPLICEPOINT;
+        auto* info = reinterpret_cast<KS_FRAME_INFO*>(header + 1);
+        info->PictureNumber = stream->pictures;
+        info->DropCount = 0;
+    }
+    StreamClassStreamNotification(StreamRequestComplete, srb->StreamObject, srb);
+}
+
+VOID timeoutPacket(PHW_STREAM_REQUEST_BLOCK srb)
+{
+    ++gTimeoutCalls;
+    if (gMode == Mode::HoldReadsOnceMore && gTimeoutCalls == 1)
+        srb->TimeoutCounter = srb->TimeoutOriginal;
 }
 
 VOID receivePacket(PHW_STREAM_REQUEST_BLOCK srb)
@@ -90,6 +154,34 @@ VOID receivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         }
         break;
     }
+    case SRB_GET_DATA_INTERSECTION: {
+        STREAM_DATA_INTERSECT_INFO& intersect = *srb->CommandData.IntersectInfo;
+        constexpr ULONG kSize = sizeof(KS_DATAFORMAT_VIDEOINFOHEADER);
+        if (intersect.SizeOfDataFormatBuffer == 0) {
+            srb->ActualBytesTransferred = kSize;
+            srb->Status = STATUS_BUFFER_OVERFLOW;
+        } else if (intersect.SizeOfDataFormatBuffer < kSize) {
+            srb->Status = STATUS_BUFFER_TOO_SMALL;
+        } else {
+            KS_DATAFORMAT_VIDEOINFOHEADER format{};
+            format.DataFormat = *intersect.DataRange;
+            format.DataFormat.FormatSize = kSize;
+            format.VideoInfoHeader.bmiHeader.biWidth = 64;
+            std::memcpy(intersect.DataFormatBuffer, &format, kSize);
+            srb->ActualBytesTransferred = gMode == Mode::Overclaim ? 4000 : kSize;
+        }
+        break;
+    }
+    case SRB_OPEN_STREAM: {
+        gOpenFormatSize = srb->CommandData.OpenFormat->FormatSize;
+        HW_STREAM_OBJECT& object = *srb->StreamObject;
+        object.ReceiveDataPacket = dataPacket;
+        object.ReceiveControlPacket = controlPacket;
+        object.StreamHeaderMediaSpecific = sizeof(KS_FRAME_INFO);
+        object.Pio = true;
+        static_cast<StreamExtension*>(object.HwStreamExtension)->state = KSSTATE_STOP;
+        break;
+    }
     case SRB_INITIALIZATION_COMPLETE:
         StreamClassDeviceNotification(DeviceRequestComplete, extension, srb);
         // A second completion of the same SRB is refused.
@@ -106,7 +198,9 @@ NTSTATUS minidriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)
     HW_INITIALIZATION_DATA init{};
     init.HwInitializationDataSize = sizeof(init);
     init.HwReceivePacket = receivePacket;
+    init.HwRequestTimeoutHandler = timeoutPacket;
     init.DeviceExtensionSize = sizeof(MinidriverExtension);
+    init.PerStreamExtensionSize = sizeof(StreamExtension);
     init.PerRequestExtensionSize = 16;
     init.BufferAlignment = 3;
     init.TurnOffSynchronization = true;
@@ -120,6 +214,9 @@ protected:
         gCommands.clear();
         gLevels.clear();
         gRequestExtensions.clear();
+        gStreamCommands.clear();
+        gHeld = nullptr;
+        gTimeoutCalls = 0;
         device_ = std::make_unique<usbd::SimulatedCameraDevice>(camera_, usbd::CameraTransport::Bulk, 0x0301);
         pdo_ = bus_.Plug(*device_, u"USB\\VID_2C3A&PID_0301\\1");
         wdm::LoadDriver(minidriverEntry, u"streamtest", &driver_);
@@ -201,6 +298,100 @@ TEST_F(StreamClass, AFailedStartGoesNoFurther)
         EXPECT_EQ(gCommands, c.commands);
         EXPECT_EQ(ks::StreamDescriptor(pdo_->AttachedDevice), nullptr);
     }
+}
+
+TEST_F(StreamClass, AClientNegotiatesAFormatOpensAStreamAndReadsFrames)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    ks::KsClient client(pdo_->AttachedDevice);
+    ASSERT_NE(client.StreamInfo(), nullptr);
+    const std::vector<const KSDATARANGE*> ranges = client.Ranges(0);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_TRUE(client.Ranges(2).empty());
+
+    std::vector<UCHAR> format;
+    ASSERT_EQ(client.Intersect(0, *ranges[0], format), STATUS_SUCCESS);
+    ASSERT_EQ(format.size(), sizeof(KS_DATAFORMAT_VIDEOINFOHEADER)); // asked for its size, then got it
+    EXPECT_EQ(
+        reinterpret_cast<KS_DATAFORMAT_VIDEOINFOHEADER*>(format.data())->VideoInfoHeader.bmiHeader.biWidth,
+        64);
+
+    EXPECT_EQ(client.Open(3, format), STATUS_INVALID_PARAMETER); // no such stream
+    ASSERT_EQ(client.Open(0, format), STATUS_SUCCESS);
+    EXPECT_EQ(gOpenFormatSize, sizeof(KS_DATAFORMAT_VIDEOINFOHEADER));
+    EXPECT_EQ(client.Open(0, format), STATUS_INVALID_PARAMETER); // open already
+
+    const LONG refused = ks::RefusedNotifications();
+    ks::KsClient::Frame frame;
+    ASSERT_EQ(client.Read(0, 4096, frame), STATUS_SUCCESS);
+    EXPECT_TRUE(frame.data.empty()); // stopped: no data
+    for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+        ASSERT_EQ(client.SetState(0, state), STATUS_SUCCESS);
+    KSSTATE state = KSSTATE_STOP;
+    ASSERT_EQ(client.GetState(0, state), STATUS_SUCCESS);
+    EXPECT_EQ(state, KSSTATE_RUN);
+    EXPECT_EQ(ks::RefusedNotifications(), refused + 4); // each control SRB first completed as the wrong kind
+    for (LONGLONG picture = 1; picture <= 3; ++picture) {
+        ASSERT_EQ(client.Read(0, 4096, frame), STATUS_SUCCESS);
+        EXPECT_EQ(frame.data, std::vector<UCHAR>(100, UCHAR(picture)));
+        EXPECT_EQ(frame.info.PictureNumber, picture);
+        EXPECT_EQ(frame.header.PresentationTime.Time, picture * 333333);
+        EXPECT_EQ(frame.header.FrameExtent, 4096u);
+        EXPECT_EQ(frame.header.Size, sizeof(KSSTREAM_HEADER) + sizeof(KS_FRAME_INFO));
+    }
+    ASSERT_EQ(client.SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    ASSERT_EQ(client.Close(0), STATUS_SUCCESS);
+    EXPECT_EQ(gCommands,
+        (std::vector<SRB_COMMAND>{SRB_INITIALIZE_DEVICE, SRB_GET_STREAM_INFO, SRB_INITIALIZATION_COMPLETE,
+            SRB_GET_DATA_INTERSECTION, SRB_GET_DATA_INTERSECTION, SRB_OPEN_STREAM, SRB_CLOSE_STREAM}));
+    EXPECT_EQ(std::count(gStreamCommands.begin(), gStreamCommands.end(), SRB_READ_DATA), 4);
+}
+
+TEST_F(StreamClass, LengthsTheMinidriverOverstatesAreCutToTheBuffers)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    gMode = Mode::Overclaim;
+    ks::KsClient client(pdo_->AttachedDevice);
+    std::vector<UCHAR> format;
+    ASSERT_EQ(client.Intersect(0, *client.Ranges(0)[0], format), STATUS_SUCCESS);
+    EXPECT_EQ(format.size(), sizeof(KS_DATAFORMAT_VIDEOINFOHEADER));
+    ASSERT_EQ(client.Open(0, format), STATUS_SUCCESS);
+    ASSERT_EQ(client.SetState(0, KSSTATE_RUN), STATUS_SUCCESS);
+    ks::KsClient::Frame frame;
+    ASSERT_EQ(client.Read(0, 64, frame), STATUS_SUCCESS);
+    EXPECT_EQ(frame.data.size(), 64u);
+}
+
+TEST_F(StreamClass, ARequestTheMinidriverNeverCompletesTimesOut)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    ks::KsClient client(pdo_->AttachedDevice);
+    std::vector<UCHAR> format;
+    ASSERT_EQ(client.Intersect(0, *client.Ranges(0)[0], format), STATUS_SUCCESS);
+    ASSERT_EQ(client.Open(0, format), STATUS_SUCCESS);
+    struct Case {
+        Mode mode;
+        LONGLONG seconds;
+        int handlerCalls;
+    };
+    for (const Case& c : {Case{Mode::HoldReads, 15, 1}, Case{Mode::HoldReadsOnceMore, 30, 2}}) {
+        gMode = c.mode;
+        gTimeoutCalls = 0;
+        const LONG timedOut = ks::TimedOutRequests();
+        LARGE_INTEGER before, after;
+        KeQuerySystemTime(&before);
+        ks::KsClient::Frame frame;
+        EXPECT_EQ(client.Read(0, 4096, frame), STATUS_IO_TIMEOUT);
+        KeQuerySystemTime(&after);
+        EXPECT_EQ((after.QuadPart - before.QuadPart) / 10000000, c.seconds);
+        EXPECT_EQ(gTimeoutCalls, c.handlerCalls);
+        EXPECT_EQ(ks::TimedOutRequests(), timedOut + 1);
+        // The minidriver's completion after the host gave up is refused, not applied.
+        const LONG refused = ks::RefusedNotifications();
+        StreamClassStreamNotification(StreamRequestComplete, nullptr, gHeld);
+        EXPECT_EQ(ks::RefusedNotifications(), refused + 1);
+    }
+    gMode = Mode::Plain;
 }
 
 TEST(StreamClassRegistration, RefusesInitialisationDataOfAnotherSize)
