@@ -40,6 +40,9 @@ public:
     // One SRB_READ_DATA with a buffer of that size.
     NTSTATUS Read(ULONG stream, ULONG bufferSize, Frame& frame);
     NTSTATUS Close(ULONG stream);
+    // Gives the open stream a master clock (SRB_INDICATE_MASTER_CLOCK): its stream time
+    // counts from now with the system time. Closing the stream takes it away.
+    NTSTATUS UseMasterClock(ULONG stream);
 
 private:
     PDEVICE_OBJECT device_;

@@ -4,6 +4,7 @@
 #include "platform/wdm/BugCheck.h"
 #include "platform/wdm/Pool.h"
 #include "platform/wdm/Power.h"
+#include "platform/wdm/Timer.h"
 
 #include <atomic>
 #include <cstring>
@@ -33,6 +34,7 @@ struct ClassDevice {
     struct Stream {
         HW_STREAM_OBJECT object{};
         std::vector<UCHAR> format; // the open format, kept while the stream is open
+        HANDLE clock = nullptr;
     };
     std::map<ULONG, std::unique_ptr<Stream>> streams; // the open ones by number
 };
@@ -49,6 +51,22 @@ std::map<PDRIVER_OBJECT, HW_INITIALIZATION_DATA> gDrivers; // registered minidri
 std::map<PHW_STREAM_REQUEST_BLOCK, bool> gOutstanding;
 std::atomic<LONG> gRefused{0};
 std::atomic<LONG> gTimedOut{0};
+// The master clocks clients made, by handle: the system time each started at.
+std::map<HANDLE, LONGLONG> gClocks;
+ULONG_PTR gNextClock = 0x1000;
+
+LONGLONG systemTimeNow()
+{
+    LARGE_INTEGER now;
+    KeQuerySystemTime(&now);
+    return now.QuadPart;
+}
+
+void dropClock(HANDLE clock)
+{
+    std::lock_guard lock(gLock);
+    gClocks.erase(clock);
+}
 
 ClassDevice& classOf(PDEVICE_OBJECT device)
 {
@@ -222,6 +240,7 @@ void stopAdapter(ClassDevice& device)
     for (auto& [number, stream] : device.streams) {
         if (stream->object.HwStreamExtension)
             ExFreePoolWithTag(stream->object.HwStreamExtension, kStreamClassTag);
+        dropClock(stream->clock);
     }
     device.streams.clear();
     if (device.initialized)
@@ -343,6 +362,22 @@ VOID StreamClassStreamNotification(STREAM_MINIDRIVER_STREAM_NOTIFICATION_TYPE no
         return;
     }
     completeSrb(srb, true);
+}
+
+VOID StreamClassQueryMasterClockSync(HANDLE masterClockHandle, PHW_TIME_CONTEXT timeContext)
+{
+    if (!timeContext)
+        return;
+    const LONGLONG now = systemTimeNow();
+    timeContext->Time = 0;
+    timeContext->SystemTime = ULONGLONG(now);
+    std::lock_guard lock(gLock);
+    const auto found = gClocks.find(masterClockHandle);
+    if (found == gClocks.end() || timeContext->Function != TIME_GET_STREAM_TIME) {
+        ++gRefused;
+        return;
+    }
+    timeContext->Time = ULONGLONG(now - found->second);
 }
 
 namespace ks {
@@ -546,8 +581,31 @@ NTSTATUS KsClient::Close(ULONG stream)
         host, SRB_CLOSE_STREAM, [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.StreamObject = &open->object; });
     if (open->object.HwStreamExtension)
         ExFreePoolWithTag(open->object.HwStreamExtension, kStreamClassTag);
+    dropClock(open->clock);
     host.streams.erase(stream);
     open_.erase(stream);
+    return status;
+}
+
+NTSTATUS KsClient::UseMasterClock(ULONG stream)
+{
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open)
+        return STATUS_INVALID_PARAMETER;
+    HANDLE clock;
+    {
+        std::lock_guard lock(gLock);
+        clock = reinterpret_cast<HANDLE>(gNextClock++);
+        gClocks[clock] = systemTimeNow();
+    }
+    const NTSTATUS status = sendSrb(classOf(device_), SRB_INDICATE_MASTER_CLOCK, open, false,
+        [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.MasterClockHandle = clock; });
+    if (!NT_SUCCESS(status)) {
+        dropClock(clock);
+        return status;
+    }
+    dropClock(open->clock);
+    open->clock = clock;
     return status;
 }
 

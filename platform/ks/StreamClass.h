@@ -8,7 +8,8 @@
 //   removed.
 // - Streams, for a client (KsClient.h): SRB_GET_DATA_INTERSECTION, SRB_OPEN_STREAM with a
 //   stream object and its extension (the minidriver sets its receivers), the control SRBs
-//   through ReceiveControlPacket, SRB_READ_DATA through ReceiveDataPacket, SRB_CLOSE_STREAM.
+//   through ReceiveControlPacket (with SRB_INDICATE_MASTER_CLOCK giving the stream a master
+//   clock), SRB_READ_DATA through ReceiveDataPacket, SRB_CLOSE_STREAM.
 // - Every SRB goes to the minidriver at PASSIVE_LEVEL (the minidrivers here turn
 //   synchronisation off) and is waited for until the minidriver completes it:
 //   StreamClassDeviceNotification(DeviceRequestComplete, ...) for adapter SRBs,
@@ -270,6 +271,27 @@ VOID StreamClassDeviceNotification(STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE no
 // need nothing; the others are refused.
 VOID StreamClassStreamNotification(STREAM_MINIDRIVER_STREAM_NOTIFICATION_TYPE notificationType,
     PHW_STREAM_OBJECT streamObject, PHW_STREAM_REQUEST_BLOCK srb);
+
+// The time of a stream's master clock, in 100 ns units.
+enum TIME_FUNCTION : ULONG {
+    TIME_GET_STREAM_TIME = 0,
+    TIME_READ_ONBOARD_CLOCK = 1,
+    TIME_SET_ONBOARD_CLOCK = 2,
+};
+
+struct HW_TIME_CONTEXT {
+    PVOID HwDeviceExtension;
+    PHW_STREAM_OBJECT HwStreamObject;
+    TIME_FUNCTION Function;
+    ULONGLONG Time; // out: the clock's stream time
+    ULONGLONG SystemTime; // out: the system time it was read at
+};
+using PHW_TIME_CONTEXT = HW_TIME_CONTEXT*;
+
+// Reads the master clock a client gave the stream (SRB_INDICATE_MASTER_CLOCK), at any level
+// up to DISPATCH_LEVEL. Only TIME_GET_STREAM_TIME is served; a handle that is no clock (or
+// one closed) leaves Time 0 and is refused.
+VOID StreamClassQueryMasterClockSync(HANDLE masterClockHandle, PHW_TIME_CONTEXT timeContext);
 
 namespace ks {
 

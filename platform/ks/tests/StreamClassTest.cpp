@@ -31,6 +31,7 @@ enum class Mode {
 struct StreamExtension {
     KSSTATE state;
     LONGLONG pictures;
+    HANDLE clock;
 };
 
 struct MinidriverExtension {
@@ -68,6 +69,8 @@ VOID controlPacket(PHW_STREAM_REQUEST_BLOCK srb)
         stream->state = srb->CommandData.StreamState;
     else if (srb->Command == SRB_GET_STREAM_STATE)
         srb->CommandData.StreamState = stream->state;
+    else if (srb->Command == SRB_INDICATE_MASTER_CLOCK)
+        stream->clock = srb->CommandData.MasterClockHandle;
     else
         srb->Status = STATUS_NOT_IMPLEMENTED;
     // Completed as an adapter request first: refused, the SRB stays the minidriver's.
@@ -93,6 +96,11 @@ VOID dataPacket(PHW_STREAM_REQUEST_BLOCK srb)
         std::memset(header->Data, int(stream->pictures), used);
         header->DataUsed = gMode == Mode::Overclaim ? header->FrameExtent + 500 : used;
         header->PresentationTime.Time = stream->pictures * 333333;
+        if (stream->clock) {
+            HW_TIME_CONTEXT time{srb->HwDeviceExtension, srb->StreamObject, TIME_GET_STREAM_TIME, 0, 0};
+            StreamClassQueryMasterClockSync(stream->clock, &time);
+            header->PresentationTime.Time = LONGLONG(time.Time);
+        }
         header->OptionsFlags = KSSTREAM_HEADER_OPTIONSF_SPLICEPOINT;
         auto* info = reinterpret_cast<KS_FRAME_INFO*>(header + 1);
         info->PictureNumber = stream->pictures;
@@ -392,6 +400,28 @@ TEST_F(StreamClass, ARequestTheMinidriverNeverCompletesTimesOut)
         EXPECT_EQ(ks::RefusedNotifications(), refused + 1);
     }
     gMode = Mode::Plain;
+}
+
+TEST_F(StreamClass, AStreamReadsTheMasterClockItIsGiven)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    ks::KsClient client(pdo_->AttachedDevice);
+    std::vector<UCHAR> format;
+    ASSERT_EQ(client.Intersect(0, *client.Ranges(0)[0], format), STATUS_SUCCESS);
+    ASSERT_EQ(client.Open(0, format), STATUS_SUCCESS);
+    ASSERT_EQ(client.SetState(0, KSSTATE_RUN), STATUS_SUCCESS);
+    ASSERT_EQ(client.UseMasterClock(0), STATUS_SUCCESS);
+    kernel_.AdvanceClock(std::chrono::milliseconds(250));
+    ks::KsClient::Frame frame;
+    ASSERT_EQ(client.Read(0, 4096, frame), STATUS_SUCCESS);
+    EXPECT_EQ(frame.header.PresentationTime.Time, 250 * 10000LL);
+
+    // A handle that is no clock reads 0 and is refused.
+    const LONG refused = ks::RefusedNotifications();
+    HW_TIME_CONTEXT time{nullptr, nullptr, TIME_GET_STREAM_TIME, 77, 0};
+    StreamClassQueryMasterClockSync(reinterpret_cast<HANDLE>(0x1), &time);
+    EXPECT_EQ(time.Time, 0u);
+    EXPECT_EQ(ks::RefusedNotifications(), refused + 1);
 }
 
 TEST(StreamClassRegistration, RefusesInitialisationDataOfAnotherSize)
