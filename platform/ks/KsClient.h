@@ -43,10 +43,17 @@ public:
     // Gives the open stream a master clock (SRB_INDICATE_MASTER_CLOCK): its stream time
     // counts from now with the system time. Closing the stream takes it away.
     NTSTATUS UseMasterClock(ULONG stream);
+    // Enables a device event the descriptor's event sets offer (the minidriver's event routine
+    // sees it) until DisableDeviceEvents or the client's end; DeviceEventsSignalled counts its
+    // signals.
+    NTSTATUS EnableDeviceEvent(const GUID& set, ULONG id);
+    void DisableDeviceEvents();
+    ULONG DeviceEventsSignalled() const;
 
 private:
     PDEVICE_OBJECT device_;
     std::map<ULONG, bool> open_;
+    std::vector<KSEVENT_ENTRY*> events_; // the host's, enabled by this client
 };
 
 } // namespace ks

@@ -53,6 +53,17 @@ std::atomic<LONG> gRefused{0};
 std::atomic<LONG> gTimedOut{0};
 // The master clocks clients made, by handle: the system time each started at.
 std::map<HANDLE, LONGLONG> gClocks;
+
+// An enabled device event and the signals it got.
+struct EnabledEvent {
+    KSEVENT_ENTRY entry{};
+    KSEVENTDATA data{};
+    PVOID hwExtension = nullptr;
+    GUID set{};
+    ULONG id = 0;
+    ULONG signalled = 0;
+};
+std::vector<std::unique_ptr<EnabledEvent>> gEvents;
 ULONG_PTR gNextClock = 0x1000;
 
 LONGLONG systemTimeNow()
@@ -351,6 +362,20 @@ VOID StreamClassDeviceNotification(
     completeSrb(srb, false);
 }
 
+VOID StreamClassDeviceNotification(STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE notificationType,
+    PVOID hwDeviceExtension, const GUID* eventSet, ULONG eventId)
+{
+    if (notificationType != SignalMultipleDeviceEvents || !eventSet) {
+        ++gRefused;
+        return;
+    }
+    std::lock_guard lock(gLock);
+    for (const auto& event : gEvents) {
+        if (event->hwExtension == hwDeviceExtension && event->set == *eventSet && event->id == eventId)
+            ++event->signalled;
+    }
+}
+
 VOID StreamClassStreamNotification(STREAM_MINIDRIVER_STREAM_NOTIFICATION_TYPE notificationType,
     PHW_STREAM_OBJECT, PHW_STREAM_REQUEST_BLOCK srb)
 {
@@ -434,6 +459,7 @@ KsClient::KsClient(PDEVICE_OBJECT classDevice)
 
 KsClient::~KsClient()
 {
+    DisableDeviceEvents();
     for (const auto& [stream, open] : std::map<ULONG, bool>(open_)) {
         if (open)
             Close(stream);
@@ -607,6 +633,92 @@ NTSTATUS KsClient::UseMasterClock(ULONG stream)
     dropClock(open->clock);
     open->clock = clock;
     return status;
+}
+
+NTSTATUS KsClient::EnableDeviceEvent(const GUID& set, ULONG id)
+{
+    ClassDevice& host = classOf(device_);
+    const HW_STREAM_DESCRIPTOR* descriptor = host.descriptor;
+    if (!descriptor || !descriptor->StreamHeader.DeviceEventRoutine)
+        return STATUS_NOT_FOUND;
+    const HW_STREAM_HEADER& header = descriptor->StreamHeader;
+    const KSEVENT_SET* offered = nullptr;
+    const KSEVENT_ITEM* item = nullptr;
+    ULONG setIndex = 0;
+    for (ULONG i = 0; i < header.NumDevEventArrayEntries && !item; ++i) {
+        const KSEVENT_SET& candidate = header.DeviceEventsArray[i];
+        if (!candidate.Set || !(*candidate.Set == set))
+            continue;
+        for (ULONG e = 0; e < candidate.EventsCount; ++e) {
+            if (candidate.EventItem[e].EventId == id) {
+                offered = &candidate;
+                item = &candidate.EventItem[e];
+                setIndex = i;
+            }
+        }
+    }
+    if (!item)
+        return STATUS_NOT_FOUND;
+    auto event = std::make_unique<EnabledEvent>();
+    event->hwExtension = host.hwExtension;
+    event->set = set;
+    event->id = id;
+    event->entry.EventSet = offered;
+    event->entry.EventItem = item;
+    event->entry.EventData = &event->data;
+    HW_EVENT_DESCRIPTOR descriptorOfEvent{};
+    descriptorOfEvent.Enable = true;
+    descriptorOfEvent.EventEntry = &event->entry;
+    descriptorOfEvent.EventData = &event->data;
+    descriptorOfEvent.DeviceExtension = host.hwExtension;
+    descriptorOfEvent.EnableEventSetIndex = setIndex;
+    const NTSTATUS status = header.DeviceEventRoutine(&descriptorOfEvent);
+    if (!NT_SUCCESS(status))
+        return status;
+    events_.push_back(&event->entry);
+    std::lock_guard lock(gLock);
+    gEvents.push_back(std::move(event));
+    return status;
+}
+
+void KsClient::DisableDeviceEvents()
+{
+    ClassDevice& host = classOf(device_);
+    for (KSEVENT_ENTRY* entry : events_) {
+        std::unique_ptr<EnabledEvent> event;
+        {
+            std::lock_guard lock(gLock);
+            for (auto it = gEvents.begin(); it != gEvents.end(); ++it) {
+                if (&(*it)->entry == entry) {
+                    event = std::move(*it);
+                    gEvents.erase(it);
+                    break;
+                }
+            }
+        }
+        if (!event || !host.descriptor || !host.descriptor->StreamHeader.DeviceEventRoutine)
+            continue;
+        HW_EVENT_DESCRIPTOR descriptorOfEvent{};
+        descriptorOfEvent.Enable = false;
+        descriptorOfEvent.EventEntry = &event->entry;
+        descriptorOfEvent.EventData = &event->data;
+        descriptorOfEvent.DeviceExtension = host.hwExtension;
+        host.descriptor->StreamHeader.DeviceEventRoutine(&descriptorOfEvent);
+    }
+    events_.clear();
+}
+
+ULONG KsClient::DeviceEventsSignalled() const
+{
+    ULONG total = 0;
+    std::lock_guard lock(gLock);
+    for (const auto& event : gEvents) {
+        for (KSEVENT_ENTRY* entry : events_) {
+            if (&event->entry == entry)
+                total += event->signalled;
+        }
+    }
+    return total;
 }
 
 } // namespace ks

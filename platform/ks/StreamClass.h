@@ -9,7 +9,8 @@
 // - Streams, for a client (KsClient.h): SRB_GET_DATA_INTERSECTION, SRB_OPEN_STREAM with a
 //   stream object and its extension (the minidriver sets its receivers), the control SRBs
 //   through ReceiveControlPacket (with SRB_INDICATE_MASTER_CLOCK giving the stream a master
-//   clock), SRB_READ_DATA through ReceiveDataPacket, SRB_CLOSE_STREAM.
+//   clock), SRB_READ_DATA through ReceiveDataPacket, SRB_CLOSE_STREAM; the device events the
+//   descriptor offers, enabled through its event routine and signalled by the minidriver.
 // - Every SRB goes to the minidriver at PASSIVE_LEVEL (the minidrivers here turn
 //   synchronisation off) and is waited for until the minidriver completes it:
 //   StreamClassDeviceNotification(DeviceRequestComplete, ...) for adapter SRBs,
@@ -79,7 +80,41 @@ struct KSPIN_MEDIUM {
 
 struct KSTOPOLOGY;
 struct HW_STREAM_REQUEST_BLOCK;
-struct HW_EVENT_DESCRIPTOR;
+struct HW_STREAM_OBJECT;
+
+struct KSEVENTDATA {
+    ULONG NotificationType;
+    ULONG Reserved[5];
+};
+
+// One enabled event: the host's record, handed to the minidriver's event routine.
+struct KSEVENT_ENTRY {
+    LIST_ENTRY ListEntry;
+    PVOID Object;
+    PVOID DpcItem;
+    KSEVENTDATA* EventData;
+    ULONG NotificationType;
+    const KSEVENT_SET* EventSet;
+    const KSEVENT_ITEM* EventItem;
+    PFILE_OBJECT FileObject;
+    ULONG SemaphoreAdjustment;
+    ULONG Reserved;
+    ULONG Flags;
+};
+using PKSEVENT_ENTRY = KSEVENT_ENTRY*;
+
+struct HW_EVENT_DESCRIPTOR {
+    BOOLEAN Enable; // FALSE: the event is being disabled
+    PKSEVENT_ENTRY EventEntry;
+    KSEVENTDATA* EventData;
+    union {
+        HW_STREAM_OBJECT* StreamObject;
+        PVOID DeviceExtension;
+    };
+    ULONG EnableEventSetIndex;
+    PVOID HwInstanceExtension;
+    ULONG Reserved;
+};
 using PHW_STREAM_REQUEST_BLOCK = HW_STREAM_REQUEST_BLOCK*;
 using PHW_RECEIVE_DEVICE_SRB = VOID (*)(PHW_STREAM_REQUEST_BLOCK srb);
 using PHW_CANCEL_SRB = VOID (*)(PHW_STREAM_REQUEST_BLOCK srb);
@@ -267,6 +302,9 @@ NTSTATUS StreamClassRegisterAdapter(
 // and are refused.
 VOID StreamClassDeviceNotification(STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE notificationType,
     PVOID hwDeviceExtension, PHW_STREAM_REQUEST_BLOCK srb);
+// SignalMultipleDeviceEvents: every enabled device event of that set and id is signalled.
+VOID StreamClassDeviceNotification(STREAM_MINIDRIVER_DEVICE_NOTIFICATION_TYPE notificationType,
+    PVOID hwDeviceExtension, const GUID* eventSet, ULONG eventId);
 // StreamRequestComplete: the stream SRB is done. The ReadyForNext... types are taken and
 // need nothing; the others are refused.
 VOID StreamClassStreamNotification(STREAM_MINIDRIVER_STREAM_NOTIFICATION_TYPE notificationType,

@@ -51,6 +51,16 @@ PHW_STREAM_REQUEST_BLOCK gHeld = nullptr;
 int gTimeoutCalls = 0;
 ULONG gOpenFormatSize = 0;
 
+int gEventsEnabled = 0;
+NTSTATUS eventRoutine(HW_EVENT_DESCRIPTOR* descriptor)
+{
+    gEventsEnabled += descriptor->Enable ? 1 : -1;
+    return STATUS_SUCCESS;
+}
+const KSEVENT_ITEM gStillItems[1]
+    = {{KSEVENT_VIDCAP_AUTO_UPDATE, sizeof(KSEVENTDATA), 0, nullptr, nullptr, nullptr}};
+KSEVENT_SET gEventSets[1] = {{&KSEVENTSETID_VIDCAPTOSTI, 1, gStillItems}};
+
 KSDATAFORMAT gFormat{};
 PKSDATAFORMAT gFormats[1] = {&gFormat};
 
@@ -148,6 +158,9 @@ VOID receivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         HW_STREAM_DESCRIPTOR& descriptor = *srb->CommandData.StreamBuffer;
         descriptor.StreamHeader.NumberOfStreams = 2;
         descriptor.StreamHeader.SizeOfHwStreamInformation = sizeof(HW_STREAM_INFORMATION);
+        descriptor.StreamHeader.NumDevEventArrayEntries = 1;
+        descriptor.StreamHeader.DeviceEventsArray = gEventSets;
+        descriptor.StreamHeader.DeviceEventRoutine = eventRoutine;
         HW_STREAM_INFORMATION* streams = &descriptor.StreamInfo;
         if (gMode == Mode::ShortDescriptor)
             break; // writing the second stream would leave the buffer
@@ -422,6 +435,26 @@ TEST_F(StreamClass, AStreamReadsTheMasterClockItIsGiven)
     StreamClassQueryMasterClockSync(reinterpret_cast<HANDLE>(0x1), &time);
     EXPECT_EQ(time.Time, 0u);
     EXPECT_EQ(ks::RefusedNotifications(), refused + 1);
+}
+
+TEST_F(StreamClass, AClientSeesTheDeviceEventsItEnabled)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    PDEVICE_OBJECT classDevice = pdo_->AttachedDevice;
+    PVOID hw = ks::MinidriverExtension(classDevice);
+    gEventsEnabled = 0;
+    {
+        ks::KsClient client(classDevice);
+        EXPECT_EQ(client.EnableDeviceEvent(KSEVENTSETID_VIDCAPTOSTI, 7), STATUS_NOT_FOUND);
+        ASSERT_EQ(
+            client.EnableDeviceEvent(KSEVENTSETID_VIDCAPTOSTI, KSEVENT_VIDCAP_AUTO_UPDATE), STATUS_SUCCESS);
+        EXPECT_EQ(gEventsEnabled, 1);
+        StreamClassDeviceNotification(SignalMultipleDeviceEvents, hw, &KSEVENTSETID_VIDCAPTOSTI, 0);
+        StreamClassDeviceNotification(SignalMultipleDeviceEvents, hw, &KSEVENTSETID_VIDCAPTOSTI, 0);
+        StreamClassDeviceNotification(SignalMultipleDeviceEvents, hw, &PINNAME_VIDEO_STILL, 0); // another set
+        EXPECT_EQ(client.DeviceEventsSignalled(), 2u);
+    }
+    EXPECT_EQ(gEventsEnabled, 0); // the client's end disabled it
 }
 
 TEST(StreamClassRegistration, RefusesInitialisationDataOfAnotherSize)
