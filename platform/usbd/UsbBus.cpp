@@ -172,7 +172,10 @@ USBD_STATUS selectConfiguration(PortState& port, _URB_SELECT_CONFIGURATION& sele
 {
     if (!select.ConfigurationDescriptor) {
         const USBD_STATUS status = port.device->SetConfiguration(0);
+        KIRQL old;
+        KeAcquireSpinLock(&port.lock, &old);
         port.pipes.clear();
+        KeReleaseSpinLock(&port.lock, old);
         port.configuration.clear();
         port.configurationHandle = 0;
         return status;
@@ -205,14 +208,19 @@ USBD_STATUS selectConfiguration(PortState& port, _URB_SELECT_CONFIGURATION& sele
         if (USBD_SUCCESS(status) && interface->bAlternateSetting != 0)
             status = port.device->SetInterface(interface->bInterfaceNumber, interface->bAlternateSetting);
     }
+    KIRQL old;
+    KeAcquireSpinLock(&port.lock, &old);
     port.pipes.clear();
+    if (USBD_SUCCESS(status)) {
+        for (const auto& [info, interface] : records)
+            fillInterface(port, *info, *interface);
+    }
+    KeReleaseSpinLock(&port.lock, old);
     if (USBD_ERROR(status)) {
         port.configuration.clear();
         port.configurationHandle = 0;
         return status;
     }
-    for (const auto& [info, interface] : records)
-        fillInterface(port, *info, *interface);
     port.configurationHandle = port.nextHandle++;
     select.ConfigurationHandle = port.configurationHandle;
     return USBD_STATUS_SUCCESS;
@@ -227,11 +235,26 @@ USBD_STATUS selectInterface(PortState& port, _URB_SELECT_INTERFACE& select)
         port.configuration, select.Interface, room);
     if (!interface)
         return USBD_STATUS_INVALID_PARAMETER;
+    // The interface's pipes go away: none of them may have a transfer in flight.
+    KIRQL old;
+    KeAcquireSpinLock(&port.lock, &old);
+    const bool busy
+        = std::any_of(port.inFlight.begin(), port.inFlight.end(), [&](const std::unique_ptr<InFlight>& f) {
+              return std::any_of(port.pipes.begin(), port.pipes.end(), [&](const auto& pipe) {
+                  return pipe.second.interfaceNumber == interface->bInterfaceNumber
+                      && pipe.second.endpoint == f->transfer.endpoint;
+              });
+          });
+    KeReleaseSpinLock(&port.lock, old);
+    if (busy)
+        return USBD_STATUS_REQUEST_FAILED;
     const USBD_STATUS status
         = port.device->SetInterface(interface->bInterfaceNumber, interface->bAlternateSetting);
     if (USBD_ERROR(status))
         return status;
+    KeAcquireSpinLock(&port.lock, &old);
     fillInterface(port, select.Interface, *interface);
+    KeReleaseSpinLock(&port.lock, old);
     return USBD_STATUS_SUCCESS;
 }
 

@@ -7,7 +7,9 @@
 //   feature, vendor and class requests, bulk, interrupt and isochronous transfers, pipe abort
 //   and reset, the frame number, configuration and interface selection. Transfers stay
 //   pending until the device ends them (their IRPs can be cancelled); the rest complete at
-//   once, except an abort, which completes when every transfer of its pipe has ended.
+//   once, except an abort, which completes when every transfer of its pipe has ended. A
+//   selection whose pipes have transfers in flight ends with USBD_STATUS_REQUEST_FAILED (the
+//   driver aborts or parks them first).
 // - IOCTL_INTERNAL_USB_RESET_PORT, IOCTL_INTERNAL_USB_GET_PORT_STATUS (Argument1 points at a
 //   ULONG that receives USBD_PORT_ENABLED and USBD_PORT_CONNECTED) and
 //   IOCTL_INTERNAL_USB_ENABLE_PORT.
