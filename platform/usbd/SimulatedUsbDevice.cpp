@@ -444,6 +444,13 @@ void SimulatedUsbDevice::QueueIn(UCHAR endpoint, std::vector<UCHAR> chunk)
     }
 }
 
+size_t SimulatedUsbDevice::QueuedIn(UCHAR endpoint) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = in_.find(endpoint);
+    return found == in_.end() ? 0 : found->second.size();
+}
+
 std::vector<std::vector<UCHAR>> SimulatedUsbDevice::TakeOut(UCHAR endpoint)
 {
     std::lock_guard lock(mutex_);

@@ -57,6 +57,8 @@ public:
     using RequestHandler = std::function<USBD_STATUS(const UsbSetup& setup, std::vector<UCHAR>& data)>;
     void SetRequestHandler(RequestHandler handler);
     void QueueIn(UCHAR endpoint, std::vector<UCHAR> chunk);
+    // The chunks queued on the endpoint that no transfer took yet.
+    size_t QueuedIn(UCHAR endpoint) const;
     std::vector<std::vector<UCHAR>> TakeOut(UCHAR endpoint);
     struct IsoFrame {
         USBD_STATUS status = USBD_STATUS_SUCCESS;
