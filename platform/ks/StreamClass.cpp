@@ -31,6 +31,7 @@ struct ClassDevice {
     HW_STREAM_DESCRIPTOR* descriptor = nullptr; // pool
     ULONG descriptorSize = 0;
     bool initialized = false;
+    DEVICE_POWER_STATE power = PowerDeviceD0;
     struct Stream {
         HW_STREAM_OBJECT object{};
         std::vector<UCHAR> format; // the open format, kept while the stream is open
@@ -289,11 +290,50 @@ NTSTATUS classPnp(PDEVICE_OBJECT self, PIRP irp)
     }
 }
 
+// SRB_CHANGE_POWER_STATE when the device's state changes; a set-power request cannot fail, so
+// the minidriver's status is not the request's.
+void changePower(ClassDevice& device, DEVICE_POWER_STATE state)
+{
+    if (!device.initialized || state == device.power)
+        return;
+    sendAdapterSrb(device, SRB_CHANGE_POWER_STATE,
+        [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.DeviceState = ULONG(state); });
+    device.power = state;
+    POWER_STATE recorded;
+    recorded.DeviceState = state;
+    PoSetPowerState(device.self, DevicePowerState, recorded);
+}
+
 NTSTATUS classPower(PDEVICE_OBJECT self, PIRP irp)
 {
+    ClassDevice& device = classOf(self);
+    PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
     PoStartNextPowerIrp(irp);
-    IoSkipCurrentIrpStackLocation(irp);
-    return PoCallDriver(classOf(self).lower, irp);
+    if (stack->MinorFunction != IRP_MN_SET_POWER) {
+        IoSkipCurrentIrpStackLocation(irp);
+        return PoCallDriver(device.lower, irp);
+    }
+    // The device works while the system does, and is off otherwise.
+    DEVICE_POWER_STATE state = stack->Parameters.Power.State.DeviceState;
+    if (stack->Parameters.Power.Type == SystemPowerState)
+        state
+            = stack->Parameters.Power.State.SystemState == PowerSystemWorking ? PowerDeviceD0 : PowerDeviceD3;
+    if (state != PowerDeviceD0) {
+        // The minidriver first, then the device below.
+        changePower(device, state);
+        IoSkipCurrentIrpStackLocation(irp);
+        return PoCallDriver(device.lower, irp);
+    }
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, false);
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, signalDone, &done, true, true, true);
+    if (PoCallDriver(device.lower, irp) == STATUS_PENDING)
+        KeWaitForSingleObject(&done, Executive, KernelMode, false, nullptr);
+    const NTSTATUS status = irp->IoStatus.Status;
+    if (NT_SUCCESS(status))
+        changePower(device, state);
+    return completeIrp(irp, status);
 }
 
 NTSTATUS classCreateClose(PDEVICE_OBJECT, PIRP irp)

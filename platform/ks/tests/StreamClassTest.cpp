@@ -50,6 +50,7 @@ std::vector<SRB_COMMAND> gStreamCommands;
 PHW_STREAM_REQUEST_BLOCK gHeld = nullptr;
 int gTimeoutCalls = 0;
 ULONG gOpenFormatSize = 0;
+std::vector<ULONG> gPowerStates; // of each SRB_CHANGE_POWER_STATE
 
 int gEventsEnabled = 0;
 NTSTATUS eventRoutine(HW_EVENT_DESCRIPTOR* descriptor)
@@ -203,6 +204,9 @@ VOID receivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         static_cast<StreamExtension*>(object.HwStreamExtension)->state = KSSTATE_STOP;
         break;
     }
+    case SRB_CHANGE_POWER_STATE:
+        gPowerStates.push_back(srb->CommandData.DeviceState);
+        break;
     case SRB_INITIALIZATION_COMPLETE:
         StreamClassDeviceNotification(DeviceRequestComplete, extension, srb);
         // A second completion of the same SRB is refused.
@@ -238,6 +242,7 @@ protected:
         gStreamCommands.clear();
         gHeld = nullptr;
         gTimeoutCalls = 0;
+        gPowerStates.clear();
         device_ = std::make_unique<usbd::SimulatedCameraDevice>(camera_, usbd::CameraTransport::Bulk, 0x0301);
         pdo_ = bus_.Plug(*device_, u"USB\\VID_2C3A&PID_0301\\1");
         wdm::LoadDriver(minidriverEntry, u"streamtest", &driver_);
@@ -286,6 +291,23 @@ TEST_F(StreamClass, StartsTheAdapterInOrderAndUninitialisesItAtRemoval)
 
     ASSERT_EQ(wdm::RemoveDevice(pdo_), STATUS_SUCCESS);
     EXPECT_EQ(gCommands.back(), SRB_UNINITIALIZE_DEVICE);
+}
+
+TEST_F(StreamClass, TellsTheMinidriverOfTheDevicePowerStateTheSystemSleepsAndWakesIn)
+{
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_TRUE(gPowerStates.empty()); // not started: nothing to tell
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemWorking), STATUS_SUCCESS);
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_QUERY_POWER, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_TRUE(gPowerStates.empty()); // a query changes nothing
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemSleeping3), STATUS_SUCCESS);
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemHibernate), STATUS_SUCCESS);
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemWorking), STATUS_SUCCESS);
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemWorking), STATUS_SUCCESS);
+    // Once into D3 (hibernating keeps it there) and once back.
+    EXPECT_EQ(gPowerStates, (std::vector<ULONG>{PowerDeviceD3, PowerDeviceD0}));
+    EXPECT_EQ(std::count(gCommands.begin(), gCommands.end(), SRB_CHANGE_POWER_STATE), 2);
 }
 
 TEST_F(StreamClass, WaitsForASrbTheMinidriverCompletesLater)
