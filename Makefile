@@ -19,9 +19,10 @@ release: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE)
 
-# `make run ARGS=path/to/file.kbx` hands a document to the whiteboard (a running one, too).
+# `make run ARGS=path/to/file.kbx` hands a document to the whiteboard (a running one, too);
+# `make run PROGRAM=drvhost ARGS="..."` starts another program of the image with ARGS.
 run: release
-	@scripts/run.sh $(RELEASE) $(ARGS)
+	@PROGRAM="$(PROGRAM)" scripts/run.sh $(RELEASE) $(ARGS)
 
 # A menu entry and the .kbx document type under ~/.local/share, never system-wide.
 install-desktop: release

@@ -2,11 +2,20 @@
 # Points the suite at the install image of a build tree and starts its main program. Without
 # a camera on the machine the simulated one stands in, so the camera paths have a device.
 # A second start while the whiteboard runs hands a document path to the running copy.
+# With PROGRAM set, that program of the image starts instead, with the arguments after the
+# build tree.
 set -euo pipefail
 build=$1
 image="$(cd "$build/image" && pwd)"
 if [ -x "$build/tools/suite_regset" ]; then
   "$build/tools/suite_regset" HKLM 'Software\boardapp\General' Location "$image"
+fi
+if [ -n "${PROGRAM:-}" ]; then
+  if [ ! -x "$image/$PROGRAM" ]; then
+    echo "$PROGRAM is not a program of the image." >&2
+    exit 1
+  fi
+  exec "$image/$PROGRAM" "${@:2}"
 fi
 if [ ! -x "$image/boardapp" ]; then
   echo "boardapp is not built: nothing to start." >&2

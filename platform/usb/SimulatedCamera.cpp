@@ -349,12 +349,20 @@ void SimulatedCamera::AnswerInquiry(const Bytes4& q, Reply& r) const
             r = {q[0], model_.m[0], model_.m[1], model_.m[2], 0, 0};
         break;
     case 'N':
-        if (model_.answersFeatures)
+        if (model_.answersFeatures) {
             r[1] = model_.n;
+            r[2] = s.specialSizes ? 0x80 : 0x00;
+        }
         break;
     case 'P':
         if (model_.answersFeatures)
             r = {q[0], model_.versionMajor, model_.versionMinor, 0, 0, 0};
+        break;
+    case 'Q':
+        r = {q[0], high(s.largestWidth), low(s.largestWidth), 0, 0, 0};
+        break;
+    case 'R':
+        r = {q[0], high(s.largestHeight), low(s.largestHeight), 0, 0, 0};
         break;
     case 'O':
         r = {q[0], s.videoSetting, low(s.videoWidth), high(s.videoWidth), 0, 0};
@@ -378,6 +386,89 @@ void SimulatedCamera::AnswerInquiry(const Bytes4& q, Reply& r) const
     default:
         break;
     }
+}
+
+bool SimulatedCamera::Descriptor(uint16_t value, uint16_t index, std::vector<uint8_t>& reply)
+{
+    std::lock_guard lock(mutex_);
+    if (TakeFailure())
+        return false;
+    const auto describe = [&](const std::optional<std::vector<FormatDescriptor>>& list, size_t at) {
+        if (!list || at >= list->size())
+            return false;
+        const FormatDescriptor& f = (*list)[at];
+        reply = {f.kind, low(f.width), high(f.width), low(f.height), high(f.height)};
+        return true;
+    };
+    switch (index) {
+    case 1: {
+        if (value == 1)
+            polls_ = 0;
+        else
+            ++polls_;
+        const bool ready = pollsUntilReady_ >= 0 && polls_ >= pollsUntilReady_;
+        reply = {uint8_t(ready ? 3 : 1), 0};
+        return true;
+    }
+    case 9:
+        if (!mainFormats_)
+            return false;
+        reply = {uint8_t(mainFormats_->size())};
+        return true;
+    case 10:
+        return describe(mainFormats_, value);
+    case 12:
+        if (!extendedFormats_)
+            return false;
+        reply = {uint8_t(extendedFormats_->size())};
+        return true;
+    case 11:
+        return value >= 1 && describe(extendedFormats_, size_t(value) - 1);
+    default:
+        return false;
+    }
+}
+
+void SimulatedCamera::SetFormatLists(
+    std::optional<std::vector<FormatDescriptor>> main, std::optional<std::vector<FormatDescriptor>> extended)
+{
+    std::lock_guard lock(mutex_);
+    mainFormats_ = std::move(main);
+    extendedFormats_ = std::move(extended);
+}
+
+void SimulatedCamera::SetPollsUntilReady(int polls)
+{
+    std::lock_guard lock(mutex_);
+    pollsUntilReady_ = polls;
+}
+
+bool SimulatedCamera::StreamingRequest(uint16_t value, uint16_t index)
+{
+    std::lock_guard lock(mutex_);
+    if (TakeFailure())
+        return false;
+    if (index == 2) {
+        streaming_ = value == 1;
+        return true;
+    }
+    if (index == 8) {
+        videoFormat_ = value;
+        return true;
+    }
+    return false;
+}
+
+bool SimulatedCamera::Streaming() const
+{
+    std::lock_guard lock(mutex_);
+    return streaming_;
+}
+
+uint16_t SimulatedCamera::VideoFormat() const
+{
+    std::lock_guard lock(mutex_);
+    return videoFormat_;
 }
 
 std::vector<uint8_t> SimulatedCamera::StatusBlock() const

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace usb {
@@ -51,6 +52,15 @@ public:
         uint8_t flagA = 0, flagB = 0, flagC = 0, flagD = 0, flagE = 0;
         std::array<int16_t, 6> extWords{}; // status bytes 18 to 29
         std::array<uint8_t, 10> ext{}; // status bytes 30 to 39; ext[6] is the preview mode
+        uint16_t largestWidth = 1024, largestHeight = 768; // inquiries 'Q' and 'R'
+        bool specialSizes = false; // bit 7 of byte 2 of 'N'
+    };
+
+    // A format as the camera describes it to a driver: its kind (0 JPEG, 1 YUY2, 2 I420,
+    // 3 H.264) and size.
+    struct FormatDescriptor {
+        uint8_t kind;
+        uint16_t width, height;
     };
 
     struct Exchange {
@@ -71,6 +81,27 @@ public:
     bool Command(const Bytes4& command);
     // An inquiry: the reply echoes the code in byte 0. False when made to fail.
     bool Inquiry(const Bytes4& inquiry, Reply& reply);
+
+    // A descriptor read of the driver (vendor request 4 with this value and index); false
+    // when the camera does not answer it:
+    // - index 1: value 1 starts the ready handshake, value 0 polls it; both give the state
+    //   word (2 bytes, little-endian), which reaches 3 (ready) at the poll SetPollsUntilReady
+    //   names;
+    // - index 9 / 10: the main format list's count (1 byte) / descriptor `value` (5 bytes:
+    //   kind, width and height little-endian), from 0;
+    // - index 12 / 11: the same for the extended list, its descriptors numbered from 1.
+    bool Descriptor(uint16_t value, uint16_t index, std::vector<uint8_t>& reply);
+    // Absent lists are not answered (by default: no main list, no extended list).
+    void SetFormatLists(std::optional<std::vector<FormatDescriptor>> main,
+        std::optional<std::vector<FormatDescriptor>> extended);
+    // 0: ready at once; a negative count: never.
+    void SetPollsUntilReady(int polls);
+    // A streaming request of the driver (vendor request 3): index 2 starts (value 1) or stops
+    // (value 0) the picture stream, index 8 chooses the video format `value`. False for any
+    // other index.
+    bool StreamingRequest(uint16_t value, uint16_t index);
+    bool Streaming() const;
+    uint16_t VideoFormat() const;
 
     // The status block as the camera reports it (18 bytes, or a leading byte and 40 bytes
     // for models with the extended status).
@@ -113,6 +144,11 @@ private:
     std::vector<Exchange> exchanges_;
     std::vector<uint8_t> still_;
     std::map<uint8_t, Reply> fixedReplies_;
+    std::optional<std::vector<FormatDescriptor>> mainFormats_, extendedFormats_;
+    int pollsUntilReady_ = 0;
+    int polls_ = 0;
+    bool streaming_ = false;
+    uint16_t videoFormat_ = 0;
     int failures_ = 0;
     int wrongEchoes_ = 0;
     bool brightnessFrozen_ = false;

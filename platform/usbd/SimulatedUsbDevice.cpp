@@ -80,6 +80,12 @@ ULONG SimulatedUsbDevice::CurrentFrame()
     return ULONG((systemTime() - start_) / kFrame) + 1;
 }
 
+bool SimulatedUsbDevice::Connected()
+{
+    std::lock_guard lock(mutex_);
+    return !removed_;
+}
+
 void SimulatedUsbDevice::schedule(Pending& pending, std::optional<LONGLONG> absoluteDue)
 {
     LARGE_INTEGER due;
@@ -157,7 +163,8 @@ void SimulatedUsbDevice::bulkIn(Transfer& transfer, Pending& pending)
     const ULONG packet = std::max<ULONG>(endpoint->wMaxPacketSize & 0x7FF, 1);
     const ULONG room = transfer.length;
     const ULONG taken = ULONG(std::min<size_t>(room, chunk.size()));
-    std::memcpy(transfer.buffer, chunk.data(), taken);
+    if (taken)
+        std::memcpy(transfer.buffer, chunk.data(), taken);
     transfer.length = taken;
     transfer.status = USBD_STATUS_SUCCESS;
     if (chunk.size() > room && room % packet != 0) {
@@ -205,7 +212,8 @@ void SimulatedUsbDevice::control(Transfer& transfer)
     // The device stops at wLength; the buffer may still be shorter than that.
     const ULONG sent = ULONG(std::min<size_t>(data.size(), setup.wLength));
     const ULONG copied = std::min(sent, transfer.length);
-    std::memcpy(transfer.buffer, data.data(), copied);
+    if (copied)
+        std::memcpy(transfer.buffer, data.data(), copied);
     transfer.length = copied;
     if (sent > copied)
         transfer.status = USBD_STATUS_BUFFER_OVERRUN;
@@ -250,7 +258,8 @@ void SimulatedUsbDevice::iso(Transfer& transfer)
         const ULONG room
             = packet.offset <= transfer.length ? std::min(packet.length, transfer.length - packet.offset) : 0;
         const ULONG copied = ULONG(std::min<size_t>(sent->bytes.size(), room));
-        std::memcpy(transfer.buffer + packet.offset, sent->bytes.data(), copied);
+        if (copied)
+            std::memcpy(transfer.buffer + packet.offset, sent->bytes.data(), copied);
         packet.length = copied;
         packet.status = sent->bytes.size() > room ? USBD_STATUS_BUFFER_OVERRUN : sent->status;
         if (USBD_ERROR(packet.status))
@@ -433,6 +442,13 @@ void SimulatedUsbDevice::QueueIn(UCHAR endpoint, std::vector<UCHAR> chunk)
         if (pending->waitingForData && pending->transfer->endpoint == endpoint)
             bulkIn(*pending->transfer, *pending);
     }
+}
+
+size_t SimulatedUsbDevice::QueuedIn(UCHAR endpoint) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = in_.find(endpoint);
+    return found == in_.end() ? 0 : found->second.size();
 }
 
 std::vector<std::vector<UCHAR>> SimulatedUsbDevice::TakeOut(UCHAR endpoint)

@@ -48,13 +48,17 @@ public:
     USBD_STATUS SetInterface(UCHAR interfaceNumber, UCHAR alternateSetting) override;
     USBD_STATUS ResetPort() override;
     ULONG CurrentFrame() override;
+    bool Connected() override;
 
     // Scripting.
     void SetString(UCHAR index, const std::u16string& text);
-    // Gets the request and, for OUT, its data; fills the reply of an IN request.
+    // Gets the request and, for OUT, its data; fills the reply of an IN request. It runs
+    // under the device's lock, so it must not call the device.
     using RequestHandler = std::function<USBD_STATUS(const UsbSetup& setup, std::vector<UCHAR>& data)>;
     void SetRequestHandler(RequestHandler handler);
     void QueueIn(UCHAR endpoint, std::vector<UCHAR> chunk);
+    // The chunks queued on the endpoint that no transfer took yet.
+    size_t QueuedIn(UCHAR endpoint) const;
     std::vector<std::vector<UCHAR>> TakeOut(UCHAR endpoint);
     struct IsoFrame {
         USBD_STATUS status = USBD_STATUS_SUCCESS;

@@ -58,6 +58,8 @@ public:
     virtual USBD_STATUS SetInterface(UCHAR interfaceNumber, UCHAR alternateSetting) = 0;
     virtual USBD_STATUS ResetPort() = 0;
     virtual ULONG CurrentFrame() = 0;
+    // False once the device is gone from the bus.
+    virtual bool Connected() = 0;
 };
 
 } // namespace usbd

@@ -84,9 +84,11 @@ static_assert(offsetof(USBD_INTERFACE_INFORMATION, NumberOfPipes) == 12);
 static_assert(offsetof(USBD_INTERFACE_INFORMATION, Pipes) == 16);
 using PUSBD_INTERFACE_INFORMATION = USBD_INTERFACE_INFORMATION*;
 
+// An interface without endpoints has the 16-byte head alone.
 constexpr USHORT GET_USBD_INTERFACE_SIZE(ULONG numberOfPipes)
 {
-    return USHORT(sizeof(USBD_INTERFACE_INFORMATION) + (numberOfPipes - 1) * sizeof(USBD_PIPE_INFORMATION));
+    return USHORT(
+        offsetof(USBD_INTERFACE_INFORMATION, Pipes) + numberOfPipes * sizeof(USBD_PIPE_INFORMATION));
 }
 
 struct USBD_VERSION_INFORMATION {

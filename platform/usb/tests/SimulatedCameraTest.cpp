@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,66 @@ TEST(SimulatedCamera, FailuresAndWrongEchoesAreCountedDown)
     EXPECT_EQ(reply[0], '9');
     EXPECT_EQ(camera.Exchanges().size(), 3u);
     EXPECT_EQ(camera.Exchanges()[0], (SimulatedCamera::Exchange{false, {0xA9, 1, 0, 0}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SimulatedCameraDriverReads, DescriptorsFormatListsAndTheReadyHandshake)
+{
+    SimulatedCamera camera(0x68);
+    std::vector<uint8_t> reply;
+    EXPECT_FALSE(camera.Descriptor(1, 9, reply)); // no main list yet
+    camera.SetFormatLists(std::vector<SimulatedCamera::FormatDescriptor>{{0, 1024, 768}, {1, 640, 480}},
+        std::vector<SimulatedCamera::FormatDescriptor>{{0, 1280, 720}});
+    struct Case {
+        uint16_t value, index;
+        bool answered;
+        std::vector<uint8_t> reply;
+    };
+    const Case cases[] = {
+        {1, 9, true, {2}},
+        {0, 10, true, {0, 0x00, 0x04, 0x00, 0x03}},
+        {1, 10, true, {1, 0x80, 0x02, 0xE0, 0x01}},
+        {2, 10, false, {}},
+        {1, 12, true, {1}},
+        {1, 11, true, {0, 0x00, 0x05, 0xD0, 0x02}},
+        {0, 11, false, {}},
+        {1, 13, false, {}},
+    };
+    for (const Case& c : cases) {
+        reply.clear();
+        EXPECT_EQ(camera.Descriptor(c.value, c.index, reply), c.answered) << c.value << " " << c.index;
+        if (c.answered) {
+            EXPECT_EQ(reply, c.reply) << c.value << " " << c.index;
+        }
+    }
+
+    camera.SetPollsUntilReady(2);
+    ASSERT_TRUE(camera.Descriptor(1, 1, reply));
+    EXPECT_EQ(reply, (std::vector<uint8_t>{1, 0}));
+    ASSERT_TRUE(camera.Descriptor(0, 1, reply));
+    EXPECT_EQ(reply[0], 1);
+    ASSERT_TRUE(camera.Descriptor(0, 1, reply));
+    EXPECT_EQ(reply[0], 3);
+
+    SimulatedCamera::Settings settings = camera.CurrentSettings();
+    settings.largestWidth = 2592;
+    settings.largestHeight = 1944;
+    settings.specialSizes = true;
+    camera.SetSettings(settings);
+    EXPECT_EQ(ask(camera, {'Q', 0, 0, 0}), (SimulatedCamera::Reply{'Q', 0x0A, 0x20, 0, 0, 0}));
+    EXPECT_EQ(ask(camera, {'R', 0, 0, 0}), (SimulatedCamera::Reply{'R', 0x07, 0x98, 0, 0, 0}));
+    EXPECT_EQ(ask(camera, {'N', 0, 0, 0})[2], 0x80);
+
+    EXPECT_TRUE(camera.StreamingRequest(1, 2));
+    EXPECT_TRUE(camera.Streaming());
+    EXPECT_TRUE(camera.StreamingRequest(3, 8));
+    EXPECT_EQ(camera.VideoFormat(), 3);
+    EXPECT_TRUE(camera.StreamingRequest(0, 2));
+    EXPECT_FALSE(camera.Streaming());
+    EXPECT_FALSE(camera.StreamingRequest(0, 5));
 }
 
 } // namespace

@@ -1,0 +1,274 @@
+// drvhost: runs a camera minidriver library over a USB bus in this process and reads frames
+// from it as a capture application would.
+//
+//   drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] [--product ID]
+//           [--stream N] [--range N] [--frames N] [--out DIR]
+//
+// NAME is a library of the image (lib<NAME>.so next to this program) or a path to one; it
+// exports `extern "C" NTSTATUS DriverEntry(PDRIVER_OBJECT, PUNICODE_STRING)`, which registers
+// the minidriver with the stream-class host. On the simulated bus (the default) the device is
+// one of the maker's cameras of that transport and product id; with `--bus libusb` it is the
+// first attached camera of the maker with that product id. The host loads the driver, gives
+// it the camera, starts it, makes a format of the stream's data range, opens the stream, runs
+// it, reads the frames, each written to DIR/frame-NNNN.raw as the stream header reports it,
+// and stops, closes and removes everything again. The exit status is 0 when every frame came.
+
+#include "platform/ks/KsClient.h"
+#include "platform/usb/SimulatedCamera.h"
+#include "platform/usbd/LibusbApi.h"
+#include "platform/usbd/LibusbUsbDevice.h"
+#include "platform/usbd/SimulatedCameraDevice.h"
+#include "platform/usbd/UsbBus.h"
+#include "platform/wdm/Kernel.h"
+#include "platform/wdm/PnpManager.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr USHORT kMakerVendorId = 0x2C3A;
+constexpr ULONG kDefaultFrameBuffer = 4u << 20;
+constexpr ULONG kLargestFrameBuffer = 64u << 20;
+// Reads that bring no data before the host gives up on a frame.
+constexpr int kEmptyReadsAllowed = 200;
+
+struct Options {
+    std::string driver;
+    std::string bus = "sim";
+    std::string transport = "bulk";
+    USHORT product = 0x0301;
+    ULONG stream = 0;
+    ULONG range = 0;
+    ULONG frames = 10;
+    std::filesystem::path out = "frames";
+};
+
+int usage(const char* message)
+{
+    std::fprintf(stderr,
+        "drvhost: %s\nusage: drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] "
+        "[--product ID] [--stream N] [--range N] [--frames N] [--out DIR]\n",
+        message);
+    return 2;
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const char* value = argv[++i];
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(value, &end, name == "--product" ? 16 : 10);
+        const bool numeric = end != value && *end == 0;
+        if (name == "--driver")
+            options.driver = value;
+        else if (name == "--bus")
+            options.bus = value;
+        else if (name == "--transport")
+            options.transport = value;
+        else if (name == "--out")
+            options.out = value;
+        else if (!numeric || number > 0xFFFFFFFFul)
+            return false;
+        else if (name == "--product" && number <= 0xFFFF)
+            options.product = USHORT(number);
+        else if (name == "--stream")
+            options.stream = ULONG(number);
+        else if (name == "--range")
+            options.range = ULONG(number);
+        else if (name == "--frames")
+            options.frames = ULONG(number);
+        else
+            return false;
+    }
+    return !options.driver.empty() && (options.bus == "sim" || options.bus == "libusb")
+        && (options.transport == "bulk" || options.transport == "iso");
+}
+
+std::filesystem::path libraryPath(const std::string& driver)
+{
+    if (driver.find('/') != std::string::npos)
+        return driver;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return self.parent_path() / ("lib" + driver + ".so");
+}
+
+// The frame buffer the format asks for: its sample size or its picture size.
+ULONG frameBufferSize(const std::vector<UCHAR>& format)
+{
+    KSDATAFORMAT header{};
+    std::memcpy(&header, format.data(), std::min(format.size(), sizeof(header)));
+    ULONG size = header.SampleSize;
+    if (size == 0 && format.size() >= sizeof(KS_DATAFORMAT_VIDEOINFOHEADER)) {
+        KS_DATAFORMAT_VIDEOINFOHEADER video{};
+        std::memcpy(&video, format.data(), sizeof(video));
+        size = video.VideoInfoHeader.bmiHeader.biSizeImage;
+    }
+    if (size == 0)
+        return kDefaultFrameBuffer;
+    return std::min(size, kLargestFrameBuffer);
+}
+
+int readFrames(PDEVICE_OBJECT classDevice, const Options& options)
+{
+    ks::KsClient client(classDevice);
+    const std::vector<const KSDATARANGE*> ranges = client.Ranges(options.stream);
+    if (options.range >= ranges.size()) {
+        std::fprintf(stderr, "drvhost: stream %u has %zu data ranges\n", options.stream, ranges.size());
+        return 1;
+    }
+    std::vector<UCHAR> format;
+    NTSTATUS status = client.Intersect(options.stream, *ranges[options.range], format);
+    if (!NT_SUCCESS(status)) {
+        std::fprintf(stderr, "drvhost: no format of range %u: status 0x%08X\n", options.range, ULONG(status));
+        return 1;
+    }
+    status = client.Open(options.stream, format);
+    for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN}) {
+        if (NT_SUCCESS(status))
+            status = client.SetState(options.stream, state);
+    }
+    if (!NT_SUCCESS(status)) {
+        std::fprintf(stderr, "drvhost: the stream does not run: status 0x%08X\n", ULONG(status));
+        return 1;
+    }
+    const ULONG bufferSize = frameBufferSize(format);
+    ULONG written = 0;
+    int empty = 0;
+    while (written < options.frames && empty < kEmptyReadsAllowed) {
+        ks::KsClient::Frame frame;
+        status = client.Read(options.stream, bufferSize, frame);
+        if (!NT_SUCCESS(status)) {
+            std::fprintf(stderr, "drvhost: a read failed: status 0x%08X\n", ULONG(status));
+            break;
+        }
+        if (frame.data.empty()) {
+            ++empty;
+            continue;
+        }
+        empty = 0;
+        ++written;
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%04u.raw", written);
+        std::ofstream file(options.out / name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(frame.data.data()), std::streamsize(frame.data.size()));
+        if (!file) {
+            std::fprintf(stderr, "drvhost: cannot write %s\n", (options.out / name).c_str());
+            break;
+        }
+        std::printf("%s: %zu bytes, picture %lld, time %lld\n", name, frame.data.size(),
+            static_cast<long long>(frame.info.PictureNumber),
+            static_cast<long long>(frame.header.PresentationTime.Time));
+    }
+    client.SetState(options.stream, KSSTATE_STOP);
+    client.Close(options.stream);
+    return written == options.frames ? 0 : 1;
+}
+
+// The driver loaded, given the device, started, read from and removed again.
+int runDriver(PDRIVER_INITIALIZE entry, usbd::UsbDevice& device, const Options& options)
+{
+    usbd::UsbBus bus;
+    char instance[64];
+    std::snprintf(
+        instance, sizeof(instance), "USB\\VID_%04X&PID_%04X\\drvhost", kMakerVendorId, options.product);
+    const std::string id = instance;
+    PDEVICE_OBJECT pdo = bus.Plug(device, std::u16string(id.begin(), id.end()));
+    PDRIVER_OBJECT driver = nullptr;
+    const std::u16string service(options.driver.begin(), options.driver.end());
+    NTSTATUS status = wdm::LoadDriver(entry, std::filesystem::path(service).filename().u16string(), &driver);
+    int result = 1;
+    if (!NT_SUCCESS(status)) {
+        std::fprintf(stderr, "drvhost: DriverEntry failed: status 0x%08X\n", ULONG(status));
+    } else {
+        status = wdm::AddDevice(driver, pdo);
+        if (NT_SUCCESS(status))
+            status = wdm::StartDevice(pdo);
+        if (!NT_SUCCESS(status) || !pdo->AttachedDevice)
+            std::fprintf(stderr, "drvhost: the driver does not start: status 0x%08X\n", ULONG(status));
+        else
+            result = readFrames(pdo->AttachedDevice, options);
+        wdm::RemoveDevice(pdo);
+        wdm::UnloadDriver(driver);
+    }
+    bus.Unplug(pdo);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options))
+        return usage("bad arguments");
+    std::error_code error;
+    std::filesystem::create_directories(options.out, error);
+    if (error)
+        return usage("cannot make the output folder");
+
+    const std::filesystem::path library = libraryPath(options.driver);
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "drvhost: %s\n", dlerror());
+        return 1;
+    }
+    auto entry = reinterpret_cast<PDRIVER_INITIALIZE>(dlsym(handle, "DriverEntry"));
+    if (!entry) {
+        std::fprintf(stderr, "drvhost: %s exports no DriverEntry\n", library.c_str());
+        dlclose(handle);
+        return 1;
+    }
+
+    int result = 1;
+    {
+        wdm::Kernel kernel;
+        if (options.bus == "libusb") {
+            std::unique_ptr<usbd::LibusbUsbDevice> device
+                = usbd::LibusbUsbDevice::Open(usbd::SystemLibusb(), kMakerVendorId, options.product);
+            if (!device)
+                std::fprintf(
+                    stderr, "drvhost: no camera %04X:%04X to open\n", kMakerVendorId, options.product);
+            else
+                result = runDriver(entry, *device, options);
+        } else {
+            usb::SimulatedCamera camera;
+            const bool bulk = options.transport == "bulk";
+            usbd::SimulatedCameraDevice device(camera,
+                bulk ? usbd::CameraTransport::Bulk : usbd::CameraTransport::Isochronous, options.product);
+            // A bulk camera has a frame about every 33 ms while the host runs, at most two
+            // waiting (a header and a payload each) for the driver to read.
+            std::atomic<bool> feeding{bulk};
+            std::thread feeder([&] {
+                std::vector<UCHAR> payload(640 * 480 * 2);
+                uint32_t picture = 0;
+                while (feeding) {
+                    if (device.Usb().QueuedIn(usbd::SimulatedCameraDevice::kFrameEndpoint) < 4) {
+                        camera.FillFrame(payload.data(), payload.size(), picture++);
+                        device.QueueFrame(payload);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(33));
+                }
+            });
+            result = runDriver(entry, device, options);
+            feeding = false;
+            feeder.join();
+        }
+    }
+    dlclose(handle);
+    return result;
+}
