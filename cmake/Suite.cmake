@@ -180,7 +180,9 @@ function(suite_test name)
   math(EXPR last "${T_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+    # A sharded binary is a long one: its shards start first, so that none of them is left
+    # running alone at the end of a parallel run.
+    set_tests_properties(${name}.${shard} PROPERTIES COST 1000 ENVIRONMENT
       "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
