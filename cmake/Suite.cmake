@@ -135,18 +135,17 @@ function(suite_precompile_tree dir)
   endforeach()
 endfunction()
 
-# suite_test(<name> SOURCES ... [LIBS ...] [WIDGETS] [SHARDS n] [ISOLATED])
+# suite_test(<name> SOURCES ... [LIBS ...] [WIDGETS] [SHARDS n])
 # A GoogleTest binary that CTest runs once as a whole (a process per test case would cost more
 # start-up than most cases take); GoogleTest's own output names each failed case. SHARDS splits
 # a long binary into n CTest entries, each running every n-th case, so that one binary does not
 # hold up a parallel run. WIDGETS gives it a main that starts a QApplication on Qt's offscreen
-# platform, so widget tests need no display. ISOLATED keeps a process per test case, for a
-# binary whose cases leave the application in a state the next one cannot start from.
+# platform, so widget tests need no display.
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "WIDGETS;ISOLATED" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "SHARDS" "SOURCES;LIBS" ${ARGN})
   suite_sources_present(present ${T_SOURCES})
   if(NOT present)
     return()
@@ -162,13 +161,6 @@ function(suite_test name)
   set_target_properties(${name} PROPERTIES SUITE_TEST ON)
   set(environment QT_QPA_PLATFORM=offscreen SUITE_SETTINGS_ROOT=${CMAKE_BINARY_DIR}/test-settings
     SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR})
-  if(T_ISOLATED)
-    # The environment goes in through env as the binary's launcher: a list-valued ENVIRONMENT
-    # property passed through gtest_discover_tests keeps only its first entry.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${environment}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    return()
-  endif()
   if(NOT T_SHARDS)
     set(T_SHARDS 1)
   endif()

@@ -312,6 +312,11 @@ TEST(IdleWatchTest, TheStepsAreSkippedOnlyWhileNothingChanged)
     };
     bool busy = false;
     uint64_t state = 1;
+    // What the binary's earlier tests left queued arrives before the first tick.
+    for (int i = 0; i < 20; ++i) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_TRUE(watch.MustWork(busy, state)) << "the first tick works";
     long skipped = 0;
     for (const Case& c : cases) {

@@ -151,12 +151,19 @@ TEST_F(PrintCommands, PrintRunsTheDialogAndPrintsTheFramesSheets)
 TEST_F(PrintCommands, ThePreviewShowsTheSheets)
 {
     int shown = -1;
-    QTimer::singleShot(0, [&] {
-        if (auto* window = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-            shown = window->findChild<QPrintPreviewWidget*>()->pageCount();
-            window->reject();
-        }
+    // The preview, found among the windows once it is up (another test's window may still be
+    // the active one).
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window); preview && preview->isVisible()) {
+                shown = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+                look.stop();
+                preview->reject();
+                return;
+            }
     });
+    look.start(10);
     Command(MenuId::PrintPreview);
     EXPECT_EQ(shown, 3);
     EXPECT_THAT(messages, IsEmpty());
