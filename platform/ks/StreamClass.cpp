@@ -275,6 +275,12 @@ NTSTATUS classPnp(PDEVICE_OBJECT self, PIRP irp)
             stopAdapter(device);
         return completeIrp(irp, status);
     }
+    case IRP_MN_SURPRISE_REMOVAL:
+        // The minidriver fails what it holds; its streams close at the removal that follows.
+        if (device.initialized)
+            sendAdapterSrb(device, SRB_SURPRISE_REMOVAL, [](HW_STREAM_REQUEST_BLOCK&) {});
+        IoSkipCurrentIrpStackLocation(irp);
+        return IoCallDriver(device.lower, irp);
     case IRP_MN_REMOVE_DEVICE: {
         stopAdapter(device);
         IoSkipCurrentIrpStackLocation(irp);

@@ -5,10 +5,11 @@
 // - The adapter's life: when the device starts, SRB_INITIALIZE_DEVICE with the port
 //   configuration, SRB_GET_STREAM_INFO into a buffer of the stream descriptor size the
 //   minidriver asked for, SRB_INITIALIZATION_COMPLETE; SRB_UNINITIALIZE_DEVICE when it is
-//   removed. A set-power request for the device's stack brings SRB_CHANGE_POWER_STATE with
-//   the device power state (CommandData.DeviceState) when it changes: D0 while the system
-//   works, D3 while it sleeps, hibernates or shuts down; the minidriver hears of D3 before
-//   the device below and of D0 after it. No device power request of its own is sent.
+//   removed, after SRB_SURPRISE_REMOVAL when it went away first (IRP_MN_SURPRISE_REMOVAL).
+//   A set-power request for the device's stack brings SRB_CHANGE_POWER_STATE with the
+//   device power state (CommandData.DeviceState) when it changes: D0 while the system works,
+//   D3 while it sleeps, hibernates or shuts down; the minidriver hears of D3 before the
+//   device below and of D0 after it. No device power request of its own is sent.
 // - Streams, for a client (KsClient.h): SRB_GET_DATA_INTERSECTION, SRB_OPEN_STREAM with a
 //   stream object and its extension (the minidriver sets its receivers), the control SRBs
 //   through ReceiveControlPacket (with SRB_INDICATE_MASTER_CLOCK giving the stream a master
