@@ -220,6 +220,18 @@ struct STREAM_DATA_INTERSECT_INFO {
     ULONG SizeOfDataFormatBuffer;
 };
 
+// A property request (SRB_GET_/SET_STREAM_PROPERTY, SRB_GET_/SET_DEVICE_PROPERTY in
+// CommandData.PropertyInfo): the property, the index of its set in the descriptor's table,
+// the value buffer and the sizes of both.
+struct STREAM_PROPERTY_DESCRIPTOR {
+    KSPROPERTY* Property;
+    ULONG PropertySetID;
+    PVOID PropertyInfo;
+    ULONG PropertyInputSize;
+    ULONG PropertyOutputSize;
+};
+using PSTREAM_PROPERTY_DESCRIPTOR = STREAM_PROPERTY_DESCRIPTOR*;
+
 struct HW_STREAM_REQUEST_BLOCK {
     ULONG SizeOfThisPacket;
     SRB_COMMAND Command;
