@@ -10,6 +10,8 @@
 //   device power state (CommandData.DeviceState) when it changes: D0 while the system works,
 //   D3 while it sleeps, hibernates or shuts down; the minidriver hears of D3 before the
 //   device below and of D0 after it. No device power request of its own is sent.
+// - IRP_MN_QUERY_INTERFACE reaches a started minidriver as SRB_UNKNOWN_DEVICE_COMMAND with
+//   the request in Irp; when it succeeds the request is answered, else it goes down the stack.
 // - Streams, for a client (KsClient.h): SRB_GET_DATA_INTERSECTION, SRB_OPEN_STREAM with a
 //   stream object and its extension (the minidriver sets its receivers), the control SRBs
 //   through ReceiveControlPacket (with SRB_INDICATE_MASTER_CLOCK giving the stream a master

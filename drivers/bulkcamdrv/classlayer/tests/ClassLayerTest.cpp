@@ -322,6 +322,63 @@ TEST_F(ClassLayer, AStreamOpensWithItsFormatAndItsReadsFollowItsState)
     EXPECT_EQ(context().frees, 1);
 }
 
+TEST_F(ClassLayer, AnswersItsPrivateInterfaceQueryAndNoOther)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    struct {
+        INTERFACE header;
+        PVOID slots[5];
+    } answer{};
+    static_assert(sizeof(answer) == 72);
+    ASSERT_EQ(
+        wdm::QueryInterface(pdo_, kCamPrivateInterface, 72, 0x200, &answer.header, nullptr), STATUS_SUCCESS);
+    EXPECT_EQ(answer.header.Size, 72);
+    EXPECT_EQ(answer.header.Version, 0x200);
+    EXPECT_EQ(answer.header.Context, &cam());
+    EXPECT_NE(answer.slots[2], nullptr); // set video format
+    // Another size or version, or another interface, is not the class layer's: the bus below
+    // does not offer it either.
+    const GUID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+    EXPECT_EQ(wdm::QueryInterface(pdo_, kCamPrivateInterface, 64, 0x200, &answer.header, nullptr),
+        STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(wdm::QueryInterface(pdo_, kCamPrivateInterface, 72, 0x100, &answer.header, nullptr),
+        STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(wdm::QueryInterface(pdo_, other, 72, 0x200, &answer.header, nullptr), STATUS_NOT_SUPPORTED);
+}
+
+TEST_F(ClassLayer, StreamPropertiesGiveTheFramingAndTheDroppedFrames)
+{
+    openVideo(KSSTATE_RUN);
+    std::vector<UCHAR> value(sizeof(KSALLOCATOR_FRAMING));
+    ASSERT_EQ(client_->GetProperty(0, KSPROPSETID_Connection, KSPROPERTY_CONNECTION_ALLOCATORFRAMING, value),
+        STATUS_SUCCESS);
+    ASSERT_EQ(value.size(), sizeof(KSALLOCATOR_FRAMING));
+    KSALLOCATOR_FRAMING framing;
+    std::memcpy(&framing, value.data(), sizeof(framing));
+    EXPECT_EQ(framing.RequirementsFlags, 0x80000003u);
+    EXPECT_EQ(framing.PoolType, NonPagedPool);
+    EXPECT_EQ(framing.Frames, 5u);
+    EXPECT_EQ(framing.FrameSize, kPicture);
+
+    ASSERT_EQ(client_->UseMasterClock(0), STATUS_SUCCESS);
+    Later completer;
+    later(completer, LaterAction::Complete, 200); // six frames' time: five dropped
+    ks::KsClient::Frame frame;
+    ASSERT_EQ(client_->Read(0, kPicture, frame), STATUS_SUCCESS);
+    value.assign(sizeof(KSPROPERTY_DROPPEDFRAMES_CURRENT_S), 0);
+    ASSERT_EQ(
+        client_->GetProperty(0, PROPSETID_VIDCAP_DROPPEDFRAMES, KSPROPERTY_DROPPEDFRAMES_CURRENT, value),
+        STATUS_SUCCESS);
+    KSPROPERTY_DROPPEDFRAMES_CURRENT_S dropped;
+    std::memcpy(&dropped, value.data(), sizeof(dropped));
+    EXPECT_EQ(dropped.PictureNumber, frame.info.PictureNumber);
+    EXPECT_EQ(dropped.DropCount, frame.info.DropCount);
+    EXPECT_GE(dropped.DropCount, 5);
+    EXPECT_EQ(dropped.AverageFrameSize, kPicture);
+    value.assign(8, 0);
+    EXPECT_EQ(client_->GetProperty(0, PROPSETID_VIDCAP_VIDEOPROCAMP, 0, value), STATUS_NOT_IMPLEMENTED);
+}
+
 TEST_F(ClassLayer, FinishedReadsCarryTheirPresentationTimeAndFrameCounts)
 {
     openVideo(KSSTATE_RUN);
