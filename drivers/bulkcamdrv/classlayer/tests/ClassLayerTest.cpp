@@ -91,9 +91,35 @@ KS_DATARANGE_VIDEO gTestRange = [] {
 }();
 PKSDATAFORMAT gTestFormats[1] = {&gTestRange.DataRange};
 
+// The control SRBs the minidriver's hook saw, in order; with gNestOnce the first one sends a
+// second control SRB to the class layer while it is being handled.
+std::vector<ULONG> gHookLog;
+bool gNestOnce = false;
+constexpr ULONG kNestedReturned = 0xFFFF;
+
+VOID testControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID, BOOLEAN* needsCompletion)
+{
+    gHookLog.push_back(srb->Command);
+    *needsCompletion = false;
+    if (gNestOnce) {
+        gNestOnce = false;
+        static HW_STREAM_REQUEST_BLOCK nested;
+        static UCHAR extension[sizeof(CamRead)];
+        nested = *srb;
+        nested.Command = SRB_PROPOSE_DATA_FORMAT;
+        nested.SRBExtension = extension;
+        ClassReceiveControlPacket(&nested);
+        gHookLog.push_back(kNestedReturned);
+    }
+}
+
 VOID testAdapterReceive(PHW_STREAM_REQUEST_BLOCK srb)
 {
     switch (srb->Command) {
+    case SRB_OPEN_STREAM:
+        srb->StreamObject->ReceiveControlPacket
+            = reinterpret_cast<PHW_RECEIVE_DEVICE_SRB>(reinterpret_cast<void (*)()>(testControlHook));
+        break;
     case SRB_INITIALIZE_DEVICE:
         CamSetOperations(srb->HwDeviceExtension, gTestOps, kCamInterfaceVersion, kCamDefaultOptions);
         break;
@@ -377,6 +403,48 @@ TEST_F(ClassLayer, StreamPropertiesGiveTheFramingAndTheDroppedFrames)
     EXPECT_EQ(dropped.AverageFrameSize, kPicture);
     value.assign(8, 0);
     EXPECT_EQ(client_->GetProperty(0, PROPSETID_VIDCAP_VIDEOPROCAMP, 0, value), STATUS_NOT_IMPLEMENTED);
+}
+
+TEST_F(ClassLayer, ControlRequestsOfAStreamAreHandledOneAtATimeInArrivalOrder)
+{
+    openVideo(KSSTATE_PAUSE);
+    gHookLog.clear();
+    gNestOnce = true;
+    const LONG refused = ks::RefusedNotifications();
+    KSSTATE state = KSSTATE_STOP;
+    EXPECT_EQ(client_->GetState(0, state), STATUS_NO_DATA_DETECTED);
+    // The second waited until the first was done, then the same thread handled it.
+    EXPECT_EQ(gHookLog, (std::vector<ULONG>{SRB_GET_STREAM_STATE, kNestedReturned, SRB_PROPOSE_DATA_FORMAT}));
+    EXPECT_EQ(ks::RefusedNotifications(), refused + 1); // the host never sent that one
+    EXPECT_FALSE(cam().control[0].busy);
+}
+
+TEST_F(ClassLayer, VendorCommandsGoToTheCameraAtOnceOrFromAWorkItemAboveThePassiveLevel)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    PVOID context = CamCameraContext(&cam());
+    UCHAR reply[64] = {};
+    ULONG length = sizeof(reply);
+    ASSERT_EQ(SendVendorCommand(context, 2, '1', 0, reply, &length, true), STATUS_SUCCESS);
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(reply[0], '1');
+    EXPECT_EQ(reply[1], camera_.Model().identity);
+
+    // Brightness to 12, sent from DISPATCH_LEVEL: later, with its own copy of the bytes.
+    {
+        UCHAR unused[4] = {1, 2, 3, 4};
+        ULONG none = 0;
+        KIRQL old;
+        KeRaiseIrql(DISPATCH_LEVEL, &old);
+        EXPECT_EQ(SendVendorCommand(context, 1, 0x02AB, 0x000C, unused, &none, false), STATUS_PENDING);
+        KeLowerIrql(old);
+        std::memset(unused, 0, sizeof(unused));
+    }
+    EXPECT_NE(camera_.CurrentSettings().brightness, 12);
+    LARGE_INTEGER pause;
+    pause.QuadPart = -50 * 10000LL;
+    KeDelayExecutionThread(KernelMode, false, &pause);
+    EXPECT_EQ(camera_.CurrentSettings().brightness, 12);
 }
 
 TEST_F(ClassLayer, FinishedReadsCarryTheirPresentationTimeAndFrameCounts)
