@@ -24,9 +24,11 @@ constexpr ULONG kPicture = kWidth * kHeight * 2;
 constexpr LONGLONG kFrameTime = 333333;
 
 struct TestCameraContext {
-    int initialized, uninitialized, unconfigured, starts, stops, allocations, frees;
+    int initialized, uninitialized, unconfigured, starts, stops, allocations, frees, framesDropped;
     ULONG pipesConfigured;
 };
+
+bool gMultiplexed = false;
 
 NTSTATUS testInitialize(PDEVICE_OBJECT, PVOID context)
 {
@@ -59,6 +61,10 @@ NTSTATUS testConfigure(PDEVICE_OBJECT, PVOID context, PUSBD_INTERFACE_INFORMATIO
     }
     for (ULONG p = 0; p < pipes; ++p)
         configs[p] = {classlayer::kStreamVideo, classlayer::kPipeData};
+    // The other plan: the frame pipe serves both streams, the first pipe is not used.
+    if (gMultiplexed && pipes == 2)
+        configs[0] = {0, 0},
+        configs[1] = {classlayer::kStreamVideo | classlayer::kStreamStill, classlayer::kPipeMultiplexed};
     camera->pipesConfigured = pipes;
     return STATUS_SUCCESS;
 }
@@ -73,13 +79,22 @@ NTSTATUS testFree(PDEVICE_OBJECT, PVOID context, ULONG)
     ++static_cast<TestCameraContext*>(context)->frees;
     return STATUS_SUCCESS;
 }
+// Called without buffers: the frame being assembled is dropped.
+NTSTATUS testProcessRawFrame(PDEVICE_OBJECT, PVOID context, PVOID, PVOID frameBuffer, ULONG,
+    PVOID rawFrameBuffer, ULONG, ULONG, ULONG*, ULONG)
+{
+    if (!frameBuffer && !rawFrameBuffer)
+        ++static_cast<TestCameraContext*>(context)->framesDropped;
+    return STATUS_SUCCESS;
+}
+
 NTSTATUS testState(PDEVICE_OBJECT, PVOID)
 {
     return STATUS_SUCCESS;
 }
 
-const CameraOps gTestOps = {0, testInitialize, testUninitialize, nullptr, nullptr, nullptr, testStartCapture,
-    testStopCapture, testConfigure, testState, testState, testAllocate, testFree};
+const CameraOps gTestOps = {0, testInitialize, testUninitialize, nullptr, nullptr, testProcessRawFrame,
+    testStartCapture, testStopCapture, testConfigure, testState, testState, testAllocate, testFree};
 
 KS_DATARANGE_VIDEO gTestRange = [] {
     KS_DATARANGE_VIDEO range{};
@@ -178,7 +193,7 @@ NTSTATUS testMinidriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath
 }
 
 // What a timer's DPC does to the stream's oldest read while the test waits for it.
-enum class LaterAction { Complete, Cancel };
+enum class LaterAction { Complete, Cancel, CancelCurrent };
 
 struct Later {
     KTIMER timer;
@@ -203,6 +218,11 @@ VOID laterRoutine(PKDPC, PVOID context, PVOID, PVOID)
             AdapterCancelPacket(srb);
         return;
     }
+    if (later->action == LaterAction::CancelCurrent) {
+        if (CamRead* read = CamTakeNextRead(stream))
+            AdapterCancelPacket(read->srb);
+        return;
+    }
     if (CamRead* read = CamTakeNextRead(stream)) {
         std::memset(read->srb->CommandData.DataBufferArray->Data, 0x5A, kPicture);
         CamCompleteRead(stream, *read, STATUS_SUCCESS, kPicture);
@@ -222,6 +242,7 @@ protected:
     ~ClassLayer() override
     {
         client_.reset();
+        gMultiplexed = false;
         wdm::RemoveDevice(pdo_);
         bus_.Unplug(pdo_);
         wdm::UnloadDriver(driver_);
@@ -447,6 +468,28 @@ TEST_F(ClassLayer, VendorCommandsGoToTheCameraAtOnceOrFromAWorkItemAboveThePassi
     EXPECT_EQ(camera_.CurrentSettings().brightness, 12);
 }
 
+TEST_F(ClassLayer, AStillStreamSharingTheVideoPipeNeedsTheVideoStreamAndItsFormat)
+{
+    gMultiplexed = true;
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    EXPECT_TRUE(cam().roles.multiplexed);
+    EXPECT_EQ(cam().numberOfStreams, 2u);
+    client_ = std::make_unique<ks::KsClient>(pdo_->AttachedDevice);
+    std::vector<UCHAR> format;
+    ASSERT_EQ(client_->Intersect(1, *client_->Ranges(1).at(0), format), STATUS_SUCCESS);
+    EXPECT_EQ(client_->Open(1, format), STATUS_INVALID_PARAMETER); // no video stream yet
+    ASSERT_EQ(client_->Open(0, format), STATUS_SUCCESS);
+    std::vector<UCHAR> wider = format;
+    reinterpret_cast<KS_DATAFORMAT_VIDEOINFOHEADER*>(wider.data())->VideoInfoHeader.bmiHeader.biWidth
+        = 2 * kWidth;
+    EXPECT_EQ(client_->Open(1, wider), STATUS_INVALID_PARAMETER);
+    ASSERT_EQ(client_->Open(1, format), STATUS_SUCCESS);
+    EXPECT_TRUE(cam().streams[1]->sharesVideoPipe);
+    // Without the video stream the still stream cannot change state.
+    ASSERT_EQ(client_->Close(0), STATUS_SUCCESS);
+    EXPECT_EQ(client_->SetState(1, KSSTATE_ACQUIRE), STATUS_INVALID_PARAMETER);
+}
+
 TEST_F(ClassLayer, FinishedReadsCarryTheirPresentationTimeAndFrameCounts)
 {
     openVideo(KSSTATE_RUN);
@@ -483,6 +526,12 @@ TEST_F(ClassLayer, AWaitingReadEndsWhenCancelledOrWhenItOutlivesItsTimeOut)
     ks::KsClient::Frame frame;
     EXPECT_EQ(client_->Read(0, kPicture, frame), STATUS_CANCELLED);
     EXPECT_EQ(frame.header.PresentationTime.Time, 0);
+    EXPECT_EQ(context().framesDropped, 0);
+    // The read being filled: the camera drops the frame it was assembling.
+    later(canceller, LaterAction::CancelCurrent, 50);
+    EXPECT_EQ(client_->Read(0, kPicture, frame), STATUS_CANCELLED);
+    EXPECT_EQ(context().framesDropped, 1);
+    EXPECT_EQ(cam().streams[0]->current, nullptr);
 
     // No frame comes: after nine seconds the read ends instead of waiting for ever.
     LARGE_INTEGER before, after;
