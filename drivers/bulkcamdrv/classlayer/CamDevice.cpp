@@ -325,6 +325,8 @@ void deferredVendorWork(PDEVICE_OBJECT, PVOID context)
 
 void CamCloseDevice(CamDevice& device, PVOID context)
 {
+    if (!device.configuration && !device.interface)
+        return; // closed already, or never opened
     if (device.ops.Uninitialize)
         device.ops.Uninitialize(device.busDevice, context);
     freeDescriptors(device);
@@ -384,6 +386,16 @@ NTSTATUS CamVendorRequest(
     if (copy)
         ExFreePoolWithTag(copy, kCamPoolTag);
     return status;
+}
+
+PVOID CamJpegScratch(PVOID cameraContext)
+{
+    CamDevice& device = CamDeviceOfContext(cameraContext);
+    if (!device.jpegScratch) {
+        device.jpegScratchWanted = true;
+        device.jpegScratch = ExAllocatePoolWithTag(NonPagedPool, kCamJpegScratchSize, kCamPoolTag);
+    }
+    return device.jpegScratch;
 }
 
 VOID CamSetOperations(PVOID deviceExtension, const CameraOps& ops, ULONG interfaceVersion, ULONG options)

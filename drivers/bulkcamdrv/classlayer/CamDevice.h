@@ -229,6 +229,10 @@ VOID AdapterTimeoutPacket(PHW_STREAM_REQUEST_BLOCK srb);
 NTSTATUS SendVendorCommand(PVOID cameraContext, UCHAR request, USHORT value, USHORT index, PVOID buffer,
     ULONG* length, BOOLEAN directionIn);
 
+// The device's JPEG scratch buffer of kCamJpegScratchSize bytes, allocated on the first call
+// and kept until the device closes; null when the pool has no room.
+PVOID CamJpegScratch(PVOID cameraContext);
+
 // The oldest queued read of the stream, made current (null when none waits).
 CamRead* CamTakeNextRead(CamStream& stream);
 // Ends a read taken: status, bytes used, the stream header's times and options, the frame

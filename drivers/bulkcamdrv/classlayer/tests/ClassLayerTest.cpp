@@ -490,6 +490,38 @@ TEST_F(ClassLayer, AStillStreamSharingTheVideoPipeNeedsTheVideoStreamAndItsForma
     EXPECT_EQ(client_->SetState(1, KSSTATE_ACQUIRE), STATUS_INVALID_PARAMETER);
 }
 
+TEST_F(ClassLayer, UninitialisingWithAStreamOpenClosesTheDeviceWhenTheStreamCloses)
+{
+    openVideo(KSSTATE_RUN);
+    PVOID scratch = CamJpegScratch(CamCameraContext(&cam()));
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(CamJpegScratch(CamCameraContext(&cam())), scratch); // one, kept
+
+    // As the stream class would send it with the stream still open.
+    HW_STREAM_REQUEST_BLOCK uninitialise{};
+    uninitialise.SizeOfThisPacket = sizeof(uninitialise);
+    uninitialise.Command = SRB_UNINITIALIZE_DEVICE;
+    uninitialise.HwDeviceExtension = &cam();
+    ClassAdapterReceivePacket(&uninitialise, &gTestOps, nullptr, true);
+    EXPECT_EQ(uninitialise.Status, STATUS_SUCCESS);
+    EXPECT_EQ(cam().state, CamDeviceClosed);
+    EXPECT_FALSE(cam().streams[0]->streaming);
+    EXPECT_EQ(context().uninitialized, 0);
+    // Nothing more reaches the device.
+    ULONG none = 0;
+    EXPECT_EQ(SendVendorCommand(CamCameraContext(&cam()), 1, 0x02AB, 0x000C, nullptr, &none, false),
+        STATUS_DEVICE_DATA_ERROR);
+
+    ASSERT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    ASSERT_EQ(client_->Close(0), STATUS_SUCCESS);
+    EXPECT_EQ(context().uninitialized, 1);
+    EXPECT_EQ(cam().configuration, nullptr);
+    EXPECT_EQ(cam().jpegScratch, nullptr);
+    // The removal's own uninitialise finds it closed.
+    client_.reset();
+    ASSERT_EQ(wdm::RemoveDevice(pdo_), STATUS_SUCCESS);
+}
+
 TEST_F(ClassLayer, FinishedReadsCarryTheirPresentationTimeAndFrameCounts)
 {
     openVideo(KSSTATE_RUN);
