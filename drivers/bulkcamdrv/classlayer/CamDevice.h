@@ -24,7 +24,8 @@
 //   is queued and handled next by the same thread. The minidriver's control hook sees each
 //   first. GET_STREAM_STATE while paused answers with STATUS_NO_DATA_DETECTED.
 // - Vendor requests (SendVendorCommand) made above PASSIVE_LEVEL go to a work item with their
-//   own copy of the caller's buffer and report STATUS_PENDING.
+//   own copy of the caller's bytes and report STATUS_PENDING; the caller's buffer is free at
+//   once, and the reply of such an IN request reaches nobody (no completion is reported).
 
 #include "drivers/bulkcamdrv/classlayer/PipeRoles.h"
 #include "platform/ks/StreamClass.h"
