@@ -37,6 +37,9 @@ public:
         KS_FRAME_INFO info{}; // when the stream's headers carry it
         std::vector<UCHAR> data; // DataUsed bytes
     };
+    // Reads a stream property (SRB_GET_STREAM_PROPERTY) into value, which brings the room the
+    // property may fill and keeps what the minidriver wrote.
+    NTSTATUS GetProperty(ULONG stream, const GUID& set, ULONG id, std::vector<UCHAR>& value);
     // One SRB_READ_DATA with a buffer of that size.
     NTSTATUS Read(ULONG stream, ULONG bufferSize, Frame& frame);
     NTSTATUS Close(ULONG stream);

@@ -275,6 +275,12 @@ NTSTATUS classPnp(PDEVICE_OBJECT self, PIRP irp)
             stopAdapter(device);
         return completeIrp(irp, status);
     }
+    case IRP_MN_SURPRISE_REMOVAL:
+        // The minidriver fails what it holds; its streams close at the removal that follows.
+        if (device.initialized)
+            sendAdapterSrb(device, SRB_SURPRISE_REMOVAL, [](HW_STREAM_REQUEST_BLOCK&) {});
+        IoSkipCurrentIrpStackLocation(irp);
+        return IoCallDriver(device.lower, irp);
     case IRP_MN_REMOVE_DEVICE: {
         stopAdapter(device);
         IoSkipCurrentIrpStackLocation(irp);
@@ -284,6 +290,16 @@ NTSTATUS classPnp(PDEVICE_OBJECT self, PIRP irp)
         IoDeleteDevice(self);
         return status;
     }
+    case IRP_MN_QUERY_INTERFACE:
+        // The minidriver may offer the interface itself; else the stack below is asked.
+        if (device.initialized) {
+            const NTSTATUS status = sendAdapterSrb(
+                device, SRB_UNKNOWN_DEVICE_COMMAND, [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.Irp = irp; });
+            if (NT_SUCCESS(status))
+                return completeIrp(irp, STATUS_SUCCESS);
+        }
+        IoSkipCurrentIrpStackLocation(irp);
+        return IoCallDriver(device.lower, irp);
     default:
         IoSkipCurrentIrpStackLocation(irp);
         return IoCallDriver(device.lower, irp);
@@ -608,6 +624,29 @@ NTSTATUS KsClient::GetState(ULONG stream, KSSTATE& state)
         classOf(device_), SRB_GET_STREAM_STATE, open, false,
         [](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.StreamState = KSSTATE_STOP; },
         [&](const HW_STREAM_REQUEST_BLOCK& srb) { state = srb.CommandData.StreamState; });
+}
+
+NTSTATUS KsClient::GetProperty(ULONG stream, const GUID& set, ULONG id, std::vector<UCHAR>& value)
+{
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open)
+        return STATUS_INVALID_PARAMETER;
+    KSPROPERTY property{};
+    property.Set = set;
+    property.Id = id;
+    property.Flags = KSPROPERTY_TYPE_GET;
+    STREAM_PROPERTY_DESCRIPTOR descriptor{};
+    descriptor.Property = &property;
+    descriptor.PropertyInfo = value.data();
+    descriptor.PropertyInputSize = sizeof(property);
+    descriptor.PropertyOutputSize = ULONG(value.size());
+    ULONG written = 0;
+    const NTSTATUS status = sendSrb(
+        classOf(device_), SRB_GET_STREAM_PROPERTY, open, false,
+        [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.PropertyInfo = &descriptor; },
+        [&](const HW_STREAM_REQUEST_BLOCK& srb) { written = srb.ActualBytesTransferred; });
+    value.resize(NT_SUCCESS(status) ? std::min<size_t>(written, value.size()) : 0);
+    return status;
 }
 
 NTSTATUS KsClient::Read(ULONG stream, ULONG bufferSize, Frame& frame)

@@ -5,10 +5,13 @@
 // - The adapter's life: when the device starts, SRB_INITIALIZE_DEVICE with the port
 //   configuration, SRB_GET_STREAM_INFO into a buffer of the stream descriptor size the
 //   minidriver asked for, SRB_INITIALIZATION_COMPLETE; SRB_UNINITIALIZE_DEVICE when it is
-//   removed. A set-power request for the device's stack brings SRB_CHANGE_POWER_STATE with
-//   the device power state (CommandData.DeviceState) when it changes: D0 while the system
-//   works, D3 while it sleeps, hibernates or shuts down; the minidriver hears of D3 before
-//   the device below and of D0 after it. No device power request of its own is sent.
+//   removed, after SRB_SURPRISE_REMOVAL when it went away first (IRP_MN_SURPRISE_REMOVAL).
+//   A set-power request for the device's stack brings SRB_CHANGE_POWER_STATE with the
+//   device power state (CommandData.DeviceState) when it changes: D0 while the system works,
+//   D3 while it sleeps, hibernates or shuts down; the minidriver hears of D3 before the
+//   device below and of D0 after it. No device power request of its own is sent.
+// - IRP_MN_QUERY_INTERFACE reaches a started minidriver as SRB_UNKNOWN_DEVICE_COMMAND with
+//   the request in Irp; when it succeeds the request is answered, else it goes down the stack.
 // - Streams, for a client (KsClient.h): SRB_GET_DATA_INTERSECTION, SRB_OPEN_STREAM with a
 //   stream object and its extension (the minidriver sets its receivers), the control SRBs
 //   through ReceiveControlPacket (with SRB_INDICATE_MASTER_CLOCK giving the stream a master
@@ -218,6 +221,18 @@ struct STREAM_DATA_INTERSECT_INFO {
     PVOID DataFormatBuffer;
     ULONG SizeOfDataFormatBuffer;
 };
+
+// A property request (SRB_GET_/SET_STREAM_PROPERTY, SRB_GET_/SET_DEVICE_PROPERTY in
+// CommandData.PropertyInfo): the property, the index of its set in the descriptor's table,
+// the value buffer and the sizes of both.
+struct STREAM_PROPERTY_DESCRIPTOR {
+    KSPROPERTY* Property;
+    ULONG PropertySetID;
+    PVOID PropertyInfo;
+    ULONG PropertyInputSize;
+    ULONG PropertyOutputSize;
+};
+using PSTREAM_PROPERTY_DESCRIPTOR = STREAM_PROPERTY_DESCRIPTOR*;
 
 struct HW_STREAM_REQUEST_BLOCK {
     ULONG SizeOfThisPacket;

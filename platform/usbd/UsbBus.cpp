@@ -612,6 +612,7 @@ NTSTATUS busPnp(PDEVICE_OBJECT, PIRP irp)
     case IRP_MN_START_DEVICE:
     case IRP_MN_STOP_DEVICE:
     case IRP_MN_REMOVE_DEVICE:
+    case IRP_MN_SURPRISE_REMOVAL:
         return completeIrp(irp, STATUS_SUCCESS);
     case IRP_MN_QUERY_CAPABILITIES: {
         PDEVICE_CAPABILITIES capabilities = location->Parameters.DeviceCapabilities.Capabilities;

@@ -7,6 +7,9 @@
 //   request down, waits for it, then starts itself.
 // - IRP_MN_STOP_DEVICE, IRP_MN_REMOVE_DEVICE: the driver stops (or lets go of the device for
 //   good, detaching and deleting its device object) and passes the request down.
+// - IRP_MN_SURPRISE_REMOVAL: the device is gone without warning (the bus reported it
+//   missing); the driver fails what it holds and sends nothing more to it, passes the request
+//   down, and keeps its device object until the IRP_MN_REMOVE_DEVICE that follows.
 // - IRP_MN_QUERY_CAPABILITIES: Parameters.DeviceCapabilities.Capabilities, filled by the bus
 //   driver on the way down and adjusted by the drivers above on the way up.
 // - IRP_MN_QUERY_INTERFACE: Parameters.QueryInterface; the driver that offers the interface
@@ -20,6 +23,7 @@ inline constexpr UCHAR IRP_MN_REMOVE_DEVICE = 0x02;
 inline constexpr UCHAR IRP_MN_STOP_DEVICE = 0x04;
 inline constexpr UCHAR IRP_MN_QUERY_INTERFACE = 0x08;
 inline constexpr UCHAR IRP_MN_QUERY_CAPABILITIES = 0x09;
+inline constexpr UCHAR IRP_MN_SURPRISE_REMOVAL = 0x17;
 
 using PINTERFACE_REFERENCE = VOID (*)(PVOID context);
 using PINTERFACE_DEREFERENCE = VOID (*)(PVOID context);

@@ -111,6 +111,11 @@ NTSTATUS RemoveDevice(PDEVICE_OBJECT physicalDevice)
     return pnpRequest(physicalDevice, IRP_MN_REMOVE_DEVICE);
 }
 
+NTSTATUS SurpriseRemoveDevice(PDEVICE_OBJECT physicalDevice)
+{
+    return pnpRequest(physicalDevice, IRP_MN_SURPRISE_REMOVAL);
+}
+
 NTSTATUS QueryCapabilities(PDEVICE_OBJECT physicalDevice, DEVICE_CAPABILITIES& capabilities)
 {
     return pnpRequest(physicalDevice, IRP_MN_QUERY_CAPABILITIES, [&](PIO_STACK_LOCATION location) {

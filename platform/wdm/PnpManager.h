@@ -31,6 +31,8 @@ NTSTATUS AddDevice(PDRIVER_OBJECT driver, PDEVICE_OBJECT physicalDevice);
 NTSTATUS StartDevice(PDEVICE_OBJECT physicalDevice);
 NTSTATUS StopDevice(PDEVICE_OBJECT physicalDevice);
 NTSTATUS RemoveDevice(PDEVICE_OBJECT physicalDevice);
+// What the system sends when the bus finds the device gone; RemoveDevice must follow.
+NTSTATUS SurpriseRemoveDevice(PDEVICE_OBJECT physicalDevice);
 // Sends capabilities as given (the system sets Size, Version 1 and Address and UINumber
 // 0xFFFFFFFF) and gives it back as the stack left it.
 NTSTATUS QueryCapabilities(PDEVICE_OBJECT physicalDevice, DEVICE_CAPABILITIES& capabilities);

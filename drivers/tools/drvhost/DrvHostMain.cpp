@@ -3,6 +3,8 @@
 //
 //   drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] [--product ID]
 //           [--stream N] [--range N] [--frames N] [--out DIR]
+//   drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel
+//           [--command HHHHHHHH | --inquiry HHHHHHHH]...
 //
 // NAME is a library of the image (lib<NAME>.so next to this program) or a path to one; it
 // exports `extern "C" NTSTATUS DriverEntry(PDRIVER_OBJECT, PUNICODE_STRING)`, which registers
@@ -12,7 +14,15 @@
 // it the camera, starts it, makes a format of the stream's data range, opens the stream, runs
 // it, reads the frames, each written to DIR/frame-NNNN.raw as the stream header reports it,
 // and stops, closes and removes everything again. The exit status is 0 when every frame came.
+//
+// With --channel (or any --command or --inquiry) the driver is a command-channel driver
+// instead: the host opens its channel and sends what the camera SDK sends on connecting (the
+// device descriptor, the configuration descriptor's header, the USB stack's version, strings
+// 1 and 2, the pipe list), then each camera command and inquiry in the order given (four
+// bytes in hexadecimal, as "AB020C00"), and prints what came back. The exit status is 0 when
+// every request succeeded.
 
+#include "drivers/tools/drvhost/CommandChannel.h"
 #include "platform/ks/KsClient.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/LibusbApi.h"
@@ -21,7 +31,9 @@
 #include "platform/usbd/UsbBus.h"
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
+#include "platform/wdm/UserIo.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +46,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +55,12 @@ constexpr ULONG kDefaultFrameBuffer = 4u << 20;
 constexpr ULONG kLargestFrameBuffer = 64u << 20;
 // Reads that bring no data before the host gives up on a frame.
 constexpr int kEmptyReadsAllowed = 200;
+
+// A camera command or inquiry to send over the command channel.
+struct ChannelRequest {
+    bool inquiry;
+    std::array<UCHAR, 4> bytes;
+};
 
 struct Options {
     std::string driver;
@@ -52,28 +71,52 @@ struct Options {
     ULONG range = 0;
     ULONG frames = 10;
     std::filesystem::path out = "frames";
+    bool channel = false;
+    std::vector<ChannelRequest> requests;
 };
 
 int usage(const char* message)
 {
     std::fprintf(stderr,
         "drvhost: %s\nusage: drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] "
-        "[--product ID] [--stream N] [--range N] [--frames N] [--out DIR]\n",
+        "[--product ID] [--stream N] [--range N] [--frames N] [--out DIR]\n"
+        "       drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel "
+        "[--command HHHHHHHH | --inquiry HHHHHHHH]...\n",
         message);
     return 2;
+}
+
+// Four bytes written as eight hexadecimal digits, the first byte first.
+bool parseFourBytes(const std::string& text, std::array<UCHAR, 4>& bytes)
+{
+    if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+        bytes[i] = UCHAR(std::stoul(text.substr(2 * i, 2), nullptr, 16));
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--channel") {
+            options.channel = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const char* value = argv[++i];
         char* end = nullptr;
         const unsigned long number = std::strtoul(value, &end, name == "--product" ? 16 : 10);
         const bool numeric = end != value && *end == 0;
-        if (name == "--driver")
+        if (name == "--command" || name == "--inquiry") {
+            ChannelRequest request{name == "--inquiry", {}};
+            if (!parseFourBytes(value, request.bytes))
+                return false;
+            options.requests.push_back(request);
+            options.channel = true;
+        } else if (name == "--driver")
             options.driver = value;
         else if (name == "--bus")
             options.bus = value;
@@ -179,6 +222,109 @@ int readFrames(PDEVICE_OBJECT classDevice, const Options& options)
     return written == options.frames ? 0 : 1;
 }
 
+std::string hexBytes(const UCHAR* bytes, size_t count)
+{
+    std::string text;
+    char one[4];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(one, sizeof(one), i ? " %02X" : "%02X", bytes[i]);
+        text += one;
+    }
+    return text;
+}
+
+// One device-control request of the channel, printed under its name; false when it failed.
+bool channelRequest(wdm::DeviceFile& file, const char* name, ULONG code, const void* input, ULONG inputLength,
+    UCHAR* output, ULONG outputLength, ULONG* returned)
+{
+    *returned = 0;
+    const NTSTATUS status = file.DeviceIoControl(code, input, inputLength, output, outputLength, returned);
+    if (!NT_SUCCESS(status)) {
+        std::printf("%s: failed, status 0x%08X\n", name, ULONG(status));
+        return false;
+    }
+    return true;
+}
+
+// The requests the camera SDK sends on connecting, then the commands and inquiries asked for.
+int talkToChannel(const Options& options)
+{
+    std::unique_ptr<wdm::DeviceFile> file;
+    NTSTATUS status = wdm::DeviceFile::Open(kCommandChannelPath, file);
+    if (!NT_SUCCESS(status)) {
+        std::fprintf(stderr, "drvhost: the command channel does not open: status 0x%08X\n", ULONG(status));
+        return 1;
+    }
+    bool allWell = true;
+    std::vector<UCHAR> reply(1024);
+    ULONG got = 0;
+    const struct {
+        const char* name;
+        ULONG code;
+        ULONG length;
+    } fixed[] = {
+        {"device descriptor", IOCTL_TARVEXUSB_GET_DEVICE_DESCRIPTOR, 18},
+        {"configuration", IOCTL_TARVEXUSB_GET_CONFIG_DESCRIPTOR, 9},
+        {"usb stack version", IOCTL_TARVEXUSB_GET_USBD_VERSION, 8},
+    };
+    for (const auto& request : fixed) {
+        if (channelRequest(*file, request.name, request.code, nullptr, 0, reply.data(), request.length, &got))
+            std::printf("%s: %s\n", request.name, hexBytes(reply.data(), got).c_str());
+        else
+            allWell = false;
+    }
+    for (UCHAR index = 1; index <= 2; ++index) {
+        // Its first four bytes give its length; then the whole of it.
+        const UCHAR which[4] = {index, 0, 0, 0};
+        char name[16];
+        std::snprintf(name, sizeof(name), "string %u", index);
+        bool read = channelRequest(
+            *file, name, IOCTL_TARVEXUSB_GET_STRING_DESCRIPTOR, which, sizeof(which), reply.data(), 4, &got);
+        const ULONG length = read && got >= 1 ? reply[0] : 0;
+        read = read && length >= 2
+            && channelRequest(*file, name, IOCTL_TARVEXUSB_GET_STRING_DESCRIPTOR, which, sizeof(which),
+                reply.data(), length, &got);
+        if (!read) {
+            allWell = false;
+            continue;
+        }
+        std::string text;
+        for (ULONG at = 2; at + 1 < got; at += 2)
+            text += reply[at + 1] == 0 && reply[at] >= 0x20 && reply[at] < 0x7F ? char(reply[at]) : '?';
+        std::printf("%s: %s\n", name, text.c_str());
+    }
+    if (channelRequest(*file, "pipes", IOCTL_TARVEXUSB_GET_PIPE_INFO, nullptr, 0, reply.data(), 1024, &got)) {
+        // The interface information: a 16-byte header with the pipe count at 12, then 20 bytes
+        // a pipe.
+        const ULONG pipes
+            = got >= 16 ? ULONG(reply[12] | reply[13] << 8 | reply[14] << 16 | reply[15] << 24) : 0;
+        for (ULONG p = 0; p < pipes && 16 + (p + 1) * 20 <= got; ++p) {
+            const UCHAR* pipe = &reply[16 + p * 20];
+            const ULONG maxTransfer = ULONG(pipe[12] | pipe[13] << 8 | pipe[14] << 16 | pipe[15] << 24);
+            std::printf("pipe %u: endpoint 0x%02X, type %u, max packet %u, max transfer %u\n", p, pipe[2],
+                pipe[4], pipe[0] | pipe[1] << 8, maxTransfer);
+        }
+    } else {
+        allWell = false;
+    }
+    for (const ChannelRequest& request : options.requests) {
+        const std::array<UCHAR, 4>& b = request.bytes;
+        const UCHAR block[10] = {UCHAR(request.inquiry ? 1 : 0), kChannelVendorType, kChannelRecipientOther,
+            0, request.inquiry ? kChannelInquiryRequest : kChannelCommandRequest, 0, b[0], b[1], b[2], b[3]};
+        char name[24];
+        std::snprintf(name, sizeof(name), "%s %02X%02X%02X%02X", request.inquiry ? "inquiry" : "command",
+            b[0], b[1], b[2], b[3]);
+        if (!channelRequest(*file, name, IOCTL_TARVEXUSB_CONTROL_REQUEST, block, sizeof(block), reply.data(),
+                request.inquiry ? kChannelInquiryBytes : 0, &got))
+            allWell = false;
+        else if (request.inquiry)
+            std::printf("%s: %s\n", name, hexBytes(reply.data(), got).c_str());
+        else
+            std::printf("%s: done\n", name);
+    }
+    return allWell ? 0 : 1;
+}
+
 // The driver loaded, given the device, started, read from and removed again.
 int runDriver(PDRIVER_INITIALIZE entry, usbd::UsbDevice& device, const Options& options)
 {
@@ -201,7 +347,7 @@ int runDriver(PDRIVER_INITIALIZE entry, usbd::UsbDevice& device, const Options& 
         if (!NT_SUCCESS(status) || !pdo->AttachedDevice)
             std::fprintf(stderr, "drvhost: the driver does not start: status 0x%08X\n", ULONG(status));
         else
-            result = readFrames(pdo->AttachedDevice, options);
+            result = options.channel ? talkToChannel(options) : readFrames(pdo->AttachedDevice, options);
         wdm::RemoveDevice(pdo);
         wdm::UnloadDriver(driver);
     }

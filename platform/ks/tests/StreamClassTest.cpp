@@ -293,6 +293,17 @@ TEST_F(StreamClass, StartsTheAdapterInOrderAndUninitialisesItAtRemoval)
     EXPECT_EQ(gCommands.back(), SRB_UNINITIALIZE_DEVICE);
 }
 
+TEST_F(StreamClass, TellsTheMinidriverOfASurpriseRemovalBeforeItUninitialisesIt)
+{
+    ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+    gCommands.clear();
+    device_->Usb().Remove();
+    ASSERT_EQ(wdm::SurpriseRemoveDevice(pdo_), STATUS_SUCCESS);
+    EXPECT_EQ(gCommands, (std::vector<SRB_COMMAND>{SRB_SURPRISE_REMOVAL}));
+    ASSERT_EQ(wdm::RemoveDevice(pdo_), STATUS_SUCCESS);
+    EXPECT_EQ(gCommands, (std::vector<SRB_COMMAND>{SRB_SURPRISE_REMOVAL, SRB_UNINITIALIZE_DEVICE}));
+}
+
 TEST_F(StreamClass, TellsTheMinidriverOfTheDevicePowerStateTheSystemSleepsAndWakesIn)
 {
     EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemSleeping3), STATUS_SUCCESS);

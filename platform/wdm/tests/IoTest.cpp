@@ -307,6 +307,9 @@ TEST_F(FunctionStack, PlugAndPlayRequestsReachTheStack)
     EXPECT_EQ(found.Context, bus_.pdo->AttachedDevice);
     EXPECT_EQ(wdm::QueryInterface(bus_.pdo, other, sizeof(found), 1, &found, nullptr), STATUS_NOT_SUPPORTED);
     EXPECT_EQ(wdm::StopDevice(bus_.pdo), STATUS_SUCCESS);
+    // Passed down to the bus, which takes it (unhandled, it would end as not supported); the
+    // removal of the fixture follows it as the system's does.
+    EXPECT_EQ(wdm::SurpriseRemoveDevice(bus_.pdo), STATUS_SUCCESS);
 }
 
 TEST_F(FunctionStack, ASystemPowerRequestBringsItsDevicePowerRequest)

@@ -79,6 +79,37 @@ TEST_F(DrvHost, GivesTheDriverACameraOfTheTransportAndProductAsked)
     EXPECT_EQ(data[2], 0x03);
 }
 
+TEST_F(DrvHost, SendsTheCommandChannelRequestsOfAConnectionAndTheCameraCommandsAsked)
+{
+    // Brightness to 12, then asked back; then the camera's identity.
+    ASSERT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER
+                  + " --command AB020C00 --inquiry 3B000000 --inquiry 31000000"),
+        0)
+        << printed;
+    for (const char* line : {
+             "device descriptor: 12 01 00 02", // then the maker's ids and product 0301
+             "configuration: 09 02",
+             "string 1: Maker\n",
+             "string 2: Document Camera\n",
+             "pipe 0: endpoint 0x81, type 2, max packet 512",
+             "pipe 1: endpoint 0x82, type 2, max packet 512",
+             "command AB020C00: done\n",
+             "inquiry 3B000000: 3B 0C 00 00 00 00\n",
+             "inquiry 31000000: 31 68 00 00 00 00\n",
+         })
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    EXPECT_NE(printed.find("3A 2C 01 03"), std::string::npos) << printed;
+    EXPECT_LT(printed.find("usb stack version"), printed.find("string 1")) << printed;
+    EXPECT_LT(printed.find("command AB020C00"), printed.find("inquiry 3B000000")) << printed;
+
+    // A driver without a command channel.
+    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_MINIDRIVER + " --channel"), 1) << printed;
+    EXPECT_NE(printed.find("the command channel does not open"), std::string::npos) << printed;
+    // Four bytes exactly.
+    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER + " --command AB02"), 2);
+    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER + " --command AB020C0G"), 2);
+}
+
 TEST_F(DrvHost, RefusesWhatItCannotRun)
 {
     EXPECT_EQ(run("--frames 3"), 2); // no driver

@@ -1,0 +1,241 @@
+#pragma once
+// The camera class layer: the general USB camera part of the bulk camera driver. It owns the
+// device's USB configuration and pipe roles, answers the adapter requests its minidriver
+// passes on, runs the video (0) and still (1) streams with their queued reads, serialised
+// control requests and state machine, stamps finished reads, and sends the camera's vendor
+// requests. It knows nothing of the camera's protocol, which it reaches through the
+// minidriver's operations table (CameraOps).
+//
+// The minidriver's device extension begins with the CamDevice, its camera context after it
+// (CamCameraContext); its stream extension is a CamStream and its request extension a
+// CamRead (CamStreamExtensionSize, CamReadExtensionSize).
+//
+// - Start (SRB_INITIALIZE_DEVICE): the device descriptor, the configuration descriptor (64
+//   bytes first, then all of it), the first interface selected after the camera's configure
+//   operation has set it up and described its pipes, the pipe roles (PipeRoles.h), the
+//   camera's initialize operation; the stream descriptor is 72 + 136 bytes a stream.
+// - Reads: queued in arrival order; a read of a stopped stream completes at once without
+//   data, one after surprise removal is cancelled, a video read whose buffer cannot hold the
+//   format's picture fails with STATUS_INSUFFICIENT_RESOURCES. A read left waiting beyond
+//   its time-out (9 s video, 4,100 s still) is completed by the time-out handler with
+//   STATUS_IO_TIMEOUT. The transfers that fill reads are not built yet: a running stream
+//   keeps its reads queued until CamCompleteRead ends them.
+// - Control requests: one at a time per stream; one that arrives while another is handled
+//   is queued and handled next by the same thread. The minidriver's control hook sees each
+//   first. GET_STREAM_STATE while paused answers with STATUS_NO_DATA_DETECTED.
+// - Vendor requests (SendVendorCommand) made above PASSIVE_LEVEL go to a work item with their
+//   own copy of the caller's bytes and report STATUS_PENDING; the caller's buffer is free at
+//   once, and the reply of such an IN request reaches nobody (no completion is reported).
+
+#include "drivers/bulkcamdrv/classlayer/PipeRoles.h"
+#include "platform/ks/StreamClass.h"
+#include "platform/usbd/Urb.h"
+#include "platform/usbd/UsbDescriptors.h"
+#include "platform/wdm/Dispatcher.h"
+#include "platform/wdm/Interlocked.h"
+#include "platform/wdm/SpinLock.h"
+
+inline constexpr ULONG kCamDeviceSignature = 0x45564544;
+inline constexpr ULONG kCamStreamSignature = 0x4348414E;
+inline constexpr ULONG kCamReadSignature = 0x45425253;
+inline constexpr ULONG kCamInterfaceVersion = 0x200;
+// Options: bit 0 / 1 streams 0 / 1 read straight into the request's buffer; bit 2 a still
+// stream sharing the video pipe must use the video format; bit 3 the still-button event.
+inline constexpr ULONG kCamOptionDirectRead0 = 0x1;
+inline constexpr ULONG kCamOptionDirectRead1 = 0x2;
+inline constexpr ULONG kCamOptionStillUsesVideoFormat = 0x4;
+inline constexpr ULONG kCamOptionStillButtonEvent = 0x8;
+inline constexpr ULONG kCamDefaultOptions = kCamOptionStillUsesVideoFormat | kCamOptionStillButtonEvent;
+inline constexpr ULONG kCamJpegScratchSize = 0x180000;
+inline constexpr ULONG kCamVideoReadTimeout = 9;
+inline constexpr ULONG kCamStillReadTimeout = 4100;
+inline constexpr ULONG kCamMaxStreams = 2;
+inline constexpr ULONG kCamMaxPipes = 8;
+
+enum CamDeviceState : ULONG {
+    CamDeviceClosed = 0,
+    CamDeviceInitialising = 1,
+    CamDeviceStarted = 2,
+};
+
+// The interface of the private answer to IRP_MN_QUERY_INTERFACE.
+inline constexpr GUID kCamPrivateInterface
+    = {0x2BCB8511, 0xB27F, 0x11D1, {0xBA, 0x41, 0x00, 0xA0, 0xC9, 0x0D, 0x2B, 0x05}};
+
+// The camera operations the minidriver gives the class layer: a signature word (0), then
+// twelve operations, called with the bus device object, the camera context and, where they
+// take one, the stream number.
+struct CameraOps {
+    ULONG Signature;
+    NTSTATUS (*Initialize)(PDEVICE_OBJECT busDevice, PVOID context);
+    NTSTATUS (*Uninitialize)(PDEVICE_OBJECT busDevice, PVOID context);
+    // Isochronous packets: the valid bytes of the data packet, whether a frame starts there,
+    // packet flags and where the valid bytes begin.
+    ULONG(*ProcessPacket)
+    (PDEVICE_OBJECT busDevice, PVOID context, PVOID frameContext, PUSBD_ISO_PACKET_DESCRIPTOR syncPacket,
+        PVOID syncBuffer, PUSBD_ISO_PACKET_DESCRIPTOR dataPacket, PVOID dataBuffer, BOOLEAN* frameStart,
+        ULONG* packetFlags, ULONG* validDataOffset, ULONG stream);
+    VOID (*NewVideoFrame)(PVOID context, PVOID frameContext, ULONG stream);
+    // A raw frame into the request's buffer; bytesReturned the frame's size.
+    NTSTATUS(*ProcessRawFrame)
+    (PDEVICE_OBJECT busDevice, PVOID context, PVOID frameContext, PVOID frameBuffer, ULONG frameLength,
+        PVOID rawFrameBuffer, ULONG rawFrameLength, ULONG numberOfPackets, ULONG* bytesReturned,
+        ULONG stream);
+    NTSTATUS (*StartCapture)(PDEVICE_OBJECT busDevice, PVOID context, ULONG stream);
+    NTSTATUS (*StopCapture)(PDEVICE_OBJECT busDevice, PVOID context, ULONG stream);
+    // The interface the class layer is about to select (null: free what was kept), with one
+    // pipe configuration a pipe to fill.
+    NTSTATUS(*Configure)
+    (PDEVICE_OBJECT busDevice, PVOID context, PUSBD_INTERFACE_INFORMATION interface,
+        PUSB_CONFIGURATION_DESCRIPTOR configuration, ULONG pipes, classlayer::PipeConfig* pipeConfigs,
+        USB_DEVICE_DESCRIPTOR* device);
+    NTSTATUS (*SaveState)(PDEVICE_OBJECT busDevice, PVOID context);
+    NTSTATUS (*RestoreState)(PDEVICE_OBJECT busDevice, PVOID context);
+    // The largest raw frame of the format, for the stream's buffers.
+    NTSTATUS(*AllocateBandwidth)
+    (PDEVICE_OBJECT busDevice, PVOID context, ULONG* rawFrameLength, PVOID format, ULONG stream);
+    NTSTATUS (*FreeBandwidth)(PDEVICE_OBJECT busDevice, PVOID context, ULONG stream);
+};
+
+struct CamStream;
+
+// One pipe of the selected interface.
+struct CamPipe {
+    USBD_PIPE_TYPE type;
+    UCHAR in; // 1 for IN
+    USHORT maxPacket;
+    classlayer::PipeConfig config;
+    KSPIN_LOCK lock;
+    LIST_ENTRY inFlight;
+    LIST_ENTRY parked;
+};
+
+// A stream's waiting control SRBs.
+struct CamControlQueue {
+    LIST_ENTRY waiting;
+    BOOLEAN busy;
+};
+
+struct CamDevice {
+    ULONG signature;
+    CamStream* streams[kCamMaxStreams];
+    CamControlQueue control[kCamMaxStreams];
+    KSPIN_LOCK lock; // the control queues
+    LONG resetCounters[kCamMaxStreams];
+    KSEMAPHORE streamSemaphore;
+    KSEMAPHORE urbSemaphore;
+    ULONG numberOfStreams;
+    CamDeviceState state;
+    ULONG openCounts[kCamMaxStreams];
+    PDEVICE_OBJECT busDevice;
+    PDEVICE_OBJECT classDevice;
+    PDEVICE_OBJECT stackDevice;
+    USB_DEVICE_DESCRIPTOR deviceDescriptor;
+    USBD_CONFIGURATION_HANDLE configurationHandle;
+    PUSBD_INTERFACE_INFORMATION interface; // pool copy
+    PUSB_CONFIGURATION_DESCRIPTOR configuration; // pool
+    classlayer::PipeRoles roles;
+    ULONG pipeCount;
+    CamPipe pipes[kCamMaxPipes];
+    CameraOps ops;
+    ULONG interfaceVersion;
+    ULONG options;
+    DEVICE_POWER_STATE power;
+    BOOLEAN removed;
+    LONG eventsEnabled;
+    UCHAR lastFrameHeader[64];
+    ULONG leftover;
+    BOOLEAN jpegScratchWanted;
+    PVOID jpegScratch; // kCamJpegScratchSize bytes, on first need
+};
+
+struct CamStream {
+    ULONG signature;
+    CamDevice* device;
+    ULONG number;
+    ULONG flags;
+    BOOLEAN error;
+    BOOLEAN streaming;
+    BOOLEAN channelAllocated;
+    LIST_ENTRY reads;
+    KSPIN_LOCK readLock; // the queue and the current read
+    struct CamRead* current;
+    KEVENT transfersStopped;
+    KEVENT streamingStopped;
+    ULONG largestRawFrame;
+    UCHAR transferKind; // 1 isochronous, 2 bulk
+    LONG dataPipe;
+    LONG syncPipe;
+    KSSTATE state;
+    HANDLE masterClock;
+    KS_FRAME_INFO frameInfo;
+    LONGLONG frameCounter;
+    BOOLEAN firstFrame;
+    LONGLONG lastPresentation;
+    KS_VIDEOINFOHEADER* format; // pool copy, biSize + 48 bytes
+    PHW_RECEIVE_DEVICE_SRB minidriverData;
+    PHW_RECEIVE_DEVICE_SRB minidriverControl;
+    BOOLEAN sharesVideoPipe;
+    BOOLEAN directRead;
+    BOOLEAN stoppedForPipeState;
+    BOOLEAN stopping;
+};
+
+struct CamRead {
+    ULONG signature;
+    LIST_ENTRY link;
+    PHW_STREAM_REQUEST_BLOCK srb;
+    PVOID rawBuffer;
+    ULONG rawSize;
+    BOOLEAN rawFromPool;
+    ULONG received;
+    LONGLONG frameNumber;
+    BOOLEAN drop;
+    BOOLEAN stillFrame;
+    UCHAR frameContext[64];
+};
+
+// The minidriver's stream control hook, which it installs as the stream's
+// ReceiveControlPacket at SRB_OPEN_STREAM: it sees every control SRB first and leaves it to
+// the class layer by setting *needsCompletion to FALSE; else it has completed the SRB.
+using CamControlHook = VOID (*)(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* needsCompletion);
+
+inline constexpr ULONG CamStreamExtensionSize = sizeof(CamStream);
+inline constexpr ULONG CamReadExtensionSize = sizeof(CamRead);
+
+// The minidriver's camera context behind the class record of a device extension.
+inline PVOID CamCameraContext(PVOID deviceExtension)
+{
+    return static_cast<UCHAR*>(deviceExtension) + ((sizeof(CamDevice) + 15) & ~size_t(15));
+}
+inline constexpr ULONG CamDeviceExtensionSize(ULONG contextSize)
+{
+    return ULONG(((sizeof(CamDevice) + 15) & ~size_t(15)) + contextSize);
+}
+
+// The adapter entry: returns the camera context; stores the stack device object when asked;
+// with needsCompletion it handles the SRB and completes it. At SRB_INITIALIZE_DEVICE the
+// minidriver has copied its operations into the record (CamSetOperations) beforehand.
+PVOID ClassAdapterReceivePacket(
+    PHW_STREAM_REQUEST_BLOCK srb, const CameraOps* ops, PDEVICE_OBJECT* stackDevice, BOOLEAN needsCompletion);
+// Copies the operations table, sets the interface version and the options.
+VOID CamSetOperations(PVOID deviceExtension, const CameraOps& ops, ULONG interfaceVersion, ULONG options);
+
+VOID ClassReceiveDataPacket(PHW_STREAM_REQUEST_BLOCK srb);
+VOID ClassReceiveControlPacket(PHW_STREAM_REQUEST_BLOCK srb);
+VOID AdapterCancelPacket(PHW_STREAM_REQUEST_BLOCK srb);
+VOID AdapterTimeoutPacket(PHW_STREAM_REQUEST_BLOCK srb);
+
+// A vendor request to the device; see above for the deferral above PASSIVE_LEVEL.
+NTSTATUS SendVendorCommand(PVOID cameraContext, UCHAR request, USHORT value, USHORT index, PVOID buffer,
+    ULONG* length, BOOLEAN directionIn);
+
+// The device's JPEG scratch buffer of kCamJpegScratchSize bytes, allocated on the first call
+// and kept until the device closes; null when the pool has no room.
+PVOID CamJpegScratch(PVOID cameraContext);
+
+// The oldest queued read of the stream, made current (null when none waits).
+CamRead* CamTakeNextRead(CamStream& stream);
+// Ends a read taken: status, bytes used, the stream header's times and options, the frame
+// information of the video stream; then completes its SRB.
+VOID CamCompleteRead(CamStream& stream, CamRead& read, NTSTATUS status, ULONG bytesUsed);

@@ -1,0 +1,28 @@
+#pragma once
+// What the class layer's sources share among themselves.
+
+#include "drivers/bulkcamdrv/classlayer/CamDevice.h"
+
+inline constexpr ULONG kCamPoolTag = 0x4D414355; // "UCAM"
+inline constexpr UCHAR kCamTransferIso = 1;
+inline constexpr UCHAR kCamTransferBulk = 2;
+
+inline CamDevice& CamDeviceOfContext(PVOID cameraContext)
+{
+    return *reinterpret_cast<CamDevice*>(
+        static_cast<UCHAR*>(cameraContext) - ((sizeof(CamDevice) + 15) & ~size_t(15)));
+}
+
+// One URB to the stack device, one at a time, waited for; a URB whose own status is an error
+// fails; nothing is sent once the device is closed (STATUS_DEVICE_DATA_ERROR).
+NTSTATUS CamSubmitUrb(CamDevice& device, PURB urb);
+// A vendor request to the device with a pool copy of the data; for IN, *length becomes the
+// bytes received.
+NTSTATUS CamVendorRequest(
+    CamDevice& device, UCHAR request, USHORT value, USHORT index, PVOID buffer, ULONG* length, BOOLEAN in);
+NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb);
+NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb);
+void CamStopStreaming(CamStream& stream);
+void CamCloseDevice(CamDevice& device, PVOID context);
+// The set-video-format operation of the private interface.
+NTSTATUS CamSetVideoFormat(PVOID deviceContext, PHW_STREAM_REQUEST_BLOCK srb);
