@@ -174,20 +174,19 @@ void CAnnoRecPanel::OnLButtonDown(UINT flags, POINT point)
         m_editFolder.SetFocus();
 }
 
-void CAnnoRecPanel::PaintTexts(QPainter& dc)
+std::vector<ShownText> CAnnoRecPanel::ShownTexts() const
 {
     QFont title(QStringLiteral("Times New Roman"));
     title.setPointSize(12);
     title.setBold(true);
-    dc.setFont(title);
-    dc.drawText(55, 22 + dc.fontMetrics().ascent(), Text(u"Quor+Control_RecordPanel", u"Quor+", u"boardapp"));
     QFont body(QStringLiteral("Times New Roman"));
     body.setPointSize(9);
-    dc.setFont(body);
-    const int ascent = dc.fontMetrics().ascent();
-    dc.drawText(
-        8, 178 + ascent, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"));
-    PaintResolutionRows(dc, false);
-    dc.drawText(8, 265 + ascent, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"));
-    dc.drawText(8, 310 + ascent, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"));
+    std::vector<ShownText> texts;
+    AddText(texts, 55, 22, Text(u"Quor+Control_RecordPanel", u"Quor+", u"boardapp"), title);
+    AddText(texts, 8, 178, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"),
+        body);
+    AddResolutionRows(texts, body, false);
+    AddText(texts, 8, 265, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"), body);
+    AddText(texts, 8, 310, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"), body);
+    return texts;
 }
