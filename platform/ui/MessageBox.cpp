@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -82,12 +83,16 @@ int appendToLog(const char* logPath, const QString& text, const QString& caption
 
 int MessageBoxTitleWidth(const QString& caption)
 {
-    // Title bars draw the caption in a bold face of the desktop's font; beside it lie the
-    // window's icon and its close, maximise and minimise buttons.
+    // Title bars draw the caption in a bold face of the desktop's font, which is not ours: the
+    // wider of ours and the desktop's usual one counts. Beside it lie the window's icon and its
+    // close, maximise and minimise buttons.
     constexpr int kTitleBarButtons = 4 * 24 + 24;
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarButtons;
+    QFont ours = QApplication::font();
+    ours.setBold(true);
+    QFont desktop(QStringLiteral("Sans Serif"), 10, QFont::Bold);
+    return std::max(QFontMetrics(ours).horizontalAdvance(caption),
+               QFontMetrics(desktop).horizontalAdvance(caption))
+        + kTitleBarButtons;
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(

@@ -8,6 +8,8 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/controls/text/CButtonTrans.h"
+#include "whiteboard/shell/dialogs/CAboutDlg.h"
 #include "whiteboard/shell/dialogs/CMouseDialog.h"
 #include "whiteboard/shell/dialogs/CProject_Warning_Dialog.h"
 #include "whiteboard/shell/dialogs/CScreen_Capture_Ask_Dlg.h"
@@ -67,9 +69,9 @@ protected:
                     + std::to_string(needed.height()) + " in " + std::to_string(shown.box.width()) + " x "
                     + std::to_string(shown.box.height()));
         }
-        if (const auto* button = dynamic_cast<const CButton*>(&window); button && &window != &panel
-            && (window.GetStyle() & 0xF) == 0 && window.GetWindowText().isEmpty()
-            && window.ShownTexts().empty())
+        // A plain push button shows nothing but its caption.
+        const bool pushButton = typeid(window) == typeid(CButton) || typeid(window) == typeid(CButtonTrans);
+        if (pushButton && &window != &panel && (window.GetStyle() & 0xF) == 0 && window.ShownTexts().empty())
             faults.push_back(NameOf(panel) + ", control " + std::to_string(window.GetDlgCtrlID())
                 + ": a button without its caption");
         for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -111,6 +113,7 @@ TEST_F(PanelTexts, EveryTextOfEveryPanelAndDialogFitsItsControl)
     dialogs.push_back(std::make_unique<CScreen_Capture_Ask_Dlg>());
     dialogs.push_back(std::make_unique<CMouseDialog>());
     dialogs.push_back(std::make_unique<CProject_Warning_Dialog>());
+    dialogs.push_back(std::make_unique<CAboutDlg>(BOARDAPP_IMAGE_DIR));
     dialogs.push_back(std::make_unique<CExportImage>(QStringLiteral("A lesson with a long name.kbx")));
     for (auto& dialog : dialogs)
         ASSERT_TRUE(dialog->Create(app.GetMainFrame())) << typeid(*dialog).name();
