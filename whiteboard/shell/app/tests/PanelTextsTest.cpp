@@ -14,6 +14,7 @@
 #include "whiteboard/shell/dialogs/CProject_Warning_Dialog.h"
 #include "whiteboard/shell/dialogs/CScreen_Capture_Ask_Dlg.h"
 #include "whiteboard/shell/dialogs/CSwitchToTransDialog.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CExportImage.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -122,7 +123,7 @@ TEST_F(PanelTexts, EveryTextOfEveryPanelAndDialogFitsItsControl)
         ADD_FAILURE() << fault;
 
     // A message box is as wide as its whole caption needs beside the title bar's buttons.
-    for (const QString caption :
+    for (const QString& caption :
         {QStringLiteral("boardapp"), QStringLiteral("Switch to virtual transparency mode")}) {
         auto box = MakeMessageBox(nullptr, QStringLiteral("OK?"), caption, MB_OKCANCEL | MB_ICONQUESTION);
         QFont bold = QApplication::font();

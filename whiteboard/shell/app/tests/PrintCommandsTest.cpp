@@ -1,6 +1,8 @@
 // The menu panel's print, PDF and mail-as-PDF commands of a started whiteboard, writing into a
 // temporary folder: the print dialog, the PDF file dialog and message boxes answer from the
 // test's script, and the printed sheets are read back from the PDF files.
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
 #include "platform/print/Printer.h"
 #include "platform/testing/PdfPages.h"
 #include "platform/ui/MessageBox.h"
