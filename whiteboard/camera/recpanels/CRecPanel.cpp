@@ -15,7 +15,9 @@ const CRecordPanelBase::Look kLook{CRecPanel::IDC_RECORD, CRecPanel::IDC_PAUSE, 
     398, 5116, 5117, 57, 100, CRecPanel::IDC_EXPAND, CRecPanel::IDC_COLLAPSE, CRecPanel::IDC_CLOSE,
     CRecPanel::IDC_SHORTCUT, 2579, 2585, 2586, u"DoccamRecording", u"Addshortcuttoanewpage ",
     u"DocCam Default path", u"camviewer", "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Expend-Background.png",
-    "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Background.png", 64, 29, 20};
+    "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Background.png", 64, 29, 20,
+    // Two lines of room between the buttons and the resolution rows.
+    RECT{15, 146, 135, 173}};
 
 } // namespace
 

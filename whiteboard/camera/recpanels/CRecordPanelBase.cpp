@@ -34,8 +34,7 @@ DialogTemplate PanelTemplate(const CRecordPanelBase::Look& look, std::vector<Dia
              look.minutesUp, look.minutesDown, look.secondsUp, look.secondsDown, look.expand, look.collapse,
              look.close, UINT(CRecordPanelBase::IDC_BROWSE)})
         t.controls.push_back(Control(id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}));
-    t.controls.push_back(
-        Control(look.shortcut, ControlKind::Button, RECT{15, 140, 135, 158}, BS_AUTOCHECKBOX));
+    t.controls.push_back(Control(look.shortcut, ControlKind::Button, look.shortcutRect, BS_AUTOCHECKBOX));
     const UINT radios[] = {
         CRecordPanelBase::IDC_RES_LARGE, CRecordPanelBase::IDC_RES_MIDDLE, CRecordPanelBase::IDC_RES_SMALL};
     for (int i = 0; i < 3; ++i)

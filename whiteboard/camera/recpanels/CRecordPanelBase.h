@@ -55,6 +55,8 @@ public:
         int digitY;
         int separatorDx;
         int hoursRepaintX;
+        // The "Add shortcut to a new page" box, below the record buttons.
+        RECT shortcutRect{15, 140, 135, 158};
     };
 
     // extra: the twin's own controls beside the shared ones.

@@ -48,7 +48,8 @@ protected:
     }
 
     // What does not fit in the window and its children shown with it.
-    static void CheckTexts(const CWnd& panel, const CWnd& window, std::vector<std::string>& faults)
+    static void CheckTexts(
+        const CWnd& panel, const CWnd& window, std::vector<std::string>& faults, int& measured)
     {
         QWidget* widget = window.GetWidget();
         if (!widget)
@@ -58,6 +59,7 @@ protected:
         for (const ShownText& shown : window.ShownTexts()) {
             if (shown.text.isEmpty())
                 continue;
+            ++measured;
             const QRect needed = QFontMetrics(shown.font)
                                      .boundingRect(QRect(0, 0, shown.box.width(), shown.box.height()),
                                          shown.flags, shown.text);
@@ -78,17 +80,17 @@ protected:
         for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const CWnd* control = CWnd::FromWidget(child);
             if (control && child->isVisibleTo(widget))
-                CheckTexts(panel, *control, faults);
+                CheckTexts(panel, *control, faults, measured);
         }
     }
 
     // Every window of the program's own, shown or made hidden for later.
-    static std::vector<std::string> CheckAllWindows()
+    static std::vector<std::string> CheckAllWindows(int& measured)
     {
         std::vector<std::string> faults;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (const CWnd* window = CWnd::FromWidget(top))
-                CheckTexts(*window, *window, faults);
+                CheckTexts(*window, *window, faults, measured);
         return faults;
     }
 };
@@ -119,8 +121,11 @@ TEST_F(PanelTexts, EveryTextOfEveryPanelAndDialogFitsItsControl)
     for (auto& dialog : dialogs)
         ASSERT_TRUE(dialog->Create(app.GetMainFrame())) << typeid(*dialog).name();
 
-    for (const std::string& fault : CheckAllWindows())
+    int measured = 0;
+    for (const std::string& fault : CheckAllWindows(measured))
         ADD_FAILURE() << fault;
+    // The walk reached the panels' labels, check boxes and buttons, not just a few windows.
+    EXPECT_GT(measured, 100);
 
     // A message box is as wide as its whole caption needs beside the title bar's buttons.
     for (const QString& caption :

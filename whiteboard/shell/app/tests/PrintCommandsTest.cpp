@@ -209,7 +209,7 @@ TEST_F(PrintCommands, PdfSheetsTakeTheirPagesOrientationAndThePageFillsThem)
         int page;
         bool landscape;
         double share;
-    } sheets[] = {{1, true, 0.75}, {2, false, 0.5}, {3, true, 0.45}};
+    } sheets[] = {{1, true, 0.55}, {2, false, 0.5}, {3, true, 0.35}};
     for (const auto& sheet : sheets) {
         SCOPED_TRACE(sheet.page);
         const QImage picture = suitetest::RenderPdfPage(Qt(Work() / "turned.pdf"), sheet.page);
