@@ -9,7 +9,7 @@ namespace TextFit {
 namespace {
 
 // A font's size in pixels whether it was given in points or pixels.
-int pixelSizeOf(const QFont& font)
+int fitPixelSizeOf(const QFont& font)
 {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
@@ -37,7 +37,7 @@ ShownText Fit(const QString& text, const QFont& font, const QRect& box, int flag
         if (Fits(text, font, box, wrapped))
             return shown;
     }
-    for (int size = pixelSizeOf(font) - 1; size >= kSmallestPixelSize; --size) {
+    for (int size = fitPixelSizeOf(font) - 1; size >= kSmallestPixelSize; --size) {
         shown.font.setPixelSize(size);
         if (Fits(text, shown.font, box, flags)) {
             shown.flags = flags;

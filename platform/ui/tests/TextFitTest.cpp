@@ -13,14 +13,14 @@
 
 namespace {
 
-QFont dejaVu(int pixels)
+QFont fitTestFont(int pixels)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixels);
     return font;
 }
 
-bool within(const ShownText& shown)
+bool fitsWithin(const ShownText& shown)
 {
     const QRect needed
         = QFontMetrics(shown.font)
@@ -30,7 +30,7 @@ bool within(const ShownText& shown)
 
 TEST(TextFit, KeepsWrapsOrShrinksAndSaysWhenNothingHelps)
 {
-    const QFont font = dejaVu(12);
+    const QFont font = fitTestFont(12);
     const int line = QFontMetrics(font).height();
     const int wide = QFontMetrics(font).horizontalAdvance(QStringLiteral("Capture to new page"));
     const struct {
@@ -54,7 +54,7 @@ TEST(TextFit, KeepsWrapsOrShrinksAndSaysWhenNothingHelps)
         EXPECT_EQ(bool(shown.flags & Qt::TextWordWrap), c.wrapped);
         EXPECT_EQ(shown.font.pixelSize() < 12, c.smaller);
         EXPECT_GE(shown.font.pixelSize(), TextFit::kSmallestPixelSize);
-        EXPECT_EQ(within(shown), c.fits);
+        EXPECT_EQ(fitsWithin(shown), c.fits);
         EXPECT_EQ(TextFit::Fits(shown.text, shown.font, shown.box, shown.flags), c.fits);
         EXPECT_EQ(shown.box, c.box);
     }
@@ -68,18 +68,18 @@ TEST(TextFit, ControlsDrawTheirTextAsTheySayAndCheckBoxesBesideTheBox)
     CStatic label;
     ASSERT_TRUE(label.CreateEx(
         0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 60, 40}, &parent, 1));
-    label.GetWidget()->setFont(dejaVu(12));
+    label.GetWidget()->setFont(fitTestFont(12));
     label.SetWindowText(QStringLiteral("A label much wider than its box"));
     CButton box;
     ASSERT_TRUE(box.Create(
         QStringLiteral("Save to Folder"), WS_VISIBLE | BS_AUTOCHECKBOX, RECT{0, 50, 70, 74}, &parent, 2));
-    box.GetWidget()->setFont(dejaVu(12));
+    box.GetWidget()->setFont(fitTestFont(12));
 
     // The label's picture is its said text drawn alone: what the layout tests measure is what
     // the user sees.
     const std::vector<ShownText> shown = label.ShownTexts();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(within(shown[0]));
+    EXPECT_TRUE(fitsWithin(shown[0]));
     EXPECT_TRUE(shown[0].flags & Qt::TextWordWrap);
     const auto picture = [&label] {
         QImage image(label.GetWidget()->size(), QImage::Format_RGB32);
@@ -100,7 +100,7 @@ TEST(TextFit, ControlsDrawTheirTextAsTheySayAndCheckBoxesBesideTheBox)
     EXPECT_EQ(drawn, said);
 
     ASSERT_EQ(box.ShownTexts().size(), 1u);
-    EXPECT_TRUE(within(box.ShownTexts()[0]));
+    EXPECT_TRUE(fitsWithin(box.ShownTexts()[0]));
     EXPECT_GE(box.ShownTexts()[0].box.left(), 13) << "the text lies beside the tick box";
 }
 

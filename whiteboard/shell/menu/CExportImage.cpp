@@ -49,7 +49,7 @@ DialogTemplate exportImageTemplate()
 }
 
 // Refusals and questions of the dialog, captioned as all its boxes are.
-int say(CWnd* owner, const QString& text, UINT type = MB_OK)
+int sayInExportDialog(CWnd* owner, const QString& text, UINT type = MB_OK)
 {
     return MessageBox(owner, text, QStringLiteral("boardapp"), type);
 }
@@ -130,28 +130,29 @@ void CExportImage::OnOK()
     const QString folder = m_editFolder.GetWindowText();
     const QString name = m_editFileName.GetWindowText();
     if (folder.isEmpty()) {
-        say(this,
+        sayInExportDialog(this,
             exportText(u"DestinationFolderErrorMsg", u"Please enter destination folder for exported image."));
         return;
     }
     if (name.isEmpty()) {
-        say(this, exportText(u"FileNameErrorMsg", u"Please enter file name for exported image."));
+        sayInExportDialog(
+            this, exportText(u"FileNameErrorMsg", u"Please enter file name for exported image."));
         return;
     }
     if (!exportimage::FolderAccepted(folder)) {
-        if (say(this,
+        if (sayInExportDialog(this,
                 exportText(u"TargetDirectoryErrorMsg",
                     u"The target directory does not exist. Do you want to create it?"),
                 MB_OKCANCEL)
             != int(IDOK))
             return;
         if (!QDir().mkpath(folder)) {
-            say(this, exportText(u"TargetDirectoryCreateErrorMsg", u"Invalid Directory Path"));
+            sayInExportDialog(this, exportText(u"TargetDirectoryCreateErrorMsg", u"Invalid Directory Path"));
             return;
         }
     }
     if (!exportimage::FileNameValid(name)) {
-        say(this, name + exportText(u"FileNameInvalidMsg", u" is an invalid file name"));
+        sayInExportDialog(this, name + exportText(u"FileNameInvalidMsg", u" is an invalid file name"));
         return;
     }
     m_choice = exportimage::ChoiceOf(
