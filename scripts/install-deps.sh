@@ -15,6 +15,9 @@ packages=(
   libxcb1-dev
   # a known font for the text layout tests
   fonts-dejavu-core
+  # fonts of the widths the panels are laid out for: Arial and Times New Roman (Liberation),
+  # Tahoma (wine's); the install image's fonts/fonts.conf gives them those names
+  fonts-liberation2 fonts-wine
   # XML archive
   libpugixml-dev
   # media: JPEG/MJPEG decoding, AVI

@@ -16,9 +16,7 @@ sed -e "s|^Exec=.*|Exec=\"$quoted\" %f|" -e "s|^TryExec=.*|TryExec=$image/boarda
 printf 'Path=%s\n' "$image" >> "$data/applications/boardapp.desktop"
 cp "$image/desktop/boardapp-document.xml" "$data/mime/packages/boardapp-document.xml"
 
-if [ -x "$build/tools/suite_regset" ]; then
-  "$build/tools/suite_regset" HKLM 'Software\boardapp\General' Location "$image"
-fi
+"$(dirname "$0")/register-image.sh" "$build"
 command -v update-mime-database >/dev/null && update-mime-database "$data/mime"
 command -v update-desktop-database >/dev/null && update-desktop-database "$data/applications" || true
 echo "install-desktop: $data/applications/boardapp.desktop and the .kbx document type are installed"

@@ -7,9 +7,7 @@
 set -euo pipefail
 build=$1
 image="$(cd "$build/image" && pwd)"
-if [ -x "$build/tools/suite_regset" ]; then
-  "$build/tools/suite_regset" HKLM 'Software\boardapp\General' Location "$image"
-fi
+"$(dirname "$0")/register-image.sh" "$build"
 if [ -n "${PROGRAM:-}" ]; then
   if [ ! -x "$image/$PROGRAM" ]; then
     echo "$PROGRAM is not a program of the image." >&2

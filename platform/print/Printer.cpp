@@ -50,6 +50,11 @@ void Printer::SetPdfFile(const QString& path)
     printer_->setOutputFileName(path);
 }
 
+void Printer::SetSheetOrientation(std::function<bool(unsigned sheet)> landscape)
+{
+    landscape_ = std::move(landscape);
+}
+
 QString Printer::PdfFile() const
 {
     return printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
@@ -91,20 +96,30 @@ bool Printer::ShowPrintDialog(QWidget* owner, PrintInfo& info)
 
 namespace {
 
-int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
+int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet,
+    const std::function<bool(unsigned)>& landscape)
 {
     if (begin)
         begin(info);
     const unsigned first = info.FirstSheet(), last = info.LastSheet();
     if (info.maxPage < info.minPage || first > last)
         return 0;
+    // A new orientation takes effect with the next sheet begun.
+    const auto turn = [&](unsigned number) {
+        if (landscape)
+            printer.setPageOrientation(landscape(number) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    };
+    turn(first);
     paint::Graphics graphics(&printer);
     if (graphics.GetLastStatus() != paint::Ok)
         return -1;
     int printed = 0;
     for (info.curPage = first; info.curPage <= last; ++info.curPage) {
-        if (printed > 0 && !printer.newPage())
-            return -1;
+        if (printed > 0) {
+            turn(info.curPage);
+            if (!printer.newPage())
+                return -1;
+        }
         sheet(graphics, info);
         graphics.ResetClip();
         graphics.ResetTransform();
@@ -118,7 +133,7 @@ int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const
 int Printer::Print(PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
 {
     info.preview = false;
-    return PrintSheets(*printer_, info, begin, sheet);
+    return PrintSheets(*printer_, info, begin, sheet, landscape_);
 }
 
 bool Printer::Preview(QWidget* owner, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
@@ -134,7 +149,7 @@ bool Printer::Preview(QWidget* owner, PrintInfo& info, const BeginJob& begin, co
         job.preview = true;
         job.fromPage = unsigned(std::max(0, target->fromPage()));
         job.toPage = unsigned(std::max(0, target->toPage()));
-        PrintSheets(*target, job, begin, sheet);
+        PrintSheets(*target, job, begin, sheet, {});
     });
     dialog.exec();
     return true;

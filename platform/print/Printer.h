@@ -36,6 +36,9 @@ public:
 
     // Sends the job into a PDF file instead of a printer, with a printer's quarter-inch edge.
     void SetPdfFile(const QString& path);
+    // Each sheet turned as the answer for its number says (true: landscape) before it is drawn;
+    // without one every sheet keeps the printer's orientation.
+    void SetSheetOrientation(std::function<bool(unsigned sheet)> landscape);
     QString PdfFile() const;
     SheetMetrics Metrics() const;
 
@@ -54,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    std::function<bool(unsigned sheet)> landscape_;
 };
 
 // Tests answer the print dialog here: the handler stands for the dialog, may send the job to

@@ -20,6 +20,30 @@ void CButton::SetCheck(int check)
     Invalidate(false);
 }
 
+namespace {
+
+constexpr int kCheckBoxTextLeft = 17;
+
+} // namespace
+
+ShownText CButton::Caption() const
+{
+    const RECT client = GetClientRect();
+    const QRect area(0, 0, client.Width(), client.Height());
+    const QFont font = GetWidget() ? GetWidget()->font() : QFont();
+    if (IsCheckBox())
+        return TextFit::Fit(GetWindowText(), font, area.adjusted(kCheckBoxTextLeft, 0, 0, 0),
+            Qt::AlignLeft | Qt::AlignVCenter);
+    return TextFit::Fit(GetWindowText(), font, area, Qt::AlignCenter);
+}
+
+std::vector<ShownText> CButton::ShownTexts() const
+{
+    if ((GetStyle() & 0xF) == BS_OWNERDRAW || GetWindowText().isEmpty())
+        return {};
+    return {Caption()};
+}
+
 void CButton::DrawItem(DRAWITEMSTRUCT* item)
 {
     QPainter& dc = *item->hDC;
@@ -34,14 +58,15 @@ void CButton::DrawItem(DRAWITEMSTRUCT* item)
             dc.drawLine(box.center().x(), box.bottom() - 3, box.right() - 2, box.top() + 3);
         }
         dc.setPen((item->itemState & ODS_DISABLED) ? QColor(0x83, 0x83, 0x83) : QColor(Qt::black));
-        dc.drawText(area.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, GetWindowText());
+        TextFit::Draw(
+            dc, area.adjusted(kCheckBoxTextLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, GetWindowText());
         return;
     }
     dc.fillRect(area, (item->itemState & ODS_SELECTED) ? QColor(0xCC, 0xE4, 0xF7) : QColor(0xE1, 0xE1, 0xE1));
     dc.setPen(QColor(0xAD, 0xAD, 0xAD));
     dc.drawRect(area.adjusted(0, 0, -1, -1));
     dc.setPen((item->itemState & ODS_DISABLED) ? QColor(0x83, 0x83, 0x83) : QColor(Qt::black));
-    dc.drawText(area, Qt::AlignCenter, GetWindowText());
+    TextFit::Draw(dc, area, Qt::AlignCenter, GetWindowText());
 }
 
 void CButton::OnPaint(QPainter& dc)

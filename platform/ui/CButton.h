@@ -33,11 +33,15 @@ public:
     bool IsPushed() const { return down_ && over_; }
     int GetCheck() const { return check_; }
     void SetCheck(int check);
+    std::vector<ShownText> ShownTexts() const override;
 
 protected:
     virtual void DrawItem(DRAWITEMSTRUCT* item);
     void OnPaint(QPainter& dc) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The caption as the standard look draws it: beside the box of a check box, else centred.
+    ShownText Caption() const;
 
 private:
     bool IsCheckBox() const;

@@ -1,6 +1,13 @@
 #include "platform/ui/CStatic.h"
 
 #include <QPainter>
+#include <QWidget>
+
+namespace {
+
+constexpr int kStaticTextFlags = Qt::AlignLeft | Qt::AlignVCenter;
+
+} // namespace
 
 void CStatic::SetBitmap(const QImage& picture)
 {
@@ -15,5 +22,14 @@ void CStatic::OnPaint(QPainter& dc)
         return;
     }
     const RECT area = GetClientRect();
-    dc.drawText(QRect(0, 0, area.Width(), area.Height()), Qt::AlignLeft | Qt::AlignVCenter, GetWindowText());
+    TextFit::Draw(dc, QRect(0, 0, area.Width(), area.Height()), kStaticTextFlags, GetWindowText());
+}
+
+std::vector<ShownText> CStatic::ShownTexts() const
+{
+    if (!picture_.isNull() || GetWindowText().isEmpty())
+        return {};
+    const RECT area = GetClientRect();
+    return {TextFit::Fit(GetWindowText(), GetWidget() ? GetWidget()->font() : QFont(),
+        QRect(0, 0, area.Width(), area.Height()), kStaticTextFlags)};
 }

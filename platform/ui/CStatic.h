@@ -1,5 +1,6 @@
 #pragma once
-// A static control: its text, or a picture drawn at its own size from the top-left corner.
+// A static control: its text (wrapped or made smaller where its box is too small, TextFit.h),
+// or a picture drawn at its own size from the top-left corner.
 
 #include "platform/ui/CWnd.h"
 
@@ -8,6 +9,7 @@
 class CStatic : public CWnd {
 public:
     void SetBitmap(const QImage& picture);
+    std::vector<ShownText> ShownTexts() const override;
 
 protected:
     void OnPaint(QPainter& dc) override;

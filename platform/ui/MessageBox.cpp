@@ -4,9 +4,13 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WindowMessages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -61,10 +65,7 @@ int answerOf(int button)
 
 int showQtBox(CWnd* owner, const QString& text, const QString& caption, UINT type)
 {
-    QMessageBox box(iconOf(type), caption, text, buttonsOf(type), owner ? owner->GetWidget() : nullptr);
-    if (type & MB_TOPMOST)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return answerOf(box.exec());
+    return answerOf(MakeMessageBox(owner, text, caption, type)->exec());
 }
 
 // End-to-end tests of a whole program read its boxes from a file instead of a screen: each box
@@ -79,6 +80,35 @@ int appendToLog(const char* logPath, const QString& text, const QString& caption
 }
 
 } // namespace
+
+int MessageBoxTitleWidth(const QString& caption)
+{
+    // Title bars draw the caption in a bold face of the desktop's font, which is not ours: the
+    // wider of ours and the desktop's usual one counts. Beside it lie the window's icon and its
+    // close, maximise and minimise buttons.
+    constexpr int kTitleBarButtons = 4 * 24 + 24;
+    QFont ours = QApplication::font();
+    ours.setBold(true);
+    QFont desktop(QStringLiteral("Sans Serif"), 10, QFont::Bold);
+    return std::max(QFontMetrics(ours).horizontalAdvance(caption),
+               QFontMetrics(desktop).horizontalAdvance(caption))
+        + kTitleBarButtons;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(
+    CWnd* owner, const QString& text, const QString& caption, UINT type)
+{
+    auto box = std::make_unique<QMessageBox>(
+        iconOf(type), caption, text, buttonsOf(type), owner ? owner->GetWidget() : nullptr);
+    if (type & MB_TOPMOST)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The box sizes itself to its text, so its width is held up by a row of the caption's width.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(
+            new QSpacerItem(MessageBoxTitleWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
 
 void SetMessageBoxPresenter(MessageBoxPresenter replacement)
 {

@@ -9,8 +9,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class CWnd;
+class QMessageBox;
 
 inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_OKCANCEL = 0x1;
@@ -35,5 +37,10 @@ using MessageBoxPresenter
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 int MessageBox(CWnd* owner, const QString& text, const QString& caption, UINT type = MB_OK);
+// The box the standard presenter runs: at least as wide as a window manager's title bar needs
+// for the whole caption beside its buttons (MessageBoxTitleWidth).
+std::unique_ptr<QMessageBox> MakeMessageBox(
+    CWnd* owner, const QString& text, const QString& caption, UINT type);
+int MessageBoxTitleWidth(const QString& caption);
 // With the program's name as caption.
 int AfxMessageBox(const QString& text, UINT type = MB_OK);

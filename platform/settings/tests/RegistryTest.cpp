@@ -1,6 +1,7 @@
 #include "platform/settings/Registry.h"
 
 #include "platform/base/ModulePath.h"
+#include "platform/base/TextCodec.h"
 #include "platform/settings/AppProfile.h"
 #include "platform/settings/tests/ProcessTools.h"
 #include "platform/testing/ReadOnlyFolder.h"
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -294,6 +296,54 @@ TEST_F(RegistryTest, RegsetToolStoresTheInstallFolder)
     ASSERT_EQ(RegQueryValueExW(key, u"Location", nullptr, &type, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(std::vector<BYTE>(data, data + size), bytesOf(u"/opt/suite image"));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, RegsetToolStoresNumbersAndRefusesWhatIsNoNumber)
+{
+    const auto tool = executablePath().parent_path().parent_path() / "tools" / "suite_regset";
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        DWORD type;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"bIsBonjourIst REG_DWORD 1", 0, REG_DWORD, {1, 0, 0, 0}},
+        {"Big REG_DWORD 4294967295", 0, REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"Hex REG_DWORD 0x01020304", 0, REG_DWORD, {4, 3, 2, 1}},
+        {"Typed REG_SZ 12", 0, REG_SZ, bytesOf(u"12")},
+        {"TooBig REG_DWORD 4294967296", 2, 0, {}},
+        {"Negative REG_DWORD -1", 2, 0, {}},
+        {"Word REG_DWORD one", 2, 0, {}},
+        {"Empty REG_DWORD ''", 2, 0, {}},
+        {"Kind REG_QWORD 1", 2, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string command
+            = tool.string() + " HKLM 'Software\\boardapp\\General' " + c.arguments + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.arguments;
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\boardapp\\General", 0, KEY_READ, &key), ERROR_SUCCESS);
+    for (const Case& c : cases) {
+        const std::string arguments = c.arguments;
+        const std::u16string name = utf8ToUtf16(arguments.substr(0, arguments.find(' ')).c_str());
+        DWORD type = 0;
+        BYTE data[64];
+        DWORD size = sizeof data;
+        const LONG found = RegQueryValueExW(key, name.c_str(), nullptr, &type, data, &size);
+        if (c.exitCode != 0) {
+            EXPECT_NE(found, ERROR_SUCCESS) << c.arguments;
+            continue;
+        }
+        ASSERT_EQ(found, ERROR_SUCCESS) << c.arguments;
+        EXPECT_EQ(type, c.type) << c.arguments;
+        EXPECT_EQ(std::vector<BYTE>(data, data + size), c.bytes) << c.arguments;
+    }
     RegCloseKey(key);
 }
 

@@ -74,6 +74,9 @@ BOOL CNetWorkPageClient::OnInitDialog()
     SetWindowText(
         QString::fromUtf16(zynGetString(u"ClientPageDialog", u"staticClientPageTitle", u"Client Page")));
     m_status.SetWindowText(QStringLiteral("Shared page"));
+    if (CWnd* take = GetDlgItem(IDC_TAKE_PAGE))
+        take->SetWindowText(
+            QString::fromUtf16(zynGetString(u"ClientPageDialog", u"btnTakePage", u"Take Page")));
     // The source list grows by 80 x 30; the take-page button comes under it.
     struct Place {
         UINT id;

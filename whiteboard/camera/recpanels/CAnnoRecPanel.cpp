@@ -15,7 +15,9 @@ const CRecordPanelBase::Look kAnnoLook{CAnnoRecPanel::IDC_RECORD, CAnnoRecPanel:
     CAnnoRecPanel::IDC_COLLAPSE, CAnnoRecPanel::IDC_CLOSE, CAnnoRecPanel::IDC_SHORTCUT, 5022, 5023, 5024,
     u"AnnotationRecording", u"Addshortcuttoanewpage", u"Default path", u"Videos",
     "AnnoRecordPanel\\Annotation-Recording-Expend-Background.png",
-    "AnnoRecordPanel\\Annotation-Recording-Background.png", 63, 30, 18};
+    "AnnoRecordPanel\\Annotation-Recording-Background.png", 63, 30, 18,
+    // The whole width under the buttons, above the two mode radios.
+    RECT{8, 143, 136, 159}};
 
 std::vector<DialogControl> ExtraControls()
 {
@@ -24,9 +26,9 @@ std::vector<DialogControl> ExtraControls()
             CAnnoRecPanel::IDC_STEP_UP, ControlKind::OwnerDrawButton, RECT{122, 60, 136, 74}, {}, {}, {}, 0},
         DialogControl{CAnnoRecPanel::IDC_STEP_DOWN, ControlKind::OwnerDrawButton, RECT{122, 84, 136, 98}, {},
             {}, {}, 0},
-        DialogControl{CAnnoRecPanel::IDC_SCREEN_RECORD, ControlKind::Button, RECT{15, 160, 75, 178}, {}, {},
+        DialogControl{CAnnoRecPanel::IDC_SCREEN_RECORD, ControlKind::Button, RECT{8, 159, 70, 179}, {}, {},
             {}, BS_AUTOCHECKBOX},
-        DialogControl{CAnnoRecPanel::IDC_PAGE_RECORD, ControlKind::Button, RECT{76, 160, 136, 178}, {}, {},
+        DialogControl{CAnnoRecPanel::IDC_PAGE_RECORD, ControlKind::Button, RECT{72, 159, 136, 179}, {}, {},
             {}, BS_AUTOCHECKBOX},
     };
 }
@@ -174,20 +176,19 @@ void CAnnoRecPanel::OnLButtonDown(UINT flags, POINT point)
         m_editFolder.SetFocus();
 }
 
-void CAnnoRecPanel::PaintTexts(QPainter& dc)
+std::vector<ShownText> CAnnoRecPanel::ShownTexts() const
 {
     QFont title(QStringLiteral("Times New Roman"));
     title.setPointSize(12);
     title.setBold(true);
-    dc.setFont(title);
-    dc.drawText(55, 22 + dc.fontMetrics().ascent(), Text(u"Quor+Control_RecordPanel", u"Quor+", u"boardapp"));
     QFont body(QStringLiteral("Times New Roman"));
     body.setPointSize(9);
-    dc.setFont(body);
-    const int ascent = dc.fontMetrics().ascent();
-    dc.drawText(
-        8, 178 + ascent, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"));
-    PaintResolutionRows(dc, false);
-    dc.drawText(8, 265 + ascent, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"));
-    dc.drawText(8, 310 + ascent, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"));
+    std::vector<ShownText> texts;
+    AddText(texts, 55, 22, Text(u"Quor+Control_RecordPanel", u"Quor+", u"boardapp"), title);
+    AddText(texts, 8, 178, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"),
+        body);
+    AddResolutionRows(texts, body, false);
+    AddText(texts, 8, 265, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"), body);
+    AddText(texts, 8, 310, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"), body);
+    return texts;
 }

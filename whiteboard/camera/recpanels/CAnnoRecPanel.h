@@ -22,6 +22,9 @@ public:
         IDC_COLLAPSE = 5059,
         IDC_CLOSE = 3095,
     };
+
+    // The panel's own labels, drawn over its background.
+    std::vector<ShownText> ShownTexts() const override;
     enum Mode { ScreenMode = 0, PageMode = 1 };
 
     CAnnoRecPanel(Paths paths, CVideoPanel& recorder, RecPanelHost& host);
@@ -41,7 +44,6 @@ protected:
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnLButtonDown(UINT flags, POINT point) override;
     void OnRecord() override;
-    void PaintTexts(QPainter& dc) override;
     std::vector<CWnd*> Inputs() override;
 
 private:

@@ -15,7 +15,9 @@ const CRecordPanelBase::Look kLook{CRecPanel::IDC_RECORD, CRecPanel::IDC_PAUSE, 
     398, 5116, 5117, 57, 100, CRecPanel::IDC_EXPAND, CRecPanel::IDC_COLLAPSE, CRecPanel::IDC_CLOSE,
     CRecPanel::IDC_SHORTCUT, 2579, 2585, 2586, u"DoccamRecording", u"Addshortcuttoanewpage ",
     u"DocCam Default path", u"camviewer", "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Expend-Background.png",
-    "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Background.png", 64, 29, 20};
+    "RecordPanel\\Doc-cam-PC-for-Recording-Panel-Background.png", 64, 29, 20,
+    // Two lines of room between the buttons and the resolution rows.
+    RECT{15, 146, 135, 173}};
 
 } // namespace
 
@@ -123,20 +125,19 @@ void CRecPanel::OnAspectChanged()
         Invalidate();
 }
 
-void CRecPanel::PaintTexts(QPainter& dc)
+std::vector<ShownText> CRecPanel::ShownTexts() const
 {
     QFont title(QStringLiteral("Times New Roman"));
     title.setPointSize(12);
     title.setBold(true);
-    dc.setFont(title);
-    dc.drawText(45, 22 + dc.fontMetrics().ascent(), QStringLiteral("camviewer"));
     QFont body(QStringLiteral("Times New Roman"));
     body.setPointSize(9);
-    dc.setFont(body);
-    const int ascent = dc.fontMetrics().ascent();
-    const auto at = [&](int x, int y, const QString& text) { dc.drawText(x, y + ascent, text); };
-    at(15, 175, Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"));
-    PaintResolutionRows(dc, Wide());
-    at(15, 267, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"));
-    at(15, 310, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"));
+    std::vector<ShownText> texts;
+    AddText(texts, 45, 22, QStringLiteral("camviewer"), title);
+    AddText(texts, 15, 175,
+        Text(u"Quor+Control_RecordPanel", u"RecordingResolution", u"Recording Resolution"), body);
+    AddResolutionRows(texts, body, Wide());
+    AddText(texts, 15, 267, Text(u"Quor+Control_RecordPanel", u"Savein", u"Save in"), body);
+    AddText(texts, 15, 310, Text(u"Quor+Control_RecordPanel", u"FileName", u"File Name"), body);
+    return texts;
 }

@@ -23,6 +23,9 @@ public:
         IDC_TOGGLE_SIZE = 3085,
     };
 
+    // The panel's own labels, drawn over its background.
+    std::vector<ShownText> ShownTexts() const override;
+
     CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host);
 
     // Shown where it is, above the other panels.
@@ -37,7 +40,6 @@ public:
 
 protected:
     void OnRecord() override;
-    void PaintTexts(QPainter& dc) override;
 
 private:
     bool Wide() const;

@@ -9,7 +9,9 @@
 #include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -32,8 +34,7 @@ DialogTemplate PanelTemplate(const CRecordPanelBase::Look& look, std::vector<Dia
              look.minutesUp, look.minutesDown, look.secondsUp, look.secondsDown, look.expand, look.collapse,
              look.close, UINT(CRecordPanelBase::IDC_BROWSE)})
         t.controls.push_back(Control(id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}));
-    t.controls.push_back(
-        Control(look.shortcut, ControlKind::Button, RECT{15, 140, 135, 158}, BS_AUTOCHECKBOX));
+    t.controls.push_back(Control(look.shortcut, ControlKind::Button, look.shortcutRect, BS_AUTOCHECKBOX));
     const UINT radios[] = {
         CRecordPanelBase::IDC_RES_LARGE, CRecordPanelBase::IDC_RES_MIDDLE, CRecordPanelBase::IDC_RES_SMALL};
     for (int i = 0; i < 3; ++i)
@@ -440,7 +441,17 @@ BOOL CRecordPanelBase::PreTranslateMessage(MSG* msg)
     return CLxBaseDialog::PreTranslateMessage(msg);
 }
 
-void CRecordPanelBase::PaintResolutionRows(QPainter& dc, bool wide) const
+void CRecordPanelBase::AddText(
+    std::vector<ShownText>& texts, int x, int y, const QString& text, const QFont& font) const
+{
+    // The panel's edge less the skin's rim.
+    constexpr int kRim = 4;
+    const RECT client = GetClientRect();
+    const QRect box(x, y, std::max(0, client.Width() - kRim - x), QFontMetrics(font).height());
+    texts.push_back(TextFit::Fit(text, font, box, Qt::AlignLeft | Qt::AlignTop, false));
+}
+
+void CRecordPanelBase::AddResolutionRows(std::vector<ShownText>& texts, const QFont& font, bool wide) const
 {
     struct Size {
         const char* label;
@@ -449,12 +460,15 @@ void CRecordPanelBase::PaintResolutionRows(QPainter& dc, bool wide) const
     };
     static constexpr Size kSizes[]
         = {{"XGA", "1024x768", "1024x576"}, {"SVGA", "800x600", "852x480"}, {"VGA", "640x480", "640x360"}};
-    const int ascent = dc.fontMetrics().ascent();
     const int ys[] = {203, 222, 241};
     for (int i = 0; i < 3; ++i) {
-        dc.drawText(40, ys[i] + ascent, wide ? QStringLiteral(" ") : QString::fromLatin1(kSizes[i].label));
-        dc.drawText(i == 0 ? 82 : 88, ys[i] + ascent,
-            QString::fromLatin1(wide ? kSizes[i].wide : kSizes[i].standard));
+        const int sizeX = i == 0 ? 82 : 88;
+        // The name ends where the size begins.
+        const QRect nameBox(40, ys[i], sizeX - 40, QFontMetrics(font).height());
+        if (!wide)
+            texts.push_back(TextFit::Fit(
+                QString::fromLatin1(kSizes[i].label), font, nameBox, Qt::AlignLeft | Qt::AlignTop, false));
+        AddText(texts, sizeX, ys[i], QString::fromLatin1(wide ? kSizes[i].wide : kSizes[i].standard), font);
     }
 }
 
@@ -475,5 +489,8 @@ void CRecordPanelBase::OnPaint(QPainter& dc)
             dc.drawImage(x + m_look.separatorDx, m_look.digitY, m_digits[10]);
     }
     dc.setPen(Qt::black);
-    PaintTexts(dc);
+    for (const ShownText& shown : ShownTexts()) {
+        dc.setFont(shown.font);
+        dc.drawText(shown.box, shown.flags, shown.text);
+    }
 }

@@ -55,6 +55,8 @@ public:
         int digitY;
         int separatorDx;
         int hoursRepaintX;
+        // The "Add shortcut to a new page" box, below the record buttons.
+        RECT shortcutRect{15, 140, 135, 158};
     };
 
     // extra: the twin's own controls beside the shared ones.
@@ -96,10 +98,11 @@ protected:
     void OnPaint(QPainter& dc) override;
 
     virtual void OnRecord() = 0;
-    virtual void PaintTexts(QPainter& dc) = 0;
-    // Beside each resolution radio its name and size, in the painter's font; a 16:9 picture
-    // has its own sizes and no names.
-    void PaintResolutionRows(QPainter& dc, bool wide) const;
+    // Beside each resolution radio its name and size, in font; a 16:9 picture has its own
+    // sizes and no names.
+    void AddResolutionRows(std::vector<ShownText>& texts, const QFont& font, bool wide) const;
+    // A black text with its top-left corner at (x, y), in a box to the panel's right edge.
+    void AddText(std::vector<ShownText>& texts, int x, int y, const QString& text, const QFont& font) const;
     // The recorder starts on path; a seam for the tests of a start that fails.
     virtual bool StartRecorder(const std::filesystem::path& path);
 

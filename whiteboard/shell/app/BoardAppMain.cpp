@@ -1,5 +1,7 @@
 // The whiteboard program: start-up, the event loop until the main frame is closed (or the
 // session ends the program), then the exit sequence.
+#include "platform/base/ModulePath.h"
+#include "platform/ui/ProgramFonts.h"
 #include "support/strings/StringTableBoxes.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
@@ -102,8 +104,10 @@ void logModalDialogs(QApplication& application)
 
 int main(int argc, char** argv)
 {
+    ProgramFonts::UseImageFontSetup(executablePath().parent_path());
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("boardapp"));
+    ProgramFonts::UseDialogFont();
     QApplication::setQuitOnLastWindowClosed(false);
     zynUseWindowMessageBoxes();
     logModalDialogs(application);

@@ -66,6 +66,23 @@ void CHoverPNGButton::SetCaption(const QString& text)
     m_nCaptionY = m_nHeight > measured.height() ? int((m_nHeight - measured.height()) / 2) : 0;
 }
 
+ShownText CHoverPNGButton::CaptionShown() const
+{
+    const QFont font = m_pFont ? *m_pFont : QFont();
+    // Centred where it fits; a caption wider or taller than the button wraps or shrinks in it.
+    const QRect placed(m_nCaptionX, m_nCaptionY, m_nWidth - m_nCaptionX, m_nHeight - m_nCaptionY);
+    if (TextFit::Fits(m_strCaption, font, placed, Qt::AlignLeft | Qt::AlignTop))
+        return {m_strCaption, placed, font, Qt::AlignLeft | Qt::AlignTop};
+    return TextFit::Fit(m_strCaption, font, QRect(0, 0, m_nWidth, m_nHeight), Qt::AlignCenter);
+}
+
+std::vector<ShownText> CHoverPNGButton::ShownTexts() const
+{
+    if (!m_pFont || m_strCaption.isEmpty())
+        return {};
+    return {CaptionShown()};
+}
+
 void CHoverPNGButton::SetTextColor(DWORD argb)
 {
     m_pTextBrush = std::make_unique<QBrush>(QColor::fromRgba(argb));
@@ -113,9 +130,10 @@ void CHoverPNGButton::DrawItem(DRAWITEMSTRUCT* item)
     if (picture && !picture->isNull())
         dc.drawImage(QRect(0, 0, m_nWidth, m_nHeight), *picture);
     if (m_pFont && brush && !m_strCaption.isEmpty()) {
-        dc.setFont(*m_pFont);
+        const ShownText caption = CaptionShown();
+        dc.setFont(caption.font);
         dc.setPen(QPen(*brush, 1));
-        dc.drawText(QRectF(m_nCaptionX, m_nCaptionY, 1000, 100), Qt::AlignLeft | Qt::AlignTop, m_strCaption);
+        dc.drawText(caption.box, caption.flags, caption.text);
     }
     if (look.greyVeil)
         dc.fillRect(QRect(0, 0, m_nWidth, m_nHeight), QColor::fromRgba(kDisabledVeil));

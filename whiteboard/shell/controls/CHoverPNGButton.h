@@ -56,7 +56,8 @@ public:
     // Loads the picture of a state letter and takes its size; another letter only re-applies
     // the current size. Always true.
     bool LoadPNG(const QString& path, char letter);
-    // Centres text in the button with m_pFont (set it first).
+    // Centres text in the button with m_pFont (set it first); a caption larger than the button
+    // is wrapped or drawn smaller in it (TextFit.h).
     void SetCaption(const QString& text);
     void SetTextColor(DWORD argb);
     void SetSelectedTextColor(DWORD argb);
@@ -64,6 +65,7 @@ public:
     void MoveTo(int x, int y);
 
     BOOL PreTranslateMessage(MSG* msg) override;
+    std::vector<ShownText> ShownTexts() const override;
 
 protected:
     void DrawItem(DRAWITEMSTRUCT* item) override;
@@ -75,6 +77,7 @@ protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;
 
 private:
+    ShownText CaptionShown() const;
     std::unique_ptr<QImage>* PictureOf(char letter);
     // The filter's step for one message; true swallows it.
     bool FilterByMessage(const MSG& msg);

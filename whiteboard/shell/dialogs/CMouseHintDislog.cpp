@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -40,9 +41,19 @@ BOOL CMouseHintDislog::OnEraseBkgnd(QPainter&)
 void CMouseHintDislog::OnPaint(QPainter& dc)
 {
     dc.fillRect(QRect(0, 0, 2000, 1600), QColor::fromRgba(0x80000000));
+    dc.setPen(QColor::fromRgba(0xFFE6E6E6));
+    for (const ShownText& shown : ShownTexts()) {
+        dc.setFont(shown.font);
+        dc.drawText(shown.box, shown.flags, shown.text);
+    }
+}
+
+std::vector<ShownText> CMouseHintDislog::ShownTexts() const
+{
     QFont font(QStringLiteral("Times New Roman"));
     font.setPixelSize(16);
-    dc.setFont(font);
-    dc.setPen(QColor::fromRgba(0xFFE6E6E6));
-    dc.drawText(QPoint(3, 3 + QFontMetrics(font).ascent()), hintText);
+    // From (3, 3) to the window's edge less the same margin; a longer text is made smaller.
+    const RECT client = GetClientRect();
+    const QRect box(3, 3, std::max(0, client.Width() - 6), std::max(0, client.Height() - 6));
+    return {TextFit::Fit(hintText, font, box, Qt::AlignLeft | Qt::AlignTop, false)};
 }

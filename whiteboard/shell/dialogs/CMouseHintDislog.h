@@ -12,6 +12,7 @@ public:
 
     // The owner may set another text before the window is made.
     QString hintText;
+    std::vector<ShownText> ShownTexts() const override;
 
 protected:
     void DoDataExchange() override;

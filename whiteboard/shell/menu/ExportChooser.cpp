@@ -1,46 +1,17 @@
 #include "whiteboard/shell/menu/ExportChooser.h"
 
 #include "platform/ui/CWnd.h"
+#include "whiteboard/shell/menu/CExportImage.h"
 
 #include <QFileDialog>
-#include <array>
-
-namespace {
-
-struct PictureType {
-    const char* filter;
-    const char* suffix;
-};
-
-// In the order of the format index.
-constexpr std::array<PictureType, 5> kPictureTypes{PictureType{"JPEG (*.jpg)", "jpg"}, {"BMP (*.bmp)", "bmp"},
-    {"GIF (*.gif)", "gif"}, {"TIFF (*.tif)", "tif"}, {"PNG (*.png)", "png"}};
-
-} // namespace
 
 std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
 {
-    QFileDialog dialog(owner ? owner->GetWidget() : nullptr);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    QStringList filters;
-    for (const PictureType& type : kPictureTypes)
-        filters << QString::fromLatin1(type.filter);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QString::fromLatin1(kPictureTypes[0].suffix));
-    // The replace question is the export's own.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    QObject::connect(
-        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
-            if (const qsizetype index = filters.indexOf(filter); index >= 0)
-                dialog.setDefaultSuffix(QString::fromLatin1(kPictureTypes[size_t(index)].suffix));
-        });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The owner is the main frame, whose title proposes the file names.
+    CExportImage dialog(owner ? owner->GetWindowText() : QString());
+    if (dialog.DoModal(owner) != int(IDOK))
         return std::nullopt;
-    ImageExportChoice choice;
-    choice.format = int(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())));
-    choice.path = dialog.selectedFiles().front();
-    choice.extension = QString::fromLatin1(kPictureTypes[size_t(choice.format)].suffix);
-    return choice;
+    return dialog.m_choice;
 }
 
 std::optional<WebExportChoice> QtExportChooser::ChooseWebExport(CWnd* owner)

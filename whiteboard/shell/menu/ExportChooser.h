@@ -1,8 +1,8 @@
 #pragma once
-// Where the export commands take the user's choices from. The export dialogs with their size
-// and page choices are the page tools' own; until they are there, the Qt file dialogs choose
-// the file (its type picks the picture format) for the current page at 1024 x 768, and the
-// folder a web page of every page goes into. Tests put answers of their own in its place.
+// Where the export commands take the user's choices from: the picture export dialog
+// (CExportImage: folder, name, the current page or all pages, type and size); until the web
+// export dialog comes, a Qt folder dialog chooses the folder a web page of every page goes into.
+// Tests put answers of their own in its place.
 
 #include "whiteboard/shell/menu/PageExport.h"
 

@@ -142,6 +142,17 @@ int CQuorNoteView::PrintToPdf(const QString& path)
 {
     print::Printer printer;
     printer.SetPdfFile(path);
+    // No dialog chooses the paper's orientation: each sheet takes that of its first page, so
+    // the page fills it.
+    printer.SetSheetOrientation([this](unsigned sheet) {
+        LxDocument* pages = document_ ? document_->lxDocument.get() : nullptr;
+        if (!pages)
+            return false;
+        const std::vector<int> indices
+            = PrintLayout::SheetPages(host_.Printing(), int(sheet), pageIndex, pages->count);
+        const Canvas* page = indices.empty() ? nullptr : pages->GetCanvas(indices.front());
+        return page && page->size.Width > page->size.Height;
+    });
     print::PrintInfo info;
     return RunPrintJob(printer, info);
 }

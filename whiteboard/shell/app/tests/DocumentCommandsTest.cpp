@@ -15,16 +15,20 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/menu/CExportImage.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -374,6 +378,92 @@ TEST_F(DocumentCommandsTest, PagesExportAsNumberedPicturesAskingBeforeEachReplac
     messages.clear();
     app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportImage, 0);
     EXPECT_THAT(messages, ElementsAre("You don't have permission to export image to this folder."));
+}
+
+// Fills the picture export dialog once it is open and presses its OK; Cancel when fill says no.
+void AnswerExportDialog(const std::function<bool(CExportImage&)>& fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto* dialog = dynamic_cast<CExportImage*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        if (!dialog) {
+            AnswerExportDialog(fill);
+            return;
+        }
+        if (fill(*dialog))
+            dialog->OnOK();
+        else
+            dialog->OnCancel();
+    });
+}
+
+TEST_F(DocumentCommandsTest, TheImageDialogExportsTheCurrentPageOrAllPagesAtTheChosenSize)
+{
+    Change();
+    Change(); // three pages
+    // The current page under the proposed name, in the first type and size; the folder is made
+    // once the user agrees.
+    AnswerExportDialog([this](CExportImage& dialog) {
+        EXPECT_EQ(dialog.m_editFileName.GetWindowText(), "Project 1_001");
+        EXPECT_EQ(dialog.GetWindowText(), "Export Image File");
+        dialog.m_editFolder.SetWindowText(WorkPath("pictures"));
+        return true;
+    });
+    app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportImage, 0);
+    EXPECT_THAT(messages, ElementsAre("The target directory does not exist. Do you want to create it?"));
+    auto current = paint::Image::FromFile(WorkPath("pictures/Project 1_001.jpg"));
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->GetWidth(), 1024u);
+    EXPECT_EQ(current->GetHeight(), 768u);
+
+    // All pages: the title's name numbered, as PNG of 320 x 240.
+    AnswerExportDialog([this](CExportImage& dialog) {
+        dialog.m_editFolder.SetWindowText(WorkPath("pictures"));
+        dialog.m_comboPages.SetCurSel(1);
+        dialog.OnPageChoice();
+        EXPECT_EQ(dialog.m_editFileName.GetWindowText(), "Project 1");
+        dialog.m_comboType.SetCurSel(4);
+        dialog.m_comboSize.SetCurSel(3);
+        return true;
+    });
+    messages.clear();
+    app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportImage, 0);
+    EXPECT_THAT(messages, IsEmpty());
+    for (const char* name :
+        {"pictures/Project 1_001.png", "pictures/Project 1_002.png", "pictures/Project 1_003.png"}) {
+        auto picture = paint::Image::FromFile(WorkPath(name));
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->GetWidth(), 320u) << name;
+        EXPECT_EQ(picture->GetHeight(), 240u) << name;
+    }
+    EXPECT_EQ(Frame().m_bBusyDialog, 0);
+
+    // Each refusal says why and keeps the dialog open; Cancel then writes nothing.
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* said;
+    } refusals[] = {
+        {"", "a", "Please enter destination folder for exported image."},
+        {"pictures", "", "Please enter file name for exported image."},
+        {"pictures", "a/b", "a/b is an invalid file name"},
+        {"pictures", "   ", "    is an invalid file name"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.said);
+        messages.clear();
+        bool keptOpen = false;
+        AnswerExportDialog([&](CExportImage& dialog) {
+            dialog.m_editFolder.SetWindowText(*refusal.folder ? WorkPath(refusal.folder) : QString());
+            dialog.m_editFileName.SetWindowText(QString::fromUtf8(refusal.name));
+            dialog.OnOK();
+            keptOpen = dialog.IsWindowVisible() && !dialog.m_choice;
+            return false;
+        });
+        app_->GetMenuDialog()->SendMessage(WM_COMMAND, MenuId::ExportImage, 0);
+        EXPECT_TRUE(keptOpen);
+        EXPECT_THAT(messages, ElementsAre(QString::fromUtf8(refusal.said)));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work() / "pictures"), fs::directory_iterator()), 4);
 }
 
 TEST_F(DocumentCommandsTest, AWebPageOfTheChosenPagesCarriesTheirCountInItsTwelfthLine)

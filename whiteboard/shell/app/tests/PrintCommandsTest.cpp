@@ -1,6 +1,8 @@
 // The menu panel's print, PDF and mail-as-PDF commands of a started whiteboard, writing into a
 // temporary folder: the print dialog, the PDF file dialog and message boxes answer from the
 // test's script, and the printed sheets are read back from the PDF files.
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
 #include "platform/print/Printer.h"
 #include "platform/testing/PdfPages.h"
 #include "platform/ui/MessageBox.h"
@@ -189,6 +191,40 @@ TEST_F(PrintCommands, PdfWritesTheChosenFileAndSaysWhenItCannot)
     chooser_->answer = Qt(Work() / "missing" / "lesson.pdf");
     Command(MenuId::ExportPdf);
     EXPECT_THAT(messages, ElementsAre(kNotWritten));
+}
+
+// The bounding box of what is not white over the sheet's area: how much of the sheet the framed page takes.
+double FramedShare(const QImage& sheet)
+{
+    QRect dark;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qGray(sheet.pixel(x, y)) < 240)
+                dark |= QRect(x, y, 1, 1);
+    return double(dark.width()) * dark.height() / (double(sheet.width()) * sheet.height());
+}
+
+TEST_F(PrintCommands, PdfSheetsTakeTheirPagesOrientationAndThePageFillsThem)
+{
+    // Page 1 of the default 1024 x 768, page 2 upright, page 3 wide; each framed as it prints.
+    Frame().GetActiveDocument()->lxDocument->GetCanvas(1)->SetFrame(600, 1000);
+    Frame().GetActiveDocument()->lxDocument->GetCanvas(2)->SetFrame(1600, 600);
+    chooser_->answer = Qt(Work() / "turned.pdf");
+    Command(MenuId::ExportPdf);
+    ASSERT_EQ(suitetest::PdfPageCount(Qt(Work() / "turned.pdf")), 3);
+    const struct {
+        int page;
+        bool landscape;
+        double share;
+    } sheets[] = {{1, true, 0.55}, {2, false, 0.5}, {3, true, 0.35}};
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.page);
+        const QImage picture = suitetest::RenderPdfPage(Qt(Work() / "turned.pdf"), sheet.page);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width() > picture.height(), sheet.landscape);
+        EXPECT_GE(FramedShare(picture), sheet.share);
+    }
+    EXPECT_THAT(messages, IsEmpty());
 }
 
 TEST_F(PrintCommands, MailAsPdfSendsThePdfOnlyOnceItIsWritten)

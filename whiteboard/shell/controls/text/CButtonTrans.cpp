@@ -33,7 +33,20 @@ void CButtonTrans::DrawItem(DRAWITEMSTRUCT* item)
     const QBrush& brush = CtlColor(dc);
     if (brush.style() != Qt::NoBrush)
         dc.fillRect(area, brush);
+    const DWORD kind = GetStyle() & 0xF;
+    if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
+        // A check box keeps its box; only the ground under it is this control's own.
+        CButton::DrawItem(item);
+        return;
+    }
     if (item->itemState & ODS_SELECTED)
         dc.fillRect(area, QColor(0, 0, 0, 0x20));
-    dc.drawText(area, Qt::AlignCenter, GetWindowText());
+    TextFit::Draw(dc, area, Qt::AlignCenter, GetWindowText());
+}
+
+std::vector<ShownText> CButtonTrans::ShownTexts() const
+{
+    if (GetWindowText().isEmpty())
+        return {};
+    return {Caption()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A push button on a solid colour (light grey unless the owner sets another, -1 transparent)
-// in its own text colour, with its own tooltip.
+// in its own text colour, with its own tooltip; with BS_CHECKBOX or BS_AUTOCHECKBOX a check box
+// on that colour.
 
 #include "platform/ui/CButton.h"
 #include "platform/ui/CToolTipCtrl.h"
@@ -15,6 +16,7 @@ public:
 
     void SetTooltip(const QString& text);
     BOOL PreTranslateMessage(MSG* msg) override;
+    std::vector<ShownText> ShownTexts() const override;
 
 protected:
     void DrawItem(DRAWITEMSTRUCT* item) override;

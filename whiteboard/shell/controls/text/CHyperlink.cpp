@@ -43,5 +43,15 @@ void CHyperlink::OnPaint(QPainter& dc)
     dc.setFont(m_font);
     dc.setBackgroundMode(Qt::TransparentMode);
     dc.setPen(QColor(0, 0, 255));
-    dc.drawText(QRect(0, 0, client.Width(), client.Height()), Qt::AlignLeft | Qt::AlignTop, GetWindowText());
+    TextFit::Draw(
+        dc, QRect(0, 0, client.Width(), client.Height()), Qt::AlignLeft | Qt::AlignTop, GetWindowText());
+}
+
+std::vector<ShownText> CHyperlink::ShownTexts() const
+{
+    if (GetWindowText().isEmpty())
+        return {};
+    const RECT client = GetClientRect();
+    return {TextFit::Fit(
+        GetWindowText(), m_font, QRect(0, 0, client.Width(), client.Height()), Qt::AlignLeft | Qt::AlignTop)};
 }

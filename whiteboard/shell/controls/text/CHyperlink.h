@@ -19,6 +19,7 @@ public:
     QString m_strURL;
 
     void SetURL(const QString& url) { m_strURL = url; }
+    std::vector<ShownText> ShownTexts() const override;
 
 protected:
     int OnCreate() override;
