@@ -193,11 +193,16 @@ void CWnd::ModifyStyle(DWORD remove, DWORD add)
     style_ = (style_ & ~remove) | add;
     if (!widget_ || !widget_->isWindow() || !((before ^ style_) & WS_CAPTION))
         return;
-    // New window flags hide the window; it comes back where it was.
-    const bool visible = widget_->isVisible();
-    widget_->setWindowFlag(Qt::FramelessWindowHint, !(style_ & WS_CAPTION));
-    if (visible)
-        widget_->show();
+    Qt::WindowFlags flags = widget_->windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, !(style_ & WS_CAPTION));
+    // A shown window takes its new frame in place: hidden and shown again it would lose its
+    // maximized state to the window manager and come up above the windows that lay over it.
+    if (QWindow* handle = widget_->windowHandle(); handle && widget_->isVisible()) {
+        widget_->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
+    widget_->setWindowFlags(flags);
 }
 
 void CWnd::ModifyStyleEx(DWORD remove, DWORD add)

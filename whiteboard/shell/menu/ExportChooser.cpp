@@ -1,6 +1,7 @@
 #include "whiteboard/shell/menu/ExportChooser.h"
 
 #include "platform/ui/CWnd.h"
+#include "whiteboard/shell/app/UserFolders.h"
 
 #include <QFileDialog>
 #include <array>
@@ -20,7 +21,7 @@ constexpr std::array<PictureType, 5> kPictureTypes{PictureType{"JPEG (*.jpg)", "
 
 std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
 {
-    QFileDialog dialog(owner ? owner->GetWidget() : nullptr);
+    QFileDialog dialog(owner ? owner->GetWidget() : nullptr, QString(), WhiteboardFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
     for (const PictureType& type : kPictureTypes)
@@ -45,7 +46,8 @@ std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
 
 std::optional<WebExportChoice> QtExportChooser::ChooseWebExport(CWnd* owner)
 {
-    const QString folder = QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr);
+    const QString folder = QFileDialog::getExistingDirectory(
+        owner ? owner->GetWidget() : nullptr, QString(), WhiteboardFolder());
     if (folder.isEmpty())
         return std::nullopt;
     WebExportChoice choice;

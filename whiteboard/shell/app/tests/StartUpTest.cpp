@@ -23,6 +23,7 @@
 #include "whiteboard/shell/app/RecordingSaveDialog.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/app/StartMode.h"
+#include "whiteboard/shell/app/UserFolders.h"
 #include "whiteboard/shell/app/WorkArea.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/QuietShellServices.h"
@@ -38,6 +39,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <thread>
@@ -454,6 +456,7 @@ TEST_F(StartUpTest, APageCaptureWithSaveToFolderTickedWritesAJpeg)
 
 TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)
 {
+    ASSERT_TRUE(QDir().mkpath(WhiteboardFolder()));
     const auto dialog = MakeRecordingSaveDialog(nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Video Files (*.avi)"});
@@ -461,6 +464,8 @@ TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)
     ASSERT_FALSE(dialog->selectedFiles().isEmpty());
     EXPECT_TRUE(dialog->selectedFiles().first().endsWith("/123.avi"))
         << dialog->selectedFiles().first().toStdString();
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).absolutePath(), WhiteboardFolder())
+        << "in the whiteboard's folder, never where the program was started";
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
