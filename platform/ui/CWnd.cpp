@@ -7,6 +7,7 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WindowWidget.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
@@ -195,14 +196,21 @@ void CWnd::ModifyStyle(DWORD remove, DWORD add)
         return;
     Qt::WindowFlags flags = widget_->windowFlags();
     flags.setFlag(Qt::FramelessWindowHint, !(style_ & WS_CAPTION));
-    // A shown window takes its new frame in place: hidden and shown again it would lose its
-    // maximized state to the window manager and come up above the windows that lay over it.
-    if (QWindow* handle = widget_->windowHandle(); handle && widget_->isVisible()) {
+    // On X a maximized window takes its new frame in place: hidden and shown again it would
+    // lose its maximized state to the window manager and come up above the windows that lay
+    // over it.
+    QWindow* handle = widget_->windowHandle();
+    if (handle && widget_->isVisible() && widget_->isMaximized()
+        && QGuiApplication::platformName() == QLatin1String("xcb")) {
         widget_->overrideWindowFlags(flags);
         handle->setFlags(flags);
         return;
     }
+    // New window flags hide the window; it comes back where it was.
+    const bool visible = widget_->isVisible();
     widget_->setWindowFlags(flags);
+    if (visible)
+        widget_->show();
 }
 
 void CWnd::ModifyStyleEx(DWORD remove, DWORD add)

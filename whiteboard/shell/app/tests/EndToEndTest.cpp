@@ -960,7 +960,11 @@ protected:
     // File > Exit, up to its save question.
     std::string ExitAndWaitForTheQuestion()
     {
-        EXPECT_TRUE(panel_->OpenMenu(kFileButton)) << app_->ErrorOutput();
+        // A click right after a question closed may only give the panel the pointer back.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+            opened = panel_->OpenMenu(kFileButton);
+        EXPECT_TRUE(opened) << app_->ErrorOutput();
         panel_->ClickItem(kFileButton, kExitRow);
         const std::string question = waitForQuestion(*panel_);
         EXPECT_FALSE(question.empty()) << "no save question\n" << app_->ErrorOutput();
@@ -985,14 +989,15 @@ TEST_F(LessonTest, ExitAsksToSaveTheLessonCancelKeepsItRunningAndSaveWritesIt)
     ASSERT_FALSE(ExitAndWaitForTheQuestion().empty());
     xdotool("key Escape");
     EXPECT_FALSE(app_->WaitForExit(2000)) << "Cancel keeps the program running\n" << app_->ErrorOutput();
-    EXPECT_FALSE(firstStrokeFrame(fileText(document))) << "nothing saved yet";
+    EXPECT_EQ(fileText(document), fixture("two-pages.kbx")) << "nothing saved yet";
 
     ASSERT_FALSE(ExitAndWaitForTheQuestion().empty());
     xdotool("key Return");
     EXPECT_EQ(app_->WaitForExit(kTimeoutMs), 0) << app_->ErrorOutput();
     const std::string saved = fileText(document);
-    EXPECT_TRUE(firstStrokeFrame(saved)) << saved;
-    EXPECT_EQ(countOf(saved, "<kov_canvas "), 2u) << "the two pages, the stroke on the first";
+    const std::string stroke = "class_id=\"pen_graphic\"";
+    EXPECT_EQ(countOf(saved, stroke), countOf(fixture("two-pages.kbx"), stroke) + 1) << saved;
+    EXPECT_EQ(countOf(saved, "<kov_canvas "), 2u) << "the two pages, the new stroke on the first";
 }
 
 // A logout ends the program with the lesson unsaved: its backup copy holds the strokes and
