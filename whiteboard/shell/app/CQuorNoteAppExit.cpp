@@ -46,9 +46,12 @@ public:
     void Show() override { frame_.ShowWindow(SW_SHOW); }
     void ShowNormalInFront() override
     {
-        // The first frame is the board: it stays as large as it is.
-        if (!first_)
-            frame_.ShowWindow(SW_SHOWNORMAL);
+        // The first frame is the board: it stays as large as it is and under its floating
+        // panels, which a raise would cover where no window manager keeps them above it. By its
+        // turn the other frames are closed, so nothing hides it.
+        if (first_)
+            return;
+        frame_.ShowWindow(SW_SHOWNORMAL);
         frame_.BringWindowToTop();
     }
     bool AskToClose() override
