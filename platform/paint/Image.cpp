@@ -27,9 +27,11 @@ std::unique_ptr<Image::Data> Failed(Status status)
     return data;
 }
 
+// TIFF comes through Qt's image plug-in; what has no reader here (WMF) is not a picture.
 bool IsAcceptedFormat(const QByteArray& format)
 {
-    return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp" || format == "gif";
+    return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp" || format == "gif"
+        || format == "tiff";
 }
 
 int64_t Pixels(const QSize& size)

@@ -5,7 +5,8 @@
 // "image/png". A caller finds the encoder whose MIME type equals the one it wants and hands its
 // id to Image::Save. JPEG takes a quality of 0 to 100 (75 when none is given).
 //
-// Decoding accepts PNG, JPEG, BMP and GIF only, decided from the bytes, not the file name.
+// Decoding accepts PNG, JPEG, BMP, GIF and TIFF only (the first page of a TIFF), decided from the
+// bytes, not the file name.
 // A picture whose header states more than kMaxDecodedSide pixels on a side or more than
 // kMaxDecodedPixels pixels in all is refused before any pixel is decoded (a GIF by its logical
 // screen, which is what decodes), as is a truncated or damaged one: the result is an image in a

@@ -7,6 +7,7 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WindowWidget.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
@@ -193,9 +194,21 @@ void CWnd::ModifyStyle(DWORD remove, DWORD add)
     style_ = (style_ & ~remove) | add;
     if (!widget_ || !widget_->isWindow() || !((before ^ style_) & WS_CAPTION))
         return;
+    Qt::WindowFlags flags = widget_->windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, !(style_ & WS_CAPTION));
+    // On X a maximized window takes its new frame in place: hidden and shown again it would
+    // lose its maximized state to the window manager and come up above the windows that lay
+    // over it.
+    QWindow* handle = widget_->windowHandle();
+    if (handle && widget_->isVisible() && widget_->isMaximized()
+        && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        widget_->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
     // New window flags hide the window; it comes back where it was.
     const bool visible = widget_->isVisible();
-    widget_->setWindowFlag(Qt::FramelessWindowHint, !(style_ & WS_CAPTION));
+    widget_->setWindowFlags(flags);
     if (visible)
         widget_->show();
 }

@@ -6,10 +6,13 @@
 #include "platform/paint/SolidBrush.h"
 #include "platform/paint/tests/PixelAt.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRegion>
 #include <QString>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <ostream>
 
 namespace {
@@ -126,7 +129,7 @@ TEST_P(RoundTripTest, SavedByMimeTypeReadsBack)
 // The sample's channels are multiples of 51, which the GIF colour cube holds exactly.
 INSTANTIATE_TEST_SUITE_P(Image, RoundTripTest,
     testing::Values(RoundTripCase{"image/png", 0}, RoundTripCase{"image/bmp", 0},
-        RoundTripCase{"image/gif", 0}, RoundTripCase{"image/jpeg", 24}),
+        RoundTripCase{"image/gif", 0}, RoundTripCase{"image/tiff", 0}, RoundTripCase{"image/jpeg", 24}),
     [](const auto& info) { return std::string(info.param.mime + 6); });
 
 TEST(ImageCodec, EncodersInTheirOrder)
@@ -213,6 +216,44 @@ std::vector<uint8_t> GifSmallFrameHugeScreen()
     return g;
 }
 
+// A TIFF of one strip of grey bytes whose header states width x height.
+std::vector<uint8_t> TiffHeader(uint32_t width, uint32_t height)
+{
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t value;
+    };
+    const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+        {273, 4, 0}, {277, 3, 1}, {278, 4, height}, {279, 4, width * height}};
+    const uint32_t count = uint32_t(std::size(entries));
+    const uint32_t data = 8 + 2 + count * 12 + 4;
+    std::vector<uint8_t> t(data, 0);
+    t[0] = t[1] = 'I';
+    t[2] = 42;
+    writeLE32(t.data() + 4, 8);
+    t[8] = uint8_t(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* at = t.data() + 10 + i * 12;
+        at[0] = uint8_t(entries[i].tag);
+        at[1] = uint8_t(entries[i].tag >> 8);
+        at[2] = uint8_t(entries[i].type);
+        writeLE32(at + 4, 1);
+        writeLE32(at + 8, entries[i].tag == 273 ? data : entries[i].value);
+    }
+    t.resize(data + 64, 0x80);
+    return t;
+}
+
+// A format Qt reads that pictures from outside must not come in: WebP.
+std::vector<uint8_t> Webp()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "webp");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -253,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Image, RefusalTest,
         RefusalCase{"TooWideGif", GifHeader(17000, 10), ValueOverflow},
         RefusalCase{"GifScreenBeyondFrame", GifSmallFrameHugeScreen(), ValueOverflow},
         RefusalCase{"TruncatedPng", Truncated(Encoded(u"image/png")), GenericError},
-        RefusalCase{"TiffNotAccepted", Encoded(u"image/tiff"), UnknownImageFormat},
+        RefusalCase{"TooWideTiff", TiffHeader(17000, 2), ValueOverflow},
+        RefusalCase{"WebpNotAccepted", Webp(), UnknownImageFormat},
         RefusalCase{
             "NotAPicture", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, UnknownImageFormat}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -271,6 +313,7 @@ TEST(ImageCodec, StatedPixelsAreWhatDecodingMakes)
     const Case cases[] = {
         {"png", Encoded(u"image/png"), 16 * 8},
         {"bmp", BmpHeader(3, 2), 3 * 2},
+        {"tiff", TiffHeader(5, 3), 5 * 3},
         {"gif screen beyond its frame", smallFrame, 40 * 2},
         {"beyond the bound", BmpHeader(12000, 9000), 0},
         {"no picture", {'h', 'e', 'l', 'l', 'o'}, 0},

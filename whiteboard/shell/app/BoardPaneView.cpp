@@ -422,7 +422,8 @@ bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)
 
 bool FrameViewHost::ChooseBackgroundPicture(BackgroundPictureChoice& choice)
 {
-    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Insert Background Image"), {},
+    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Insert Background Image"),
+        QString::fromStdU16String(app_.m_strDocumentsFolder.u16string()),
         QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.tif *.tiff *.png)"));
     if (path.isEmpty())
         return false;
@@ -455,6 +456,13 @@ bool FrameViewHost::ForwardViewCommand(UINT id, CQuorNoteView*)
     if (!frame)
         return true;
     CSetBackground dialog;
+    const QString folder = QString::fromStdU16String(app_.m_strDocumentsFolder.u16string());
+    dialog.m_pfnChoosePicture = [folder] {
+        return QFileDialog::getOpenFileName(nullptr, {}, folder,
+            QStringLiteral(
+                "BMP Files (*.bmp);;JPEG Files (*.jpg);;GIF Files (*.gif);;TIFF Files (*.tif);;PNG Files "
+                "(*.png)"));
+    };
     dialog.m_pfnCurrentPage = [this]() -> Canvas* {
         CMainFrame* current = app_.GetMainFrame();
         CQuorNoteView* shown = current ? current->GetCurrentBoardView() : nullptr;

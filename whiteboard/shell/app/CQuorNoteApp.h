@@ -28,6 +28,7 @@
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CaptureSettings.h"
 #include "whiteboard/shell/app/CompanionLauncher.h"
+#include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/app/GeneralKey.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
@@ -144,9 +145,14 @@ public:
     // arguments: the command line without the program's name.
     StartResult InitInstance(const QStringList& arguments);
     // 0 once the exit ran (the event loop then ends with exit code 0), 1 when an exit already
-    // runs, kExitRefused when a secondary frame refused to close and the program runs on.
+    // runs, kExitRefused when a frame's user cancelled its save question and the program runs on.
     static constexpr int kExitRefused = -1;
     int ExitInstance();
+    // The exit a logout or a signal asks for: no questions; the backup copies of the modified
+    // documents are written first. The same results.
+    int EndSession();
+    // The backup copy of every frame's modified document.
+    void WriteBackupCopies();
 
     // The settings files and profile values.
     void ReadAskConfig();
@@ -481,6 +487,7 @@ public:
     CriticalSection& m_csRecordThread = m_recorderShared.recordThreadLock;
 
 private:
+    int RunExit(ExitSequence::Asking asking);
     void CreateLiveImage();
     void CreateCameraSharingPanel();
     void CreateRecorders();

@@ -26,6 +26,8 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
+#include <initializer_list>
+
 class BoardCameraPanelsHost : public CameraPanelsHost {
 public:
     explicit BoardCameraPanelsHost(CQuorNoteApp& app)
@@ -262,6 +264,11 @@ void CQuorNoteApp::CreateCameraPanels()
     m_panels.cameraControlPanel = m_pDoccamControlPanel.get();
     m_panels.snapshotPanel = m_pSnapshotPanel.get();
     m_panels.cameraStatusPanel = m_pDoccamStatusPanel.get();
+    // The board's keys pressed on a camera panel are the board's, as on the other panels.
+    for (CLxBaseDialog* panel :
+        std::initializer_list<CLxBaseDialog*>{m_pDoccamPanel.get(), m_pDoccamControlPanel.get(),
+            m_pSnapshotPanel.get(), m_pSettingDialog.get(), m_pDoccamStatusPanel.get()})
+        panel->m_pfnKeyHook = [this](MSG* msg) { m_pServices->ForwardMessageToCurrentView(msg); };
 }
 
 void CQuorNoteApp::UpdateCameraPanels()

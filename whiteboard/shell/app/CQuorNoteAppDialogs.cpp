@@ -9,6 +9,9 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 
+#include <QWidget>
+#include <QWindow>
+
 namespace {
 
 void centreOn(CWnd& window, const RECT& area)
@@ -16,6 +19,20 @@ void centreOn(CWnd& window, const RECT& area)
     const RECT rect = window.GetWindowRect();
     window.MoveWindow(area.left + (area.Width() - rect.Width()) / 2,
         area.top + (area.Height() - rect.Height()) / 2, rect.Width(), rect.Height(), true);
+}
+
+// A window manager keeps a window above the one it belongs to, also when that one is shown
+// again later (the board is when it takes its full size).
+void keepAboveTheBoard(CWnd& window, CWnd* board)
+{
+    QWidget* widget = window.GetWidget();
+    QWidget* boardWidget = board ? board->GetWidget() : nullptr;
+    if (!widget || !boardWidget)
+        return;
+    widget->winId();
+    boardWidget->winId();
+    if (QWindow* handle = widget->windowHandle())
+        handle->setTransientParent(boardWidget->windowHandle());
 }
 
 } // namespace
@@ -79,7 +96,9 @@ void CQuorNoteApp::ShowWelcomeDialog()
         return;
     const SIZE screen = GetScreenSize();
     centreOn(*m_pSplashDlg, RECT{0, 0, screen.cx, screen.cy});
+    keepAboveTheBoard(*m_pSplashDlg, m_pMainFrame.get());
     m_pSplashDlg->ShowWindow(SW_SHOW);
+    m_pSplashDlg->BringWindowToTop();
     m_pSplashDlg->UpdateWindow();
 }
 

@@ -35,8 +35,9 @@ void waitOrSay(const std::function<bool()>& done, const char* what)
 
 class BoardExitFrame : public ExitFrame {
 public:
-    explicit BoardExitFrame(CMainFrame& frame)
+    BoardExitFrame(CMainFrame& frame, bool first)
         : frame_(frame)
+        , first_(first)
     {
     }
     CMainFrame& Frame() const { return frame_; }
@@ -45,6 +46,11 @@ public:
     void Show() override { frame_.ShowWindow(SW_SHOW); }
     void ShowNormalInFront() override
     {
+        // The first frame is the board: it stays as large as it is and under its floating
+        // panels, which a raise would cover where no window manager keeps them above it. By its
+        // turn the other frames are closed, so nothing hides it.
+        if (first_)
+            return;
         frame_.ShowWindow(SW_SHOWNORMAL);
         frame_.BringWindowToTop();
     }
@@ -64,6 +70,7 @@ public:
 
 private:
     CMainFrame& frame_;
+    bool first_;
 };
 
 } // namespace
@@ -97,14 +104,26 @@ public:
     std::vector<ExitFrame*> SecondaryFrames() override
     {
         frames_.clear();
+        // The first of the list, not the active frame: that one is asked as a secondary one.
         for (CMainFrame* frame : app_.m_frames.Frames())
-            if (frame != app_.GetMainFrame())
-                frames_.push_back(std::make_unique<BoardExitFrame>(*frame));
+            if (frame != app_.m_frames.Frames().front())
+                frames_.push_back(std::make_unique<BoardExitFrame>(*frame, false));
         std::vector<ExitFrame*> frames;
         for (const auto& frame : frames_)
             frames.push_back(frame.get());
         return frames;
     }
+    ExitFrame* FirstFrame() override
+    {
+        if (app_.m_frames.Frames().empty())
+            return nullptr;
+        CMainFrame* first = app_.m_frames.Frames().front();
+        if (!first->GetWidget())
+            return nullptr;
+        first_ = std::make_unique<BoardExitFrame>(*first, true);
+        return first_.get();
+    }
+    void WriteBackupCopies() override { app_.WriteBackupCopies(); }
     void EndStudentPenInput() override { }
     void PutReceiverInStandby() override
     {
@@ -188,12 +207,34 @@ public:
 private:
     CQuorNoteApp& app_;
     std::vector<std::unique_ptr<BoardExitFrame>> frames_;
+    std::unique_ptr<BoardExitFrame> first_;
 };
 
 int CQuorNoteApp::ExitInstance()
 {
+    return RunExit(ExitSequence::Asking::User);
+}
+
+int CQuorNoteApp::EndSession()
+{
+    return RunExit(ExitSequence::Asking::None);
+}
+
+void CQuorNoteApp::WriteBackupCopies()
+{
+    // Past its questions an exit is taking the frames down.
+    if (m_bClosing)
+        return;
+    for (CMainFrame* frame : m_frames.Frames())
+        if (frame->GetWidget() && frame->WriteBackupCopy())
+            std::fprintf(stderr, "boardapp: the unsaved changes of \"%s\" are in the backup folder\n",
+                qPrintable(frame->GetWindowText()));
+}
+
+int CQuorNoteApp::RunExit(ExitSequence::Asking asking)
+{
     BoardExitHost host(*this);
-    switch (ExitSequence(host).Run()) {
+    switch (ExitSequence(host).Run(asking)) {
     case ExitSequence::Result::Ended:
         return 0;
     case ExitSequence::Result::AlreadyExiting:

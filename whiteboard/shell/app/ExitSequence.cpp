@@ -1,25 +1,33 @@
 #include "whiteboard/shell/app/ExitSequence.h"
 
-ExitSequence::Result ExitSequence::Run()
+ExitSequence::Result ExitSequence::Run(Asking asking)
 {
     host_.ClosePenToolWindows();
     if (host_.IsExiting())
         return Result::AlreadyExiting;
+    if (asking == Asking::None)
+        host_.WriteBackupCopies();
     host_.SwitchOffCustomTeacherPenButton();
     host_.SetExiting(true);
     const std::vector<ExitFrame*> frames = host_.SecondaryFrames();
     for (ExitFrame* frame : frames)
         frame->Hide();
     host_.HidePanelsExceptMenu();
-    if (!AskSecondaryFramesToClose(frames) || !CloseSecondaryFrames(frames))
+    if (asking == Asking::User && !AskFramesToClose(frames, host_.FirstFrame()))
+        return Result::Refused;
+    if (!CloseSecondaryFrames(frames, asking))
         return Result::Refused;
     ReleaseEverything();
     return Result::Ended;
 }
 
-bool ExitSequence::AskSecondaryFramesToClose(const std::vector<ExitFrame*>& frames)
+// The first frame's document is a lesson like any other: it is asked too, after the others.
+bool ExitSequence::AskFramesToClose(const std::vector<ExitFrame*>& frames, ExitFrame* first)
 {
-    for (ExitFrame* frame : frames) {
+    std::vector<ExitFrame*> asked = frames;
+    if (first)
+        asked.push_back(first);
+    for (ExitFrame* frame : asked) {
         if (frame->AskToClose())
             continue;
         frame->ShowNormalInFront();
@@ -32,13 +40,13 @@ bool ExitSequence::AskSecondaryFramesToClose(const std::vector<ExitFrame*>& fram
     return true;
 }
 
-bool ExitSequence::CloseSecondaryFrames(const std::vector<ExitFrame*>& frames)
+bool ExitSequence::CloseSecondaryFrames(const std::vector<ExitFrame*>& frames, Asking asking)
 {
     for (auto it = frames.begin(); it != frames.end(); ++it) {
         ExitFrame& frame = **it;
         frame.ShowNormalInFront();
         const bool heldFile = frame.CloseDocumentFile();
-        if (!frame.RunCloseRoutine()) {
+        if (asking == Asking::User && !frame.RunCloseRoutine()) {
             if (heldFile)
                 frame.ReopenDocumentFile();
             host_.SetExiting(false);

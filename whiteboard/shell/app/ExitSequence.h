@@ -1,8 +1,10 @@
 #pragma once
 // The whiteboard's quit routine as its steps in order, over what the program offers them
-// (ExitHost). Secondary frames are asked first and each may refuse, which ends the routine
-// with the program running on; after the last refusal point every step runs, and a wait that
-// runs out is logged by the host and does not stop the steps after it.
+// (ExitHost). Every frame is asked, the secondary ones first and the first frame last, and
+// each may refuse, which ends the routine with the program running on; after the last refusal
+// point every step runs, and a wait that runs out is logged by the host and does not stop the
+// steps after it. An exit the session asks for (a signal) cannot wait for answers: it writes
+// the backup copies of the modified documents first and asks nothing.
 
 #include <vector>
 
@@ -38,6 +40,10 @@ public:
     virtual void RestoreFloatingPanels() = 0;
     // A copy of the open frames but the first, in creation order.
     virtual std::vector<ExitFrame*> SecondaryFrames() = 0;
+    // The first frame, asked after the others; null when there is none.
+    virtual ExitFrame* FirstFrame() = 0;
+    // The backup copy of every modified document, before an exit without questions.
+    virtual void WriteBackupCopies() = 0;
     virtual void EndStudentPenInput() = 0;
     virtual void PutReceiverInStandby() = 0;
     // Leaves the frame list and goes; the frame is not used again.
@@ -67,15 +73,20 @@ public:
         Refused, // a secondary frame stays open: the program runs on
     };
 
+    enum class Asking {
+        User, // the user ends the program: every frame asks its save question
+        None, // the session ends it: backup copies instead of questions
+    };
+
     explicit ExitSequence(ExitHost& host)
         : host_(host)
     {
     }
-    Result Run();
+    Result Run(Asking asking = Asking::User);
 
 private:
-    bool AskSecondaryFramesToClose(const std::vector<ExitFrame*>& frames);
-    bool CloseSecondaryFrames(const std::vector<ExitFrame*>& frames);
+    bool AskFramesToClose(const std::vector<ExitFrame*>& frames, ExitFrame* first);
+    bool CloseSecondaryFrames(const std::vector<ExitFrame*>& frames, Asking asking);
     void ShowFrames(const std::vector<ExitFrame*>& frames, const ExitFrame* except);
     void ReleaseEverything();
 

@@ -1,12 +1,13 @@
 #include "whiteboard/shell/app/RecordingSaveDialog.h"
 
 #include "platform/ui/CWnd.h"
+#include "whiteboard/shell/app/UserFolders.h"
 
 #include <QFileDialog>
 
 std::unique_ptr<QFileDialog> MakeRecordingSaveDialog(QWidget* parent)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), WhiteboardFolder());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("Video Files (*.avi)"));

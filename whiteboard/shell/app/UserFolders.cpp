@@ -11,3 +11,8 @@ std::filesystem::path MyDocumentsFolder()
         folder = QDir::homePath() + QStringLiteral("/Documents");
     return std::filesystem::path(folder.toStdU16String());
 }
+
+QString WhiteboardFolder()
+{
+    return QString::fromStdU16String((MyDocumentsFolder() / "boardapp").u16string());
+}

@@ -2,6 +2,10 @@
 // The user's documents folder, as the desktop names it: the XDG "DOCUMENTS" user folder
 // (user-dirs.dirs under $XDG_CONFIG_HOME), else ~/Documents.
 
+#include <QString>
 #include <filesystem>
 
 std::filesystem::path MyDocumentsFolder();
+// The whiteboard's own folder in it, where the file dialogs start when no earlier choice or
+// document names another folder (never the folder the program was started from).
+QString WhiteboardFolder();

@@ -3,10 +3,12 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/shell/app/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QWidget>
 
@@ -35,9 +37,9 @@ bool IsFolderWritable(const QString& folder)
 int ChooseWritableFolder(CWnd* owner, QString& path, const FolderChooser& choose)
 {
     const QString title = QStringLiteral("Choose the path");
-    const QString chosen = choose
-        ? choose(owner, title)
-        : QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr, title);
+    const QString chosen = choose ? choose(owner, title)
+                                  : QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr,
+                                      title, QFileInfo(path).isDir() ? path : WhiteboardFolder());
     if (chosen.isEmpty())
         return 0;
     if (!IsFolderWritable(chosen)) {

@@ -16,5 +16,6 @@ using FolderChooser = std::function<QString(CWnd* owner, const QString& title)>;
 
 // Shows the folder chooser ("Choose the path"); the chosen folder into path. Returns the
 // path's length when it is writable; 0 when cancelled, or after the access warning, with path
-// left as it was. Without a chooser the desktop's folder dialog asks.
+// left as it was. Without a chooser the desktop's folder dialog asks, starting in path when it
+// is a folder and in the whiteboard's folder otherwise.
 int ChooseWritableFolder(CWnd* owner, QString& path, const FolderChooser& choose = {});

@@ -1,18 +1,49 @@
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
+#include "platform/ui/KeyState.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/WindowRegion.h"
 #include "whiteboard/shell/controls/ControlsForm.h"
 #include "whiteboard/shell/controls/PanelSnap.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr int kCornerEllipse = 15;
 constexpr BYTE kTranslucentAlpha = 192;
+
+// The board's shortcut keys (the view's keyboard): Delete and Ctrl with these, Ctrl+Shift
+// with U, D and A.
+bool isBoardShortcut(UINT virtualKey)
+{
+    static constexpr std::array<UINT, 16> kCtrlKeys
+        = {VK_DELETE, 'A', 'C', 'D', 'F', 'G', 'J', 'K', 'L', 'M', 'R', 'U', 'V', 'X', 'Y', 'Z'};
+    if (KeyState::GetKeyState(VK_CONTROL) >= 0)
+        return virtualKey == VK_DELETE;
+    return std::find(kCtrlKeys.begin(), kCtrlKeys.end(), virtualKey) != kCtrlKeys.end();
+}
+
+// A text field with the focus keeps the editing keys (select all, copy, undo, delete) for its
+// text: the key's window holds the focus and the focus takes typing.
+bool keyGoesToTextField(const CWnd* target)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* window = target ? target->GetWidget() : nullptr;
+    if (!focus || !window || (focus != window && !window->isAncestorOf(focus)))
+        return false;
+    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus)
+        || qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
+}
 
 } // namespace
 
@@ -95,10 +126,21 @@ void CLxBaseDialog::SetTranslucent(bool on)
     SetLayeredWindowAttributes(0, kTranslucentAlpha, LWA_ALPHA);
 }
 
+bool CLxBaseDialog::ForwardsToBoard(const MSG& msg) const
+{
+    return m_pfnKeyHook && msg.message == WM_KEYDOWN && isBoardShortcut(UINT(msg.wParam))
+        && !keyGoesToTextField(msg.hwnd);
+}
+
 BOOL CLxBaseDialog::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
         return TRUE;
+    // The panel has the focus, but the keys are the board's.
+    if (ForwardsToBoard(*msg)) {
+        m_pfnKeyHook(msg);
+        return TRUE;
+    }
     if (msg->message == WM_LBUTTONDOWN && m_pfnClickHook)
         m_pfnClickHook();
     return CDialog::PreTranslateMessage(msg);

@@ -1,8 +1,9 @@
 #pragma once
 // The skinned base of every floating panel: a PNG picture is its whole background and fixes
 // its size, the user drags it by its body, it snaps to the work area's edges by its snap mode,
-// Esc and Enter never close it, and it may be shaped (rounded, or cut from a bitmap) and made
-// translucent.
+// Esc and Enter never close it, the board's shortcut keys pressed on it go to the board (unless
+// one of its text fields has the focus), and it may be shaped (rounded, or cut from a bitmap)
+// and made translucent.
 
 #include "platform/ui/CDialog.h"
 
@@ -18,7 +19,8 @@ public:
 
     // Called on every left press that passes the panel's filter, before it is handled.
     std::function<void()> m_pfnClickHook;
-    // For subclasses' shortcut keys; the base never calls it.
+    // Where the board's shortcut keys go (Delete, Ctrl with a letter of the view's keyboard):
+    // the owner hands them to the board. Unset, the panel keeps them.
     std::function<void(MSG*)> m_pfnKeyHook;
     // Called after the snap step of every hit test with the cursor inside the work area.
     std::function<void()> m_pfnAfterHitTest;
@@ -44,6 +46,8 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;
+    // Whether the key message is one the base hands to m_pfnKeyHook.
+    bool ForwardsToBoard(const MSG& msg) const;
 
 protected:
     int OnCreate() override;

@@ -12,6 +12,8 @@ namespace {
 constexpr QRgb kTextGrey = 0xFF7C7C7C;
 constexpr DWORD kCaptionWhite = 0xFFFFFFFF;
 constexpr QSize kDefaultSize(420, 395);
+// The close button's distance from the page's top and right edges.
+constexpr int kCloseMargin = 6;
 
 QFont timesNewRoman(int points)
 {
@@ -27,7 +29,8 @@ DialogTemplate splashTemplate()
     t.rect = RECT{0, 0, kDefaultSize.width(), kDefaultSize.height()};
     t.style = WS_POPUP | WS_CAPTION;
     t.controls = {{CSplashDlg::IDC_CLICK, ControlKind::OwnerDrawButton, RECT{54, 323, 154, 353}, {}, {}, {}},
-        {CSplashDlg::IDC_DO_NOT_SHOW, ControlKind::Button, RECT{0, 0, 13, 13}, {}, {}, {}}};
+        {CSplashDlg::IDC_DO_NOT_SHOW, ControlKind::Button, RECT{0, 0, 13, 13}, {}, {}, {}},
+        {CSplashDlg::IDC_CLOSE_PAGE, ControlKind::OwnerDrawButton, RECT{0, 0, 20, 20}, {}, {}, {}}};
     return t;
 }
 
@@ -51,6 +54,7 @@ void CSplashDlg::DoDataExchange()
 {
     DDX_Control(IDC_CLICK, m_btnClick);
     DDX_Control(IDC_DO_NOT_SHOW, m_chkDoNotShow);
+    DDX_Control(IDC_CLOSE_PAGE, m_btnClose);
 }
 
 BOOL CSplashDlg::OnInitDialog()
@@ -70,6 +74,13 @@ BOOL CSplashDlg::OnInitDialog()
     m_btnClick.MoveWindow(54, 323, m_btnClick.m_nWidth, m_btnClick.m_nHeight, true);
     m_btnClick.SetTextColor(kCaptionWhite);
     m_btnClick.SetSelectedTextColor(kCaptionWhite);
+    m_btnClose.LoadPNG(
+        installPath(installFolder, "\\ToolBarDialogImage\\WelcomeDialog\\Close-Normal.png"), 'o');
+    m_btnClose.LoadPNG(
+        installPath(installFolder, "\\ToolBarDialogImage\\WelcomeDialog\\Close-Select.png"), 'q');
+    m_btnClose.m_nHoverStyle = 2;
+    m_btnClose.MoveWindow(size.width() - kCloseMargin - m_btnClose.m_nWidth, kCloseMargin,
+        m_btnClose.m_nWidth, m_btnClose.m_nHeight, true);
     const RECT box = m_chkDoNotShow.GetWindowRect();
     m_chkDoNotShow.MoveWindow(17, 367, box.right - box.left, box.bottom - box.top, true);
     ApplyFontsAndTexts();

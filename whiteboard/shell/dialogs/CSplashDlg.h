@@ -1,7 +1,9 @@
 #pragma once
 // The welcome page shown at start while its flag asks for it: a background picture with an
 // introduction, a Click button that opens the help, and a "do not show again" box whose
-// state becomes the flag for the next start. Closed with its caption's close box.
+// state becomes the flag for the next start. Closed with its caption's close box, and also
+// where no window manager draws a caption: with its own close button in the top right
+// corner or with Esc.
 
 #include "platform/ui/CButton.h"
 #include "platform/ui/CDialog.h"
@@ -18,6 +20,8 @@ public:
     static constexpr UINT IDD = 3131;
     static constexpr UINT IDC_CLICK = 5112;
     static constexpr UINT IDC_DO_NOT_SHOW = 8180;
+    // The page's own close button runs Cancel, as Esc does.
+    static constexpr UINT IDC_CLOSE_PAGE = IDCANCEL;
 
     CSplashDlg();
     ~CSplashDlg() override;
@@ -31,6 +35,7 @@ public:
     std::function<void(bool show)> m_pfnOnShowFlag;
 
     CHoverPNGButton m_btnClick;
+    CHoverPNGButton m_btnClose;
     CButton m_chkDoNotShow;
     std::unique_ptr<QImage> backgroundImage;
     std::filesystem::path controlPosFile;
@@ -45,9 +50,8 @@ protected:
     void DoDataExchange() override;
     void OnPaint(QPainter& dc) override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
-    // Enter and Esc leave the page open; only the close box closes it.
+    // Enter leaves the page open; Esc and the close buttons close it.
     void OnOK() override { }
-    void OnCancel() override { }
 
 private:
     void ApplyFontsAndTexts();

@@ -38,9 +38,10 @@ constexpr UINT ID_FILE_CLOSE = 57602;
 constexpr UINT kSingleLayoutCommand = 587;
 constexpr UINT kSingleLayoutCommand2 = 586;
 
-// A modified document is copied into the backup folder this often.
+// A changed document is copied into the backup folder at the next tick, so a crash or a lost
+// session costs at most this much of a lesson.
 constexpr UINT_PTR kBackupTimer = 9034;
-constexpr UINT kBackupIntervalMs = 5 * 60 * 1000;
+constexpr UINT kBackupIntervalMs = 60 * 1000;
 
 // The recorder's note that writing failed.
 constexpr UINT kRecordingErrorMessage = 9035;

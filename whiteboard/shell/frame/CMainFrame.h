@@ -9,6 +9,7 @@
 #include "whiteboard/shell/frame/SplitLayoutWnd.h"
 #include "whiteboard/view/view/PrintSettings.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -76,10 +77,15 @@ public:
 
     // Closing the frame (CMainFrameClose.cpp). Command 8162: asks to save, then closes.
     void OnCloseFrame();
-    // Program exit: 0 refuses the close, otherwise the frame may go.
+    // Program exit: 0 refuses the close, otherwise the frame may go. A frame whose own close
+    // was agreed to already is not asked again.
     int QueryClose();
-    // Command 9034: the modified document into the backup folder.
+    // Command 9034: the modified document into the backup folder, when it changed since the
+    // last copy and no dialog is open on the frame.
     void OnBackupDocument();
+    // The backup copy written now, whatever is open (the session ends); false when the
+    // document has no unsaved changes, none since the last copy, or the copy failed.
+    bool WriteBackupCopy();
 
     // Panes. Null while a layout switch runs and before the client area exists.
     IPaneView* GetPaneView(int column, int row) const;
@@ -168,12 +174,16 @@ public:
     // The exit asks a frame to close: its close handling says whether it agreed.
     int m_bAgreedToClose = 0;
     int m_bClosingFromExit = 0;
+    // The user answered the frame's own save question and the frame goes.
+    int m_bCloseAgreed = 0;
     // The document's file name (name and extension) and the file the frame holds open while
     // it has one; both empty for a document never saved.
     QString m_strDocumentFileName;
     QString m_strLockPath;
     // Set when a document was created or loaded: backups may be taken.
     int m_bBackupAllowed = 0;
+    // The document's change count when its last backup copy was written.
+    std::optional<uint32_t> m_backedUpChanges;
     // The close probe: a caller sets the query, and the close handler only answers.
     int m_bCloseQuery = 0;
     int m_bCloseAnswer = 0;

@@ -68,12 +68,16 @@ void CMainFrame::OnCloseFrame()
         BringWindowToTop();
         return;
     }
+    // The last frame's close ends the program, whose exit must not ask again.
+    m_bCloseAgreed = 1;
     app_.OnFrameClosed(*this);
     SendMenuStateRefresh();
 }
 
 int CMainFrame::QueryClose()
 {
+    if (m_bCloseAgreed)
+        return 1;
     if (m_bDesktopMode)
         return 0;
     if (!GetCurrentPaneView() || !m_pActiveDocument)
@@ -83,18 +87,29 @@ int CMainFrame::QueryClose()
 
 void CMainFrame::OnBackupDocument()
 {
-    if (!app_.m_bStartupComplete || !m_pActiveDocument || !m_pActiveDocument->IsModified()
-        || !IsWindowEnabled() || !m_bBackupAllowed)
-        return;
+    if (app_.m_bStartupComplete && IsWindowEnabled())
+        WriteBackupCopy();
+}
+
+bool CMainFrame::WriteBackupCopy()
+{
+    if (!m_pActiveDocument || !m_pActiveDocument->IsModified() || !m_bBackupAllowed)
+        return false;
+    // A copy of the same changes is not written again.
+    const uint32_t changes = m_pActiveDocument->ChangeCount();
+    if (m_backedUpChanges == changes)
+        return false;
     const QString folder = QString::fromStdU16String((app_.m_strDocumentsFolder / "BackUpFile").u16string());
     if (!QDir().mkpath(folder))
-        return;
+        return false;
     const QString lockName = QFileInfo(m_strLockPath).fileName();
     const QString name = lockName.isEmpty() ? m_strDefaultTitle : lockName;
     const auto path = BackupCopyPath(folder, name, [](const QString& candidate) {
         const QByteArray file = candidate.toLocal8Bit();
         return !QFileInfo::exists(candidate) || ::access(file.constData(), R_OK | W_OK) == 0;
     });
-    if (path)
-        m_pActiveDocument->SaveCopy(*path);
+    if (!path || m_pActiveDocument->SaveCopy(*path) != Saved)
+        return false;
+    m_backedUpChanges = changes;
+    return true;
 }

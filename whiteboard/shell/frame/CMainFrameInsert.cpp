@@ -22,9 +22,9 @@
 
 namespace {
 
-std::optional<QString> choosePictureFile(CWnd* owner)
+std::optional<QString> choosePictureFile(CWnd* owner, const QString& folder)
 {
-    QFileDialog dialog(owner ? owner->GetWidget() : nullptr);
+    QFileDialog dialog(owner ? owner->GetWidget() : nullptr, QString(), folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFiltersOf(QString::fromUtf16(kPictureFileFilter)));
@@ -62,8 +62,12 @@ bool AskBeforeLocalObjectOnSharedPage(CWnd* owner)
 
 void CMainFrame::OnInsertPictureFile()
 {
-    const auto choose = m_pfnChoosePictureFile ? m_pfnChoosePictureFile : choosePictureFile;
-    const std::optional<QString> path = choose(this);
+    // The dialog starts where the last picture came from, or in the whiteboard's folder.
+    const QString folder = m_strLastPicturePath.isEmpty()
+        ? QString::fromStdU16String(app_.m_strDocumentsFolder.u16string())
+        : QFileInfo(m_strLastPicturePath).absolutePath();
+    const std::optional<QString> path
+        = m_pfnChoosePictureFile ? m_pfnChoosePictureFile(this) : choosePictureFile(this, folder);
     if (!path)
         return;
     m_strLastPicturePath = *path;

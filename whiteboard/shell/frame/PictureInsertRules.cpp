@@ -3,10 +3,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+// Only what the picture readers take: no WMF, which nothing here reads.
 const char16_t kPictureFileFilter[]
-    = u"All Supported File Types (*.bmp, *.jpg, *.gif, *.tif, *.png, *.wmf)|*.bmp; *.jpg; *.gif; *.tif; "
-      u"*.png; *.wmf| BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|TIFF Files "
-      u"(*.tif)|*.tif|PNG Files (*.png)|*.png|WMF Files (*.wmf)|*.wmf||";
+    = u"All Supported File Types (*.bmp, *.jpg, *.gif, *.tif, *.png)|*.bmp; *.jpg; *.gif; *.tif; *.png| BMP "
+      u"Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|TIFF Files (*.tif)|*.tif|PNG "
+      u"Files (*.png)|*.png||";
 
 QStringList NameFiltersOf(const QString& filter)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/shell/app/UserFolders.h"
 #include "whiteboard/shell/menu/ExportImageRules.h"
 
 #include <QDir>
@@ -61,7 +62,8 @@ CExportImage::CExportImage(QString windowTitle)
     , m_strWindowTitle(std::move(windowTitle))
 {
     m_pfnChooseFolder = [](CWnd* owner, const QString& title) {
-        return QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr, title);
+        return QFileDialog::getExistingDirectory(
+            owner ? owner->GetWidget() : nullptr, title, WhiteboardFolder());
     };
     AddCommandHandler(IDC_BROWSE, [this] { OnBrowse(); });
     AddCommandHandler(IDC_PAGES, CBN_SELCHANGE, [this] { OnPageChoice(); });

@@ -16,6 +16,7 @@
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -191,6 +192,10 @@ BOOL CMenuDialog::OnInitDialog()
             m_editZoom.m_pfnOnEnter = [this] { OnZoomTyped(); };
             m_editZoom.SetWindowText(QStringLiteral("100%"));
             m_editZoom.SetTooltip(panelText(control.tooltipKey, control.tooltipDefault));
+            // Only a click puts the caret in the box: a panel that comes to the front leaves
+            // the keys to the board.
+            if (auto* field = m_editZoom.GetWidget()->findChild<QLineEdit*>())
+                field->setFocusPolicy(Qt::ClickFocus);
             continue;
         }
         CHoverPNGButton& button = *ButtonOf(control.id);

@@ -315,6 +315,8 @@ private:
     void InsertNewLink(CMainFrame& frame);
     static QString LinkCaption();
     std::optional<QString> ChooseMediaFile(const MediaFileRequest& request);
+    // The whiteboard's folder, where the file dialogs start.
+    QString DocumentsFolder() const;
     void TurnPage(int step);
     // A running vote: the user asked whether to stop it, and it ends on OK; false keeps it.
     bool EndVoteBeforeExit(CMainFrame& frame);

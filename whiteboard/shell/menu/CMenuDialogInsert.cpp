@@ -226,6 +226,11 @@ QString CMenuDialog::LinkCaption()
     return QString::fromUtf16(zynGetString(u"AudioDialog", u"Insert Link", u"Insert Link"));
 }
 
+QString CMenuDialog::DocumentsFolder() const
+{
+    return QString::fromStdU16String(app_.m_strDocumentsFolder.u16string());
+}
+
 std::optional<QString> CMenuDialog::ChooseMediaFile(const MediaFileRequest& request)
 {
     if (m_pfnChooseMediaFile)
@@ -278,7 +283,7 @@ void CMenuDialog::OnInsertFlashFile()
     if (!app_.GetMainFrame() || !showsPage(CurrentBoardPage(app_)))
         return;
     const std::optional<QString> path
-        = ChooseMediaFile({QString::fromUtf16(kFlashFilter), QStringLiteral("swf"), QString()});
+        = ChooseMediaFile({QString::fromUtf16(kFlashFilter), QStringLiteral("swf"), DocumentsFolder()});
     if (!path)
         return;
     if (path->right(4).toLower() != u".swf") {
@@ -303,7 +308,7 @@ void CMenuDialog::OnInsertSound()
     if (!takesMedia(shown))
         return;
     const std::optional<QString> path
-        = ChooseMediaFile({QString::fromUtf16(kSoundFilter), QStringLiteral("wav"), QString()});
+        = ChooseMediaFile({QString::fromUtf16(kSoundFilter), QStringLiteral("wav"), DocumentsFolder()});
     const BoardPage after = CurrentBoardPage(app_);
     if (path && !path->isEmpty() && showsPage(after))
         after.view->InsertSoundFile(*path, centreAtInsertOffset(*after.page, SIZE{120, 60}));

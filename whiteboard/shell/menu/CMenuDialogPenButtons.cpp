@@ -15,7 +15,6 @@
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 
-#include <array>
 #include <cstring>
 
 std::atomic<int> g_nPointerSpeedLevel{-1};
@@ -274,32 +273,22 @@ void CMenuDialog::OnRawInput(std::string_view devicePath)
 
 BOOL CMenuDialog::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN) {
+    // The board's shortcuts go to the board through the base (the zoom box keeps its editing keys).
+    if (msg->message == WM_KEYDOWN && !ForwardsToBoard(*msg) && KeyState::GetKeyState(VK_CONTROL) >= 0) {
         const UINT virtualKey = UINT(msg->wParam);
-        const bool ctrl = KeyState::GetKeyState(VK_CONTROL) < 0;
-        const bool shift = KeyState::GetKeyState(VK_SHIFT) < 0;
-        if (ctrl && shift && (virtualKey == 'U' || virtualKey == 'D' || virtualKey == 'A')) {
-            if (m_pfnKeyHook)
-                m_pfnKeyHook(msg);
+        // In the zoom box the arrows move the caret.
+        const bool inZoomBox = msg->hwnd == &m_editZoom;
+        if (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE)
             return TRUE;
-        }
-        if (ctrl) {
-            static constexpr std::array<UINT, 16> kViewKeys
-                = {VK_DELETE, 'A', 'C', 'D', 'F', 'G', 'J', 'K', 'L', 'M', 'R', 'U', 'V', 'X', 'Y', 'Z'};
-            if (std::find(kViewKeys.begin(), kViewKeys.end(), virtualKey) != kViewKeys.end() && m_pfnKeyHook)
-                m_pfnKeyHook(msg);
-        } else if (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) {
-            return TRUE;
-        } else if (virtualKey == VK_LEFT || virtualKey == VK_PRIOR) {
+        if (virtualKey == VK_PRIOR || (virtualKey == VK_LEFT && !inZoomBox)) {
             OnPrevPage();
             return TRUE;
-        } else if (virtualKey == VK_RIGHT || virtualKey == VK_NEXT) {
+        }
+        if (virtualKey == VK_NEXT || (virtualKey == VK_RIGHT && !inZoomBox)) {
             OnNextPage();
             return TRUE;
-        } else if (virtualKey == VK_DELETE && m_pfnKeyHook) {
-            m_pfnKeyHook(msg);
         }
     }
-    // The base dialog runs the click hook.
+    // The base runs the click hook.
     return CLxBaseDialog::PreTranslateMessage(msg);
 }

@@ -1,6 +1,7 @@
 #include "whiteboard/shell/menu/ExportChooser.h"
 
 #include "platform/ui/CWnd.h"
+#include "whiteboard/shell/app/UserFolders.h"
 #include "whiteboard/shell/menu/CExportImage.h"
 
 #include <QFileDialog>
@@ -16,17 +17,13 @@ std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
 
 std::optional<WebExportChoice> QtExportChooser::ChooseWebExport(CWnd* owner)
 {
-    const QString folder = QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr);
+    const QString folder = QFileDialog::getExistingDirectory(
+        owner ? owner->GetWidget() : nullptr, QString(), WhiteboardFolder());
     if (folder.isEmpty())
         return std::nullopt;
     WebExportChoice choice;
     choice.folder = folder;
     return choice;
-}
-
-std::optional<QString> ExportChooser::ChoosePdfFile(CWnd*, const QString&)
-{
-    return std::nullopt;
 }
 
 std::optional<QString> QtExportChooser::ChoosePdfFile(CWnd* owner, const QString& suggested)

@@ -18,7 +18,7 @@ public:
     virtual std::optional<WebExportChoice> ChooseWebExport(CWnd* owner) = 0;
     // The PDF file the pages are printed into, suggested first; the dialog asks before an
     // existing file is replaced. Nothing when cancelled.
-    virtual std::optional<QString> ChoosePdfFile(CWnd* owner, const QString& suggested);
+    virtual std::optional<QString> ChoosePdfFile(CWnd* owner, const QString& suggested) = 0;
 };
 
 class QtExportChooser : public ExportChooser {

@@ -16,6 +16,7 @@
 #include "whiteboard/view/document/UndoRecording.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -111,8 +112,15 @@ public:
     // A copy of the document at path; its own file, guard and modified flag stay as they are.
     SaveResult SaveCopy(const QString& path);
 
-    void SetModifiedFlag(BOOL modified) override { m_bModified = modified; }
+    void SetModifiedFlag(BOOL modified) override
+    {
+        m_bModified = modified;
+        if (modified)
+            m_nChanges.fetch_add(1, std::memory_order_relaxed);
+    }
     BOOL IsModified() const { return m_bModified; }
+    // Counts the changes marked, saved or not: the backup copy is written again only after one.
+    uint32_t ChangeCount() const { return m_nChanges.load(std::memory_order_relaxed); }
     DocumentHost& Host() const { return m_host; }
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path) { m_strPathName = path; }
@@ -139,6 +147,8 @@ private:
 
     DocumentHost& m_host;
     BOOL m_bModified = FALSE;
+    // Graphics mark changes on whatever thread changes them.
+    std::atomic<uint32_t> m_nChanges{0};
     QString m_strPathName;
     std::unique_ptr<FileLock> m_guard;
     std::filesystem::path m_guardedPath;

@@ -17,6 +17,7 @@
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/CameraRig.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/MakerDevices.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -103,8 +104,10 @@ protected:
     }
     void TearDown() override
     {
-        if (app)
+        if (app) {
+            DiscardChanges(*app);
             app->ExitInstance();
+        }
         app.reset();
         AppFixture::TearDown();
     }

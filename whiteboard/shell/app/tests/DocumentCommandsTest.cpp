@@ -13,6 +13,7 @@
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CExportImage.h"
@@ -71,6 +72,7 @@ public:
     std::optional<WebExportChoice> web;
     std::optional<ImageExportChoice> ChooseImageExport(CWnd*) override { return image; }
     std::optional<WebExportChoice> ChooseWebExport(CWnd*) override { return web; }
+    std::optional<QString> ChoosePdfFile(CWnd*, const QString&) override { return std::nullopt; }
 };
 
 std::string fileBytes(const fs::path& path)
@@ -103,8 +105,10 @@ protected:
     }
     void TearDown() override
     {
-        if (app_)
+        if (app_) {
+            DiscardChanges(*app_);
             app_->ExitInstance();
+        }
         app_.reset();
         SetMessageBoxPresenter({});
         fs::current_path(previousFolder_);
@@ -292,6 +296,65 @@ TEST_F(DocumentCommandsTest, ClosingAFrameWithChangesAsksAndCancelKeepsItSaveAnd
     }
 }
 
+// Quitting asks for every frame's lesson, the first frame's too (the board a teacher draws
+// on all lesson): Cancel keeps everything running, Save writes it and the program ends.
+TEST_F(DocumentCommandsTest, TheExitAsksForEveryFramesChangesTheFirstOneToo)
+{
+    CMainFrame* first = &Frame();
+    Change();
+    app_->OnFileNew();
+    ASSERT_EQ(FrameCount(), 2u);
+    CMainFrame* second = &Frame();
+    Change();
+
+    answers = {IDNO, IDCANCEL};
+    EXPECT_EQ(app_->ExitInstance(), CQuorNoteApp::kExitRefused);
+    EXPECT_THAT(messages, ElementsAre("Save changes to Project 2?", "Save changes to Project 1?"));
+    EXPECT_EQ(app_->m_bExiting, 0);
+    EXPECT_EQ(FrameCount(), 2u);
+    EXPECT_TRUE(first->GetWidget() && second->GetWidget());
+    EXPECT_TRUE(first->GetActiveDocument()->IsModified());
+    EXPECT_TRUE(app_->GetMenuDialog()->IsWindowVisible()) << "the program runs on";
+
+    messages.clear();
+    answers = {IDNO, IDYES};
+    dialog_->answers = {WorkPath("lesson.kbx")};
+    EXPECT_EQ(app_->ExitInstance(), 0);
+    EXPECT_THAT(messages, ElementsAre("Save changes to Project 2?", "Save changes to Project 1?"));
+    // The program holds the file until it is gone: its pages are read from the text.
+    const std::string saved = fileBytes(Work() / "lesson.kbx");
+    size_t pages = 0;
+    for (size_t at = saved.find("<kov_canvas "); at != std::string::npos;
+         at = saved.find("<kov_canvas ", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u) << "the first frame's two pages";
+}
+
+// The last frame closed by its own close box has had its question: the exit that follows asks
+// nothing more.
+TEST_F(DocumentCommandsTest, TheLastFrameClosedByItsUserEndsTheProgramWithOneQuestion)
+{
+    Change();
+    answers = {IDNO};
+    Frame().SendMessage(WM_CLOSE);
+    for (int i = 0; i < 20 && !app_->m_bClosing; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(app_->m_bClosing, 1) << "the program ended";
+    EXPECT_THAT(messages, ElementsAre("Save changes to Project 1?"));
+}
+
+// A logout: no question, the backup copy of each changed document first.
+TEST_F(DocumentCommandsTest, TheSessionsEndWritesTheBackupCopiesAndAsksNothing)
+{
+    Change();
+    app_->OnFileNew();
+    Change();
+    EXPECT_EQ(app_->EndSession(), 0);
+    EXPECT_THAT(messages, IsEmpty());
+    for (const char* name : {"Project 1.kbx", "Project 2.kbx"})
+        EXPECT_TRUE(fs::exists(Documents() / "BackUpFile" / name)) << name;
+}
+
 TEST_F(DocumentCommandsTest, AProbeOnlyAnswersAndAFrameWithoutChangesClosesWithoutAQuestion)
 {
     app_->OnFileNew();
@@ -334,6 +397,7 @@ TEST_F(DocumentCommandsTest, TheBackupCopyHoldsTheChangedDocumentUnderItsNameAnd
 
     ::chmod((backups / "Project 1.kbx").c_str(), 0444);
     if (::geteuid() != 0) {
+        Change();
         Frame().OnBackupDocument();
         EXPECT_TRUE(fs::exists(backups / "Project 1.kbx.kbx")) << "past the file that cannot be written";
     }
@@ -343,6 +407,31 @@ TEST_F(DocumentCommandsTest, TheBackupCopyHoldsTheChangedDocumentUnderItsNameAnd
     Change();
     Frame().OnBackupDocument();
     EXPECT_TRUE(fs::exists(backups / "lesson.kbx.kbx"));
+}
+
+// The timer's copy waits while a dialog is open on the frame and is written once per change;
+// the session's end writes it whatever is open.
+TEST_F(DocumentCommandsTest, TheBackupCopyIsWrittenOnceForEachChange)
+{
+    const fs::path copy = Documents() / "BackUpFile" / "Project 1.kbx";
+    Change();
+    Frame().EnableWindow(FALSE);
+    Frame().OnBackupDocument();
+    EXPECT_FALSE(fs::exists(copy)) << "not while a dialog is open";
+    EXPECT_TRUE(Frame().WriteBackupCopy()) << "the session ends: written anyway";
+    Frame().EnableWindow(TRUE);
+    ASSERT_TRUE(fs::exists(copy));
+
+    fs::remove(copy);
+    Frame().OnBackupDocument();
+    EXPECT_FALSE(fs::exists(copy)) << "nothing changed since the copy";
+    Change();
+    Frame().OnBackupDocument();
+    ASSERT_TRUE(fs::exists(copy));
+    QuietDocumentHost host;
+    CQuorNoteDoc read(host);
+    ASSERT_EQ(read.OnOpenDocument(QString::fromStdString(copy.string())), TRUE);
+    EXPECT_EQ(read.lxDocument->count, 3) << "the copy holds the latest change";
 }
 
 TEST_F(DocumentCommandsTest, PagesExportAsNumberedPicturesAskingBeforeEachReplacement)

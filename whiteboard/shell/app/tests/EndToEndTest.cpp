@@ -903,6 +903,132 @@ TEST_F(BoardAppTest, PasteIsOfferedAfterACopyWithNothingSelected)
     EXPECT_EQ(countOf(document, "class_id=\"pen_graphic\""), 2u) << "the stroke and its pasted copy";
 }
 
+// File menu rows: Exit lies below ten items and five separators.
+constexpr int kFileButton = 16;
+constexpr int kExitRow = 10 * 26 + 5;
+
+// The stroke draw-a-stroke.sh draws, from (500, 350) to (800, 450), on the page the screen shows.
+void drawStroke()
+{
+    xdotool("mousemove 500 350 mousedown 1");
+    for (int x = 515; x <= 800; x += 15)
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(350 + (x - 500) / 3));
+    xdotool("mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+// The window of the open save question: titled as the menu panel, but not at its place. Given
+// the keyboard, since no window manager does.
+std::string waitForQuestion(const PanelDriver& panel)
+{
+    for (int i = 0; i < 200; ++i) {
+        std::istringstream ids(xdotool("search --onlyvisible --name '^boardapp$'"));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string geometry = xdotool("getwindowgeometry --shell " + id);
+            if (shellValue(geometry, "X") != panel.Left() || shellValue(geometry, "Y") != panel.Top()) {
+                xdotool("windowfocus --sync " + id);
+                return id;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+class LessonTest : public BoardAppTest {
+protected:
+    // The whiteboard on a screen of its own with the lesson drawn on its page.
+    void StartAndDraw(const std::vector<std::string>& arguments, const std::u16string& title)
+    {
+        if (!canDriveAScreen())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
+        UseVirtualScreen(*screen_);
+        if (HasFatalFailure())
+            return;
+        // The questions show on the screen, to be answered there.
+        Set("SUITE_MESSAGE_BOX_LOG", "");
+        std::filesystem::create_directories(Documents());
+        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+        app_ = Start(arguments);
+        ASSERT_TRUE(waitForWindow(u"QuorNoteMainFrame", title)) << app_->ErrorOutput();
+        panel_ = std::make_unique<PanelDriver>(root_ / "screen.ppm");
+        ASSERT_TRUE(panel_->Found());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        drawStroke();
+    }
+    // File > Exit, up to its save question.
+    std::string ExitAndWaitForTheQuestion()
+    {
+        // A click right after a question closed may only give the panel the pointer back.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+            opened = panel_->OpenMenu(kFileButton);
+        EXPECT_TRUE(opened) << app_->ErrorOutput();
+        panel_->ClickItem(kFileButton, kExitRow);
+        const std::string question = waitForQuestion(*panel_);
+        EXPECT_FALSE(question.empty()) << "no save question\n" << app_->ErrorOutput();
+        return question;
+    }
+
+    std::unique_ptr<VirtualScreen> screen_;
+    std::unique_ptr<BoardAppProcess> app_;
+    std::unique_ptr<PanelDriver> panel_;
+};
+
+// The user quits with strokes unsaved: the save question comes, Cancel keeps the program and its
+// lesson, and Save writes the strokes into the file before the program ends.
+TEST_F(LessonTest, ExitAsksToSaveTheLessonCancelKeepsItRunningAndSaveWritesIt)
+{
+    const auto document = root_ / "lesson.kbx";
+    ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
+    StartAndDraw({document.string()}, u"lesson.kbx");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    ASSERT_FALSE(ExitAndWaitForTheQuestion().empty());
+    xdotool("key Escape");
+    EXPECT_FALSE(app_->WaitForExit(2000)) << "Cancel keeps the program running\n" << app_->ErrorOutput();
+    EXPECT_EQ(fileText(document), fixture("two-pages.kbx")) << "nothing saved yet";
+
+    ASSERT_FALSE(ExitAndWaitForTheQuestion().empty());
+    xdotool("key Return");
+    EXPECT_EQ(app_->WaitForExit(kTimeoutMs), 0) << app_->ErrorOutput();
+    const std::string saved = fileText(document);
+    const std::string stroke = "class_id=\"pen_graphic\"";
+    EXPECT_EQ(countOf(saved, stroke), countOf(fixture("two-pages.kbx"), stroke) + 1) << saved;
+    EXPECT_EQ(countOf(saved, "<kov_canvas "), 2u) << "the two pages, the new stroke on the first";
+}
+
+// A logout ends the program with the lesson unsaved: its backup copy holds the strokes and
+// opens as a document.
+TEST_F(LessonTest, ASignalWritesTheBackupCopyOfTheUnsavedLessonFirst)
+{
+    StartAndDraw({}, u"Project 1");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << app_->ErrorOutput();
+    const auto copy = Documents() / "BackUpFile" / "Project 1.kbx";
+    const std::string backup = fileText(copy);
+    ASSERT_TRUE(firstStrokeFrame(backup)) << backup << app_->ErrorOutput();
+
+    auto opened = Start({copy.string()});
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Project 1.kbx")) << opened->ErrorOutput();
+    EXPECT_EQ(opened->Terminate(kTimeoutMs), 0) << opened->ErrorOutput();
+}
+
+// The session ends while the save question is open: the question goes, the lesson is in its
+// backup copy and the program ends cleanly.
+TEST_F(LessonTest, ASignalWhileAQuestionIsOpenEndsTheProgramCleanly)
+{
+    StartAndDraw({}, u"Project 1");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_FALSE(ExitAndWaitForTheQuestion().empty());
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << app_->ErrorOutput();
+    EXPECT_TRUE(firstStrokeFrame(fileText(Documents() / "BackUpFile" / "Project 1.kbx")));
+}
+
 // The simulated receiver plugged in, the board opens it: the Vote menu offers its Vote Panel,
 // which stays grayed on a board without a receiver.
 TEST_F(BoardAppTest, TheVoteMenuOffersItsPanelOnceTheReceiverIsOpen)

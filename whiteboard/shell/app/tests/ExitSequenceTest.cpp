@@ -66,6 +66,8 @@ public:
             copy.push_back(frame.get());
         return copy;
     }
+    ExitFrame* FirstFrame() override { return first.get(); }
+    void WriteBackupCopies() override { Note("write backup copies"); }
     void EndStudentPenInput() override { Note("end student pen input"); }
     void PutReceiverInStandby() override { Note("receiver standby"); }
     void RemoveAndDestroyFrame(ExitFrame& frame) override
@@ -92,8 +94,14 @@ public:
         frames.push_back(std::make_unique<RecordedFrame>(log_, name, agrees, closes, holdsFile));
     }
 
+    void SetFirstFrame(bool agrees)
+    {
+        first = std::make_unique<RecordedFrame>(log_, "A", agrees, true, false);
+    }
+
     bool exiting = false;
     std::vector<std::unique_ptr<RecordedFrame>> frames;
+    std::unique_ptr<RecordedFrame> first;
 
 private:
     void Note(const std::string& what) { log_.push_back(what); }
@@ -118,6 +126,7 @@ struct ExitCase {
     void (*frames)(RecordedHost&);
     ExitSequence::Result result;
     Log steps;
+    ExitSequence::Asking asking = ExitSequence::Asking::User;
 };
 
 const Log kStart{"close pen tool windows", "custom teacher pen button off", "exiting"};
@@ -129,7 +138,7 @@ TEST_P(ExitOrderTest, StepsRunInTheirOrder)
     Log log;
     RecordedHost host(log);
     GetParam().frames(host);
-    EXPECT_EQ(ExitSequence(host).Run(), GetParam().result);
+    EXPECT_EQ(ExitSequence(host).Run(GetParam().asking), GetParam().result);
     EXPECT_THAT(log, ::testing::ElementsAreArray(GetParam().steps));
     EXPECT_EQ(host.exiting, GetParam().result == ExitSequence::Result::Ended);
 }
@@ -175,7 +184,41 @@ INSTANTIATE_TEST_SUITE_P(Frames, ExitOrderTest,
                     "C: ask to close", "D: ask to close", "B: show normal in front", "B: close document file",
                     "B: close routine", "end student pen input", "receiver standby", "destroy B",
                     "C: show normal in front", "C: close document file", "C: close routine",
-                    "C: reopen document file", "not exiting", "D: show", "restore panels", "C: repaint"}})}),
+                    "C: reopen document file", "not exiting", "D: show", "restore panels", "C: repaint"}})},
+        // The board's own lesson is asked for too, after the other frames.
+        ExitCase{"TheFirstFrameIsAskedLast",
+            [](RecordedHost& host) {
+                host.SetFirstFrame(true);
+                host.AddFrame("B", true);
+            },
+            ExitSequence::Result::Ended,
+            joined({kStart,
+                {"B: hide", "hide panels but the menu", "B: ask to close", "A: ask to close",
+                    "B: show normal in front", "B: close document file", "B: close routine",
+                    "end student pen input", "receiver standby", "destroy B"},
+                kReleaseSteps})},
+        ExitCase{"TheFirstFrameRefuses",
+            [](RecordedHost& host) {
+                host.SetFirstFrame(false);
+                host.AddFrame("B", true);
+            },
+            ExitSequence::Result::Refused,
+            joined({kStart,
+                {"B: hide", "hide panels but the menu", "B: ask to close", "A: ask to close",
+                    "A: show normal in front", "A: clear closing from exit", "not exiting", "restore panels",
+                    "B: show"}})},
+        // A signal: the copies come first, nobody is asked, and no frame can refuse.
+        ExitCase{"TheSessionEndsWithoutQuestions",
+            [](RecordedHost& host) {
+                host.SetFirstFrame(false);
+                host.AddFrame("B", false, false, true);
+            },
+            ExitSequence::Result::Ended,
+            joined({{"close pen tool windows", "write backup copies", "custom teacher pen button off",
+                        "exiting", "B: hide", "hide panels but the menu", "B: show normal in front",
+                        "B: close document file", "end student pen input", "receiver standby", "destroy B"},
+                kReleaseSteps}),
+            ExitSequence::Asking::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExitSequenceTest, ASecondCallWhileExitingReturnsAtOnce)

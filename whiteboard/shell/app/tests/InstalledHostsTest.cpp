@@ -5,6 +5,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
@@ -81,6 +82,7 @@ TEST_F(InstalledHostsTest, EveryHostToolAndHookOfTheStartedProgramIsItsOwn)
         EXPECT_TRUE(dialog->m_pfnClickHook);
         EXPECT_TRUE(dialog->m_pfnKeyHook);
     }
+    DiscardChanges(app);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
@@ -88,8 +89,10 @@ protected:
     void TearDown() override
     {
         print::SetPrintDialogForTests(nullptr);
-        if (app_)
+        if (app_) {
+            DiscardChanges(*app_);
             app_->ExitInstance();
+        }
         app_.reset();
         SetMessageBoxPresenter({});
         AppFixture::TearDown();

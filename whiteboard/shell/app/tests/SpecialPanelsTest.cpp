@@ -8,6 +8,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/desktop/CTransparentDialog.h"
@@ -36,8 +37,10 @@ protected:
     }
     void TearDown() override
     {
-        if (app_)
+        if (app_) {
+            DiscardChanges(*app_);
             app_->ExitInstance();
+        }
         app_.reset();
         SetMessageBoxPresenter({});
         std::filesystem::current_path(previousFolder_);

@@ -23,8 +23,10 @@
 #include "whiteboard/shell/app/RecordingSaveDialog.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/app/StartMode.h"
+#include "whiteboard/shell/app/UserFolders.h"
 #include "whiteboard/shell/app/WorkArea.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -38,6 +40,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <thread>
@@ -117,6 +120,7 @@ TEST_F(StartUpTest, FirstStartMakesItsFoldersAndANewProjectWithTheFrameShown)
     EXPECT_EQ(app->m_strButtonSettingTitle, "Button Setting");
     ASSERT_TRUE(app->GetMenuDialog());
     EXPECT_TRUE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
+    DiscardChanges(*app);
     EXPECT_EQ(app->ExitInstance(), 0);
     EXPECT_FALSE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
 }
@@ -141,6 +145,7 @@ TEST_F(StartUpTest, TheFrameShowsTheNewDocumentsFirstPageInTheWhiteboardViewAndT
     const int before = view->ZoomPercent();
     app.GetMenuDialog()->OnZoomIn();
     EXPECT_GT(view->ZoomPercent(), before);
+    DiscardChanges(app);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -189,6 +194,7 @@ TEST_F(StartUpTest, TheMenusReadTheCurrentPagesHistoryAndSelection)
     EXPECT_EQ(view.pageCount, 2);
     EXPECT_EQ(view.pageIndex, 0) << "a new page leaves the view on its page";
     EXPECT_TRUE(view.singlePageLayout);
+    DiscardChanges(app);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -241,6 +247,7 @@ TEST_F(StartUpTest, ThePenDrawsInThePanePressedAndTheTemplatesLastFromStartToExi
     EXPECT_TRUE(document.lxDocument->GetCanvas(1)->rootGraphic->subgraphics.empty());
 
     board.Templates().Find(2, 1)->penWidth = 6.5f;
+    DiscardChanges(app);
     EXPECT_EQ(app.ExitInstance(), 0);
     GraphicTemplateTable saved;
     GraphicTemplateFiles().ReadTemplateFile(saved, penFile, 2);
@@ -252,10 +259,12 @@ TEST_F(StartUpTest, TheSimulatedCameraStartsWhenAskedForAndNoCameraIsNoError)
     auto app = Start({}, CQuorNoteApp::StartResult::Run);
     EXPECT_EQ(app->m_bCameraStarted, 0);
     EXPECT_TRUE(app->m_pDocCamController) << "the controller exists without a device";
+    DiscardChanges(*app);
     app->ExitInstance();
     Set("SUITE_SIMULATED_CAMERA", "1");
     app = Start({}, CQuorNoteApp::StartResult::Run);
     EXPECT_EQ(app->m_bCameraStarted, 1);
+    DiscardChanges(*app);
     EXPECT_EQ(app->ExitInstance(), 0);
     EXPECT_FALSE(app->m_pDocCamController) << "exit stops and deletes it";
 }
@@ -286,6 +295,7 @@ TEST_F(StartUpTest, TheCameraRecorderRecordsTheSimulatedCameraAndTheEndStopsIt)
             app->StopRecorders();
             EXPECT_FALSE(recorder.IsRecording());
         } else {
+            DiscardChanges(*app);
             EXPECT_EQ(app->ExitInstance(), 0);
             app.reset();
         }
@@ -319,6 +329,7 @@ TEST_F(StartUpTest, TheIndicatorShowsARunningRecordingAndItsIconStopsIt)
     EXPECT_FALSE(recorder.IsRecording());
     app->UpdateIndicatorPanel();
     EXPECT_FALSE(panel->IsWindowVisible());
+    DiscardChanges(*app);
     EXPECT_EQ(app->ExitInstance(), 0);
 }
 
@@ -366,6 +377,7 @@ TEST_F(StartUpTest, TheCameraPanelFollowsThePageAndItsSnapshotsAreSaved)
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         pictures += entry.path().extension() == ".jpg" ? 1 : 0;
     EXPECT_EQ(pictures, 1) << folder;
+    DiscardChanges(app);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -410,6 +422,7 @@ TEST_F(StartUpTest, TheStatusPanelShowsTheCamerasValuesAtThePanelTimersTicks)
     app.m_pDoccamPanel->OnZoomIn();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(tick(), later) << "not refreshed while hidden";
+    DiscardChanges(app);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -449,11 +462,13 @@ TEST_F(StartUpTest, APageCaptureWithSaveToFolderTickedWritesAJpeg)
     QImage saved;
     ASSERT_TRUE(saved.load(QString::fromStdString(written[0].string()), "JPEG"));
     EXPECT_GT(saved.width(), 0);
+    DiscardChanges(app);
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)
 {
+    ASSERT_TRUE(QDir().mkpath(WhiteboardFolder()));
     const auto dialog = MakeRecordingSaveDialog(nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Video Files (*.avi)"});
@@ -461,6 +476,8 @@ TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)
     ASSERT_FALSE(dialog->selectedFiles().isEmpty());
     EXPECT_TRUE(dialog->selectedFiles().first().endsWith("/123.avi"))
         << dialog->selectedFiles().first().toStdString();
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).absolutePath(), WhiteboardFolder())
+        << "in the whiteboard's folder, never where the program was started";
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
@@ -495,6 +512,7 @@ TEST_F(StartUpTest, EachStartModeAsksForItsOperations)
         EXPECT_THAT(calls, ElementsAreArray(expected)) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(app->m_bCaptureModeStart, c.captureModeStart);
         EXPECT_EQ(app->GetMainFrame()->IsWindowVisible(), c.captureModeStart == 0);
+        DiscardChanges(*app);
         app->ExitInstance();
     }
 }
@@ -508,11 +526,13 @@ TEST_F(StartUpTest, ADocumentNamedOnTheCommandLineIsOpenedAndAMissingOneGivesANe
     EXPECT_EQ(app->GetMainFrame()->m_strDocumentPath.toStdString(), document.string());
     EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "lesson.kbx");
     EXPECT_TRUE(app->GetMainFrame()->m_bHasDocument);
+    DiscardChanges(*app);
     app->ExitInstance();
 
     app = Start({QString::fromStdString((root_ / "gone.kbx").string())}, CQuorNoteApp::StartResult::Run);
     EXPECT_THAT(calls, ElementsAre("new document"));
     EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "Project 1");
+    DiscardChanges(*app);
     app->ExitInstance();
 }
 
@@ -569,6 +589,7 @@ TEST_F(StartUpTest, MenuPanelTakesAPathOnlyWithinItsPayloadAndOnlyOfAReadableFil
     COPYDATASTRUCT data{0, DWORD(path.size()), path.data()};
     EXPECT_EQ(app->GetMenuDialog()->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 1);
     app->m_bClosing = 0;
+    DiscardChanges(*app);
     app->ExitInstance();
 }
 

@@ -5,9 +5,12 @@
 #include "whiteboard/shell/controls/ControlsForm.h"
 #include "whiteboard/shell/controls/tests/SkinFixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,51 @@ TEST_F(LxBaseDialogTest, EscAndEnterNeverCloseThePanelAndPressesRunTheClickHook)
     EXPECT_EQ(panel.okCommands, 0);
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks, 1);
+}
+
+// The board's keys pressed on a panel reach the board through the hook; a text field of the
+// panel keeps its own editing keys.
+TEST_F(LxBaseDialogTest, TheBoardsKeysGoToTheHookUnlessATextFieldHasTheFocus)
+{
+    constexpr UINT IDC_FIELD = 1301;
+    DialogTemplate withField = panelTemplate();
+    withField.controls.push_back({IDC_FIELD, ControlKind::Edit, RECT{40, 5, 140, 25}, "", "", ""});
+    CLxBaseDialog panel(withField);
+    ASSERT_TRUE(panel.Create());
+    std::vector<UINT> forwarded;
+    panel.m_pfnKeyHook = [&](MSG* msg) { forwarded.push_back(UINT(msg->wParam)); };
+    panel.ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(panel.GetWidget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.GetWidget()));
+
+    QWidget* button = panel.GetDlgItem(IDC_CLOSE)->GetWidget();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool forwarded;
+    } const cases[] = {
+        {Qt::Key_Z, Qt::ControlModifier, true}, {Qt::Key_Y, Qt::ControlModifier, true},
+        {Qt::Key_A, Qt::ControlModifier, true}, {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::Key_Delete, Qt::NoModifier, true},
+        {Qt::Key_Z, Qt::NoModifier, false}, // a letter alone is no shortcut
+        {Qt::Key_B, Qt::ControlModifier, false}, // nor a Ctrl letter the board has no use for
+    };
+    for (const Case& c : cases) {
+        forwarded.clear();
+        QTest::keyClick(button, c.key, c.modifiers);
+        EXPECT_EQ(forwarded.size(), c.forwarded ? 1u : 0u) << c.key;
+    }
+
+    auto* field = panel.GetDlgItem(IDC_FIELD)->GetWidget()->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->setText(QStringLiteral("abc"));
+    forwarded.clear();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("abc")) << "Ctrl+A selects the field's text";
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), QString()) << "Delete deletes the selected text";
+    EXPECT_TRUE(forwarded.empty());
 }
 
 TEST_F(LxBaseDialogTest, RoundAndBitmapRegions)

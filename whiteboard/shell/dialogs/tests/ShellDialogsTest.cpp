@@ -58,7 +58,32 @@ TEST(WelcomePageDialog, ClickAsksForHelpAndTheBoxSetsTheNextStartsFlag)
     click(splash.m_chkDoNotShow);
     click(splash.m_chkDoNotShow);
     EXPECT_EQ(flags, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(splash.IsWindowVisible()) << "only the close box closes the page";
+    EXPECT_TRUE(splash.IsWindowVisible()) << "the page stays open";
+}
+
+// Without a window manager there is no caption: the page's own close button and Esc close it,
+// Enter does not.
+TEST(WelcomePageDialog, ItsCloseButtonAndEscCloseItWithoutACaption)
+{
+    for (const bool byButton : {true, false}) {
+        CSplashDlg splash;
+        splash.installFolder = kImage;
+        splash.languageId = 1033;
+        ASSERT_TRUE(splash.Create());
+        splash.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(splash.GetWidget()));
+        ASSERT_GT(splash.m_btnClose.m_nWidth, 0) << "its picture is in the image";
+        const QRect button = splash.m_btnClose.GetWidget()->geometry();
+        EXPECT_EQ(button.right() + 1 + 6, splash.GetClientRect().Width()) << "in the top right corner";
+        EXPECT_EQ(button.top(), 6);
+        QTest::keyClick(splash.GetWidget(), Qt::Key_Return);
+        EXPECT_TRUE(splash.IsWindowVisible());
+        if (byButton)
+            click(splash.m_btnClose);
+        else
+            QTest::keyClick(splash.GetWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(splash.IsWindowVisible()) << (byButton ? "close button" : "Esc");
+    }
 }
 
 TEST(ShellQuestions, AnswersComeBackFromTheModalRun)

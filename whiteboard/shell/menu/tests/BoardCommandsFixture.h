@@ -10,6 +10,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -23,8 +24,10 @@ protected:
     void SetUp() override;
     void TearDown() override
     {
-        if (app_)
+        if (app_) {
+            DiscardChanges(*app_);
             app_->ExitInstance();
+        }
         app_.reset();
         SetMessageBoxPresenter({});
         std::filesystem::current_path(previousFolder_);

@@ -6,6 +6,8 @@
 #include "canvas/text/CRicheditDialog.h"
 #include "canvas/text/TextGraphic.h"
 #include "canvas/text/WebLinkGraphic.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/ImageCodec.h"
 #include "whiteboard/shell/frame/PictureInsertRules.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/tests/BoardCommandsFixture.h"
@@ -14,7 +16,9 @@
 #include "whiteboard/view/tools/ToolGlobals.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -46,10 +50,35 @@ TEST(PictureInsertSize, LargePicturesShrinkToThePageSmallOnesKeepTheirSize)
 TEST(PictureInsertSize, TheDialogFilterReadsAsQtNameFilters)
 {
     const QStringList filters = NameFiltersOf(QString::fromUtf16(kPictureFileFilter));
-    ASSERT_EQ(filters.size(), 7);
-    EXPECT_EQ(filters[0], "All Supported File Types (*.bmp *.jpg *.gif *.tif *.png *.wmf)");
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_EQ(filters[0], "All Supported File Types (*.bmp *.jpg *.gif *.tif *.png)");
     EXPECT_EQ(filters[1], "BMP Files (*.bmp)");
-    EXPECT_EQ(filters[6], "WMF Files (*.wmf)");
+    EXPECT_EQ(filters[5], "PNG Files (*.png)");
+}
+
+// The dialog offers no file type the program then fails to read.
+TEST(PictureInsertSize, EveryFileTypeTheDialogOffersReads)
+{
+    const std::map<QString, const char16_t*> writers{{"bmp", u"image/bmp"}, {"jpg", u"image/jpeg"},
+        {"gif", u"image/gif"}, {"tif", u"image/tiff"}, {"png", u"image/png"}};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString all = NameFiltersOf(QString::fromUtf16(kPictureFileFilter)).front();
+    const QStringList patterns = all.mid(all.indexOf(u'(') + 1).chopped(1).split(u' ');
+    ASSERT_EQ(patterns.size(), 5);
+    for (const QString& pattern : patterns) {
+        const QString extension = pattern.mid(2);
+        const auto writer = writers.find(extension);
+        ASSERT_NE(writer, writers.end()) << extension.toStdString();
+        paint::Bitmap picture(6, 4);
+        paint::CLSID id;
+        ASSERT_GE(paint::GetEncoderClsid(writer->second, &id), 0);
+        const QString path = folder.filePath(QStringLiteral("picture.") + extension);
+        ASSERT_EQ(picture.Save(path, id), paint::Ok) << extension.toStdString();
+        const auto read = LoadPictureFile(path);
+        ASSERT_TRUE(read) << extension.toStdString();
+        EXPECT_EQ(read->GetWidth(), 6u) << extension.toStdString();
+    }
 }
 
 class InsertCommandsTest : public BoardCommandsFixture {

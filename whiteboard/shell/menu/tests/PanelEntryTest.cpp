@@ -3,6 +3,7 @@
 // a recording injector.
 #include "platform/hid/RecordingInput.h"
 #include "platform/ipc/WindowEndpoint.h"
+#include "platform/ui/KeyState.h"
 #include "platform/ui/UiThread.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/tests/QuietShellServices.h"
@@ -11,8 +12,11 @@
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -469,6 +473,44 @@ TEST_F(PanelEntryTest, ThePanelSwallowsEnterAndEscAndTurnsPagesWithArrows)
         EXPECT_TRUE(panel_->PreTranslateMessage(&msg)) << key;
     }
     EXPECT_THAT(pages, ElementsAre("previous", "previous", "next", "next"));
+}
+
+// The board's keys pressed on the panel reach the board; in the zoom box the editing keys
+// are the box's own.
+TEST_F(PanelEntryTest, TheBoardsKeysGoToTheBoardButTheZoomBoxKeepsItsEditingKeys)
+{
+    std::vector<std::pair<UINT, bool>> forwarded;
+    panel_->m_pfnKeyHook
+        = [&](MSG* msg) { forwarded.emplace_back(UINT(msg->wParam), KeyState::GetKeyState(VK_CONTROL) < 0); };
+    Calls pages;
+    panel_->AddCommandHandler(MenuId::PreviousPageButton, [&] { pages.push_back("previous"); });
+    panel_->ShowWindow(SW_SHOW);
+    QWidget* window = panel_->GetWidget();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* zoomBox = panel_->m_editZoom.GetWidget()->findChild<QLineEdit*>();
+    ASSERT_TRUE(zoomBox);
+
+    window->setFocus();
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_THAT(forwarded,
+        ElementsAre(std::pair<UINT, bool>{'Z', true}, std::pair<UINT, bool>{'Y', true},
+            std::pair<UINT, bool>{VK_DELETE, false}));
+
+    forwarded.clear();
+    zoomBox->setFocus();
+    zoomBox->setText(QStringLiteral("150%"));
+    zoomBox->deselect();
+    QTest::keyClick(zoomBox, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(zoomBox->selectedText(), QStringLiteral("150%"));
+    QTest::keyClick(zoomBox, Qt::Key_End);
+    QTest::keyClick(zoomBox, Qt::Key_Left);
+    QTest::keyClick(zoomBox, Qt::Key_Delete);
+    EXPECT_EQ(zoomBox->text(), QStringLiteral("150")) << "the caret moved left and the key deleted";
+    EXPECT_THAT(forwarded, IsEmpty());
+    EXPECT_THAT(pages, IsEmpty()) << "the arrow moved the caret, not the page";
 }
 
 TEST_F(PanelEntryTest, OnlyTheReceiversOwnRawInputEndsTheWatchAndOpensIt)
