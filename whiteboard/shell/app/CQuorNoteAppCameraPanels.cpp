@@ -26,6 +26,8 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
+#include <initializer_list>
+
 class BoardCameraPanelsHost : public CameraPanelsHost {
 public:
     explicit BoardCameraPanelsHost(CQuorNoteApp& app)
@@ -262,6 +264,11 @@ void CQuorNoteApp::CreateCameraPanels()
     m_panels.cameraControlPanel = m_pDoccamControlPanel.get();
     m_panels.snapshotPanel = m_pSnapshotPanel.get();
     m_panels.cameraStatusPanel = m_pDoccamStatusPanel.get();
+    // The status panel goes with the page's camera picture, apart from the group.
+    for (CWnd* panel : std::initializer_list<CWnd*>{m_pDoccamControlPanel.get(), m_pSettingDialog.get(),
+             m_pDoccamPanel.get(), m_pSnapshotPanel.get()})
+        if (panel->GetSafeHwnd())
+            RegisterFloatingPanel(panel);
 }
 
 void CQuorNoteApp::UpdateCameraPanels()

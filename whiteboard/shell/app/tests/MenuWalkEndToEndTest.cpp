@@ -6,6 +6,7 @@
 // say "not built yet", and an item that is enabled and changes nothing is a fault, unless the
 // fixture file of items known to wait for their wiring names it.
 #include "platform/base/AtomicFile.h"
+#include "platform/testing/MediaProbe.h"
 #include "platform/testing/VirtualScreen.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <optional>
@@ -314,8 +316,194 @@ constexpr MenuButton kMenuButtons[] = {{"File", 16}, {"Edit", 71}, {"View", 140}
 // Where the live camera picture lies on the page, which changes on its own once it is there.
 constexpr Rect kLivePicture{250, 90, 780, 620};
 
+// The camera recording panel's record button, from the panel's corner.
+constexpr int kRecordButtonX = 24 + 16, kRecordButtonY = 118 + 16;
+
 constexpr unsigned kToolbar = 4025, kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
                    kLanguageLast = 4101;
+
+// The floating tool bar and the camera panel hidden for File > Print and File > Export > PDF
+// come back on every way out of their dialogs: Print cancelled, the PDF's file dialog
+// cancelled, and a PDF written. The dialogs stay open here until the test answers them.
+TEST_F(MenuWalkTest, TheToolBarAndTheCameraPanelComeBackAfterPrintAndPdfExport)
+{
+    Set("SUITE_DIALOG_LOG", "");
+    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !(MenuPanel() && ToolBar()); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(MenuPanel() && ToolBar()) << Errors();
+    std::this_thread::sleep_for(1500ms);
+    // The camera tool, the tool bar's last button, brings up the camera panel.
+    {
+        const auto bar = ToolBar();
+        const int buttons = (bar->second.width - 57) / 44;
+        click(bar->second.x + 32 + 44 * (buttons - 1) + 20, bar->second.y + 36);
+    }
+    const auto cameraPanel = [] {
+        for (const auto& window : WindowsNamed(""))
+            if (window.second.height > 450 && window.second.width < 200)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 100 && !cameraPanel(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(cameraPanel()) << "the camera tool shows no camera panel\n" << Errors();
+    park();
+
+    // Chooses the File menu's item (or the Export sub-menu's) with that id.
+    const auto choose = [&](unsigned id, bool inExport) {
+        std::optional<ShownMenu> menu = OpenMenu(kMenuButtons[0].x);
+        if (!menu)
+            return false;
+        if (inExport) {
+            const auto popup = std::find_if(menu->begin(), menu->end(), [](const ShownItem& item) {
+                return item.popup && item.text.find("Export") != std::string::npos;
+            });
+            if (popup == menu->end())
+                return false;
+            const size_t shown = readMenuLog(root_ / "menus").size();
+            xdotool("mousemove --sync " + std::to_string(popup->place.CentreX()) + " "
+                + std::to_string(popup->place.CentreY()));
+            menu = WaitForMenu(shown);
+            if (!menu)
+                return false;
+        }
+        const auto item
+            = std::find_if(menu->begin(), menu->end(), [&](const ShownItem& i) { return i.id == id; });
+        if (item == menu->end() || item->Grayed())
+            return false;
+        click(item->place.CentreX(), item->place.CentreY());
+        return true;
+    };
+    // Waits for a modal dialog over the board: a new visible window that is neither panel.
+    const auto waitForDialog = [&](const std::set<std::string>& before) -> std::optional<std::string> {
+        for (int i = 0; i < 100; ++i) {
+            for (const auto& [id, place] : WindowsNamed(""))
+                if (!before.count(id) && place.width > 200 && place.height > 150)
+                    return id;
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    };
+    const auto windowIds = [] {
+        std::set<std::string> ids;
+        for (const auto& window : WindowsNamed(""))
+            ids.insert(window.first);
+        return ids;
+    };
+    const auto bothBack = [&] {
+        for (int i = 0; i < 50; ++i) {
+            if (ToolBar() && cameraPanel())
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    constexpr unsigned kPrint = 57607, kExportPdf = 723;
+
+    struct Way {
+        const char* name;
+        unsigned id;
+        bool inExport;
+        std::string answer; // typed into the dialog before Return; empty: Escape
+    };
+    const std::filesystem::path pdf = root_ / "board.pdf";
+    const Way ways[] = {{"Print cancelled", kPrint, false, ""}, {"PDF cancelled", kExportPdf, true, ""},
+        {"PDF written", kExportPdf, true, pdf.string()}};
+    for (const Way& way : ways) {
+        const std::set<std::string> before = windowIds();
+        ASSERT_TRUE(choose(way.id, way.inExport)) << way.name << ": no such item";
+        const std::optional<std::string> dialog = waitForDialog(before);
+        ASSERT_TRUE(dialog) << way.name << ": no dialog\n" << Errors();
+        EXPECT_FALSE(ToolBar()) << way.name << ": the tool bar stays over the dialog";
+        std::this_thread::sleep_for(500ms);
+        xdotool("windowactivate --sync " + *dialog);
+        if (way.answer.empty()) {
+            xdotool("key --window " + *dialog + " Escape");
+        } else {
+            xdotool("key --window " + *dialog + " ctrl+a");
+            xdotool("type --window " + *dialog + " '" + way.answer + "'");
+            xdotool("key --window " + *dialog + " Return");
+        }
+        EXPECT_TRUE(bothBack()) << way.name << ": the tool bar or the camera panel did not come back\n"
+                                << Errors();
+        park();
+    }
+    for (int i = 0; i < 100 && !std::filesystem::exists(pdf); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << "no PDF written";
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+// The simulated camera pulled out of the running program while it records the camera: the
+// recording stops by itself and leaves a file that plays, and the program goes on.
+TEST_F(MenuWalkTest, UnpluggingTheCameraDuringACameraRecordingStopsItAndLeavesAFileThatPlays)
+{
+    const std::filesystem::path fifo = root_ / "devices";
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !(MenuPanel() && std::filesystem::exists(fifo)); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(MenuPanel()) << Errors();
+    std::this_thread::sleep_for(1500ms);
+
+    // Camviewer > Record opens the camera recording panel.
+    constexpr unsigned kCameraRecord = 964;
+    std::optional<ShownMenu> menu = OpenMenu(kMenuButtons[6].x);
+    ASSERT_TRUE(menu) << Errors();
+    const auto record
+        = std::find_if(menu->begin(), menu->end(), [](const ShownItem& i) { return i.id == kCameraRecord; });
+    ASSERT_NE(record, menu->end());
+    ASSERT_FALSE(record->Grayed()) << "the camera is live";
+    click(record->place.CentreX(), record->place.CentreY());
+    std::vector<std::pair<std::string, Rect>> panel;
+    for (int i = 0; i < 100 && panel.empty(); ++i) {
+        panel = WindowsNamed("^CRecPanel$");
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(panel.empty()) << "no recording panel\n" << Errors();
+    std::this_thread::sleep_for(500ms);
+    // Its round record button.
+    const Rect at = panel.front().second;
+    xdotool("windowraise " + panel.front().first);
+    click(at.x + kRecordButtonX, at.y + kRecordButtonY);
+
+    // The recording runs: its file appears under the documents folder and grows.
+    const auto recordings = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->path().extension() == ".avi")
+                found.push_back(it->path());
+        return found;
+    };
+    for (int i = 0; i < 100 && recordings().empty(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(recordings().size(), 1u) << "no recording started\n" << Errors();
+    std::this_thread::sleep_for(3s);
+
+    // The program holds the FIFO open: the line goes in at once.
+    ASSERT_TRUE(bool(std::ofstream(fifo) << "pull\n"));
+    // Stopped: the file is whole and plays.
+    const std::filesystem::path file = recordings().front();
+    media::fixtures::ProbedFile probed;
+    const media::fixtures::ProbedStream* video = nullptr;
+    for (int i = 0; i < 100 && !(video && video->decodedFrames > 5); ++i) {
+        std::this_thread::sleep_for(200ms);
+        probed = media::fixtures::ProbeMedia(file);
+        video = probed.Find("video");
+    }
+    ASSERT_TRUE(probed.opened) << file << "\n" << Errors();
+    ASSERT_NE(video, nullptr);
+    EXPECT_GT(video->decodedFrames, 5);
+    // Nothing more is written to it.
+    const auto size = std::filesystem::file_size(file);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(std::filesystem::file_size(file), size) << "the recording goes on";
+    EXPECT_FALSE(app_->WaitForExit(0)) << Errors();
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
 
 // Off until the floating tool bar comes back after the menus that hide it (Print, Export):
 // the walk stops there today, before the tool-bar and camera buttons.
