@@ -240,10 +240,12 @@ protected:
                 return window;
         return std::nullopt;
     }
+    // The tool bar has no title of its own (the window system shows the program's name for
+    // it): it is the wide low window.
     static std::optional<std::pair<std::string, Rect>> ToolBar()
     {
-        for (const auto& window : WindowsNamed("^boardapp$"))
-            if (window.second.height >= 60 && window.second.height < 100)
+        for (const auto& window : WindowsNamed(""))
+            if (window.second.height >= 60 && window.second.height < 100 && window.second.width >= 300)
                 return window;
         return std::nullopt;
     }
@@ -317,7 +319,7 @@ constexpr MenuButton kMenuButtons[] = {{"File", 16}, {"Edit", 71}, {"View", 140}
 constexpr Rect kLivePicture{250, 90, 780, 620};
 
 // The camera recording panel's record button, from the panel's corner.
-constexpr int kRecordButtonX = 24 + 16, kRecordButtonY = 118 + 16;
+constexpr int kRecordButtonX = 24 + 14, kRecordButtonY = 118 + 13;
 
 constexpr unsigned kToolbar = 4025, kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
                    kLanguageLast = 4101;
@@ -417,13 +419,15 @@ TEST_F(MenuWalkTest, TheToolBarAndTheCameraPanelComeBackAfterPrintAndPdfExport)
         ASSERT_TRUE(dialog) << way.name << ": no dialog\n" << Errors();
         EXPECT_FALSE(ToolBar()) << way.name << ": the tool bar stays over the dialog";
         std::this_thread::sleep_for(500ms);
-        xdotool("windowactivate --sync " + *dialog);
+        // Keys sent to a window are ignored by it: a click in its corner gives it the keyboard.
+        const Rect place = geometryOf(*dialog);
+        click(place.x + 6, place.y + 6);
         if (way.answer.empty()) {
-            xdotool("key --window " + *dialog + " Escape");
+            xdotool("key Escape");
         } else {
-            xdotool("key --window " + *dialog + " ctrl+a");
-            xdotool("type --window " + *dialog + " '" + way.answer + "'");
-            xdotool("key --window " + *dialog + " Return");
+            xdotool("key ctrl+a");
+            xdotool("type '" + way.answer + "'");
+            xdotool("key Return");
         }
         EXPECT_TRUE(bothBack()) << way.name << ": the tool bar or the camera panel did not come back\n"
                                 << Errors();
@@ -456,9 +460,12 @@ TEST_F(MenuWalkTest, UnpluggingTheCameraDuringACameraRecordingStopsItAndLeavesAF
     ASSERT_NE(record, menu->end());
     ASSERT_FALSE(record->Grayed()) << "the camera is live";
     click(record->place.CentreX(), record->place.CentreY());
+    // The new narrow window, neither the camera panel nor a full-screen one.
     std::vector<std::pair<std::string, Rect>> panel;
     for (int i = 0; i < 100 && panel.empty(); ++i) {
-        panel = WindowsNamed("^CRecPanel$");
+        for (const auto& window : WindowsNamed(""))
+            if (window.second.height > 300 && window.second.height < 500 && window.second.width < 200)
+                panel.push_back(window);
         std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(panel.empty()) << "no recording panel\n" << Errors();
@@ -505,9 +512,7 @@ TEST_F(MenuWalkTest, UnpluggingTheCameraDuringACameraRecordingStopsItAndLeavesAF
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
 
-// Off until the floating tool bar comes back after the menus that hide it (Print, Export):
-// the walk stops there today, before the tool-bar and camera buttons.
-TEST_F(MenuWalkTest, DISABLED_EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
+TEST_F(MenuWalkTest, EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
 {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(writeFileAtomically(root_ / "walk.kbx", fileText(BOARDAPP_FIXTURES "/two-pages.kbx")));
