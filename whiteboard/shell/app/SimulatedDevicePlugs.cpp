@@ -20,7 +20,7 @@ namespace {
 
 // The command-channel camera's product id the notices carry; any 01xx is a maker's camera.
 constexpr uint16_t kSimulatedCameraProductId = 0x0101;
-constexpr int kPollMs = 100;
+constexpr int kDeviceFifoPollMs = 100;
 
 } // namespace
 
@@ -79,7 +79,7 @@ void SimulatedDevicePlugs::Read()
     std::string pending;
     while (!stop_) {
         pollfd wait{fd, POLLIN, 0};
-        if (::poll(&wait, 1, kPollMs) <= 0)
+        if (::poll(&wait, 1, kDeviceFifoPollMs) <= 0)
             continue;
         char bytes[256];
         const ssize_t got = ::read(fd, bytes, sizeof bytes);
