@@ -338,9 +338,15 @@ bool CRecordPanelBase::RefuseForName()
 std::optional<std::filesystem::path> CRecordPanelBase::PathFor(const QString& name)
 {
     const auto path = recordfile::JoinWithinLimits(m_strSaveFolder.toStdU16String(), name);
-    if (!path)
+    if (!path) {
         AfxMessageBox(Text(u"CAnnoRecPanel", u"PathTooLong",
             u"The folder and file name are too long. Choose a shorter folder or file name."));
+        return path;
+    }
+    // The default folder of a first start, or one removed since, is made; a folder that cannot
+    // be made leaves the recorder to say why the file cannot be written.
+    std::error_code error;
+    std::filesystem::create_directories(path->parent_path(), error);
     return path;
 }
 

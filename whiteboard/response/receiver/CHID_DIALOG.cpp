@@ -132,6 +132,7 @@ int CHID_DIALOG::OpenReceiver()
     m_hid.RegisterInput(this);
     m_hid.HIDGetProductVersion();
     g_bReceiverOpen = 1;
+    m_host.ReceiverOpenChanged(true);
     return 1;
 }
 
@@ -150,7 +151,8 @@ void CHID_DIALOG::CloseDevices()
         m_pDevices = nullptr;
         m_nDevices = 0;
     }
-    g_bReceiverOpen = 0;
+    if (g_bReceiverOpen.exchange(0))
+        m_host.ReceiverOpenChanged(false);
 }
 
 void CHID_DIALOG::OnRawInput(hid::HRAWINPUT input)

@@ -23,4 +23,6 @@ public:
     virtual void PostReport(LPARAM report) = 0;
     // The tray takes the receiver: it is told the main frame's window class.
     virtual void TellTrayTheMainFrameClass() = 0;
+    // The receiver was opened or closed: what is usable only with it follows.
+    virtual void ReceiverOpenChanged(bool open) = 0;
 };

@@ -100,8 +100,9 @@ void exitOnTermination(QApplication& application, CQuorNoteApp& app)
 // file SUITE_DIALOG_LOG names and closed a moment later, as its window's close box would.
 class ModalDialogLog : public QObject {
 public:
-    explicit ModalDialogLog(QString path)
-        : path_(std::move(path))
+    ModalDialogLog(QString path, QObject* owner)
+        : QObject(owner)
+        , path_(std::move(path))
     {
     }
 
@@ -130,7 +131,7 @@ void logModalDialogs(QApplication& application)
 {
     const char* path = std::getenv("SUITE_DIALOG_LOG");
     if (path && *path)
-        application.installEventFilter(new ModalDialogLog(QString::fromLocal8Bit(path)));
+        application.installEventFilter(new ModalDialogLog(QString::fromLocal8Bit(path), &application));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/ipc/WindowLookup.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 
 #include <QApplication>
@@ -76,4 +77,29 @@ bool BoardMenuPanelPeers::MediaPlayerActive()
 int BoardMenuPanelPeers::ForegroundApp()
 {
     return QApplication::activeWindow() ? kForegroundWhiteboard : kForegroundOther;
+}
+
+void BoardMenuPanelPeers::OpenManagementDatabase(const QString&)
+{
+    VoteStandIn::Get().NotBuilt("opening another class database");
+}
+
+void BoardMenuPanelPeers::ReloadManagementDatabase()
+{
+    VoteStandIn::Get().NotBuilt("reloading the class database");
+}
+
+void BoardMenuPanelPeers::ClassesChanged()
+{
+    VoteStandIn::Get().NotBuilt("reloading the classes");
+}
+
+bool BoardMenuPanelPeers::VideoPanelVisible()
+{
+    return ShellPanels::Visible(app_.m_panels.videoControlPanel);
+}
+
+void BoardMenuPanelPeers::RunVideoPanelCommand(VideoPanelCommand)
+{
+    PageBrowserStandIn::Get().NotBuilt("the video control panel's commands");
 }

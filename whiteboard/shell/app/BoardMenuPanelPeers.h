@@ -1,14 +1,14 @@
 #pragma once
 // The menu panel's peers in the running board: normal mode with the transparency panel put
 // away, the capture panel, the pen-receiver dialog on its thread, and what the pen buttons
-// read of the desktop. The class database and the video panel wait for their parts
-// (PendingMenuPanelPeers).
+// read of the desktop. The class database's reloads wait for the voting work and the video
+// control panel for the page browser's: each goes through its stand-in.
 
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 
 class CQuorNoteApp;
 
-class BoardMenuPanelPeers : public PendingMenuPanelPeers {
+class BoardMenuPanelPeers : public MenuPanelPeers {
 public:
     // How long a caller waits for the receiver thread to run its work.
     static constexpr DWORD kReceiverWaitMs = 2000;
@@ -25,12 +25,17 @@ public:
     int GetMouseSpeed(int pen) override;
     void SetMouseSpeed(int pen, int speed) override;
     void OpenReceiver() override;
+    void OpenManagementDatabase(const QString& path) override;
+    void ReloadManagementDatabase() override;
+    void ClassesChanged() override;
     // The suite's window list is the only one the program sees: a player window is found by
     // its title there.
     bool MediaPlayerActive() override;
     // This program's own window in front is the whiteboard; other programs' windows are not
     // seen, so they count as any other program's.
     int ForegroundApp() override;
+    bool VideoPanelVisible() override;
+    void RunVideoPanelCommand(VideoPanelCommand command) override;
 
 private:
     CQuorNoteApp& app_;

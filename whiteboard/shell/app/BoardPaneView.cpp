@@ -4,6 +4,7 @@
 #include "canvas/document/LxDocument.h"
 #include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
@@ -338,6 +339,12 @@ void FrameViewHost::StopPageServer(CNetWorkPanel* panel)
 {
     if (panel && panel->m_nMode == 1 && panel->IsSharing())
         panel->OnStartStopSharing();
+}
+
+void FrameViewHost::LeaveWatchedPage()
+{
+    if (CIndicatorPanel* indicator = app_.GetIndicatorPanel())
+        indicator->OnStopNetworkSharing();
 }
 
 PrintSettings& FrameViewHost::Printing()

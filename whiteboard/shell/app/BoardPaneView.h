@@ -63,6 +63,7 @@ public:
     bool StudentPenBusy() override;
     void ReleasePageMedia(int pageIndex) override;
     void StopPageServer(CNetWorkPanel* panel) override;
+    void LeaveWatchedPage() override;
 
     void ShowPreviousPage() override;
     void ShowNextPage() override;

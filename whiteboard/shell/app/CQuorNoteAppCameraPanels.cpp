@@ -269,6 +269,11 @@ void CQuorNoteApp::CreateCameraPanels()
         std::initializer_list<CLxBaseDialog*>{m_pDoccamPanel.get(), m_pDoccamControlPanel.get(),
             m_pSnapshotPanel.get(), m_pSettingDialog.get(), m_pDoccamStatusPanel.get()})
         panel->m_pfnKeyHook = [this](MSG* msg) { m_pServices->ForwardMessageToCurrentView(msg); };
+    // The status panel goes with the page's camera picture, apart from the group.
+    for (CWnd* panel : std::initializer_list<CWnd*>{m_pDoccamControlPanel.get(), m_pSettingDialog.get(),
+             m_pDoccamPanel.get(), m_pSnapshotPanel.get()})
+        if (panel->GetSafeHwnd())
+            RegisterFloatingPanel(panel);
 }
 
 void CQuorNoteApp::UpdateCameraPanels()

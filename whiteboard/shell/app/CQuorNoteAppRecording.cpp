@@ -157,7 +157,8 @@ void CQuorNoteApp::CreateIndicatorPanel()
 {
     m_pIndicatorHost = std::make_unique<BoardIndicatorHost>(*this);
     m_pIndicatorPanel = std::make_unique<CIndicatorPanel>(m_strInstallFolder, *m_pIndicatorHost);
-    m_pIndicatorPanel->CreatePanel(m_pMenuDialog.get());
+    if (m_pIndicatorPanel->CreatePanel(m_pMenuDialog.get()))
+        RegisterFloatingPanel(m_pIndicatorPanel.get());
     m_pRecordingPanels = std::make_unique<RecordingPanels>(*this);
     m_pRecordingPanels->Create(m_pMenuDialog.get());
 }

@@ -14,6 +14,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/LanguageTable.h"
 #include "whiteboard/shell/app/ShellServices.h"
+#include "whiteboard/shell/app/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/app/SingleInstance.h"
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/app/UserFolders.h"
@@ -70,6 +71,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     StoreToolWindowTitles();
     if (const StartResult result = CheckSingleInstance(arguments); result != StartResult::Run)
         return result;
+    // Before the main frame starts watching the devices.
+    SimulatedDevicePlugs::StartIfRequested();
     ReadInstallFolder();
     // Help pages open through the desktop's own handler; no browser path is needed.
     m_strBrowserPath.clear();
@@ -213,6 +216,8 @@ void CQuorNoteApp::CreateMenuPanel()
     m_pMenuDialog = std::make_unique<CMenuDialog>(*this);
     m_pMenuDialog->SetPeers(std::make_unique<BoardMenuPanelPeers>(*this));
     m_pMenuDialog->CreatePanel();
+    // The first of the floating panels that the group operations hide, minimise and restore.
+    RegisterFloatingPanel(m_pMenuDialog.get());
     BindStandInCommands();
     m_pMenuDialog->ReloadTexts();
     BindCameraMenuCommands();

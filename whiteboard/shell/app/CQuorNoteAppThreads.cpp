@@ -23,6 +23,7 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QTimer>
@@ -39,9 +40,10 @@ constexpr DWORD kTimerEndMs = 1000;
 // and goes only after it ended.
 class BoardReceiverHost : public ReceiverDialogHost {
 public:
-    BoardReceiverHost(CMenuDialog& menu, std::function<void()> tellTray)
+    BoardReceiverHost(CMenuDialog& menu, std::function<void()> tellTray, std::function<void()> openChanged)
         : menu_(menu)
         , tellTray_(std::move(tellTray))
+        , openChanged_(std::move(openChanged))
     {
     }
     bool TrayHoldsReceiver() override
@@ -58,10 +60,12 @@ public:
     void SetPointerSpeedLevel(int level) override { g_nPointerSpeedLevel = level; }
     void PostReport(LPARAM report) override { menu_.PostMessage(WM_RECEIVER_REPORT, 0, report); }
     void TellTrayTheMainFrameClass() override { tellTray_(); }
+    void ReceiverOpenChanged(bool) override { openChanged_(); }
 
 private:
     CMenuDialog& menu_;
     std::function<void()> tellTray_;
+    std::function<void()> openChanged_;
 };
 
 // The screen and page recorder once its owner has hooked it in; until then nothing records.
@@ -93,8 +97,20 @@ void CQuorNoteApp::StartReceiverThread()
         m_pSimulatedReceiverServices
             = std::make_unique<hid::ScopedHidServices>(m_pSimulatedReceiver->Services(nullptr));
     }
-    m_pReceiverHost
-        = std::make_unique<BoardReceiverHost>(*m_pMenuDialog, [this] { TellPenBridgeTheMainFrameClass(); });
+    // The receiver opens on its thread, mostly after the tool bar was made: its voting and
+    // student-pen buttons, and the menus, follow each opening and closing.
+    std::weak_ptr<char> alive = m_pAlive;
+    m_pReceiverHost = std::make_unique<BoardReceiverHost>(
+        *m_pMenuDialog, [this] { TellPenBridgeTheMainFrameClass(); },
+        [this, alive] {
+            UiThread::Post([this, alive] {
+                if (!alive.lock())
+                    return;
+                if (m_pToolBar && m_pToolBar->GetSafeHwnd())
+                    m_pToolBar->UpdateReceiverButtons();
+                RefreshMenuState();
+            });
+        });
     m_pReceiverDialog = std::make_unique<CHID_DIALOG>(*m_pReceiverHost);
     // Threads of ordinary users cannot be raised above the others; the receiver thread runs at
     // the normal priority.

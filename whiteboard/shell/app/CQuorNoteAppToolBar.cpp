@@ -41,6 +41,7 @@ void CQuorNoteApp::CreateToolBar()
     m_pToolBar->m_nSnapMode = 2;
     HookFloatingPanel(*m_pToolBar);
     RegisterFloatingPanel(m_pToolBar.get());
+    m_panels.floatingToolBar = m_pToolBar.get();
     m_pToolBar->UpdateReceiverButtons();
     m_pCustomizer = std::make_unique<CCustomizedToolBar>(m_strInstallFolder, *m_pToolBar);
     if (m_pCustomizer->CreatePanel(m_pMenuDialog.get())) {

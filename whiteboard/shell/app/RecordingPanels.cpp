@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <initializer_list>
 
 namespace {
 
@@ -138,6 +139,10 @@ void RecordingPanels::Create(CWnd* parent)
         m_app.m_strInstallFolder, m_app.m_strUserDataFolder, documents, *m_pHost, m_app.m_csCameraFrame);
     m_pCapturePanel->CreatePanel(parent);
     m_app.m_panels.capturePanel = m_pCapturePanel.get();
+    for (CWnd* made :
+        std::initializer_list<CWnd*>{m_pRecPanel.get(), m_pAnnoRecPanel.get(), m_pCapturePanel.get()})
+        if (made->GetSafeHwnd())
+            m_app.RegisterFloatingPanel(made);
 
     CAnnoRecPanel* panel = m_pAnnoRecPanel.get();
     CQuorNoteApp* app = &m_app;

@@ -35,6 +35,23 @@ QString PdfName(const CMainFrame& frame)
     return MailPdfName(QFileInfo(frame.m_strDocumentPath).fileName(), frame.GetWindowText());
 }
 
+// The floating panels stay out of the print and file dialogs' way, and come back on every way
+// out: printed, cancelled, failed or without a page to print.
+class PanelsHiddenForPrint {
+public:
+    explicit PanelsHiddenForPrint(CQuorNoteApp& app)
+        : app_(app)
+    {
+        app_.HideFloatingPanels();
+    }
+    ~PanelsHiddenForPrint() { app_.RestoreFloatingPanels(); }
+    PanelsHiddenForPrint(const PanelsHiddenForPrint&) = delete;
+    PanelsHiddenForPrint& operator=(const PanelsHiddenForPrint&) = delete;
+
+private:
+    CQuorNoteApp& app_;
+};
+
 } // namespace
 
 CQuorNoteView* CMenuDialog::PrintView()
@@ -61,7 +78,7 @@ void CMenuDialog::OnFilePrint()
     CMainFrame* frame = app_.GetMainFrame();
     if (!frame || !EndVoteFirst())
         return;
-    app_.HideFloatingPanels();
+    const PanelsHiddenForPrint hidden(app_);
     frame->m_bPdfMode = 0;
     if (CQuorNoteView* view = PrintView())
         view->OnFilePrint();
@@ -83,7 +100,7 @@ void CMenuDialog::OnExportPdf()
         return;
     frame->m_bPdfMode = 1;
     frame->m_bPdfMail = 0;
-    app_.HideFloatingPanels();
+    const PanelsHiddenForPrint hidden(app_);
     if (!PrintView())
         return;
     const QString folder = frame->m_strDocumentPath.isEmpty() ? printQtPath(app_.m_strDocumentsFolder)

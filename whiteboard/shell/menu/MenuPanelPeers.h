@@ -1,9 +1,8 @@
 #pragma once
 // What the menu panel's inter-process entry and pen buttons ask of the parts that own the pen
 // receiver, the class database, the capture and video panels and the display modes. The
-// program installs its peers at start; PendingMenuPanelPeers answers for the class database and
-// the video panel, whose parts are not built yet. Every call but the receiver's runs on the UI
-// thread.
+// program installs its peers at start (shell/app/BoardMenuPanelPeers). Every call but the
+// receiver's runs on the UI thread.
 
 #include "platform/base/WinTypes.h"
 
@@ -55,15 +54,4 @@ public:
     virtual bool VideoPanelVisible() = 0;
     virtual void RunVideoPanelCommand(VideoPanelCommand command) = 0;
     virtual int ForegroundApp() = 0;
-};
-
-// The class database's reloads and the video panel wait for their parts: they say so on
-// standard error (the panel is never visible).
-class PendingMenuPanelPeers : public MenuPanelPeers {
-public:
-    void OpenManagementDatabase(const QString& path) override;
-    void ReloadManagementDatabase() override;
-    void ClassesChanged() override;
-    bool VideoPanelVisible() override { return false; }
-    void RunVideoPanelCommand(VideoPanelCommand command) override;
 };

@@ -8,23 +8,21 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/shell/menu/MenuTree.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ClipboardGraphics.h"
 
+#include <QWidget>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
-
-void notBuilt(const char* what)
-{
-    std::fprintf(stderr, "boardapp: %s is not built yet\n", what);
-}
 
 GraphicFacts FactsOf(const Graphic& graphic)
 {
@@ -227,7 +225,35 @@ SettingMenuState PendingMenuPanelBoard::SettingMenu()
     return state;
 }
 
-void PendingMenuPanelBoard::PrepareWindowMenu(MenuTree&) { }
+void PendingMenuPanelBoard::PrepareWindowMenu(MenuTree& menu)
+{
+    // The six panel items and their separator stay; the frames' entries follow them.
+    constexpr int kOwnItems = 7;
+    while (menu.GetMenuItemCount() > kOwnItems)
+        menu.RemoveAt(kOwnItems);
+    const CMainFrame* current = app_.GetMainFrame();
+    const bool locked = DesktopMode() || (current && current->IsVoteRunning && current->IsVoteRunning());
+    const std::vector<CMainFrame*>& frames = app_.m_frames.Frames();
+    const size_t entries
+        = std::min<size_t>(frames.size(), MenuId::WindowItemLast - MenuId::WindowItemFirst + 1);
+    for (size_t i = 0; i < entries; ++i) {
+        UINT state = locked ? MF_GRAYED : 0;
+        if (frames[i] == current)
+            state |= MF_CHECKED;
+        menu.InsertAt(
+            kOwnItems + int(i), MenuId::WindowItemFirst + UINT(i), frames[i]->GetWindowText(), state);
+    }
+    const ShellPanels& panels = app_.m_panels;
+    const bool options = ShellPanels::Visible(panels.selectPanel) || ShellPanels::Visible(panels.eraserPanel)
+        || ShellPanels::Visible(panels.capturePanel) || ShellPanels::Visible(panels.cameraPanel)
+        || ShellPanels::Visible(panels.templateList) || ShellPanels::Visible(panels.ocrAttributePanel);
+    constexpr UINT kOptionsPanel = 4027, kPropertyPanel = 4024, kToolbar = 4025;
+    const std::pair<UINT, bool> checks[]
+        = {{kOptionsPanel, options}, {kPropertyPanel, ShellPanels::Visible(panels.propertyPanel)},
+            {kToolbar, ShellPanels::Visible(panels.floatingToolBar)}};
+    for (const auto& [id, on] : checks)
+        menu.CheckMenuItem(id, on ? MF_CHECKED : MF_UNCHECKED);
+}
 
 bool PendingMenuPanelBoard::DesktopMode()
 {
@@ -266,20 +292,26 @@ bool PendingMenuPanelBoard::EndVoteBeforeOpening()
 
 void PendingMenuPanelBoard::ActivateFrame(int index)
 {
-    CMainFrame* frame = app_.GetMainFrame();
-    if (index != 0 || !frame)
+    const std::vector<CMainFrame*>& frames = app_.m_frames.Frames();
+    if (index < 0 || size_t(index) >= frames.size())
         return;
+    CMainFrame* frame = frames[size_t(index)];
+    if (!frame->GetSafeHwnd())
+        return;
+    if (frame->GetWidget()->isMinimized())
+        frame->ShowWindow(SW_SHOWNORMAL);
     frame->BringWindowToTop();
+    frame->GetWidget()->activateWindow();
 }
 
 void PendingMenuPanelBoard::OnReceiverReport(LPARAM)
 {
-    notBuilt("the vote tool's receiver report");
+    VoteStandIn::Get().NotBuilt("the vote tool's receiver report");
 }
 
 void PendingMenuPanelBoard::OnGroupVotingTick()
 {
-    notBuilt("group voting");
+    VoteStandIn::Get().NotBuilt("group voting");
 }
 
 void PendingMenuPanelBoard::OnReceiverLost() { }

@@ -1,7 +1,7 @@
 #pragma once
 // The menu panel's board as far as the whiteboard has one: the current pane's page, its
-// document's history and the selection; no vote and no camera picture yet. What has no part to
-// carry it out yet says so on standard error.
+// document's history and the selection; no vote yet: the vote tool's reports and ticks go to
+// the voting stand-in.
 
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
 

@@ -239,8 +239,9 @@ void CDYNTOOLVIEW::LoadTexts()
 void CDYNTOOLVIEW::UpdateReceiverButtons()
 {
     const bool usable = m_host.ReceiverButtonsUsable();
+    // The receiver may open at any time: the marked tool stays marked.
     for (int tool : {int(ToolMultipleInputs), int(ToolGrs)}) {
-        const int position = FindButtonOfTool(tool);
+        const int position = PositionOfTool(tool);
         if (position >= 0)
             buttons[size_t(position)]->EnableWindow(usable);
     }
@@ -249,6 +250,11 @@ void CDYNTOOLVIEW::UpdateReceiverButtons()
 int CDYNTOOLVIEW::FindButtonOfTool(int toolIndex)
 {
     ClearSelection();
+    return PositionOfTool(toolIndex);
+}
+
+int CDYNTOOLVIEW::PositionOfTool(int toolIndex) const
+{
     for (size_t j = 0; j < records.size() && j < buttons.size(); ++j)
         if (records[j].toolIndex == toolIndex)
             return int(j);

@@ -98,6 +98,9 @@ protected:
     void OnPaint(QPainter& dc) override;
 
 private:
+    // The button of a tool, or -1; the marks stay as they are.
+    int PositionOfTool(int toolIndex) const;
+
     QString SkinPath(const char* relative) const;
     void Mark(int toolIndex);
     // The bar takes the width its buttons need; a docked trash can follows its right edge.

@@ -34,19 +34,24 @@ CTool* CQuorNoteDoc::GetMultiInputPenTool(int pen)
 
 int CQuorNoteDoc::DoModalWithTopmostPanelsLowered(const std::function<int()>& question)
 {
-    std::vector<CWnd*> lowered;
+    // Raised again on every way out of the question. A panel hidden meanwhile is raised as
+    // well: it must not come back beneath other windows.
+    struct Lowered {
+        std::vector<CWnd*> panels;
+        ~Lowered()
+        {
+            for (CWnd* panel : panels)
+                if (panel->GetSafeHwnd())
+                    panel->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        }
+    } lowered;
     for (CWnd* panel : m_host.TopmostPanels()) {
         if (panel && panel->GetSafeHwnd() && panel->IsWindowVisible()) {
             panel->SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            lowered.push_back(panel);
+            lowered.panels.push_back(panel);
         }
     }
-    const int answer = question();
-    // A panel hidden meanwhile is raised as well: it must not come back beneath other windows.
-    for (CWnd* panel : lowered)
-        if (panel->GetSafeHwnd())
-            panel->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return answer;
+    return question();
 }
 
 void CQuorNoteDoc::ResetLiveImage(std::unique_ptr<paint::Bitmap>& holder, int width, int height)

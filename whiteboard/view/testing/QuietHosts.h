@@ -46,6 +46,7 @@ public:
     bool StudentPenBusy() override { return false; }
     void ReleasePageMedia(int /*pageIndex*/) override { }
     void StopPageServer(CNetWorkPanel*) override { }
+    void LeaveWatchedPage() override { }
     void ShowPreviousPage() override { }
     void ShowNextPage() override { }
     void SendClearPageToServer(CNetWorkPanel*) override { }

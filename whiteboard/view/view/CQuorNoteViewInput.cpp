@@ -102,12 +102,15 @@ bool CQuorNoteView::RunHotSpot(POINT client)
         host_.StopPageServer(document_->lxDocument->GetNetwork(pageIndex));
         InvalidateView();
         return true;
+    case PageHotSpot::LeaveSharing:
+        host_.LeaveWatchedPage();
+        InvalidateView();
+        return true;
     case PageHotSpot::PingMode:
         TogglePingMode();
         if (page && page->rootGraphic)
             page->rootGraphic->subjectDidChanged();
         return true;
-    case PageHotSpot::LeaveSharing: // the indicator panel's leave-sharing lamp does it
     case PageHotSpot::VoteResult: // the vote result panel waits for the vote
     case PageHotSpot::None:
         break;

@@ -87,6 +87,9 @@ public:
     virtual void SendEraserCommand(CNetWorkPanel*, const std::string& /*path*/) = 0;
     virtual bool SendGraphicToServer(CNetWorkPanel*, Graphic*) = 0;
     virtual void PageSharingChanged() = 0;
+    // The leave-sharing mark of a shared client page: the page leaves its server, as the
+    // indicator's leave-sharing lamp does.
+    virtual void LeaveWatchedPage() = 0;
     // A page client's clearing of the shared page (16 strokes, 17 shapes and lines, 18 the
     // background, 19 everything), done by the eraser panel's remote clearing.
     virtual void RemoteClearing(Canvas*, UINT /*command*/) = 0;

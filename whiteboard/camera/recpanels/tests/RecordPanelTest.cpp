@@ -233,6 +233,21 @@ TEST_F(RecordPanelTest, StopPutsTheVideoOnTheCurrentOrANewPageAndFreesTheInputs)
     }
 }
 
+// A first start has no recording folder yet: the recording makes it.
+TEST_F(RecordPanelTest, TheRecordingMakesItsFolderWhenItIsMissing)
+{
+    CRecPanel panel(Paths(), recorder, shared, host);
+    Prepare(panel);
+    const fs::path missing = folder / "documents" / "boardapp" / "My Library" / "camviewer";
+    panel.m_strSaveFolder = QString::fromStdString(missing.string());
+    Click(panel, CRecPanel::IDC_RECORD);
+    EXPECT_TRUE(recorder.IsRecording());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    Click(panel, CRecPanel::IDC_STOP);
+    EXPECT_TRUE(fs::exists(missing / "DoccamRecording.avi"));
+    panel.DestroyWindow();
+}
+
 // Both panels show their time as digits from the install image, dark on the light display.
 TEST_F(RecordPanelTest, TheTimeDisplayShowsItsDigitsAndEachResolutionItsSize)
 {

@@ -24,10 +24,12 @@ public:
     void SetPointerSpeedLevel(int level) override { calls.push_back("speed level " + std::to_string(level)); }
     void PostReport(LPARAM report) override { calls.push_back("9023 " + std::to_string(report)); }
     void TellTrayTheMainFrameClass() override { calls.push_back("tray told"); }
+    void ReceiverOpenChanged(bool open) override { openings.push_back(open); }
 
     bool tray = false;
     bool video = false;
     std::vector<std::string> calls;
+    std::vector<bool> openings;
 };
 
 class ReceiverDialogTest : public ::testing::Test {
@@ -131,6 +133,8 @@ TEST_F(ReceiverDialogTest, HandOverStopsPollingUntilResumedAndAPulledReceiverIsC
     EXPECT_FALSE(g_bReceiverOpen) << "the tray holds it now";
     OnDialogThread([&] { dialog_.OnCommand(ID_RECEIVER_RESUME_POLLING); });
     EXPECT_TRUE(g_bReceiverOpen);
+    // Each opening and closing is told, so the buttons that need the receiver follow it.
+    EXPECT_EQ(host_.openings, (std::vector<bool>{true, false, true}));
 }
 
 } // namespace

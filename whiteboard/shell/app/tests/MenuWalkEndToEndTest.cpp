@@ -6,6 +6,7 @@
 // say "not built yet", and an item that is enabled and changes nothing is a fault, unless the
 // fixture file of items known to wait for their wiring names it.
 #include "platform/base/AtomicFile.h"
+#include "platform/testing/MediaProbe.h"
 #include "platform/testing/VirtualScreen.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <optional>
@@ -238,10 +240,12 @@ protected:
                 return window;
         return std::nullopt;
     }
+    // The tool bar has no title of its own (the window system shows the program's name for
+    // it): it is the wide low window.
     static std::optional<std::pair<std::string, Rect>> ToolBar()
     {
-        for (const auto& window : WindowsNamed("^boardapp$"))
-            if (window.second.height >= 60 && window.second.height < 100)
+        for (const auto& window : WindowsNamed(""))
+            if (window.second.height >= 60 && window.second.height < 100 && window.second.width >= 300)
                 return window;
         return std::nullopt;
     }
@@ -314,11 +318,175 @@ constexpr MenuButton kMenuButtons[] = {{"File", 16}, {"Edit", 71}, {"View", 140}
 // Where the live camera picture lies on the page, which changes on its own once it is there.
 constexpr Rect kLivePicture{250, 90, 780, 620};
 
+// The camera recording panel's record button, from the panel's corner.
+constexpr int kRecordButtonX = 24 + 14, kRecordButtonY = 118 + 13;
+
 constexpr unsigned kToolbar = 4025, kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
                    kLanguageLast = 4101;
 
-// Off until the floating tool bar comes back after the menus that hide it (Print, Export):
-// the walk stops there today, before the tool-bar and camera buttons.
+// The floating tool bar and the camera panel hidden for File > Print and File > Export > PDF
+// come back when their dialogs are closed (SUITE_DIALOG_LOG closes each one a moment after it
+// shows); the printed and written ways out are tested in the program's own tests.
+TEST_F(MenuWalkTest, TheToolBarAndTheCameraPanelComeBackAfterPrintAndPdfExport)
+{
+    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !(MenuPanel() && ToolBar()); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(MenuPanel() && ToolBar()) << Errors();
+    std::this_thread::sleep_for(1500ms);
+    // The camera tool, the tool bar's last button, brings up the camera panel.
+    {
+        const auto bar = ToolBar();
+        const int buttons = (bar->second.width - 57) / 44;
+        click(bar->second.x + 32 + 44 * (buttons - 1) + 20, bar->second.y + 36);
+    }
+    const auto cameraPanel = [] {
+        for (const auto& window : WindowsNamed(""))
+            if (window.second.height > 450 && window.second.width < 200)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 100 && !cameraPanel(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(cameraPanel()) << "the camera tool shows no camera panel\n" << Errors();
+    park();
+
+    // Chooses the File menu's item (or the Export sub-menu's) with that id.
+    const auto choose = [&](unsigned id, bool inExport) {
+        std::optional<ShownMenu> menu = OpenMenu(kMenuButtons[0].x);
+        if (!menu)
+            return false;
+        if (inExport) {
+            const auto popup = std::find_if(menu->begin(), menu->end(), [](const ShownItem& item) {
+                return item.popup && item.text.find("Export") != std::string::npos;
+            });
+            if (popup == menu->end())
+                return false;
+            const size_t shown = readMenuLog(root_ / "menus").size();
+            xdotool("mousemove --sync " + std::to_string(popup->place.CentreX()) + " "
+                + std::to_string(popup->place.CentreY()));
+            menu = WaitForMenu(shown);
+            if (!menu)
+                return false;
+        }
+        const auto item
+            = std::find_if(menu->begin(), menu->end(), [&](const ShownItem& i) { return i.id == id; });
+        if (item == menu->end() || item->Grayed())
+            return false;
+        click(item->place.CentreX(), item->place.CentreY());
+        return true;
+    };
+    const auto bothBack = [&] {
+        for (int i = 0; i < 50; ++i) {
+            if (ToolBar() && cameraPanel())
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    constexpr unsigned kPrint = 57607, kExportPdf = 723;
+
+    const struct {
+        const char* name;
+        unsigned id;
+        bool inExport;
+    } ways[] = {{"Print", kPrint, false}, {"Export > PDF", kExportPdf, true}};
+    // The dialogs shown so far, a line each.
+    const auto dialogsShown = [&] {
+        const std::string log = fileText(root_ / "dialogs");
+        return std::count(log.begin(), log.end(), '\n');
+    };
+    for (const auto& way : ways) {
+        const auto dialogs = dialogsShown();
+        ASSERT_TRUE(choose(way.id, way.inExport)) << way.name << ": no such item";
+        for (int i = 0; i < 100 && dialogsShown() <= dialogs; ++i)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_GT(dialogsShown(), dialogs) << way.name << ": no dialog\n" << Errors();
+        EXPECT_TRUE(bothBack()) << way.name << ": the tool bar or the camera panel did not come back\n"
+                                << Errors();
+        park();
+    }
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+// The simulated camera pulled out of the running program while it records the camera: the
+// recording stops by itself and leaves a file that plays, and the program goes on.
+TEST_F(MenuWalkTest, UnpluggingTheCameraDuringACameraRecordingStopsItAndLeavesAFileThatPlays)
+{
+    const std::filesystem::path fifo = root_ / "devices";
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !(MenuPanel() && std::filesystem::exists(fifo)); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(MenuPanel()) << Errors();
+    std::this_thread::sleep_for(1500ms);
+
+    // Camviewer > Record opens the camera recording panel.
+    constexpr unsigned kCameraRecord = 964;
+    std::optional<ShownMenu> menu = OpenMenu(kMenuButtons[6].x);
+    ASSERT_TRUE(menu) << Errors();
+    const auto record
+        = std::find_if(menu->begin(), menu->end(), [](const ShownItem& i) { return i.id == kCameraRecord; });
+    ASSERT_NE(record, menu->end());
+    ASSERT_FALSE(record->Grayed()) << "the camera is live";
+    click(record->place.CentreX(), record->place.CentreY());
+    // The new narrow window, neither the camera panel nor a full-screen one.
+    std::vector<std::pair<std::string, Rect>> panel;
+    for (int i = 0; i < 100 && panel.empty(); ++i) {
+        for (const auto& window : WindowsNamed(""))
+            if (window.second.height > 300 && window.second.height < 500 && window.second.width < 200)
+                panel.push_back(window);
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(panel.empty()) << "no recording panel\n" << Errors();
+    std::this_thread::sleep_for(500ms);
+    // Its round record button.
+    const Rect at = panel.front().second;
+    xdotool("windowraise " + panel.front().first);
+    click(at.x + kRecordButtonX, at.y + kRecordButtonY);
+
+    // The recording runs: its file appears under the documents folder and grows.
+    const auto recordings = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->path().extension() == ".avi")
+                found.push_back(it->path());
+        return found;
+    };
+    for (int i = 0; i < 100 && recordings().empty(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(recordings().size(), 1u) << "no recording started\n" << Errors();
+    std::this_thread::sleep_for(3s);
+
+    // The program holds the FIFO open: the line goes in at once.
+    ASSERT_TRUE(bool(std::ofstream(fifo) << "pull\n"));
+    // Stopped: the file is whole and plays.
+    const std::filesystem::path file = recordings().front();
+    media::fixtures::ProbedFile probed;
+    const media::fixtures::ProbedStream* video = nullptr;
+    for (int i = 0; i < 100 && !(video && video->decodedFrames > 5); ++i) {
+        std::this_thread::sleep_for(200ms);
+        probed = media::fixtures::ProbeMedia(file);
+        video = probed.Find("video");
+    }
+    ASSERT_TRUE(probed.opened) << file << "\n" << Errors();
+    ASSERT_NE(video, nullptr);
+    EXPECT_GT(video->decodedFrames, 5);
+    // Nothing more is written to it.
+    const auto size = std::filesystem::file_size(file);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(std::filesystem::file_size(file), size) << "the recording goes on";
+    EXPECT_FALSE(app_->WaitForExit(0)) << Errors();
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+// Off until the walk tells the effects it cannot see yet: it runs to its end (about ten
+// minutes) and only the stand-ins say "not built yet", but Edit > Select All, Select All Locked
+// Objects and Clear Page show nothing on the fixture's pages, and the camera panel's buttons
+// after Freeze change only the masked live picture or open panels that the Camviewer menu's
+// items left open.
 TEST_F(MenuWalkTest, DISABLED_EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
 {
     const auto started = std::chrono::steady_clock::now();

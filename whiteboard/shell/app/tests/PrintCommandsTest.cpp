@@ -230,6 +230,40 @@ TEST_F(PrintCommands, PdfSheetsTakeTheirPagesOrientationAndThePageFillsThem)
     EXPECT_THAT(messages, IsEmpty());
 }
 
+// The floating panels make way for the print and file dialogs and come back on every way out:
+// printed, cancelled, a PDF written, one cancelled and one that could not be written.
+TEST_F(PrintCommands, TheFloatingPanelsComeBackAfterEachWayOutOfPrintAndPdf)
+{
+    CWnd* bar = app_->m_panels.floatingToolBar;
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    bar->ShowWindow(SW_SHOW);
+    bool hiddenMeanwhile = true, printIt = false;
+    print::SetPrintDialogForTests([&](print::Printer& printer, print::PrintInfo&) {
+        hiddenMeanwhile = hiddenMeanwhile && !bar->IsWindowVisible();
+        printer.SetPdfFile(Qt(Work() / "printed.pdf"));
+        return printIt;
+    });
+    struct Way {
+        const char* name;
+        UINT command;
+        std::optional<QString> answer;
+        bool print;
+    };
+    const Way ways[] = {{"printed", MenuId::Print, std::nullopt, true},
+        {"print cancelled", MenuId::Print, std::nullopt, false},
+        {"PDF written", MenuId::ExportPdf, Qt(Work() / "lesson.pdf"), false},
+        {"PDF cancelled", MenuId::ExportPdf, std::nullopt, false},
+        {"PDF not written", MenuId::ExportPdf, Qt(Work() / "missing" / "lesson.pdf"), false}};
+    for (const Way& way : ways) {
+        printIt = way.print;
+        chooser_->answer = way.answer;
+        Command(way.command);
+        EXPECT_TRUE(bar->IsWindowVisible()) << way.name;
+    }
+    EXPECT_TRUE(hiddenMeanwhile) << "the tool bar stayed over the print dialog";
+    EXPECT_EQ(suitetest::PdfPageCount(Qt(Work() / "lesson.pdf")), 3);
+}
+
 TEST_F(PrintCommands, MailAsPdfSendsThePdfOnlyOnceItIsWritten)
 {
     Command(MenuId::MailRecipientPdf);

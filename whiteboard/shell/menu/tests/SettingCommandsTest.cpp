@@ -66,7 +66,7 @@ private:
     Calls& calls_;
 };
 
-class ReceiverPeers : public PendingMenuPanelPeers {
+class ReceiverPeers : public MenuPanelPeers {
 public:
     bool connected = true;
     void EnterNormalMode() override { }
@@ -78,6 +78,11 @@ public:
     void OpenReceiver() override { }
     bool MediaPlayerActive() override { return false; }
     int ForegroundApp() override { return kForegroundOther; }
+    void OpenManagementDatabase(const QString&) override { }
+    void ReloadManagementDatabase() override { }
+    void ClassesChanged() override { }
+    bool VideoPanelVisible() override { return false; }
+    void RunVideoPanelCommand(VideoPanelCommand) override { }
 };
 
 void writeFile(const fs::path& file, const std::string& text)

@@ -176,7 +176,8 @@ TEST_F(ToolBarPanel, ReceiverButtonsFollowTheReceiver)
     EXPECT_FALSE(b.buttons[ToolGrs]->IsWindowEnabled());
     EXPECT_FALSE(b.buttons[ToolMultipleInputs]->IsWindowEnabled());
     EXPECT_TRUE(b.buttons[ToolLineIndex]->IsWindowEnabled());
-    EXPECT_EQ(Checked(), -1) << "looking the buttons up clears every mark";
+    // The receiver opens and closes at any time: the current tool stays marked.
+    EXPECT_EQ(Checked(), int(ToolLineIndex));
     host.receiverUsable = true;
     b.UpdateReceiverButtons();
     EXPECT_TRUE(b.buttons[ToolGrs]->IsWindowEnabled());

@@ -484,6 +484,9 @@ class IconHost : public CountingHost {
 public:
     QString InstallFolder() override { return folder; }
     PageSharing SharingOf(const CQuorNoteView*) override { return sharing; }
+    void StopPageServer(CNetWorkPanel*) override { sharingCalls.push_back("stop serving"); }
+    void LeaveWatchedPage() override { sharingCalls.push_back("leave"); }
+    std::vector<std::string> sharingCalls;
     QString folder;
     PageSharing sharing = PageSharing::None;
 };
@@ -498,6 +501,7 @@ protected:
         Write("DisplayDialog1/Tools-Lock-Normal.png", Green);
         Write("DisplayDialog1/Tools-Lock-Select.png", Blue);
         Write("icons/Infinite-PageSharingIn-Normal.png", Green);
+        Write("icons/Infinite-PageSharingOut-Normal.png", Green);
         Graphic::GraphicInit();
         doc.OnNewDocument();
         doc.OnNewPage();
@@ -587,6 +591,28 @@ TEST_F(ViewIconsTest, TheMarksAnswerAHoverAndAPressInsteadOfTheTool)
     view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ping.x, ping.y));
     view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ping.x, ping.y));
     EXPECT_EQ(view.pingMode, 1);
+}
+
+// The sharing mark: a server's page stops being served, a client's page leaves its server; the
+// press reaches no tool either way.
+TEST_F(ViewIconsTest, APressOnTheSharingMarkStopsOrLeavesTheSharing)
+{
+    const struct {
+        PageSharing sharing;
+        const char* expected;
+    } cases[] = {{PageSharing::Server, "stop serving"}, {PageSharing::Client, "leave"}};
+    for (const auto& c : cases) {
+        host.sharing = c.sharing;
+        host.sharingCalls.clear();
+        Paint();
+        const StatusIconPlaces places = view.StatusIconPlacesNow(c.sharing);
+        const POINT mark{(places.sharingIcon.left + places.sharingIcon.right) / 2 - view.ScrollPosition().x,
+            (places.sharingIcon.top + places.sharingIcon.bottom) / 2 - view.ScrollPosition().y};
+        view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(mark.x, mark.y));
+        view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(mark.x, mark.y));
+        EXPECT_EQ(host.sharingCalls, std::vector<std::string>{c.expected}) << c.expected;
+        EXPECT_TRUE(view.GetViewCanvas()->rootGraphic->subgraphics.empty()) << "the press reached the tool";
+    }
 }
 
 TEST_F(ViewIconsTest, ASharedPageShowsItsStatusBoxAndNoExtensionArrows)
