@@ -57,6 +57,16 @@ void PrintTo(const ViewPrintCase& c, std::ostream* os)
 
 class PrintFixture : public testing::Test {
 protected:
+    // The sheet the PDF gives the fixture's pages, which are wider than high: the paper turned.
+    print::SheetMetrics TurnedSheet()
+    {
+        print::Printer printer;
+        printer.SetPdfFile(Pdf());
+        const print::SheetMetrics upright = printer.Metrics();
+        return print::SheetMetrics{
+            upright.physicalHeight, upright.physicalWidth, upright.offsetY, upright.offsetX};
+    }
+
     PrintFixture()
     {
         Graphic::GraphicInit();
@@ -102,9 +112,7 @@ TEST_P(ViewPrint, EachSheetShowsThePagesOfItsCells)
     ASSERT_EQ(view.PrintToPdf(Pdf()), int(c.sheets.size()));
     ASSERT_EQ(suitetest::PdfPageCount(Pdf()), int(c.sheets.size()));
 
-    print::Printer printer;
-    printer.SetPdfFile(Pdf());
-    const print::SheetMetrics sheet = printer.Metrics();
+    const print::SheetMetrics sheet = TurnedSheet();
     const PrintLayout layout(settings, sheet);
     const float toRendered = float(kDpi) / 600;
     for (size_t s = 0; s < c.sheets.size(); ++s) {
@@ -152,9 +160,7 @@ TEST_F(PrintFixture, TheSheetCarriesItsTextsFramesAndTitlesOnlyWhenAskedFor)
     settings.rangeMode = 1;
     settings.headerText = settings.footerText = settings.rightHeaderText = QStringLiteral("WWWW");
     doc.lxDocument->GetCanvas(1)->title = QStringLiteral("WWWW");
-    print::Printer printer;
-    printer.SetPdfFile(Pdf());
-    const print::SheetMetrics sheet = printer.Metrics();
+    const print::SheetMetrics sheet = TurnedSheet();
 
     for (const int on : {0, 1}) {
         settings.headerOn = settings.footerOn = settings.rightHeaderOn = settings.pageNumberOn = on;
