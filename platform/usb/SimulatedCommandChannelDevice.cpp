@@ -161,10 +161,11 @@ void SimulatedCommandChannelDevice::SetFrameRate(double framesPerSecond)
         std::chrono::duration<double>(1.0 / framesPerSecond));
 }
 
-void SimulatedCommandChannelDevice::FailNextFrames(int count)
+uint32_t SimulatedCommandChannelDevice::FailNextFrames(int count)
 {
     std::lock_guard lock(mutex_);
     failFrames_ = count;
+    return sequence_;
 }
 
 uint32_t SimulatedCommandChannelDevice::FramesSent() const

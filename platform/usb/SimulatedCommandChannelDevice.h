@@ -36,8 +36,8 @@ public:
     void BreakInterfaceQuery() { interfaceBroken_ = true; }
     // Frames per second of the bulk pipe; 30 unless set.
     void SetFrameRate(double framesPerSecond);
-    // The next `count` frame transfers fail.
-    void FailNextFrames(int count);
+    // The next `count` frame transfers fail; the transfers made before the first of them.
+    uint32_t FailNextFrames(int count);
     // Frame transfers made so far, failed ones included.
     uint32_t FramesSent() const;
 

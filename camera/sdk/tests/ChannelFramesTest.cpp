@@ -99,8 +99,8 @@ TEST(ChannelRing, SlowConsumerGetsTheNewestFramesAndFailuresAreSkipped)
 
     // The two failed transfers never reach the consumer: the first frame from the failure on
     // is the one after them.
-    rig.ChannelDevice()->FailNextFrames(2);
-    const long failedFrom = long(rig.ChannelDevice()->FramesSent());
+    // (Counted as the failures are set, not after: the reader keeps sending meanwhile.)
+    const long failedFrom = long(rig.ChannelDevice()->FailNextFrames(2));
     long first = -1;
     for (int i = 0; i < 20 && first < failedFrom; ++i) {
         ASSERT_TRUE(ring.WaitForFrame(std::chrono::seconds(5)));
