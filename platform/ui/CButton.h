@@ -26,7 +26,7 @@ inline constexpr DWORD BS_AUTOCHECKBOX = 0x00000003;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;
 
-class CButton : public CWnd {
+class CButton : public CWnd, public ShowsTexts {
 public:
     bool Create(const QString& text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Held down with the cursor over it: the owner-draw selected state.

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-class CStatic : public CWnd {
+class CStatic : public CWnd, public ShowsTexts {
 public:
     void SetBitmap(const QImage& picture);
     std::vector<ShownText> ShownTexts() const override;

@@ -54,9 +54,6 @@ public:
     // The title, or a control's text.
     virtual QString GetWindowText() const { return title_; }
     virtual void SetWindowText(const QString& title);
-    // The texts the window draws itself, each in its box, with the font and flags it is drawn
-    // with; none for a window that draws no text (its children answer for theirs).
-    virtual std::vector<ShownText> ShownTexts() const { return {}; }
     UINT GetDlgCtrlID() const { return id_; }
     CWnd* GetParent() const { return parent_; }
     CWnd* GetTopLevelParent();

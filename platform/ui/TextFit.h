@@ -2,11 +2,12 @@
 // Text in a fixed box. The panels keep the pixel boxes they were laid out with; a text that is
 // wider than its box (a longer translation, a font of other widths) is wrapped at word
 // boundaries, and where it is still too large, drawn in smaller sizes down to a smallest
-// readable one. Controls draw through DrawFittedText and say what they draw in CWnd::ShownTexts.
+// readable one. Controls draw through TextFit::Draw and say what they draw through ShowsTexts.
 
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -17,6 +18,14 @@ struct ShownText {
     QRect box;
     QFont font;
     int flags = 0;
+};
+
+// A window that draws texts itself: each text in its box, with the font and flags it is drawn
+// with. A window that draws no text is none (its children answer for theirs).
+class ShowsTexts {
+public:
+    virtual ~ShowsTexts() = default;
+    virtual std::vector<ShownText> ShownTexts() const = 0;
 };
 
 namespace TextFit {

@@ -21,7 +21,7 @@
 class CVideoPanel;
 class RecPanelHost;
 
-class CRecordPanelBase : public CLxBaseDialog {
+class CRecordPanelBase : public CLxBaseDialog, public ShowsTexts {
 public:
     enum : UINT {
         IDC_RES_LARGE = 1022,

@@ -1,6 +1,6 @@
 #include "whiteboard/shell/app/BoardFramePanelHooks.h"
 
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/view/desktop/CTransparentDialog.h"
@@ -9,7 +9,7 @@ namespace {
 
 CTransparentDialog* transparentPanel(const CQuorNoteApp& app)
 {
-    BoardSpecialPanels* panels = app.GetSpecialPanels();
+    BoardDesktopToolPanels* panels = app.GetDesktopToolPanels();
     CTransparentDialog* panel = panels ? panels->TransparentPanel() : nullptr;
     return panel && panel->GetSafeHwnd() ? panel : nullptr;
 }

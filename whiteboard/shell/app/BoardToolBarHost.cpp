@@ -1,7 +1,7 @@
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -27,7 +27,7 @@ void BoardToolBarHost::InsertLiveCameraPicture()
 
 void BoardToolBarHost::OpenSpecialTools()
 {
-    if (BoardSpecialPanels* panels = m_app.GetSpecialPanels())
+    if (BoardDesktopToolPanels* panels = m_app.GetDesktopToolPanels())
         panels->ShowSpecialTools();
 }
 

@@ -84,7 +84,7 @@ class CMenuDialog;
 class CIndicatorPanel;
 class CDYNTOOLVIEW;
 class CCustomizedToolBar;
-class BoardSpecialPanels;
+class BoardDesktopToolPanels;
 class CHintDialog;
 class BoardToolBarHost;
 class TrashCanDock;
@@ -346,7 +346,7 @@ public:
     // The hint beside the cursor, made hidden at start.
     CHintDialog* GetHintDialog() const { return m_pHintDialog.get(); }
     // The special tools panel and desktop mode's panel and layers; null before start-up made them.
-    BoardSpecialPanels* GetSpecialPanels() const { return m_pSpecialPanels.get(); }
+    BoardDesktopToolPanels* GetDesktopToolPanels() const { return m_pDesktopToolPanels.get(); }
     // The floating panels back in their standard places: mode 1 at start-up, 0 for the
     // "Reset Panel Locations" command (CQuorNoteAppPanels.cpp).
     void ResetPanelLocations(int mode);
@@ -584,7 +584,7 @@ private:
     std::unique_ptr<CDYNTOOLVIEW> m_pToolBar;
     std::unique_ptr<CCustomizedToolBar> m_pCustomizer;
     std::unique_ptr<CHintDialog> m_pHintDialog;
-    std::unique_ptr<BoardSpecialPanels> m_pSpecialPanels;
+    std::unique_ptr<BoardDesktopToolPanels> m_pDesktopToolPanels;
     TrashCanDock* m_pTrashCanDock = nullptr;
     std::unique_ptr<CSplashDlg> m_pSplashDlg;
     std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up

@@ -1,6 +1,6 @@
 // The application's own dialogs: About and the welcome page.
 #include "platform/ui/ScreenMetrics.h"
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
@@ -41,8 +41,8 @@ void CQuorNoteApp::RefreshMenuState()
 {
     if (m_pMenuDialog && m_pMenuDialog->GetWidget())
         m_pMenuDialog->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
-    if (m_pSpecialPanels)
-        m_pSpecialPanels->UpdateButtons();
+    if (m_pDesktopToolPanels)
+        m_pDesktopToolPanels->UpdateButtons();
 }
 
 int CQuorNoteApp::RunModalDialog(CDialog& dialog)

@@ -14,7 +14,7 @@
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/LanguageTable.h"
@@ -100,8 +100,8 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
         m_pCustomizer->LoadTexts();
     if (m_pToolBar)
         m_pToolBar->LoadTexts();
-    if (m_pSpecialPanels)
-        m_pSpecialPanels->LoadTexts();
+    if (m_pDesktopToolPanels)
+        m_pDesktopToolPanels->LoadTexts();
     ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)
         if (const auto window = FindWindowEndpoint(std::nullopt, title))

@@ -1,7 +1,7 @@
 // The floating panels as a group: their hooks, their standard places and the colour list.
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -131,13 +131,13 @@ void CQuorNoteApp::ResetPanelLocations(int mode)
 
 void CQuorNoteApp::CreateSpecialPanels()
 {
-    m_pSpecialPanels = std::make_unique<BoardSpecialPanels>(*this);
-    m_pSpecialPanels->Create(m_pMenuDialog.get());
-    if (CSpecialToolDialog* panel = m_pSpecialPanels->SpecialToolPanel()) {
+    m_pDesktopToolPanels = std::make_unique<BoardDesktopToolPanels>(*this);
+    m_pDesktopToolPanels->Create(m_pMenuDialog.get());
+    if (CSpecialToolDialog* panel = m_pDesktopToolPanels->SpecialToolPanel()) {
         HookFloatingPanel(*panel);
         RegisterFloatingPanel(panel);
     }
-    if (CTransparentDialog* panel = m_pSpecialPanels->TransparentPanel()) {
+    if (CTransparentDialog* panel = m_pDesktopToolPanels->TransparentPanel()) {
         HookFloatingPanel(*panel);
         RegisterFloatingPanel(panel);
     }

@@ -1,7 +1,7 @@
 // What the program hands the voting, library and page-browser work to come: the frames' hooks
 // and the menu panel's commands of those parts go to their stand-ins until the parts replace
 // them.
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"

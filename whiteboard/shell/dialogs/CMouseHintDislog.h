@@ -4,7 +4,7 @@
 
 #include "platform/ui/CDialog.h"
 
-class CMouseHintDislog : public CDialog {
+class CMouseHintDislog : public CDialog, public ShowsTexts {
 public:
     static constexpr UINT IDD = 3129;
 

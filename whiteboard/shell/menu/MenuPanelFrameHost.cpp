@@ -3,7 +3,7 @@
 #include "canvas/media/CFlashDlg.h"
 #include "platform/base/TickCount.h"
 #include "platform/ui/WindowMessages.h"
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/dialogs/CSwitchToTransDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -222,7 +222,7 @@ void MenuPanelFrameHost::SetFrameDesktopMode(bool on)
 {
     if (CMainFrame* frame = Frame())
         frame->SetDesktopMode(on);
-    if (BoardSpecialPanels* panels = app_.GetSpecialPanels())
+    if (BoardDesktopToolPanels* panels = app_.GetDesktopToolPanels())
         panels->ShowDesktopPanels(on);
 }
 

@@ -56,7 +56,9 @@ protected:
             return;
         const RECT client = window.GetClientRect();
         const QRect area(0, 0, client.Width(), client.Height());
-        for (const ShownText& shown : window.ShownTexts()) {
+        const auto* texts = dynamic_cast<const ShowsTexts*>(&window);
+        const std::vector<ShownText> shownTexts = texts ? texts->ShownTexts() : std::vector<ShownText>{};
+        for (const ShownText& shown : shownTexts) {
             if (shown.text.isEmpty())
                 continue;
             ++measured;
@@ -74,7 +76,7 @@ protected:
         }
         // A plain push button shows nothing but its caption.
         const bool pushButton = typeid(window) == typeid(CButton) || typeid(window) == typeid(CButtonTrans);
-        if (pushButton && &window != &panel && (window.GetStyle() & 0xF) == 0 && window.ShownTexts().empty())
+        if (pushButton && &window != &panel && (window.GetStyle() & 0xF) == 0 && shownTexts.empty())
             faults.push_back(NameOf(panel) + ", control " + std::to_string(window.GetDlgCtrlID())
                 + ": a button without its caption");
         for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

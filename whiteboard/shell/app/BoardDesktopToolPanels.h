@@ -15,10 +15,10 @@ class CWnd;
 class SpecialToolHost;
 class TransparentDialogHost;
 
-class BoardSpecialPanels {
+class BoardDesktopToolPanels {
 public:
-    explicit BoardSpecialPanels(CQuorNoteApp& app);
-    ~BoardSpecialPanels();
+    explicit BoardDesktopToolPanels(CQuorNoteApp& app);
+    ~BoardDesktopToolPanels();
 
     // Every window hidden; a panel that cannot be made stays null.
     void Create(CWnd* owner);

@@ -4,7 +4,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr UINT kSpecialToolsCommand = 4021, kDesktopModeCommand = 7426, kNormalModeCommand = 7281;
 constexpr UINT kRuler = 7495;
 
-class SpecialPanelsTest : public AppFixture {
+class DesktopToolPanelsTest : public AppFixture {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
         SetMessageBoxPresenter([](CWnd*, const QString&, const QString&, UINT) { return int(IDOK); });
         app_ = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
-        ASSERT_NE(app_->GetSpecialPanels(), nullptr);
+        ASSERT_NE(app_->GetDesktopToolPanels(), nullptr);
     }
     void TearDown() override
     {
@@ -59,9 +59,9 @@ protected:
     std::filesystem::path previousFolder_;
 };
 
-TEST_F(SpecialPanelsTest, TheToolBarsButtonOpensThePanelWhoseRulerLandsOnTheShownPage)
+TEST_F(DesktopToolPanelsTest, TheToolBarsButtonOpensThePanelWhoseRulerLandsOnTheShownPage)
 {
-    CSpecialToolDialog* panel = app_->GetSpecialPanels()->SpecialToolPanel();
+    CSpecialToolDialog* panel = app_->GetDesktopToolPanels()->SpecialToolPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->IsWindowVisible());
     Command(*app_->GetMenuDialog(), kSpecialToolsCommand);
@@ -78,9 +78,9 @@ TEST_F(SpecialPanelsTest, TheToolBarsButtonOpensThePanelWhoseRulerLandsOnTheShow
     EXPECT_EQ(history.GetUndoTip(), "Insert Special Tools...");
 }
 
-TEST_F(SpecialPanelsTest, DesktopModeShowsItsPanelAtTheCornerAndMouseModeLetsInputThrough)
+TEST_F(DesktopToolPanelsTest, DesktopModeShowsItsPanelAtTheCornerAndMouseModeLetsInputThrough)
 {
-    CTransparentDialog* panel = app_->GetSpecialPanels()->TransparentPanel();
+    CTransparentDialog* panel = app_->GetDesktopToolPanels()->TransparentPanel();
     ASSERT_NE(panel, nullptr);
     Command(*app_->GetMenuDialog(), kDesktopModeCommand);
     ASSERT_TRUE(app_->GetMainFrame()->IsDesktopMode());
@@ -88,14 +88,14 @@ TEST_F(SpecialPanelsTest, DesktopModeShowsItsPanelAtTheCornerAndMouseModeLetsInp
     EXPECT_EQ(panel->GetWindowRect(), (RECT{0, 0, 168, 64}));
 
     Command(*panel, CTransparentDialog::IDC_MOUSE_MODE);
-    EXPECT_EQ(app_->GetSpecialPanels()->m_nMouseModeFlag, 1);
+    EXPECT_EQ(app_->GetDesktopToolPanels()->m_nMouseModeFlag, 1);
     EXPECT_TRUE(BoardPassesInput());
 
     Command(*panel, CTransparentDialog::IDC_NORMAL_MODE);
     EXPECT_FALSE(app_->GetMainFrame()->IsDesktopMode());
     EXPECT_FALSE(panel->IsWindowVisible());
     EXPECT_FALSE(BoardPassesInput());
-    EXPECT_EQ(app_->GetSpecialPanels()->m_nMouseModeFlag, 0);
+    EXPECT_EQ(app_->GetDesktopToolPanels()->m_nMouseModeFlag, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/BoardSpecialPanels.h"
+#include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 
 #include "platform/ui/Monitors.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -59,7 +59,7 @@ private:
 
 class BoardTransparentDialogHost : public TransparentDialogHost {
 public:
-    BoardTransparentDialogHost(CQuorNoteApp& app, BoardSpecialPanels& panels,
+    BoardTransparentDialogHost(CQuorNoteApp& app, BoardDesktopToolPanels& panels,
         std::array<std::unique_ptr<CLAYER_DIALOG>, 3>& layers, CMouseHintDislog& hint)
         : m_app(app)
         , m_panels(panels)
@@ -149,21 +149,21 @@ private:
     }
 
     CQuorNoteApp& m_app;
-    BoardSpecialPanels& m_panels;
+    BoardDesktopToolPanels& m_panels;
     std::array<std::unique_ptr<CLAYER_DIALOG>, 3>& m_layers;
     CMouseHintDislog& m_hint;
 };
 
 } // namespace
 
-BoardSpecialPanels::BoardSpecialPanels(CQuorNoteApp& app)
+BoardDesktopToolPanels::BoardDesktopToolPanels(CQuorNoteApp& app)
     : m_app(app)
 {
 }
 
-BoardSpecialPanels::~BoardSpecialPanels() = default;
+BoardDesktopToolPanels::~BoardDesktopToolPanels() = default;
 
-void BoardSpecialPanels::Create(CWnd* owner)
+void BoardDesktopToolPanels::Create(CWnd* owner)
 {
     m_pSpecialHost = std::make_unique<BoardSpecialToolHost>(m_app);
     m_pSpecialTools = std::make_unique<CSpecialToolDialog>(*m_pSpecialHost);
@@ -181,7 +181,7 @@ void BoardSpecialPanels::Create(CWnd* owner)
         m_pTransparent.reset();
 }
 
-void BoardSpecialPanels::ShowSpecialTools()
+void BoardDesktopToolPanels::ShowSpecialTools()
 {
     if (!m_pSpecialTools || !m_pSpecialTools->GetSafeHwnd())
         return;
@@ -189,7 +189,7 @@ void BoardSpecialPanels::ShowSpecialTools()
     m_pSpecialTools->BringWindowToTop();
 }
 
-void BoardSpecialPanels::ShowDesktopPanels(bool desktopMode)
+void BoardDesktopToolPanels::ShowDesktopPanels(bool desktopMode)
 {
     if (!m_pTransparent || !m_pTransparent->GetSafeHwnd())
         return;
@@ -212,13 +212,13 @@ void BoardSpecialPanels::ShowDesktopPanels(bool desktopMode)
     m_pTransparent->UpdateButtons();
 }
 
-void BoardSpecialPanels::LoadTexts()
+void BoardDesktopToolPanels::LoadTexts()
 {
     if (m_pTransparent && m_pTransparent->GetSafeHwnd())
         m_pTransparent->LoadTexts();
 }
 
-void BoardSpecialPanels::UpdateButtons()
+void BoardDesktopToolPanels::UpdateButtons()
 {
     if (m_pTransparent && m_pTransparent->GetSafeHwnd())
         m_pTransparent->UpdateButtons();
