@@ -20,7 +20,7 @@
 #include "whiteboard/shell/app/CameraRemote.h"
 #include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
-#include "whiteboard/shell/app/WritableFolder.h"
+#include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"

@@ -17,7 +17,7 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/CameraSharing.h"
-#include "whiteboard/shell/app/LanguageTable.h"
+#include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"

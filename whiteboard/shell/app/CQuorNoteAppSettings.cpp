@@ -4,8 +4,8 @@
 #include "platform/base/TextCodec.h"
 #include "platform/settings/Profile.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/NumberString.h"
 #include "whiteboard/shell/app/TimedCapture.h"
+#include "whiteboard/shell/common/NumberString.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
-#include "whiteboard/shell/app/UserFolders.h"
+#include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/menu/ExportImageRules.h"
 
 #include <QDir>

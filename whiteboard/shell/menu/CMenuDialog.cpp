@@ -4,7 +4,7 @@
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/SingleInstance.h"
+#include "whiteboard/shell/common/SingleInstance.h"
 #include "whiteboard/shell/menu/CMyMenu.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"

@@ -5,7 +5,7 @@
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/CompanionLauncher.h"
+#include "whiteboard/shell/common/CompanionLauncher.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/HelpPages.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"

@@ -1,7 +1,7 @@
 #include "whiteboard/shell/menu/ExportChooser.h"
 
 #include "platform/ui/CWnd.h"
-#include "whiteboard/shell/app/UserFolders.h"
+#include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/menu/CExportImage.h"
 
 #include <QFileDialog>

@@ -6,10 +6,10 @@
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
-#include "whiteboard/shell/app/PeriodicTimer.h"
 #include "whiteboard/shell/app/StudentCursors.h"
 #include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/app/TimedCaptureRun.h"
+#include "whiteboard/shell/common/PeriodicTimer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -3,11 +3,11 @@
 #include "platform/settings/AppProfile.h"
 #include "platform/settings/Registry.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/GeneralKey.h"
-#include "whiteboard/shell/app/NumberString.h"
 #include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/QuietShellServices.h"
+#include "whiteboard/shell/common/GeneralKey.h"
+#include "whiteboard/shell/common/NumberString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/CompanionLauncher.h"
+#include "whiteboard/shell/common/CompanionLauncher.h"
 
 #include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowLookup.h"

@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/GeneralKey.h"
+#include "whiteboard/shell/common/GeneralKey.h"
 
 #include "platform/settings/Registry.h"
 #include "platform/settings/WindowsPath.h"

@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/PeriodicTimer.h"
+#include "whiteboard/shell/common/PeriodicTimer.h"
 
 #include "platform/hid/Clock.h"
 

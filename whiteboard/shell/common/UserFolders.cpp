@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/UserFolders.h"
+#include "whiteboard/shell/common/UserFolders.h"
 
 #include <QDir>
 #include <QStandardPaths>

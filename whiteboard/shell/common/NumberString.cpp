@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/NumberString.h"
+#include "whiteboard/shell/common/NumberString.h"
 
 #include <cstdint>
 

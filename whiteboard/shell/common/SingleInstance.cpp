@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/SingleInstance.h"
+#include "whiteboard/shell/common/SingleInstance.h"
 
 #include "platform/ipc/ProcessList.h"
 

@@ -1,9 +1,9 @@
-#include "whiteboard/shell/app/WritableFolder.h"
+#include "whiteboard/shell/common/WritableFolder.h"
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
-#include "whiteboard/shell/app/UserFolders.h"
+#include "whiteboard/shell/common/UserFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "whiteboard/shell/app/HandedFile.h"
+#include "whiteboard/shell/common/HandedFile.h"
 
-#include "whiteboard/shell/app/SingleInstance.h"
+#include "whiteboard/shell/common/SingleInstance.h"
 
 #include <QFileInfo>
 #include <span>

@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/WorkArea.h"
+#include "whiteboard/shell/common/WorkArea.h"
 
 PanelArea PanelAreaOf(SIZE screen, RECT workArea)
 {

@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/LanguageTable.h"
+#include "whiteboard/shell/common/LanguageTable.h"
 
 namespace {
 
