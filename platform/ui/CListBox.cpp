@@ -1,19 +1,11 @@
 #include "platform/ui/CListBox.h"
 
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
-
-namespace {
-
-QColor colourOf(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-} // namespace
 
 bool CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -307,8 +299,8 @@ void CListBox::DrawItem(DRAWITEMSTRUCT* item)
     QPainter& dc = *item->hDC;
     const QRect area(item->rcItem.left, item->rcItem.top, item->rcItem.Width(), item->rcItem.Height());
     const bool selected = item->itemState & ODS_SELECTED;
-    dc.fillRect(area, colourOf(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
-    dc.setPen(colourOf(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+    dc.fillRect(area, ColorRefToQColor(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
+    dc.setPen(ColorRefToQColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
     if (item->itemID >= 0 && item->itemID < int(items_.size()))
         dc.drawText(
             area.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, items_[size_t(item->itemID)].text);
@@ -326,7 +318,7 @@ void CListBox::DeleteItem(DELETEITEMSTRUCT*) { }
 void CListBox::OnPaint(QPainter& dc)
 {
     const RECT client = GetClientRect();
-    dc.fillRect(QRect(0, 0, client.Width(), client.Height()), colourOf(GetSysColor(COLOR_WINDOW)));
+    dc.fillRect(QRect(0, 0, client.Width(), client.Height()), ColorRefToQColor(GetSysColor(COLOR_WINDOW)));
     const bool focused = GetWidget() && GetWidget()->hasFocus();
     for (int i = top_; i < int(items_.size()); ++i) {
         DRAWITEMSTRUCT item;

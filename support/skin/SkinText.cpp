@@ -1,5 +1,7 @@
 #include "support/skin/SkinText.h"
 
+#include "platform/ui/ColorRef.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -29,14 +31,9 @@ TextFormat& format()
     return value;
 }
 
-QColor colourOf(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
 void drawAt(QPainter& dc, int x, int y, const QString& text, COLORREF colour)
 {
-    dc.setPen(colourOf(colour));
+    dc.setPen(ColorRefToQColor(colour));
     dc.drawText(QPoint(x, y + dc.fontMetrics().ascent()), text);
 }
 

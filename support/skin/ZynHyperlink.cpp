@@ -1,6 +1,7 @@
 #include "support/skin/ZynHyperlink.h"
 
 #include "platform/shell/LinkOpener.h"
+#include "platform/ui/ColorRef.h"
 #include "support/skin/SkinWidget.h"
 
 #include <QPainter>
@@ -52,7 +53,7 @@ void ZynHyperlink::OnPaint(QPainter& dc)
     const RECT area = GetClientRect();
     dc.setBackgroundMode(Qt::TransparentMode);
     const COLORREF colour = TextColour();
-    dc.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    dc.setPen(ColorRefToQColor(colour));
     dc.drawText(QRect(0, 0, area.Width(), area.Height()), Qt::AlignLeft | Qt::AlignVCenter, GetWindowText());
 }
 

@@ -1,15 +1,12 @@
 // The whiteboard program: start-up, the event loop until the main frame is closed (or the
 // session ends the program), then the exit sequence.
-#include "platform/base/ModulePath.h"
 #include "platform/ui/CDialog.h"
-#include "platform/ui/ProgramFonts.h"
-#include "support/strings/StringTableBoxes.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/common/ProgramMain.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -96,70 +93,29 @@ void exitOnTermination(QApplication& application, CQuorNoteApp& app)
     sigaction(SIGHUP, &action, nullptr);
 }
 
-// For the tests that drive the program from outside: each modal dialog shown is named in the
-// file SUITE_DIALOG_LOG names and closed a moment later, as its window's close box would.
-class ModalDialogLog : public QObject {
-public:
-    ModalDialogLog(QString path, QObject* owner)
-        : QObject(owner)
-        , path_(std::move(path))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Show || !widget || !widget->isWindow()
-            || widget->windowModality() == Qt::NonModal)
-            return false;
-        QFile log(path_);
-        if (log.open(QIODevice::Append | QIODevice::WriteOnly))
-            log.write((widget->windowTitle() + u'\n').toUtf8());
-        QTimer::singleShot(300, widget, [window = QPointer<QWidget>(widget)] {
-            if (window && window->isVisible())
-                window->close();
-        });
-        return false;
-    }
-
-private:
-    QString path_;
-};
-
-void logModalDialogs(QApplication& application)
-{
-    const char* path = std::getenv("SUITE_DIALOG_LOG");
-    if (path && *path)
-        application.installEventFilter(new ModalDialogLog(QString::fromLocal8Bit(path), &application));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    ProgramFonts::UseImageFontSetup(executablePath().parent_path());
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("boardapp"));
-    ProgramFonts::UseDialogFont();
-    QApplication::setQuitOnLastWindowClosed(false);
-    zynUseWindowMessageBoxes();
-    logModalDialogs(application);
-
-    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
-    exitOnTermination(application, app);
-    switch (app.InitInstance(QApplication::arguments().mid(1))) {
-    case CQuorNoteApp::StartResult::EndProcess:
-        return 0;
-    case CQuorNoteApp::StartResult::Failed:
+    // The whiteboard picks its string file within its own start-up steps, after the language
+    // setting is read, so the shared start-up is given no table.
+    return suite_program_main(argc, argv, {.name = QStringLiteral("boardapp")}, [](ProgramContext& context) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+        exitOnTermination(context.application, app);
+        switch (app.InitInstance(QApplication::arguments().mid(1))) {
+        case CQuorNoteApp::StartResult::EndProcess:
+            return 0;
+        case CQuorNoteApp::StartResult::Failed:
+            app.ExitInstance();
+            return 1;
+        case CQuorNoteApp::StartResult::Run:
+            break;
+        }
+        QTimer::singleShot(0, [] { mainLoopRunning = true; });
+        // The exit itself ends the loop; after a loop ended otherwise it still runs once.
+        const int exitCode = QApplication::exec();
         app.ExitInstance();
-        return 1;
-    case CQuorNoteApp::StartResult::Run:
-        break;
-    }
-    QTimer::singleShot(0, [] { mainLoopRunning = true; });
-    // The exit itself ends the loop; after a loop ended otherwise it still runs once.
-    const int exitCode = QApplication::exec();
-    app.ExitInstance();
-    return exitCode;
+        return exitCode;
+    });
 }

@@ -85,7 +85,7 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
         return false;
     }
     m_nLanguageId = languageId;
-    zynPickStringFile(WhiteboardLanguageTable(), kWhiteboardLanguageRows);
+    WhiteboardLanguageTable().Pick();
     // The companion programs keep their old language until their next start; this program
     // goes on with the new one.
     const bool toldCompanions = WriteLangPath();

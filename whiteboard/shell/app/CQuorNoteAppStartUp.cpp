@@ -65,7 +65,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
 {
     ChooseLanguage();
     CreateDocumentsFolder();
-    zynPickStringFile(WhiteboardLanguageTable(), kWhiteboardLanguageRows);
+    WhiteboardLanguageTable().Pick();
     m_bDnsSdAvailable = ReadDnsSdFlag();
     WriteLangPath();
     StoreToolWindowTitles();

@@ -92,7 +92,24 @@ const STRING_FILE_TABLE kRows[kWhiteboardLanguageRows] = {
 
 } // namespace
 
-const STRING_FILE_TABLE* WhiteboardLanguageTable()
+std::u16string_view LanguageTable::FileFor(WORD langId) const
 {
-    return kRows;
+    if (m_rows.empty())
+        return {};
+    for (const STRING_FILE_TABLE& row : m_rows) {
+        if (row.langId == langId)
+            return row.filePath;
+    }
+    return m_rows.front().filePath;
+}
+
+int LanguageTable::Pick() const
+{
+    return zynPickStringFile(m_rows.data(), int(m_rows.size()));
+}
+
+const LanguageTable& WhiteboardLanguageTable()
+{
+    static const LanguageTable table{kRows};
+    return table;
 }

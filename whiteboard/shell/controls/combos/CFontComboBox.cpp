@@ -1,5 +1,6 @@
 #include "whiteboard/shell/controls/combos/CFontComboBox.h"
 
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QFontDatabase>
@@ -11,11 +12,6 @@ constexpr BYTE kMacCharset = 77;
 constexpr DWORD kPrinterFont = 0x100;
 constexpr DWORD kTrueType = 0x200;
 constexpr DWORD kDeviceFont = 0x400;
-
-QColor fontColourOf(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 } // namespace
 
@@ -88,11 +84,11 @@ void CFontComboBox::DrawItem(DRAWITEMSTRUCT* item)
     const RECT& r = item->rcItem;
     const QRect area(r.left, r.top, r.Width(), r.Height());
     if (item->itemState & ODS_SELECTED) {
-        dc.fillRect(area, fontColourOf(GetSysColor(COLOR_HIGHLIGHT)));
-        dc.setPen(fontColourOf(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+        dc.fillRect(area, ColorRefToQColor(GetSysColor(COLOR_HIGHLIGHT)));
+        dc.setPen(ColorRefToQColor(GetSysColor(COLOR_HIGHLIGHTTEXT)));
     } else {
-        dc.fillRect(area, fontColourOf(GetSysColor(COLOR_WINDOW)));
-        dc.setPen(fontColourOf(GetSysColor(COLOR_WINDOWTEXT)));
+        dc.fillRect(area, ColorRefToQColor(GetSysColor(COLOR_WINDOW)));
+        dc.setPen(ColorRefToQColor(GetSysColor(COLOR_WINDOWTEXT)));
     }
     dc.setBackgroundMode(Qt::TransparentMode);
     dc.drawText(area, Qt::AlignLeft | Qt::AlignTop, GetLBText(item->itemID));

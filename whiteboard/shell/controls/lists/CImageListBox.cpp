@@ -1,6 +1,7 @@
 #include "whiteboard/shell/controls/lists/CImageListBox.h"
 
 #include "platform/base/TickCount.h"
+#include "platform/ui/ColorRef.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QPainter>
@@ -8,11 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor colourOf(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 bool isStringMessage(UINT message)
 {
@@ -145,7 +141,7 @@ void CImageListBox::DrawPicture(const DRAWITEMSTRUCT& item, bool framed)
     if (item.itemID >= 0 && whole) {
         const bool highlighted = (item.itemState & ODS_SELECTED) && !(item.itemState & ODS_DISABLED);
         dc.fillRect(QRect(r.left, r.top, r.Width(), r.Height()),
-            colourOf(GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
+            ColorRefToQColor(GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
         const ImageListItem* record = reinterpret_cast<const ImageListItem*>(item.itemData);
         if (record && m_pImageList && record->image >= 0 && record->image < int(m_pImageList->size())) {
             const int height = r.Height();

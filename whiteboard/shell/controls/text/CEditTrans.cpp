@@ -1,17 +1,10 @@
 #include "whiteboard/shell/controls/text/CEditTrans.h"
 
+#include "platform/ui/ColorRef.h"
+
 #include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
-
-namespace {
-
-QColor colourOf(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-} // namespace
 
 int CEditTrans::OnCreate()
 {
@@ -32,9 +25,9 @@ void CEditTrans::ApplyColors()
     appliedText_ = m_crText;
     appliedBack_ = m_crBack;
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, colourOf(m_crText));
+    palette.setColor(QPalette::Text, ColorRefToQColor(m_crText));
     palette.setColor(
-        QPalette::Base, m_crBack == kTransparentBack ? QColor(Qt::transparent) : colourOf(m_crBack));
+        QPalette::Base, m_crBack == kTransparentBack ? QColor(Qt::transparent) : ColorRefToQColor(m_crBack));
     field->setPalette(palette);
     field->setAutoFillBackground(false);
 }
