@@ -84,6 +84,12 @@ bool FrameViewHost::DesktopAnnotationMode()
     return frame && frame->IsDesktopMode();
 }
 
+CLAYER_DIALOG* FrameViewHost::DesktopAnnotationLayer()
+{
+    // The frame hands out its layers only where a compositor shows them.
+    return DesktopAnnotationMode() ? static_cast<CLAYER_DIALOG*>(app_.m_panels.layerDialogs[0]) : nullptr;
+}
+
 bool FrameViewHost::ExtensionArrowsAllowed()
 {
     RecordingPanels* panels = app_.GetRecordingPanels();

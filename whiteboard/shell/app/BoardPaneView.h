@@ -39,6 +39,7 @@ public:
     QString InstallFolder() override;
     PageSharing SharingOf(const CQuorNoteView* view) override;
     bool DesktopAnnotationMode() override;
+    CLAYER_DIALOG* DesktopAnnotationLayer() override;
     // Not while the screen recording panel waits to record: the page keeps its size then.
     bool ExtensionArrowsAllowed() override;
     int LanguageId() override;

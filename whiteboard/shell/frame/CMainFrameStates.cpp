@@ -189,9 +189,13 @@ void CMainFrame::ShowLayers()
 
 void CMainFrame::HideLayers()
 {
-    for (auto& layer : app_.m_layerDialogs)
-        if (layer)
-            layer->ShowWindow(SW_HIDE);
+    for (auto& layer : app_.m_layerDialogs) {
+        if (!layer)
+            continue;
+        layer->ShowWindow(SW_HIDE);
+        // The next desktop mode composes its page anew.
+        layer->ClearPage();
+    }
 }
 
 void CMainFrame::RefreshLayers()

@@ -61,10 +61,36 @@ BOOL CLAYER_DIALOG::OnEraseBkgnd(QPainter&)
     return TRUE;
 }
 
+void CLAYER_DIALOG::ShowPage(const QImage& page, POINT at, const RECT& changed)
+{
+    const bool moved = at.x != m_pageAt.x || at.y != m_pageAt.y || page.size() != m_page.size();
+    m_page = page;
+    m_pageAt = at;
+    if (moved)
+        Invalidate();
+    else
+        InvalidateRect(
+            RECT{changed.left + at.x, changed.top + at.y, changed.right + at.x, changed.bottom + at.y},
+            false);
+}
+
+void CLAYER_DIALOG::ClearPage()
+{
+    m_page = QImage();
+    Invalidate();
+}
+
 void CLAYER_DIALOG::OnPaint(QPainter& dc)
 {
     constexpr COLORREF kWhite = 0xFFFFFF;
     dc.setCompositionMode(QPainter::CompositionMode_Source);
     const bool white = m_bFilledWhite && !(m_bColorKeyed && m_colorKey == kWhite);
     dc.fillRect(dc.viewport(), white ? QColor(Qt::white) : QColor(Qt::transparent));
+    if (m_page.isNull())
+        return;
+    dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    dc.drawImage(QPoint(m_pageAt.x, m_pageAt.y), m_page);
+    const RECT client = GetClientRect();
+    dc.setPen(QColor(0x32, 0x32, 0x32));
+    dc.drawRect(0, 0, client.right - client.left - 1, client.bottom - client.top - 1);
 }

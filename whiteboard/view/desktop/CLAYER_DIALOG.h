@@ -7,6 +7,8 @@
 
 #include "platform/ui/CDialog.h"
 
+#include <QImage>
+
 class CLAYER_DIALOG : public CDialog {
 public:
     static constexpr UINT IDD = 3130;
@@ -26,6 +28,13 @@ public:
     bool IsFilledWhite() const { return m_bFilledWhite; }
     bool HasColorKey() const { return m_bColorKeyed; }
 
+    // Desktop mode's page: a picture with transparency, at `at` in layer pixels, over the clear
+    // layer, with a dark frame round the layer's edge; only `changed` (layer pixels) repaints.
+    void ShowPage(const QImage& page, POINT at, const RECT& changed);
+    void ClearPage();
+    const QImage& Page() const { return m_page; }
+    POINT PagePosition() const { return m_pageAt; }
+
 protected:
     void DoDataExchange() override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
@@ -35,4 +44,6 @@ private:
     bool m_bFilledWhite = false;
     bool m_bColorKeyed = false;
     COLORREF m_colorKey = 0;
+    QImage m_page;
+    POINT m_pageAt{};
 };

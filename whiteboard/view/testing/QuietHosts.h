@@ -28,6 +28,7 @@ public:
     QString InstallFolder() override { return QString(); }
     PageSharing SharingOf(const CQuorNoteView*) override { return PageSharing::None; }
     bool DesktopAnnotationMode() override { return false; }
+    CLAYER_DIALOG* DesktopAnnotationLayer() override { return nullptr; }
     bool ExtensionArrowsAllowed() override { return true; }
     int LanguageId() override { return 1033; }
     bool ToolBarCustomizing() override { return false; }

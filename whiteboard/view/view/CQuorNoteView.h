@@ -2,7 +2,9 @@
 // The scroll view of one pane: it shows one page of the whiteboard document and observes it.
 // Painting redraws from the model only the area that changed into the back buffer (a 24-bit
 // frame buffer of the visible size) and copies it to the window; the rest comes from the back
-// buffer. A scroll, a resize or a page switch redraws everything.
+// buffer. A scroll, a resize or a page switch redraws everything. In desktop mode, where
+// translucent windows show, the page is composed onto the plain layer window instead, with
+// nothing but its objects, so that the desktop shows through.
 //
 // Change notices come on the thread that made the change (tools, the camera's frame thread,
 // the sharing client thread). The handler only widens the pending repaint area under its own
@@ -39,7 +41,9 @@ class CriticalSection;
 class ViewHost;
 class ViewContextMenus;
 class ViewScrollBars;
+class CLAYER_DIALOG;
 namespace paint {
+class Bitmap;
 class Graphics;
 class Image;
 } // namespace paint
@@ -300,6 +304,11 @@ private:
     paint::RectF TakeDirtyRect();
     bool SizeBackBuffer(const RECT& visible);
     void DrawPageInto(const paint::RectF& dirty, const RECT& visible);
+    // Desktop mode: the page without its background or surround, in a 32-bit picture of the
+    // visible size, shown on the layer at the view's place on the screen.
+    bool SizeLayeredBuffer(const RECT& visible);
+    void DrawPageOntoLayer(CLAYER_DIALOG& layer, const paint::RectF& dirty, const RECT& visible);
+    void ShowLayeredPart(CLAYER_DIALOG& layer, const RECT& part);
     void DrawSelection(paint::Graphics& surface);
     void DrawCurrentPaneFrame(paint::Graphics& surface);
     void DrawStatusIcons(paint::Graphics& surface, const RECT& visible);
@@ -385,6 +394,8 @@ private:
     std::unique_ptr<ViewScrollBars> scrollBars_;
     ZynFrameBuffer backBuffer;
     std::unique_ptr<paint::Graphics> backGraphics;
+    std::unique_ptr<paint::Bitmap> layeredBuffer_;
+    std::unique_ptr<paint::Graphics> layeredGraphics_;
     RECT lastVisible_{};
 
     mutable std::mutex dirtyLock_;

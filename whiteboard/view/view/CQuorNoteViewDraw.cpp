@@ -8,6 +8,7 @@
 #include "platform/paint/Pen.h"
 #include "platform/paint/Point.h"
 #include "platform/paint/SolidBrush.h"
+#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -165,6 +166,16 @@ void CQuorNoteView::OnDraw(QPainter& dc)
     lastVisible_ = visible;
 
     ComputePageOrigin();
+    if (CLAYER_DIALOG* layer = host_.DesktopAnnotationLayer()) {
+        if (SizeLayeredBuffer(visible))
+            dirty = RectF(float(visible.left), float(visible.top), float(visible.right - visible.left),
+                float(visible.bottom - visible.top));
+        if (!dirty.IsEmptyArea())
+            DrawPageOntoLayer(*layer, dirty, visible);
+        redrawAll = 0;
+        host_.Painted();
+        return;
+    }
     if (SizeBackBuffer(visible))
         dirty = RectF(float(visible.left), float(visible.top), float(visible.right - visible.left),
             float(visible.bottom - visible.top));
@@ -215,6 +226,60 @@ void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
         DrawCurrentPaneFrame(surface);
     surface.EndContainer(shifted);
     surface.Flush();
+}
+
+bool CQuorNoteView::SizeLayeredBuffer(const RECT& visible)
+{
+    const int width = visible.right - visible.left, height = visible.bottom - visible.top;
+    if (layeredGraphics_ && layeredBuffer_->GetWidth() == UINT(width)
+        && layeredBuffer_->GetHeight() == UINT(height))
+        return false;
+    layeredGraphics_.reset();
+    layeredBuffer_ = std::make_unique<paint::Bitmap>(width, height, paint::PixelFormat32bppARGB);
+    layeredGraphics_ = std::make_unique<paint::Graphics>(layeredBuffer_.get());
+    return true;
+}
+
+void CQuorNoteView::DrawPageOntoLayer(CLAYER_DIALOG& layer, const RectF& dirty, const RECT& visible)
+{
+    const RectF clip(
+        dirty.X - 2 - visible.left, dirty.Y - 2 - visible.top, dirty.Width + 4 + 200, dirty.Height + 4);
+    paint::Graphics& surface = *layeredGraphics_;
+    surface.ResetTransform();
+    surface.ResetClip();
+    surface.SetClip(clip);
+    // What was drawn there before goes; the desktop shows wherever the page has no object.
+    surface.Clear(Color(0, 0, 0, 0));
+    const paint::GraphicsContainer whole = surface.BeginContainer();
+    surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
+    surface.SetCompositingMode(paint::CompositingModeSourceOver);
+    const float zoom = mapping_.zoomPercent / 100.0f;
+    page->scaleX = page->scaleY = zoom;
+    page->originX = float(visible.left - mapping_.originX);
+    page->originY = float(visible.top - mapping_.originY);
+    const BOOL background = page->noBackground, surround = page->noSurround;
+    page->noBackground = page->noSurround = 1;
+    page->UpdateDrawBuffer(surface);
+    page->noBackground = background;
+    page->noSurround = surround;
+    DrawSelection(surface);
+    if (!liveDrawing || redrawAll)
+        DrawStatusIcons(surface, visible);
+    surface.EndContainer(whole);
+    surface.ResetClip();
+    surface.Flush();
+    ShowLayeredPart(layer,
+        RECT{LONG(std::floor(clip.X)), LONG(std::floor(clip.Y)), LONG(std::ceil(clip.X + clip.Width)),
+            LONG(std::ceil(clip.Y + clip.Height))});
+}
+
+void CQuorNoteView::ShowLayeredPart(CLAYER_DIALOG& layer, const RECT& part)
+{
+    // The layer covers the screen from its top-left corner, so the view's screen position is
+    // where the page lies on it.
+    const POINT at = ClientToScreen(POINT{0, 0});
+    const POINT layerOrigin = layer.ClientToScreen(POINT{0, 0});
+    layer.ShowPage(layeredBuffer_->MemoryImage(), POINT{at.x - layerOrigin.x, at.y - layerOrigin.y}, part);
 }
 
 void CQuorNoteView::DrawSelection(paint::Graphics& surface)

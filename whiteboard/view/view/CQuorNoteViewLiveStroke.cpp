@@ -5,6 +5,7 @@
 #include "platform/paint/Graphics.h"
 #include "platform/paint/Matrix.h"
 #include "platform/paint/Pen.h"
+#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
@@ -15,14 +16,16 @@ bool CQuorNoteView::DrawLiveStroke(PenGraphic& stroke)
 {
     // Each run of the stroke announces the vertices it added; only those are drawn.
     const int count = stroke.newVertexCount;
-    if (!backGraphics || !page || stroke.canvas != page || count < 2)
+    CLAYER_DIALOG* layer = host_.DesktopAnnotationLayer();
+    paint::Graphics* target = layer ? layeredGraphics_.get() : backGraphics.get();
+    if (!target || !page || stroke.canvas != page || count < 2)
         return false;
     CriticalSectionGuard pageGuard(host_.SharedPageLock());
     const float zoom = mapping_.zoomPercent / 100.0f;
     const float left = float(mapping_.originX - mapping_.scroll.x);
     const float top = float(mapping_.originY - mapping_.scroll.y);
 
-    paint::Graphics& surface = *backGraphics;
+    paint::Graphics& surface = *target;
     surface.ResetTransform();
     surface.ResetClip();
     surface.SetClip(paint::RectF(left, top, page->size.Width * zoom, page->size.Height * zoom));
@@ -54,11 +57,15 @@ bool CQuorNoteView::DrawLiveStroke(PenGraphic& stroke)
         maxY = std::max(maxY, stroke.newVertices[i].Y);
     }
     const float reach = stroke.graphicData.strokeWidth * zoom / 2 + 2;
-    // The window takes these pixels from the back buffer; nothing is redrawn from the model.
-    InvalidateRect(
-        RECT{LONG(std::floor(left + minX * zoom - reach)), LONG(std::floor(top + minY * zoom - reach)),
-            LONG(std::ceil(left + maxX * zoom + reach)), LONG(std::ceil(top + maxY * zoom + reach))},
-        false);
+    // The window takes these pixels from the back buffer (or the layer from its picture);
+    // nothing is redrawn from the model.
+    const RECT changed{LONG(std::floor(left + minX * zoom - reach)),
+        LONG(std::floor(top + minY * zoom - reach)), LONG(std::ceil(left + maxX * zoom + reach)),
+        LONG(std::ceil(top + maxY * zoom + reach))};
+    if (layer)
+        ShowLayeredPart(*layer, changed);
+    else
+        InvalidateRect(changed, false);
     liveDrawing = 1;
     return true;
 }

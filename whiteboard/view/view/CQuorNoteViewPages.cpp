@@ -38,7 +38,7 @@ void PauseCameras(Canvas* page)
 
 void CQuorNoteView::getSubjectDidChanged(const Subject* subject)
 {
-    if (!backGraphics || !document_ || !host_.HasMainFrame())
+    if ((!backGraphics && !layeredGraphics_) || !document_ || !host_.HasMainFrame())
         return;
     auto* changedPage = static_cast<Canvas*>(const_cast<Subject*>(subject));
     Graphic* changed = changedPage ? changedPage->changedGraphic : nullptr;

@@ -36,6 +36,8 @@ struct LinkDialogValues {
     QString title;
 };
 
+class CLAYER_DIALOG;
+
 class ViewHost {
 public:
     virtual ~ViewHost() = default;
@@ -72,6 +74,9 @@ public:
     virtual QString InstallFolder() = 0;
     virtual PageSharing SharingOf(const CQuorNoteView*) = 0;
     virtual bool DesktopAnnotationMode() = 0;
+    // In desktop mode where translucent windows can be shown: the plain layer the page is
+    // composed onto, since the board itself is then all but invisible; else null.
+    virtual CLAYER_DIALOG* DesktopAnnotationLayer() = 0;
     virtual bool ExtensionArrowsAllowed() = 0;
     virtual int LanguageId() = 0;
 

@@ -15,6 +15,7 @@
 #include "platform/paint/PointF.h"
 #include "platform/paint/SolidBrush.h"
 #include "platform/testing/PumpEvents.h"
+#include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/testing/QuietHosts.h"
@@ -675,6 +676,68 @@ TEST(ViewDesktopTest, ThePageGrowsToTheWindowOnlyWhereItIsSmallerAndWithoutUndo)
     page->SetFrame(800, 600);
     view.ExtendActivePageToWindow();
     EXPECT_EQ(page->size.Width, 800);
+}
+
+// Desktop mode where a compositor shows translucent windows: the board is all but invisible,
+// so the page's objects go onto the layer window and the desktop shows round them.
+class LayeredDesktopHost : public DesktopHost {
+public:
+    CLAYER_DIALOG* DesktopAnnotationLayer() override { return desktop ? &layer : nullptr; }
+    CLAYER_DIALOG layer;
+};
+
+TEST(ViewDesktopTest, InDesktopModeThePageIsComposedOntoTheLayerAndTheDesktopShowsThrough)
+{
+    Graphic::GraphicInit();
+    QuietDocumentHost docHost;
+    LayeredDesktopHost host;
+    ASSERT_TRUE(host.layer.CreateLayer());
+    CQuorNoteDoc doc{docHost};
+    doc.OnNewDocument();
+    doc.OnNewPage();
+    CWnd frame;
+    frame.CreateEx(0, "ViewLayerFrame", "", 0, {40, 30, 640, 430}, nullptr, 0);
+    frame.ShowWindow(SW_SHOW);
+    CQuorNoteView view{&doc, host};
+    view.Create(&frame, {0, 0, 600, 400}, 1);
+    view.SetCurrentCanvas(0);
+    Canvas* page = doc.lxDocument->GetCanvas(0);
+    Stroke(page, 20, 30, 120, 30, Red);
+    const auto paintNow = [&] {
+        const int before = host.paints;
+        view.InvalidateView();
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    };
+    paintNow();
+
+    const QImage& shown = host.layer.Page();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(view.ClientSize().cx + 1, view.ClientSize().cy + 1));
+    const POINT at = host.layer.PagePosition();
+    const POINT viewOnScreen = view.ClientToScreen(POINT{0, 0});
+    const POINT layerOnScreen = host.layer.ClientToScreen(POINT{0, 0});
+    EXPECT_EQ(at.x, viewOnScreen.x - layerOnScreen.x);
+    EXPECT_EQ(at.y, viewOnScreen.y - layerOnScreen.y);
+    EXPECT_EQ(shown.pixel(70, 30), Red) << "the stroke, opaque";
+    EXPECT_EQ(qAlpha(shown.pixel(300, 200)), 0) << "no page background: the desktop shows";
+    EXPECT_EQ(qAlpha(shown.pixel(70, 80)), 0);
+
+    // A change drawn later goes onto the layer too, and nothing stays of what was removed.
+    PenGraphic* second = Stroke(page, 20, 80, 120, 80, Blue);
+    second->subjectDidChanged();
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return host.layer.Page().pixel(70, 80) == Blue; }));
+    page->rootGraphic->RemoveGraphics(second);
+    delete second;
+    paintNow();
+    EXPECT_EQ(qAlpha(host.layer.Page().pixel(70, 80)), 0);
+    EXPECT_EQ(host.layer.Page().pixel(70, 30), Red);
+
+    // Out of desktop mode the back buffer and the window take the page again.
+    host.desktop = false;
+    paintNow();
+    paint::Color c;
+    view.BackBuffer().bitmap->GetPixel(300, 200, &c);
+    EXPECT_EQ(c.GetValue(), White);
 }
 
 TEST_F(ViewTest, AViewInPingModeKeepsItsPageUnlessAThumbnailIsClicked)
