@@ -304,6 +304,8 @@ private:
     paint::RectF TakeDirtyRect();
     bool SizeBackBuffer(const RECT& visible);
     void DrawPageInto(const paint::RectF& dirty, const RECT& visible);
+    // The page at the view's zoom and scroll, its selection and its status icons.
+    void DrawPageAndDecorations(paint::Graphics& surface, const RECT& visible);
     // Desktop mode: the page without its background or surround, in a 32-bit picture of the
     // visible size, shown on the layer at the view's place on the screen.
     bool SizeLayeredBuffer(const RECT& visible);

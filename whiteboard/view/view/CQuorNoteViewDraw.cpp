@@ -210,22 +210,25 @@ void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
     surface.SetClip(clip);
     // Inside the container everything is drawn in back-buffer pixels, through the shift.
     const paint::GraphicsContainer shifted = surface.BeginContainer();
+    DrawPageAndDecorations(surface, visible);
+    if (host_.IsCurrentView(this) && !host_.SinglePaneLayout())
+        DrawCurrentPaneFrame(surface);
+    surface.EndContainer(shifted);
+    surface.Flush();
+}
+
+void CQuorNoteView::DrawPageAndDecorations(paint::Graphics& surface, const RECT& visible)
+{
     surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
     surface.SetCompositingMode(paint::CompositingModeSourceOver);
-
     const float zoom = mapping_.zoomPercent / 100.0f;
     page->scaleX = page->scaleY = zoom;
     page->originX = float(visible.left - mapping_.originX);
     page->originY = float(visible.top - mapping_.originY);
     page->UpdateDrawBuffer(surface);
-
     DrawSelection(surface);
     if (!liveDrawing || redrawAll)
         DrawStatusIcons(surface, visible);
-    if (host_.IsCurrentView(this) && !host_.SinglePaneLayout())
-        DrawCurrentPaneFrame(surface);
-    surface.EndContainer(shifted);
-    surface.Flush();
 }
 
 bool CQuorNoteView::SizeLayeredBuffer(const RECT& visible)
@@ -251,20 +254,11 @@ void CQuorNoteView::DrawPageOntoLayer(CLAYER_DIALOG& layer, const RectF& dirty, 
     // What was drawn there before goes; the desktop shows wherever the page has no object.
     surface.Clear(Color(0, 0, 0, 0));
     const paint::GraphicsContainer whole = surface.BeginContainer();
-    surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
-    surface.SetCompositingMode(paint::CompositingModeSourceOver);
-    const float zoom = mapping_.zoomPercent / 100.0f;
-    page->scaleX = page->scaleY = zoom;
-    page->originX = float(visible.left - mapping_.originX);
-    page->originY = float(visible.top - mapping_.originY);
     const BOOL background = page->noBackground, surround = page->noSurround;
     page->noBackground = page->noSurround = 1;
-    page->UpdateDrawBuffer(surface);
+    DrawPageAndDecorations(surface, visible);
     page->noBackground = background;
     page->noSurround = surround;
-    DrawSelection(surface);
-    if (!liveDrawing || redrawAll)
-        DrawStatusIcons(surface, visible);
     surface.EndContainer(whole);
     surface.ResetClip();
     surface.Flush();

@@ -644,78 +644,80 @@ TEST_F(ViewTest, ExtendingThePageGrowsItsRangeAndUndoesInOneStep)
     EXPECT_EQ(page->size.Width, 1024);
 }
 
-// A program whose main frame annotates the desktop.
+// A program whose main frame annotates the desktop; once its layer window is made, the
+// compositor is taken to show it.
 class DesktopHost : public CountingHost {
 public:
     bool DesktopAnnotationMode() override { return desktop; }
+    CLAYER_DIALOG* DesktopAnnotationLayer() override
+    {
+        return desktop && layer.GetSafeHwnd() ? &layer : nullptr;
+    }
     bool desktop = true;
+    CLAYER_DIALOG layer;
+};
+
+// A one-page document in a view that fills a frame at `place` on the screen.
+struct DesktopRig {
+    explicit DesktopRig(RECT place)
+    {
+        Graphic::GraphicInit();
+        doc.OnNewDocument();
+        doc.OnNewPage();
+        frame.CreateEx(0, "ViewDesktopFrame", "", 0, place, nullptr, 0);
+        frame.ShowWindow(SW_SHOW);
+        view.Create(&frame, {0, 0, place.right - place.left, place.bottom - place.top}, 1);
+        view.SetCurrentCanvas(0);
+    }
+    Canvas* Page() { return doc.lxDocument->GetCanvas(0); }
+    void PaintNow()
+    {
+        const int before = host.paints;
+        view.InvalidateView();
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
+    }
+
+    QuietDocumentHost docHost;
+    DesktopHost host;
+    CQuorNoteDoc doc{docHost};
+    CWnd frame;
+    CQuorNoteView view{&doc, host};
 };
 
 TEST(ViewDesktopTest, ThePageGrowsToTheWindowOnlyWhereItIsSmallerAndWithoutUndo)
 {
-    Graphic::GraphicInit();
-    QuietDocumentHost docHost;
-    DesktopHost host;
-    CQuorNoteDoc doc{docHost};
-    doc.OnNewDocument();
-    doc.OnNewPage();
-    CWnd frame;
-    frame.CreateEx(0, "ViewDesktopFrame", "", 0, {0, 0, 1200, 700}, nullptr, 0);
-    frame.ShowWindow(SW_SHOW);
-    CQuorNoteView view{&doc, host};
-    view.Create(&frame, {0, 0, 1200, 700}, 1);
-    view.SetCurrentCanvas(0);
-    Canvas* page = doc.lxDocument->GetCanvas(0);
+    DesktopRig rig({0, 0, 1200, 700});
+    Canvas* page = rig.Page();
 
-    view.ExtendActivePageToWindow();
-    EXPECT_EQ(page->size.Width, float(view.ClientSize().cx));
+    rig.view.ExtendActivePageToWindow();
+    EXPECT_EQ(page->size.Width, float(rig.view.ClientSize().cx));
     EXPECT_EQ(page->size.Height, 768); // already taller than the window
-    EXPECT_TRUE(doc.lxDocument->undoList.IsUndoEmpty());
+    EXPECT_TRUE(rig.doc.lxDocument->undoList.IsUndoEmpty());
 
-    host.desktop = false;
+    rig.host.desktop = false;
     page->SetFrame(800, 600);
-    view.ExtendActivePageToWindow();
+    rig.view.ExtendActivePageToWindow();
     EXPECT_EQ(page->size.Width, 800);
 }
 
-// Desktop mode where a compositor shows translucent windows: the board is all but invisible,
-// so the page's objects go onto the layer window and the desktop shows round them.
-class LayeredDesktopHost : public DesktopHost {
-public:
-    CLAYER_DIALOG* DesktopAnnotationLayer() override { return desktop ? &layer : nullptr; }
-    CLAYER_DIALOG layer;
-};
-
+// Where a compositor shows translucent windows the board is all but invisible in desktop
+// mode, so the page's objects go onto the layer window and the desktop shows round them.
 TEST(ViewDesktopTest, InDesktopModeThePageIsComposedOntoTheLayerAndTheDesktopShowsThrough)
 {
-    Graphic::GraphicInit();
-    QuietDocumentHost docHost;
-    LayeredDesktopHost host;
-    ASSERT_TRUE(host.layer.CreateLayer());
-    CQuorNoteDoc doc{docHost};
-    doc.OnNewDocument();
-    doc.OnNewPage();
-    CWnd frame;
-    frame.CreateEx(0, "ViewLayerFrame", "", 0, {40, 30, 640, 430}, nullptr, 0);
-    frame.ShowWindow(SW_SHOW);
-    CQuorNoteView view{&doc, host};
-    view.Create(&frame, {0, 0, 600, 400}, 1);
-    view.SetCurrentCanvas(0);
-    Canvas* page = doc.lxDocument->GetCanvas(0);
+    DesktopRig rig({40, 30, 640, 430});
+    ASSERT_TRUE(rig.host.layer.CreateLayer());
+    CLAYER_DIALOG& layer = rig.host.layer;
+    Canvas* page = rig.Page();
     Stroke(page, 20, 30, 120, 30, Red);
-    const auto paintNow = [&] {
-        const int before = host.paints;
-        view.InvalidateView();
-        ASSERT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; }));
-    };
-    paintNow();
+    rig.PaintNow();
 
-    const QImage& shown = host.layer.Page();
+    const QImage& shown = layer.Page();
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(shown.size(), QSize(view.ClientSize().cx + 1, view.ClientSize().cy + 1));
-    const POINT at = host.layer.PagePosition();
-    const POINT viewOnScreen = view.ClientToScreen(POINT{0, 0});
-    const POINT layerOnScreen = host.layer.ClientToScreen(POINT{0, 0});
+    const SIZE client = rig.view.ClientSize();
+    EXPECT_EQ(shown.size(), QSize(client.cx + 1, client.cy + 1));
+    const POINT at = layer.PagePosition();
+    const POINT viewOnScreen = rig.view.ClientToScreen(POINT{0, 0});
+    const POINT layerOnScreen = layer.ClientToScreen(POINT{0, 0});
     EXPECT_EQ(at.x, viewOnScreen.x - layerOnScreen.x);
     EXPECT_EQ(at.y, viewOnScreen.y - layerOnScreen.y);
     EXPECT_EQ(shown.pixel(70, 30), Red) << "the stroke, opaque";
@@ -725,18 +727,18 @@ TEST(ViewDesktopTest, InDesktopModeThePageIsComposedOntoTheLayerAndTheDesktopSho
     // A change drawn later goes onto the layer too, and nothing stays of what was removed.
     PenGraphic* second = Stroke(page, 20, 80, 120, 80, Blue);
     second->subjectDidChanged();
-    ASSERT_TRUE(suitetest::PumpUntil([&] { return host.layer.Page().pixel(70, 80) == Blue; }));
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return layer.Page().pixel(70, 80) == Blue; }));
     page->rootGraphic->RemoveGraphics(second);
     delete second;
-    paintNow();
-    EXPECT_EQ(qAlpha(host.layer.Page().pixel(70, 80)), 0);
-    EXPECT_EQ(host.layer.Page().pixel(70, 30), Red);
+    rig.PaintNow();
+    EXPECT_EQ(qAlpha(layer.Page().pixel(70, 80)), 0);
+    EXPECT_EQ(layer.Page().pixel(70, 30), Red);
 
     // Out of desktop mode the back buffer and the window take the page again.
-    host.desktop = false;
-    paintNow();
+    rig.host.desktop = false;
+    rig.PaintNow();
     paint::Color c;
-    view.BackBuffer().bitmap->GetPixel(300, 200, &c);
+    rig.view.BackBuffer().bitmap->GetPixel(300, 200, &c);
     EXPECT_EQ(c.GetValue(), White);
 }
 
