@@ -14,6 +14,7 @@
 
 #include "canvas/document/Observer.h"
 #include "framebuffer/ZynFrameBuffer.h"
+#include "platform/paint/Bitmap.h"
 #include "platform/paint/PointF.h"
 #include "platform/paint/RectF.h"
 #include "platform/ui/CWnd.h"
@@ -43,7 +44,6 @@ class ViewContextMenus;
 class ViewScrollBars;
 class CLAYER_DIALOG;
 namespace paint {
-class Bitmap;
 class Graphics;
 class Image;
 } // namespace paint
