@@ -481,3 +481,13 @@ NTSTATUS SendVendorCommand(PVOID cameraContext, UCHAR request, USHORT value, USH
     IoQueueWorkItem(deferred->item, deferredVendorWork, DelayedWorkQueue, deferred);
     return STATUS_PENDING;
 }
+
+VOID CamSetDecodedFormat(PVOID cameraContext, BOOLEAN decoded)
+{
+    CamDeviceOfContext(cameraContext).decodedFormat = decoded;
+}
+
+VOID CamSetStartCommandFlag(PVOID cameraContext, ULONG* flag)
+{
+    CamDeviceOfContext(cameraContext).startCommandFlag = flag;
+}

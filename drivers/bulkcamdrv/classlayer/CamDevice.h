@@ -18,8 +18,8 @@
 //   data, one after surprise removal is cancelled, a video read whose buffer cannot hold the
 //   format's picture fails with STATUS_INSUFFICIENT_RESOURCES. A read left waiting beyond
 //   its time-out (9 s video, 4,100 s still) is completed by the time-out handler with
-//   STATUS_IO_TIMEOUT. The transfers that fill reads are not built yet: a running stream
-//   keeps its reads queued until CamCompleteRead ends them.
+//   STATUS_IO_TIMEOUT. A bulk stream's transfers (CamTransfer.cpp) fill its reads while it
+//   runs; an isochronous stream keeps its reads queued until CamCompleteRead ends them.
 // - Control requests: one at a time per stream; one that arrives while another is handled
 //   is queued and handled next by the same thread. The minidriver's control hook sees each
 //   first. GET_STREAM_STATE while paused answers with STATUS_NO_DATA_DETECTED.
@@ -34,6 +34,7 @@
 #include "platform/wdm/Dispatcher.h"
 #include "platform/wdm/Interlocked.h"
 #include "platform/wdm/SpinLock.h"
+#include "platform/wdm/WorkItem.h"
 
 inline constexpr ULONG kCamDeviceSignature = 0x45564544;
 inline constexpr ULONG kCamStreamSignature = 0x4348414E;
@@ -98,6 +99,43 @@ struct CameraOps {
 };
 
 struct CamStream;
+struct CamDevice;
+
+inline constexpr ULONG kCamTransferSignature = 0x5452414E;
+
+// The completion routine of an interface transfer: the camera context, its own context and the
+// transfer's status.
+using CamTransferCompletion = VOID (*)(PVOID cameraContext, PVOID context, NTSTATUS status);
+
+// A transfer record: each stream has two, used in turn; an interface transfer has one of its
+// own. Bulk only here: one URB, one IRP allocated once, sent a chunk at a time.
+struct CamTransfer {
+    ULONG signature;
+    LONG pendingIrps;
+    LIST_ENTRY link; // on its pipe's in-flight or parked list
+    PVOID buffer;
+    URB urb;
+    PIRP irp;
+    ULONG length; // asked for
+    ULONG received;
+    ULONG remaining;
+    ULONG chunk;
+    UCHAR* start;
+    UCHAR* current;
+    UCHAR* bounce; // one maximum packet, for a chunk shorter than that
+    BOOLEAN bounced;
+    LONG pipe;
+    BOOLEAN repeat;
+    BOOLEAN signalEvent;
+    CamTransferCompletion completion;
+    PVOID completionContext;
+    BOOLEAN cancelWaiting;
+    BOOLEAN parking; // cancelled to be sent again after an alternate-setting change
+    KEVENT cancelWait; // set while no IRP of the record is out and none will be sent
+    CamStream* stream; // null for an interface transfer
+    CamDevice* device;
+    ULONG expectedPayload; // non-zero while the payload after a frame header is read
+};
 
 // One pipe of the selected interface.
 struct CamPipe {
@@ -147,6 +185,12 @@ struct CamDevice {
     ULONG leftover;
     BOOLEAN jpegScratchWanted;
     PVOID jpegScratch; // kCamJpegScratchSize bytes, on first need
+    BOOLEAN jpegScratchInUse;
+    // Set by the minidriver for the open format: the driver decodes the camera's frames.
+    BOOLEAN decodedFormat;
+    // The minidriver's start flag of a camera that wants command 0xBD after the first frame
+    // header of a run (null for the others).
+    ULONG* startCommandFlag;
 };
 
 struct CamStream {
@@ -179,6 +223,14 @@ struct CamStream {
     BOOLEAN directRead;
     BOOLEAN stoppedForPipeState;
     BOOLEAN stopping;
+    // Bulk: the two raw buffers of largestRawFrame bytes and their transfer records, the
+    // one in use, the work item that hands a finished frame to the camera and whether it is
+    // queued.
+    PVOID rawBuffers[2];
+    CamTransfer* transfers[2];
+    ULONG bufferIndex;
+    PIO_WORKITEM frameWork;
+    LONG frameWorkQueued;
 };
 
 struct CamRead {
@@ -233,6 +285,18 @@ NTSTATUS SendVendorCommand(PVOID cameraContext, UCHAR request, USHORT value, USH
 // The device's JPEG scratch buffer of kCamJpegScratchSize bytes, allocated on the first call
 // and kept until the device closes; null when the pool has no room.
 PVOID CamJpegScratch(PVOID cameraContext);
+
+// The open format of the video stream is decoded by the driver (or not): the payload check
+// looks for the JPEG marker, and a request buffer smaller than the payload is no reason to
+// drop the frame.
+VOID CamSetDecodedFormat(PVOID cameraContext, BOOLEAN decoded);
+// Points the class layer at the minidriver's start flag (see CamDevice::startCommandFlag).
+VOID CamSetStartCommandFlag(PVOID cameraContext, ULONG* flag);
+
+// Selects the alternate setting the caller put in interfaceInfo (a copy of the interface
+// information of the device) and copies the new interface information back into the device
+// and into the caller's copy. Bulk transfers in flight are parked around it and sent again.
+NTSTATUS SelectAlternateSetting(PVOID cameraContext, PUSBD_INTERFACE_INFORMATION interfaceInfo);
 
 // The oldest queued read of the stream, made current (null when none waits).
 CamRead* CamTakeNextRead(CamStream& stream);

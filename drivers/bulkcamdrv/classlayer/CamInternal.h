@@ -23,6 +23,21 @@ NTSTATUS CamVendorRequest(
 NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb);
 NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb);
 void CamStopStreaming(CamStream& stream);
+VOID CamStartStreaming(CamStream& stream);
+// A stream's transfers and buffers, at open and close.
+NTSTATUS CamAllocateChannel(CamStream& stream);
+VOID CamReleaseChannel(CamStream& stream);
+// A transfer record with its IRP and bounce buffer (stream null for an interface transfer).
+CamTransfer* CamAllocateTransfer(CamDevice& device, CamStream* stream);
+VOID CamFreeTransfer(CamTransfer* transfer);
+// Sends the record's transfer of length bytes on the pipe, a chunk at a time.
+NTSTATUS CamSendTransfer(CamTransfer& transfer, PVOID buffer, ULONG length, LONG pipe);
+// An interface transfer's chunk came back.
+VOID CamInterfaceTransferDone(CamTransfer& transfer, NTSTATUS status, USBD_STATUS usbd);
+// The bulk transfers in flight, cancelled onto their pipes' parked lists (an error when one
+// does not come back), and sent again with the same parameters.
+NTSTATUS CamParkTransfers(CamDevice& device);
+VOID CamResumeParkedTransfers(CamDevice& device);
 void CamCloseDevice(CamDevice& device, PVOID context);
 // The set-video-format operation of the private interface.
 NTSTATUS CamSetVideoFormat(PVOID deviceContext, PHW_STREAM_REQUEST_BLOCK srb);

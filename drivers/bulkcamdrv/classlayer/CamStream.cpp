@@ -147,9 +147,8 @@ NTSTATUS setState(CamStream& stream, KSSTATE wanted)
             resetFrameCounts(stream);
         status = device.removed ? STATUS_DEVICE_REMOVED : STATUS_SUCCESS;
     } else if (wanted == KSSTATE_RUN) {
-        // The transfers that fill the reads start with the stream.
-        if (!stream.streaming)
-            stream.streaming = true;
+        if (!stream.streaming && !device.removed)
+            CamStartStreaming(stream);
         status = device.removed ? STATUS_DEVICE_REMOVED : STATUS_SUCCESS;
     } else {
         status = STATUS_NOT_IMPLEMENTED;
@@ -272,13 +271,20 @@ NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
         device.busDevice, context, &stream.largestRawFrame, srb->CommandData.OpenFormat, number);
     if (NT_SUCCESS(status))
         status = device.ops.StartCapture(device.busDevice, context, number);
+    if (NT_SUCCESS(status) && stream.largestRawFrame == 0)
+        status = STATUS_DEVICE_DATA_ERROR;
     if (NT_SUCCESS(status)) {
         stream.channelAllocated = true;
         stream.format = copyVideoHeader(*header);
         if (!stream.format)
             status = STATUS_INSUFFICIENT_RESOURCES;
     }
+    if (NT_SUCCESS(status))
+        status = CamAllocateChannel(stream);
     if (!NT_SUCCESS(status)) {
+        if (stream.format)
+            ExFreePoolWithTag(stream.format, kCamPoolTag);
+        stream.format = nullptr;
         if (stream.channelAllocated)
             device.ops.FreeBandwidth(device.busDevice, context, number);
         KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
@@ -299,12 +305,6 @@ NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     return STATUS_SUCCESS;
 }
 
-void CamStopStreaming(CamStream& stream)
-{
-    // The transfers that fill the reads stop with the stream.
-    stream.streaming = false;
-}
-
 NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
 {
     CamStream& stream = streamOf(srb);
@@ -313,8 +313,11 @@ NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     if (stream.streaming)
         CamStopStreaming(stream);
     PVOID context = CamCameraContext(&device);
-    if (stream.channelAllocated)
+    if (stream.channelAllocated) {
+        device.ops.StopCapture(device.busDevice, context, stream.number);
         device.ops.FreeBandwidth(device.busDevice, context, stream.number);
+        CamReleaseChannel(stream);
+    }
     stream.channelAllocated = false;
     KeWaitForSingleObject(&device.streamSemaphore, Executive, KernelMode, false, nullptr);
     device.openCounts[stream.number] = 0;
@@ -454,6 +457,13 @@ VOID AdapterCancelPacket(PHW_STREAM_REQUEST_BLOCK srb)
     {
         KIRQL irql;
         KeAcquireSpinLock(&stream.readLock, &irql);
+        if (stream.current && stream.current->srb == srb && stream.frameWorkQueued) {
+            // The frame work item holds it: it ends the read, cancelled, when the frame is
+            // done with its buffer.
+            stream.current->drop = true;
+            KeReleaseSpinLock(&stream.readLock, irql);
+            return;
+        }
         if (stream.current && stream.current->srb == srb) {
             found = stream.current;
             stream.current = nullptr;

@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -166,10 +167,30 @@ ULONG frameBufferSize(const std::vector<UCHAR>& format)
     return std::min(size, kLargestFrameBuffer);
 }
 
+// One offered range: its FOURCC, size and sample size, as "range 0: YUY2 640 x 480, 614400 bytes".
+void printRange(size_t index, const KSDATARANGE& range)
+{
+    const ULONG fourcc = range.SubFormat.Data1;
+    char name[5] = {char(fourcc), char(fourcc >> 8), char(fourcc >> 16), char(fourcc >> 24), 0};
+    for (char& c : name) {
+        if (c && (c < 0x20 || c > 0x7E))
+            c = '?';
+    }
+    LONG width = 0, height = 0;
+    if (range.FormatSize >= sizeof(KS_DATARANGE_VIDEO)) {
+        const auto& video = reinterpret_cast<const KS_DATARANGE_VIDEO&>(range);
+        width = video.VideoInfoHeader.bmiHeader.biWidth;
+        height = video.VideoInfoHeader.bmiHeader.biHeight;
+    }
+    std::printf("range %zu: %s %d x %d, %u bytes\n", index, name, int(width), int(height), range.SampleSize);
+}
+
 int readFrames(PDEVICE_OBJECT classDevice, const Options& options)
 {
     ks::KsClient client(classDevice);
     const std::vector<const KSDATARANGE*> ranges = client.Ranges(options.stream);
+    for (size_t i = 0; i < ranges.size(); ++i)
+        printRange(i, *ranges[i]);
     if (options.range >= ranges.size()) {
         std::fprintf(stderr, "drvhost: stream %u has %zu data ranges\n", options.stream, ranges.size());
         return 1;
@@ -394,6 +415,15 @@ int main(int argc, char** argv)
         } else {
             usb::SimulatedCamera camera;
             const bool bulk = options.transport == "bulk";
+            // The camera describes what it sends: YUY2 640 x 480 (and JPEG 1024 x 768) in
+            // its format list, the picture's size in its status block.
+            camera.SetFormatLists(
+                std::vector<usb::SimulatedCamera::FormatDescriptor>{{1, 640, 480}, {0, 1024, 768}},
+                std::nullopt);
+            usb::SimulatedCamera::Settings settings = camera.CurrentSettings();
+            settings.extWords[4] = 640;
+            settings.extWords[5] = 480;
+            camera.SetSettings(settings);
             usbd::SimulatedCameraDevice device(camera,
                 bulk ? usbd::CameraTransport::Bulk : usbd::CameraTransport::Isochronous, options.product);
             // A bulk camera has a frame about every 33 ms while the host runs, at most two
@@ -405,6 +435,9 @@ int main(int argc, char** argv)
                 while (feeding) {
                     if (device.Usb().QueuedIn(usbd::SimulatedCameraDevice::kFrameEndpoint) < 4) {
                         camera.FillFrame(payload.data(), payload.size(), picture++);
+                        // An uncompressed frame starts with the camera's marker.
+                        payload[0] = 0xFF;
+                        payload[1] = 0x00;
                         device.QueueFrame(payload);
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(33));

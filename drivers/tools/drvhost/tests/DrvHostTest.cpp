@@ -110,6 +110,31 @@ TEST_F(DrvHost, SendsTheCommandChannelRequestsOfAConnectionAndTheCameraCommandsA
     EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER + " --command AB020C0G"), 2);
 }
 
+TEST_F(DrvHost, RunsTheBulkCameraDriverOfTheImageAndReadsYuy2FramesAfterANegotiatedFormat)
+{
+    // The camera's own YUY2 640 x 480 comes first; its JPEG 1024 x 768 with the YUY2 forms the
+    // driver makes of it follow, each YUY2 form before the JPEG of its size.
+    ASSERT_EQ(run("--driver bulkcamdrv --frames 10 --out " + out_.string()), 0) << printed;
+    for (const char* line : {
+             "range 0: YUY2 640 x 480, ",
+             "range 1: YUY2 1024 x 768, 1572864 bytes\n",
+             "range 2: WJPG 1024 x 768, ",
+             "range 3: YUY2 320 x 240, 153600 bytes\n",
+             "range 4: YUY2 352 x 288, 202752 bytes\n",
+             "frame-0010.raw: 614400 bytes",
+         })
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    EXPECT_EQ(printed.find("range 5:"), std::string::npos) << printed;
+    for (int number = 1; number <= 10; ++number) {
+        const std::vector<unsigned char> data = frame(number);
+        ASSERT_EQ(data.size(), 640u * 480 * 2) << number;
+        // The marker the camera starts its frame with is gone: the picture's own bytes.
+        EXPECT_EQ(data[0], data[2]) << number;
+        EXPECT_EQ(data[1], data[3]) << number;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out_ / "frame-0011.raw"));
+}
+
 TEST_F(DrvHost, RefusesWhatItCannotRun)
 {
     EXPECT_EQ(run("--frames 3"), 2); // no driver

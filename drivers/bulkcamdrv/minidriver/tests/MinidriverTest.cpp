@@ -1,0 +1,326 @@
+// The bulk camera minidriver run by the stream-class host over the simulated bulk camera: the
+// formats it offers for cameras answering more or less of its inquiries, its start-up, the
+// stream state requests of the models that want them, format proposals and frames read.
+
+#include "drivers/bulkcamdrv/minidriver/Minidriver.h"
+
+#include "drivers/bulkcamdrv/minidriver/Formats.h"
+#include "platform/ks/KsClient.h"
+#include "platform/ks/KsGuids.h"
+#include "platform/usb/SimulatedCamera.h"
+#include "platform/usbd/SimulatedCameraDevice.h"
+#include "platform/usbd/UsbBus.h"
+#include "platform/wdm/Kernel.h"
+#include "platform/wdm/PnpManager.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Descriptor = usb::SimulatedCamera::FormatDescriptor;
+
+struct Offered {
+    std::string fourcc;
+    LONG width, height;
+    ULONG sampleSize;
+    friend bool operator==(const Offered&, const Offered&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Offered& o)
+{
+    return out << o.fourcc << " " << o.width << "x" << o.height << " " << o.sampleSize;
+}
+
+class Minidriver : public ::testing::Test {
+protected:
+    explicit Minidriver(UCHAR model = 0x68)
+        : camera_(model)
+    {
+    }
+    ~Minidriver() override
+    {
+        client_.reset();
+        if (pdo_) {
+            wdm::RemoveDevice(pdo_);
+            bus_.Unplug(pdo_);
+            wdm::UnloadDriver(driver_);
+        }
+    }
+    static wdm::KernelOptions options()
+    {
+        wdm::KernelOptions options;
+        options.scheduling = wdm::Scheduling::Deterministic;
+        return options;
+    }
+    NTSTATUS start()
+    {
+        device_ = std::make_unique<usbd::SimulatedCameraDevice>(camera_, usbd::CameraTransport::Bulk, 0x0301);
+        pdo_ = bus_.Plug(*device_, u"USB\\VID_2C3A&PID_0301\\1");
+        wdm::LoadDriver(bulkcam::BulkCamDriverEntry, u"bulkcamdrv", &driver_);
+        wdm::AddDevice(driver_, pdo_);
+        const NTSTATUS status = wdm::StartDevice(pdo_);
+        if (NT_SUCCESS(status))
+            client_ = std::make_unique<ks::KsClient>(pdo_->AttachedDevice);
+        return status;
+    }
+    bulkcam::CameraContext& context()
+    {
+        return bulkcam::ContextOf(ks::MinidriverExtension(pdo_->AttachedDevice));
+    }
+    std::vector<Offered> offered(ULONG stream = 0)
+    {
+        std::vector<Offered> list;
+        for (const KSDATARANGE* range : client_->Ranges(stream)) {
+            const auto& video = reinterpret_cast<const KS_DATARANGE_VIDEO&>(*range);
+            const ULONG f = range->SubFormat.Data1;
+            list.push_back({std::string{char(f), char(f >> 8), char(f >> 16), char(f >> 24)},
+                video.VideoInfoHeader.bmiHeader.biWidth, video.VideoInfoHeader.bmiHeader.biHeight,
+                range->SampleSize});
+        }
+        return list;
+    }
+    // The format the driver makes of the stream's range.
+    std::vector<UCHAR> formatOf(ULONG stream, size_t range)
+    {
+        std::vector<UCHAR> format;
+        EXPECT_EQ(client_->Intersect(stream, *client_->Ranges(stream).at(range), format), STATUS_SUCCESS);
+        return format;
+    }
+
+    wdm::Kernel kernel_{options()};
+    usb::SimulatedCamera camera_;
+    usbd::UsbBus bus_;
+    std::unique_ptr<usbd::SimulatedCameraDevice> device_;
+    PDEVICE_OBJECT pdo_ = nullptr;
+    PDRIVER_OBJECT driver_ = nullptr;
+    std::unique_ptr<ks::KsClient> client_;
+};
+
+TEST_F(Minidriver, ACameraAnsweringNoListGetsTheDefaultJpegWithTheYuy2FormsTheDriverMakes)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    // 640 x 480 first, the YUY2 form of 1024 x 768 before its JPEG form.
+    const std::vector<Offered> expected = {
+        {"YUY2", 640, 480, 614400},
+        {"YUY2", 1024, 768, 1572864},
+        {"WJPG", 1024, 768, 786432},
+        {"YUY2", 320, 240, 153600},
+        {"YUY2", 352, 288, 202752},
+    };
+    EXPECT_EQ(offered(), expected);
+    EXPECT_EQ(context().formatTableSupported, 0);
+    EXPECT_EQ(context().modelCode, 0x68);
+    EXPECT_EQ(context().largestWidth, 1024);
+    EXPECT_EQ(client_->Ranges(1).size(), 4u); // the still stream's fixed list
+    EXPECT_EQ(context().formats[1].decoded, 1u);
+    EXPECT_EQ(context().formats[0].scaled, 1u);
+}
+
+TEST_F(Minidriver, TheMainListDropsItsUnreadableAndItsOddSizeAndCountsTheSensorWidthTwice)
+{
+    camera_.SetFormatLists(
+        std::vector<Descriptor>{{1, 1024, 768}, {1, 800, 608}, {0, 1280, 960}, {2, 640, 480}}, std::nullopt);
+    usb::SimulatedCamera::Settings settings = camera_.CurrentSettings();
+    settings.largestWidth = 1024; // the sensor is raised to the largest format, 1280 x 960
+    settings.largestHeight = 768;
+    camera_.SetSettings(settings);
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    EXPECT_EQ(context().largestWidth, 1280);
+    EXPECT_EQ(context().cameraFormatCount, 3); // 800 x 608 is never offered
+    // Reported formats count 1280 x 1280 pixels; the made one its own; the camera's own
+    // YUY2 1024 x 768 and I420 640 x 480 keep the driver from making those.
+    const LONG p = 1280 * 1280;
+    const std::vector<Offered> expected = {
+        {"I420", 640, 480, ULONG(12 * p / 8)}, {"YUY2", 1280, 960, 1280 * 960 * 2},
+        {"YUY2", 1024, 768, ULONG(2 * p)},
+        {"WJPG", 1280, 960, 1280 * 960}, // the larger of p / 2 and its own pixels
+    };
+    EXPECT_EQ(offered(), expected);
+}
+
+TEST_F(Minidriver, TheExtendedListSkipsItsUnusedNumbersAndDuplicates)
+{
+    // Model 0x6A answers 'N' with the preview command bit; its list is read from 1.
+    camera_.SetReply('N', {'N', 0x02, 0, 0, 0, 0});
+    camera_.SetFormatLists(std::nullopt,
+        std::vector<Descriptor>{
+            {0, 640, 480}, {0, 999, 999}, {0, 1024, 768}, {0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {0, 640, 480}});
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    EXPECT_EQ(context().extendedListPresent, 1u);
+    EXPECT_EQ(context().extendedFormatCount, 7);
+    const std::vector<Offered> expected = {
+        {"YUY2", 640, 480, 640 * 480 * 2},
+        {"YUY2", 1024, 768, 1572864},
+        {"WJPG", 640, 480, 1024 * 1024 / 2}, // the sensor's width twice
+        {"WJPG", 1024, 768, 1024 * 768},
+        {"YUY2", 320, 240, 153600},
+        {"YUY2", 352, 288, 202752},
+    };
+    EXPECT_EQ(offered(), expected);
+}
+
+TEST_F(Minidriver, IntersectionGivesTheRangesFormatAndMatchingRefusesOthers)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    std::vector<UCHAR> format = formatOf(0, 3);
+    ASSERT_EQ(format.size(), 152u);
+    auto& made = *reinterpret_cast<KS_DATAFORMAT_VIDEOINFOHEADER*>(format.data());
+    EXPECT_EQ(made.DataFormat.SampleSize, 153600u);
+    EXPECT_EQ(made.VideoInfoHeader.bmiHeader.biSizeImage, 153600u);
+    EXPECT_EQ(made.VideoInfoHeader.bmiHeader.biWidth, 320);
+    EXPECT_EQ(context().matchedFormat, 3);
+
+    bulkcam::CameraContext& camera = context();
+    // A proposed format with a negative height matches the positive range and is rewritten.
+    made.VideoInfoHeader.bmiHeader.biHeight = -240;
+    EXPECT_TRUE(bulkcam::MatchFormat(camera, &made.DataFormat, 0));
+    EXPECT_EQ(made.VideoInfoHeader.bmiHeader.biHeight, 240);
+    made.VideoInfoHeader.bmiHeader.biSizeImage = 1; // not the range's picture size
+    EXPECT_FALSE(bulkcam::MatchFormat(camera, &made.DataFormat, 0));
+    made.VideoInfoHeader.bmiHeader.biSizeImage = 153600;
+    made.DataFormat.FormatSize = 100; // too short to hold the header
+    EXPECT_FALSE(bulkcam::MatchFormat(camera, &made.DataFormat, 0));
+    made.DataFormat.FormatSize = 152;
+    EXPECT_FALSE(bulkcam::MatchFormat(camera, &made.DataFormat, 2));
+
+    // Opening with a format of no range fails; with a matching one it opens.
+    std::vector<UCHAR> wrong = format;
+    reinterpret_cast<KS_DATAFORMAT_VIDEOINFOHEADER*>(wrong.data())->VideoInfoHeader.bmiHeader.biWidth = 321;
+    EXPECT_EQ(client_->Open(0, wrong), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(client_->Open(0, format), STATUS_SUCCESS);
+    EXPECT_EQ(camera.streamOpened, 1);
+    // A scaled format is made from the camera's 1024 x 768.
+    EXPECT_EQ(camera.streamWidth, 1024u);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(Minidriver, IntersectionStatusesForShortBuffersAndMismatchedRanges)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    bulkcam::CameraContext& camera = context();
+    KS_DATARANGE_VIDEO range = *reinterpret_cast<const KS_DATARANGE_VIDEO*>(client_->Ranges(0).at(0));
+    std::vector<UCHAR> out(256);
+    STREAM_DATA_INTERSECT_INFO info{0, &range.DataRange, out.data(), 0};
+    HW_STREAM_REQUEST_BLOCK srb{};
+    srb.CommandData.IntersectInfo = &info;
+    struct Case {
+        const char* what;
+        ULONG stream, room;
+        void (*spoil)(KS_DATARANGE_VIDEO&);
+        NTSTATUS status;
+    } cases[] = {
+        {"size asked", 0, 0, nullptr, STATUS_BUFFER_OVERFLOW},
+        {"too small", 0, 151, nullptr, STATUS_BUFFER_TOO_SMALL},
+        {"room", 0, 152, nullptr, STATUS_SUCCESS},
+        {"no such stream", 2, 152, nullptr, STATUS_INVALID_PARAMETER},
+        {"caps differ in a byte", 0, 152, [](KS_DATARANGE_VIDEO& r) { r.ConfigCaps.StretchTapsX = 1; },
+            STATUS_NOT_FOUND},
+        {"other width", 0, 152, [](KS_DATARANGE_VIDEO& r) { r.VideoInfoHeader.bmiHeader.biWidth = 1; },
+            STATUS_NOT_FOUND},
+        {"bitmap header past the range", 0, 152,
+            [](KS_DATARANGE_VIDEO& r) { r.VideoInfoHeader.bmiHeader.biSize = 41; }, STATUS_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        range = *reinterpret_cast<const KS_DATARANGE_VIDEO*>(client_->Ranges(0).at(0));
+        range.VideoInfoHeader.AvgTimePerFrame = 5000000; // slower than the range allows
+        if (c.spoil)
+            c.spoil(range);
+        info.StreamNumber = c.stream;
+        info.SizeOfDataFormatBuffer = c.room;
+        srb.ActualBytesTransferred = 0;
+        EXPECT_EQ(bulkcam::DataIntersection(camera, &srb), c.status) << c.what;
+        if (c.status == STATUS_BUFFER_OVERFLOW || c.status == STATUS_SUCCESS)
+            EXPECT_EQ(srb.ActualBytesTransferred, 152u) << c.what;
+    }
+    info.StreamNumber = 0;
+    info.SizeOfDataFormatBuffer = 152;
+    range = *reinterpret_cast<const KS_DATARANGE_VIDEO*>(client_->Ranges(0).at(0));
+    range.VideoInfoHeader.AvgTimePerFrame = 5000000;
+    ASSERT_EQ(bulkcam::DataIntersection(camera, &srb), STATUS_SUCCESS);
+    const auto& made = *reinterpret_cast<const KS_DATAFORMAT_VIDEOINFOHEADER*>(out.data());
+    EXPECT_EQ(made.VideoInfoHeader.AvgTimePerFrame, 1666667);
+    EXPECT_EQ(made.VideoInfoHeader.dwBitRate, ULONG(range.ConfigCaps.MinBitsPerSecond));
+}
+
+TEST_F(Minidriver, StartsWithItsInquiriesAndKeepsAClassInterfaceWithoutPipeStateAsAbsent)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    bulkcam::CameraContext& camera = context();
+    EXPECT_EQ(camera.signature, bulkcam::kCameraSignature);
+    ASSERT_NE(camera.interfaceCopy, nullptr);
+    EXPECT_EQ(camera.interfaceCopy->Pipes[0].MaximumTransferSize, 0x8000u);
+    EXPECT_EQ(camera.numberOfStreams, 1u);
+    EXPECT_EQ(camera.dropNextFrame, 1u);
+    // The class layer answers its private interface, but without the isochronous pipe state
+    // operation the minidriver keeps it as absent.
+    EXPECT_EQ(camera.classInterface.Version, 0);
+    // Inquiries went to the camera: the ready handshake, then the format count and 'N', '1',
+    // 'Q', 'R'.
+    std::vector<UCHAR> codes;
+    for (const auto& exchange : camera_.Exchanges())
+        codes.push_back(exchange.bytes[0]);
+    EXPECT_EQ(codes, (std::vector<UCHAR>{'N', '1', 'Q', 'R'}));
+}
+
+TEST_F(Minidriver, ReadsFramesOfACameraYuy2FormatCentredAtTheStreamSize)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{1, 640, 480}}, std::nullopt);
+    usb::SimulatedCamera::Settings settings = camera_.CurrentSettings();
+    settings.extWords[4] = 320; // the frames are smaller than the stream
+    settings.extWords[5] = 240;
+    camera_.SetSettings(settings);
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    const std::vector<UCHAR> format = formatOf(0, 0);
+    ASSERT_EQ(client_->Open(0, format), STATUS_SUCCESS);
+    for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+        ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS);
+    EXPECT_TRUE(camera_.Streaming());
+    std::vector<UCHAR> picture(320 * 240 * 2, 0x40);
+    picture[0] = 0xFF;
+    picture[1] = 0x00;
+    device_->QueueFrame(picture);
+    ks::KsClient::Frame frame;
+    const ULONG room = reinterpret_cast<const KSDATAFORMAT*>(format.data())->SampleSize;
+    ASSERT_EQ(client_->Read(0, room, frame), STATUS_SUCCESS);
+    ASSERT_EQ(frame.data.size(), 640u * 480 * 2);
+    EXPECT_EQ(frame.data[0], 0x00); // black around it
+    EXPECT_EQ(frame.data[1], 0x80);
+    EXPECT_EQ(frame.data[(120 * 640 + 160) * 2 + 4], 0x40);
+    EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+    EXPECT_FALSE(camera_.Streaming()); // the capture stops as the stream closes
+}
+
+// A camera whose streaming is started and stopped by the minidriver's control hook.
+class StreamRequestModel : public Minidriver {
+protected:
+    StreamRequestModel()
+        : Minidriver(bulkcam::kModelStreamRequests)
+    {
+    }
+};
+
+TEST_F(StreamRequestModel, StopIsRetriedTwentyTimesAndFailsWithTheRequestsStatus)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    EXPECT_EQ(context().modelCode, 0x76);
+    ASSERT_EQ(client_->Open(0, formatOf(0, 0)), STATUS_SUCCESS);
+    for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+        ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS) << state;
+    EXPECT_TRUE(camera_.Streaming());
+    // Three failures, then the fourth try stops it.
+    camera_.FailNext(3);
+    EXPECT_EQ(client_->SetState(0, KSSTATE_PAUSE), STATUS_SUCCESS);
+    EXPECT_FALSE(camera_.Streaming());
+    ASSERT_EQ(client_->SetState(0, KSSTATE_RUN), STATUS_SUCCESS);
+    camera_.FailNext(20);
+    EXPECT_NE(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    EXPECT_TRUE(camera_.Streaming());
+    EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+}
+
+} // namespace
