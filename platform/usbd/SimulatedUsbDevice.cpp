@@ -312,6 +312,7 @@ bool SimulatedUsbDevice::Cancel(Transfer& transfer)
     for (const auto& pending : pending_) {
         if (pending->transfer == &transfer) {
             pending->forced = USBD_STATUS_CANCELED;
+            pending->waitingForData = false;
             schedule(*pending, std::nullopt);
             return true;
         }
@@ -325,6 +326,8 @@ void SimulatedUsbDevice::endAll(std::optional<UCHAR> endpoint, USBD_STATUS statu
         if (endpoint && pending->transfer->endpoint != *endpoint)
             continue;
         pending->forced = status;
+        // Ended: data queued from now on is for the next transfer, not lost in this one.
+        pending->waitingForData = false;
         schedule(*pending, std::nullopt);
     }
 }

@@ -9,7 +9,8 @@
 //   the packet empty).
 // - Bulk and interrupt IN data is queued by the test as chunks, each one transfer of the
 //   device ended by a short packet; a read takes what it has room for (whole packets) and
-//   waits while nothing is queued. OUT data is kept for the test.
+//   waits while nothing is queued; a read ended by a stall, an abort or a cancel takes none
+//   of what is queued after. OUT data is kept for the test.
 // - The device answers the standard GET_DESCRIPTOR (device, configuration, string) and
 //   SET_FEATURE requests itself and hands every other request on endpoint 0 to the test's
 //   handler; with none it stalls them.

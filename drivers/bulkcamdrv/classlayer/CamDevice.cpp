@@ -234,11 +234,11 @@ void completeStreamInfo(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
 // The private interface: the slots after the INTERFACE header.
 struct CamPrivateInterface {
     INTERFACE header;
-    PVOID waitOnDeviceEvent;
-    PVOID bulkReadWrite;
+    decltype(&CamWaitOnDeviceEvent) waitOnDeviceEvent;
+    decltype(&CamBulkReadWrite) bulkReadWrite;
     NTSTATUS (*setVideoFormat)(PVOID deviceContext, PHW_STREAM_REQUEST_BLOCK srb);
-    PVOID setIsoPipeState;
-    PVOID cancelBulkReadWrite;
+    decltype(&CamSetIsoPipeState) setIsoPipeState;
+    decltype(&CamCancelBulkReadWrite) cancelBulkReadWrite;
 };
 static_assert(sizeof(CamPrivateInterface) == 72);
 
@@ -263,7 +263,11 @@ NTSTATUS answerUnknownCommand(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     answer->header.Context = &device;
     answer->header.InterfaceReference = referenceNothing;
     answer->header.InterfaceDereference = referenceNothing;
+    answer->waitOnDeviceEvent = CamWaitOnDeviceEvent;
+    answer->bulkReadWrite = CamBulkReadWrite;
     answer->setVideoFormat = CamSetVideoFormat;
+    answer->setIsoPipeState = CamSetIsoPipeState;
+    answer->cancelBulkReadWrite = CamCancelBulkReadWrite;
     irp->IoStatus.Status = STATUS_SUCCESS;
     return STATUS_SUCCESS;
 }
@@ -345,9 +349,18 @@ NTSTATUS CamSubmitUrb(CamDevice& device, PURB urb)
     NTSTATUS result = STATUS_INSUFFICIENT_RESOURCES;
     if (irp) {
         IoGetNextIrpStackLocation(irp)->Parameters.Others.Argument1 = urb;
-        if (IoCallDriver(device.stackDevice, irp) == STATUS_PENDING)
-            KeWaitForSingleObject(&done, Executive, KernelMode, false, nullptr);
-        result = status.Status;
+        bool timedOut = false;
+        if (IoCallDriver(device.stackDevice, irp) == STATUS_PENDING) {
+            LARGE_INTEGER limit;
+            limit.QuadPart = -kCamUrbTimeout;
+            if (KeWaitForSingleObject(&done, Executive, KernelMode, false, &limit) == STATUS_TIMEOUT) {
+                // Not answered in time: it is cancelled and waited for.
+                IoCancelIrp(irp);
+                KeWaitForSingleObject(&done, Executive, KernelMode, false, nullptr);
+                timedOut = true;
+            }
+        }
+        result = timedOut ? STATUS_IO_TIMEOUT : status.Status;
         if (NT_SUCCESS(result) && USBD_ERROR(urb->UrbHeader.Status))
             result = STATUS_UNSUCCESSFUL;
     }

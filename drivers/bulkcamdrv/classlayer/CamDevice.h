@@ -34,6 +34,7 @@
 #include "platform/wdm/Dispatcher.h"
 #include "platform/wdm/Interlocked.h"
 #include "platform/wdm/SpinLock.h"
+#include "platform/wdm/Timer.h"
 #include "platform/wdm/WorkItem.h"
 
 inline constexpr ULONG kCamDeviceSignature = 0x45564544;
@@ -231,7 +232,18 @@ struct CamStream {
     ULONG bufferIndex;
     PIO_WORKITEM frameWork;
     LONG frameWorkQueued;
+    // The watchdog: a one-shot timer armed again while the channel is active.
+    KTIMER watchdog;
+    KDPC watchdogDpc;
+    LONG watchdogRunning;
 };
+
+// Stream flags.
+inline constexpr ULONG kCamStopStreamingRequested = 0x1;
+inline constexpr ULONG kCamStopTransfersRequested = 0x4;
+inline constexpr ULONG kCamChannelActive = 0x8;
+inline constexpr LONGLONG kCamVideoWatchdogMs = 250;
+inline constexpr LONGLONG kCamStillWatchdogMs = 290;
 
 struct CamRead {
     ULONG signature;
@@ -297,6 +309,23 @@ VOID CamSetStartCommandFlag(PVOID cameraContext, ULONG* flag);
 // information of the device) and copies the new interface information back into the device
 // and into the caller's copy. Bulk transfers in flight are parked around it and sent again.
 NTSTATUS SelectAlternateSetting(PVOID cameraContext, PUSBD_INTERFACE_INFORMATION interfaceInfo);
+
+// The transfer operations of the private interface (deviceContext is the interface's
+// Context). An interrupt IN read of at least one packet that signals the still-button event
+// when it ends; a bulk read or write on a bulk pipe; both refuse a pipe of another type or
+// one with a transfer in flight (STATUS_INVALID_PARAMETER), fail with STATUS_FILE_CLOSED after
+// removal, and above PASSIVE_LEVEL go to a work item (STATUS_PENDING). The completion routine
+// gets the transfer's own status.
+NTSTATUS CamWaitOnDeviceEvent(PVOID deviceContext, ULONG pipe, PVOID buffer, ULONG length,
+    CamTransferCompletion completion, PVOID completionContext, BOOLEAN repeat);
+NTSTATUS CamBulkReadWrite(PVOID deviceContext, ULONG pipe, PVOID buffer, ULONG length,
+    CamTransferCompletion completion, PVOID completionContext);
+// Cancels the transfers of one pipe, waiting for each; PASSIVE_LEVEL and a non-control pipe
+// only (else STATUS_INVALID_PARAMETER).
+NTSTATUS CamCancelBulkReadWrite(PVOID deviceContext, ULONG pipe);
+// State 1 stops the video stream for the pipe state, 0 brings it back through a port check,
+// pipe resets and a capture restart; the state in force already is STATUS_INVALID_PARAMETER.
+NTSTATUS CamSetIsoPipeState(PVOID deviceContext, ULONG state);
 
 // The oldest queued read of the stream, made current (null when none waits).
 CamRead* CamTakeNextRead(CamStream& stream);

@@ -6,6 +6,8 @@
 inline constexpr ULONG kCamPoolTag = 0x4D414355; // "UCAM"
 inline constexpr UCHAR kCamTransferIso = 1;
 inline constexpr UCHAR kCamTransferBulk = 2;
+inline constexpr LONGLONG kCamUrbTimeout = 5 * 10000000LL; // 100 ns units
+inline constexpr LONG kCamHeaderPipe = 1; // the pipe frame headers come on
 
 inline CamDevice& CamDeviceOfContext(PVOID cameraContext)
 {
@@ -38,6 +40,13 @@ VOID CamInterfaceTransferDone(CamTransfer& transfer, NTSTATUS status, USBD_STATU
 // does not come back), and sent again with the same parameters.
 NTSTATUS CamParkTransfers(CamDevice& device);
 VOID CamResumeParkedTransfers(CamDevice& device);
+// The watchdog of a stream's channel, armed at open and disarmed (its DPC waited for) at close.
+VOID CamArmWatchdog(CamStream& stream);
+VOID CamDisarmWatchdog(CamStream& stream);
+// No transfer of the stream is out and no frame is being handed over.
+bool CamTransfersIdle(CamStream& stream);
+// Sends the header read of a bulk stream's next frame (see CamTransfer.cpp).
+VOID CamSendHeaderRead(CamStream& stream);
 void CamCloseDevice(CamDevice& device, PVOID context);
 // The set-video-format operation of the private interface.
 NTSTATUS CamSetVideoFormat(PVOID deviceContext, PHW_STREAM_REQUEST_BLOCK srb);

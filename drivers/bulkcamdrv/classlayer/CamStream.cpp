@@ -138,8 +138,10 @@ NTSTATUS setState(CamStream& stream, KSSTATE wanted)
     if (stream.sharesVideoPipe && device.openCounts[0] == 0)
         status = STATUS_INVALID_PARAMETER;
     else if (wanted == KSSTATE_STOP) {
+        KeWaitForSingleObject(&device.streamSemaphore, Executive, KernelMode, false, nullptr);
         if (stream.streaming)
             CamStopStreaming(stream);
+        KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
     } else if (wanted == KSSTATE_ACQUIRE) {
         status = device.removed ? STATUS_DEVICE_REMOVED : STATUS_SUCCESS;
     } else if (wanted == KSSTATE_PAUSE) {
@@ -147,8 +149,10 @@ NTSTATUS setState(CamStream& stream, KSSTATE wanted)
             resetFrameCounts(stream);
         status = device.removed ? STATUS_DEVICE_REMOVED : STATUS_SUCCESS;
     } else if (wanted == KSSTATE_RUN) {
+        KeWaitForSingleObject(&device.streamSemaphore, Executive, KernelMode, false, nullptr);
         if (!stream.streaming && !device.removed)
             CamStartStreaming(stream);
+        KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
         status = device.removed ? STATUS_DEVICE_REMOVED : STATUS_SUCCESS;
     } else {
         status = STATUS_NOT_IMPLEMENTED;
@@ -281,6 +285,8 @@ NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     }
     if (NT_SUCCESS(status))
         status = CamAllocateChannel(stream);
+    if (NT_SUCCESS(status))
+        CamArmWatchdog(stream);
     if (!NT_SUCCESS(status)) {
         if (stream.format)
             ExFreePoolWithTag(stream.format, kCamPoolTag);
@@ -310,8 +316,17 @@ NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     CamStream& stream = streamOf(srb);
     if (stream.signature != kCamStreamSignature || device.streams[stream.number] != &stream)
         return STATUS_INVALID_PARAMETER;
+    KeWaitForSingleObject(&device.streamSemaphore, Executive, KernelMode, false, nullptr);
     if (stream.streaming)
         CamStopStreaming(stream);
+    KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
+    // No watchdog and no reset work may reach the channel once it is released.
+    CamDisarmWatchdog(stream);
+    while (InterlockedCompareExchange(&device.resetCounters[stream.number], -1, -1) >= 0) {
+        LARGE_INTEGER pause;
+        pause.QuadPart = -2 * 10000LL;
+        KeDelayExecutionThread(KernelMode, false, &pause);
+    }
     PVOID context = CamCameraContext(&device);
     if (stream.channelAllocated) {
         device.ops.StopCapture(device.busDevice, context, stream.number);
@@ -323,11 +338,6 @@ NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     device.openCounts[stream.number] = 0;
     cancelQueuedReads(stream);
     KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
-    while (InterlockedCompareExchange(&device.resetCounters[stream.number], -1, -1) >= 0) {
-        LARGE_INTEGER pause;
-        pause.QuadPart = -2 * 10000LL;
-        KeDelayExecutionThread(KernelMode, false, &pause);
-    }
     if (stream.format)
         ExFreePoolWithTag(stream.format, kCamPoolTag);
     stream.format = nullptr;

@@ -13,8 +13,7 @@
 
 namespace {
 
-// The pipe frame headers come on.
-constexpr LONG kHeaderPipe = 1;
+constexpr LONG kHeaderPipe = kCamHeaderPipe;
 
 ULONG xferLE32(const UCHAR* at)
 {
@@ -559,4 +558,20 @@ VOID CamResumeParkedTransfers(CamDevice& device)
             startTransfer(*transfer, transfer->buffer, transfer->length, transfer->pipe);
         }
     }
+}
+
+VOID CamSendHeaderRead(CamStream& stream)
+{
+    sendHeaderRead(stream);
+}
+
+bool CamTransfersIdle(CamStream& stream)
+{
+    if (stream.sharesVideoPipe || stream.transferKind != kCamTransferBulk || !stream.transfers[0])
+        return true;
+    for (CamTransfer* transfer : stream.transfers) {
+        if (!KeReadStateEvent(&transfer->cancelWait))
+            return false;
+    }
+    return InterlockedCompareExchange(&stream.frameWorkQueued, 0, 0) == 0;
 }

@@ -219,6 +219,35 @@ TEST_F(SimulatedDevice, AStallHoldsTheEndpointUntilCleared)
     EXPECT_EQ(read.length, 2u);
 }
 
+TEST_F(SimulatedDevice, DataQueuedAfterAReadWasEndedIsLeftForTheNextRead)
+{
+    ASSERT_EQ(device_.SetConfiguration(1), USBD_STATUS_SUCCESS);
+    std::vector<UCHAR> buffer(512);
+    for (bool stall : {true, false}) {
+        Transfer read;
+        read.endpoint = 0x82;
+        read.buffer = buffer.data();
+        read.length = 512;
+        start(read);
+        kernel_.Settle();
+        if (stall)
+            device_.Stall(0x82);
+        else
+            device_.Abort(0x82);
+        // Before the ended read's completion has run.
+        device_.QueueIn(0x82, {4, 5, 6});
+        finish(read);
+        EXPECT_EQ(read.status, stall ? USBD_STATUS_STALL_PID : USBD_STATUS_CANCELED);
+        EXPECT_EQ(read.length, 0u);
+        EXPECT_EQ(device_.QueuedIn(0x82), 1u) << stall;
+        device_.ClearHalt(0x82);
+        read.length = 512;
+        run(read);
+        EXPECT_EQ(read.length, 3u);
+        EXPECT_EQ(buffer[2], 6);
+    }
+}
+
 TEST_F(SimulatedDevice, IsochronousPacketsComeOneAFrameWithGapsAsScripted)
 {
     ASSERT_EQ(device_.SetConfiguration(1), USBD_STATUS_SUCCESS);

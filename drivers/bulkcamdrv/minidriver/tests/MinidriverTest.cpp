@@ -13,6 +13,7 @@
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -246,7 +247,7 @@ TEST_F(Minidriver, IntersectionStatusesForShortBuffersAndMismatchedRanges)
     EXPECT_EQ(made.VideoInfoHeader.dwBitRate, ULONG(range.ConfigCaps.MinBitsPerSecond));
 }
 
-TEST_F(Minidriver, StartsWithItsInquiriesAndKeepsAClassInterfaceWithoutPipeStateAsAbsent)
+TEST_F(Minidriver, StartsWithItsInquiriesAndGetsTheClassInterfaceFromItsOwnStack)
 {
     ASSERT_EQ(start(), STATUS_SUCCESS);
     bulkcam::CameraContext& camera = context();
@@ -255,9 +256,10 @@ TEST_F(Minidriver, StartsWithItsInquiriesAndKeepsAClassInterfaceWithoutPipeState
     EXPECT_EQ(camera.interfaceCopy->Pipes[0].MaximumTransferSize, 0x8000u);
     EXPECT_EQ(camera.numberOfStreams, 1u);
     EXPECT_EQ(camera.dropNextFrame, 1u);
-    // The class layer answers its private interface, but without the isochronous pipe state
-    // operation the minidriver keeps it as absent.
-    EXPECT_EQ(camera.classInterface.Version, 0);
+    // The class layer answered its private interface, which is kept whole.
+    EXPECT_EQ(camera.classInterface.Version, kCamInterfaceVersion);
+    EXPECT_NE(camera.classInterface.setVideoFormat, nullptr);
+    EXPECT_NE(camera.classInterface.setIsoPipeState, nullptr);
     // Inquiries went to the camera: the ready handshake, then the format count and 'N', '1',
     // 'Q', 'R'.
     std::vector<UCHAR> codes;
@@ -293,6 +295,176 @@ TEST_F(Minidriver, ReadsFramesOfACameraYuy2FormatCentredAtTheStreamSize)
     EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
     EXPECT_FALSE(camera_.Streaming()); // the capture stops as the stream closes
+}
+
+TEST_F(Minidriver, ARequestNotAnsweredWithinFiveSecondsIsCancelledAndTimesOut)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    UCHAR reply[64] = {};
+    ULONG length = sizeof(reply);
+    device_->Usb().SetDelay(6 * 10000000LL);
+    EXPECT_EQ(SendVendorCommand(&context(), bulkcam::kRequestInquiry, 'N', 0, reply, &length, true),
+        STATUS_IO_TIMEOUT);
+    device_->Usb().SetDelay(4 * 10000000LL);
+    length = sizeof(reply);
+    EXPECT_EQ(SendVendorCommand(&context(), bulkcam::kRequestInquiry, 'N', 0, reply, &length, true),
+        STATUS_SUCCESS);
+    EXPECT_EQ(reply[0], 'N');
+    device_->Usb().SetDelay(0);
+}
+
+// A running YUY2 640 x 480 stream of the camera's own format, and its frames.
+class Streaming : public Minidriver {
+protected:
+    void run()
+    {
+        camera_.SetFormatLists(std::vector<Descriptor>{{1, 640, 480}}, std::nullopt);
+        usb::SimulatedCamera::Settings settings = camera_.CurrentSettings();
+        settings.extWords[4] = 640;
+        settings.extWords[5] = 480;
+        camera_.SetSettings(settings);
+        ASSERT_EQ(start(), STATUS_SUCCESS);
+        format_ = formatOf(0, 0);
+        ASSERT_EQ(client_->Open(0, format_), STATUS_SUCCESS);
+        for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+            ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS);
+    }
+    void queueFrame(UCHAR fill)
+    {
+        std::vector<UCHAR> picture(640 * 480 * 2, fill);
+        picture[0] = 0xFF;
+        picture[1] = 0x00;
+        device_->QueueFrame(picture);
+    }
+    // One read: its status, and the frame's first picture byte after the marker (-1 for none).
+    int readFrame(NTSTATUS& status)
+    {
+        ks::KsClient::Frame frame;
+        status = client_->Read(0, reinterpret_cast<const KSDATAFORMAT*>(format_.data())->SampleSize, frame);
+        return frame.data.size() == 640u * 480 * 2 ? frame.data[4] : -1;
+    }
+    std::vector<UCHAR> format_;
+};
+
+std::vector<UCHAR> badHeader(ULONG total, const char* begin = "Begi")
+{
+    std::vector<UCHAR> header(64, 0);
+    std::memcpy(header.data(), begin, 4);
+    std::memcpy(header.data() + 60, "nImg", 4);
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = UCHAR(total >> (8 * i)), header[8 + i] = UCHAR(100 >> (8 * i));
+    return header;
+}
+
+TEST_F(Streaming, ABrokenStreamIsResetByTheWatchdogAndFramesComeBackWithoutAnErrorToTheReader)
+{
+    run();
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    queueFrame(0x21);
+    EXPECT_EQ(readFrame(status), 0x21);
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    const struct {
+        const char* what;
+        void (*breakIt)(usbd::SimulatedCameraDevice&);
+    } cases[] = {
+        {"a header whose length is not whole packets",
+            [](usbd::SimulatedCameraDevice& d) { d.Usb().QueueIn(0x82, badHeader(1000)); }},
+        {"a header larger than the raw frame",
+            [](usbd::SimulatedCameraDevice& d) { d.Usb().QueueIn(0x82, badHeader(64u << 20)); }},
+        {"a header without its marks",
+            [](usbd::SimulatedCameraDevice& d) { d.Usb().QueueIn(0x82, badHeader(512, "Bxgi")); }},
+        {"a stalled pipe", [](usbd::SimulatedCameraDevice& d) { d.Usb().Stall(0x82); }},
+    };
+    UCHAR fill = 0x30;
+    for (const auto& c : cases) {
+        c.breakIt(*device_);
+        queueFrame(++fill);
+        EXPECT_EQ(readFrame(status), fill) << c.what;
+        EXPECT_EQ(status, STATUS_SUCCESS) << c.what;
+    }
+    EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    // STOP and RUN again: streaming resumes with a header read.
+    ASSERT_EQ(client_->SetState(0, KSSTATE_PAUSE), STATUS_SUCCESS);
+    ASSERT_EQ(client_->SetState(0, KSSTATE_RUN), STATUS_SUCCESS);
+    queueFrame(0x44);
+    EXPECT_EQ(readFrame(status), 0x44);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(Streaming, AnAlternateSettingChangeParksTheTransfersInFlightAndSendsThemAgain)
+{
+    run();
+    bulkcam::CameraContext& camera = context();
+    CamDevice& device = bulkcam::ClassDeviceOf(ks::MinidriverExtension(pdo_->AttachedDevice));
+    // The header read waits in flight on pipe 1.
+    kernel_.Settle();
+    ASSERT_FALSE(IsListEmpty(&device.pipes[1].inFlight));
+    camera.interfaceCopy->AlternateSetting = 0;
+    EXPECT_EQ(SelectAlternateSetting(&camera, camera.interfaceCopy), STATUS_SUCCESS);
+    EXPECT_TRUE(IsListEmpty(&device.pipes[1].parked));
+    EXPECT_FALSE(IsListEmpty(&device.pipes[1].inFlight));
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    queueFrame(0x52);
+    EXPECT_EQ(readFrame(status), 0x52);
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+// What an interface transfer's completion routine heard.
+struct Heard {
+    int calls = 0;
+    NTSTATUS status = STATUS_PENDING;
+};
+
+VOID heardRoutine(PVOID, PVOID context, NTSTATUS status)
+{
+    auto* heard = static_cast<Heard*>(context);
+    ++heard->calls;
+    heard->status = status;
+}
+
+TEST_F(Streaming, InterfaceTransfersTellTheirCallerWhatReallyHappened)
+{
+    run();
+    const bulkcam::ClassInterface& api = context().classInterface;
+    auto bulk = reinterpret_cast<decltype(&CamBulkReadWrite)>(api.bulkReadWrite);
+    auto cancel = reinterpret_cast<decltype(&CamCancelBulkReadWrite)>(api.cancelBulkReadWrite);
+    auto waitEvent = reinterpret_cast<decltype(&CamWaitOnDeviceEvent)>(api.waitOnDeviceEvent);
+    std::vector<UCHAR> buffer(1024);
+    Heard heard;
+    device_->Usb().QueueIn(0x81, std::vector<UCHAR>(700, 0x5C));
+    ASSERT_EQ(
+        bulk(api.Context, 0, buffer.data(), ULONG(buffer.size()), heardRoutine, &heard), STATUS_SUCCESS);
+    kernel_.Settle();
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_EQ(heard.status, STATUS_SUCCESS);
+    EXPECT_EQ(buffer[699], 0x5C);
+
+    // A stalled pipe: the caller hears of the failure, not of a success.
+    device_->Usb().Stall(0x81);
+    heard = {};
+    ASSERT_EQ(
+        bulk(api.Context, 0, buffer.data(), ULONG(buffer.size()), heardRoutine, &heard), STATUS_SUCCESS);
+    kernel_.Settle();
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_FALSE(NT_SUCCESS(heard.status));
+    device_->Usb().ClearHalt(0x81);
+
+    // One waiting is cancelled; a second on a busy pipe and an interrupt read on a bulk pipe
+    // are refused.
+    heard = {};
+    ASSERT_EQ(
+        bulk(api.Context, 0, buffer.data(), ULONG(buffer.size()), heardRoutine, &heard), STATUS_SUCCESS);
+    kernel_.Settle();
+    EXPECT_EQ(bulk(api.Context, 0, buffer.data(), ULONG(buffer.size()), heardRoutine, &heard),
+        STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(waitEvent(api.Context, 0, buffer.data(), ULONG(buffer.size()), heardRoutine, &heard, false),
+        STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(cancel(api.Context, 0), STATUS_SUCCESS);
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_EQ(heard.status, STATUS_CANCELLED);
+    EXPECT_EQ(cancel(api.Context, 0), STATUS_SUCCESS); // nothing left
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
 // A camera whose streaming is started and stopped by the minidriver's control hook.
