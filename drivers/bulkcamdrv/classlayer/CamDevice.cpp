@@ -281,11 +281,15 @@ NTSTATUS changePower(CamDevice& device, PVOID context, ULONG state)
         return STATUS_INVALID_PARAMETER;
     CamStream* video = device.streams[0];
     const bool isoVideo = video && video->transferKind == kCamTransferIso;
-    if (wanted == PowerDeviceD0 && device.power == PowerDeviceD3 && isoVideo)
+    if (wanted == PowerDeviceD0 && device.power == PowerDeviceD3 && isoVideo) {
+        video->stoppedForPipeState = false;
         video->error = true; // the watchdog resets it
+    }
     if (wanted == PowerDeviceD3 && device.power == PowerDeviceD0) {
-        if (isoVideo)
+        if (isoVideo && video->streaming) {
             video->stoppedForPipeState = true;
+            CamStopIsoStreaming(*video, true);
+        }
         device.ops.StopCapture(device.busDevice, context, 0);
     }
     device.power = wanted;

@@ -232,6 +232,14 @@ struct CamStream {
     ULONG bufferIndex;
     PIO_WORKITEM frameWork;
     LONG frameWorkQueued;
+    // Isochronous: the two transfer records, the reads handed to the frame completion
+    // thread, its wake-up semaphore, stop flag and thread object.
+    struct CamIsoRecord* isoRecords[2];
+    LIST_ENTRY completed;
+    KSPIN_LOCK completedLock;
+    KSEMAPHORE completedSignal;
+    BOOLEAN threadStop;
+    PVOID thread;
     // The watchdog: a one-shot timer armed again while the channel is active.
     KTIMER watchdog;
     KDPC watchdogDpc;

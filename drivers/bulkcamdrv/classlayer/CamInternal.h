@@ -40,6 +40,20 @@ VOID CamInterfaceTransferDone(CamTransfer& transfer, NTSTATUS status, USBD_STATU
 // does not come back), and sent again with the same parameters.
 NTSTATUS CamParkTransfers(CamDevice& device);
 VOID CamResumeParkedTransfers(CamDevice& device);
+// Isochronous streams (CamIso.cpp): the channel's records and completion thread, start and
+// stop of the transfers.
+NTSTATUS CamAllocateIsoChannel(CamStream& stream);
+VOID CamReleaseIsoChannel(CamStream& stream);
+VOID CamStartIsoStreaming(CamStream& stream, bool asap);
+// keepStreaming: the transfers stop, but the stream stays streaming for the watchdog to
+// restart once it is marked failed (power down and up).
+VOID CamStopIsoStreaming(CamStream& stream, bool keepStreaming);
+bool CamIsoIdle(CamStream& stream);
+// Resets the stream's data pipe, pipe 1 and its sync pipe.
+VOID CamResetStreamPipes(CamStream& stream);
+inline constexpr ULONG kCamIsoPackets = 64;
+inline constexpr KPRIORITY kCamCompletionPriority = 16;
+
 // The watchdog of a stream's channel, armed at open and disarmed (its DPC waited for) at close.
 VOID CamArmWatchdog(CamStream& stream);
 VOID CamDisarmWatchdog(CamStream& stream);

@@ -86,6 +86,8 @@ void restartStream(CamStream& stream)
     KeReleaseSpinLock(&stream.readLock, irql);
     if (stream.transferKind == kCamTransferBulk)
         CamSendHeaderRead(stream);
+    else if (stream.isoRecords[0])
+        CamStartIsoStreaming(stream, true);
 }
 
 struct ResetItem {
@@ -189,8 +191,19 @@ VOID watchdogRoutine(PKDPC, PVOID context, PVOID, PVOID)
     if (wanted && stream.streaming && CamTransfersIdle(stream)) {
         if (stream.error && !(flags & kCamStopStreamingRequested) && !device.removed)
             queueReset(stream);
-        if (((flags & kCamStopStreamingRequested) && !stream.stoppedForPipeState) || device.removed)
+        if (((flags & kCamStopStreamingRequested) && !stream.stoppedForPipeState) || device.removed) {
             cancelAllReads(stream);
+        } else if (flags & kCamStopStreamingRequested) {
+            // Stopped for the pipe state: the read being filled waits at the head again.
+            KIRQL irql;
+            KeAcquireSpinLock(&stream.readLock, &irql);
+            if (stream.current) {
+                stream.current->received = 0;
+                InsertHeadList(&stream.reads, &stream.current->link);
+                stream.current = nullptr;
+            }
+            KeReleaseSpinLock(&stream.readLock, irql);
+        }
         if (flags & kCamStopTransfersRequested) {
             stream.error = false;
             clearFlags(stream, kCamStopTransfersRequested);
@@ -307,6 +320,11 @@ void pipeStateWork(PDEVICE_OBJECT, PVOID context)
 }
 
 } // namespace
+
+VOID CamResetStreamPipes(CamStream& stream)
+{
+    eachStreamPipe(stream, URB_FUNCTION_RESET_PIPE);
+}
 
 VOID CamArmWatchdog(CamStream& stream)
 {

@@ -380,10 +380,10 @@ NTSTATUS CamSendTransfer(CamTransfer& transfer, PVOID buffer, ULONG length, LONG
 NTSTATUS CamAllocateChannel(CamStream& stream)
 {
     CamDevice& device = *stream.device;
-    if (stream.transferKind != kCamTransferBulk)
-        return STATUS_SUCCESS; // isochronous streams keep their reads queued
     if (stream.sharesVideoPipe)
         return STATUS_SUCCESS;
+    if (stream.transferKind != kCamTransferBulk)
+        return CamAllocateIsoChannel(stream);
     if (stream.dataPipe < 0 || ULONG(stream.dataPipe) >= device.pipeCount
         || device.pipeCount <= ULONG(kHeaderPipe))
         return STATUS_DEVICE_DATA_ERROR;
@@ -402,6 +402,7 @@ NTSTATUS CamAllocateChannel(CamStream& stream)
 
 VOID CamReleaseChannel(CamStream& stream)
 {
+    CamReleaseIsoChannel(stream);
     for (int b = 0; b < 2; ++b) {
         CamFreeTransfer(stream.transfers[b]);
         stream.transfers[b] = nullptr;
@@ -416,6 +417,11 @@ VOID CamReleaseChannel(CamStream& stream)
 
 VOID CamStartStreaming(CamStream& stream)
 {
+    if (stream.transferKind != kCamTransferBulk && stream.isoRecords[0]) {
+        CamResetStreamPipes(stream);
+        CamStartIsoStreaming(stream, false);
+        return;
+    }
     if (stream.transferKind != kCamTransferBulk || !stream.transfers[0]) {
         stream.streaming = true;
         return;
@@ -433,6 +439,10 @@ VOID CamStartStreaming(CamStream& stream)
 
 void CamStopStreaming(CamStream& stream)
 {
+    if (stream.transferKind != kCamTransferBulk && stream.isoRecords[0]) {
+        CamStopIsoStreaming(stream, false);
+        return;
+    }
     if (stream.transferKind != kCamTransferBulk || !stream.transfers[0]) {
         stream.streaming = false;
         return;
@@ -567,7 +577,11 @@ VOID CamSendHeaderRead(CamStream& stream)
 
 bool CamTransfersIdle(CamStream& stream)
 {
-    if (stream.sharesVideoPipe || stream.transferKind != kCamTransferBulk || !stream.transfers[0])
+    if (stream.sharesVideoPipe)
+        return true;
+    if (stream.transferKind != kCamTransferBulk)
+        return CamIsoIdle(stream);
+    if (!stream.transfers[0])
         return true;
     for (CamTransfer* transfer : stream.transfers) {
         if (!KeReadStateEvent(&transfer->cancelWait))

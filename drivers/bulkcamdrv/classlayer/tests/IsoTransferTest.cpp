@@ -1,0 +1,294 @@
+// The class layer's isochronous loop under a small minidriver of the tests, over a simulated
+// device whose one interface has an isochronous IN pipe: every picture is a 64-byte header
+// packet and nine packets of 100 bytes, one packet a frame; the completion thread hands each
+// picture to the minidriver, and a picture with a lost packet is dropped, the stream going on.
+
+#include "drivers/bulkcamdrv/classlayer/CamDevice.h"
+#include "platform/ks/KsClient.h"
+#include "platform/ks/KsGuids.h"
+#include "platform/usbd/SimulatedCameraDevice.h"
+#include "platform/usbd/SimulatedUsbDevice.h"
+#include "platform/usbd/UsbBus.h"
+#include "platform/wdm/Kernel.h"
+#include "platform/wdm/PnpManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr ULONG kIsoDataPackets = 9, kIsoDataBytes = 100;
+constexpr ULONG kIsoPicture = kIsoDataPackets * kIsoDataBytes;
+
+struct IsoCameraContext {
+    ULONG frameBytes, announced;
+    int processed;
+};
+
+// Every seventh picture loses a packet.
+bool isoLoses(ULONG picture)
+{
+    return picture % 7 == 3;
+}
+
+std::vector<UCHAR> isoConfiguration()
+{
+    std::vector<UCHAR> bytes = {
+        9, 2, 0, 0, 1, 1, 0, 0x80, 50, //
+        9, 4, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0, //
+        7, 5, 0x81, 0x05, 0xFF, 0x03, 1, //
+    };
+    bytes[2] = UCHAR(bytes.size());
+    return bytes;
+}
+
+std::optional<usbd::SimulatedUsbDevice::IsoFrame> isoPacketOf(UCHAR, ULONG frame)
+{
+    usbd::SimulatedUsbDevice::IsoFrame sent;
+    const ULONG picture = frame / (kIsoDataPackets + 1), index = frame % (kIsoDataPackets + 1);
+    if (isoLoses(picture) && index == 3) {
+        sent.status = USBD_STATUS_ISO_NOT_ACCESSED_BY_HW;
+        return sent;
+    }
+    if (index == 0) {
+        sent.bytes.assign(64, 0);
+        std::memcpy(sent.bytes.data(), "Begi", 4);
+        sent.bytes[8] = UCHAR(kIsoPicture), sent.bytes[9] = UCHAR(kIsoPicture >> 8);
+        std::memcpy(sent.bytes.data() + 60, "nImg", 4);
+    } else {
+        sent.bytes.assign(kIsoDataBytes, UCHAR(picture));
+        sent.bytes[0] = UCHAR(picture >> 8);
+    }
+    return sent;
+}
+
+NTSTATUS isoOk(PDEVICE_OBJECT, PVOID)
+{
+    return STATUS_SUCCESS;
+}
+NTSTATUS isoOkStream(PDEVICE_OBJECT, PVOID, ULONG)
+{
+    return STATUS_SUCCESS;
+}
+NTSTATUS isoConfigure(PDEVICE_OBJECT, PVOID, PUSBD_INTERFACE_INFORMATION interface,
+    PUSB_CONFIGURATION_DESCRIPTOR, ULONG pipes, classlayer::PipeConfig* configs, USB_DEVICE_DESCRIPTOR*)
+{
+    for (ULONG p = 0; interface && p < pipes; ++p)
+        configs[p] = {classlayer::kStreamVideo, classlayer::kPipeData};
+    return STATUS_SUCCESS;
+}
+NTSTATUS isoAllocate(PDEVICE_OBJECT, PVOID, ULONG* rawFrameLength, PVOID, ULONG)
+{
+    *rawFrameLength = 4096;
+    return STATUS_SUCCESS;
+}
+ULONG isoProcessPacket(PDEVICE_OBJECT, PVOID context, PVOID, PUSBD_ISO_PACKET_DESCRIPTOR, PVOID,
+    PUSBD_ISO_PACKET_DESCRIPTOR data, PVOID buffer, BOOLEAN* frameStart, ULONG* flags, ULONG* offset, ULONG)
+{
+    auto& camera = *static_cast<IsoCameraContext*>(context);
+    const auto* bytes = static_cast<const UCHAR*>(buffer);
+    ULONG valid = USBD_ERROR(data->Status) ? 0 : data->Length;
+    *frameStart = false;
+    *flags = 0;
+    *offset = 0;
+    if (valid == 64 && std::memcmp(bytes, "Begi", 4) == 0) {
+        *frameStart = true;
+        if (camera.frameBytes != camera.announced)
+            *flags = 2; // the picture that ended lost a packet
+        camera.announced = ULONG(bytes[8] | bytes[9] << 8);
+        camera.frameBytes = 0;
+        return 0;
+    }
+    camera.frameBytes += valid;
+    return valid;
+}
+VOID isoNewFrame(PVOID, PVOID, ULONG) { }
+NTSTATUS isoProcessRawFrame(PDEVICE_OBJECT, PVOID context, PVOID, PVOID frame, ULONG frameLength, PVOID raw,
+    ULONG rawLength, ULONG, ULONG* bytes, ULONG)
+{
+    ++static_cast<IsoCameraContext*>(context)->processed;
+    *bytes = std::min(frameLength, rawLength);
+    std::memcpy(frame, raw, *bytes);
+    return STATUS_SUCCESS;
+}
+
+const CameraOps gIsoOps = {0, isoOk, isoOk, isoProcessPacket, isoNewFrame, isoProcessRawFrame, isoOkStream,
+    isoOkStream, isoConfigure, isoOk, isoOk, isoAllocate, isoOkStream};
+
+KS_DATARANGE_VIDEO gIsoRange = [] {
+    KS_DATARANGE_VIDEO range{};
+    range.DataRange.FormatSize = sizeof(range);
+    range.DataRange.SampleSize = kIsoPicture;
+    range.DataRange.MajorFormat = KSDATAFORMAT_TYPE_VIDEO;
+    range.DataRange.Specifier = KSDATAFORMAT_SPECIFIER_VIDEOINFO;
+    return range;
+}();
+PKSDATAFORMAT gIsoFormats[1] = {&gIsoRange.DataRange};
+
+VOID isoAdapterReceive(PHW_STREAM_REQUEST_BLOCK srb)
+{
+    switch (srb->Command) {
+    case SRB_INITIALIZE_DEVICE:
+        CamSetOperations(srb->HwDeviceExtension, gIsoOps, kCamInterfaceVersion, kCamDefaultOptions);
+        break;
+    case SRB_GET_STREAM_INFO:
+        srb->CommandData.StreamBuffer->StreamInfo.NumberOfFormatArrayEntries = 1;
+        srb->CommandData.StreamBuffer->StreamInfo.StreamFormatsArray = gIsoFormats;
+        break;
+    case SRB_INITIALIZATION_COMPLETE:
+        srb->Status = STATUS_SUCCESS;
+        StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
+        return;
+    case SRB_GET_DATA_INTERSECTION: {
+        STREAM_DATA_INTERSECT_INFO& intersect = *srb->CommandData.IntersectInfo;
+        constexpr ULONG kSize = sizeof(KS_DATAFORMAT_VIDEOINFOHEADER);
+        srb->Status = intersect.SizeOfDataFormatBuffer == 0 ? STATUS_BUFFER_OVERFLOW : STATUS_SUCCESS;
+        srb->ActualBytesTransferred = kSize;
+        if (intersect.SizeOfDataFormatBuffer >= kSize) {
+            KS_DATAFORMAT_VIDEOINFOHEADER format{};
+            format.DataFormat = gIsoRange.DataRange;
+            format.DataFormat.FormatSize = kSize;
+            format.VideoInfoHeader.AvgTimePerFrame = 333333;
+            format.VideoInfoHeader.bmiHeader.biSize = sizeof(KS_BITMAPINFOHEADER);
+            format.VideoInfoHeader.bmiHeader.biSizeImage = kIsoPicture;
+            std::memcpy(intersect.DataFormatBuffer, &format, kSize);
+        }
+        StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
+        return;
+    }
+    default:
+        break;
+    }
+    ClassAdapterReceivePacket(srb, &gIsoOps, nullptr, true);
+}
+
+NTSTATUS isoMinidriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)
+{
+    HW_INITIALIZATION_DATA init{};
+    init.HwInitializationDataSize = sizeof(init);
+    init.HwReceivePacket = isoAdapterReceive;
+    init.HwCancelPacket = AdapterCancelPacket;
+    init.HwRequestTimeoutHandler = AdapterTimeoutPacket;
+    init.DeviceExtensionSize = CamDeviceExtensionSize(sizeof(IsoCameraContext));
+    init.PerStreamExtensionSize = CamStreamExtensionSize;
+    init.PerRequestExtensionSize = CamReadExtensionSize;
+    init.TurnOffSynchronization = true;
+    return StreamClassRegisterAdapter(driver, registryPath, &init);
+}
+
+class IsoTransfers : public ::testing::Test {
+protected:
+    IsoTransfers()
+    {
+        device_ = std::make_unique<usbd::SimulatedUsbDevice>(
+            usbd::SimulatedCameraDevice::DeviceDescriptor(0x0302), isoConfiguration());
+        device_->SetIsoSource(isoPacketOf);
+        pdo_ = bus_.Plug(*device_, u"USB\\VID_2C3A&PID_0302\\1");
+        wdm::LoadDriver(isoMinidriverEntry, u"camisotest", &driver_);
+        wdm::AddDevice(driver_, pdo_);
+    }
+    ~IsoTransfers() override
+    {
+        client_.reset();
+        wdm::RemoveDevice(pdo_);
+        bus_.Unplug(pdo_);
+        wdm::UnloadDriver(driver_);
+    }
+    static wdm::KernelOptions options()
+    {
+        wdm::KernelOptions options;
+        options.scheduling = wdm::Scheduling::Deterministic;
+        return options;
+    }
+    void run()
+    {
+        ASSERT_EQ(wdm::StartDevice(pdo_), STATUS_SUCCESS);
+        client_ = std::make_unique<ks::KsClient>(pdo_->AttachedDevice);
+        std::vector<UCHAR> format;
+        ASSERT_EQ(client_->Intersect(0, *client_->Ranges(0).at(0), format), STATUS_SUCCESS);
+        ASSERT_EQ(client_->Open(0, format), STATUS_SUCCESS);
+        for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+            ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS);
+    }
+    CamDevice& cam() { return *static_cast<CamDevice*>(ks::MinidriverExtension(pdo_->AttachedDevice)); }
+
+    wdm::Kernel kernel_{options()};
+    usbd::UsbBus bus_;
+    std::unique_ptr<usbd::SimulatedUsbDevice> device_;
+    PDEVICE_OBJECT pdo_ = nullptr;
+    PDRIVER_OBJECT driver_ = nullptr;
+    std::unique_ptr<ks::KsClient> client_;
+};
+
+TEST_F(IsoTransfers, PicturesComeWholeFromTheTwoRecordsAndOneWithALostPacketIsDropped)
+{
+    run();
+    EXPECT_EQ(cam().streams[0]->transferKind, 1);
+    std::vector<int> pictures;
+    int empty = 0;
+    while (pictures.size() < 20 && empty < 50) {
+        ks::KsClient::Frame frame;
+        ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+        if (frame.data.empty()) {
+            ++empty;
+            continue;
+        }
+        ASSERT_EQ(frame.data.size(), kIsoPicture);
+        EXPECT_EQ(frame.data[1], frame.data[kIsoPicture - 1]);
+        pictures.push_back(frame.data[0] << 8 | frame.data[1]);
+    }
+    ASSERT_EQ(pictures.size(), 20u);
+    EXPECT_GT(empty, 0); // a picture with a lost packet came as a read without data
+    // In order (one read at a time misses the pictures that start while none waits), and
+    // those with a lost packet never reach the reader.
+    for (size_t i = 1; i < pictures.size(); ++i)
+        EXPECT_LT(pictures[i - 1], pictures[i]) << i;
+    for (int picture : pictures)
+        EXPECT_FALSE(isoLoses(ULONG(picture))) << picture;
+    EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(IsoTransfers, StopEndsTheWaitingReadsAndRunStartsAgain)
+{
+    run();
+    ks::KsClient::Frame frame;
+    ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+    EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    EXPECT_FALSE(cam().streams[0]->streaming);
+    ASSERT_EQ(client_->SetState(0, KSSTATE_PAUSE), STATUS_SUCCESS);
+    ASSERT_EQ(client_->SetState(0, KSSTATE_RUN), STATUS_SUCCESS);
+    int got = 0;
+    for (int tries = 0; tries < 20 && got < 3; ++tries) {
+        ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+        got += frame.data.size() == kIsoPicture;
+    }
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(IsoTransfers, PowerDownStopsTheTransfersAndPowerUpHasTheWatchdogRestartThem)
+{
+    run();
+    ks::KsClient::Frame frame;
+    ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemSleeping3), STATUS_SUCCESS);
+    CamStream& video = *cam().streams[0];
+    EXPECT_TRUE(video.stoppedForPipeState);
+    EXPECT_EQ(wdm::SystemPowerRequest(pdo_, IRP_MN_SET_POWER, PowerSystemWorking), STATUS_SUCCESS);
+    int got = 0;
+    for (int tries = 0; tries < 20 && got < 3; ++tries) {
+        ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+        got += frame.data.size() == kIsoPicture;
+    }
+    EXPECT_EQ(got, 3);
+    EXPECT_FALSE(video.stoppedForPipeState);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+} // namespace
