@@ -272,6 +272,41 @@ TEST_F(IsoTransfers, StopEndsTheWaitingReadsAndRunStartsAgain)
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
+VOID isoCancelOldest(PKDPC, PVOID context, PVOID, PVOID)
+{
+    CamStream& stream = *static_cast<CamStream*>(context);
+    KIRQL irql;
+    KeAcquireSpinLock(&stream.readLock, &irql);
+    PHW_STREAM_REQUEST_BLOCK srb = stream.current ? stream.current->srb
+        : IsListEmpty(&stream.reads)              ? nullptr
+                                                  : CONTAINING_RECORD(stream.reads.Flink, CamRead, link)->srb;
+    KeReleaseSpinLock(&stream.readLock, irql);
+    if (srb)
+        AdapterCancelPacket(srb);
+}
+
+TEST_F(IsoTransfers, AReadCancelledWhileItIsFilledEndsAndTheStreamGoesOn)
+{
+    run();
+    CamStream& video = *cam().streams[0];
+    KTIMER timer;
+    KDPC dpc;
+    KeInitializeTimer(&timer);
+    KeInitializeDpc(&dpc, isoCancelOldest, &video);
+    LARGE_INTEGER due;
+    due.QuadPart = -15 * 10000LL;
+    KeSetTimer(&timer, due, &dpc);
+    ks::KsClient::Frame frame;
+    EXPECT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_CANCELLED);
+    int got = 0;
+    for (int tries = 0; tries < 20 && got < 3; ++tries) {
+        ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+        got += frame.data.size() == kIsoPicture;
+    }
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
 TEST_F(IsoTransfers, PowerDownStopsTheTransfersAndPowerUpHasTheWatchdogRestartThem)
 {
     run();

@@ -13,6 +13,7 @@
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
 
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -407,6 +408,79 @@ TEST_F(Streaming, AnAlternateSettingChangeParksTheTransfersInFlightAndSendsThemA
     queueFrame(0x52);
     EXPECT_EQ(readFrame(status), 0x52);
     EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+// A timer whose DPC cancels the oldest read waiting in the video stream's queue.
+struct Canceller {
+    KTIMER timer;
+    KDPC dpc;
+    CamStream* stream;
+    bool cancelled;
+};
+
+VOID cancelOldest(PKDPC, PVOID context, PVOID, PVOID)
+{
+    auto* canceller = static_cast<Canceller*>(context);
+    CamStream& stream = *canceller->stream;
+    KIRQL irql;
+    KeAcquireSpinLock(&stream.readLock, &irql);
+    PHW_STREAM_REQUEST_BLOCK srb
+        = IsListEmpty(&stream.reads) ? nullptr : CONTAINING_RECORD(stream.reads.Flink, CamRead, link)->srb;
+    KeReleaseSpinLock(&stream.readLock, irql);
+    canceller->cancelled = srb != nullptr;
+    if (srb)
+        AdapterCancelPacket(srb);
+}
+
+void cancelAfter(Canceller& canceller, CamStream& stream, LONGLONG ms)
+{
+    canceller.stream = &stream;
+    canceller.cancelled = false;
+    KeInitializeTimer(&canceller.timer);
+    KeInitializeDpc(&canceller.dpc, cancelOldest, &canceller);
+    LARGE_INTEGER due;
+    due.QuadPart = -ms * 10000LL;
+    KeSetTimer(&canceller.timer, due, &canceller.dpc);
+}
+
+TEST_F(Streaming, AReadCancelledWhileTheHeaderOrThePayloadIsInFlightEndsAndTheStreamGoesOn)
+{
+    run();
+    CamDevice& device = bulkcam::ClassDeviceOf(ks::MinidriverExtension(pdo_->AttachedDevice));
+    CamStream& video = *device.streams[0];
+    NTSTATUS status = STATUS_SUCCESS;
+    Canceller canceller;
+    // The header read waits for a frame that does not come.
+    cancelAfter(canceller, video, 20);
+    EXPECT_EQ(readFrame(status), -1);
+    EXPECT_EQ(status, STATUS_CANCELLED);
+    EXPECT_TRUE(canceller.cancelled);
+    // Slow transfers: the payload read is in flight when the read is cancelled; that frame
+    // finds no read and is dropped.
+    device_->Usb().SetDelay(50 * 10000LL);
+    queueFrame(0x61);
+    cancelAfter(canceller, video, 70);
+    EXPECT_EQ(readFrame(status), -1);
+    EXPECT_EQ(status, STATUS_CANCELLED);
+    kernel_.AdvanceClock(std::chrono::milliseconds(200)); // no read comes for it in time
+    device_->Usb().SetDelay(0);
+    queueFrame(0x62);
+    EXPECT_EQ(readFrame(status), 0x62);
+    EXPECT_EQ(status, STATUS_SUCCESS);
+
+    // STOP while a payload read is in flight: it is cancelled and no header read follows.
+    device_->Usb().SetDelay(50 * 10000LL);
+    queueFrame(0x63);
+    for (int step = 0; step < 30 && video.transfers[video.bufferIndex]->expectedPayload == 0; ++step)
+        kernel_.AdvanceClock(std::chrono::milliseconds(10));
+    ASSERT_NE(video.transfers[video.bufferIndex]->expectedPayload, 0u);
+    ASSERT_FALSE(IsListEmpty(&device.pipes[1].inFlight));
+    EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+    kernel_.AdvanceClock(std::chrono::milliseconds(200));
+    EXPECT_TRUE(IsListEmpty(&device.pipes[1].inFlight));
+    EXPECT_FALSE(video.streaming);
+    device_->Usb().SetDelay(0);
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
