@@ -326,4 +326,25 @@ TEST_F(IsoTransfers, PowerDownStopsTheTransfersAndPowerUpHasTheWatchdogRestartTh
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
+TEST_F(IsoTransfers, ThePipeStateStopsTheVideoStreamAndBringsItBack)
+{
+    run();
+    CamDevice& device = cam();
+    EXPECT_EQ(CamSetIsoPipeState(&device, 0), STATUS_INVALID_PARAMETER); // in force already
+    EXPECT_EQ(CamSetIsoPipeState(&device, 1), STATUS_SUCCESS);
+    EXPECT_TRUE(device.streams[0]->stoppedForPipeState);
+    EXPECT_FALSE(device.streams[0]->streaming);
+    EXPECT_EQ(CamSetIsoPipeState(&device, 1), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(CamSetIsoPipeState(&device, 0), STATUS_SUCCESS);
+    EXPECT_TRUE(device.streams[0]->streaming);
+    ks::KsClient::Frame frame;
+    int got = 0;
+    for (int tries = 0; tries < 20 && got < 2; ++tries) {
+        ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+        got += frame.data.size() == kIsoPicture;
+    }
+    EXPECT_EQ(got, 2);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -317,6 +318,10 @@ TEST_F(Minidriver, ARequestNotAnsweredWithinFiveSecondsIsCancelledAndTimesOut)
 // A running YUY2 640 x 480 stream of the camera's own format, and its frames.
 class Streaming : public Minidriver {
 protected:
+    explicit Streaming(UCHAR model = 0x68)
+        : Minidriver(model)
+    {
+    }
     void run()
     {
         camera_.SetFormatLists(std::vector<Descriptor>{{1, 640, 480}}, std::nullopt);
@@ -538,6 +543,48 @@ TEST_F(Streaming, InterfaceTransfersTellTheirCallerWhatReallyHappened)
     EXPECT_EQ(heard.calls, 1);
     EXPECT_EQ(heard.status, STATUS_CANCELLED);
     EXPECT_EQ(cancel(api.Context, 0), STATUS_SUCCESS); // nothing left
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+// A camera that wants command 0xBD after the first frame header of a run.
+class StartCommandModel : public Streaming {
+protected:
+    StartCommandModel()
+        : Streaming(bulkcam::kModelStartCommand)
+    {
+    }
+    int startCommands()
+    {
+        kernel_.Settle();
+        const usb::SimulatedCamera::Exchange command{false, {0xBD, 0, 0, 0}};
+        const auto exchanges = camera_.Exchanges();
+        return int(std::count(exchanges.begin(), exchanges.end(), command));
+    }
+};
+
+TEST_F(StartCommandModel, TheFirstFrameHeaderOfARunSendsTheStartCommandOnce)
+{
+    run();
+    EXPECT_EQ(context().modelCode, 0x7A);
+    EXPECT_EQ(context().startFlag, 1u);
+    // This model's status block gives no picture size, so only the exchanges are looked at.
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    queueFrame(0x71);
+    readFrame(status);
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(startCommands(), 1);
+    EXPECT_EQ(context().startFlag, 0u);
+    queueFrame(0x72);
+    readFrame(status);
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(startCommands(), 1);
+    // A new run wants it again.
+    ASSERT_EQ(client_->SetState(0, KSSTATE_PAUSE), STATUS_SUCCESS);
+    ASSERT_EQ(client_->SetState(0, KSSTATE_RUN), STATUS_SUCCESS);
+    queueFrame(0x73);
+    readFrame(status);
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(startCommands(), 2);
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
