@@ -273,8 +273,11 @@ NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     KeWaitForSingleObject(&device.streamSemaphore, Executive, KernelMode, false, nullptr);
     NTSTATUS status = device.ops.AllocateBandwidth(
         device.busDevice, context, &stream.largestRawFrame, srb->CommandData.OpenFormat, number);
+    // What the camera was given is taken back however the open ends.
+    const bool bandwidth = NT_SUCCESS(status);
     if (NT_SUCCESS(status))
         status = device.ops.StartCapture(device.busDevice, context, number);
+    const bool capturing = bandwidth && NT_SUCCESS(status);
     if (NT_SUCCESS(status) && stream.largestRawFrame == 0)
         status = STATUS_DEVICE_DATA_ERROR;
     if (NT_SUCCESS(status)) {
@@ -291,8 +294,11 @@ NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
         if (stream.format)
             ExFreePoolWithTag(stream.format, kCamPoolTag);
         stream.format = nullptr;
-        if (stream.channelAllocated)
+        if (capturing)
+            device.ops.StopCapture(device.busDevice, context, number);
+        if (bandwidth)
             device.ops.FreeBandwidth(device.busDevice, context, number);
+        stream.channelAllocated = false;
         KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
         return status;
     }

@@ -183,8 +183,10 @@ void frameWork(PDEVICE_OBJECT, PVOID context)
             if (check.good && frame) {
                 std::memcpy(frame, raw, payload);
                 std::memcpy(raw, device.lastFrameHeader, classlayer::kFrameHeaderSize);
+                // The camera writes no further than the buffer it was given holds.
+                const ULONG frameRoom = scratch ? std::min(room, kCamJpegScratchSize) : room;
                 status = device.ops.ProcessRawFrame(device.busDevice, cameraContext, read->frameContext,
-                    frame, room, raw, total, payload, &bytes, stream.number);
+                    frame, frameRoom, raw, total, payload, &bytes, stream.number);
                 if (scratch)
                     std::memcpy(destination, frame, std::min({room, bytes, kCamJpegScratchSize}));
                 delivered = true;

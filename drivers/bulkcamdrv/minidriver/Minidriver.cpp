@@ -47,15 +47,17 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
     ULONG length = sizeof(state);
     SendVendorCommand(&camera, kRequestDescriptor, 1, 1, state, &length, true);
     NTSTATUS status = STATUS_UNSUCCESSFUL;
-    for (int poll = 1; poll < 10; ++poll) {
+    for (int poll = 1; poll <= 10; ++poll) {
         pause(10000000);
         length = sizeof(state);
         status = SendVendorCommand(&camera, kRequestDescriptor, 0, 1, state, &length, true);
         if (!NT_SUCCESS(status))
             break;
-        if ((state[0] | state[1] << 8) >= 3)
+        // Ready at 3; the tenth poll ends the wait whatever it read.
+        const bool ready = (state[0] | state[1] << 8) >= 3;
+        status = ready && poll < 10 ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+        if (ready || poll == 10)
             break;
-        status = STATUS_UNSUCCESSFUL;
     }
     camera.streamOpened = 0;
     if (!NT_SUCCESS(status))

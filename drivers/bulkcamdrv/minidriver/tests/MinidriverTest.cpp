@@ -299,6 +299,17 @@ TEST_F(Minidriver, ReadsFramesOfACameraYuy2FormatCentredAtTheStreamSize)
     EXPECT_FALSE(camera_.Streaming()); // the capture stops as the stream closes
 }
 
+TEST_F(Minidriver, ACameraThatNeverGetsReadyFailsItsStartAfterTenPolls)
+{
+    camera_.SetPollsUntilReady(-1);
+    LARGE_INTEGER before, after;
+    KeQuerySystemTime(&before);
+    EXPECT_FALSE(NT_SUCCESS(start()));
+    KeQuerySystemTime(&after);
+    EXPECT_GE(after.QuadPart - before.QuadPart, 10 * 10000000LL);
+    EXPECT_LT(after.QuadPart - before.QuadPart, 11 * 10000000LL);
+}
+
 TEST_F(Minidriver, ARequestNotAnsweredWithinFiveSecondsIsCancelledAndTimesOut)
 {
     ASSERT_EQ(start(), STATUS_SUCCESS);
