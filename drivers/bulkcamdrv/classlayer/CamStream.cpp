@@ -266,7 +266,11 @@ NTSTATUS CamOpenStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     const bool iso
         = roles.isoDataPipe != classlayer::kNoPipe && (roles.isoStream == number || roles.multiplexed);
     stream.transferKind = iso ? kCamTransferIso : kCamTransferBulk;
-    stream.dataPipe = iso ? roles.isoDataPipe : roles.bulkDataPipe;
+    // A stream no data pipe serves has no transfers: its reads wait (two streams reading
+    // frame headers off one pipe would tear each other's frames).
+    const bool bulkServed
+        = roles.bulkDataPipe != classlayer::kNoPipe && (roles.bulkStream == number || roles.multiplexed);
+    stream.dataPipe = iso ? roles.isoDataPipe : bulkServed ? roles.bulkDataPipe : classlayer::kNoPipe;
     stream.syncPipe = roles.syncPipe;
 
     PVOID context = CamCameraContext(&device);

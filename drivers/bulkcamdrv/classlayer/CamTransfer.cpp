@@ -386,6 +386,8 @@ NTSTATUS CamAllocateChannel(CamStream& stream)
         return STATUS_SUCCESS;
     if (stream.transferKind != kCamTransferBulk)
         return CamAllocateIsoChannel(stream);
+    if (stream.dataPipe == classlayer::kNoPipe)
+        return STATUS_SUCCESS;
     if (stream.dataPipe < 0 || ULONG(stream.dataPipe) >= device.pipeCount
         || device.pipeCount <= ULONG(kHeaderPipe))
         return STATUS_DEVICE_DATA_ERROR;

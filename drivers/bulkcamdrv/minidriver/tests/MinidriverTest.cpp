@@ -408,6 +408,27 @@ TEST_F(Streaming, ABrokenStreamIsResetByTheWatchdogAndFramesComeBackWithoutAnErr
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
+TEST_F(Streaming, TheStillStreamWithoutAPipeOfItsOwnLeavesTheVideoFramesWhole)
+{
+    run();
+    // Every pipe of the bulk camera is a video pipe: the still stream opens, but no transfer
+    // of its own reads the frame pipe.
+    std::vector<UCHAR> still = formatOf(1, 2);
+    ASSERT_EQ(client_->Open(1, still), STATUS_SUCCESS);
+    for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+        ASSERT_EQ(client_->SetState(1, state), STATUS_SUCCESS);
+    CamDevice& device = bulkcam::ClassDeviceOf(ks::MinidriverExtension(pdo_->AttachedDevice));
+    EXPECT_EQ(device.streams[1]->transfers[0], nullptr);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    for (UCHAR fill : {0x11, 0x12, 0x13}) {
+        queueFrame(fill);
+        EXPECT_EQ(readFrame(status), fill);
+        EXPECT_EQ(status, STATUS_SUCCESS);
+    }
+    EXPECT_EQ(client_->Close(1), STATUS_SUCCESS);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
 TEST_F(Streaming, AnAlternateSettingChangeParksTheTransfersInFlightAndSendsThemAgain)
 {
     run();
