@@ -30,6 +30,10 @@ public:
     // format holds a KSDATAFORMAT of its FormatSize bytes.
     NTSTATUS Open(ULONG stream, const std::vector<UCHAR>& format);
     NTSTATUS SetState(ULONG stream, KSSTATE state);
+    // A format request of the open stream: SRB_PROPOSE_DATA_FORMAT, SRB_SET_DATA_FORMAT or
+    // SRB_GET_DATA_FORMAT with the format (a KSDATAFORMAT of its FormatSize bytes) in
+    // OpenFormat; STATUS_INVALID_PARAMETER for another command.
+    NTSTATUS FormatRequest(ULONG stream, SRB_COMMAND command, std::vector<UCHAR>& format);
     NTSTATUS GetState(ULONG stream, KSSTATE& state);
 
     struct Frame {

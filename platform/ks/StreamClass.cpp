@@ -615,6 +615,19 @@ NTSTATUS KsClient::SetState(ULONG stream, KSSTATE state)
         [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.StreamState = state; });
 }
 
+NTSTATUS KsClient::FormatRequest(ULONG stream, SRB_COMMAND command, std::vector<UCHAR>& format)
+{
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open
+        || (command != SRB_PROPOSE_DATA_FORMAT && command != SRB_SET_DATA_FORMAT
+            && command != SRB_GET_DATA_FORMAT)
+        || format.size() < sizeof(KSDATAFORMAT))
+        return STATUS_INVALID_PARAMETER;
+    return sendSrb(classOf(device_), command, open, false, [&](HW_STREAM_REQUEST_BLOCK& srb) {
+        srb.CommandData.OpenFormat = reinterpret_cast<PKSDATAFORMAT>(format.data());
+    });
+}
+
 NTSTATUS KsClient::GetState(ULONG stream, KSSTATE& state)
 {
     ClassDevice::Stream* open = openStreamOf(device_, stream);

@@ -201,6 +201,34 @@ TEST_F(Minidriver, IntersectionGivesTheRangesFormatAndMatchingRefusesOthers)
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
+TEST_F(Minidriver, FormatRequestsOfAnOpenStreamAreMatchedAndSetThroughTheClassInterface)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    bulkcam::CameraContext& camera = context();
+    ASSERT_EQ(client_->Open(0, formatOf(0, 0)), STATUS_SUCCESS); // YUY2 640 x 480
+    EXPECT_EQ(camera.streamWidth, 1024u); // made from the camera's 1024 x 768
+    std::vector<UCHAR> other = formatOf(0, 1); // YUY2 1024 x 768, decoded without cutting
+    std::vector<UCHAR> none = other;
+    reinterpret_cast<KS_DATAFORMAT_VIDEOINFOHEADER*>(none.data())->VideoInfoHeader.bmiHeader.biWidth = 999;
+    EXPECT_EQ(client_->FormatRequest(0, SRB_PROPOSE_DATA_FORMAT, other), STATUS_SUCCESS);
+    EXPECT_EQ(client_->FormatRequest(0, SRB_PROPOSE_DATA_FORMAT, none), STATUS_NO_MATCH);
+    EXPECT_EQ(client_->FormatRequest(0, SRB_SET_DATA_FORMAT, none), STATUS_NO_MATCH);
+    EXPECT_EQ(client_->FormatRequest(0, SRB_GET_DATA_FORMAT, other), STATUS_NOT_IMPLEMENTED);
+    std::vector<UCHAR> small = formatOf(0, 3); // YUY2 320 x 240, cut from 1024 x 768
+    other = formatOf(0, 2); // the JPEG 1024 x 768
+    EXPECT_EQ(client_->FormatRequest(0, SRB_SET_DATA_FORMAT, other), STATUS_SUCCESS);
+    EXPECT_EQ(camera.streamWidth, 1024u);
+    EXPECT_EQ(camera.streamHeight, 768u);
+    CamDevice& device = bulkcam::ClassDeviceOf(ks::MinidriverExtension(pdo_->AttachedDevice));
+    EXPECT_EQ(device.streams[0]->format->bmiHeader.biCompression, KsFourcc('W', 'J', 'P', 'G'));
+
+    // Without the class interface a new format is only checked.
+    camera.classInterface.Version = 0;
+    EXPECT_EQ(client_->FormatRequest(0, SRB_SET_DATA_FORMAT, small), STATUS_SUCCESS);
+    EXPECT_EQ(device.streams[0]->format->bmiHeader.biCompression, KsFourcc('W', 'J', 'P', 'G'));
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
 TEST_F(Minidriver, IntersectionStatusesForShortBuffersAndMismatchedRanges)
 {
     ASSERT_EQ(start(), STATUS_SUCCESS);
