@@ -44,6 +44,8 @@ public:
     // Reads a stream property (SRB_GET_STREAM_PROPERTY) into value, which brings the room the
     // property may fill and keeps what the minidriver wrote.
     NTSTATUS GetProperty(ULONG stream, const GUID& set, ULONG id, std::vector<UCHAR>& value);
+    // One SRB_WRITE_DATA with those bytes; written says how many the minidriver took.
+    NTSTATUS Write(ULONG stream, const std::vector<UCHAR>& data, ULONG* written = nullptr);
     // One SRB_READ_DATA with a buffer of that size.
     NTSTATUS Read(ULONG stream, ULONG bufferSize, Frame& frame);
     NTSTATUS Close(ULONG stream);

@@ -689,6 +689,28 @@ NTSTATUS KsClient::Read(ULONG stream, ULONG bufferSize, Frame& frame)
     return status;
 }
 
+NTSTATUS KsClient::Write(ULONG stream, const std::vector<UCHAR>& data, ULONG* written)
+{
+    ClassDevice::Stream* open = openStreamOf(device_, stream);
+    if (!open)
+        return STATUS_INVALID_PARAMETER;
+    std::vector<UCHAR> bytes = data;
+    std::vector<UCHAR> header(sizeof(KSSTREAM_HEADER) + open->object.StreamHeaderMediaSpecific, 0);
+    auto* head = reinterpret_cast<PKSSTREAM_HEADER>(header.data());
+    head->Size = ULONG(header.size());
+    head->FrameExtent = head->DataUsed = ULONG(bytes.size());
+    head->Data = bytes.data();
+    const NTSTATUS status
+        = sendSrb(classOf(device_), SRB_WRITE_DATA, open, true, [&](HW_STREAM_REQUEST_BLOCK& srb) {
+              srb.CommandData.DataBufferArray = head;
+              srb.NumberOfBuffers = 1;
+              srb.NumberOfBytesToTransfer = ULONG(bytes.size());
+          });
+    if (written)
+        *written = NT_SUCCESS(status) ? std::min(head->DataUsed, ULONG(bytes.size())) : 0;
+    return status;
+}
+
 NTSTATUS KsClient::Close(ULONG stream)
 {
     ClassDevice& host = classOf(device_);

@@ -34,6 +34,8 @@ CamTransfer* CamAllocateTransfer(CamDevice& device, CamStream* stream);
 VOID CamFreeTransfer(CamTransfer* transfer);
 // Sends the record's transfer of length bytes on the pipe, a chunk at a time.
 NTSTATUS CamSendTransfer(CamTransfer& transfer, PVOID buffer, ULONG length, LONG pipe);
+// The still stream's SRB_WRITE_DATA as a bulk write on the pipe, completed with its status.
+NTSTATUS CamWriteStill(CamStream& stream, PHW_STREAM_REQUEST_BLOCK srb, LONG pipe);
 // An interface transfer's chunk came back.
 VOID CamInterfaceTransferDone(CamTransfer& transfer, NTSTATUS status, USBD_STATUS usbd);
 // The bulk transfers in flight, cancelled onto their pipes' parked lists (an error when one

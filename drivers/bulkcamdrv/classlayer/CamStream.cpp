@@ -380,7 +380,18 @@ VOID ClassReceiveDataPacket(PHW_STREAM_REQUEST_BLOCK srb)
         stream.minidriverData(srb);
     if (srb->Command == SRB_READ_DATA)
         return receiveRead(stream, srb);
-    // Writes to a bulk OUT pipe of the still stream go with the transfers, not built yet.
+    if (srb->Command == SRB_WRITE_DATA && stream.number == 1) {
+        // The still stream writes to the first bulk OUT pipe.
+        CamDevice& device = *stream.device;
+        for (ULONG p = 0; p < device.pipeCount; ++p) {
+            if (device.pipes[p].type != UsbdPipeTypeBulk || device.pipes[p].in)
+                continue;
+            const NTSTATUS status = CamWriteStill(stream, srb, LONG(p));
+            if (!NT_SUCCESS(status))
+                completeStreamSrb(srb, status);
+            return;
+        }
+    }
     completeStreamSrb(srb, STATUS_NOT_IMPLEMENTED);
 }
 

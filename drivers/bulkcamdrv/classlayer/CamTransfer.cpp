@@ -574,6 +574,36 @@ VOID CamResumeParkedTransfers(CamDevice& device)
     }
 }
 
+namespace {
+
+VOID stillWritten(PVOID, PVOID context, NTSTATUS status)
+{
+    auto* srb = static_cast<PHW_STREAM_REQUEST_BLOCK>(context);
+    if (!NT_SUCCESS(status))
+        srb->CommandData.DataBufferArray->DataUsed = 0;
+    srb->Status = status;
+    StreamClassStreamNotification(StreamRequestComplete, srb->StreamObject, srb);
+}
+
+} // namespace
+
+NTSTATUS CamWriteStill(CamStream& stream, PHW_STREAM_REQUEST_BLOCK srb, LONG pipe)
+{
+    CamDevice& device = *stream.device;
+    if (device.removed)
+        return STATUS_FILE_CLOSED;
+    PKSSTREAM_HEADER header = srb->CommandData.DataBufferArray;
+    if (!header || !header->Data)
+        return STATUS_INVALID_PARAMETER;
+    CamTransfer* transfer = CamAllocateTransfer(device, nullptr);
+    if (!transfer)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    transfer->completion = stillWritten;
+    transfer->completionContext = srb;
+    startTransfer(*transfer, header->Data, std::min(header->DataUsed, header->FrameExtent), pipe);
+    return STATUS_PENDING;
+}
+
 VOID CamSendHeaderRead(CamStream& stream)
 {
     sendHeaderRead(stream);

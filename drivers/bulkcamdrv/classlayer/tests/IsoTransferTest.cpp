@@ -1,4 +1,5 @@
-// The class layer's isochronous loop under a small minidriver of the tests, over a simulated
+// The class layer's isochronous loop (and the still stream's bulk writes) under a small
+// minidriver of the tests, over a simulated
 // device whose one interface has an isochronous IN pipe: every picture is a 64-byte header
 // packet and nine packets of 100 bytes, one packet a frame; the completion thread hands each
 // picture to the minidriver, and a picture with a lost packet is dropped, the stream going on.
@@ -345,6 +346,60 @@ TEST_F(IsoTransfers, ThePipeStateStopsTheVideoStreamAndBringsItBack)
     }
     EXPECT_EQ(got, 2);
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+// The same minidriver over a bulk device with an OUT pipe: the still stream's writes go there.
+std::vector<UCHAR> bulkWithOutConfiguration()
+{
+    std::vector<UCHAR> bytes = {
+        9, 2, 0, 0, 1, 1, 0, 0x80, 50, //
+        9, 4, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0, //
+        7, 5, 0x81, 0x02, 0x00, 0x02, 0, //
+        7, 5, 0x82, 0x02, 0x00, 0x02, 0, //
+        7, 5, 0x02, 0x02, 0x00, 0x02, 0, //
+    };
+    bytes[2] = UCHAR(bytes.size());
+    return bytes;
+}
+
+TEST(StillWrites, GoToTheFirstBulkOutPipeAndCompleteWithTheirStatus)
+{
+    wdm::KernelOptions options;
+    options.scheduling = wdm::Scheduling::Deterministic;
+    wdm::Kernel kernel(options);
+    usbd::UsbBus bus;
+    usbd::SimulatedUsbDevice device(
+        usbd::SimulatedCameraDevice::DeviceDescriptor(0x0301), bulkWithOutConfiguration());
+    PDEVICE_OBJECT pdo = bus.Plug(device, u"USB\\VID_2C3A&PID_0301\\2");
+    PDRIVER_OBJECT driver = nullptr;
+    wdm::LoadDriver(isoMinidriverEntry, u"camwritetest", &driver);
+    wdm::AddDevice(driver, pdo);
+    ASSERT_EQ(wdm::StartDevice(pdo), STATUS_SUCCESS);
+    {
+        ks::KsClient client(pdo->AttachedDevice);
+        std::vector<UCHAR> format;
+        ASSERT_EQ(client.Intersect(0, *client.Ranges(0).at(0), format), STATUS_SUCCESS);
+        ASSERT_EQ(client.Open(0, format), STATUS_SUCCESS);
+        ASSERT_EQ(client.Open(1, format), STATUS_SUCCESS);
+        const std::vector<UCHAR> bytes(1500, 0x3C);
+        ULONG written = 0;
+        EXPECT_EQ(client.Write(1, bytes, &written), STATUS_SUCCESS);
+        EXPECT_EQ(written, 1500u);
+        const std::vector<std::vector<UCHAR>> sent = device.TakeOut(0x02);
+        size_t total = 0;
+        for (const auto& chunk : sent)
+            total += chunk.size();
+        EXPECT_EQ(total, 1500u);
+        // A stalled pipe fails the write; the video stream writes nothing.
+        device.Stall(0x02);
+        EXPECT_FALSE(NT_SUCCESS(client.Write(1, bytes, &written)));
+        EXPECT_EQ(client.Write(0, bytes, &written), STATUS_NOT_IMPLEMENTED);
+        EXPECT_EQ(client.Close(1), STATUS_SUCCESS);
+        EXPECT_EQ(client.Close(0), STATUS_SUCCESS);
+    }
+    wdm::RemoveDevice(pdo);
+    bus.Unplug(pdo);
+    wdm::UnloadDriver(driver);
 }
 
 } // namespace
