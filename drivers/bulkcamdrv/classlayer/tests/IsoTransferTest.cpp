@@ -1,8 +1,8 @@
-// The class layer's isochronous loop (and the still stream's bulk writes) under a small
-// minidriver of the tests, over a simulated
+// The class layer's isochronous loop under a small minidriver of the tests, over a simulated
 // device whose one interface has an isochronous IN pipe: every picture is a 64-byte header
 // packet and nine packets of 100 bytes, one packet a frame; the completion thread hands each
 // picture to the minidriver, and a picture with a lost packet is dropped, the stream going on.
+// The same minidriver over a bulk device with an OUT pipe writes the still stream's bytes.
 
 #include "drivers/bulkcamdrv/classlayer/CamDevice.h"
 #include "platform/ks/KsClient.h"
