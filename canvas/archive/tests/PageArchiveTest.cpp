@@ -445,11 +445,11 @@ TEST_F(PageArchiveTest, PicturesOfADocumentShareOneBudget)
     };
     for (const Case& c : cases) {
         LxDocUNArchiver reader;
-        reader.m_pictures = PictureBudget(c.budget);
+        reader.m_budget = DocumentBudget(c.budget);
         ASSERT_TRUE(reader.LoadXML(text));
         LxDocument back;
         EXPECT_EQ(back.decode(reader, nullptr, nullptr, nullptr), c.read) << c.budget;
-        EXPECT_EQ(reader.Pictures().Error(), c.error) << c.budget;
+        EXPECT_EQ(reader.Budget().Error(), c.error) << c.budget;
     }
 }
 
