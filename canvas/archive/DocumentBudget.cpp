@@ -98,8 +98,8 @@ std::string DocumentBudget::Error() const
     }
     if (m_refusedPictures > 0)
         return "the pictures of the document hold more than " + std::to_string(m_pixels) + " pixels; "
-            + std::to_string(m_refusedPictures)
-            + (m_refusedPictures == 1 ? " picture was" : " pictures were") + " not read";
+            + std::to_string(m_refusedPictures) + (m_refusedPictures == 1 ? " picture was" : " pictures were")
+            + " not read";
     if (m_foreseenOver)
         return "the document states more than " + std::to_string(m_pixels) + " pixels or "
             + std::to_string(m_bytes) + " bytes of pictures, strokes and media";

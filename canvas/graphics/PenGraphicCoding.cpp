@@ -27,10 +27,9 @@ void appendFixed(std::string& out, double value)
 }
 
 // Reads the numbers of a path text in pairs, in doubles, until onPoint answers false. Made for
-// what the writer produces
-(digits, a point, digits); every other character separates numbers, except that a minus
-// sign right before a number makes it negative. The state lives in locals so that it stays in
-// registers across the digits of the long texts of a document.
+// what the writer produces (digits, a point, digits); every other character separates numbers,
+// except that a minus sign right before a number makes it negative. The state lives in locals so that it
+// stays in registers across the digits of the long texts of a document.
 class PathTextReader {
 public:
     template <class OnPoint> static void Read(std::string_view text, OnPoint onPoint)

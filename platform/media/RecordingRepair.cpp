@@ -273,7 +273,7 @@ struct AviState {
 AviState InspectAvi(int fd)
 {
     AviState state;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return state;
     const int64_t fileEnd = info.st_size;
