@@ -146,7 +146,6 @@ struct MovieList {
     uint32_t frames = 0;
     uint64_t audioBytes = 0;
     int64_t end = 0;
-    bool indexFollows = false; // an "idx1" chunk stands right behind the list
 };
 
 MovieList ReadMovieList(int fd, int64_t movi, int64_t fileEnd)
@@ -183,7 +182,6 @@ MovieList ReadMovieList(int fd, int64_t movi, int64_t fileEnd)
         at = std::min(next, listEnd);
     }
     list.end = at;
-    list.indexFollows = statedFits && at == listEnd && IdIs(fd, listEnd + (stated & 1), "idx1");
     return list;
 }
 
@@ -270,6 +268,19 @@ struct AviState {
     MovieList list;
 };
 
+// Whether the stated sizes hold and an index stands behind the movie list, read from the
+// headers alone: a finished clip is not walked chunk by chunk at every opening.
+bool LooksFinished(int fd, int64_t movi, int64_t fileEnd)
+{
+    const uint32_t riff = Read32(fd, 4);
+    const uint32_t list = Read32(fd, movi + 4);
+    if (riff == kUnsetSize || list == kUnsetSize || 8 + int64_t(riff) > fileEnd)
+        return false;
+    const int64_t listEnd = movi + 8 + int64_t(list) + (list & 1);
+    // A file over 1 GiB continues in further RIFF lists; the first then ends before the file.
+    return listEnd + 8 <= 8 + int64_t(riff) && IdIs(fd, listEnd, "idx1");
+}
+
 AviState InspectAvi(int fd)
 {
     AviState state;
@@ -284,10 +295,10 @@ AviState InspectAvi(int fd)
         state.unfinished = Read32(fd, 4) == kUnsetSize;
         return state;
     }
+    if (LooksFinished(fd, state.layout.movi, fileEnd))
+        return state;
+    state.unfinished = true;
     state.list = ReadMovieList(fd, state.layout.movi, fileEnd);
-    const uint32_t riff = Read32(fd, 4);
-    // A file over 1 GiB continues in further RIFF lists; the first then ends before the file.
-    state.unfinished = !state.list.indexFollows || riff == kUnsetSize || 8 + int64_t(riff) > fileEnd;
     return state;
 }
 
