@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -539,6 +540,14 @@ TEST_F(PageArchiveTest, PicturesAndStrokesShareOneMemoryBudget)
     }
 }
 
+// The processor time of this thread: what reading took, however busy the machine is.
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // A stroke may hold the point limit, not one more; past it the document is refused as damaged
 // (the program's format error), also when the stroke is millions of points long, and quickly:
 // the reader stops at the first point past the limit.
@@ -570,12 +579,12 @@ TEST_F(PageArchiveTest, AStrokePastThePointLimitRefusesTheDocument)
         SCOPED_TRACE(c.points);
         const std::string path = strokeOf(c.points);
         const std::string text = documentWith(nullptr, &path);
-        const auto started = std::chrono::steady_clock::now();
+        const auto started = threadTime();
         LxDocUNArchiver reader;
         ASSERT_TRUE(reader.LoadXML(text));
         LxDocument back;
         EXPECT_EQ(back.decode(reader, nullptr, nullptr, nullptr), c.read);
-        const auto took = std::chrono::steady_clock::now() - started;
+        const auto took = threadTime() - started;
         if (c.read) {
             auto* pen = dynamic_cast<PenGraphic*>(back.GetCanvas(0)->rootGraphic->subgraphics.at(0));
             ASSERT_NE(pen, nullptr);
