@@ -320,8 +320,9 @@ TEST_F(MediaWriterTest, AnUnfinishedAviIsMendedBeforeItIsPlayed)
         putBytes(path, c.bytes);
         ASSERT_EQ(media::RepairUnfinishedAvi(path), c.expected);
         const std::string mended = bytesOf(path);
-        if (c.expected == media::AviRepair::Whole)
+        if (c.expected == media::AviRepair::Whole) {
             EXPECT_EQ(mended, c.bytes);
+        }
         EXPECT_EQ(le32(mended, 4), mended.size() - 8) << "the RIFF size";
         EXPECT_NE(mended.rfind("idx1"), std::string::npos);
         EXPECT_EQ(media::RepairUnfinishedAvi(path), media::AviRepair::Whole) << "mended once";
