@@ -226,6 +226,9 @@ function(suite_fuzz name)
     else()
       add_test(NAME ${name}.replay COMMAND ${name}_replay)
     endif()
+    # The leaks of system libraries that `make fuzz` leaves aside (scripts/lsan.supp).
+    set_tests_properties(${name}.replay PROPERTIES
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
   endif()
 endfunction()
 

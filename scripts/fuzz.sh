@@ -4,6 +4,9 @@ set -euo pipefail
 build=$1
 seconds=$2
 shopt -s nullglob
+# A small quarantine: a fresh page for every allocation made the runs of the larger targets a
+# matter of page faults, a few hundred inputs a second.
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for target in "$build"/fuzz/*; do
   [ -x "$target" ] && [ -f "$target" ] || continue

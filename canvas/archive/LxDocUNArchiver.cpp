@@ -149,7 +149,7 @@ xml::Result LxDocUNArchiver::Indexed(xml::Result loaded)
     m_indexed = loaded.ok;
     if (!m_indexed)
         return loaded;
-    m_pictures.Restart();
+    m_budget.Restart();
     Register();
     if (m_index.searchable())
         Lend();
@@ -164,14 +164,14 @@ void LxDocUNArchiver::LoadElement(xml::Node element)
     m_scope = element;
     for (auto loaded = t_loaded.rbegin(); loaded != t_loaded.rend(); ++loaded)
         if ((*loaded)->m_document.holds(element)) {
-            m_documentPictures = &(*loaded)->m_pictures;
+            m_documentBudget = &(*loaded)->m_budget;
             break;
         }
 }
 
-PictureBudget& LxDocUNArchiver::Pictures()
+DocumentBudget& LxDocUNArchiver::Budget()
 {
-    return m_documentPictures ? *m_documentPictures : m_pictures;
+    return m_documentBudget ? *m_documentBudget : m_budget;
 }
 
 void LxDocUNArchiver::Register()
@@ -197,7 +197,7 @@ void LxDocUNArchiver::ResetIndex()
 {
     StopLending();
     Unregister();
-    m_documentPictures = nullptr;
+    m_documentBudget = nullptr;
     m_index.clear();
     m_indexed = false;
     m_list.clear();

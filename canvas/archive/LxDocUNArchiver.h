@@ -7,7 +7,7 @@
 
 #include "canvas/archive/ArchiveValue.h"
 #include "canvas/archive/Base64Coder.h"
-#include "canvas/archive/PictureBudget.h"
+#include "canvas/archive/DocumentBudget.h"
 #include "platform/paint/PointF.h"
 #include "platform/paint/RectF.h"
 #include "platform/xml/Document.h"
@@ -32,11 +32,11 @@ public:
     xml::Result LoadXML(std::string_view text);
     // Reads element and its descendants as this reader's whole document. The element's own
     // document must outlive this reader. When that document is held by a reader of this
-    // thread, this reader's pictures take from that reader's picture budget.
+    // thread, what this reader reads takes from that reader's document budget.
     void LoadElement(xml::Node element);
-    // The budget the pictures read through this reader take from: m_pictures, or that of the
+    // The budget what is read through this reader takes from: m_budget, or that of the
     // reader holding the document of its element.
-    PictureBudget& Pictures();
+    DocumentBudget& Budget();
 
     // The root element becomes the current node; null when there is none.
     xml::Node decodeObject();
@@ -77,8 +77,8 @@ public:
     ArchiveValue m_value;
     std::string m_text; // the type name of the node a lookup read last
     Base64Coder m_coder; // turns picture text back into bytes
-    // Shared by the pictures of the document this reader loads; given back at each load.
-    PictureBudget m_pictures;
+    // Shared by the parts of the document this reader loads; given back at each load.
+    DocumentBudget m_budget;
 
 private:
     xml::Node Root() const;
@@ -110,7 +110,7 @@ private:
     bool m_lending = false;
     std::thread::id m_lendingThread;
     bool m_registered = false;
-    PictureBudget* m_documentPictures = nullptr; // the loading reader's, for an element's reader
+    DocumentBudget* m_documentBudget = nullptr; // the loading reader's, for an element's reader
     xml::Node m_hintNode;
     xml::AttributeHint m_hint;
 };

@@ -31,8 +31,8 @@ public:
     using CodingObject::decode;
     using CodingObject::encode;
     void encode(LxDocArchiver& archiver);
-    // 1 when the reader held a document, 0 otherwise, and 0 when its pictures break the
-    // reader's picture budget (Pictures().Error() says so). The last three go to every page
+    // 1 when the reader held a document, 0 otherwise, and 0 when the document breaks the
+    // reader's budget (Budget().Why() and Error() say how). The last three go to every page
     // created.
     int decode(
         LxDocUNArchiver& unarchiver, Subject* frameSource, paint::Image* stillImage, const wchar_t* basePath);

@@ -2,6 +2,76 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/StrokeLimits.h"
+#include "platform/paint/ImageCodec.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Enough Base64 text for the header of any picture the reader takes (a JPEG's frame header
+// comes after its application blocks).
+constexpr size_t kPictureHeaderText = size_t(1) << 17;
+
+struct StatedParts {
+    int64_t pixels = 0;
+    int64_t bytes = 0;
+
+    void Add(int64_t morePixels, int64_t moreBytes)
+    {
+        pixels = std::min(pixels + std::max<int64_t>(morePixels, 0), INT64_MAX / 8);
+        bytes = std::min(bytes + std::max<int64_t>(moreBytes, 0), INT64_MAX / 8);
+    }
+};
+
+// Every element of that name in the whole file, wherever it stands.
+std::vector<xml::Node> elementsNamed(LxDocUNArchiver& reader, const char* key)
+{
+    if (!reader.decodeObjectForKey(key))
+        return {};
+    return reader.KeptList();
+}
+
+// Pictures by their headers: their pixels, and those at four bytes each with their bytes.
+void addPictures(LxDocUNArchiver& reader, const char* key, StatedParts& parts)
+{
+    std::string scratch;
+    Base64Coder coder;
+    for (const xml::Node& element : elementsNamed(reader, key)) {
+        const std::string_view text = element.wholeText(scratch);
+        const std::string_view head = text.substr(0, kPictureHeaderText);
+        if (!coder.Decode(head.data(), static_cast<unsigned long>(head.size())))
+            continue;
+        const int64_t pixels = paint::StatedPixels(coder.DecodedMessage(), coder.m_decodedLength);
+        parts.Add(pixels, pixels * 4 + int64_t(text.size() / 4 * 3));
+    }
+}
+
+// Strokes by the length of their text: a point takes four characters at least.
+void addStrokes(LxDocUNArchiver& reader, StatedParts& parts)
+{
+    std::string scratch;
+    for (const xml::Node& element : elementsNamed(reader, "kov_path")) {
+        const size_t points = std::min(element.wholeText(scratch).size() / 4, kMaxStrokePoints);
+        parts.Add(0, int64_t(points) * DocumentBudget::kBytesPerPoint);
+    }
+}
+
+// The whole file looked over before any page is built, so that a document past the budget is
+// refused before it takes anything.
+bool foreseeParts(LxDocUNArchiver& reader)
+{
+    StatedParts parts;
+    for (const char* key : {"kov_image", "flash_graphic_cachedImage", "kov_background_image"})
+        addPictures(reader, key, parts);
+    addStrokes(reader, parts);
+    return reader.Budget().Foresee(parts.pixels, parts.bytes);
+}
+
+} // namespace
 
 void LxDocument::encode(LxDocArchiver& archiver)
 {
@@ -40,6 +110,8 @@ int LxDocument::decode(
     archiverVersion
         = LxDocUNArchiver::DecodeNumberForBSTR(unarchiver.GetObjectAttribute(root, "archiver_version"));
 
+    if (!foreseeParts(unarchiver))
+        return 0;
     // Every page element of the file, wherever it stands, fixed before any page is read.
     unarchiver.decodeObjectForKey("kov_canvas");
     const std::vector<xml::Node> pages = unarchiver.KeptList();
@@ -50,8 +122,8 @@ int LxDocument::decode(
         LxDocUNArchiver reader;
         reader.LoadElement(element);
         page->decode(reader);
-        // Never opened without the pictures that did not fit: saved again, they would be lost.
-        if (unarchiver.Pictures().Broken())
+        // Never opened without the parts that did not fit: saved again, they would be lost.
+        if (unarchiver.Budget().Broken())
             return 0;
     }
     return 1;

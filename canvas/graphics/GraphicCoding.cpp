@@ -179,7 +179,7 @@ bool GraphicArchive::ReadPicture(
     const unsigned char* decoded = coder.DecodedMessage();
     const size_t length = coder.m_decodedLength;
     // Counted by its header, before any pixel of it is decoded.
-    if (!reader.Pictures().Take(paint::StatedPixels(decoded, length)))
+    if (!reader.Budget().TakePicture(paint::StatedPixels(decoded, length), int64_t(length)))
         return false;
     bytes.assign(decoded, decoded + length);
     return true;

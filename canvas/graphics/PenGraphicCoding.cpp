@@ -1,8 +1,10 @@
 #include "canvas/archive/ArchiveText.h"
+#include "canvas/archive/DocumentBudget.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/graphics/StrokeLimits.h"
 #include "platform/base/ByteOrder.h"
 #include "platform/paint/GraphicsPath.h"
 
@@ -24,10 +26,10 @@ void appendFixed(std::string& out, double value)
     out.append(buffer, result.ptr);
 }
 
-// Reads the numbers of a path text in pairs, in doubles. Made for what the writer produces
-// (digits, a point, digits); every other character separates numbers, except that a minus sign
-// right before a number makes it negative. The state lives in locals so that it stays in
-// registers across the digits of the long texts of a document.
+// Reads the numbers of a path text in pairs, in doubles, until onPoint answers false. Made for
+// what the writer produces (digits, a point, digits); every other character separates numbers,
+// except that a minus sign right before a number makes it negative. The state lives in locals so that it
+// stays in registers across the digits of the long texts of a document.
 class PathTextReader {
 public:
     template <class OnPoint> static void Read(std::string_view text, OnPoint onPoint)
@@ -43,6 +45,7 @@ public:
         bool minusPending = false;
         bool haveX = false;
         double x = 0;
+        bool stopped = false;
         auto endNumber = [&] {
             value = Folded(value, fraction, fractionDigits);
             const double number = negative ? -value : value;
@@ -58,9 +61,9 @@ public:
                 return;
             }
             haveX = false;
-            onPoint(x, number);
+            stopped = !onPoint(x, number);
         };
-        while (p < end) {
+        while (p < end && !stopped) {
             const char ch = *p;
             if (IsDigit(ch)) {
                 const bool minus = minusPending;
@@ -98,7 +101,7 @@ public:
                 last = *p++;
             minusPending = last == '-';
         }
-        if (inProgress)
+        if (inProgress && !stopped)
             endNumber();
     }
 
@@ -254,10 +257,24 @@ void PenGraphic::decode(LxDocUNArchiver& unarchiver)
     const double dx = frame.Width / 2.0;
     const double dy = frame.Height / 2.0;
     std::vector<PointF> points;
-    points.reserve(text.size() / 20);
+    points.reserve(std::min(text.size() / 20, kMaxStrokePoints + 1));
+    bool tooLong = false;
     PathTextReader::Read(text, [&](double x, double y) {
+        if (points.size() == kMaxStrokePoints) {
+            tooLong = true;
+            return false;
+        }
         points.emplace_back(float(StoredCoordinate(x) - dx), float(StoredCoordinate(y) - dy));
+        return true;
     });
+    // The stroke is refused whole, and with it the document, rather than opened shortened.
+    if (tooLong) {
+        unarchiver.Budget().RefuseDamaged(
+            "a stroke holds more than " + std::to_string(kMaxStrokePoints) + " points");
+        points.clear();
+    } else if (!unarchiver.Budget().TakeBytes(int64_t(points.size()) * DocumentBudget::kBytesPerPoint)) {
+        points.clear();
+    }
     path->Reset();
     path->AddLines(points.data(), int(points.size()));
     creating = 0;

@@ -1,8 +1,14 @@
 #include "platform/media/RecordingRepair.h"
 
+#include "platform/base/UniqueFd.h"
+
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace media {
 
@@ -100,6 +106,104 @@ AviLayout FindAviLayout(int fd, int64_t end)
 constexpr std::array<uint8_t, 16> kAsfFileProperties
     = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
 
+constexpr uint32_t kIndexKeyFrame = 0x10; // AVIIF_KEYFRAME
+constexpr uint32_t kUnsetSize = 0xFFFFFFFF;
+
+bool IsFourCc(const char id[4])
+{
+    for (int i = 0; i < 4; ++i)
+        if (id[i] < ' ' || id[i] > '~')
+            return false;
+    return true;
+}
+
+// An MPEG-4 part 2 frame is a key frame when its first picture (start code 00 00 01 B6) is
+// intra coded; a chunk without one (JPEG, raw pictures, headers only) counts as a key frame.
+bool IsKeyFrame(int fd, int64_t data, uint32_t size)
+{
+    if (size == 0)
+        return false;
+    uint8_t head[256] = {};
+    const size_t length = std::min<size_t>(size, sizeof head);
+    if (!ReadAt(fd, data, head, length))
+        return true;
+    for (size_t i = 0; i + 4 < length; ++i)
+        if (head[i] == 0 && head[i + 1] == 0 && head[i + 2] == 1 && head[i + 3] == 0xB6)
+            return (head[i + 4] >> 6) == 0;
+    return true;
+}
+
+struct IndexEntry {
+    char id[4];
+    uint32_t flags;
+    uint32_t offset; // from the "movi" identifier
+    uint32_t size;
+};
+
+// The chunks of the movie list up to the last whole one; end is where that one ends.
+struct MovieList {
+    std::vector<IndexEntry> entries;
+    uint32_t frames = 0;
+    uint64_t audioBytes = 0;
+    int64_t end = 0;
+};
+
+MovieList ReadMovieList(int fd, int64_t movi, int64_t fileEnd)
+{
+    MovieList list;
+    const int64_t base = movi + 8;
+    const uint32_t stated = Read32(fd, movi + 4);
+    const bool statedFits = stated != kUnsetSize && stated >= 4 && base + stated <= fileEnd;
+    const int64_t listEnd = statedFits ? base + stated : fileEnd;
+    int64_t at = movi + 12;
+    while (at + 8 <= listEnd) {
+        char id[4] = {};
+        ReadAt(fd, at, id, 4);
+        if (!IsFourCc(id) || std::memcmp(id, "idx1", 4) == 0)
+            break;
+        const uint32_t size = Read32(fd, at + 4);
+        const int64_t next = at + 8 + size + (size & 1);
+        if (next > listEnd && at + 8 + int64_t(size) > listEnd)
+            break;
+        const bool video = id[2] == 'd' && (id[3] == 'c' || id[3] == 'b');
+        const bool audio = id[2] == 'w' && id[3] == 'b';
+        if (video || audio) {
+            IndexEntry entry{};
+            std::memcpy(entry.id, id, 4);
+            entry.flags = audio || IsKeyFrame(fd, at + 8, size) ? kIndexKeyFrame : 0;
+            entry.offset = uint32_t(at - base);
+            entry.size = size;
+            list.entries.push_back(entry);
+            if (video)
+                ++list.frames;
+            else
+                list.audioBytes += size;
+        }
+        at = std::min(next, listEnd);
+    }
+    list.end = at;
+    return list;
+}
+
+bool WriteIndex(int fd, int64_t at, const std::vector<IndexEntry>& entries)
+{
+    std::vector<uint8_t> bytes(8 + entries.size() * 16);
+    std::memcpy(bytes.data(), "idx1", 4);
+    auto put32 = [&](size_t offset, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = uint8_t(value >> (8 * i));
+    };
+    put32(4, uint32_t(entries.size() * 16));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t o = 8 + i * 16;
+        std::memcpy(&bytes[o], entries[i].id, 4);
+        put32(o + 4, entries[i].flags);
+        put32(o + 8, entries[i].offset);
+        put32(o + 12, entries[i].size);
+    }
+    return ::pwrite(fd, bytes.data(), bytes.size(), at) == ssize_t(bytes.size());
+}
+
 } // namespace
 
 bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs)
@@ -153,6 +257,89 @@ bool RepairCutAvi(int fd, int64_t end)
     if (layout.audioStreamHeader && layout.audioBlock)
         ok = Write32(fd, layout.audioStreamHeader + 32, uint32_t(audioBytes / layout.audioBlock)) && ok;
     return ok;
+}
+
+namespace {
+
+// What an AVI file holds, and whether its writer left it unfinished.
+struct AviState {
+    bool unfinished = false;
+    AviLayout layout;
+    MovieList list;
+};
+
+// Whether the stated sizes hold and an index stands behind the movie list, read from the
+// headers alone: a finished clip is not walked chunk by chunk at every opening.
+bool LooksFinished(int fd, int64_t movi, int64_t fileEnd)
+{
+    const uint32_t riff = Read32(fd, 4);
+    const uint32_t list = Read32(fd, movi + 4);
+    if (riff == kUnsetSize || list == kUnsetSize || 8 + int64_t(riff) > fileEnd)
+        return false;
+    const int64_t listEnd = movi + 8 + int64_t(list) + (list & 1);
+    // A file over 1 GiB continues in further RIFF lists; the first then ends before the file.
+    return listEnd + 8 <= 8 + int64_t(riff) && IdIs(fd, listEnd, "idx1");
+}
+
+AviState InspectAvi(int fd)
+{
+    AviState state;
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return state;
+    const int64_t fileEnd = info.st_size;
+    if (!IdIs(fd, 0, "RIFF") || !IdIs(fd, 8, "AVI "))
+        return state;
+    state.layout = FindAviLayout(fd, fileEnd);
+    if (!state.layout.movi) {
+        state.unfinished = Read32(fd, 4) == kUnsetSize;
+        return state;
+    }
+    if (LooksFinished(fd, state.layout.movi, fileEnd))
+        return state;
+    state.unfinished = true;
+    state.list = ReadMovieList(fd, state.layout.movi, fileEnd);
+    return state;
+}
+
+} // namespace
+
+AviRepair RepairUnfinishedAvi(int fd)
+{
+    const AviState state = InspectAvi(fd);
+    if (!state.unfinished)
+        return AviRepair::Whole;
+    const AviLayout& layout = state.layout;
+    const MovieList& list = state.list;
+    if (!layout.movi)
+        return AviRepair::Failed;
+    const int64_t indexAt = list.end;
+    const int64_t end = indexAt + 8 + int64_t(list.entries.size()) * 16;
+    if (end - 8 >= int64_t(kUnsetSize))
+        return AviRepair::Failed;
+    if (::ftruncate(fd, indexAt) != 0 || !WriteIndex(fd, indexAt, list.entries))
+        return AviRepair::Failed;
+    bool ok = Write32(fd, 4, uint32_t(end - 8))
+        && Write32(fd, layout.movi + 4, uint32_t(indexAt - layout.movi - 8));
+    if (layout.mainHeader)
+        ok = Write32(fd, layout.mainHeader + 16, list.frames) && ok;
+    if (layout.videoStreamHeader)
+        ok = Write32(fd, layout.videoStreamHeader + 32, list.frames) && ok;
+    if (layout.odmlHeader)
+        ok = Write32(fd, layout.odmlHeader, list.frames) && ok;
+    if (layout.audioStreamHeader && layout.audioBlock)
+        ok = Write32(fd, layout.audioStreamHeader + 32, uint32_t(list.audioBytes / layout.audioBlock)) && ok;
+    return ok ? AviRepair::Repaired : AviRepair::Failed;
+}
+
+AviRepair RepairUnfinishedAvi(const std::filesystem::path& path)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+    if (fd)
+        return RepairUnfinishedAvi(fd.get());
+    // A clip that cannot be written (a read-only medium) plays as it is.
+    const UniqueFd readOnly(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return readOnly && InspectAvi(readOnly.get()).unfinished ? AviRepair::Failed : AviRepair::Whole;
 }
 
 bool RepairCutAsf(int fd, int64_t end)

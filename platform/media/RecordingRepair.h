@@ -6,6 +6,7 @@
 // full disk.
 
 #include <cstdint>
+#include <filesystem>
 
 namespace media {
 
@@ -14,5 +15,19 @@ bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs);
 // end: the file's length after the last whole piece.
 bool RepairCutAvi(int fd, int64_t end);
 bool RepairCutAsf(int fd, int64_t end);
+
+enum class AviRepair {
+    Whole, // nothing to mend, or no AVI file at all
+    Repaired,
+    Failed, // an unfinished AVI file that could not be mended (read-only, no movie list)
+};
+// An AVI file whose writer never finished it (the program was killed, the machine lost power):
+// its RIFF size still 0xFFFFFFFF or past the file, or no index behind the movie list. The last
+// chunk is cut where it is partial, the sizes are set to what the file holds, the index is
+// built again from the movie list (each frame marked a key frame unless its MPEG-4 picture
+// says otherwise) and the headers' frame counts are set. Players and the programs that insert
+// clips call this before they open one.
+AviRepair RepairUnfinishedAvi(int fd);
+AviRepair RepairUnfinishedAvi(const std::filesystem::path& path);
 
 } // namespace media

@@ -2,6 +2,7 @@
 
 #include "platform/base/TextCodec.h"
 #include "platform/base/TickCount.h"
+#include "platform/media/RecordingRepair.h"
 #include "support/aviplayer/ClipPlayerConstants.h"
 #include "support/aviplayer/WindowDC.h"
 
@@ -75,6 +76,8 @@ int ZynAviPlayer::OpenFile(HWND window, const char16_t* path)
 int ZynAviPlayer::OpenPath(HWND window, const std::filesystem::path& path)
 {
     hWnd = window;
+    // A recording whose writer was killed has no index and plays as nothing until it is mended.
+    media::RepairUnfinishedAvi(path);
     if (AVIFileOpen(&aviFile, path) != AVIERR_OK)
         return 0;
     return RetrieveStreams();

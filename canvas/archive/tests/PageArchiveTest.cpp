@@ -6,12 +6,19 @@
 #include "canvas/graphics/GroupGraphic.h"
 #include "canvas/graphics/ImageGraphic.h"
 #include "canvas/graphics/PathGraphic.h"
+#include "canvas/graphics/PenGraphic.h"
 #include "canvas/graphics/SpotlightGraphic.h"
+#include "canvas/graphics/StrokeLimits.h"
 #include "canvas/shapes/RectGraphic.h"
 #include "canvas/shapes/ShapeGraphic.h"
 #include "platform/paint/Bitmap.h"
+#include "platform/paint/GraphicsPath.h"
 #include "platform/testing/SourceFiles.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -66,6 +73,27 @@ protected:
         return std::string("<kov_graphic_doc platform=\"") + platform + "\" archiver_version=\"" + version
             + "\"><kov_document><kov_canvas-list><kov_canvas " + pageAttributes + ">" + pageChildren
             + "</kov_canvas></kov_canvas-list></kov_document></kov_graphic_doc>";
+    }
+
+    // A document of one page holding a picture (when given) and a stroke (when given) whose
+    // stored path text is pathText.
+    static std::string documentWith(std::vector<uint8_t>* picture, const std::string* pathText)
+    {
+        LxDocument document;
+        Canvas* page = addPage(document);
+        if (picture)
+            page->rootGraphic->AddSubgraphic(
+                new ImageGraphic(0, 0, 40, 30, picture->data(), int64_t(picture->size())));
+        if (!pathText)
+            return save(document);
+        auto* pen = new PenGraphic(0, 0, 500, 500);
+        const paint::PointF ends[] = {{1, 1}, {2, 2}};
+        pen->path->AddLines(ends, 2);
+        page->rootGraphic->AddSubgraphic(pen);
+        std::string text = save(document);
+        const std::string open = "<kov_path class_id=\"path\">";
+        const size_t from = text.find(open) + open.size();
+        return text.replace(from, text.find("</kov_path>", from) - from, *pathText);
     }
 
     static SpotlightGraphic* spotlight(Canvas* page)
@@ -412,7 +440,8 @@ TEST_F(PageArchiveTest, SaveLoadSaveIsByteIdentical)
 
 // The pictures of a document share one budget wherever they stand: a page's background, a
 // graphic of another page, a member of a group there. A document whose pictures pass it is
-// refused; those past it are never decoded.
+// refused before its first page is built; when the look over the file misses a picture (its
+// header past where it looks), the pictures past the budget are never decoded.
 TEST_F(PageArchiveTest, PicturesOfADocumentShareOneBudget)
 {
     CodingObject::registerClass("image_graphic", [] { return static_cast<CodingObject*>(new ImageGraphic); });
@@ -440,16 +469,131 @@ TEST_F(PageArchiveTest, PicturesOfADocumentShareOneBudget)
     const Case cases[] = {
         {3 * kPicture, 1, ""},
         {3 * kPicture - 1, 0,
-            "the pictures of the document hold more than 359999 pixels; 1 picture was not read"},
-        {kPicture, 0, "the pictures of the document hold more than 120000 pixels; 2 pictures were not read"},
+            "the document states more than 359999 pixels or 1610612736 bytes of pictures, strokes and media"},
+        {kPicture, 0,
+            "the document states more than 120000 pixels or 1610612736 bytes of pictures, strokes and media"},
     };
     for (const Case& c : cases) {
         LxDocUNArchiver reader;
-        reader.m_pictures = PictureBudget(c.budget);
+        reader.m_budget = DocumentBudget(c.budget);
         ASSERT_TRUE(reader.LoadXML(text));
         LxDocument back;
         EXPECT_EQ(back.decode(reader, nullptr, nullptr, nullptr), c.read) << c.budget;
-        EXPECT_EQ(reader.Pictures().Error(), c.error) << c.budget;
+        EXPECT_EQ(reader.Budget().Error(), c.error) << c.budget;
+        EXPECT_EQ(back.count, c.read ? 2 : 0) << "no page is built for a refused document";
+    }
+
+    // Taken one by one as the pages are read, the budget still holds.
+    DocumentBudget budget(kPicture);
+    EXPECT_TRUE(budget.TakePicture(kPicture, 100));
+    EXPECT_FALSE(budget.TakePicture(1, 0));
+    EXPECT_FALSE(budget.TakePicture(kPicture, 0));
+    EXPECT_EQ(budget.Error(),
+        "the pictures of the document hold more than 120000 pixels; 2 pictures were not read");
+}
+
+// One budget of memory covers the pictures and the strokes of a document together: each fits
+// alone, both together are refused, before any page is built.
+TEST_F(PageArchiveTest, PicturesAndStrokesShareOneMemoryBudget)
+{
+    CodingObject::registerClass("image_graphic", [] { return static_cast<CodingObject*>(new ImageGraphic); });
+    CodingObject::registerClass("pen_graphic", [] { return static_cast<CodingObject*>(new PenGraphic); });
+    paint::Bitmap picture(200, 100);
+    paint::CLSID png;
+    ASSERT_GE(paint::GetEncoderClsid(u"image/png", &png), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(picture.Save(bytes, png), paint::Ok);
+    const int64_t pictureBytes = 200 * 100 * 4 + int64_t(bytes.size());
+
+    std::string points = "M 1.000000 1.000000";
+    for (int i = 0; i < 4000; ++i)
+        points += " L " + std::to_string(i % 300) + ".500000 " + std::to_string(i % 200) + ".250000";
+    const int64_t strokeBytes = int64_t(points.size() / 4) * DocumentBudget::kBytesPerPoint;
+    const std::string withPicture = documentWith(&bytes, nullptr);
+    const std::string strokeOnly = documentWith(nullptr, &points);
+    const std::string both = documentWith(&bytes, &points);
+
+    struct Case {
+        const char* name;
+        const std::string& text;
+        int64_t bytes;
+        int read;
+    };
+    const int64_t budget = std::max(pictureBytes, strokeBytes) + 1000;
+    ASSERT_LT(budget, pictureBytes + strokeBytes);
+    const Case cases[] = {
+        {"the picture alone", withPicture, budget, 1},
+        {"the stroke alone", strokeOnly, budget, 1},
+        {"both", both, budget, 0},
+        {"both, in a budget that holds them", both, pictureBytes + strokeBytes + 16, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LxDocUNArchiver reader;
+        reader.m_budget = DocumentBudget(DocumentBudget::kDocumentPixels, c.bytes);
+        ASSERT_TRUE(reader.LoadXML(c.text));
+        LxDocument back;
+        EXPECT_EQ(back.decode(reader, nullptr, nullptr, nullptr), c.read);
+        EXPECT_EQ(reader.Budget().Why(),
+            c.read ? DocumentBudget::Refusal::None : DocumentBudget::Refusal::OverBudget);
+        EXPECT_EQ(back.count, c.read ? 1 : 0);
+    }
+}
+
+// The processor time of this thread: what reading took, however busy the machine is.
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// A stroke may hold the point limit, not one more; past it the document is refused as damaged
+// (the program's format error), also when the stroke is millions of points long, and quickly:
+// the reader stops at the first point past the limit.
+TEST_F(PageArchiveTest, AStrokePastThePointLimitRefusesTheDocument)
+{
+    CodingObject::registerClass("pen_graphic", [] { return static_cast<CodingObject*>(new PenGraphic); });
+    // The points in blocks of a thousand, so that millions of them are written quickly.
+    const auto strokeOf = [](size_t count) {
+        const auto point = [](size_t i) {
+            return " L " + std::to_string(i % 500) + ".5 " + std::to_string((i * 7) % 500) + ".5";
+        };
+        std::string block;
+        for (size_t i = 0; i < 1000; ++i)
+            block += point(i);
+        std::string text = "M 1.5 2.5";
+        size_t left = count - 1;
+        text.reserve(left / 1000 * block.size() + block.size());
+        for (; left >= 1000; left -= 1000)
+            text += block;
+        for (; left > 0; --left)
+            text += point(left);
+        return text;
+    };
+    struct Case {
+        size_t points;
+        int read;
+    };
+    for (const Case c : {Case{kMaxStrokePoints, 1}, Case{kMaxStrokePoints + 1, 0}, Case{5'000'000, 0}}) {
+        SCOPED_TRACE(c.points);
+        const std::string path = strokeOf(c.points);
+        const std::string text = documentWith(nullptr, &path);
+        const auto started = threadTime();
+        LxDocUNArchiver reader;
+        ASSERT_TRUE(reader.LoadXML(text));
+        LxDocument back;
+        EXPECT_EQ(back.decode(reader, nullptr, nullptr, nullptr), c.read);
+        const auto took = threadTime() - started;
+        if (c.read) {
+            auto* pen = dynamic_cast<PenGraphic*>(back.GetCanvas(0)->rootGraphic->subgraphics.at(0));
+            ASSERT_NE(pen, nullptr);
+            EXPECT_EQ(pen->path->GetPoints().size(), kMaxStrokePoints);
+            continue;
+        }
+        EXPECT_EQ(reader.Budget().Why(), DocumentBudget::Refusal::Damaged);
+        EXPECT_EQ(reader.Budget().Error(), "a stroke holds more than 100000 points");
+        EXPECT_LT(took, std::chrono::seconds(2)) << "refused " << c.points << " points";
     }
 }
 

@@ -1,10 +1,15 @@
 #include "platform/media/MediaWriter.h"
 
+#include "platform/media/AviFile.h"
+#include "platform/media/RecordingRepair.h"
 #include "platform/testing/MediaProbe.h"
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,4 +210,138 @@ TEST_P(MediaWriterFormats, FileCutByAFullDiskStaysPlayable)
     if (c.container == Container::Avi) { // the header's length tells a player how long it is
         EXPECT_NEAR(probed.duration, video->decodedFrames * 0.033, 0.1);
     }
+}
+
+namespace {
+
+// A recording as a killed program leaves it: frames and sound written, the writer never closed.
+void writeUnfinished(const std::filesystem::path& path, VideoCodec codec, int frames)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WriterFormat format;
+        format.container = Container::Avi;
+        format.video = codec;
+        format.width = 160;
+        format.height = 120;
+        format.audio = StereoVoice();
+        MediaWriter writer;
+        if (!writer.Open(path, format))
+            ::_exit(2);
+        Picture picture(160, 120);
+        std::vector<uint8_t> block(4096, 0x22);
+        for (int slot = 0; slot < frames; ++slot) {
+            picture.Paint(slot * 13);
+            if (!writer.WriteVideo(picture.bits.data(), picture.stride, slot))
+                ::_exit(3);
+            if (slot % 10 == 0 && !writer.WriteAudio(block.data(), block.size(), int64_t(slot / 10) * 1024))
+                ::_exit(3);
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+std::string bytesOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void putBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Frames of the clip's video stream as the clip player's reading layer counts them.
+LONG clipFrames(const std::filesystem::path& path)
+{
+    PAVIFILE file = nullptr;
+    PAVISTREAM stream = nullptr;
+    LONG frames = -1;
+    if (AVIFileOpen(&file, path) == AVIERR_OK
+        && AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == AVIERR_OK)
+        frames = AVIStreamLength(stream);
+    if (stream)
+        AVIStreamRelease(stream);
+    if (file)
+        AVIFileRelease(file);
+    return frames;
+}
+
+uint32_t le32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8
+        | uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+} // namespace
+
+// The ways a recording is left unfinished, each mended into a file whose index a player finds
+// and whose frames all decode; a finished file is left byte for byte as it was.
+TEST_F(MediaWriterTest, AnUnfinishedAviIsMendedBeforeItIsPlayed)
+{
+    if (!MediaWriter::HasEncoder(VideoCodec::Mpeg4))
+        GTEST_SKIP() << "this FFmpeg has no mpeg4 encoder";
+    const auto killed = folder / "killed.avi";
+    writeUnfinished(killed, VideoCodec::Mpeg4, 60);
+    const std::string left = bytesOf(killed);
+    ASSERT_EQ(left.substr(0, 4), "RIFF");
+    ASSERT_EQ(left.find("idx1"), std::string::npos) << "the killed writer wrote no index";
+    EXPECT_LE(clipFrames(killed), 0) << "unmended, the clip plays as nothing";
+
+    const auto finished = folder / "finished.avi";
+    putBytes(finished, left);
+    ASSERT_EQ(media::RepairUnfinishedAvi(finished), media::AviRepair::Repaired);
+    const std::string whole = bytesOf(finished);
+    const size_t index = whole.rfind("idx1");
+    ASSERT_NE(index, std::string::npos);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        media::AviRepair expected;
+    };
+    std::string unsetSize = whole;
+    unsetSize.replace(4, 4, std::string(4, '\xFF'));
+    const Case cases[] = {
+        {"as the killed writer left it", left, media::AviRepair::Repaired},
+        {"cut in the middle of a chunk", left.substr(0, left.size() - 301), media::AviRepair::Repaired},
+        {"its index cut off", whole.substr(0, index), media::AviRepair::Repaired},
+        {"RIFF size unset", unsetSize, media::AviRepair::Repaired},
+        {"finished", whole, media::AviRepair::Whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / "clip.avi";
+        putBytes(path, c.bytes);
+        ASSERT_EQ(media::RepairUnfinishedAvi(path), c.expected);
+        const std::string mended = bytesOf(path);
+        if (c.expected == media::AviRepair::Whole) {
+            EXPECT_EQ(mended, c.bytes);
+        }
+        EXPECT_EQ(le32(mended, 4), mended.size() - 8) << "the RIFF size";
+        EXPECT_NE(mended.rfind("idx1"), std::string::npos);
+        EXPECT_EQ(media::RepairUnfinishedAvi(path), media::AviRepair::Whole) << "mended once";
+        const auto probed = ProbeMedia(path);
+        ASSERT_TRUE(probed.opened);
+        const auto* video = probed.Find("video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_GE(video->decodedFrames, 10);
+        EXPECT_EQ(video->decodedFrames, video->packets);
+        EXPECT_EQ(clipFrames(path), video->decodedFrames);
+        ASSERT_NE(probed.Find("audio"), nullptr);
+        EXPECT_NEAR(probed.duration, video->decodedFrames * 0.033, 0.1) << "the header's frame count";
+    }
+
+    // What is no AVI file is left alone.
+    const auto other = folder / "notes.avi";
+    const std::string wave("RIFF\x10\0\0\0WAVEfmt ", 16);
+    putBytes(other, wave);
+    EXPECT_EQ(media::RepairUnfinishedAvi(other), media::AviRepair::Whole);
+    EXPECT_EQ(bytesOf(other), wave);
+    EXPECT_EQ(media::RepairUnfinishedAvi(folder / "missing.avi"), media::AviRepair::Whole);
 }

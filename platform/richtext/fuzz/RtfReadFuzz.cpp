@@ -10,16 +10,27 @@
 #include <QTextDocument>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+// Layout needs an application's font database. One for the whole run: made for each input it
+// cost a quarter of a second, four inputs a second. It ends with the process, before the leak
+// check, and what font configuration keeps beyond it is in scripts/lsan.supp.
+void makeApplicationOnce()
 {
-    // Layout needs an application's font database. One per input: an application that lives
-    // to the process's exit leaves font-configuration memory behind, which the leak check
-    // would report.
+    if (QCoreApplication::instance())
+        return;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "rtf_read_fuzz";
     static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    static QGuiApplication application(argc, argv);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    makeApplicationOnce();
     const QByteArray rtf(reinterpret_cast<const char*>(data), qsizetype(size));
     const richtext::RtfResult read = richtext::ReadRtf(rtf);
     if (!read.document) {

@@ -1,5 +1,7 @@
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 
+#include <QDir>
+
 namespace {
 
 bool is(const QString& option, const char* name)
@@ -9,7 +11,7 @@ bool is(const QString& option, const char* name)
 
 } // namespace
 
-void CCommandLineInfo::ParseArguments(const QStringList& arguments)
+void CCommandLineInfo::ParseArguments(const QStringList& arguments, const QString& startFolder)
 {
     for (const QString& argument : arguments) {
         if (argument.size() > 1 && argument.startsWith(u'-')) {
@@ -32,7 +34,7 @@ void CCommandLineInfo::ParseArguments(const QStringList& arguments)
         }
         if (!m_strFileName.isEmpty())
             continue;
-        m_strFileName = argument;
+        m_strFileName = startFolder.isEmpty() ? argument : QDir(startFolder).absoluteFilePath(argument);
         if (m_nShellCommand == FileNew)
             m_nShellCommand = FileOpen;
     }

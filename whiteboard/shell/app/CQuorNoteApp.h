@@ -366,6 +366,8 @@ public:
     std::filesystem::path m_strDocumentsFolder; // My Documents/boardapp
     std::filesystem::path m_strUserDataFolder;
     std::filesystem::path m_strInstallFolder;
+    // The working folder the program was started in, before start-up moves to the install folder.
+    QString m_strStartFolder;
     std::filesystem::path m_strCaptureFolder;
     std::filesystem::path m_strCameraRecordFolder;
     std::filesystem::path m_strPictureFolder;
@@ -534,6 +536,7 @@ private:
     void CreateMenuPanel();
     void CreateMainFrame();
     void OpenFirstDocument(const QStringList& arguments);
+    bool OpenNamedDocument(const QString& path);
     void CreatePictureFolders();
     void PlaceMenuPanel();
     void ApplyStartMode(const QStringList& arguments);

@@ -24,6 +24,7 @@
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -44,10 +45,10 @@ void createFolder(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder, error);
 }
 
-CCommandLineInfo parsed(const QStringList& arguments)
+CCommandLineInfo parsed(const QStringList& arguments, const QString& startFolder)
 {
     CCommandLineInfo info;
-    info.ParseArguments(arguments);
+    info.ParseArguments(arguments, startFolder);
     return info;
 }
 
@@ -63,6 +64,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::InitInstance(const QStringList& argument
 
 CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& arguments)
 {
+    m_strStartFolder = QDir::currentPath();
     ChooseLanguage();
     CreateDocumentsFolder();
     WhiteboardLanguageTable().Pick();
@@ -89,7 +91,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateToolBar();
     CreateSpecialPanels();
 
-    const CCommandLineInfo first = parsed(arguments);
+    const CCommandLineInfo first = parsed(arguments, m_strStartFolder);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)
         return StartResult::Run;
     // Registering with the desktop is the install step's (make install-desktop), never a start's.
@@ -157,7 +159,7 @@ void CQuorNoteApp::StoreToolWindowTitles()
 
 CQuorNoteApp::StartResult CQuorNoteApp::CheckSingleInstance(const QStringList& arguments)
 {
-    const CCommandLineInfo info = parsed(arguments);
+    const CCommandLineInfo info = parsed(arguments, m_strStartFolder);
     const bool withDocument = info.m_nShellCommand == CCommandLineInfo::FileOpen;
     if (!withDocument) {
         m_hMutex = std::make_unique<NamedMutex>(u"Quor+Process");
@@ -235,9 +237,11 @@ void CQuorNoteApp::CreateMainFrame()
 void CQuorNoteApp::OpenFirstDocument(const QStringList& arguments)
 {
     m_recentFiles.Read(m_profile);
-    const CCommandLineInfo info = parsed(arguments);
-    if (info.m_nShellCommand == CCommandLineInfo::FileOpen && !info.m_strFileName.isEmpty()
-        && QFileInfo::exists(info.m_strFileName) && OpenDocumentByPath(info.m_strFileName)) {
+    const CCommandLineInfo info = parsed(arguments, m_strStartFolder);
+    // The start words of the suite's other programs are no documents.
+    const bool namesDocument = info.m_nShellCommand == CCommandLineInfo::FileOpen
+        && !info.m_strFileName.isEmpty() && StartMode::Parse(arguments).kind == StartMode::None;
+    if (namesDocument && OpenNamedDocument(info.m_strFileName)) {
         m_bDocumentLoaded = 1;
         return;
     }
@@ -248,6 +252,19 @@ void CQuorNoteApp::OpenFirstDocument(const QStringList& arguments)
     m_pMainFrame->m_bHasDocument = 1;
     m_pMainFrame->m_bBackupAllowed = 1;
     m_bDocumentLoaded = 1;
+}
+
+// A document that does not open says why (the document's own messages, or this one for a path
+// that names no file, also one whose name was no UTF-8 and so could not be read back), and the
+// board starts with a new project.
+bool CQuorNoteApp::OpenNamedDocument(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        MessageBox(m_pMainWnd, LocalText(u"Quor+_Warning", u"FilePathError", u"The file path is invalid."),
+            QStringLiteral("boardapp"), MB_OK);
+        return false;
+    }
+    return OpenDocumentByPath(path);
 }
 
 void CQuorNoteApp::CreatePictureFolders()

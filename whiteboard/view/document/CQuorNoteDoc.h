@@ -46,6 +46,8 @@ enum LoadResult : uint8_t {
     LoadCutShort = 0, // no main window, or reading failed part way
     Loaded = 1,
     NotDecodable = 2,
+    // Needs more memory than one document may take (canvas/archive/DocumentBudget.h).
+    TooLarge = 3,
 };
 
 enum SaveResult : uint8_t {

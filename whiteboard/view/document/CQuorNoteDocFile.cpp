@@ -97,6 +97,13 @@ int CQuorNoteDoc::OnOpenDocument(const QString& path)
         warn(nullptr, LocalText(u"Quor+_Warning", u"Fileformaterror", u"File format error!"));
         return FALSE;
     }
+    if (result == TooLarge) {
+        warn(nullptr,
+            LocalText(u"Quor+_Warning", u"DocumentTooLarge",
+                u"The document is too large: its pictures, strokes and media need more memory than "
+                u"one document may take. It was not opened."));
+        return FALSE;
+    }
     if (result != Loaded)
         return FALSE;
     SetPathName(path);
@@ -120,8 +127,11 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
         LxDocUNArchiver reader;
         if (!reader.LoadFile(file.string()))
             return NotDecodable;
-        if (!model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder()))
+        if (!model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder())) {
+            if (reader.Budget().Why() == DocumentBudget::Refusal::OverBudget)
+                return TooLarge;
             return NotDecodable;
+        }
     } catch (const std::exception&) {
         reportOutOfMemory();
         return LoadCutShort;

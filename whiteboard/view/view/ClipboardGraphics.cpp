@@ -47,7 +47,7 @@ bool ReadClipboardArchive(std::string_view text, Canvas* page, std::vector<std::
         graphic->canvas = nullptr;
         read.push_back(std::move(graphic));
     }
-    if (read.empty() || reader.Pictures().Broken())
+    if (read.empty() || reader.Budget().Broken())
         return false;
     copies = std::move(read);
     return true;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -235,6 +236,72 @@ TEST_F(BoardAppTest, ADocumentNamedOnTheCommandLineOpensInTheFirstFrameAndOnlyAR
     EXPECT_TRUE(waitForBox(root_ / "boxes", "File format error!")) << refused->ErrorOutput();
     EXPECT_FALSE(FindWindowEndpoint(u"QuorNoteMainFrame", u"not a document.kbx"));
     EXPECT_EQ(refused->Terminate(kTimeoutMs), 0);
+}
+
+// A document named on the command line relative to the folder the program was started from
+// opens, whatever folder start-up moves to.
+TEST_F(BoardAppTest, ARelativeDocumentPathIsTakenFromTheFolderTheProgramStartedIn)
+{
+    std::filesystem::create_directories(root_ / "lessons");
+    ASSERT_TRUE(writeFileAtomically(root_ / "lessons" / "Stunde 5.kbx", fixture("two-pages.kbx")));
+    auto app = Start({"Stunde 5.kbx"}, root_ / "lessons");
+    EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Stunde 5.kbx")) << app->ErrorOutput();
+    EXPECT_EQ(Boxes(), "<missing>");
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+}
+
+// A named document that does not open says why, and the board starts with a new project and
+// stays up: a file that is not there, one whose name is no UTF-8 (it cannot be named back), one
+// that cannot be read, one with a stroke of five million points.
+TEST_F(BoardAppTest, ANamedDocumentThatDoesNotOpenSaysWhyAndTheBoardStartsNew)
+{
+    const std::string unreadable = (root_ / "locked.kbx").string();
+    ASSERT_TRUE(writeFileAtomically(unreadable, fixture("two-pages.kbx")));
+    ::chmod(unreadable.c_str(), 0);
+    const std::string latin1Name = (root_ / "Tafel f\xFCr Klasse 3.kbx").string();
+    ASSERT_TRUE(writeFileAtomically(latin1Name, fixture("two-pages.kbx")));
+    // One stroke of five million points, 48 MB, in blocks of a thousand points.
+    std::string block;
+    for (int i = 0; i < 1000; ++i)
+        block += " L " + std::to_string(100 + i % 500) + ".250000 " + std::to_string(100 + (i * 7) % 500)
+            + ".500000";
+    std::string document = fixture("two-pages.kbx");
+    const std::string frame = "<kov_graphic class_id=\"pen_graphic\"><kov_frame class_id=\"string\">"
+                              "{{0.000000, 0.000000}, {700.000000, 700.000000}}</kov_frame>"
+                              "<kov_path class_id=\"path\">M 100.000000 100.000000";
+    std::string stroke = frame;
+    stroke.reserve(frame.size() + 5000 * block.size() + 64);
+    for (int i = 0; i < 5000; ++i)
+        stroke += block;
+    stroke += "</kov_path></kov_graphic>";
+    const size_t list = document.find("<kov_graphic-list");
+    ASSERT_NE(list, std::string::npos);
+    document.insert(document.find('>', list) + 1, stroke);
+    ASSERT_TRUE(writeFileAtomically(root_ / "long stroke.kbx", document));
+
+    struct Case {
+        std::string argument;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {(root_ / "missing.kbx").string(), "The file path is invalid."},
+        {latin1Name, "The file path is invalid."},
+        {(root_ / "long stroke.kbx").string(), "File format error!"},
+    };
+    // The superuser reads every file.
+    if (::geteuid() != 0)
+        cases.push_back({unreadable, "The file cannot be opened."});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        std::filesystem::remove(root_ / "boxes");
+        auto app = Start({c.argument});
+        EXPECT_TRUE(waitForBox(root_ / "boxes", "boardapp\t" + c.message + "\n")) << app->ErrorOutput();
+        EXPECT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"Project 1")) << app->ErrorOutput();
+        EXPECT_FALSE(app->WaitForExit(500)) << "the board stays up";
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10)) << "answers the signal";
+    }
 }
 
 void BoardAppTest::UseVirtualScreen(const VirtualScreen& screen)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -165,6 +166,10 @@ protected:
     }
 
     std::string Errors() const { return app_ ? app_->ErrorOutput() : std::string(); }
+
+    // Camviewer > Record, then the recording panel's record button: the new recording's file
+    // once it appears under the session's folder, or nothing.
+    std::optional<std::filesystem::path> StartCameraRecording();
 
     Observation Observe() const
     {
@@ -324,6 +329,52 @@ constexpr int kRecordButtonX = 24 + 14, kRecordButtonY = 118 + 13;
 constexpr unsigned kToolbar = 4025, kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
                    kLanguageLast = 4101;
 
+// Camviewer > Record, then the recording panel's record button.
+std::optional<std::filesystem::path> MenuWalkTest::StartCameraRecording()
+{
+    // Camviewer > Record opens the camera recording panel.
+    constexpr unsigned kCameraRecord = 964;
+    std::optional<ShownMenu> menu = OpenMenu(kMenuButtons[6].x);
+    if (!menu)
+        return std::nullopt;
+    const auto record
+        = std::find_if(menu->begin(), menu->end(), [](const ShownItem& i) { return i.id == kCameraRecord; });
+    if (record == menu->end() || record->Grayed()) // grayed: the camera is not live
+        return std::nullopt;
+    click(record->place.CentreX(), record->place.CentreY());
+    // The new narrow window, neither the camera panel nor a full-screen one.
+    std::vector<std::pair<std::string, Rect>> panel;
+    for (int i = 0; i < 100 && panel.empty(); ++i) {
+        for (const auto& window : WindowsNamed(""))
+            if (window.second.height > 300 && window.second.height < 500 && window.second.width < 200)
+                panel.push_back(window);
+        std::this_thread::sleep_for(100ms);
+    }
+    if (panel.empty())
+        return std::nullopt;
+    std::this_thread::sleep_for(500ms);
+    // Its round record button.
+    const Rect at = panel.front().second;
+    xdotool("windowraise " + panel.front().first);
+    click(at.x + kRecordButtonX, at.y + kRecordButtonY);
+
+    // The recording runs: its file appears under the documents folder and grows.
+    const auto recordings = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->path().extension() == ".avi")
+                found.push_back(it->path());
+        return found;
+    };
+    for (int i = 0; i < 100 && recordings().empty(); ++i)
+        std::this_thread::sleep_for(100ms);
+    if (recordings().size() != 1)
+        return std::nullopt;
+    return recordings().front();
+}
+
 // The floating tool bar and the camera panel hidden for File > Print and File > Export > PDF
 // come back when their dialogs are closed (SUITE_DIALOG_LOG closes each one a moment after it
 // shows); the printed and written ways out are tested in the program's own tests.
@@ -421,63 +472,67 @@ TEST_F(MenuWalkTest, UnpluggingTheCameraDuringACameraRecordingStopsItAndLeavesAF
     ASSERT_TRUE(MenuPanel()) << Errors();
     std::this_thread::sleep_for(1500ms);
 
-    // Camviewer > Record opens the camera recording panel.
-    constexpr unsigned kCameraRecord = 964;
-    std::optional<ShownMenu> menu = OpenMenu(kMenuButtons[6].x);
-    ASSERT_TRUE(menu) << Errors();
-    const auto record
-        = std::find_if(menu->begin(), menu->end(), [](const ShownItem& i) { return i.id == kCameraRecord; });
-    ASSERT_NE(record, menu->end());
-    ASSERT_FALSE(record->Grayed()) << "the camera is live";
-    click(record->place.CentreX(), record->place.CentreY());
-    // The new narrow window, neither the camera panel nor a full-screen one.
-    std::vector<std::pair<std::string, Rect>> panel;
-    for (int i = 0; i < 100 && panel.empty(); ++i) {
-        for (const auto& window : WindowsNamed(""))
-            if (window.second.height > 300 && window.second.height < 500 && window.second.width < 200)
-                panel.push_back(window);
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(panel.empty()) << "no recording panel\n" << Errors();
-    std::this_thread::sleep_for(500ms);
-    // Its round record button.
-    const Rect at = panel.front().second;
-    xdotool("windowraise " + panel.front().first);
-    click(at.x + kRecordButtonX, at.y + kRecordButtonY);
-
-    // The recording runs: its file appears under the documents folder and grows.
-    const auto recordings = [&] {
-        std::vector<std::filesystem::path> found;
-        std::error_code error;
-        for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-            if (it->path().extension() == ".avi")
-                found.push_back(it->path());
-        return found;
-    };
-    for (int i = 0; i < 100 && recordings().empty(); ++i)
-        std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(recordings().size(), 1u) << "no recording started\n" << Errors();
+    const std::optional<std::filesystem::path> file = StartCameraRecording();
+    ASSERT_TRUE(file) << Errors();
     std::this_thread::sleep_for(3s);
 
     // The program holds the FIFO open: the line goes in at once.
     ASSERT_TRUE(bool(std::ofstream(fifo) << "pull\n"));
     // Stopped: the file is whole and plays.
-    const std::filesystem::path file = recordings().front();
     media::fixtures::ProbedFile probed;
     const media::fixtures::ProbedStream* video = nullptr;
     for (int i = 0; i < 100 && !(video && video->decodedFrames > 5); ++i) {
         std::this_thread::sleep_for(200ms);
-        probed = media::fixtures::ProbeMedia(file);
+        probed = media::fixtures::ProbeMedia(*file);
         video = probed.Find("video");
     }
-    ASSERT_TRUE(probed.opened) << file << "\n" << Errors();
+    ASSERT_TRUE(probed.opened) << *file << "\n" << Errors();
     ASSERT_NE(video, nullptr);
     EXPECT_GT(video->decodedFrames, 5);
     // Nothing more is written to it.
-    const auto size = std::filesystem::file_size(file);
+    const auto size = std::filesystem::file_size(*file);
     std::this_thread::sleep_for(1s);
-    EXPECT_EQ(std::filesystem::file_size(file), size) << "the recording goes on";
+    EXPECT_EQ(std::filesystem::file_size(*file), size) << "the recording goes on";
+    EXPECT_FALSE(app_->WaitForExit(0)) << Errors();
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+// The program killed while it records the camera leaves a file without an index, its sizes
+// unset. The next start inserts it (as the tray launcher's "record2" asks): it is mended first
+// and plays with its frames.
+TEST_F(MenuWalkTest, ARecordingLeftByAKilledProgramIsMendedWhenItIsInsertedAndPlays)
+{
+    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !MenuPanel(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(MenuPanel()) << Errors();
+    std::this_thread::sleep_for(1500ms);
+    const std::optional<std::filesystem::path> file = StartCameraRecording();
+    ASSERT_TRUE(file) << Errors();
+    std::this_thread::sleep_for(3s);
+    ASSERT_EQ(::kill(app_->pid(), SIGKILL), 0);
+    app_->WaitForExit(kTimeoutMs);
+    const std::string left = fileText(*file);
+    ASSERT_EQ(left.substr(0, 4), "RIFF");
+    ASSERT_EQ(left.find("idx1"), std::string::npos) << "the killed program wrote no index";
+
+    app_ = std::make_unique<BoardAppProcess>(
+        std::vector<std::string>{"record2", file->string()}, root_ / "stderr-again", root_);
+    for (int i = 0; i < 600 && fileText(*file).find("idx1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_NE(fileText(*file).find("idx1"), std::string::npos) << "not mended\n" << Errors();
+    for (int i = 0; i < 100 && !MenuPanel(); ++i)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(1s);
+    EXPECT_THAT(fileText(root_ / "boxes"), ::testing::Not(::testing::HasSubstr("Can not open the file!")))
+        << Errors();
+    const media::fixtures::ProbedFile probed = media::fixtures::ProbeMedia(*file);
+    ASSERT_TRUE(probed.opened) << *file;
+    const media::fixtures::ProbedStream* video = probed.Find("video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_GT(video->decodedFrames, 5);
+    EXPECT_EQ(video->decodedFrames, video->packets);
+    EXPECT_GT(probed.duration, 0) << "the header counts the frames";
     EXPECT_FALSE(app_->WaitForExit(0)) << Errors();
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
