@@ -101,8 +101,14 @@ private:
         return reply ? reply->atom : XCB_ATOM_NONE;
     }
 
-    // The property's bytes; nothing when the window is gone or has no such property.
-    std::optional<std::string> Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    struct PropertyValue {
+        xcb_atom_t type = XCB_ATOM_NONE;
+        std::string bytes;
+    };
+
+    // The property's type and bytes; nothing when the window is gone or has no such property
+    // (of that type, unless type is XCB_ATOM_ANY).
+    std::optional<PropertyValue> Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
         if (property == XCB_ATOM_NONE)
             return std::nullopt;
@@ -113,28 +119,29 @@ private:
             return std::nullopt;
         const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
         const int length = xcb_get_property_value_length(reply.get());
-        return std::string(bytes, bytes + (length > 0 ? length : 0));
+        return PropertyValue{reply->type, std::string(bytes, bytes + (length > 0 ? length : 0))};
     }
 
     std::optional<xcb_window_t> WindowProperty(xcb_window_t window, xcb_atom_t property)
     {
-        const auto bytes = Property(window, property, XCB_ATOM_WINDOW);
-        if (!bytes || bytes->size() < sizeof(xcb_window_t))
+        const auto value = Property(window, property, XCB_ATOM_WINDOW);
+        if (!value || value->bytes.size() < sizeof(xcb_window_t))
             return std::nullopt;
-        xcb_window_t value = 0;
-        std::memcpy(&value, bytes->data(), sizeof value);
-        return value;
+        xcb_window_t id = 0;
+        std::memcpy(&id, value->bytes.data(), sizeof id);
+        return id;
     }
 
-    // _NET_WM_NAME and our class property are UTF-8; WM_NAME and WM_CLASS are Latin-1.
+    // UTF-8 by its type (_NET_WM_NAME and our class property are), else Latin-1 (WM_NAME).
     std::optional<std::u16string> TextProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
-        const auto bytes = Property(window, property, type);
-        if (!bytes)
+        const auto value = Property(window, property, type);
+        if (!value)
             return std::nullopt;
-        const QString text = type == atoms_.utf8String
-            ? QString::fromUtf8(bytes->data(), qsizetype(bytes->size()))
-            : QString::fromLatin1(bytes->data(), qsizetype(bytes->size()));
+        const auto size = qsizetype(value->bytes.size());
+        const QString text = value->type == atoms_.utf8String
+            ? QString::fromUtf8(value->bytes.data(), size)
+            : QString::fromLatin1(value->bytes.data(), size);
         return text.toStdU16String();
     }
 
