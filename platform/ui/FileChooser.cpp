@@ -85,14 +85,15 @@ std::vector<FileFilter> ParseFileFilters(const QString& filters)
     const QStringList parts = filters.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
+        // The "||" that ends the list, as the double zero ends the system's filter strings.
+        if (description.isEmpty())
+            break;
         QStringList patterns;
         for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
             const QString trimmed = pattern.trimmed();
             if (!trimmed.isEmpty())
                 patterns.push_back(trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
         }
-        if (description.isEmpty() && patterns.isEmpty())
-            break; // the "||" that ends the list
         if (!patterns.isEmpty())
             parsed.push_back({description, patterns});
     }
