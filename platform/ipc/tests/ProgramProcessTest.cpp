@@ -17,8 +17,11 @@ TEST_F(ProgramProcessTest, StartsAProgramSpeaksToItsWindowAndReadsItsEnd)
 {
     setenv("PEER_GREETING", "from the test", 1);
     setenv("PEER_DROPPED", "x", 1);
-    ProgramProcess program(IPC_PEER_PATH,
-        {{"program", "7", "first argument", "second"}, {{"PEER_GREETING", "hello peer"}}, {"PEER_DROPPED"}});
+    ProgramOptions options;
+    options.arguments = {"program", "7", "first argument", "second"};
+    options.environment = {{"PEER_GREETING", "hello peer"}};
+    options.removed = {"PEER_DROPPED"};
+    ProgramProcess program(IPC_PEER_PATH, options);
     unsetenv("PEER_GREETING");
     unsetenv("PEER_DROPPED");
     ASSERT_TRUE(program.Started());
