@@ -20,7 +20,8 @@ release: deps
 	@cmake --build $(RELEASE)
 
 # `make run ARGS=path/to/file.kbx` hands a document to the whiteboard (a running one, too);
-# `make run PROGRAM=drvhost ARGS="..."` starts another program of the image with ARGS.
+# `make run PROGRAM=drvhost ARGS="..."` starts another program of the image with ARGS (one not
+# in the image says "<name> is not built" and fails).
 run: release
 	@PROGRAM="$(PROGRAM)" scripts/run.sh $(RELEASE) $(ARGS)
 

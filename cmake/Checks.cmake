@@ -63,3 +63,6 @@ add_library(suite_header_check OBJECT ${header_check_sources})
 target_link_libraries(suite_header_check PRIVATE
   Qt6::Widgets Qt6::Svg Qt6::Test GTest::gmock GTest::gtest)
 set_target_properties(suite_header_check PROPERTIES AUTOMOC OFF COMPILE_OPTIONS "-Wall;-Wextra;-O0;-g0")
+
+# `make run PROGRAM=<name>` names a program the image does not hold and fails.
+add_test(NAME run.program_not_built COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-run.sh ${CMAKE_BINARY_DIR})

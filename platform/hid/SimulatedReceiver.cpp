@@ -3,7 +3,9 @@
 #include "platform/hid/HidInterface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -70,6 +72,14 @@ SimulatedReceiver::SimulatedReceiver(ReceiverModel model)
     own_.push_back(HidInterfaceInfo{kInputPath, attributes, kInputDescriptor});
     own_.push_back(HidInterfaceInfo{kCommandPath, attributes, kCommandDescriptor});
     own_.push_back(HidInterfaceInfo{kMousePath, attributes, kMouseDescriptor});
+    if (const char* script = std::getenv(kScriptVariable); script && *script) {
+        std::ifstream file(script);
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (!file)
+            std::fprintf(stderr, "%s: cannot read %s\n", kScriptVariable, script);
+        openScript_ = text.str();
+    }
 }
 
 SimulatedReceiver::~SimulatedReceiver() = default;
@@ -156,8 +166,23 @@ std::unique_ptr<HidInterface> SimulatedReceiver::Open(const std::string& path)
 
 void SimulatedReceiver::StartReading(const std::string& path, HidReportSink& sink)
 {
-    if (IsPresent(path))
-        reading_[path] = &sink;
+    if (!IsPresent(path))
+        return;
+    reading_[path] = &sink;
+    // Not played here: the hub calls this holding its lock, which the script's reports take.
+    if (path == kInputPath && !openScript_.empty() && !openScriptPlayed_)
+        openScriptDue_ = true;
+}
+
+void SimulatedReceiver::PlayOpenScriptWhenDue()
+{
+    if (!openScriptDue_)
+        return;
+    openScriptDue_ = false;
+    openScriptPlayed_ = true;
+    std::string error;
+    if (!Play(openScript_, &error))
+        std::fprintf(stderr, "%s: %s\n", kScriptVariable, error.c_str());
 }
 
 bool SimulatedReceiver::WatchRemoval(const std::string& path, HidReportSink& sink)
@@ -173,6 +198,10 @@ bool SimulatedReceiver::Write(const std::string& path, int generation, const BYT
     bool ours = path == kCommandPath && plugged_ && generation == generation_;
     if (!ours || writesFail_ || length < 8 || report[0] != 4)
         return false;
+    struct PlayAfter {
+        SimulatedReceiver& receiver;
+        ~PlayAfter() { receiver.PlayOpenScriptWhenDue(); }
+    } playAfter{*this};
     ReceiverReport command{};
     std::copy(report, report + 8, command.begin());
     commands_.push_back(Command{clock_.Now(), command});
@@ -199,6 +228,10 @@ bool SimulatedReceiver::Read(const std::string& path, int generation, BYTE* repo
 {
     if (path != kCommandPath || !plugged_ || generation != generation_ || report[0] != 3)
         return false;
+    struct PlayAfter {
+        SimulatedReceiver& receiver;
+        ~PlayAfter() { receiver.PlayOpenScriptWhenDue(); }
+    } playAfter{*this};
     ++replyReads_;
     PromoteReadyReplies();
     // Until it has answered anything the receiver stalls the request.

@@ -48,6 +48,10 @@ public:
 
     // SUITE_SIMULATED_RECEIVER=1 asks a program to use one in place of the system's receiver.
     static bool Requested();
+    // With SUITE_SIMULATED_RECEIVER_SCRIPT=<file>, a receiver made by the process plays that
+    // file (Play's lines) once it is opened: at the first command read or written after its
+    // pen reports are read. So end-to-end tests drive pens in a real program.
+    static constexpr const char* kScriptVariable = "SUITE_SIMULATED_RECEIVER_SCRIPT";
 
     explicit SimulatedReceiver(ReceiverModel model = ReceiverModel::First);
     ~SimulatedReceiver() override;
@@ -107,6 +111,8 @@ private:
 
     bool IsPresent(const std::string& path) const;
     bool PlayLine(const std::string& line);
+    // Out of the raw-input hub's call, on the thread that drives the receiver.
+    void PlayOpenScriptWhenDue();
     void PromoteReadyReplies();
 
     FakeClock clock_;
@@ -129,6 +135,9 @@ private:
     std::deque<PendingReply> pendingReplies_;
     ReceiverReport currentReply_{};
     std::vector<ReceiverReport> pendingEvents_;
+    std::string openScript_;
+    bool openScriptDue_ = false;
+    bool openScriptPlayed_ = false;
 };
 
 } // namespace hid

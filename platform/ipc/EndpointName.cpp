@@ -26,6 +26,18 @@ std::string endpointFileName(
     return name;
 }
 
+std::string childEndpointFileName(std::u16string_view className, std::u16string_view title, pid_t pid,
+    uint64_t serial, pid_t parentPid, uint64_t parentSerial)
+{
+    char name[128];
+    std::snprintf(name, sizeof name, "%016llx-%016llx-%d-%llu@%d-%llu.sock",
+        static_cast<unsigned long long>(windowNameHash(className)),
+        static_cast<unsigned long long>(windowNameHash(title)), int(pid),
+        static_cast<unsigned long long>(serial), int(parentPid),
+        static_cast<unsigned long long>(parentSerial));
+    return name;
+}
+
 namespace {
 
 template <typename T> bool parseField(std::string_view& text, T& value, int base, char end)
@@ -45,13 +57,19 @@ std::optional<EndpointName> parseEndpointFileName(std::string_view fileName)
     if (fileName.size() < 34 + suffix.size() || !fileName.ends_with(suffix))
         return std::nullopt;
     EndpointName parsed;
-    uint64_t serial = 0;
     std::string_view text = fileName;
     if (text[16] != '-' || text[33] != '-')
         return std::nullopt;
     if (!parseField(text, parsed.classHash, 16, '-') || !parseField(text, parsed.titleHash, 16, '-')
-        || !parseField(text, parsed.pid, 10, '-') || !parseField(text, serial, 10, '.'))
+        || !parseField(text, parsed.pid, 10, '-'))
         return std::nullopt;
+    if (text.find('@') < text.find('.')) {
+        if (!parseField(text, parsed.serial, 10, '@') || !parseField(text, parsed.parentPid, 10, '-')
+            || !parseField(text, parsed.parentSerial, 10, '.') || parsed.parentPid <= 0)
+            return std::nullopt;
+    } else if (!parseField(text, parsed.serial, 10, '.')) {
+        return std::nullopt;
+    }
     if (text != "sock" || parsed.pid <= 0)
         return std::nullopt;
     return parsed;

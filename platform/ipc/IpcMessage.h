@@ -17,6 +17,14 @@ struct IpcMessage {
     WPARAM wParam = 0;
     // For WM_COPYDATA the record's data field (dwData); otherwise the message's lParam.
     LPARAM lParam = 0;
-    // For WM_COPYDATA the payload, already cut at the receiving window's bound.
+    // For WM_COPYDATA the payload, already cut at the receiving window's bound. A reader takes
+    // no more than its size, whatever length the code should carry.
     std::vector<BYTE> payload;
 };
+
+// The copy-data codes whose only content is a yes or no in their length (cbData 1 or 0, no
+// data) are read by their length alone (SendCopyDataFlag in WindowLookup.h sends them).
+inline bool CopyDataFlag(const IpcMessage& message)
+{
+    return !message.payload.empty();
+}

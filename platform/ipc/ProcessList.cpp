@@ -38,7 +38,42 @@ std::string_view withoutExe(std::string_view name)
     return name;
 }
 
+// The parent of pid from /proc/<pid>/stat, whose second field (the command in parentheses)
+// may itself hold spaces and parentheses: the state and the parent follow its last ')'.
+std::optional<pid_t> parentProcessOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 4 >= line.size())
+        return std::nullopt;
+    const char* first = line.data() + close + 4; // ") S " then the parent
+    pid_t parent = 0;
+    const auto [end, error] = std::from_chars(first, line.data() + line.size(), parent);
+    if (error != std::errc())
+        return std::nullopt;
+    return parent;
+}
+
 } // namespace
+
+bool IsInProcessTreeOf(pid_t pid, pid_t ancestor)
+{
+    if (ancestor <= 0)
+        return false;
+    // The chain ends at the first process (1) or 0; the bound only guards a /proc that lies.
+    for (int depth = 0; pid > 1 && depth < 4096; ++depth) {
+        if (pid == ancestor)
+            return true;
+        const auto parent = parentProcessOf(pid);
+        if (!parent)
+            return false;
+        pid = *parent;
+    }
+    return pid == ancestor;
+}
 
 std::optional<std::vector<ProcessEntry>> ListProcesses()
 {

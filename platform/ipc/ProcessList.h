@@ -25,3 +25,6 @@ bool IsProgramNamed(std::string_view programName, std::string_view wanted);
 // (the same XDG_RUNTIME_DIR, or both without one): the suite's own idea of one session, in
 // which a single-instance program runs once. Another user's process never does.
 bool IsInThisSession(pid_t pid);
+
+// pid is ancestor itself or one of its descendants (a child, a child's child, ...).
+bool IsInProcessTreeOf(pid_t pid, pid_t ancestor);

@@ -85,6 +85,16 @@ bool UnixSocket::PeerIsSameUser() const
     return length == sizeof credentials && credentials.uid == getuid();
 }
 
+std::optional<pid_t> UnixSocket::PeerPid() const
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd_.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
+        || length != sizeof credentials || credentials.pid <= 0)
+        return std::nullopt;
+    return credentials.pid;
+}
+
 bool UnixSocket::WaitReady(short events, Deadline deadline, const WaitHook* hook) const
 {
     for (;;) {

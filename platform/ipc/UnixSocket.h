@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <sys/types.h>
 
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
@@ -43,6 +44,9 @@ public:
 
     // The peer runs under our own user id.
     bool PeerIsSameUser() const;
+    // The process at the other end as the kernel saw it connect or listen (not what any file
+    // name claims); nothing when it cannot be told.
+    std::optional<pid_t> PeerPid() const;
 
     bool WriteAll(std::span<const BYTE> bytes, Deadline deadline) const;
     bool ReadExact(std::span<BYTE> bytes, Deadline deadline, const WaitHook* hook = nullptr) const;

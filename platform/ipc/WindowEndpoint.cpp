@@ -24,6 +24,10 @@ struct EndpointState {
     WindowEndpoint::SendHandler onSend;
     WindowEndpoint::PostHandler onPost;
     std::atomic<bool> closed{false};
+    // Kept across renames, so that children still name their parent.
+    uint64_t serial = 0;
+    pid_t parentPid = 0;
+    uint64_t parentSerial = 0;
     std::filesystem::path path; // guarded by the host's lock
 };
 
@@ -224,9 +228,13 @@ private:
 std::atomic<uint64_t> nextSerial{1};
 
 std::filesystem::path endpointPath(
-    const std::filesystem::path& folder, std::u16string_view className, std::u16string_view title)
+    const std::filesystem::path& folder, const EndpointState& state, std::u16string_view title)
 {
-    return folder / endpointFileName(className, title, getpid(), nextSerial++);
+    if (state.parentPid != 0)
+        return folder
+            / childEndpointFileName(
+                state.className, title, getpid(), state.serial, state.parentPid, state.parentSerial);
+    return folder / endpointFileName(state.className, title, getpid(), state.serial);
 }
 
 } // namespace
@@ -239,10 +247,29 @@ WindowEndpoint::WindowEndpoint(std::u16string_view className, std::u16string_vie
     state_->payloadBound = payloadBound;
     state_->onSend = std::move(onSend);
     state_->onPost = std::move(onPost);
+    Listen(title);
+}
+
+WindowEndpoint::WindowEndpoint(const WindowEndpoint& parent, std::u16string_view className,
+    std::u16string_view title, size_t payloadBound, SendHandler onSend, PostHandler onPost)
+    : state_(std::make_shared<EndpointState>())
+{
+    state_->className = std::u16string(className);
+    state_->payloadBound = payloadBound;
+    state_->onSend = std::move(onSend);
+    state_->onPost = std::move(onPost);
+    state_->parentPid = getpid();
+    state_->parentSerial = parent.state_->serial;
+    Listen(title);
+}
+
+void WindowEndpoint::Listen(std::u16string_view title)
+{
+    state_->serial = nextSerial++;
     const auto folder = ipcRuntimeFolder();
     if (folder.empty())
         return;
-    state_->path = endpointPath(folder, className, title);
+    state_->path = endpointPath(folder, *state_, title);
     state_->listener = UnixSocket::Listen(state_->path);
     if (state_->listener.valid())
         EndpointHost::Instance().Add(state_);
@@ -269,7 +296,7 @@ bool WindowEndpoint::SetTitle(std::u16string_view title)
     if (!Listening())
         return false;
     const auto folder = Path().parent_path();
-    return EndpointHost::Instance().Rename(*state_, endpointPath(folder, state_->className, title));
+    return EndpointHost::Instance().Rename(*state_, endpointPath(folder, *state_, title));
 }
 
 std::optional<LRESULT> deliverToLocalEndpoint(

@@ -31,6 +31,10 @@ public:
     // Listens at once; Listening() tells whether the socket could be made.
     WindowEndpoint(std::u16string_view className, std::u16string_view title, size_t payloadBound,
         SendHandler onSend, PostHandler onPost);
+    // A child window of parent: found by FindChildWindowEndpoint under parent, never as a
+    // top-level window.
+    WindowEndpoint(const WindowEndpoint& parent, std::u16string_view className, std::u16string_view title,
+        size_t payloadBound, SendHandler onSend, PostHandler onPost);
     ~WindowEndpoint();
     WindowEndpoint(const WindowEndpoint&) = delete;
     WindowEndpoint& operator=(const WindowEndpoint&) = delete;
@@ -38,10 +42,13 @@ public:
     bool Listening() const;
     std::filesystem::path Path() const;
 
-    // Renames the endpoint so that lookups find the window under its new title.
+    // Renames the endpoint so that lookups find the window under its new title; a child stays
+    // the child of its parent, and a parent keeps its children.
     bool SetTitle(std::u16string_view title);
 
 private:
+    void Listen(std::u16string_view title);
+
     std::shared_ptr<EndpointState> state_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ipc/WindowLookup.h"
 
 #include "platform/ipc/EndpointName.h"
+#include "platform/ipc/ProcessList.h"
 #include "platform/ipc/RuntimeFolder.h"
 #include "platform/ipc/UnixSocket.h"
 #include "platform/ipc/WindowEndpoint.h"
@@ -77,12 +78,55 @@ std::optional<WindowAddress> FindWindowEndpoint(
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const auto name = parseEndpointFileName(entry.path().filename().native());
-        if (!name || !matches(name->classHash, className) || !matches(name->titleHash, title))
+        if (!name || name->IsChild() || !matches(name->classHash, className)
+            || !matches(name->titleHash, title))
             continue;
         if (isStale(entry.path())) {
             unlink(entry.path().c_str());
             continue;
         }
+        return WindowAddress{entry.path(), name->pid};
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowAddress> FindChildWindowEndpoint(const WindowAddress& parent, std::u16string_view title)
+{
+    const auto parentName = parseEndpointFileName(parent.endpoint.filename().native());
+    if (!parentName || parentName->IsChild())
+        return std::nullopt;
+    std::optional<pid_t> parentPid;
+    {
+        UnixSocket probe = UnixSocket::Connect(parent.endpoint);
+        if (!probe.valid()) {
+            if (errno == ECONNREFUSED)
+                unlink(parent.endpoint.c_str());
+            return std::nullopt;
+        }
+        if (probe.PeerIsSameUser())
+            parentPid = probe.PeerPid();
+    }
+    if (!parentPid || *parentPid != parentName->pid)
+        return std::nullopt;
+    const auto folder = parent.endpoint.parent_path();
+    const uint64_t titleHash = windowNameHash(title);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const auto name = parseEndpointFileName(entry.path().filename().native());
+        if (!name || name->parentPid != parentName->pid || name->parentSerial != parentName->serial
+            || name->titleHash != titleHash)
+            continue;
+        UnixSocket probe = UnixSocket::Connect(entry.path());
+        if (!probe.valid()) {
+            if (errno == ECONNREFUSED || errno == ENOENT)
+                unlink(entry.path().c_str());
+            continue;
+        }
+        // The listener's own process, as the kernel tells it, must be the one the name gives
+        // and lie in the parent's tree.
+        const auto holder = probe.PeerIsSameUser() ? probe.PeerPid() : std::nullopt;
+        if (!holder || *holder != name->pid || !IsInProcessTreeOf(*holder, *parentPid))
+            continue;
         return WindowAddress{entry.path(), name->pid};
     }
     return std::nullopt;
@@ -98,6 +142,15 @@ std::optional<LRESULT> SendCopyData(
     const WindowAddress& window, uint64_t data, std::span<const BYTE> payload, DWORD timeoutMs)
 {
     IpcMessage message{WM_COPYDATA, 0, LPARAM(data), {payload.begin(), payload.end()}};
+    return exchange(window, FrameKind::Send, message, timeoutMs);
+}
+
+std::optional<LRESULT> SendCopyDataFlag(
+    const WindowAddress& window, uint64_t code, bool flag, WPARAM sender, DWORD timeoutMs)
+{
+    IpcMessage message{WM_COPYDATA, sender, LPARAM(code), {}};
+    if (flag)
+        message.payload.push_back(1);
     return exchange(window, FrameKind::Send, message, timeoutMs);
 }
 

@@ -21,6 +21,12 @@ struct WindowAddress {
 std::optional<WindowAddress> FindWindowEndpoint(
     std::optional<std::u16string_view> className, std::optional<std::u16string_view> title);
 
+// The child window titled title (any class) of the window at parent, as FindWindowEx(parent,
+// NULL, NULL, title) finds it; nothing when the parent is gone. Only a child whose endpoint is
+// held by the parent's own process or a process it started counts: a stray process cannot
+// pass a window of its own off as another program's child.
+std::optional<WindowAddress> FindChildWindowEndpoint(const WindowAddress& parent, std::u16string_view title);
+
 // Sends a message and waits at most timeoutMs for the handler's result; nothing when the
 // window is gone or does not answer in time.
 std::optional<LRESULT> SendWindowMessage(
@@ -29,6 +35,11 @@ std::optional<LRESULT> SendWindowMessage(
 // WM_COPYDATA with the record's data field and payload.
 std::optional<LRESULT> SendCopyData(
     const WindowAddress& window, uint64_t data, std::span<const BYTE> payload, DWORD timeoutMs = INFINITE);
+
+// WM_COPYDATA whose only content is flag as its length: one byte for true, none for false
+// (the receiver reads CopyDataFlag). sender is the message's wParam, the sending window.
+std::optional<LRESULT> SendCopyDataFlag(
+    const WindowAddress& window, uint64_t code, bool flag, WPARAM sender = 0, DWORD timeoutMs = INFINITE);
 
 // Queues a message at the window without waiting for its handler; false when the window is gone.
 bool PostWindowMessage(const WindowAddress& window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -20,6 +20,9 @@ bool CDialog::Create(CWnd* parent)
     if (!CreateEx(template_.exStyle, template_.className, template_.title, template_.style & ~WS_VISIBLE,
             template_.rect, parent, 0))
         return false;
+    // A dialog inside another window is found by its title under that window.
+    if (GetStyle() & WS_CHILD)
+        OpenChildEndpoint();
     DoDataExchange();
     for (const auto& control : template_.controls) {
         if (!CreateControl(control))

@@ -158,6 +158,8 @@ void CWnd::SetWindowText(const QString& title)
     if (!widget_ || (style_ & WS_CHILD)) {
         if (widget_)
             widget_->update();
+        if (endpoint_)
+            endpoint_->SetTitle(title.toStdU16String());
         return;
     }
     widget_->setWindowTitle(title);
@@ -843,29 +845,40 @@ void CWnd::HandleDragEnd()
     dragging_ = false;
 }
 
-void CWnd::OpenEndpoint()
+void CWnd::OpenChildEndpoint()
+{
+    CWnd* top = GetTopLevelParent();
+    if (top != this && top->endpoint_ && !endpoint_)
+        OpenEndpoint(top->endpoint_.get());
+}
+
+void CWnd::OpenEndpoint(const WindowEndpoint* parent)
 {
     const HWND handle = handle_;
-    endpoint_ = std::make_unique<WindowEndpoint>(
-        className_.toStdU16String(), title_.toStdU16String(), copyDataBound_,
-        [handle](const IpcMessage& message) {
-            LRESULT result = 0;
-            UiThread::Send([&] {
-                if (CWnd* window = FromHandle(handle))
-                    result = window->DeliverRemote(
-                        message.message, message.wParam, message.lParam, message.payload);
-            });
-            return result;
-        },
-        [handle](IpcMessage message) {
-            UiThread::Post([handle, message] {
-                CWnd* window = FromHandle(handle);
-                if (window && window->remoteMessages_.count(message.message))
-                    InputFilter::DeliverPosted(*window,
-                        MSG{window, message.message, message.wParam, message.lParam, GetTickCount(),
-                            GetCursorPos()});
-            });
+    auto onSend = [handle](const IpcMessage& message) {
+        LRESULT result = 0;
+        UiThread::Send([&] {
+            if (CWnd* window = FromHandle(handle))
+                result
+                    = window->DeliverRemote(message.message, message.wParam, message.lParam, message.payload);
         });
+        return result;
+    };
+    auto onPost = [handle](IpcMessage message) {
+        UiThread::Post([handle, message] {
+            CWnd* window = FromHandle(handle);
+            if (window && window->remoteMessages_.count(message.message))
+                InputFilter::DeliverPosted(*window,
+                    MSG{window, message.message, message.wParam, message.lParam, GetTickCount(),
+                        GetCursorPos()});
+        });
+    };
+    if (parent)
+        endpoint_ = std::make_unique<WindowEndpoint>(*parent, className_.toStdU16String(),
+            title_.toStdU16String(), copyDataBound_, std::move(onSend), std::move(onPost));
+    else
+        endpoint_ = std::make_unique<WindowEndpoint>(className_.toStdU16String(), title_.toStdU16String(),
+            copyDataBound_, std::move(onSend), std::move(onPost));
 }
 
 LRESULT CWnd::DeliverRemote(UINT message, WPARAM wParam, LPARAM lParam, const std::vector<BYTE>& payload)

@@ -180,12 +180,16 @@ protected:
 
     // A widget of another kind than the plain window (a text field, say); before CreateEx.
     virtual std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent);
+    // A child window (a dialog inside another) that other programs find by its title under
+    // its top-level window, as FindWindowEx finds it; nothing when that window has no endpoint.
+    void OpenChildEndpoint();
 
 private:
     friend class WindowWidget;
     friend class InputFilter;
 
-    void OpenEndpoint();
+    // Under parent's endpoint when there is one.
+    void OpenEndpoint(const WindowEndpoint* parent = nullptr);
     // The widget is gone: timers, endpoint and the handle's entry go with it.
     void ReleaseWindowResources();
     void HandleMouseMoved(UINT flags, POINT point);

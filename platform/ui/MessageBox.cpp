@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ScriptedAnswers.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -68,13 +70,37 @@ int showQtBox(CWnd* owner, const QString& text, const QString& caption, UINT typ
     return answerOf(MakeMessageBox(owner, text, caption, type)->exec());
 }
 
+// The answer a line of SUITE_MESSAGE_BOX_ANSWERS gives, when the box has that button.
+std::optional<int> scriptedButton(const QString& line, UINT type)
+{
+    const UINT buttons = type & 0xF;
+    const QString word = line.trimmed();
+    const auto is
+        = [&](const char* name) { return word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const bool yesNo = buttons == MB_YESNO || buttons == MB_YESNOCANCEL;
+    if (is("OK") && (buttons == MB_OK || buttons == MB_OKCANCEL))
+        return int(IDOK);
+    if (is("Cancel") && (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL))
+        return int(IDCANCEL);
+    if (is("Yes") && yesNo)
+        return IDYES;
+    if (is("No") && yesNo)
+        return IDNO;
+    return std::nullopt;
+}
+
 // End-to-end tests of a whole program read its boxes from a file instead of a screen: each box
-// becomes one line "caption<TAB>text" and is answered with its first button.
+// becomes one line "caption<TAB>text" and is answered with the next line of
+// SUITE_MESSAGE_BOX_ANSWERS, or with its first button when there is none or the box lacks it.
 int appendToLog(const char* logPath, const QString& text, const QString& caption, UINT type)
 {
     QFile log(QString::fromLocal8Bit(logPath));
     if (log.open(QIODevice::Append | QIODevice::WriteOnly))
         log.write((caption + u'\t' + QString(text).replace(u'\n', u' ') + u'\n').toUtf8());
+    if (const auto scripted = NextScriptedAnswer("SUITE_MESSAGE_BOX_ANSWERS"); scripted.answer) {
+        if (const auto button = scriptedButton(*scripted.answer, type))
+            return *button;
+    }
     const UINT buttons = type & 0xF;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : int(IDOK);
 }

@@ -2,8 +2,9 @@
 // Message boxes. The texts are the callers' (fetched from the string tables); the box itself
 // is a presenter that a program, or a test, may replace. Any thread may ask: the box shows
 // on the UI thread. With SUITE_MESSAGE_BOX_LOG naming a file and no presenter set, boxes are
-// appended to that file ("caption<TAB>text" lines) and answered with their first button, so
-// end-to-end tests of a program see its messages without a screen.
+// appended to that file ("caption<TAB>text" lines) and answered in order by the lines of the
+// file SUITE_MESSAGE_BOX_ANSWERS names ("OK", "Cancel", "Yes", "No"), else with their first
+// button, so end-to-end tests of a program see and answer its messages without a screen.
 
 #include "platform/base/WinTypes.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/ForegroundWindow.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QDropEvent>
@@ -291,5 +292,9 @@ bool WindowWidget::event(QEvent* event)
     // palette of its own follows, changed with them.
     if (window_ && event->type() == QEvent::PaletteChange && !testAttribute(Qt::WA_SetPalette))
         window_->WindowProc(WM_SYSCOLORCHANGE, 0, 0);
+    // Another program asking which window is in front learns the class this one registered.
+    if (window_ && event->type() == QEvent::WinIdChange && isWindow() && internalWinId() != 0
+        && !window_->GetClassName().isEmpty())
+        SetWindowClassProperty(uintptr_t(internalWinId()), window_->GetClassName().toStdU16String());
     return handled;
 }

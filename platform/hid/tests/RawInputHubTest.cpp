@@ -1,9 +1,14 @@
 #include "platform/hid/RawInputHub.h"
 
+#include "platform/hid/HidInterface.h"
 #include "platform/hid/RawInputWindow.h"
 #include "platform/hid/SimulatedReceiver.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +168,42 @@ TEST(SimulatedReceiver, ScriptPlaysReportsAndStopsAtABadLine)
         EXPECT_FALSE(receiver.Play(std::string("event 0x14 0 1\n") + bad, &error)) << bad;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
     }
+}
+
+// A program's own receiver plays the script its environment names once the program has opened
+// it: registered for the pen reports and sent its first command. Not before, and only once.
+TEST(SimulatedReceiver, PlaysTheEnvironmentsScriptOnceOpened)
+{
+    char path[] = "/tmp/receiver-script-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path) << "motion 0 5 -3 1\nevent 0x11 4 0x05 0x02\n";
+    setenv(hid::SimulatedReceiver::kScriptVariable, path, 1);
+    hid::SimulatedReceiver receiver;
+    unsetenv(hid::SimulatedReceiver::kScriptVariable);
+    std::remove(path);
+
+    auto commands = receiver.Open(hid::SimulatedReceiver::kCommandPath);
+    ASSERT_TRUE(commands);
+    const BYTE command[8] = {4, 0x0B};
+    ASSERT_TRUE(commands->WriteOutputReport(command, sizeof command));
+    Window window;
+    hid::RAWINPUTDEVICE devices[2] = {{0xFF03, 0x50, 0, &window}, {0xFF04, 0x80, 0, &window}};
+    ASSERT_TRUE(receiver.RawInput().RegisterRawInputDevices(devices, 2));
+    EXPECT_TRUE(window.inputs.empty()) << "nothing is played while the program opens the receiver";
+    ASSERT_TRUE(commands->WriteOutputReport(command, sizeof command));
+    EXPECT_EQ(window.inputs.size(), 2u);
+    ASSERT_TRUE(commands->WriteOutputReport(command, sizeof command));
+    EXPECT_EQ(window.inputs.size(), 2u);
+
+    hid::SimulatedReceiver unscripted;
+    Window quiet;
+    hid::RAWINPUTDEVICE quietDevices[1] = {{0xFF03, 0x50, 0, &quiet}};
+    ASSERT_TRUE(unscripted.RawInput().RegisterRawInputDevices(quietDevices, 1));
+    auto quietCommands = unscripted.Open(hid::SimulatedReceiver::kCommandPath);
+    ASSERT_TRUE(quietCommands->WriteOutputReport(command, sizeof command));
+    EXPECT_TRUE(quiet.inputs.empty());
 }
 
 } // namespace

@@ -62,8 +62,19 @@ TEST(EndpointName, RoundTripsAndRejectsOtherFiles)
     EXPECT_EQ(parsed->titleHash, windowNameHash(u"BOARDAPP"));
     EXPECT_EQ(parsed->pid, 4321);
     EXPECT_NE(windowNameHash(u"boardapp"), windowNameHash(u"boardapp2"));
+    const auto child = parseEndpointFileName(
+        childEndpointFileName(u"CClassManagement2", u"ClassManagement", 77, 3, 76, 2));
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(child->IsChild());
+    EXPECT_EQ(child->pid, 77);
+    EXPECT_EQ(child->serial, 3u);
+    EXPECT_EQ(child->parentPid, 76);
+    EXPECT_EQ(child->parentSerial, 2u);
+    EXPECT_FALSE(parsed->IsChild());
+    EXPECT_EQ(parsed->serial, 9u);
     for (const char* other :
-        {"mutex-Quor%2BProcess.lock", "0123-4567-1-1.sock", "0123456789abcdef-0123456789abcdef-0-1.sock",
+        {"0123456789abcdef-0123456789abcdef-12-1@0-1.sock", "0123456789abcdef-0123456789abcdef-12-1@5.sock",
+            "mutex-Quor%2BProcess.lock", "0123-4567-1-1.sock", "0123456789abcdef-0123456789abcdef-0-1.sock",
             "0123456789abcdef-0123456789abcdef-12-1.socket", "0123456789abcdef-0123456789abcdeg-12-1.sock"})
         EXPECT_FALSE(parseEndpointFileName(other)) << other;
 }
@@ -149,6 +160,71 @@ TEST_F(WindowEndpointTest, LocalSendAndPostReachTheHandlersCutAtTheBound)
     EXPECT_EQ(seenLength, 4u);
     EXPECT_TRUE(PostWindowMessage(*found, 0x0400 + 9023, 1, 2));
     EXPECT_EQ(posted, 0x0400 + 9023);
+}
+
+// A parent with three children, each found by its title under that parent only; a renamed
+// child under its new title, and children still under a renamed parent.
+TEST_F(WindowEndpointTest, ChildrenAreFoundByTitleUnderTheirParentOnly)
+{
+    WindowEndpoint parent(u"CClassmanagerDlg", u"Management System", 256, nullptr, nullptr);
+    WindowEndpoint other(u"CClassmanagerDlg", u"Other System", 256, nullptr, nullptr);
+    WindowEndpoint management(parent, u"CClassManagement2", u"ClassManagement", 256, nullptr, nullptr);
+    WindowEndpoint classReport(parent, u"CClassReport", u"ClassReportDlg", 256, nullptr, nullptr);
+    WindowEndpoint studentReport(parent, u"CStudentReport", u"StudentReportDlg", 256, nullptr, nullptr);
+    WindowEndpoint otherChild(other, u"CStudentReport", u"Pointer", 256, nullptr, nullptr);
+    const auto parentAddress = FindWindowEndpoint(std::nullopt, u"Management System");
+    const auto otherAddress = FindWindowEndpoint(std::nullopt, u"Other System");
+    ASSERT_TRUE(parentAddress && otherAddress);
+
+    struct Case {
+        const WindowEndpoint* child;
+        const char16_t* title;
+    };
+    for (const Case c : {Case{&management, u"ClassManagement"}, Case{&classReport, u"classreportdlg"},
+             Case{&studentReport, u"StudentReportDlg"}}) {
+        const auto found = FindChildWindowEndpoint(*parentAddress, c.title);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->endpoint, c.child->Path());
+        EXPECT_EQ(found->pid, getpid());
+        EXPECT_FALSE(FindChildWindowEndpoint(*otherAddress, c.title));
+        // A child is not a top-level window.
+        EXPECT_FALSE(FindWindowEndpoint(std::nullopt, c.title));
+    }
+    EXPECT_FALSE(FindChildWindowEndpoint(*parentAddress, u"Pointer"));
+    EXPECT_FALSE(FindChildWindowEndpoint(*parentAddress, u"Management System"));
+
+    ASSERT_TRUE(classReport.SetTitle(u"devicemanagerPointerSpeedReceiver"));
+    EXPECT_FALSE(FindChildWindowEndpoint(*parentAddress, u"ClassReportDlg"));
+    const auto renamed = FindChildWindowEndpoint(*parentAddress, u"devicemanagerPointerSpeedReceiver");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->endpoint, classReport.Path());
+
+    ASSERT_TRUE(parent.SetTitle(u"Management System 2"));
+    const auto renamedParent = FindWindowEndpoint(std::nullopt, u"Management System 2");
+    ASSERT_TRUE(renamedParent);
+    EXPECT_FALSE(FindChildWindowEndpoint(*parentAddress, u"ClassManagement")) << "the old address is gone";
+    EXPECT_TRUE(FindChildWindowEndpoint(*renamedParent, u"ClassManagement"));
+}
+
+// The one-byte flag messages arrive with length 1 or 0 and the sending window as wParam.
+TEST_F(WindowEndpointTest, FlagMessagesCarryTheirFlagInTheLength)
+{
+    std::vector<std::pair<size_t, bool>> seen;
+    WPARAM sender = 0;
+    WindowEndpoint window(
+        u"CClassManagement2", u"ClassManagement", 1024,
+        [&](const IpcMessage& message) {
+            seen.emplace_back(message.payload.size(), CopyDataFlag(message));
+            sender = message.wParam;
+            return LRESULT(message.lParam);
+        },
+        nullptr);
+    const auto found = FindWindowEndpoint(std::nullopt, u"ClassManagement");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(SendCopyDataFlag(*found, 777, true, 0x1234), 777);
+    EXPECT_EQ(sender, 0x1234u);
+    EXPECT_EQ(SendCopyDataFlag(*found, 444, false), 444);
+    EXPECT_EQ(seen, (std::vector<std::pair<size_t, bool>>{{1, true}, {0, false}}));
 }
 
 TEST_F(WindowEndpointTest, SendToAWindowThatIsGoneFails)
@@ -321,6 +397,51 @@ TEST_F(TwoProcessTest, FindsThePeerWindowAndGetsItsReplies)
 
     EXPECT_TRUE(PostWindowMessage(*window, 0x0111, 8184, 0));
     EXPECT_EQ(peer.ReadLine(), "posted 273 8184 0");
+}
+
+// Another program's children are found under its window, a window of this process that
+// names itself their sibling is not, and once the program ends its children are gone.
+TEST_F(TwoProcessTest, ChildrenOfAnotherProgramAreItsOwnAndEndWithIt)
+{
+    std::optional<WindowAddress> parent;
+    {
+        PeerProcess peer(IPC_PEER_PATH, {"family"});
+        ASSERT_EQ(peer.ReadLine(), "ready");
+        parent = FindWindowEndpoint(std::nullopt, u"Management System");
+        ASSERT_TRUE(parent);
+        for (const char16_t* title : {u"ClassManagement", u"ClassReportDlg", u"StudentReportDlg"}) {
+            const auto child = FindChildWindowEndpoint(*parent, title);
+            ASSERT_TRUE(child);
+            EXPECT_EQ(child->pid, peer.pid());
+        }
+        const auto management = FindChildWindowEndpoint(*parent, u"ClassManagement");
+        // The peer answers payload length * 1000 + the code.
+        EXPECT_EQ(SendCopyDataFlag(*management, 777, true, 0, 5000), 1777);
+        EXPECT_EQ(SendCopyDataFlag(*management, 777, false, 0, 5000), 777);
+
+        // A socket of ours named as the peer's child, in the peer's name: the kernel says
+        // who listens, and it is not the peer.
+        const auto parentName = parseEndpointFileName(parent->endpoint.filename().native());
+        ASSERT_TRUE(parentName);
+        const auto forged = ipcRuntimeFolder()
+            / childEndpointFileName(u"Stray", u"devicemanagerPointerSpeedReceiver", peer.pid(), 99,
+                parentName->pid, parentName->serial);
+        UnixSocket stray = UnixSocket::Listen(forged);
+        ASSERT_TRUE(stray.valid());
+        EXPECT_FALSE(FindChildWindowEndpoint(*parent, u"devicemanagerPointerSpeedReceiver"));
+        unlink(forged.c_str());
+    }
+    EXPECT_FALSE(FindWindowEndpoint(std::nullopt, u"Management System"));
+    for (const char16_t* title : {u"ClassManagement", u"ClassReportDlg", u"StudentReportDlg"})
+        EXPECT_FALSE(FindChildWindowEndpoint(*parent, title));
+}
+
+TEST(ProcessList, TellsTheProcessTree)
+{
+    EXPECT_TRUE(IsInProcessTreeOf(getpid(), getpid()));
+    EXPECT_TRUE(IsInProcessTreeOf(getpid(), getppid()));
+    EXPECT_FALSE(IsInProcessTreeOf(getppid(), getpid()));
+    EXPECT_FALSE(IsInProcessTreeOf(getpid(), 0));
 }
 
 TEST_F(TwoProcessTest, PeerCallsBackWhileThisSideWaits)

@@ -1,3 +1,4 @@
+#include "platform/ipc/WindowLookup.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CEdit.h"
@@ -237,6 +238,53 @@ TEST(MessageBoxTest, PresenterAnswersAndRunsOnTheUiThreadForAnyCaller)
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(shownOn, qApp->thread());
     SetMessageBoxPresenter(nullptr);
+}
+
+// The class manager's reports and editor are dialogs inside its main window; the whiteboard
+// finds them by title under that window and tells them things by copy data.
+class ChildReport : public CDialog {
+public:
+    explicit ChildReport(DialogTemplate t)
+        : CDialog(std::move(t))
+    {
+    }
+    std::vector<std::pair<ULONG_PTR, DWORD>> received;
+
+protected:
+    BOOL OnCopyData(CWnd*, const COPYDATASTRUCT* data) override
+    {
+        received.emplace_back(data->dwData, data->cbData);
+        return TRUE;
+    }
+};
+
+TEST(Dialog, AChildDialogIsFoundByItsTitleUnderItsTopLevelWindow)
+{
+    CWnd top;
+    ASSERT_TRUE(
+        top.CreateEx(0, "CClassmanagerDlg", "Management System", WS_POPUP, RECT{0, 0, 400, 300}, nullptr, 0));
+    DialogTemplate t;
+    t.className = "CClassManagement2";
+    t.title = "ClassManagement";
+    t.rect = RECT{0, 0, 200, 100};
+    t.style = WS_CHILD;
+    ChildReport child(t);
+    ASSERT_TRUE(child.Create(&top));
+    const auto parent = FindWindowEndpoint(std::nullopt, u"Management System");
+    ASSERT_TRUE(parent);
+    EXPECT_FALSE(FindWindowEndpoint(std::nullopt, u"ClassManagement")) << "not a top-level window";
+    const auto found = FindChildWindowEndpoint(*parent, u"ClassManagement");
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(SendCopyDataFlag(*found, 777, true, 0, 5000));
+    EXPECT_TRUE(SendCopyDataFlag(*found, 777, false, 0, 5000));
+    EXPECT_EQ(child.received, (std::vector<std::pair<ULONG_PTR, DWORD>>{{777, 1}, {777, 0}}));
+
+    child.SetWindowText("StudentReportDlg");
+    EXPECT_FALSE(FindChildWindowEndpoint(*parent, u"ClassManagement"));
+    EXPECT_TRUE(FindChildWindowEndpoint(*parent, u"StudentReportDlg"));
+    child.DestroyWindow();
+    EXPECT_FALSE(FindChildWindowEndpoint(*parent, u"StudentReportDlg"));
+    top.DestroyWindow();
 }
 
 } // namespace

@@ -1,32 +1,33 @@
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 
-#include "platform/ui/CWnd.h"
-
-#include <QFileDialog>
+#include "platform/ui/FileChooser.h"
 
 namespace {
 
-std::optional<QString> run(CWnd* owner, QFileDialog::AcceptMode mode, const QString& folder)
+std::optional<QString> run(CWnd* owner, FileChooserKind kind, const QString& folder)
 {
-    QFileDialog dialog(owner ? owner->GetWidget() : nullptr, QString(), folder);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("KBX file(*.kbx)"));
-    dialog.setDefaultSuffix(QStringLiteral("kbx"));
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FileChooserRequest request;
+    request.kind = kind;
+    request.owner = owner;
+    request.filters = QStringLiteral("KBX file(*.kbx)|*.kbx||");
+    request.defaultExtension = QStringLiteral("kbx");
+    request.initialFolder = folder;
+    request.fileMustExist = kind == FileChooserKind::Open;
+    request.overwritePrompt = kind == FileChooserKind::Save;
+    const auto chosen = ChooseFile(request);
+    if (!chosen)
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    return chosen->path;
 }
 
 } // namespace
 
 std::optional<QString> QtDocumentFileDialog::ChooseFileToOpen(CWnd* owner, const QString& folder)
 {
-    return run(owner, QFileDialog::AcceptOpen, folder);
+    return run(owner, FileChooserKind::Open, folder);
 }
 
 std::optional<QString> QtDocumentFileDialog::ChooseFileToSave(CWnd* owner, const QString& folder)
 {
-    return run(owner, QFileDialog::AcceptSave, folder);
+    return run(owner, FileChooserKind::Save, folder);
 }

@@ -1,13 +1,13 @@
 #include "whiteboard/shell/common/WritableFolder.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/common/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QWidget>
@@ -37,9 +37,18 @@ bool IsFolderWritable(const QString& folder)
 int ChooseWritableFolder(CWnd* owner, QString& path, const FolderChooser& choose)
 {
     const QString title = QStringLiteral("Choose the path");
-    const QString chosen = choose ? choose(owner, title)
-                                  : QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr,
-                                      title, QFileInfo(path).isDir() ? path : WhiteboardFolder());
+    QString chosen;
+    if (choose) {
+        chosen = choose(owner, title);
+    } else {
+        FileChooserRequest request;
+        request.kind = FileChooserKind::Folder;
+        request.owner = owner;
+        request.title = title;
+        request.initialFolder = QFileInfo(path).isDir() ? path : WhiteboardFolder();
+        if (const auto folder = ChooseFile(request))
+            chosen = folder->path;
+    }
     if (chosen.isEmpty())
         return 0;
     if (!IsFolderWritable(chosen)) {

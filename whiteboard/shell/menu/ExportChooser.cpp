@@ -1,10 +1,9 @@
 #include "whiteboard/shell/menu/ExportChooser.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/FileChooser.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/menu/CExportImage.h"
-
-#include <QFileDialog>
 
 std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
 {
@@ -17,23 +16,29 @@ std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
 
 std::optional<WebExportChoice> QtExportChooser::ChooseWebExport(CWnd* owner)
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        owner ? owner->GetWidget() : nullptr, QString(), WhiteboardFolder());
-    if (folder.isEmpty())
+    FileChooserRequest request;
+    request.kind = FileChooserKind::Folder;
+    request.owner = owner;
+    request.initialFolder = WhiteboardFolder();
+    const auto folder = ChooseFile(request);
+    if (!folder)
         return std::nullopt;
     WebExportChoice choice;
-    choice.folder = folder;
+    choice.folder = folder->path;
     return choice;
 }
 
 std::optional<QString> QtExportChooser::ChoosePdfFile(CWnd* owner, const QString& suggested)
 {
-    QFileDialog dialog(owner ? owner->GetWidget() : nullptr);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggested);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FileChooserRequest request;
+    request.kind = FileChooserKind::Save;
+    request.owner = owner;
+    request.filters = QStringLiteral("PDF (*.pdf)|*.pdf||");
+    request.defaultExtension = QStringLiteral("pdf");
+    request.initialName = suggested;
+    request.overwritePrompt = true;
+    const auto file = ChooseFile(request);
+    if (!file)
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return file->path;
 }
