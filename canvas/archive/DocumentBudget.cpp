@@ -1,8 +1,12 @@
 #include "canvas/archive/DocumentBudget.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
+
+std::atomic<bool> everyReadCancelled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int64_t kBytesPerPixel = 4;
 
@@ -30,8 +34,23 @@ void DocumentBudget::Refuse(Refusal why)
         m_refusal = why;
 }
 
+void DocumentBudget::CancelEveryRead()
+{
+    everyReadCancelled.store(true, std::memory_order_relaxed);
+}
+
+bool DocumentBudget::Cancelled()
+{
+    if (!everyReadCancelled.load(std::memory_order_relaxed))
+        return false;
+    m_refusal = Refusal::Cancelled;
+    return true;
+}
+
 bool DocumentBudget::TakePicture(int64_t pixels, int64_t storedBytes)
 {
+    if (Cancelled())
+        return false;
     const int64_t bytes = pictureBytes(pixels, storedBytes);
     if (pixels > m_pixels - m_pixelsTaken) {
         ++m_refusedPictures;
@@ -50,6 +69,8 @@ bool DocumentBudget::TakePicture(int64_t pixels, int64_t storedBytes)
 
 bool DocumentBudget::TakeBytes(int64_t bytes)
 {
+    if (Cancelled())
+        return false;
     if (bytes < 0 || bytes > m_bytes - m_bytesTaken) {
         ++m_refusedParts;
         Refuse(Refusal::OverBudget);
@@ -93,6 +114,8 @@ std::string DocumentBudget::Error() const
         return {};
     case Refusal::Damaged:
         return m_damage;
+    case Refusal::Cancelled:
+        return "the program is ending";
     case Refusal::OverBudget:
         break;
     }

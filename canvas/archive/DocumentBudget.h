@@ -27,7 +27,7 @@ public:
     // What one stored point of a stroke takes once read.
     static constexpr int64_t kBytesPerPoint = 8;
 
-    enum class Refusal { None, OverBudget, Damaged };
+    enum class Refusal { None, OverBudget, Damaged, Cancelled };
 
     explicit DocumentBudget(int64_t pixels = kDocumentPixels, int64_t bytes = kDocumentBytes)
         : m_pixels(pixels)
@@ -47,6 +47,13 @@ public:
     void RefuseDamaged(std::string why);
     // Everything is left again, for a new document.
     void Restart();
+
+    // The program is ending (a logout or a kill): every read in progress stops at its next page
+    // or part instead of holding the end up, and refuses its document. Safe in a signal
+    // handler; there is no way back.
+    static void CancelEveryRead();
+    // Breaks the budget when the reads are cancelled; true then.
+    bool Cancelled();
 
     bool Broken() const { return m_refusal != Refusal::None; }
     Refusal Why() const { return m_refusal; }

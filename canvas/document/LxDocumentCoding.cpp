@@ -116,6 +116,8 @@ int LxDocument::decode(
     unarchiver.decodeObjectForKey("kov_canvas");
     const std::vector<xml::Node> pages = unarchiver.KeptList();
     for (const xml::Node& element : pages) {
+        if (unarchiver.Budget().Cancelled())
+            return 0;
         auto* page = new Canvas(frameSource, stillImage, basePath);
         addCanvas(CCanvasData{page, nullptr});
         ++count;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
@@ -595,6 +596,34 @@ TEST_F(PageArchiveTest, AStrokePastThePointLimitRefusesTheDocument)
         EXPECT_EQ(reader.Budget().Error(), "a stroke holds more than 100000 points");
         EXPECT_LT(took, std::chrono::seconds(2)) << "refused " << c.points << " points";
     }
+}
+
+// A kill while a document is read: the read stops at its next page and refuses the document,
+// so that the program gets to its backups. In a child process: the cancel is for good.
+TEST_F(PageArchiveTest, AReadCancelledByTheEndingProgramStopsAndRefusesItsDocument)
+{
+    LxDocument document;
+    for (int i = 0; i < 3; ++i)
+        addPage(document);
+    const std::string text = save(document);
+    EXPECT_EXIT(
+        {
+            LxDocUNArchiver reader;
+            if (!reader.LoadXML(text))
+                std::_Exit(2);
+            DocumentBudget::CancelEveryRead();
+            LxDocument back;
+            const int read = back.decode(reader, nullptr, nullptr, nullptr);
+            const bool refused
+                = read == 0 && back.count == 0 && reader.Budget().Why() == DocumentBudget::Refusal::Cancelled;
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    LxDocUNArchiver reader;
+    ASSERT_TRUE(reader.LoadXML(text));
+    LxDocument back;
+    EXPECT_EQ(back.decode(reader, nullptr, nullptr, nullptr), 1) << "the cancel stays in the child";
+    EXPECT_EQ(back.count, 3);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The whiteboard program: start-up, the event loop until the main frame is closed (or the
 // session ends the program), then the exit sequence.
+#include "canvas/archive/DocumentBudget.h"
 #include "platform/ui/CDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
@@ -68,6 +69,8 @@ void endSessionWhenUnwound(CQuorNoteApp& app, int triesLeft = 200)
 
 void onTerminate(int)
 {
+    // A document being read gives up at its next page, so the loop below gets to the backups.
+    DocumentBudget::CancelEveryRead();
     const char byte = 1;
     [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
 }

@@ -130,6 +130,9 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
         if (!model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder())) {
             if (reader.Budget().Why() == DocumentBudget::Refusal::OverBudget)
                 return TooLarge;
+            // The program is ending; it says nothing more of this document.
+            if (reader.Budget().Why() == DocumentBudget::Refusal::Cancelled)
+                return LoadCutShort;
             return NotDecodable;
         }
     } catch (const std::exception&) {
