@@ -5,6 +5,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/testing/QuietHosts.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
         return 2;
     Graphic::GraphicInit();
     CodingObject::RegisterRunTimeClasses();
-    DocumentHost host;
+    QuietDocumentHost host;
     CQuorNoteDoc document(host);
     const long before = statusKilobytes("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
