@@ -7,10 +7,11 @@ FUZZ_SECONDS ?= 60
 
 RELEASE := build/release
 TEST := build/test
+TSAN := build/tsan
 BENCH := build/bench
 FUZZ := build/fuzz
 
-.PHONY: run test bench fuzz format deps release test-build header-check clean install-desktop
+.PHONY: run test tsan bench fuzz format deps release test-build header-check clean install-desktop
 
 deps:
 	@scripts/install-deps.sh
@@ -47,6 +48,15 @@ header-check: deps
 test: test-build
 	@cd $(TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over the whiteboard's tests and the sound player's, in a tree of its own
+# (cmake/README.md says what it covers). Not part of `make test`: a cold build is long.
+TSAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DSUITE_SANITIZE=thread -DSUITE_UNITY=ON
+
+tsan: deps
+	@cmake -S . -B $(TSAN) -G Ninja $(TSAN_FLAGS) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null
+	@cmake --build $(TSAN) --target suite_tests_whiteboard sound_tests -j $(BUILD_JOBS)
+	@cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L '^whiteboard$$' && ctest --output-on-failure -R '^sound_tests$$'
 
 # Every benchmark program with repetitions (BENCH_REPETITIONS, default 5), then each figure
 # next to its bare anchor (bench/anchors.txt). `make bench BENCH_ONLY="view_bench"` runs some.

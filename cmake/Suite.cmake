@@ -159,6 +159,12 @@ function(suite_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
   set_target_properties(${name} PROPERTIES SUITE_TEST ON)
+  # Labelled by the top-level folder it lies in (`ctest -L whiteboard`); the target
+  # suite_tests_<folder> builds them all (`make tsan`).
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  set_property(GLOBAL APPEND PROPERTY SUITE_TEST_FOLDERS ${folder})
+  set_property(GLOBAL APPEND PROPERTY SUITE_TESTS_OF_${folder} ${name})
   set(environment QT_QPA_PLATFORM=offscreen SUITE_SETTINGS_ROOT=${CMAKE_BINARY_DIR}/test-settings
     SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR})
   if(NOT T_SHARDS)
@@ -166,7 +172,7 @@ function(suite_test name)
   endif()
   if(T_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS ${folder})
     return()
   endif()
   math(EXPR last "${T_SHARDS} - 1")
@@ -174,7 +180,7 @@ function(suite_test name)
     add_test(NAME ${name}.${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     # A sharded binary is a long one: its shards start first, so that none of them is left
     # running alone at the end of a parallel run.
-    set_tests_properties(${name}.${shard} PROPERTIES COST 1000 ENVIRONMENT
+    set_tests_properties(${name}.${shard} PROPERTIES COST 1000 LABELS ${folder} ENVIRONMENT
       "${environment};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
@@ -270,4 +276,45 @@ function(suite_tool name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TOOL_DIR})
+endfunction()
+
+# suite_test_folder_targets(): suite_tests_<folder>, every test executable of one top-level
+# folder, once every folder is added.
+function(suite_test_folder_targets)
+  get_property(folders GLOBAL PROPERTY SUITE_TEST_FOLDERS)
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder ${folders})
+    get_property(tests GLOBAL PROPERTY SUITE_TESTS_OF_${folder})
+    add_custom_target(suite_tests_${folder})
+    add_dependencies(suite_tests_${folder} ${tests})
+  endforeach()
+endfunction()
+
+# suite_tsan_defaults_tree(<dir>): in a ThreadSanitizer tree, every program below <dir> (tests,
+# build tools, the programs of the image) takes the tree's sanitizer options and the
+# suppressions of cmake/tsan.supp from a source of its own, so that no environment is needed:
+# not by ctest, the build's own tool runs, or a program a test starts. TSAN_OPTIONS still
+# overrides them.
+function(suite_tsan_defaults_tree dir)
+  set(source ${CMAKE_BINARY_DIR}/tsan/TsanDefaults.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT [[
+// Read by ThreadSanitizer before TSAN_OPTIONS.
+extern "C" const char* __tsan_default_options()
+{
+    return "second_deadlock_stack=1:suppressions=@CMAKE_SOURCE_DIR@/cmake/tsan.supp";
+}
+]] @ONLY)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${source})
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    suite_tsan_defaults_tree(${subdir})
+  endforeach()
 endfunction()

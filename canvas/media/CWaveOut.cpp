@@ -19,13 +19,28 @@ bool CWaveOut::Open()
     return OpenDevice(device.GetDevice());
 }
 
+MMRESULT CWaveOut::GetLastResult() const
+{
+    std::lock_guard lock(queueLock);
+    return lastResult;
+}
+
+bool CWaveOut::Keep(MMRESULT result)
+{
+    std::lock_guard lock(queueLock);
+    lastResult = result;
+    return result == MMSYSERR_NOERROR;
+}
+
 bool CWaveOut::OpenDevice(UINT deviceId)
 {
     const WAVEFORMATEX format = wave.GetFormat();
-    lastResult = waveOutOpen(&hWaveOut, deviceId, &format, &CWaveOut::WaveOutProc, 0, CALLBACK_FUNCTION);
-    if (lastResult != MMSYSERR_NOERROR)
-        hWaveOut = nullptr;
-    return lastResult == MMSYSERR_NOERROR;
+    HWAVEOUT opened = nullptr;
+    const MMRESULT result
+        = waveOutOpen(&opened, deviceId, &format, &CWaveOut::WaveOutProc, 0, CALLBACK_FUNCTION);
+    std::lock_guard lock(queueLock);
+    hWaveOut = result == MMSYSERR_NOERROR ? opened : nullptr;
+    return Keep(result);
 }
 
 bool CWaveOut::Play(int32_t first, int32_t last)
@@ -109,24 +124,21 @@ bool CWaveOut::Stop()
         std::lock_guard lock(queueLock);
         playPos = endPos;
     }
-    lastResult = waveOutReset(hWaveOut);
-    return lastResult == MMSYSERR_NOERROR;
+    return Keep(waveOutReset(hWaveOut));
 }
 
 bool CWaveOut::Pause()
 {
     if (!hWaveOut)
         return true;
-    lastResult = waveOutPause(hWaveOut);
-    return lastResult == MMSYSERR_NOERROR;
+    return Keep(waveOutPause(hWaveOut));
 }
 
 bool CWaveOut::Resume()
 {
     if (!hWaveOut)
         return true;
-    lastResult = waveOutRestart(hWaveOut);
-    return lastResult == MMSYSERR_NOERROR;
+    return Keep(waveOutRestart(hWaveOut));
 }
 
 bool CWaveOut::Close()
@@ -135,8 +147,7 @@ bool CWaveOut::Close()
         return true;
     const bool stopped = Stop();
     // The close delivers the notices still due before it returns; they must find the device.
-    lastResult = waveOutClose(hWaveOut);
-    if (lastResult != MMSYSERR_NOERROR)
+    if (!Keep(waveOutClose(hWaveOut)))
         return false;
     std::lock_guard lock(queueLock);
     hWaveOut = nullptr;

@@ -5,7 +5,8 @@
 // of the sound, so nothing is copied while it plays.
 //
 // The device's done notices run on the wave-out layer's thread; the queue state they share
-// with the caller's Play and Stop is guarded by queueLock.
+// with the caller's Play and Stop, and the last result both sides write, are guarded by
+// queueLock.
 
 #include "canvas/media/CWave.h"
 #include "canvas/media/CWaveDevice.h"
@@ -37,7 +38,7 @@ public:
     bool Close();
     bool IsPlaying();
 
-    MMRESULT GetLastResult() const { return lastResult; }
+    MMRESULT GetLastResult() const;
 
     // Assigned before Open and Play; the device must be closed while it changes.
     CWave wave;
@@ -48,6 +49,8 @@ private:
     bool OpenDevice(UINT deviceId);
     bool QueueNextPiece();
     void OnDone(WAVEHDR* header);
+    // Keeps result as the last one (under queueLock); true when it is MMSYSERR_NOERROR.
+    bool Keep(MMRESULT result);
 
     DWORD endPos = 0;
     DWORD playPos = 0;
@@ -56,5 +59,5 @@ private:
     MMRESULT lastResult = MMSYSERR_NOERROR;
     int32_t headerIndex = kHeaderCount - 1;
     std::array<WAVEHDR, kHeaderCount> headers{};
-    std::recursive_mutex queueLock;
+    mutable std::recursive_mutex queueLock;
 };

@@ -391,6 +391,31 @@ TEST_F(WaveOutTest, PauseHoldsTheDevice)
     EXPECT_TRUE(simulated->WaitForPlayed(0, held + 1000, 5000));
 }
 
+// The device's done notices queue the next pieces on the wave-out thread while the caller
+// pauses and resumes: both sides keep their result, and the sound still plays whole and in order.
+TEST_F(WaveOutTest, PausingWhileTheDeviceHandsPiecesBackKeepsEveryResult)
+{
+    const size_t bytes = 4u << 20; // a thousand pieces
+    CWaveOut player;
+    LoadInto(player, Sound(bytes));
+    ASSERT_TRUE(player.OpenMapper());
+    ASSERT_TRUE(player.Play());
+    int rounds = 0;
+    while (rounds < 20000 && !simulated->WaitForPlayed(0, player.wave.GetBufferLength(), 0)) {
+        ASSERT_TRUE(player.Pause()) << rounds;
+        ASSERT_TRUE(player.Resume()) << rounds;
+        ASSERT_EQ(player.GetLastResult(), MMSYSERR_NOERROR) << rounds;
+        ++rounds;
+    }
+    ASSERT_TRUE(PlayedAll(player));
+    const auto got = simulated->Playbacks()[0];
+    ASSERT_EQ(got.bytes.size(), player.wave.GetBufferLength());
+    EXPECT_EQ(0, std::memcmp(got.bytes.data(), Sound(bytes).samples.data(), bytes));
+    EXPECT_GT(rounds, 0);
+    EXPECT_TRUE(player.Close());
+    EXPECT_EQ(player.GetLastResult(), MMSYSERR_NOERROR);
+}
+
 TEST_F(WaveOutTest, AMachineWithoutSoundFailsToOpen)
 {
     simulated->SetAvailable(false);

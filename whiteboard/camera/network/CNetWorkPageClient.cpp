@@ -4,6 +4,7 @@
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/ImageGraphic.h"
 #include "platform/paint/Bitmap.h"
+#include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/network/NetworkPanelHost.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
@@ -50,8 +51,9 @@ void CNetWorkPageClient::OnTakePage()
 
 CNetWorkPageClient::~CNetWorkPageClient()
 {
-    // The client thread draws into this panel's picture; it ends before the picture goes.
+    // The client thread hands pictures to this panel; it ends before the picture goes.
     StopClient();
+    m_alive.reset();
     // A page that outlives the panel keeps the picture it shows.
     if (ImageGraphic* shown = sharedPicture(m_pPage);
         shown && m_pPicture && shown->picture == m_pPicture.get()) {
@@ -119,33 +121,66 @@ void CNetWorkPageClient::PreparePage()
 
 void CNetWorkPageClient::TakePicture(const QImage& picture)
 {
-    ImageGraphic* shown = nullptr;
+    bool queue = false;
     {
         CriticalSectionGuard lock(m_pages.SharedPageLock());
         m_pagePicture = picture;
-        shown = sharedPicture(m_pPage);
-        if (shown && m_pPicture && shown->picture == m_pPicture.get()) {
-            const int width = picture.width(), height = picture.height();
-            if (m_pPicture->MemoryImage().size() != picture.size()) {
-                m_pPicture = whitePicture(width, height);
-                shown->picture = m_pPicture.get();
-                m_pPage->SetFrame(float(width), float(height));
-                shown->frame.Width = float(width);
-                shown->frame.Height = float(height);
-            }
-            QPainter painter(&m_pPicture->MemoryImage());
-            painter.drawImage(0, 0, picture);
-        } else {
-            shown = nullptr;
+        m_bPictureShown = false;
+        queue = !m_bShowQueued;
+        m_bShowQueued = true;
+    }
+    if (!queue)
+        return;
+    if (UiThread::IsCurrent())
+        return ShowLatestPicture();
+    UiThread::Post([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.expired())
+            ShowLatestPicture();
+    });
+}
+
+void CNetWorkPageClient::ShowLatestPicture()
+{
+    QImage picture;
+    {
+        CriticalSectionGuard lock(m_pages.SharedPageLock());
+        m_bShowQueued = false;
+        if (m_bPictureShown)
+            return;
+        m_bPictureShown = true;
+        picture = m_pagePicture;
+    }
+    ImageGraphic* shown = sharedPicture(m_pPage);
+    if (!shown || !m_pPicture || shown->picture != m_pPicture.get())
+        return;
+    const int width = picture.width(), height = picture.height();
+    if (m_pPicture->MemoryImage().size() != picture.size()) {
+        // A new size: the page and its picture graphic take it. Their change notices take the
+        // graphic and observer locks, never inside the shared-page lock (the views take that
+        // one inside their notices).
+        std::unique_ptr<paint::Bitmap> resized = whitePicture(width, height);
+        {
+            CriticalSectionGuard lock(m_pages.SharedPageLock());
+            std::swap(m_pPicture, resized);
+            shown->picture = m_pPicture.get();
         }
+        m_pPage->SetFrame(float(width), float(height));
+        shown->frame.Width = float(width);
+        shown->frame.Height = float(height);
+    }
+    {
+        CriticalSectionGuard lock(m_pages.SharedPageLock());
+        QPainter painter(&m_pPicture->MemoryImage());
+        painter.drawImage(0, 0, picture);
     }
     ++m_nPictures;
-    if (shown)
-        shown->subjectDidChanged();
+    shown->subjectDidChanged();
 }
 
 bool CNetWorkPageClient::OnWatchedPageServerGone()
 {
+    // The client thread has ended: the last picture it took is the one the page keeps.
+    ShowLatestPicture();
     ImageGraphic* shown = sharedPicture(m_pPage);
     if (!shown || !m_pPicture || shown->picture != m_pPicture.get())
         return false;

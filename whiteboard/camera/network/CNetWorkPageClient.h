@@ -6,6 +6,7 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 
 #include <QImage>
+#include <memory>
 #include <string>
 
 class Canvas;
@@ -41,6 +42,7 @@ public:
     // The server's latest picture of its page (null before the first); read under the
     // shared-page lock.
     QImage PagePicture() const;
+    // Pictures the page has shown so far.
     int PicturesReceived() const { return m_nPictures; }
 
     // A graphic finished on the mirror, as single-graphic archive text; true when it went
@@ -64,12 +66,24 @@ protected:
     bool OnWatchedPageServerGone() override;
 
 private:
+    // A picture for the page, from any thread: kept as the latest, and shown by the UI
+    // thread, which alone changes the page and tells its observers (the views, the document's
+    // modified flag). Pictures that come faster than the UI thread shows them are dropped
+    // but the latest.
     void TakePicture(const QImage& picture);
+    // UI thread: the latest picture not shown yet goes into the page.
+    void ShowLatestPicture();
 
     Canvas* m_pPage = nullptr;
+    // Under the shared-page lock: the latest picture, whether the page shows it yet, and
+    // whether the UI thread was asked to.
     QImage m_pagePicture;
+    bool m_bPictureShown = true;
+    bool m_bShowQueued = false;
     // The picture the page's shared-picture graphic shows (it borrows it).
     std::unique_ptr<paint::Bitmap> m_pPicture;
     std::atomic<int> m_nPictures{0};
     PageSharingHost& m_pages;
+    // Work queued for the UI thread finds the panel gone once this is.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

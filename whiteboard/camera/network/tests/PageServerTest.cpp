@@ -1,14 +1,23 @@
 // What a page server lets its clients change, without a network: the handlers called as the
 // server thread calls them.
 #include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/document/LxDocumentOwner.h"
+#include "canvas/document/Observer.h"
+#include "canvas/graphics/ImageGraphic.h"
 #include "platform/dnssd/testing/RecordingDnsSd.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/testing/PumpEvents.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/network/CNetWorkPageServer.h"
 #include "whiteboard/camera/network/tests/RecordingPanelHost.h"
 #include "whiteboard/camera/sharing/StreamMeta.h"
 
 #include <QImage>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -138,6 +147,98 @@ TEST(PagePanelLayout, TheShownControlsLieOnThePanel)
         }
         c.panel->DestroyWindow();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The client thread's side of a page client: the pictures it hands over.
+class PictureFedClient : public CNetWorkPageClient {
+public:
+    using CNetWorkPageClient::CNetWorkPageClient;
+    void Receive(const QImage& picture) { OnPagePicture(picture, nullptr, 0); }
+};
+
+// Who tells the program of a change to the page, and on which thread.
+class ThreadNotes : public Observer, public LxDocumentOwner {
+public:
+    void getSubjectDidChanged(const Subject*) override { Note(); }
+    void SetModifiedFlag(BOOL modified) override
+    {
+        Note();
+        if (modified)
+            ++modifiedMarks;
+    }
+    void Note()
+    {
+        ++notices;
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++offUiThread;
+    }
+    std::atomic<int> notices{0}, offUiThread{0}, modifiedMarks{0};
+};
+
+QImage PageShot(int width, int height, QRgb colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// Pictures arrive on the client thread, at two sizes, while the user takes the page into a
+// document on the UI thread: only the UI thread changes the page, tells its observers and marks
+// the document modified, and the page ends up showing the last picture.
+TEST(PageClientPictures, ReachThePageOnTheUiThreadWhileItIsTaken)
+{
+    Graphic::GraphicInit();
+    RecordingPanelHost host;
+    dnssd::RecordingDnsSd daemon;
+    Canvas mirror{nullptr, nullptr, nullptr};
+    mirror.SetFrame(1024, 768);
+    ThreadNotes notes;
+    mirror.Attach(&notes);
+    LxDocument document;
+    document.owner = &notes;
+    {
+        PictureFedClient client{BOARDAPP_IMAGE_DIR, host, daemon};
+        client.SetPage(&mirror);
+        client.PreparePage();
+        ASSERT_TRUE(client.CreatePanel(nullptr));
+        const QImage small = PageShot(640, 480, qRgb(200, 0, 0)),
+                     large = PageShot(1024, 768, qRgb(0, 0, 200));
+        // Told to stop without any ordering, as the client thread's stop flag is.
+        std::atomic<bool> stop{false};
+        std::thread feed([&] {
+            for (int i = 0; !stop.load(std::memory_order_relaxed); ++i)
+                client.Receive(i % 3 == 2 ? small : large);
+            client.Receive(small);
+        });
+        // Taken while pictures keep coming, as the take-page button does.
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return client.PicturesReceived() > 0; }, 10000));
+        mirror.document = &document;
+        const int taken = client.PicturesReceived();
+        const bool shownAfter
+            = suitetest::PumpUntil([&] { return client.PicturesReceived() > taken + 20; }, 20000);
+        stop.store(true, std::memory_order_relaxed);
+        feed.join();
+        ASSERT_TRUE(shownAfter);
+        ASSERT_TRUE(suitetest::PumpUntil([&] { return mirror.size.Width == 640; }, 5000))
+            << "the last picture is shown";
+        auto* shown = dynamic_cast<ImageGraphic*>(mirror.GetRootGraphic()->subgraphics.front());
+        ASSERT_TRUE(shown && shown->picture);
+        EXPECT_EQ(client.PagePicture().size(), QSize(640, 480));
+        EXPECT_EQ(shown->picture->MemoryImage().size(), QSize(640, 480));
+        EXPECT_EQ(shown->picture->MemoryImage().pixel(10, 10), qRgb(200, 0, 0));
+        EXPECT_EQ(mirror.size.Height, 480);
+        EXPECT_EQ(shown->frame.Width, 640);
+        client.DestroyWindow();
+    }
+    EXPECT_GT(notes.notices.load(), 0);
+    EXPECT_GT(notes.modifiedMarks.load(), 0) << "a taken page's new picture changes its document";
+    EXPECT_EQ(notes.offUiThread.load(), 0) << "the page was changed off the UI thread";
+    mirror.Detach(&notes);
+    mirror.document = nullptr;
 }
 
 } // namespace
