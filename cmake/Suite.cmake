@@ -298,10 +298,11 @@ endfunction()
 function(suite_tsan_defaults_tree dir)
   set(source ${CMAKE_BINARY_DIR}/tsan/TsanDefaults.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT [[
-// Read by ThreadSanitizer before TSAN_OPTIONS.
+// Read by ThreadSanitizer before TSAN_OPTIONS. A forked child may start threads before it
+// runs its program (the media and print helpers do).
 extern "C" const char* __tsan_default_options()
 {
-    return "second_deadlock_stack=1:suppressions=@CMAKE_SOURCE_DIR@/cmake/tsan.supp";
+    return "second_deadlock_stack=1:die_after_fork=0:suppressions=@CMAKE_SOURCE_DIR@/cmake/tsan.supp";
 }
 ]] @ONLY)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -86,6 +86,7 @@ bool CWaveOut::QueueNextPiece()
         headerIndex = (headerIndex + kHeaderCount - 1) % kHeaderCount;
         return false;
     }
+    inFlight[size_t(headerIndex)] = true;
     playPos += piece;
     return true;
 }
@@ -107,6 +108,7 @@ void CWaveOut::OnDone(WAVEHDR* header)
     if (!hWaveOut || !(header->dwFlags & WHDR_DONE))
         return;
     header->dwFlags = 0;
+    inFlight[size_t(header - headers.data())] = false;
     lastResult = waveOutUnprepareHeader(hWaveOut, header, sizeof *header);
     if (lastResult != MMSYSERR_NOERROR)
         return;
@@ -153,12 +155,12 @@ bool CWaveOut::Close()
     hWaveOut = nullptr;
     for (WAVEHDR& header : headers)
         header = WAVEHDR{};
+    inFlight.fill(false);
     return stopped;
 }
 
 bool CWaveOut::IsPlaying()
 {
     std::lock_guard lock(queueLock);
-    const WAVEHDR& last = headers[size_t(headerIndex)];
-    return last.dwFlags != 0 && !(last.dwFlags & WHDR_DONE);
+    return inFlight[size_t(headerIndex)];
 }

@@ -59,5 +59,8 @@ private:
     MMRESULT lastResult = MMSYSERR_NOERROR;
     int32_t headerIndex = kHeaderCount - 1;
     std::array<WAVEHDR, kHeaderCount> headers{};
+    // Written to the device and not handed back yet, by ring slot. The device marks a header
+    // done on its own thread, so its flags are read only in the done notice.
+    std::array<bool, kHeaderCount> inFlight{};
     mutable std::recursive_mutex queueLock;
 };
