@@ -7,6 +7,7 @@
 #include "platform/paint/Pen.h"
 #include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/ViewHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,8 @@ bool CQuorNoteView::DrawLiveStroke(PenGraphic& stroke)
         return false;
     // No shared-page lock: this runs inside the stroke's change notice, with the library's
     // graphic lock and the page's observer lock held, and painting takes the shared-page lock
-    // before those. The back buffer is the UI thread's alone (the pen tool's notices come on
-    // it, and so does every paint), so nothing else draws into it meanwhile.
+    // before those. The back buffer and the desktop layer are the UI thread's alone (the pen
+    // tool's notices come on it, and so does every paint), so nothing draws into them meanwhile.
     const float zoom = mapping_.zoomPercent / 100.0f;
     const float left = float(mapping_.originX - mapping_.scroll.x);
     const float top = float(mapping_.originY - mapping_.scroll.y);
