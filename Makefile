@@ -56,7 +56,8 @@ TSAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAK
 tsan: deps
 	@cmake -S . -B $(TSAN) -G Ninja $(TSAN_FLAGS) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null
 	@cmake --build $(TSAN) --target suite_tests_whiteboard sound_tests -j $(BUILD_JOBS)
-	@cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L '^whiteboard$$' && ctest --output-on-failure -R '^sound_tests$$'
+	@cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L '^whiteboard$$'; whiteboard=$$?; \
+	  ctest --output-on-failure -R '^sound_tests$$'; sound=$$?; exit $$(( whiteboard || sound ))
 
 # Every benchmark program with repetitions (BENCH_REPETITIONS, default 5), then each figure
 # next to its bare anchor (bench/anchors.txt). `make bench BENCH_ONLY="view_bench"` runs some.
