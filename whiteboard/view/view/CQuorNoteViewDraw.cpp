@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -150,7 +151,7 @@ void CQuorNoteView::OnDraw(QPainter& dc)
         return;
 
     const RECT visible = VisibleRect();
-    CriticalSectionGuard pageGuard(host_.SharedPageLock());
+    std::unique_lock pageGuard(host_.SharedPageLock());
     RectF dirty = TakeDirtyRect();
     if (!dirty.IsEmptyArea())
         dirty = ClipToVisible(Truncated(dirty), visible);
@@ -187,11 +188,15 @@ void CQuorNoteView::OnDraw(QPainter& dc)
     CopyToWindow(dc, UniteAreas(dirty, clipBox), visible);
     // A shared page goes out again when the page was redrawn, once a stroke is finished, not
     // at every point of it; a paint from the back buffer alone changed nothing to send.
-    if (!dirty.IsEmptyArea() && host_.SharingOf(this) == PageSharing::Server
-        && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
-        host_.PageSharingChanged();
+    const bool share = !dirty.IsEmptyArea() && host_.SharingOf(this) == PageSharing::Server
+        && !(QGuiApplication::mouseButtons() & Qt::LeftButton);
     redrawAll = 0;
     host_.Painted();
+    // Told after the shared-page lock: the page server's notice renders the page, taking the
+    // sharing subject's observer lock first and the shared-page lock inside it.
+    pageGuard.unlock();
+    if (share)
+        host_.PageSharingChanged();
 }
 
 void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
