@@ -171,7 +171,7 @@ bool CameraFramePath::PictureWanted(ZynDocCamController& camera)
     LiveImageHost& host = shared_.host;
     if (m_bLiveImageInView)
         return host.CameraRecorderRecording() || host.ServesCamera() || host.ViewsSharedCamera();
-    return m_bViewRefresh || host.CameraRecorderWantsFrame() || host.SharesCamera();
+    return m_subject.RefreshRequested() || host.CameraRecorderWantsFrame() || host.SharesCamera();
 }
 
 void CameraFramePath::CountDecodeError()
@@ -338,7 +338,7 @@ void CameraFramePath::OnCameraFrame(BYTE* data, int width, int height, int size)
         SendIfSharing();
         m_dwLastFrameTick = GetTickCount();
     }
-    if (m_bViewRefresh.exchange(0))
+    if (m_subject.TakeRefreshRequest())
         m_subject.NotifyObservers(m_subject.picture());
     HandToRecorder();
 }

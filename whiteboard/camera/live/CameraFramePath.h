@@ -63,8 +63,7 @@ public:
     std::atomic<int> m_nRotationStep{0};
     // The program's own image-enhance state on model-family cameras.
     std::atomic<int> m_bImageEnhance{0};
-    // A view asks for the next picture; a page is drawing a live camera graphic.
-    std::atomic<int> m_bViewRefresh{0};
+    // A page is drawing a live camera graphic.
     std::atomic<int> m_bLiveImageInView{0};
     // The result of the last status update of the camera.
     std::atomic<int> m_nStatusResult{0};

@@ -5,6 +5,7 @@
 
 #include "canvas/document/Subject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,10 +29,17 @@ public:
     // Top row first, one 0xAARRGGBB value a pixel.
     uint32_t* Pixels() { return pixels_.data(); }
 
+    // A view asks for the next picture: the frame path builds one and tells the observers.
+    void RequestRefresh() { refresh_ = 1; }
+    bool RefreshRequested() const { return refresh_ != 0; }
+    // The request taken: true once for each one made.
+    bool TakeRefreshRequest() { return refresh_.exchange(0) != 0; }
+
     int spare = 0;
 
 private:
     std::vector<uint32_t> pixels_;
     std::unique_ptr<paint::Bitmap> picture_;
     int width_ = 0, height_ = 0;
+    std::atomic<int> refresh_{0};
 };

@@ -28,7 +28,6 @@ struct RecorderShared {
     std::atomic<int> recordingStopped{0};
     int recordThreadRunning = 0; // under recordThreadLock
     std::atomic<int> wideCamera{0}; // the camera picture is 16:9
-    std::array<int, 3> frameIntervalMs{33, 33, 33}; // newest first
     std::atomic<int> cameraRateFlag{0};
     std::atomic<int> audioOff{0};
     std::atomic<int> deviceDeliveredAudio{0};
@@ -43,6 +42,9 @@ struct RecorderShared {
     std::function<void(const QString&)> alert;
     // A private message to the main window (9035: the frame size changed).
     std::function<void(unsigned message)> postToMainWindow;
+    // The camera's last three frame intervals in milliseconds, newest first, as the camera's
+    // owner keeps them; unset: 33 ms each.
+    std::function<std::array<int, 3>()> frameInterval;
     // The save dialog of a start without a file: the file chosen, nothing when cancelled.
     std::function<std::optional<std::filesystem::path>()> askSavePath;
 

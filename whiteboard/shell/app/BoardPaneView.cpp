@@ -10,7 +10,8 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
-#include "whiteboard/shell/app/CQuorNoteApp.h"
+include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -204,7 +205,7 @@ CriticalSection& FrameViewHost::SharedPageLock()
 
 void FrameViewHost::Painted()
 {
-    app_.LiveImage().m_bViewRefresh = 1;
+    app_.Camera().LiveImage().Subject().RequestRefresh();
 }
 
 bool FrameViewHost::HasMainFrame()

@@ -24,8 +24,10 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/BoardFramePanelHooks.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
-#include "whiteboard/shell/app/CameraSharing.h"
-#include "whiteboard/shell/app/ConnectingNotice.h"
+#include "whiteboard/camera/control/CameraBoard.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRecording.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
@@ -78,8 +80,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     m_frameBuffers[3].Alloc(800, 600);
     m_frameBuffers[4].Alloc(640, 480);
     m_frameBuffers[5].Alloc(320, 240);
-    m_nFrameIntervalMs.fill(10000);
-    CreateLiveImage();
+    CreateCamera();
 }
 
 CQuorNoteApp::~CQuorNoteApp()
@@ -87,12 +88,9 @@ CQuorNoteApp::~CQuorNoteApp()
     StopBackgroundWork();
     StopRecorders();
     // The camera's threads call back into this object; they end before anything else goes.
-    m_pLiveImage->SetController(nullptr);
-    m_pLiveImage->WaitUntilIdle(kFrameWaitMs);
-    DestroyCameraSharing();
-    JoinAutoFocus();
-    m_pDocCamController.reset();
-    ForgetCameraOwner(this);
+    m_pCamera->LiveImage().SetController(nullptr);
+    m_pCamera->LiveImage().WaitUntilIdle(kFrameWaitMs);
+    m_pCamera->ReleaseCamera();
     // A camera picture on a page observes the live image: the pages go before it does.
     m_otherFrames.clear();
     m_pMainFrame.reset();

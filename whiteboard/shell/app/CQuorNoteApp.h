@@ -18,6 +18,7 @@
 //   7 recorder frame: the frame callback's copy into the recorder's frame, the recorders,
 //     sharing
 //   8 recording thread: the recorders' recording thread
+// The camera controller's state lock comes before all of them (CameraController.h).
 
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/CriticalSection.h"
@@ -55,11 +56,11 @@
 #include <vector>
 
 class CHID_DIALOG;
+class CameraBoard;
+class CameraController;
+class CameraRecording;
 class CAboutDlg;
 class CDialog;
-class CameraRemote;
-class CameraSharing;
-class ConnectingNotice;
 class DevicePanels;
 class DoCamGraphic;
 namespace paint {
@@ -72,13 +73,11 @@ class CQuorNoteDoc;
 class CQuorNoteView;
 class Canvas;
 class DocumentFileDialog;
-class CameraFramePath;
 class FramePump;
 class FramePumpHost;
 class PeriodicTimer;
 class QTimer;
 class ReceiverDialogHost;
-class LiveImageHost;
 class CWnd;
 class CMenuDialog;
 class CIndicatorPanel;
@@ -93,17 +92,7 @@ class CVideoPanel;
 class IndicatorPanelHost;
 class RecordingPanels;
 class NamedMutex;
-class ZynDocCamController;
-class CameraPanelsHost;
-class CDoccamCommonControlPanel;
-class CDoccamPanel;
-class CDoccamSnapshotPanel;
-class CDoccamStatusPanel;
-class CSettingDialog;
 struct CameraMenuState;
-namespace statuspanel {
-struct Sources;
-}
 namespace hid {
 class ScopedHidServices;
 class SimulatedReceiver;
@@ -123,10 +112,6 @@ enum ClipboardFormatIndex {
     CF_XML_TO_LIBRARY_DRAG, // graphics dropped onto the resource library
     kClipboardFormatCount
 };
-
-class CQuorNoteApp;
-// The camera frame callback stops reaching an application that is gone.
-void ForgetCameraOwner(CQuorNoteApp* app);
 
 class CQuorNoteApp {
 public:
@@ -157,71 +142,18 @@ public:
     // The settings files and profile values.
     void ReadAskConfig();
     void WriteAskConfig();
-    void ReadImageEnhanceSettings();
     void ReadProfileSettings();
     void WriteProfileSettings();
 
-    int StartCamera();
-    // The camera controller's frame callback, on the camera's delivery thread.
-    void OnCameraFrame(BYTE* data, int width, int height, int size);
-    CameraFramePath& LiveImage() const { return *m_pLiveImage; }
+    // The camera side: this computer's camera, its commands, sharing and panels.
+    CameraController& Camera() const { return *m_pCamera; }
 
     // Stops each recorder that records, keeping what it wrote; the exit calls it.
     void StopRecorders();
     // The indicator step of the 50 ms timer: the activity flags from what runs, then the strip.
     void UpdateIndicatorPanel();
     CIndicatorPanel* GetIndicatorPanel() const { return m_pIndicatorPanel.get(); }
-    // The camera-sharing panel of the run (null before start-up makes it and after the exit).
-    CameraSharing* GetCameraSharing() const { return m_pCameraSharing.get(); }
-    // Ends its sharing and watching before the camera goes.
-    void DestroyCameraSharing();
-    // The "Connecting..." notice of the sharing panels.
-    ConnectingNotice& Connecting();
 
-    // Opens a document by path and records it as its frame's document: during start-up into
-    // the first frame, afterwards into a frame of its own.
-    // Camera commands, on the UI thread. Those that choose between this computer's camera
-    // and a shared remote one send the remote one a one-command DocCamCmd.
-    int SendDocCamCommand(BYTE code); // 1 when sent to the remote camera
-    void CamBrightnessUp();
-    void CamBrightnessDown();
-    void CamContrastUp();
-    void CamContrastDown();
-    void CamPreviewMode4();
-    void CamPreviewMode5();
-    void CamPreviewMode6();
-    void CamNegative();
-    void CamColor();
-    void CamBlackWhite();
-    void CamFocusNear();
-    void CamFocusFar();
-    void CamExposureDown();
-    void CamExposureUp();
-    void CamPanUp();
-    void CamPanDown();
-    void CamPanLeft();
-    void CamPanRight();
-    // Local camera only.
-    void CamToggleFreeze();
-    void CamZoomOut();
-    void CamZoomIn();
-    void CamZoomReset();
-    void CamAutoFocus();
-    void CamRotate();
-    void CamSetAdaptMotion(int on);
-    void CamToggleImageEnhance();
-    void CamToggleAutoImage();
-    void CamToggleWideAngle();
-    void CamToggleExposureMode();
-    void CamToggleWhiteBalanceAuto();
-    void CamWBRedDown();
-    void CamWBRedUp();
-    void CamWBBlueDown();
-    void CamWBBlueUp();
-    // What a DocCamCmd received from a sharing client asks of this computer's camera.
-    void RunDocCamCmd(BYTE code, BYTE argument);
-    // The camera-sharing panel's side of the commands; null: only the local camera.
-    void SetCameraRemote(CameraRemote* remote) { m_pCameraRemote = remote; }
     // What the camera menu reads when it drops down: the source, the camera and the page.
     CameraMenuState CameraMenuNow() const;
 
@@ -418,42 +350,10 @@ public:
     int m_nDocumentNumber = 1;
     RecentFileList m_recentFiles;
 
-    // The camera panel and its side panels (CQuorNoteAppCameraPanels.cpp), made hidden at start;
-    // they outlive the controller, which holds the snapshot panel's still callback.
-    void CreateCameraPanels();
-    // The camera panel's refresh; the status panel hidden without a camera picture on the
-    // page, and its values written while it shows.
+    // The camera panels' refresh of the 50 ms timer.
     void UpdateCameraPanels();
-    statuspanel::Sources CameraStatusSources() const;
-    // The frame path's high-quality step: a still was asked for and may be asked for again.
-    bool HighQualityStillAwaited() const { return !m_bHighQualityAllowed; }
-    void AllowHighQualityStill() { m_bHighQualityAllowed = true; }
-    std::atomic<bool> m_bHighQualityAllowed{true};
-    // The camera graphic was last drawn with its paused picture; a camera still is being
-    // captured (the page's camera picture says "Capturing"); the camera status indication
-    // (its code and the tick it ends); the last camera picture's file name.
-    std::atomic<int> m_bCameraPausedShown{0};
-    // The camera control panel's rotate flag: the camera's own rotate button is held.
-    std::atomic<int> m_bRotateButtonHeld{0};
-    std::atomic<int> m_bCameraCapturing{0};
-    int m_nCameraStatusCode = 0;
-    DWORD m_dwCameraStatusEnd = 0;
-    std::filesystem::path m_strLastCaptureName;
-    std::unique_ptr<CameraPanelsHost> m_pCameraPanelsHost;
-    std::unique_ptr<CDoccamCommonControlPanel> m_pDoccamControlPanel;
-    std::unique_ptr<CDoccamSnapshotPanel> m_pSnapshotPanel;
-    std::unique_ptr<CSettingDialog> m_pSettingDialog;
-    std::unique_ptr<CDoccamStatusPanel> m_pDoccamStatusPanel;
-    std::unique_ptr<CDoccamPanel> m_pDoccamPanel;
-
-    // Camera.
-    std::unique_ptr<ZynDocCamController> m_pDocCamController;
-    std::atomic<int> m_bCameraStarted{0};
-    std::atomic<int> m_bCameraFrameBusy{0};
-    int m_bEnhanceCapable = 0; // a model-family camera: the program enhances the image
-    int m_bEnhanceWarningShown = 0; // the image-enhance warning box is open
-    // The waits of the zoom commands at the optical-digital edge; tests note them instead.
-    std::function<void(DWORD)> m_cameraCommandPause = [](DWORD ms) { Sleep(ms); };
+    // The camera-sharing panel and the camera panels, made hidden at start.
+    void CreateCameraPanels();
 
     // Recording frame buffers: six are sized at construction, the rest when used.
     static constexpr int kFrameBuffers = 16;
@@ -464,7 +364,6 @@ public:
     RecorderShared m_recorderShared;
     std::unique_ptr<CVideoPanel> m_pCameraRecorder;
     std::unique_ptr<CVideoPanel> m_pScreenRecorder;
-    std::array<int, 3>& m_nFrameIntervalMs = m_recorderShared.frameIntervalMs; // newest first
 
     // Student pens: each cursor's position, and whether any moved.
     std::array<POINT, 6> m_ptStudentCursor;
@@ -490,8 +389,8 @@ public:
 
 private:
     int RunExit(ExitSequence::Asking asking);
-    void CreateLiveImage();
-    void CreateCameraSharingPanel();
+    void CreateCamera();
+    void BindCameraMenuCommands();
     void CreateRecorders();
     void CreateIndicatorPanel();
     // The floating tool bar (CQuorNoteAppToolBar.cpp): made hidden, registered, and the menus'
@@ -504,23 +403,9 @@ private:
     void ToggleOptionsPanel();
     // A floating panel's click ends a text edit; its keys reach the current view.
     void HookFloatingPanel(CLxBaseDialog& panel);
-    void BindCameraMenuCommands();
     // The commands and frame hooks of the voting, library and page-browser work to come, through
     // their stand-ins (CQuorNoteAppStandIns.cpp).
     void BindStandInCommands();
-    enum class RemoteRule { R1, R2, R3 };
-    bool SendToRemoteCamera(RemoteRule rule, BYTE code, BYTE argument);
-    // The remote camera hears the code when the rule says so; else the local one acts.
-    void ToCamera(
-        RemoteRule rule, BYTE code, BYTE argument, const std::function<void(ZynDocCamController&)>& local);
-    void CamPreviewMode(int mode);
-    void CamBrightnessStep(int step);
-    void CamZoom(int in);
-    void CamPan(int direction, bool vertical, BYTE code);
-    bool AdaptMotionAdjustable() const;
-    void SwitchAdaptMotion(int on);
-    // Ends the auto-focus runs before their controller goes.
-    void JoinAutoFocus();
     StartResult RunStartUpSteps(const QStringList& arguments);
     void ChooseLanguage();
     void CreateDocumentsFolder();
@@ -553,7 +438,6 @@ private:
     void StopBackgroundWork();
     void TakeTimedCaptureShot(DWORD now);
     friend class BoardExitHost;
-    friend class BoardCameraPanelsHost;
     void RefreshMenuState();
     void ReloadWelcomeTexts();
     void ReloadCameraTexts();
@@ -610,7 +494,6 @@ private:
     std::vector<CWnd*> m_minimizedPanels;
     // Work posted to the UI thread checks it before touching this object.
     std::shared_ptr<char> m_pAlive = std::make_shared<char>();
-    std::unique_ptr<LiveImageHost> m_pLiveImageHost;
     // The threads and timers end before what they use goes (the destructor ends them first).
     std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;
     std::unique_ptr<hid::ScopedHidServices> m_pSimulatedReceiverServices;
@@ -623,17 +506,11 @@ private:
     std::unique_ptr<IdleWatch> m_pIdleWatch; // skips the timer's steps on an idle board
     std::unique_ptr<FramePumpHost> m_pFramePumpHost;
     std::unique_ptr<FramePump> m_pFramePump;
-    CameraRemote* m_pCameraRemote = nullptr;
-    std::unique_ptr<CameraSharing> m_pCameraSharing;
-    std::unique_ptr<ConnectingNotice> m_pConnectingNotice;
     std::unique_ptr<DevicePanels> m_pDevicePanels;
     std::unique_ptr<paint::Image> m_pDisconnectedPicture; // loaded on first use
-    std::mutex m_autoFocusLock;
-    struct AutoFocusRun {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::vector<AutoFocusRun> m_autoFocusRuns;
-    // Last: its destructor waits for a frame in progress, which uses the locks above.
-    std::unique_ptr<CameraFramePath> m_pLiveImage;
+    // The camera's board and recording sides; the camera last: its end waits for a frame in
+    // progress, which uses the locks above.
+    std::unique_ptr<CameraBoard> m_pCameraBoard;
+    std::unique_ptr<CameraRecording> m_pCameraRecording;
+    std::unique_ptr<CameraController> m_pCamera;
 };

@@ -11,7 +11,8 @@
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -54,22 +55,23 @@ DoCamGraphic* CQuorNoteApp::CurrentCameraGraphic() const
 void CQuorNoteApp::OnCameraArrival()
 {
     // A second camera never replaces the first.
-    if (m_bCameraStarted)
+    CameraController& cameras = *m_pCamera;
+    if (cameras.m_bCameraStarted)
         return;
-    if (m_pDocCamController && m_pDocCamController->GetDocCamModel())
-        m_pDocCamController->Stop();
+    if (ZynDocCamController* old = cameras.Controller(); old && old->GetDocCamModel())
+        old->Stop();
     // StartCamera waits for a frame in progress, with a limit.
     DevicePanels& panels = *m_pDevicePanels;
-    if (!StartCamera()) {
+    if (!cameras.StartCamera()) {
         panels.SetSharingStatus(text(u"staticUsbUnconnected", u"Usb unconnected"));
-        m_bCameraStarted = 0;
+        cameras.m_bCameraStarted = 0;
         panels.EnableSharing(false);
     } else {
-        ZynDocCamController& camera = *m_pDocCamController;
+        ZynDocCamController& camera = *cameras.Controller();
         panels.ForgetServerName();
         panels.SetSharingStatus(QString());
         panels.AddLocalCameraSource(localCameraEntry());
-        m_bCameraStarted = 1;
+        cameras.m_bCameraStarted = 1;
         panels.EnableSharing(true);
         if (SampleGrabberCallback* still = panels.StillImageCallback())
             camera.SetStillImageCallback(still);
@@ -78,7 +80,7 @@ void CQuorNoteApp::OnCameraArrival()
             graphic->Start();
             graphic->subjectDidChanged();
         }
-        m_pLiveImage->m_bRestart = 1;
+        cameras.LiveImage().m_bRestart = 1;
     }
     trimMemory();
     panels.RepaintSharingPanel();
@@ -86,12 +88,13 @@ void CQuorNoteApp::OnCameraArrival()
 
 void CQuorNoteApp::OnCameraRemoval()
 {
-    if (!m_bCameraStarted)
+    CameraController& cameras = *m_pCamera;
+    if (!cameras.m_bCameraStarted)
         return;
     DevicePanels& panels = *m_pDevicePanels;
     panels.StopContinuousCapture();
     panels.StopCameraRecording();
-    m_bCameraStarted = 0;
+    cameras.m_bCameraStarted = 0;
     if (DoCamGraphic* graphic = CurrentCameraGraphic()) {
         graphic->Pause();
         graphic->subjectDidChanged();
@@ -101,7 +104,7 @@ void CQuorNoteApp::OnCameraRemoval()
             (m_strInstallFolder / "ToolBarDialogImage" / "ControlPanel" / "DoccamStatusPanel2.png")
                 .string()));
     }
-    m_pLiveImage->ShowStillPicture(m_pDisconnectedPicture.get());
+    cameras.LiveImage().ShowStillPicture(m_pDisconnectedPicture.get());
     if (panels.RemoveLocalCameraSource(localCameraEntry())) {
         panels.SetSharingStatus(text(u"staticUsbUnconnected", u"Usb unconnected"));
         panels.EnableSharing(false);
@@ -112,8 +115,8 @@ void CQuorNoteApp::OnCameraRemoval()
     }
     // The pulled camera stops whether or not a sharing panel listed it; the frame path's
     // busy flag falls by itself once a frame in progress ends.
-    if (m_pDocCamController && m_pDocCamController->GetDocCamModel())
-        m_pDocCamController->Stop();
+    if (ZynDocCamController* camera = cameras.Controller(); camera && camera->GetDocCamModel())
+        camera->Stop();
     trimMemory();
 }
 
@@ -139,7 +142,7 @@ BoardDevicePanels::BoardDevicePanels(CQuorNoteApp& app)
 
 CNetWorkPanel* BoardDevicePanels::SharingPanel() const
 {
-    CameraSharing* sharing = app_.GetCameraSharing();
+    CameraSharing* sharing = app_.Camera().Sharing();
     CNetWorkPanel* panel = sharing ? sharing->Panel() : nullptr;
     return panel && panel->GetSafeHwnd() ? panel : nullptr;
 }
@@ -219,13 +222,14 @@ void BoardDevicePanels::RepaintSharingPanel()
 
 SampleGrabberCallback* BoardDevicePanels::StillImageCallback()
 {
-    return app_.m_pSnapshotPanel ? app_.m_pSnapshotPanel->StillImageCallback() : nullptr;
+    CDoccamSnapshotPanel* snapshots = app_.Camera().SnapshotPanel();
+    return snapshots ? snapshots->StillImageCallback() : nullptr;
 }
 
 void BoardDevicePanels::StopContinuousCapture()
 {
     app_.m_timedCapture.Stop();
-    CDoccamSnapshotPanel* snapshots = app_.m_pSnapshotPanel.get();
+    CDoccamSnapshotPanel* snapshots = app_.Camera().SnapshotPanel();
     if (!snapshots || !snapshots->GetSafeHwnd())
         return;
     snapshots->m_btnContinuous.m_bChecked = FALSE;
@@ -234,7 +238,7 @@ void BoardDevicePanels::StopContinuousCapture()
 
 void BoardDevicePanels::HideSnapshotPanel()
 {
-    if (CDoccamSnapshotPanel* snapshots = app_.m_pSnapshotPanel.get(); snapshots && snapshots->GetSafeHwnd())
+    if (CDoccamSnapshotPanel* snapshots = app_.Camera().SnapshotPanel(); snapshots && snapshots->GetSafeHwnd())
         snapshots->ShowWindow(SW_HIDE);
 }
 

@@ -8,6 +8,7 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -160,7 +161,7 @@ public:
     void WriteAskConfig() override { app_.WriteAskConfig(); }
     void WaitForCameraFrame() override
     {
-        waitOrSay([this] { return app_.m_bCameraFrameBusy == 0; }, "the camera frame in progress");
+        waitOrSay([this] { return app_.Camera().m_bCameraFrameBusy == 0; }, "the camera frame in progress");
     }
     void WaitForRecorder() override
     {
@@ -170,13 +171,10 @@ public:
     void DeleteCameraController() override
     {
         // Its destructor stops the camera.
-        app_.m_pLiveImage->SetController(nullptr);
-        app_.m_pLiveImage->WaitUntilIdle(2000);
+        app_.Camera().LiveImage().SetController(nullptr);
+        app_.Camera().LiveImage().WaitUntilIdle(2000);
         // Its server thread drives the camera for clients.
-        app_.DestroyCameraSharing();
-        app_.JoinAutoFocus();
-        app_.m_pDocCamController.reset();
-        app_.m_bCameraStarted = 0;
+        app_.Camera().ReleaseCamera();
     }
     void WriteProfileSettings() override
     {

@@ -15,8 +15,9 @@
 #include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
-#include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/CameraSharing.h"
+include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
@@ -62,19 +63,7 @@ bool storeLanguage(uint64_t languageId)
 // The camera panel with its side panels, the status panel and the camera-sharing panel.
 void CQuorNoteApp::ReloadCameraTexts()
 {
-    auto made = [](auto& panel) { return panel && panel->GetSafeHwnd(); };
-    if (made(m_pDoccamControlPanel))
-        m_pDoccamControlPanel->ApplyLanguage();
-    if (made(m_pDoccamPanel))
-        m_pDoccamPanel->ApplyLanguage();
-    if (made(m_pSnapshotPanel))
-        m_pSnapshotPanel->ApplyLanguage();
-    if (made(m_pDoccamStatusPanel))
-        m_pDoccamStatusPanel->ApplyLanguage();
-    if (CNetWorkPanel* sharing = m_pCameraSharing ? m_pCameraSharing->Panel() : nullptr)
-        sharing->ApplyLanguage();
-    if (made(m_pSettingDialog))
-        m_pSettingDialog->ApplyLanguage();
+    m_pCamera->ReloadTexts();
 }
 
 bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)

@@ -10,7 +10,8 @@
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -61,7 +62,7 @@ public:
     }
     void ToggleContinuousCapture() override
     {
-        if (CDoccamSnapshotPanel* snapshots = app_.m_pSnapshotPanel.get())
+        if (CDoccamSnapshotPanel* snapshots = app_.Camera().SnapshotPanel())
             snapshots->OnContinuousCapture();
     }
     void StopScreenRecording() override
@@ -98,7 +99,7 @@ public:
         CNetWorkPanel* panel = SharingPanel();
         if (!panel)
             return;
-        if (app_.GetCameraSharing()->LocalCameraPresent() && panel->m_sourceList.GetCount() > 0) {
+        if (app_.Camera().Sharing()->LocalCameraPresent() && panel->m_sourceList.GetCount() > 0) {
             panel->m_sourceList.SetCurSel(0);
             panel->OnSelchangeSourceList();
             return;
@@ -106,13 +107,13 @@ public:
         panel->m_sourceList.SetCurSel(-1);
         panel->m_strCurrentSource.clear();
         panel->StopClient();
-        app_.GetCameraSharing()->WatchedServerGone();
+        app_.Camera().Sharing()->WatchedServerGone();
     }
 
 private:
     CNetWorkPanel* SharingPanel() const
     {
-        CameraSharing* sharing = app_.GetCameraSharing();
+        CameraSharing* sharing = app_.Camera().Sharing();
         return sharing ? sharing->Panel() : nullptr;
     }
     static void Stop(CVideoPanel* recorder)
@@ -139,7 +140,7 @@ void CQuorNoteApp::CreateRecorders()
     };
     m_recorderShared.askSavePath
         = [this] { return UiThread::Call([this] { return AskRecordingPath(m_pMainFrame.get()); }); };
-    m_recorderShared.localCameraPresent = m_bCameraStarted.load();
+    m_recorderShared.localCameraPresent = m_pCamera->m_bCameraStarted.load();
     m_pCameraRecorder = std::make_unique<CVideoPanel>(m_recorderShared, CVideoPanel::CameraSource);
     m_pScreenRecorder = std::make_unique<CVideoPanel>(m_recorderShared, CVideoPanel::ScreenSource);
     m_recorderHooks.stopRecording = [this] { StopRecorders(); };
@@ -170,8 +171,8 @@ void CQuorNoteApp::UpdateIndicatorPanel()
     CIndicatorPanel& panel = *m_pIndicatorPanel;
     panel.SetActive(CIndicatorPanel::CameraRecording, m_pCameraRecorder && m_pCameraRecorder->m_bRecording);
     panel.SetActive(CIndicatorPanel::ScreenRecording, m_pScreenRecorder && m_pScreenRecorder->m_bRecording);
-    panel.SetActive(CIndicatorPanel::CameraSharing, m_pCameraSharing && m_pCameraSharing->SharesCamera());
-    panel.SetActive(CIndicatorPanel::RemoteCamera, m_pCameraSharing && m_pCameraSharing->ViewsSharedCamera());
+    panel.SetActive(CIndicatorPanel::CameraSharing, m_pCamera->Sharing() && m_pCamera->Sharing()->SharesCamera());
+    panel.SetActive(CIndicatorPanel::RemoteCamera, m_pCamera->Sharing() && m_pCamera->Sharing()->ViewsSharedCamera());
     panel.SetActive(CIndicatorPanel::ContinuousCapture, m_timedCapture.IsCapturing());
     CNetWorkPanel* page = CurrentPageSharing(*this);
     panel.SetActive(CIndicatorPanel::PageSharingIn, page && page->m_nMode == 1 && page->IsSharing());

@@ -1,5 +1,4 @@
 // The settings files and profile values of the whiteboard.
-#include "camera/sdk/ZynDocCamController.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/TextCodec.h"
 #include "platform/settings/Profile.h"
@@ -7,13 +6,10 @@
 #include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/common/NumberString.h"
 
-#include <charconv>
 
 namespace {
 
 constexpr const char16_t* kSettings = u"Settings";
-constexpr const char16_t* kImageEnhance = u"ImageEnhance";
-constexpr DWORD kValueCapacity = 512;
 constexpr const char16_t* kBuiltInFeedbackMail = u"feedback@boardapp.example";
 constexpr const char16_t* kBuiltInHelpPage = u"!Zel17.htm";
 
@@ -32,28 +28,6 @@ std::vector<QString> firstLines(const std::string& bytes, size_t count)
     }
     lines.resize(count);
     return lines;
-}
-
-std::u16string profileString(const char16_t* key, const std::u16string& file)
-{
-    char16_t buffer[kValueCapacity];
-    GetPrivateProfileStringW(kImageEnhance, key, u"", buffer, kValueCapacity, file.c_str());
-    return buffer;
-}
-
-// As _wtof reads a number: leading blanks, then as much of a decimal number as there is;
-// 0 without one. The program's locale never changes the decimal point.
-float leadingFloat(const std::u16string& text)
-{
-    std::string bytes = utf16ToUtf8(text);
-    size_t start = bytes.find_first_not_of(" \t");
-    if (start == std::string::npos)
-        return 0;
-    if (bytes[start] == '+')
-        ++start;
-    double value = 0;
-    std::from_chars(bytes.data() + start, bytes.data() + bytes.size(), value);
-    return float(value);
 }
 
 } // namespace
@@ -79,26 +53,6 @@ void CQuorNoteApp::WriteAskConfig()
     // The next start begins without a remembered database path.
     std::filesystem::remove(m_strDocumentsFolder / "CurDBPath.ini", error);
     m_askConfig.Write(m_strDocumentsFolder / "AskConfig.ini");
-}
-
-void CQuorNoteApp::ReadImageEnhanceSettings()
-{
-    ZynDocCamController* camera = m_pDocCamController.get();
-    if (!camera)
-        return;
-    const auto file = m_strInstallFolder / "SystemSetting.ini";
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        camera->m_enhanceBrightness = 0.0f;
-        camera->m_enhanceContrast = 0.0f;
-        return;
-    }
-    const std::u16string name = file.u16string();
-    camera->m_enhanceEnabled = ParseNumberString(profileString(u"image_enhance_enabled", name));
-    if (camera->m_enhanceEnabled != 1)
-        return;
-    camera->m_enhanceBrightness = leadingFloat(profileString(u"image_enhance_brightness", name));
-    camera->m_enhanceContrast = leadingFloat(profileString(u"image_enhance_contrast", name));
 }
 
 void CQuorNoteApp::ReadProfileSettings()

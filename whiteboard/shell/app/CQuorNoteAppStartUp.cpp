@@ -11,7 +11,8 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/BoardMenuPanelPeers.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
-#include "whiteboard/shell/app/CQuorNoteApp.h"
+include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/app/StartMode.h"
@@ -83,10 +84,9 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateMenuPanel();
     // After the menu panel, which the receiver's reports go to.
     StartReceiverThread();
-    StartCamera();
+    m_pCamera->StartCamera();
     CreateRecorders();
     CreateIndicatorPanel();
-    CreateCameraSharingPanel();
     CreateCameraPanels();
     CreateToolBar();
     CreateSpecialPanels();

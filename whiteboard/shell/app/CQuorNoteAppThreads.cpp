@@ -15,7 +15,8 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -216,9 +217,10 @@ uint64_t CQuorNoteApp::PanelTimerState() const
     uint64_t state = uint64_t(reinterpret_cast<uintptr_t>(view ? view->page : nullptr));
     const auto bit = [&state](int at, bool on) { state ^= uint64_t(on) << at; };
     bit(0, m_pMainWnd != nullptr);
-    bit(1, m_pCameraSharing && m_pCameraSharing->SharesCamera());
-    bit(2, m_pCameraSharing && m_pCameraSharing->ViewsSharedCamera());
-    bit(3, m_bCameraStarted != 0);
+    const CameraSharing* sharing = m_pCamera->Sharing();
+    bit(1, sharing && sharing->SharesCamera());
+    bit(2, sharing && sharing->ViewsSharedCamera());
+    bit(3, m_pCamera->m_bCameraStarted != 0);
     bit(63, m_bStartupComplete != 0);
     return state;
 }
@@ -235,7 +237,7 @@ void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)
         CriticalSectionGuard guard(m_csCameraFrame);
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (CFrameBuffer* frame = m_pLiveImage->LastFrame())
+        if (CFrameBuffer* frame = m_pCamera->LiveImage().LastFrame())
             saved = SaveFrameBufferAsJpeg(*frame, file->u16string().c_str());
     }
     // Shown after the lock, so that the camera's thread never waits for the box.

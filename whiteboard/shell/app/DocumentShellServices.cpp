@@ -14,7 +14,8 @@
 #include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -128,7 +129,7 @@ bool DocumentShellServices::Decorations::DesktopAnnotationMode()
 
 paint::Image* DocumentShellServices::Decorations::LiveImagePicture()
 {
-    return m_services.m_pApp ? m_services.m_pApp->LiveImage().Subject().picture() : nullptr;
+    return m_services.m_pApp ? m_services.m_pApp->Camera().LiveImage().Subject().picture() : nullptr;
 }
 
 CriticalSection& DocumentShellServices::Decorations::LiveImageLock()
@@ -139,29 +140,29 @@ CriticalSection& DocumentShellServices::Decorations::LiveImageLock()
 
 bool DocumentShellServices::Decorations::CameraFrozen()
 {
-    ZynDocCamController* camera = m_services.m_pApp ? m_services.m_pApp->m_pDocCamController.get() : nullptr;
+    ZynDocCamController* camera = m_services.m_pApp ? m_services.m_pApp->Camera().Controller() : nullptr;
     return camera && camera->IsFrozen(0);
 }
 
 bool DocumentShellServices::Decorations::LocalCameraPresent()
 {
-    return m_services.m_pApp && m_services.m_pApp->m_bCameraStarted != 0;
+    return m_services.m_pApp && m_services.m_pApp->Camera().m_bCameraStarted != 0;
 }
 
 bool DocumentShellServices::Decorations::CameraCapturing()
 {
-    return m_services.m_pApp && m_services.m_pApp->m_bCameraCapturing != 0;
+    return m_services.m_pApp && m_services.m_pApp->Camera().m_bCameraCapturing != 0;
 }
 
 void DocumentShellServices::Decorations::SetCameraPausedShown(int shown)
 {
     if (m_services.m_pApp)
-        m_services.m_pApp->m_bCameraPausedShown = shown;
+        m_services.m_pApp->Camera().m_bCameraPausedShown = shown;
 }
 
 DecorationHost::CameraSharing DocumentShellServices::Decorations::CameraSharingState()
 {
-    ::CameraSharing* sharing = m_services.m_pApp ? m_services.m_pApp->GetCameraSharing() : nullptr;
+    ::CameraSharing* sharing = m_services.m_pApp ? m_services.m_pApp->Camera().Sharing() : nullptr;
     if (!sharing || !sharing->Panel())
         return {};
     return {true, sharing->ViewsSharedCamera(), sharing->SharesCamera()};
@@ -169,7 +170,7 @@ DecorationHost::CameraSharing DocumentShellServices::Decorations::CameraSharingS
 
 bool DocumentShellServices::Decorations::UnsupportedKeyShown()
 {
-    const CDoccamPanel* panel = m_services.m_pApp ? m_services.m_pApp->m_pDoccamPanel.get() : nullptr;
+    const CDoccamPanel* panel = m_services.m_pApp ? m_services.m_pApp->Camera().Panel() : nullptr;
     return panel && panel->m_nDisplayFlag != 0;
 }
 
@@ -280,12 +281,12 @@ Canvas* DocumentShellServices::Host::GetCurrentCanvas()
 
 Subject* DocumentShellServices::Host::LiveImage()
 {
-    return m_services.m_pApp ? &m_services.m_pApp->LiveImage().Subject() : nullptr;
+    return m_services.m_pApp ? &m_services.m_pApp->Camera().LiveImage().Subject() : nullptr;
 }
 
 paint::Image* DocumentShellServices::Host::LiveImagePicture()
 {
-    return m_services.m_pApp ? m_services.m_pApp->LiveImage().Subject().picture() : nullptr;
+    return m_services.m_pApp ? m_services.m_pApp->Camera().LiveImage().Subject().picture() : nullptr;
 }
 
 CTool* DocumentShellServices::Host::StudentPenTool(int pen)
@@ -890,8 +891,8 @@ bool DocumentShellServices::Tools::CameraSourceAvailable()
     CQuorNoteApp* app = m_services.m_pApp;
     if (!app)
         return false;
-    const CameraSharing* sharing = app->GetCameraSharing();
-    return app->m_bCameraStarted != 0 || (sharing && sharing->ViewsSharedCamera());
+    const CameraSharing* sharing = app->Camera().Sharing();
+    return app->Camera().m_bCameraStarted != 0 || (sharing && sharing->ViewsSharedCamera());
 }
 
 void DocumentShellServices::Tools::BringMainWindowToFront()

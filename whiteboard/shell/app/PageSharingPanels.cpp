@@ -5,8 +5,9 @@
 #include "platform/ui/UiThread.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/network/CNetWorkPageServer.h"
-#include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/ConnectingNotice.h"
+include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/ConnectingNotice.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -68,12 +69,12 @@ void PageSharingPanels::PostMenuCommand(UINT)
 
 void PageSharingPanels::ShowWaitingWindow(int x, int y)
 {
-    m_app.Connecting().Show(x, y);
+    m_app.Camera().Connecting().Show(x, y);
 }
 
 void PageSharingPanels::HideWaitingWindow()
 {
-    m_app.Connecting().Hide();
+    m_app.Camera().Connecting().Hide();
 }
 
 bool PageSharingPanels::ShuttingDown()

@@ -8,6 +8,7 @@
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/common/WritableFolder.h"
@@ -49,7 +50,10 @@ public:
     void InsertVideoFile(const QString& path) override { app_.Services().InsertVideoFile(path); }
     bool AdaptMotionOn() override
     {
-        return app_.m_pDocCamController && app_.m_bCameraStarted && app_.m_pDocCamController->m_adaptMotion;
+        CameraController& camera = app_.Camera();
+        CriticalSectionGuard state(camera.StateLock());
+        ZynDocCamController* controller = camera.StartedController();
+        return controller && controller->m_adaptMotion;
     }
     void RepaintCurrentView() override
     {

@@ -9,7 +9,8 @@
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
-#include "whiteboard/shell/app/CQuorNoteApp.h"
+include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/PictureInsertRules.h"
@@ -129,7 +130,7 @@ void CMainFrame::InsertDocCamGraphic()
     DoCamGraphic* camera = nullptr;
     {
         CriticalSectionGuard guard(app_.m_csCameraFrame);
-        LiveImageSubject& live = app_.LiveImage().Subject();
+        LiveImageSubject& live = app_.Camera().LiveImage().Subject();
         camera = new DoCamGraphic(float(centre.x - kCameraGraphicSize.cx / 2),
             float(centre.y - kCameraGraphicSize.cy / 2), float(kCameraGraphicSize.cx),
             float(kCameraGraphicSize.cy), &live, live.picture(), SRC_TYPE_4_3);
@@ -157,7 +158,7 @@ void CMainFrame::InsertCameraSnapshot(bool newPage, SIZE still)
     std::unique_ptr<paint::Image> copy;
     {
         CriticalSectionGuard guard(app_.m_csLiveImage);
-        if (paint::Bitmap* live = app_.LiveImage().Subject().picture())
+        if (paint::Bitmap* live = app_.Camera().LiveImage().Subject().picture())
             copy = live->Clone();
     }
     if (!copy)

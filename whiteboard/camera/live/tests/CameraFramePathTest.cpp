@@ -111,7 +111,7 @@ protected:
     }
     void deliver(std::vector<BYTE>& bytes, int width, int height)
     {
-        path.m_bViewRefresh = 1;
+        path.Subject().RequestRefresh();
         path.OnCameraFrame(bytes.data(), width, height, int(bytes.size()));
     }
     uint32_t shown(int x, int y) { return path.Subject().Pixels()[y * path.Subject().Width() + x]; }
@@ -171,7 +171,7 @@ TEST_F(FramePathTest, OnlyARefreshRequestTellsTheViews)
     EXPECT_EQ(observer.notices, 0);
     deliver(bytes, 4, 2);
     EXPECT_EQ(observer.notices, 1);
-    EXPECT_EQ(path.m_bViewRefresh, 0);
+    EXPECT_FALSE(path.Subject().RefreshRequested());
 }
 
 TEST_F(FramePathTest, FrozenCameraKeepsThePictureOfTheMomentAndResumes)
@@ -227,7 +227,7 @@ std::atomic<CameraFramePath*> streaming{nullptr};
 void streamCallback(BYTE* data, int width, int height, int size)
 {
     if (CameraFramePath* path = streaming.load()) {
-        path->m_bViewRefresh = 1;
+        path->Subject().RequestRefresh();
         path->OnCameraFrame(data, width, height, size);
     }
 }

@@ -16,7 +16,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
-#include "whiteboard/shell/app/tests/CameraRig.h"
+#include "whiteboard/camera/control/tests/CameraRig.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/MakerDevices.h"
@@ -140,7 +140,7 @@ protected:
     {
         const int start = app->LiveImage().m_nFrameCount;
         for (int i = 0; i < 400; ++i) {
-            app->LiveImage().m_bViewRefresh = 1;
+            app->Camera().LiveImage().Subject().RequestRefresh();
             if (app->LiveImage().m_nFrameCount >= start + n)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -169,7 +169,7 @@ TEST_F(ShutdownTest, TimedCaptureSavesTheCameraFramesAndAFailedSaveStopsItWithIt
 {
     // A frame is decoded only while a view asks for one.
     ASSERT_TRUE(eventuallyDone([&] {
-        app_->LiveImage().m_bViewRefresh = 1;
+        app_->Camera().LiveImage().Subject().RequestRefresh();
         CriticalSectionGuard guard(app_->m_csCameraFrame);
         return app_->LiveImage().LastFrame()->GetBits() != nullptr;
     }));

@@ -11,7 +11,7 @@
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/CmdServer.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
-#include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/tests/BoardCommandsFixture.h"
 

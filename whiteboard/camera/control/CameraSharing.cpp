@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/CameraSharing.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/base/TickCount.h"
@@ -9,17 +9,20 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
-#include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/ConnectingNotice.h"
-#include "whiteboard/shell/frame/CMainFrame.h"
-#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/camera/control/CameraBoard.h"
+#include "whiteboard/camera/control/CameraCommandTable.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRecording.h"
+#include "whiteboard/camera/control/ConnectingNotice.h"
+#include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <algorithm>
 #include <cstring>
 
-CameraSharing::CameraSharing(CQuorNoteApp& app, dnssd::Service& dnssd)
-    : m_app(app)
+CameraSharing::CameraSharing(CameraController& camera, dnssd::Service& dnssd, std::filesystem::path installFolder)
+    : m_camera(camera)
     , m_dnssd(dnssd)
+    , m_installFolder(std::move(installFolder))
 {
 }
 
@@ -28,12 +31,12 @@ CameraSharing::~CameraSharing()
     Destroy();
 }
 
-bool CameraSharing::Create()
+bool CameraSharing::Create(CWnd* owner)
 {
     if (m_panel)
         return true;
-    auto panel = std::make_unique<CNetWorkPanel>(m_app.m_strInstallFolder, *this, m_dnssd);
-    if (!panel->CreatePanel(m_app.GetMenuDialog()))
+    auto panel = std::make_unique<CNetWorkPanel>(m_installFolder, *this, m_dnssd);
+    if (!panel->CreatePanel(owner))
         return false;
     m_panel = std::move(panel);
     return true;
@@ -81,18 +84,19 @@ bool CameraSharing::ViewsSharedCamera() const
 
 CriticalSection& CameraSharing::DocumentLock()
 {
-    return m_app.m_csCameraFrame;
+    return m_camera.m_links.cameraFrame;
 }
 
 bool CameraSharing::LocalCameraPresent()
 {
-    return m_app.m_bCameraStarted != 0;
+    return m_camera.m_bCameraStarted != 0;
 }
 
 bool CameraSharing::ReadCamera(CameraReading& reading)
 {
-    ZynDocCamController* camera = m_app.m_pDocCamController.get();
-    if (!camera || !m_app.m_bCameraStarted)
+    CriticalSectionGuard state(m_camera.m_stateLock);
+    ZynDocCamController* camera = m_camera.StartedController();
+    if (!camera)
         return false;
     reading.modelCode = camera->m_model & 0x7F;
     reading.features = camera->GetDocCamModelFeature(0);
@@ -122,7 +126,7 @@ bool CameraSharing::ReadCamera(CameraReading& reading)
 
 bool CameraSharing::EncodeCurrentFrame(int quality, size_t limit, std::vector<BYTE>& jpeg)
 {
-    CFrameBuffer* frame = m_app.LiveImage().LastFrame();
+    CFrameBuffer* frame = m_camera.LiveImage().LastFrame();
     if (!frame || !frame->GetBits())
         return false;
     jpeg.resize(limit);
@@ -137,80 +141,44 @@ bool CameraSharing::EncodeCurrentFrame(int quality, size_t limit, std::vector<BY
 
 void CameraSharing::RunCameraOperation(CameraOperation operation, BYTE argument)
 {
-    using Op = CameraOperation;
-    using Local = void (CQuorNoteApp::*)();
-    struct Entry {
-        Op operation;
-        Local local;
-    };
-    static constexpr Entry kOperations[] = {
-        {Op::ZoomIn, &CQuorNoteApp::CamZoomIn},
-        {Op::ZoomOut, &CQuorNoteApp::CamZoomOut},
-        {Op::ZoomReset, &CQuorNoteApp::CamZoomReset},
-        {Op::PanUp, &CQuorNoteApp::CamPanUp},
-        {Op::PanDown, &CQuorNoteApp::CamPanDown},
-        {Op::PanLeft, &CQuorNoteApp::CamPanLeft},
-        {Op::PanRight, &CQuorNoteApp::CamPanRight},
-        {Op::AutoFocus, &CQuorNoteApp::CamAutoFocus},
-        {Op::FreezeToggle, &CQuorNoteApp::CamToggleFreeze},
-        {Op::Rotate, &CQuorNoteApp::CamRotate},
-        {Op::Color, &CQuorNoteApp::CamColor},
-        {Op::BlackWhite, &CQuorNoteApp::CamBlackWhite},
-        {Op::Negative, &CQuorNoteApp::CamNegative},
-        {Op::ToggleWhiteBalanceAuto, &CQuorNoteApp::CamToggleWhiteBalanceAuto},
-        {Op::ToggleExposureMode, &CQuorNoteApp::CamToggleExposureMode},
-        {Op::ToggleAutoImage, &CQuorNoteApp::CamToggleAutoImage},
-        {Op::ToggleImageEnhancement, &CQuorNoteApp::CamToggleImageEnhance},
-        {Op::ContrastUp, &CQuorNoteApp::CamContrastUp},
-        {Op::ContrastDown, &CQuorNoteApp::CamContrastDown},
-        {Op::ExposureUp, &CQuorNoteApp::CamExposureUp},
-        {Op::ExposureDown, &CQuorNoteApp::CamExposureDown},
-        {Op::RedUp, &CQuorNoteApp::CamWBRedUp},
-        {Op::RedDown, &CQuorNoteApp::CamWBRedDown},
-        {Op::BlueUp, &CQuorNoteApp::CamWBBlueUp},
-        {Op::BlueDown, &CQuorNoteApp::CamWBBlueDown},
-        {Op::ToggleWideAngle, &CQuorNoteApp::CamToggleWideAngle},
-        {Op::FocusFar, &CQuorNoteApp::CamFocusFar},
-        {Op::FocusNear, &CQuorNoteApp::CamFocusNear},
-    };
-    if (operation == Op::SetBrightness || operation == Op::OneShotWhiteBalance) {
-        if (ZynDocCamController* camera = m_app.m_pDocCamController.get())
-            operation == Op::SetBrightness ? camera->SetBrightnessEx(argument)
-                                           : camera->SetWhiteBalance(4, 0);
+    if (operation == CameraOperation::SetBrightness || operation == CameraOperation::OneShotWhiteBalance) {
+        CriticalSectionGuard state(m_camera.m_stateLock);
+        if (ZynDocCamController* camera = m_camera.Controller())
+            operation == CameraOperation::SetBrightness ? camera->SetBrightnessEx(argument)
+                                                        : camera->SetWhiteBalance(4, 0);
         return;
     }
-    const auto* entry = std::find_if(std::begin(kOperations), std::end(kOperations),
-        [operation](const Entry& e) { return e.operation == operation; });
-    if (entry != std::end(kOperations))
-        (m_app.*entry->local)();
+    if (const CameraCommand* command = CameraCommandForSharing(operation); command && command->run)
+        command->run(m_camera);
 }
 
 void CameraSharing::PostMenuCommand(UINT)
 {
     // The only command the panel posts is the menu panel's state refresh.
-    UiThread::Post([] { CMainFrame::SendMenuStateRefresh(); });
+    CameraBoard& board = m_camera.m_board;
+    UiThread::Post([&board] { board.RefreshMenuState(); });
 }
 
 void CameraSharing::ShowWaitingWindow(int x, int y)
 {
-    m_app.Connecting().Show(x, y);
+    m_camera.Connecting().Show(x, y);
 }
 
 void CameraSharing::HideWaitingWindow()
 {
-    m_app.Connecting().Hide();
+    m_camera.Connecting().Hide();
 }
 
 bool CameraSharing::ShuttingDown()
 {
-    return m_app.m_bClosing != 0;
+    return m_camera.m_links.closing != 0;
 }
 
 void CameraSharing::LocalCameraChosen()
 {
     // The frame path writes the camera's next frame into the live image again.
-    if (CMainFrame* frame = m_app.GetMainFrame())
-        frame->Invalidate();
+    if (CWnd* window = m_camera.m_board.MainWindow())
+        window->Invalidate();
 }
 
 void CameraSharing::RemoteCameraChosen()
@@ -220,10 +188,10 @@ void CameraSharing::RemoteCameraChosen()
 
 void CameraSharing::Blacken()
 {
-    LiveImageSubject& live = m_app.LiveImage().Subject();
+    LiveImageSubject& live = m_camera.LiveImage().Subject();
     {
-        CriticalSectionGuard document(m_app.m_csCameraFrame);
-        CriticalSectionGuard lock(m_app.m_csLiveImage);
+        CriticalSectionGuard document(m_camera.m_links.cameraFrame);
+        CriticalSectionGuard lock(m_camera.m_links.liveImage);
         std::fill_n(live.Pixels(), size_t(live.Width()) * size_t(live.Height()), 0xFF000000u);
     }
     live.NotifyObservers(live.picture());
@@ -235,10 +203,10 @@ void CameraSharing::ShowRemotePicture(const QImage& picture, const LxTelmir::Doc
     if (!panel || panel->m_bLocalCameraChosen || picture.isNull())
         return;
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    LiveImageSubject& live = m_app.LiveImage().Subject();
+    LiveImageSubject& live = m_camera.LiveImage().Subject();
     {
-        CriticalSectionGuard document(m_app.m_csCameraFrame);
-        CriticalSectionGuard lock(m_app.m_csLiveImage);
+        CriticalSectionGuard document(m_camera.m_links.cameraFrame);
+        CriticalSectionGuard lock(m_camera.m_links.liveImage);
         if (live.Width() != argb.width() || live.Height() != argb.height())
             live.ResetImage(argb.width(), argb.height());
         for (int y = 0; y < argb.height(); ++y)
@@ -249,12 +217,8 @@ void CameraSharing::ShowRemotePicture(const QImage& picture, const LxTelmir::Doc
     ++m_nRemotePictures;
     RecordRemotePicture(argb);
     const DWORD now = GetTickCount();
-    if (m_dwLastPictureTick && now - m_dwLastPictureTick < 3000) {
-        std::array<int, 3>& history = m_app.m_nFrameIntervalMs;
-        history[2] = history[1];
-        history[1] = history[0];
-        history[0] = int(now - m_dwLastPictureTick);
-    }
+    if (m_dwLastPictureTick && now - m_dwLastPictureTick < 3000)
+        m_camera.AddFrameInterval(int(now - m_dwLastPictureTick));
     m_dwLastPictureTick = now;
 }
 
@@ -262,8 +226,8 @@ void CameraSharing::ShowRemotePicture(const QImage& picture, const LxTelmir::Doc
 // free again.
 void CameraSharing::RecordRemotePicture(const QImage& argb)
 {
-    CVideoPanel* recorder = m_app.m_pCameraRecorder.get();
-    RecorderShared& shared = m_app.m_recorderShared;
+    CVideoPanel* recorder = m_camera.m_recording.CameraRecorder();
+    RecorderShared& shared = m_camera.m_links.recorder;
     if (!recorder || !recorder->m_bRecording || shared.writerBusy)
         return;
     CriticalSectionGuard guard(shared.recordFrameLock);
@@ -286,8 +250,8 @@ void CameraSharing::RecordRemotePicture(const QImage& argb)
 void CameraSharing::WatchedServerGone()
 {
     m_dwLastPictureTick = 0;
-    if (m_app.m_pCameraRecorder && m_app.m_pCameraRecorder->m_bRecording)
-        m_app.m_pCameraRecorder->StopRecording();
+    if (CVideoPanel* recorder = m_camera.m_recording.CameraRecorder(); recorder && recorder->m_bRecording)
+        recorder->StopRecording();
     Blacken();
 }
 
@@ -311,22 +275,23 @@ LxTelmir::DocCamStatusRecord CameraSharing::PanelRemote::LastStatus()
 
 bool CameraSharing::RequestStill()
 {
-    ZynDocCamController* camera = m_app.m_pDocCamController.get();
-    return camera && m_app.m_pSnapshotPanel && camera->Set3MCapture() != 0;
+    CriticalSectionGuard state(m_camera.m_stateLock);
+    ZynDocCamController* camera = m_camera.Controller();
+    return camera && m_camera.SnapshotPanel() && camera->Set3MCapture() != 0;
 }
 
 bool CameraSharing::StillArrived()
 {
-    return m_app.m_pSnapshotPanel && m_app.m_pSnapshotPanel->StillArrived();
+    return m_camera.m_pSnapshotPanel && m_camera.m_pSnapshotPanel->StillArrived();
 }
 
 bool CameraSharing::EncodeStill(int quality, size_t limit, std::vector<BYTE>& jpeg)
 {
-    return m_app.m_pSnapshotPanel && m_app.m_pSnapshotPanel->EncodeStill(quality, limit, jpeg);
+    return m_camera.m_pSnapshotPanel && m_camera.m_pSnapshotPanel->EncodeStill(quality, limit, jpeg);
 }
 
 void CameraSharing::ClearStillArrived()
 {
-    if (m_app.m_pSnapshotPanel)
-        m_app.m_pSnapshotPanel->ClearStillArrived();
+    if (m_camera.m_pSnapshotPanel)
+        m_camera.m_pSnapshotPanel->ClearStillArrived();
 }

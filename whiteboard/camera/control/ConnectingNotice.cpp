@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/ConnectingNotice.h"
+#include "whiteboard/camera/control/ConnectingNotice.h"
 
 #include <QLabel>
 

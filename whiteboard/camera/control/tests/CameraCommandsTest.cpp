@@ -1,4 +1,4 @@
-// The whiteboard's camera commands on the simulated cameras, and to a shared remote camera
+// The camera controller's commands on the simulated cameras, and to a shared remote camera
 // over a command connection.
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/net/Tcp.h"
@@ -9,12 +9,9 @@
 #include "whiteboard/camera/sharing/CmdHandlers.h"
 #include "whiteboard/camera/sharing/CmdServer.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
-#include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/CameraRemote.h"
-#include "whiteboard/shell/app/tests/AppFixture.h"
-#include "whiteboard/shell/app/tests/CameraRig.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
-#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRemote.h"
+#include "whiteboard/camera/control/tests/CameraControllerRig.h"
 
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
@@ -41,36 +38,19 @@ std::string commands(const std::vector<Exchange>& exchanges)
     return text;
 }
 
-class CameraCommandsTest : public AppFixture {
+class CameraCommandsTest : public ::testing::Test, public CameraControllerRig {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        app = std::make_unique<CQuorNoteApp>(std::make_unique<QuietShellServices>());
-        app->m_cameraCommandPause = [this](DWORD ms) { pauses.push_back(ms); };
+        camera->m_cameraCommandPause = [this](DWORD ms) { pauses.push_back(ms); };
     }
-    void TearDown() override
-    {
-        app.reset();
-        AppFixture::TearDown();
-    }
-    // Attaches the app's controller to the rig's camera, with no frames flowing.
-    ZynDocCamController& Attach()
-    {
-        app->m_pDocCamController.reset();
-        app->m_pDocCamController = std::make_unique<ZynDocCamController>();
-        EXPECT_GE(ZynDocCamController::GetDevices(), 1);
-        EXPECT_EQ(app->m_pDocCamController->AttachDevice(0, 1), 1);
-        app->m_pDocCamController->GetAllConfig();
-        return *app->m_pDocCamController;
-    }
+    // The controller started on the rig's camera, with no frames reaching it.
+    ZynDocCamController& Attach() { return StartQuiet(); }
 
-    CameraRig rig;
-    std::unique_ptr<CQuorNoteApp> app;
     std::vector<DWORD> pauses;
 };
 
-using Operation = void (CQuorNoteApp::*)();
+using Operation = void (CameraController::*)();
 
 TEST_F(CameraCommandsTest, EachCommandSendsItsBytesToAChannelCamera)
 {
@@ -81,45 +61,45 @@ TEST_F(CameraCommandsTest, EachCommandSendsItsBytesToAChannelCamera)
         const char* sent; // code and parameters in hexadecimal; '?' marks an inquiry
     };
     const Case cases[] = {
-        {&CQuorNoteApp::CamBrightnessUp, "AB 0 0 0;"},
-        {&CQuorNoteApp::CamBrightnessDown, "AB 1 0 0;"},
-        {&CQuorNoteApp::CamContrastUp, "AC 0 0 0;"},
-        {&CQuorNoteApp::CamContrastDown, "AC 1 0 0;"},
-        {&CQuorNoteApp::CamPreviewMode4, "C2 4 0 0;"},
-        {&CQuorNoteApp::CamNegative, "B0 2 0 0;"},
-        {&CQuorNoteApp::CamColor, "B0 0 0 0;"},
-        {&CQuorNoteApp::CamBlackWhite, "B0 1 0 0;"},
-        {&CQuorNoteApp::CamExposureDown, "B2 3 1 1;"},
-        {&CQuorNoteApp::CamExposureUp, "B2 3 0 0;"},
-        {&CQuorNoteApp::CamPanUp, "B3 0 0 0;?45 0 0 0;"},
-        {&CQuorNoteApp::CamPanLeft, "B5 0 0 0;?44 0 0 0;"},
-        {&CQuorNoteApp::CamZoomIn, "AA 48 0 0;?61 0 0 0;?43 0 0 0;?3A 0 0 0;?44 0 0 0;?45 0 0 0;"},
-        {&CQuorNoteApp::CamZoomOut, "AA 49 0 0;?61 0 0 0;?43 0 0 0;?3A 0 0 0;?44 0 0 0;?45 0 0 0;"},
-        {&CQuorNoteApp::CamZoomReset, "AA 255 0 0;"},
-        {&CQuorNoteApp::CamToggleExposureMode, "B2 1 0 0;"},
-        {&CQuorNoteApp::CamToggleWhiteBalanceAuto, "B1 1 0 0;"},
-        {&CQuorNoteApp::CamWBRedDown, "B1 2 1 1;"},
-        {&CQuorNoteApp::CamWBRedUp, "B1 2 0 0;"},
-        {&CQuorNoteApp::CamWBBlueDown, "B1 3 1 1;"},
-        {&CQuorNoteApp::CamWBBlueUp, "B1 3 0 0;"},
+        {&CameraController::CamBrightnessUp, "AB 0 0 0;"},
+        {&CameraController::CamBrightnessDown, "AB 1 0 0;"},
+        {&CameraController::CamContrastUp, "AC 0 0 0;"},
+        {&CameraController::CamContrastDown, "AC 1 0 0;"},
+        {&CameraController::CamPreviewMode4, "C2 4 0 0;"},
+        {&CameraController::CamNegative, "B0 2 0 0;"},
+        {&CameraController::CamColor, "B0 0 0 0;"},
+        {&CameraController::CamBlackWhite, "B0 1 0 0;"},
+        {&CameraController::CamExposureDown, "B2 3 1 1;"},
+        {&CameraController::CamExposureUp, "B2 3 0 0;"},
+        {&CameraController::CamPanUp, "B3 0 0 0;?45 0 0 0;"},
+        {&CameraController::CamPanLeft, "B5 0 0 0;?44 0 0 0;"},
+        {&CameraController::CamZoomIn, "AA 48 0 0;?61 0 0 0;?43 0 0 0;?3A 0 0 0;?44 0 0 0;?45 0 0 0;"},
+        {&CameraController::CamZoomOut, "AA 49 0 0;?61 0 0 0;?43 0 0 0;?3A 0 0 0;?44 0 0 0;?45 0 0 0;"},
+        {&CameraController::CamZoomReset, "AA 255 0 0;"},
+        {&CameraController::CamToggleExposureMode, "B2 1 0 0;"},
+        {&CameraController::CamToggleWhiteBalanceAuto, "B1 1 0 0;"},
+        {&CameraController::CamWBRedDown, "B1 2 1 1;"},
+        {&CameraController::CamWBRedUp, "B1 2 0 0;"},
+        {&CameraController::CamWBBlueDown, "B1 3 1 1;"},
+        {&CameraController::CamWBBlueUp, "B1 3 0 0;"},
         // The model has neither auto image nor image enhancement.
-        {&CQuorNoteApp::CamToggleAutoImage, ""},
-        {&CQuorNoteApp::CamToggleImageEnhance, ""},
-        {&CQuorNoteApp::CamToggleFreeze, "?39 0 0 0;A9 1 0 0;"},
-        {&CQuorNoteApp::CamToggleFreeze, "?39 0 0 0;A9 0 0 0;"},
+        {&CameraController::CamToggleAutoImage, ""},
+        {&CameraController::CamToggleImageEnhance, ""},
+        {&CameraController::CamToggleFreeze, "?39 0 0 0;A9 1 0 0;"},
+        {&CameraController::CamToggleFreeze, "?39 0 0 0;A9 0 0 0;"},
     };
     int row = 0;
     for (const Case& c : cases) {
         camera->ClearExchanges();
-        (app.get()->*c.operation)();
+        (camera.get()->*c.operation)();
         EXPECT_EQ(commands(camera->Exchanges()), c.sent) << "row " << row++;
     }
     // The pan and zoom re-reads are left out while the camera keeps its status current.
-    app->m_pDocCamController->IsFrozen(1);
-    app->LiveImage().m_nStatusResult = 1;
+    camera->Controller()->IsFrozen(1);
+    camera->LiveImage().m_nStatusResult = 1;
     camera->ClearExchanges();
-    app->CamPanDown();
-    app->CamZoomIn();
+    camera->CamPanDown();
+    camera->CamZoomIn();
     EXPECT_EQ(commands(camera->Exchanges()), "B4 0 0 0;AA 48 0 0;");
     EXPECT_THAT(pauses, IsEmpty());
 }
@@ -130,9 +110,9 @@ TEST_F(CameraCommandsTest, AFrozenCameraNeitherZoomsNorRotatesNorFocuses)
     ZynDocCamController& c = Attach();
     c.m_freeze = 1;
     camera->ClearExchanges();
-    for (Operation operation : {&CQuorNoteApp::CamZoomIn, &CQuorNoteApp::CamZoomOut,
-             &CQuorNoteApp::CamZoomReset, &CQuorNoteApp::CamRotate, &CQuorNoteApp::CamAutoFocus})
-        (app.get()->*operation)();
+    for (Operation operation : {&CameraController::CamZoomIn, &CameraController::CamZoomOut,
+             &CameraController::CamZoomReset, &CameraController::CamRotate, &CameraController::CamAutoFocus})
+        (camera.get()->*operation)();
     EXPECT_THAT(camera->Exchanges(), IsEmpty());
 }
 
@@ -143,36 +123,36 @@ TEST_F(CameraCommandsTest, ThePlainUvcCameraKeepsFreezeEffectAndModesInTheProgra
     ASSERT_TRUE(c.m_isQuorUvc);
     const BYTE freeze = c.m_freeze;
     uvc->ClearRegisterWrites();
-    app->CamToggleFreeze();
+    camera->CamToggleFreeze();
     EXPECT_EQ(c.m_freeze, 1);
-    app->CamToggleFreeze();
+    camera->CamToggleFreeze();
     EXPECT_EQ(c.m_freeze, freeze);
     EXPECT_THAT(uvc->RegisterWrites(), IsEmpty()) << "no camera command";
 
     const long brightness = uvc->GetControl(capture::VideoControl::Brightness).value;
-    app->CamBrightnessUp();
+    camera->CamBrightnessUp();
     EXPECT_EQ(uvc->GetControl(capture::VideoControl::Brightness).value, brightness + 5);
-    app->CamBrightnessDown();
-    app->CamBrightnessDown();
+    camera->CamBrightnessDown();
+    camera->CamBrightnessDown();
     EXPECT_EQ(uvc->GetControl(capture::VideoControl::Brightness).value, brightness - 5);
 
-    app->CamBlackWhite();
+    camera->CamBlackWhite();
     EXPECT_EQ(c.m_effect, 1);
-    app->CamColor();
+    camera->CamColor();
     EXPECT_EQ(c.m_effect, 0);
 
     c.m_wbMode = 0;
-    app->CamToggleWhiteBalanceAuto();
+    camera->CamToggleWhiteBalanceAuto();
     EXPECT_EQ(c.m_wbMode, 1);
     EXPECT_EQ(uvc->Register(0x380) & 0x02, 0) << "automatic white balance off";
-    app->CamToggleWhiteBalanceAuto();
+    camera->CamToggleWhiteBalanceAuto();
     EXPECT_EQ(c.m_wbMode, 0);
     EXPECT_EQ(uvc->Register(0x380) & 0x02, 0x02);
 
     c.m_exposureMode = 0;
-    app->CamToggleExposureMode();
+    camera->CamToggleExposureMode();
     EXPECT_EQ(c.m_exposureMode, 1);
-    app->CamToggleExposureMode();
+    camera->CamToggleExposureMode();
     EXPECT_EQ(c.m_exposureMode, 0);
 }
 
@@ -184,12 +164,12 @@ TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
         ZynDocCamController& c = Attach();
         std::vector<int> rotations;
         for (int i = 0; i < 3; ++i) {
-            app->CamRotate();
+            camera->CamRotate();
             rotations.push_back(c.m_rotate);
         }
         EXPECT_THAT(rotations, ElementsAre(2, 0, 2));
         camera->FailNext(1);
-        app->CamRotate();
+        camera->CamRotate();
         EXPECT_EQ(c.m_rotate, 2) << "a failed command leaves the cache";
     }
     {
@@ -199,7 +179,7 @@ TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
         std::string sent;
         for (int i = 0; i < 4; ++i) {
             camera->ClearExchanges();
-            app->CamRotate();
+            camera->CamRotate();
             sent += commands(camera->Exchanges());
             c.GetRotateConfig();
         }
@@ -209,10 +189,10 @@ TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
         // The program turns the UVC camera's picture itself, by half turns.
         auto uvc = rig.UseUvcCamera();
         Attach();
-        CameraFramePath& live = app->LiveImage();
+        CameraFramePath& live = camera->LiveImage();
         std::vector<int> steps;
         for (int i = 0; i < 3; ++i) {
-            app->CamRotate();
+            camera->CamRotate();
             steps.push_back(live.m_nRotationStep);
         }
         EXPECT_THAT(steps, ElementsAre(2, 0, 2));
@@ -230,34 +210,34 @@ TEST_F(CameraCommandsTest, ZoomWaitsAtTheOpticalDigitalEdge)
         std::vector<DWORD> pauses;
     };
     const Case cases[] = {
-        {&CQuorNoteApp::CamZoomIn, 190, 0, {200}},
-        {&CQuorNoteApp::CamZoomIn, 188, 0, {200}},
-        {&CQuorNoteApp::CamZoomIn, 201, 0, {}},
-        {&CQuorNoteApp::CamZoomIn, 190, 1, {}},
-        {&CQuorNoteApp::CamZoomOut, 105, 1, {200}},
-        {&CQuorNoteApp::CamZoomOut, 111, 1, {}},
-        {&CQuorNoteApp::CamZoomOut, 105, 0, {}},
+        {&CameraController::CamZoomIn, 190, 0, {200}},
+        {&CameraController::CamZoomIn, 188, 0, {200}},
+        {&CameraController::CamZoomIn, 201, 0, {}},
+        {&CameraController::CamZoomIn, 190, 1, {}},
+        {&CameraController::CamZoomOut, 105, 1, {200}},
+        {&CameraController::CamZoomOut, 111, 1, {}},
+        {&CameraController::CamZoomOut, 105, 0, {}},
     };
     for (const Case& z : cases) {
         pauses.clear();
         c.m_zoomSize = z.zoom;
         c.m_adaptMotion = z.adaptMotion;
         c.m_zoomLinear = 1;
-        app->LiveImage().m_nStatusResult = 1; // the cache stays as set
-        (app.get()->*z.operation)();
+        camera->LiveImage().m_nStatusResult = 1; // the cache stays as set
+        (camera.get()->*z.operation)();
         EXPECT_EQ(pauses, z.pauses) << z.zoom << " " << int(z.adaptMotion);
         EXPECT_EQ(c.m_zoomLinear, 0);
     }
     // The frame path's status update saw adapt motion change during the zoom: half a
     // second more.
-    app->m_cameraCommandPause = [&](DWORD ms) {
+    camera->m_cameraCommandPause = [&](DWORD ms) {
         pauses.push_back(ms);
         c.m_adaptMotion = 1;
     };
     c.m_adaptMotion = 0;
     c.m_zoomSize = 190;
     pauses.clear();
-    app->CamZoomIn();
+    camera->CamZoomIn();
     EXPECT_THAT(pauses, ElementsAre(200, 500));
 }
 
@@ -290,7 +270,7 @@ TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
     };
     for (const Case& c : cases) {
         camera->ClearExchanges();
-        app->RunDocCamCmd(c.code, c.argument);
+        camera->RunDocCamCmd(c.code, c.argument);
         if (c.code != 'b') {
             EXPECT_EQ(commands(camera->Exchanges()), c.sent) << c.code;
         }
@@ -361,15 +341,15 @@ TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStay
     Attach();
     RemoteCamera remote;
     ASSERT_TRUE(remote.CommandClient()->Connected());
-    app->SetCameraRemote(&remote);
+    camera->SetCameraRemote(&remote);
     camera->ClearExchanges();
-    for (Operation operation : {&CQuorNoteApp::CamContrastUp, &CQuorNoteApp::CamContrastDown,
-             &CQuorNoteApp::CamPreviewMode5, &CQuorNoteApp::CamNegative, &CQuorNoteApp::CamColor,
-             &CQuorNoteApp::CamBlackWhite, &CQuorNoteApp::CamFocusNear, &CQuorNoteApp::CamFocusFar,
-             &CQuorNoteApp::CamExposureDown, &CQuorNoteApp::CamExposureUp, &CQuorNoteApp::CamPanUp,
-             &CQuorNoteApp::CamPanDown, &CQuorNoteApp::CamPanLeft, &CQuorNoteApp::CamPanRight})
-        (app.get()->*operation)();
-    EXPECT_EQ(app->SendDocCamCommand('+'), 1);
+    for (Operation operation : {&CameraController::CamContrastUp, &CameraController::CamContrastDown,
+             &CameraController::CamPreviewMode5, &CameraController::CamNegative, &CameraController::CamColor,
+             &CameraController::CamBlackWhite, &CameraController::CamFocusNear, &CameraController::CamFocusFar,
+             &CameraController::CamExposureDown, &CameraController::CamExposureUp, &CameraController::CamPanUp,
+             &CameraController::CamPanDown, &CameraController::CamPanLeft, &CameraController::CamPanRight})
+        (camera.get()->*operation)();
+    EXPECT_EQ(camera->SendDocCamCommand('+'), 1);
     EXPECT_THAT(remote.Take(15),
         ElementsAre("g 0", "d 0", "P 5", "E 2", "E 0", "E 1", "F 0", "R 0", "D 0", "I 0", "^ 0", "v 0", "< 0",
             "> 0", "+ 0"));
@@ -382,18 +362,18 @@ TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStay
         const char* sent;
     };
     const Case cases[] = {
-        {252.0f, &CQuorNoteApp::CamBrightnessUp, "b 255"},
-        {0.0f, &CQuorNoteApp::CamBrightnessDown, "b 0"},
-        {3.7f, &CQuorNoteApp::CamBrightnessDown, "b 0"},
-        {100.9f, &CQuorNoteApp::CamBrightnessUp, "b 105"},
-        {100.9f, &CQuorNoteApp::CamBrightnessDown, "b 95"},
-        {-20.0f, &CQuorNoteApp::CamBrightnessUp, "b 0"},
-        {1e30f, &CQuorNoteApp::CamBrightnessUp, "b 255"},
-        {std::numeric_limits<float>::quiet_NaN(), &CQuorNoteApp::CamBrightnessUp, "b 0"},
+        {252.0f, &CameraController::CamBrightnessUp, "b 255"},
+        {0.0f, &CameraController::CamBrightnessDown, "b 0"},
+        {3.7f, &CameraController::CamBrightnessDown, "b 0"},
+        {100.9f, &CameraController::CamBrightnessUp, "b 105"},
+        {100.9f, &CameraController::CamBrightnessDown, "b 95"},
+        {-20.0f, &CameraController::CamBrightnessUp, "b 0"},
+        {1e30f, &CameraController::CamBrightnessUp, "b 255"},
+        {std::numeric_limits<float>::quiet_NaN(), &CameraController::CamBrightnessUp, "b 0"},
     };
     for (const Case& c : cases) {
         remote.status.brightness = c.brightness;
-        (app.get()->*c.operation)();
+        (camera.get()->*c.operation)();
         EXPECT_THAT(remote.Take(1), ElementsAre(c.sent)) << c.brightness;
     }
 }
@@ -405,18 +385,18 @@ TEST_F(CameraCommandsTest, AFrozenCameraTakesOnlyBrightnessEffectsAndFreeze)
     RemoteCamera remote;
     remote.status.frozen = 1;
     remote.status.brightness = 50;
-    app->SetCameraRemote(&remote);
+    camera->SetCameraRemote(&remote);
     camera->ClearExchanges();
-    app->CamContrastUp();
-    app->CamExposureUp();
-    app->CamPanUp();
-    app->CamPreviewMode4();
+    camera->CamContrastUp();
+    camera->CamExposureUp();
+    camera->CamPanUp();
+    camera->CamPreviewMode4();
     EXPECT_EQ(commands(camera->Exchanges()), "AC 0 0 0;B2 3 0 0;B3 0 0 0;?45 0 0 0;C2 4 0 0;")
         << "the local camera";
-    app->CamBrightnessUp();
-    app->CamNegative();
-    EXPECT_EQ(app->SendDocCamCommand('+'), 0);
-    EXPECT_EQ(app->SendDocCamCommand('f'), 1);
+    camera->CamBrightnessUp();
+    camera->CamNegative();
+    EXPECT_EQ(camera->SendDocCamCommand('+'), 0);
+    EXPECT_EQ(camera->SendDocCamCommand('f'), 1);
     EXPECT_THAT(remote.Take(3), ElementsAre("b 55", "E 2", "f 0"));
 }
 
@@ -425,14 +405,14 @@ TEST_F(CameraCommandsTest, TheLocalCameraActsWhileItIsChosenOrARemoteRequestIsAp
     auto camera = rig.UseChannelCamera(0x61);
     Attach();
     RemoteCamera remote;
-    app->SetCameraRemote(&remote);
+    camera->SetCameraRemote(&remote);
     for (int state = 0; state < 3; ++state) {
         remote.localChosen = state == 0;
         remote.applyingInput = state == 1;
         remote.connected = state != 2;
         camera->ClearExchanges();
-        app->CamNegative();
-        EXPECT_EQ(app->SendDocCamCommand('f'), 0);
+        camera->CamNegative();
+        EXPECT_EQ(camera->SendDocCamCommand('f'), 0);
         EXPECT_EQ(commands(camera->Exchanges()), "B0 2 0 0;") << state;
     }
     EXPECT_THAT(remote.Take(1), IsEmpty());
@@ -442,9 +422,9 @@ TEST_F(CameraCommandsTest, AutoFocusRunsBesideTheUiThreadAndEndsBeforeTheCameraG
 {
     auto uvc = rig.UseUvcCamera();
     Attach();
-    app->CamAutoFocus();
-    app->CamAutoFocus();
-    app.reset();
+    camera->CamAutoFocus();
+    camera->CamAutoFocus();
+    camera.reset();
     EXPECT_EQ(uvc->FocusGroups().first, 2);
     EXPECT_EQ(uvc->ProtocolErrors(), 0) << "the two runs never mixed their register sequences";
 }
@@ -463,61 +443,56 @@ TEST_F(CameraCommandsTest, AdaptMotionChangesOnlyWhereTheCameraAllowsIt)
         c.m_power = k.power;
         c.m_intExt = k.intExt;
         c.m_flagB = k.flagB;
-        app->LiveImage().m_bImageEnhance = 0;
-        app->CamSetAdaptMotion(1);
-        EXPECT_EQ(app->LiveImage().m_bImageEnhance, k.enhance);
+        camera->LiveImage().m_bImageEnhance = 0;
+        camera->CamSetAdaptMotion(1);
+        EXPECT_EQ(camera->LiveImage().m_bImageEnhance, k.enhance);
         c.m_flagA = 0;
         c.m_flagE = 0;
-        app->LiveImage().m_bImageEnhance = 0;
-        app->CamToggleImageEnhance();
-        EXPECT_EQ(app->LiveImage().m_bImageEnhance, k.enhance);
+        camera->LiveImage().m_bImageEnhance = 0;
+        camera->CamToggleImageEnhance();
+        EXPECT_EQ(camera->LiveImage().m_bImageEnhance, k.enhance);
     }
     // Wide angle on switches the enhancement off first.
     c.m_power = c.m_intExt = c.m_flagB = 0;
     c.m_flagA = 1;
     c.m_flagE = 0;
-    app->LiveImage().m_bImageEnhance = 1;
+    camera->LiveImage().m_bImageEnhance = 1;
     camera->ClearExchanges();
-    app->CamToggleWideAngle();
-    EXPECT_EQ(app->LiveImage().m_bImageEnhance, 0);
+    camera->CamToggleWideAngle();
+    EXPECT_EQ(camera->LiveImage().m_bImageEnhance, 0);
 }
 
 TEST_F(CameraCommandsTest, ImageEnhanceWithWideAngleWarnsOncePerSwitchAndNeverTwiceAtOnce)
 {
-    PrepareStart();
     // A camera that announces image enhancement.
     rig.UseChannelCamera(0x68)->SetReply('N', {'N', 0xDE, 0, 0, 0, 0});
-    ASSERT_EQ(app->InitInstance({}), CQuorNoteApp::StartResult::Run);
-    ASSERT_TRUE(app->m_pDocCamController);
-    ZynDocCamController& c = *app->m_pDocCamController;
-    // No status updates from frames while the test sets the flags.
-    app->LiveImage().SetController(nullptr);
-    ASSERT_TRUE(app->LiveImage().WaitUntilIdle(2000));
+    CWnd window;
+    board.window = &window;
+    ZynDocCamController& c = Attach();
     int boxes = 0;
     SetMessageBoxPresenter([&](CWnd* owner, const QString& text, const QString& caption, UINT) {
         ++boxes;
-        EXPECT_EQ(owner, app->GetMainFrame());
+        EXPECT_EQ(owner, &window);
         EXPECT_EQ(caption, "warning");
         EXPECT_EQ(text, "Select Image Enhance mode OFF will automatically deactivate Wide Angle.");
         // A second switch while the box is open.
         c.m_flagA = 0;
-        app->CamToggleImageEnhance();
+        camera->CamToggleImageEnhance();
         return IDOK;
     });
     ASSERT_TRUE(c.GetDocCamModelFeature(0) & 0x20000) << std::hex << c.GetDocCamModelFeature(0);
     c.m_flagA = 0;
     c.m_flagE = 1;
-    app->CamToggleImageEnhance();
+    camera->CamToggleImageEnhance();
     EXPECT_EQ(boxes, 1);
     c.m_flagA = 0;
-    app->CamToggleImageEnhance();
+    camera->CamToggleImageEnhance();
     EXPECT_EQ(boxes, 2) << "the answered box lets the next switch warn";
     c.m_flagE = 0;
     c.m_flagA = 0;
-    app->CamToggleImageEnhance();
+    camera->CamToggleImageEnhance();
     EXPECT_EQ(boxes, 2) << "no wide angle, no warning";
     SetMessageBoxPresenter({});
-    app->ExitInstance();
 }
 
 } // namespace

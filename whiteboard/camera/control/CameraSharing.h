@@ -1,17 +1,19 @@
 #pragma once
 // Camera sharing in the running program: the one camera-sharing panel of the run, over the
-// application's locks, its camera and camera operations. While the panel shares, the frame
+// camera controller's locks, its camera and camera operations. While the panel shares, the frame
 // path's pictures go to its multicast sender; while it watches another computer's camera,
 // that camera's pictures become the live image and the camera commands travel to it.
 
 #include "whiteboard/camera/network/NetworkPanelHost.h"
-#include "whiteboard/shell/app/CameraRemote.h"
+#include "whiteboard/camera/control/CameraRemote.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 class CNetWorkPanel;
-class CQuorNoteApp;
+class CameraController;
+class CWnd;
 class LiveImageSender;
 
 namespace dnssd {
@@ -20,11 +22,11 @@ class Service;
 
 class CameraSharing : public CameraSharingHost {
 public:
-    CameraSharing(CQuorNoteApp& app, dnssd::Service& dnssd);
+    CameraSharing(CameraController& camera, dnssd::Service& dnssd, std::filesystem::path installFolder);
     ~CameraSharing() override;
 
-    // The panel's window, a child of the menu panel; false when it could not be made.
-    bool Create();
+    // The panel's window, a child of owner; false when it could not be made.
+    bool Create(CWnd* owner);
     // Command 972: the panel comes to the top when shown, else centred on the screen.
     void Open();
     // Ends sharing and watching; the panel's window goes.
@@ -84,8 +86,9 @@ private:
     void Blacken();
     void RecordRemotePicture(const QImage& argb);
 
-    CQuorNoteApp& m_app;
+    CameraController& m_camera;
     dnssd::Service& m_dnssd;
+    std::filesystem::path m_installFolder;
     CriticalSection m_pictureLoad;
     std::unique_ptr<CNetWorkPanel> m_panel;
     std::atomic<bool> m_bSharing{false};
