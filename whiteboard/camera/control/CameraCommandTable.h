@@ -14,7 +14,7 @@
 class CameraController;
 class CDoccamPanel;
 
-struct CameraCommand {
+struct CameraCommandEntry {
     const char* name;
     // The controller's operation; null for a command only the camera panel carries out.
     void (*run)(CameraController& camera);
@@ -27,8 +27,8 @@ struct CameraCommand {
     std::optional<CameraOp> panel;
 };
 
-std::span<const CameraCommand> CameraCommands();
+std::span<const CameraCommandEntry> CameraCommands();
 // The row of each name; null without one.
-const CameraCommand* CameraCommandForCode(BYTE code);
-const CameraCommand* CameraCommandForSharing(CameraOperation operation);
-const CameraCommand* CameraCommandForPanel(CameraOp operation);
+const CameraCommandEntry* CameraCommandForCode(BYTE code);
+const CameraCommandEntry* CameraCommandForSharing(CameraOperation operation);
+const CameraCommandEntry* CameraCommandForPanel(CameraOp operation);

@@ -3,17 +3,17 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/camera/control/CameraBoard.h"
+#include "whiteboard/camera/control/CameraCommandTable.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRemote.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/camera/sharing/BinaryEncoder.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/camera/control/CameraBoard.h"
-#include "whiteboard/camera/control/CameraCommandTable.h"
-#include "whiteboard/camera/control/CameraSharing.h"
-#include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
-#include "whiteboard/camera/control/CameraRemote.h"
 
 #include <algorithm>
 #include <span>
@@ -243,16 +243,19 @@ void CameraController::CamZoom(int in)
     const BYTE adaptMotion = c->m_adaptMotion;
     const int zoom = c->m_zoomSize;
     c->SetZoomSize(in);
-    const BYTE adaptMotionNow = c->m_adaptMotion;
     state.unlock();
     // The camera switches between optical and digital zoom at these steps.
     if ((!in && adaptMotion && zoom >= 100 && zoom <= 110)
         || (in && !adaptMotion && zoom >= 188 && zoom <= 200))
         m_cameraCommandPause(200);
-    if (adaptMotionNow != adaptMotion)
-        m_cameraCommandPause(500);
     state.lock();
     c = m_pDocCamController.get();
+    if (c && c->m_adaptMotion != adaptMotion) {
+        state.unlock();
+        m_cameraCommandPause(500);
+        state.lock();
+        c = m_pDocCamController.get();
+    }
     if (!c || m_pLiveImage->m_nStatusResult)
         return;
     c->GetImageProcessConfig();
@@ -500,7 +503,7 @@ void CameraController::RunDocCamCmd(BYTE code, BYTE argument)
     default:
         break;
     }
-    if (const CameraCommand* command = CameraCommandForCode(code); command && command->run)
+    if (const CameraCommandEntry* command = CameraCommandForCode(code); command && command->run)
         command->run(*this);
 }
 
@@ -517,13 +520,13 @@ void openSharing(Camera& camera)
         sharing->Open();
 }
 
-const CameraCommand kCameraCommands[] = {
-    {"ZoomIn", [](Camera& c) { c.CamZoomIn(); }, MenuId::CameraZoomIn, &CDoccamPanel::OnZoomIn, '+', Op::ZoomIn,
-        P::ZoomIn},
+const CameraCommandEntry kCameraCommands[] = {
+    {"ZoomIn", [](Camera& c) { c.CamZoomIn(); }, MenuId::CameraZoomIn, &CDoccamPanel::OnZoomIn, '+',
+        Op::ZoomIn, P::ZoomIn},
     {"ZoomOut", [](Camera& c) { c.CamZoomOut(); }, MenuId::CameraZoomOut, &CDoccamPanel::OnZoomOut, '-',
         Op::ZoomOut, P::ZoomOut},
-    {"ZoomReset", [](Camera& c) { c.CamZoomReset(); }, MenuId::CameraZoomReset, &CDoccamPanel::OnZoomReset, 'r',
-        Op::ZoomReset, {}},
+    {"ZoomReset", [](Camera& c) { c.CamZoomReset(); }, MenuId::CameraZoomReset, &CDoccamPanel::OnZoomReset,
+        'r', Op::ZoomReset, {}},
     {"AutoFocus", [](Camera& c) { c.CamAutoFocus(); }, MenuId::AutoFocus, &CDoccamPanel::OnAutoFocus, 'a',
         Op::AutoFocus, {}},
     {"ToggleFreeze", [](Camera& c) { c.CamToggleFreeze(); }, MenuId::Freeze, &CDoccamPanel::OnFreeze, 'f',
@@ -537,7 +540,8 @@ const CameraCommand kCameraCommands[] = {
     {"BrightnessUp", [](Camera& c) { c.CamBrightnessUp(); }, 0, nullptr, 0, Op::None, P::BrightnessUp},
     {"BrightnessDown", [](Camera& c) { c.CamBrightnessDown(); }, 0, nullptr, 0, Op::None, P::BrightnessDown},
     {"ContrastUp", [](Camera& c) { c.CamContrastUp(); }, 0, nullptr, 'g', Op::ContrastUp, P::ContrastUp},
-    {"ContrastDown", [](Camera& c) { c.CamContrastDown(); }, 0, nullptr, 'd', Op::ContrastDown, P::ContrastDown},
+    {"ContrastDown", [](Camera& c) { c.CamContrastDown(); }, 0, nullptr, 'd', Op::ContrastDown,
+        P::ContrastDown},
     {"PreviewMode4", [](Camera& c) { c.CamPreviewMode4(); }, 0, nullptr, 0, Op::None, P::PreviewMode4},
     {"PreviewMode5", [](Camera& c) { c.CamPreviewMode5(); }, 0, nullptr, 0, Op::None, P::PreviewMode5},
     {"PreviewMode6", [](Camera& c) { c.CamPreviewMode6(); }, 0, nullptr, 0, Op::None, P::PreviewMode6},
@@ -547,10 +551,11 @@ const CameraCommand kCameraCommands[] = {
     // The panel's far step is the manual-focus step with argument 1, the code 'F'.
     {"FocusNear", [](Camera& c) { c.CamFocusNear(); }, 0, nullptr, 'F', Op::FocusNear, P::FocusFar},
     {"FocusFar", [](Camera& c) { c.CamFocusFar(); }, 0, nullptr, 'R', Op::FocusFar, P::FocusNear},
-    {"ExposureDown", [](Camera& c) { c.CamExposureDown(); }, 0, nullptr, 'D', Op::ExposureDown, P::ExposureDown},
+    {"ExposureDown", [](Camera& c) { c.CamExposureDown(); }, 0, nullptr, 'D', Op::ExposureDown,
+        P::ExposureDown},
     {"ExposureUp", [](Camera& c) { c.CamExposureUp(); }, 0, nullptr, 'I', Op::ExposureUp, P::ExposureUp},
-    {"ToggleExposureMode", [](Camera& c) { c.CamToggleExposureMode(); }, 0, nullptr, 'e', Op::ToggleExposureMode,
-        P::ToggleExposureMode},
+    {"ToggleExposureMode", [](Camera& c) { c.CamToggleExposureMode(); }, 0, nullptr, 'e',
+        Op::ToggleExposureMode, P::ToggleExposureMode},
     {"ToggleWhiteBalanceAuto", [](Camera& c) { c.CamToggleWhiteBalanceAuto(); }, 0, nullptr, 'w',
         Op::ToggleWhiteBalanceAuto, P::ToggleWhiteBalanceAuto},
     {"ToggleImageEnhance", [](Camera& c) { c.CamToggleImageEnhance(); }, 0, nullptr, '~',
@@ -562,17 +567,16 @@ const CameraCommand kCameraCommands[] = {
     {"WBRedDown", [](Camera& c) { c.CamWBRedDown(); }, 0, nullptr, 'C', Op::RedDown, {}},
     {"WBBlueUp", [](Camera& c) { c.CamWBBlueUp(); }, 0, nullptr, 'B', Op::BlueUp, {}},
     {"WBBlueDown", [](Camera& c) { c.CamWBBlueDown(); }, 0, nullptr, 'W', Op::BlueDown, {}},
-    {"ImageAdjustment", nullptr, MenuId::ImageAdjustment, &CDoccamPanel::OnImageAdjustment},
-    {"CameraCapture", nullptr, MenuId::CameraCapture, &CDoccamPanel::OnSnapshot},
-    {"CameraRecord", nullptr, MenuId::CameraRecord, &CDoccamPanel::OnRecord},
-    {"CaptureSetting", nullptr, MenuId::CaptureSetting, &CDoccamPanel::OnSetting},
-    {"LiveVideoSharing", &openSharing, MenuId::LiveVideoSharing},
+    {"ImageAdjustment", nullptr, MenuId::ImageAdjustment, &CDoccamPanel::OnImageAdjustment, 0, Op::None, {}},
+    {"CameraCapture", nullptr, MenuId::CameraCapture, &CDoccamPanel::OnSnapshot, 0, Op::None, {}},
+    {"CameraRecord", nullptr, MenuId::CameraRecord, &CDoccamPanel::OnRecord, 0, Op::None, {}},
+    {"CaptureSetting", nullptr, MenuId::CaptureSetting, &CDoccamPanel::OnSetting, 0, Op::None, {}},
+    {"LiveVideoSharing", &openSharing, MenuId::LiveVideoSharing, nullptr, 0, Op::None, {}},
 };
 
-template <typename Match>
-const CameraCommand* findCameraCommand(Match match)
+template <typename Match> const CameraCommandEntry* findCameraCommand(Match match)
 {
-    for (const CameraCommand& command : kCameraCommands)
+    for (const CameraCommandEntry& command : kCameraCommands)
         if (match(command))
             return &command;
     return nullptr;
@@ -580,31 +584,31 @@ const CameraCommand* findCameraCommand(Match match)
 
 } // namespace
 
-std::span<const CameraCommand> CameraCommands()
+std::span<const CameraCommandEntry> CameraCommands()
 {
     return kCameraCommands;
 }
 
-const CameraCommand* CameraCommandForCode(BYTE code)
+const CameraCommandEntry* CameraCommandForCode(BYTE code)
 {
-    return code ? findCameraCommand([code](const CameraCommand& c) { return c.code == code; }) : nullptr;
+    return code ? findCameraCommand([code](const CameraCommandEntry& c) { return c.code == code; }) : nullptr;
 }
 
-const CameraCommand* CameraCommandForSharing(CameraOperation operation)
+const CameraCommandEntry* CameraCommandForSharing(CameraOperation operation)
 {
     return operation == CameraOperation::None
         ? nullptr
-        : findCameraCommand([operation](const CameraCommand& c) { return c.sharing == operation; });
+        : findCameraCommand([operation](const CameraCommandEntry& c) { return c.sharing == operation; });
 }
 
-const CameraCommand* CameraCommandForPanel(CameraOp operation)
+const CameraCommandEntry* CameraCommandForPanel(CameraOp operation)
 {
-    return findCameraCommand([operation](const CameraCommand& c) { return c.panel == operation; });
+    return findCameraCommand([operation](const CameraCommandEntry& c) { return c.panel == operation; });
 }
 
 void CameraController::AddCommands(const CommandSink& add)
 {
-    for (const CameraCommand& command : kCameraCommands) {
+    for (const CameraCommandEntry& command : kCameraCommands) {
         if (!command.menuId)
             continue;
         add(command.menuId, [this, &command] {

@@ -130,11 +130,19 @@ void CameraController::ReleaseCamera()
     frameOwner.compare_exchange_strong(self, nullptr);
     if (m_pLiveImage)
         m_pLiveImage->SetController(nullptr);
+    DropController();
+    m_bCameraStarted = 0;
+}
+
+void CameraController::DropController()
+{
+    // Its end waits for the frame thread, whose callback takes the state lock: it goes outside.
+    std::unique_ptr<ZynDocCamController> controller;
     {
         CriticalSectionGuard state(m_stateLock);
-        m_pDocCamController.reset();
+        controller = std::move(m_pDocCamController);
     }
-    m_bCameraStarted = 0;
+    controller.reset();
 }
 
 ZynDocCamController* CameraController::StartedController() const
@@ -210,8 +218,8 @@ int CameraController::StartCamera()
     if (!m_pLiveImage->WaitUntilIdle(2000))
         return 0;
     JoinAutoFocus();
+    DropController();
     CriticalSectionGuard state(m_stateLock);
-    m_pDocCamController.reset();
     m_bCameraStarted = 0;
     frameOwner = this;
     m_pDocCamController = std::make_unique<ZynDocCamController>();

@@ -11,6 +11,7 @@
 // takes it while holding the camera frame, live-image or recorder locks.
 
 #include "platform/base/CriticalSection.h"
+#include "platform/base/TickCount.h"
 #include "platform/base/WinTypes.h"
 
 #include <array>
@@ -204,6 +205,7 @@ private:
     void SwitchAdaptMotion(int on);
     // Ends the auto-focus runs before their controller goes.
     void JoinAutoFocus();
+    void DropController();
 
     Links m_links;
     CameraBoard& m_board;

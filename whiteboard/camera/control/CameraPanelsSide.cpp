@@ -54,7 +54,7 @@ public:
     }
     void RunCameraOp(CameraOp op) override
     {
-        if (const CameraCommand* command = CameraCommandForPanel(op))
+        if (const CameraCommandEntry* command = CameraCommandForPanel(op))
             command->run(camera_);
     }
     bool SendDocCamCommand(BYTE code) override { return camera_.SendDocCamCommand(code) != 0; }
@@ -122,11 +122,17 @@ public:
     {
         return camera_.m_pSettingDialog ? camera_.m_pSettingDialog->Stored().prefix : QString();
     }
-    void SetLastCaptureName(const std::filesystem::path& name) override { camera_.m_strLastCaptureName = name; }
+    void SetLastCaptureName(const std::filesystem::path& name) override
+    {
+        camera_.m_strLastCaptureName = name;
+    }
     CriticalSection* DocumentLock() override { return &camera_.m_links.cameraFrame; }
     std::filesystem::path UserSettingsFolder() override { return camera_.m_links.userSettingsFolder; }
     std::filesystem::path InstallFolder() override { return camera_.m_links.installFolder; }
-    std::filesystem::path DocumentsFolder() override { return camera_.m_links.userSettingsFolder.parent_path(); }
+    std::filesystem::path DocumentsFolder() override
+    {
+        return camera_.m_links.userSettingsFolder.parent_path();
+    }
     void SetRecorderFrameFlags(int, int svga, int vga, int qvga) override
     {
         CVideoPanel* recorder = recording_.CameraRecorder();
@@ -168,11 +174,12 @@ void CameraController::CreatePanels(CWnd* owner)
     m_pSettingDialog->CreatePanel(owner);
     m_pDoccamStatusPanel->CreatePanel(owner);
     m_pDoccamPanel->CreatePanel(owner);
-    m_pDoccamPanel->SetSidePanels(m_pDoccamControlPanel.get(), m_pSnapshotPanel.get(), m_pSettingDialog.get());
+    m_pDoccamPanel->SetSidePanels(
+        m_pDoccamControlPanel.get(), m_pSnapshotPanel.get(), m_pSettingDialog.get());
     // The status panel goes with the page's camera picture, apart from the group.
     for (CLxBaseDialog* panel : std::initializer_list<CLxBaseDialog*>{m_pDoccamControlPanel.get(),
              m_pSettingDialog.get(), m_pDoccamPanel.get(), m_pSnapshotPanel.get()})
-        m_board.RegisterPanel(*panel, panel->GetSafeHwnd() != nullptr);
+        m_board.RegisterPanel(*panel, panel->GetSafeHwnd() != 0);
     m_board.RegisterPanel(*m_pDoccamStatusPanel, false);
 }
 

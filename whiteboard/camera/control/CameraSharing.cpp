@@ -4,22 +4,23 @@
 #include "platform/base/TickCount.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/UiThread.h"
-#include "whiteboard/camera/frames/LiveFrames.h"
-#include "whiteboard/camera/live/CameraFramePath.h"
-#include "whiteboard/camera/network/CNetWorkPanel.h"
-#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
-#include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraCommandTable.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRecording.h"
 #include "whiteboard/camera/control/ConnectingNotice.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <algorithm>
 #include <cstring>
 
-CameraSharing::CameraSharing(CameraController& camera, dnssd::Service& dnssd, std::filesystem::path installFolder)
+CameraSharing::CameraSharing(
+    CameraController& camera, dnssd::Service& dnssd, std::filesystem::path installFolder)
     : m_camera(camera)
     , m_dnssd(dnssd)
     , m_installFolder(std::move(installFolder))
@@ -148,7 +149,7 @@ void CameraSharing::RunCameraOperation(CameraOperation operation, BYTE argument)
                                                         : camera->SetWhiteBalance(4, 0);
         return;
     }
-    if (const CameraCommand* command = CameraCommandForSharing(operation); command && command->run)
+    if (const CameraCommandEntry* command = CameraCommandForSharing(operation); command && command->run)
         command->run(m_camera);
 }
 

@@ -2,7 +2,7 @@
 // What the camera frame path asks of the rest of the program: the camera, recording, snapshot
 // and sharing panels, and the image-enhance settings. Every call comes on the camera's
 // delivery thread, so an answer is a flag read whole or a post to the panel's own thread.
-// The program's side is the application's BoardLiveImageHost.
+// The program's side is the camera controller's (camera/control).
 
 #include "platform/base/WinTypes.h"
 

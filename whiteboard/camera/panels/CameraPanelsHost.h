@@ -2,7 +2,7 @@
 // What the camera panels ask of the rest of the program: the local camera's controller and
 // state, the remote camera's connection, the application's camera operations (which route
 // to a remote camera themselves), its flags and the panels of other parts. Every call runs
-// on the UI thread. The running program's side is the application's BoardCameraPanelsHost.
+// on the UI thread. The running program's side is the camera controller's (camera/control).
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"

@@ -3,15 +3,15 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/net/Tcp.h"
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRemote.h"
+#include "whiteboard/camera/control/tests/CameraControllerRig.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/CmdHandlers.h"
 #include "whiteboard/camera/sharing/CmdServer.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/camera/control/CameraRemote.h"
-#include "whiteboard/camera/control/tests/CameraControllerRig.h"
 
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
@@ -44,8 +44,15 @@ protected:
     {
         camera->m_cameraCommandPause = [this](DWORD ms) { pauses.push_back(ms); };
     }
-    // The controller started on the rig's camera, with no frames reaching it.
-    ZynDocCamController& Attach() { return StartQuiet(); }
+    // The controller started on the rig's camera, its capture stopped again so that no frame
+    // or status report changes its cache, and the cache read afresh from the camera.
+    ZynDocCamController& Attach()
+    {
+        ZynDocCamController& c = StartQuiet();
+        c.Stop();
+        c.GetAllConfig();
+        return c;
+    }
 
     std::vector<DWORD> pauses;
 };
@@ -54,7 +61,7 @@ using Operation = void (CameraController::*)();
 
 TEST_F(CameraCommandsTest, EachCommandSendsItsBytesToAChannelCamera)
 {
-    auto camera = rig.UseChannelCamera(0x61);
+    auto device = rig.UseChannelCamera(0x61);
     Attach();
     struct Case {
         Operation operation;
@@ -90,30 +97,30 @@ TEST_F(CameraCommandsTest, EachCommandSendsItsBytesToAChannelCamera)
     };
     int row = 0;
     for (const Case& c : cases) {
-        camera->ClearExchanges();
+        device->ClearExchanges();
         (camera.get()->*c.operation)();
-        EXPECT_EQ(commands(camera->Exchanges()), c.sent) << "row " << row++;
+        EXPECT_EQ(commands(device->Exchanges()), c.sent) << "row " << row++;
     }
     // The pan and zoom re-reads are left out while the camera keeps its status current.
     camera->Controller()->IsFrozen(1);
     camera->LiveImage().m_nStatusResult = 1;
-    camera->ClearExchanges();
+    device->ClearExchanges();
     camera->CamPanDown();
     camera->CamZoomIn();
-    EXPECT_EQ(commands(camera->Exchanges()), "B4 0 0 0;AA 48 0 0;");
+    EXPECT_EQ(commands(device->Exchanges()), "B4 0 0 0;AA 48 0 0;");
     EXPECT_THAT(pauses, IsEmpty());
 }
 
 TEST_F(CameraCommandsTest, AFrozenCameraNeitherZoomsNorRotatesNorFocuses)
 {
-    auto camera = rig.UseChannelCamera(0x61);
+    auto device = rig.UseChannelCamera(0x61);
     ZynDocCamController& c = Attach();
     c.m_freeze = 1;
-    camera->ClearExchanges();
+    device->ClearExchanges();
     for (Operation operation : {&CameraController::CamZoomIn, &CameraController::CamZoomOut,
              &CameraController::CamZoomReset, &CameraController::CamRotate, &CameraController::CamAutoFocus})
         (camera.get()->*operation)();
-    EXPECT_THAT(camera->Exchanges(), IsEmpty());
+    EXPECT_THAT(device->Exchanges(), IsEmpty());
 }
 
 TEST_F(CameraCommandsTest, ThePlainUvcCameraKeepsFreezeEffectAndModesInTheProgram)
@@ -160,7 +167,7 @@ TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
 {
     {
         // No quarter turns: a half turn on and off, the cache following only success.
-        auto camera = rig.UseChannelCamera(0x31);
+        auto device = rig.UseChannelCamera(0x31);
         ZynDocCamController& c = Attach();
         std::vector<int> rotations;
         for (int i = 0; i < 3; ++i) {
@@ -168,19 +175,19 @@ TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
             rotations.push_back(c.m_rotate);
         }
         EXPECT_THAT(rotations, ElementsAre(2, 0, 2));
-        camera->FailNext(1);
+        device->FailNext(1);
         camera->CamRotate();
         EXPECT_EQ(c.m_rotate, 2) << "a failed command leaves the cache";
     }
     {
         // Quarter turns: 1, 2, 3, 0.
-        auto camera = rig.UseChannelCamera(0x61);
+        auto device = rig.UseChannelCamera(0x61);
         ZynDocCamController& c = Attach();
         std::string sent;
         for (int i = 0; i < 4; ++i) {
-            camera->ClearExchanges();
+            device->ClearExchanges();
             camera->CamRotate();
-            sent += commands(camera->Exchanges());
+            sent += commands(device->Exchanges());
             c.GetRotateConfig();
         }
         EXPECT_EQ(sent, "AE 1 0 0;AE 2 0 0;AE 3 0 0;AE 0 0 0;");
@@ -201,7 +208,7 @@ TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
 
 TEST_F(CameraCommandsTest, ZoomWaitsAtTheOpticalDigitalEdge)
 {
-    auto camera = rig.UseChannelCamera(0x61);
+    auto device = rig.UseChannelCamera(0x61);
     ZynDocCamController& c = Attach();
     struct Case {
         Operation operation;
@@ -243,7 +250,7 @@ TEST_F(CameraCommandsTest, ZoomWaitsAtTheOpticalDigitalEdge)
 
 TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
 {
-    auto camera = rig.UseChannelCamera(0x61);
+    auto device = rig.UseChannelCamera(0x61);
     Attach();
     struct Case {
         BYTE code;
@@ -269,10 +276,10 @@ TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
         {'Z', 0, ""},
     };
     for (const Case& c : cases) {
-        camera->ClearExchanges();
+        device->ClearExchanges();
         camera->RunDocCamCmd(c.code, c.argument);
         if (c.code != 'b') {
-            EXPECT_EQ(commands(camera->Exchanges()), c.sent) << c.code;
+            EXPECT_EQ(commands(device->Exchanges()), c.sent) << c.code;
         }
     }
 }
@@ -337,23 +344,24 @@ private:
 
 TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStaysStill)
 {
-    auto camera = rig.UseChannelCamera(0x61);
+    auto device = rig.UseChannelCamera(0x61);
     Attach();
     RemoteCamera remote;
     ASSERT_TRUE(remote.CommandClient()->Connected());
     camera->SetCameraRemote(&remote);
-    camera->ClearExchanges();
-    for (Operation operation : {&CameraController::CamContrastUp, &CameraController::CamContrastDown,
-             &CameraController::CamPreviewMode5, &CameraController::CamNegative, &CameraController::CamColor,
-             &CameraController::CamBlackWhite, &CameraController::CamFocusNear, &CameraController::CamFocusFar,
-             &CameraController::CamExposureDown, &CameraController::CamExposureUp, &CameraController::CamPanUp,
-             &CameraController::CamPanDown, &CameraController::CamPanLeft, &CameraController::CamPanRight})
+    device->ClearExchanges();
+    for (Operation operation :
+        {&CameraController::CamContrastUp, &CameraController::CamContrastDown,
+            &CameraController::CamPreviewMode5, &CameraController::CamNegative, &CameraController::CamColor,
+            &CameraController::CamBlackWhite, &CameraController::CamFocusNear, &CameraController::CamFocusFar,
+            &CameraController::CamExposureDown, &CameraController::CamExposureUp, &CameraController::CamPanUp,
+            &CameraController::CamPanDown, &CameraController::CamPanLeft, &CameraController::CamPanRight})
         (camera.get()->*operation)();
     EXPECT_EQ(camera->SendDocCamCommand('+'), 1);
     EXPECT_THAT(remote.Take(15),
         ElementsAre("g 0", "d 0", "P 5", "E 2", "E 0", "E 1", "F 0", "R 0", "D 0", "I 0", "^ 0", "v 0", "< 0",
             "> 0", "+ 0"));
-    EXPECT_THAT(camera->Exchanges(), IsEmpty());
+    EXPECT_THAT(device->Exchanges(), IsEmpty());
 
     // Brightness goes as the remote camera's value one step on, within 0 to 255.
     struct Case {
@@ -380,18 +388,18 @@ TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStay
 
 TEST_F(CameraCommandsTest, AFrozenCameraTakesOnlyBrightnessEffectsAndFreeze)
 {
-    auto camera = rig.UseChannelCamera(0x61);
+    auto device = rig.UseChannelCamera(0x61);
     Attach();
     RemoteCamera remote;
     remote.status.frozen = 1;
     remote.status.brightness = 50;
     camera->SetCameraRemote(&remote);
-    camera->ClearExchanges();
+    device->ClearExchanges();
     camera->CamContrastUp();
     camera->CamExposureUp();
     camera->CamPanUp();
     camera->CamPreviewMode4();
-    EXPECT_EQ(commands(camera->Exchanges()), "AC 0 0 0;B2 3 0 0;B3 0 0 0;?45 0 0 0;C2 4 0 0;")
+    EXPECT_EQ(commands(device->Exchanges()), "AC 0 0 0;B2 3 0 0;B3 0 0 0;?45 0 0 0;C2 4 0 0;")
         << "the local camera";
     camera->CamBrightnessUp();
     camera->CamNegative();
@@ -402,7 +410,7 @@ TEST_F(CameraCommandsTest, AFrozenCameraTakesOnlyBrightnessEffectsAndFreeze)
 
 TEST_F(CameraCommandsTest, TheLocalCameraActsWhileItIsChosenOrARemoteRequestIsApplied)
 {
-    auto camera = rig.UseChannelCamera(0x61);
+    auto device = rig.UseChannelCamera(0x61);
     Attach();
     RemoteCamera remote;
     camera->SetCameraRemote(&remote);
@@ -410,10 +418,10 @@ TEST_F(CameraCommandsTest, TheLocalCameraActsWhileItIsChosenOrARemoteRequestIsAp
         remote.localChosen = state == 0;
         remote.applyingInput = state == 1;
         remote.connected = state != 2;
-        camera->ClearExchanges();
+        device->ClearExchanges();
         camera->CamNegative();
         EXPECT_EQ(camera->SendDocCamCommand('f'), 0);
-        EXPECT_EQ(commands(camera->Exchanges()), "B0 2 0 0;") << state;
+        EXPECT_EQ(commands(device->Exchanges()), "B0 2 0 0;") << state;
     }
     EXPECT_THAT(remote.Take(1), IsEmpty());
 }
@@ -431,7 +439,9 @@ TEST_F(CameraCommandsTest, AutoFocusRunsBesideTheUiThreadAndEndsBeforeTheCameraG
 
 TEST_F(CameraCommandsTest, AdaptMotionChangesOnlyWhereTheCameraAllowsIt)
 {
-    auto camera = rig.UseChannelCamera(0x68);
+    // The start asks the camera for its features: this one announces image enhancement.
+    auto device = rig.UseChannelCamera(0x68);
+    device->SetReply('N', {'N', 0xDE, 0, 0, 0, 0});
     ZynDocCamController& c = Attach();
     ASSERT_TRUE(c.GetDocCamModelFeature(0) & 0x20000);
     c.m_modelFamily = 1; // the program enhances the picture itself
@@ -457,7 +467,7 @@ TEST_F(CameraCommandsTest, AdaptMotionChangesOnlyWhereTheCameraAllowsIt)
     c.m_flagA = 1;
     c.m_flagE = 0;
     camera->LiveImage().m_bImageEnhance = 1;
-    camera->ClearExchanges();
+    device->ClearExchanges();
     camera->CamToggleWideAngle();
     EXPECT_EQ(camera->LiveImage().m_bImageEnhance, 0);
 }

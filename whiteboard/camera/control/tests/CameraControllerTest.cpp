@@ -7,6 +7,7 @@
 #include <chrono>
 #include <gmock/gmock.h>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -27,8 +28,7 @@ std::string sentBytes(const std::vector<Exchange>& exchanges)
 }
 
 // Waits up to two seconds for the condition.
-template <typename Condition>
-bool eventually(Condition condition)
+template <typename Condition> bool eventually(Condition condition)
 {
     for (int i = 0; i < 400 && !condition(); ++i)
         std::this_thread::sleep_for(5ms);
@@ -91,7 +91,7 @@ TEST_F(CameraControllerTest, OneTableNamesEveryCameraCommandOnce)
     std::set<BYTE> codes;
     std::set<CameraOperation> sharing;
     std::set<CameraOp> panel;
-    for (const CameraCommand& command : CameraCommands()) {
+    for (const CameraCommandEntry& command : CameraCommands()) {
         SCOPED_TRACE(command.name);
         EXPECT_TRUE(command.run || command.button) << "a row that does nothing";
         if (command.menuId)
@@ -132,10 +132,11 @@ TEST_F(CameraControllerTest, EachDocCamCodeRunsItsRowsOperation)
 {
     auto device = rig.UseChannelCamera(0x61);
     StartQuiet();
-    camera->m_cameraCommandPause = [](DWORD) { };
-    for (const CameraCommand& command : CameraCommands()) {
-        if (!command.code || command.code == 'a' || command.code == 'f')
-            continue; // the focus run goes beside the thread; freeze flips a state both ways
+    camera->m_cameraCommandPause = [](DWORD) {};
+    for (const CameraCommandEntry& command : CameraCommands()) {
+        // The focus run goes beside the thread; a toggle answers the state the one before left.
+        if (!command.code || std::string_view("aftewAi~").find(char(command.code)) != std::string_view::npos)
+            continue;
         SCOPED_TRACE(command.name);
         device->ClearExchanges();
         command.run(*camera);

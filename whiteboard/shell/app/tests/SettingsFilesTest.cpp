@@ -2,6 +2,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/settings/AppProfile.h"
 #include "platform/settings/Registry.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
@@ -97,24 +98,26 @@ TEST_F(SettingsFilesTest, ImageEnhanceValuesAreReadOnlyWhenSwitchedOn)
 {
     CQuorNoteApp app{std::make_unique<QuietShellServices>()};
     app.m_strInstallFolder = Install();
-    app.m_pDocCamController = std::make_unique<ZynDocCamController>();
-    ZynDocCamController& camera = *app.m_pDocCamController;
+    // Without a device the start fails, and the controller is there.
+    app.Camera().StartCamera();
+    ASSERT_TRUE(app.Camera().Controller());
+    ZynDocCamController& camera = *app.Camera().Controller();
     const auto file = Install() / "SystemSetting.ini";
 
     ASSERT_TRUE(writeFileAtomically(file, fixture("SystemSetting-on.ini")));
-    app.ReadImageEnhanceSettings();
+    app.Camera().ReadImageEnhanceSettings();
     EXPECT_EQ(camera.m_enhanceEnabled, 1);
     EXPECT_FLOAT_EQ(camera.m_enhanceBrightness, 1.5f);
     EXPECT_FLOAT_EQ(camera.m_enhanceContrast, -0.25f);
 
     ASSERT_TRUE(writeFileAtomically(file, fixture("SystemSetting-off.ini")));
-    app.ReadImageEnhanceSettings();
+    app.Camera().ReadImageEnhanceSettings();
     EXPECT_EQ(camera.m_enhanceEnabled, 0);
     EXPECT_FLOAT_EQ(camera.m_enhanceBrightness, 1.5f) << "kept while switched off";
 
     camera.m_enhanceEnabled = 1;
     std::filesystem::remove(file);
-    app.ReadImageEnhanceSettings();
+    app.Camera().ReadImageEnhanceSettings();
     EXPECT_EQ(camera.m_enhanceEnabled, 1) << "the switch keeps its value without the file";
     EXPECT_FLOAT_EQ(camera.m_enhanceBrightness, 0.0f);
     EXPECT_FLOAT_EQ(camera.m_enhanceContrast, 0.0f);

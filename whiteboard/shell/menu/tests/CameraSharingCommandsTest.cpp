@@ -4,6 +4,8 @@
 #include "platform/dnssd/testing/RecordingDnsSd.h"
 #include "platform/net/Tcp.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
@@ -11,7 +13,6 @@
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/CmdServer.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
-#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/tests/BoardCommandsFixture.h"
 
@@ -35,7 +36,7 @@ protected:
         BoardCommandsFixture::TearDown();
         dnssd::Install(nullptr);
     }
-    CameraSharing& Sharing() const { return *app_->GetCameraSharing(); }
+    CameraSharing& Sharing() const { return *app_->Camera().Sharing(); }
     CNetWorkPanel& SharingPanel() const { return *Sharing().Panel(); }
 
     dnssd::RecordingDnsSd daemon_;
@@ -43,7 +44,7 @@ protected:
 
 TEST_F(CameraSharingCommandsTest, LiveVideoSharingShowsTheOnePanelCentredAndItsSharingFeedsTheFramePath)
 {
-    ASSERT_NE(app_->GetCameraSharing(), nullptr);
+    ASSERT_NE(app_->Camera().Sharing(), nullptr);
     CNetWorkPanel* panel = Sharing().Panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->IsWindowVisible()) << "made at start, shown on demand";
@@ -95,7 +96,7 @@ TEST_F(CameraSharingCommandsTest, APictureOfTheWatchedCameraBecomesTheLiveImageU
     for (const Case& c : cases) {
         SharingPanel().m_bLocalCameraChosen = c.localChosen;
         Sharing().ShowRemotePicture(picture, LxTelmir::DocCamStatusRecord{});
-        LiveImageSubject& live = app_->LiveImage().Subject();
+        LiveImageSubject& live = app_->Camera().LiveImage().Subject();
         EXPECT_EQ(live.Width(), c.width) << c.what;
         EXPECT_EQ(live.Pixels()[0], c.firstPixel) << c.what;
     }
@@ -103,8 +104,8 @@ TEST_F(CameraSharingCommandsTest, APictureOfTheWatchedCameraBecomesTheLiveImageU
 
     // A newly chosen server's picture starts black; the size stays until its first picture.
     Sharing().RemoteCameraChosen();
-    EXPECT_EQ(app_->LiveImage().Subject().Width(), 320);
-    EXPECT_EQ(app_->LiveImage().Subject().Pixels()[0], 0xFF000000u);
+    EXPECT_EQ(app_->Camera().LiveImage().Subject().Width(), 320);
+    EXPECT_EQ(app_->Camera().LiveImage().Subject().Pixels()[0], 0xFF000000u);
 }
 
 // The far end of the watched camera's command connection: the codes of the DocCamCmds it hears.
