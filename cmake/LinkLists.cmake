@@ -11,6 +11,9 @@ set(SUITE_LINK_LIST_boardapp boardmodel camlink penlink clipplayer langtable jpe
 set(SUITE_LINK_LIST_shellcommon_link_test langtable)
 # The skinned controls draw with the window layer alone and take their texts from their owner.
 set(SUITE_LINK_LIST_shellcontrols_link_test "")
+# The camera side: the camera SDK, the JPEG decoder, the texts, and the document library the
+# sharing panel's page machinery brings.
+set(SUITE_LINK_LIST_camcontrol_link_test boardmodel camlink jpegdecode langtable)
 # What no program but the whiteboard may link.
 set(SUITE_WHITEBOARD_ONLY boardapp_shell boardframe boardmenus)
 

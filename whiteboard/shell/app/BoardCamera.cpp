@@ -13,6 +13,10 @@
 #include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CaptureSettingsModel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CRecPanel.h"
@@ -85,52 +89,15 @@ private:
     CQuorNoteApp& app_;
 };
 
-class BoardCameraRecording : public CameraRecording {
-public:
-    explicit BoardCameraRecording(CQuorNoteApp& app)
-        : app_(app)
-    {
-    }
-    CVideoPanel* CameraRecorder() override { return app_.m_pCameraRecorder.get(); }
-    void StopCameraRecording() override
-    {
-        if (RecordingPanels* panels = app_.GetRecordingPanels())
-            panels->StopCameraRecording();
-        else if (app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording)
-            app_.m_pCameraRecorder->StopRecording();
-    }
-    CWnd* RecordPanel() override
-    {
-        RecordingPanels* panels = app_.GetRecordingPanels();
-        return panels ? panels->CameraRecordPanel() : nullptr;
-    }
-    bool ContinuousCaptureRunning() override { return app_.m_timedCapture.IsCapturing(); }
-    void StartContinuousCapture(const std::filesystem::path& base, const capturesettings::Values* stored) override
-    {
-        if (stored) {
-            app_.m_captureSettings.intervalIndex = stored->intervalIndex;
-            app_.m_captureSettings.totalTimeIndex = stored->totalTimeIndex;
-            app_.m_captureSettings.shotCount = stored->shotCount;
-        }
-        app_.m_captureSettings.saveFolder = QString::fromStdU16String(base.parent_path().u16string());
-        app_.m_timedCapture.Start(GetTickCount(), QString::fromStdU16String(base.u16string()));
-    }
-    void StopContinuousCapture() override { app_.m_timedCapture.Stop(); }
-
-private:
-    CQuorNoteApp& app_;
-};
-
 } // namespace
 
 void CQuorNoteApp::CreateCamera()
 {
     m_pCameraBoard = std::make_unique<BoardCameraBoard>(*this);
-    m_pCameraRecording = std::make_unique<BoardCameraRecording>(*this);
-    m_pCamera = std::make_unique<CameraController>(CameraController::Links{*m_pCameraBoard, *m_pCameraRecording,
-        m_recorderShared, m_csCameraFrame, m_csLiveImage, m_bStartupComplete, m_bClosing, m_strInstallFolder,
-        m_strDocumentsFolder});
-    m_recorderShared.frameInterval = [this] { return m_pCamera->FrameIntervals(); };
+    m_pCamera = std::make_unique<CameraController>(
+        CameraController::Links{*m_pCameraBoard, m_recording, m_recording.Shared(), m_csCameraFrame,
+            m_csLiveImage, m_bStartupComplete, m_bClosing, m_strInstallFolder, m_strDocumentsFolder});
+    m_recording.Shared().frameInterval = [this] { return m_pCamera->FrameIntervals(); };
 }
 
 void CQuorNoteApp::CreateCameraPanels()
@@ -146,8 +113,9 @@ void CQuorNoteApp::CreateCameraPanels()
 
 void CQuorNoteApp::BindCameraMenuCommands()
 {
-    m_pCamera->AddCommands(
-        [this](UINT id, std::function<void()> handler) { m_pMenuDialog->AddCommandHandler(id, std::move(handler)); });
+    m_pCamera->AddCommands([this](UINT id, std::function<void()> handler) {
+        m_pMenuDialog->AddCommandHandler(id, std::move(handler));
+    });
 }
 
 void CQuorNoteApp::UpdateCameraPanels()

@@ -4,14 +4,14 @@
 #include "canvas/document/LxDocument.h"
 #include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
-include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -96,7 +96,7 @@ bool FrameViewHost::ExtensionArrowsAllowed()
     RecordingPanels* panels = app_.GetRecordingPanels();
     const CAnnoRecPanel* panel = panels ? panels->ScreenRecordPanel() : nullptr;
     const bool armed = panel && panel->GetSafeHwnd() && panel->IsWindowVisible();
-    return !armed || (app_.m_pScreenRecorder && app_.m_pScreenRecorder->IsRecording());
+    return !armed || (app_.Recording().ScreenRecorder() && app_.Recording().ScreenRecorder()->IsRecording());
 }
 
 int FrameViewHost::LanguageId()

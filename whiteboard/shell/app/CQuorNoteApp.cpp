@@ -8,6 +8,10 @@
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/control/CameraBoard.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRecording.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/indicator/IndicatorPanelHost.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
@@ -19,19 +23,15 @@
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recorder/service/FramePump.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/BoardFramePanelHooks.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
-#include "whiteboard/camera/control/CameraBoard.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/camera/control/CameraRecording.h"
-#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
-#include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
@@ -86,7 +86,7 @@ CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
 CQuorNoteApp::~CQuorNoteApp()
 {
     StopBackgroundWork();
-    StopRecorders();
+    m_recording.StopRecorders();
     // The camera's threads call back into this object; they end before anything else goes.
     m_pCamera->LiveImage().SetController(nullptr);
     m_pCamera->LiveImage().WaitUntilIdle(kFrameWaitMs);

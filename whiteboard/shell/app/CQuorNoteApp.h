@@ -26,17 +26,15 @@
 #include "platform/base/WorkerThread.h"
 #include "platform/settings/AppProfile.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
+#include "whiteboard/camera/recorder/service/RecordingService.h"
 #include "whiteboard/shell/app/AskConfig.h"
-#include "whiteboard/shell/app/CaptureSettings.h"
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
 #include "whiteboard/shell/app/RecentFileList.h"
-#include "whiteboard/shell/app/RecorderHooks.h"
 #include "whiteboard/shell/app/ShellPanels.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
-#include "whiteboard/shell/app/TimedCaptureRun.h"
 #include "whiteboard/shell/common/CompanionLauncher.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/frame/FramePanelHooks.h"
@@ -148,8 +146,8 @@ public:
     // The camera side: this computer's camera, its commands, sharing and panels.
     CameraController& Camera() const { return *m_pCamera; }
 
-    // Stops each recorder that records, keeping what it wrote; the exit calls it.
-    void StopRecorders();
+    // The recorders, their frame pump and the timed capture.
+    RecordingService& Recording() const { return m_recording; }
     // The indicator step of the 50 ms timer: the activity flags from what runs, then the strip.
     void UpdateIndicatorPanel();
     CIndicatorPanel* GetIndicatorPanel() const { return m_pIndicatorPanel.get(); }
@@ -266,7 +264,6 @@ public:
     uint64_t PanelTimerState() const;
     // Null until start-up has started the receiver thread.
     CHID_DIALOG* GetReceiverDialog() const { return m_pReceiverDialog.get(); }
-    FramePump* GetFramePump() const { return m_pFramePump.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     // The floating tool bar; null before start-up made it.
@@ -313,7 +310,6 @@ public:
     AskConfig m_askConfig;
     QString m_strFeedbackMail; // WebInfo.ini line 1
     QString m_strHelpPage; // WebInfo.ini line 2
-    CaptureSettings m_captureSettings; // the camera setting dialog's committed values
 
     // Flags.
     std::atomic<int> m_bStartupComplete{0};
@@ -359,11 +355,10 @@ public:
     static constexpr int kFrameBuffers = 16;
     std::array<ZynFrameBuffer, kFrameBuffers> m_frameBuffers;
 
-    // What the recorders share with the frame path and the screen-recording thread, and the
-    // two recorders (camera and screen), made at start.
-    RecorderShared m_recorderShared;
-    std::unique_ptr<CVideoPanel> m_pCameraRecorder;
-    std::unique_ptr<CVideoPanel> m_pScreenRecorder;
+    // The recorders with what they share with the frame path and the screen-recording thread,
+    // the frame pump, the timed capture and the capture settings it reads. Its state is the
+    // recorders', not the application's: the const readings reach it too.
+    mutable RecordingService m_recording;
 
     // Student pens: each cursor's position, and whether any moved.
     std::array<POINT, 6> m_ptStudentCursor;
@@ -371,21 +366,17 @@ public:
     // Null until the pen panels exist.
     std::array<StudentCursorWindow*, kStudentPens> m_pStudentCursors{};
 
-    // Timed capture; its base name is the camera setting dialog's capture name.
-    TimedCaptureRun m_timedCapture;
-    RecorderHooks m_recorderHooks;
-
     // The recorder, recorder frame and recording thread locks are the ones the recorders take.
     CriticalSection m_csCameraFrame;
-    CriticalSection& m_csRecorder = m_recorderShared.cameraLock;
+    CriticalSection& m_csRecorder = m_recording.Shared().cameraLock;
     CriticalSection m_csSharing;
     CriticalSection m_csLiveImage;
     CriticalSection m_csDrawing;
     // Taken around every addition of a graphic to a page, by the views and the tools alike.
     CriticalSection m_csGraphicList;
     CriticalSection m_csRecordBuffer;
-    CriticalSection& m_csRecorderFrame = m_recorderShared.recordFrameLock;
-    CriticalSection& m_csRecordThread = m_recorderShared.recordThreadLock;
+    CriticalSection& m_csRecorderFrame = m_recording.Shared().recordFrameLock;
+    CriticalSection& m_csRecordThread = m_recording.Shared().recordThreadLock;
 
 private:
     int RunExit(ExitSequence::Asking asking);
@@ -504,13 +495,10 @@ private:
     std::unique_ptr<QTimer> m_pPanelTimer;
     PanelTimerGate m_panelTimerGate;
     std::unique_ptr<IdleWatch> m_pIdleWatch; // skips the timer's steps on an idle board
-    std::unique_ptr<FramePumpHost> m_pFramePumpHost;
-    std::unique_ptr<FramePump> m_pFramePump;
     std::unique_ptr<DevicePanels> m_pDevicePanels;
     std::unique_ptr<paint::Image> m_pDisconnectedPicture; // loaded on first use
-    // The camera's board and recording sides; the camera last: its end waits for a frame in
+    // The camera's board side; the camera last: its end waits for a frame in
     // progress, which uses the locks above.
     std::unique_ptr<CameraBoard> m_pCameraBoard;
-    std::unique_ptr<CameraRecording> m_pCameraRecording;
     std::unique_ptr<CameraController> m_pCamera;
 };

@@ -4,6 +4,8 @@
 #include "canvas/graphics/DoCamGraphic.h"
 #include "platform/paint/Image.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
@@ -11,8 +13,6 @@
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -228,7 +228,7 @@ SampleGrabberCallback* BoardDevicePanels::StillImageCallback()
 
 void BoardDevicePanels::StopContinuousCapture()
 {
-    app_.m_timedCapture.Stop();
+    app_.Recording().TimedCapture().Stop();
     CDoccamSnapshotPanel* snapshots = app_.Camera().SnapshotPanel();
     if (!snapshots || !snapshots->GetSafeHwnd())
         return;
@@ -238,7 +238,8 @@ void BoardDevicePanels::StopContinuousCapture()
 
 void BoardDevicePanels::HideSnapshotPanel()
 {
-    if (CDoccamSnapshotPanel* snapshots = app_.Camera().SnapshotPanel(); snapshots && snapshots->GetSafeHwnd())
+    if (CDoccamSnapshotPanel* snapshots = app_.Camera().SnapshotPanel();
+        snapshots && snapshots->GetSafeHwnd())
         snapshots->ShowWindow(SW_HIDE);
 }
 
@@ -247,8 +248,8 @@ void BoardDevicePanels::StopCameraRecording()
     RecordingPanels* panels = app_.GetRecordingPanels();
     CRecPanel* record = panels ? panels->CameraRecordPanel() : nullptr;
     if (!record) {
-        if (app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording)
-            app_.m_pCameraRecorder->StopRecording();
+        if (app_.Recording().CameraRecorder() && app_.Recording().CameraRecorder()->m_bRecording)
+            app_.Recording().CameraRecorder()->StopRecording();
         return;
     }
     // The stop puts "00" into the time fields whether or not a recording ran.

@@ -4,11 +4,11 @@
 #include "platform/ipc/NamedMutex.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -147,8 +147,8 @@ public:
     void ReleasePlugIns() override { FlashReader::NPSWFLibraryDestructor(); }
     void StopRecorders() override
     {
-        if (app_.m_recorderHooks.stopRecording)
-            app_.m_recorderHooks.stopRecording();
+        if (app_.Recording().Hooks().stopRecording)
+            app_.Recording().Hooks().stopRecording();
     }
     void EndReceiverThread() override { app_.EndReceiverThread(); }
     void KillPanelTimer() override { app_.KillPanelTimer(); }
@@ -165,7 +165,7 @@ public:
     }
     void WaitForRecorder() override
     {
-        if (const auto& busy = app_.m_recorderHooks.busy)
+        if (const auto& busy = app_.Recording().Hooks().busy)
             waitOrSay([&busy] { return !busy(); }, "the recorder");
     }
     void DeleteCameraController() override

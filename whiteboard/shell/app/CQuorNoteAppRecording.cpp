@@ -3,6 +3,8 @@
 #include "canvas/document/LxDocument.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/indicator/IndicatorPanelHost.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
@@ -10,8 +12,6 @@
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -53,7 +53,7 @@ public:
         if (RecordingPanels* panels = app_.GetRecordingPanels())
             panels->StopCameraRecording();
         else
-            Stop(app_.m_pCameraRecorder.get());
+            Stop(app_.Recording().CameraRecorder());
     }
     void StartStopCameraSharing() override
     {
@@ -70,7 +70,7 @@ public:
         if (RecordingPanels* panels = app_.GetRecordingPanels())
             panels->StopScreenRecording();
         else
-            Stop(app_.m_pScreenRecorder.get());
+            Stop(app_.Recording().ScreenRecorder());
     }
     void StartStopPageSharing() override
     {
@@ -130,28 +130,17 @@ private:
 void CQuorNoteApp::CreateRecorders()
 {
     // Notices come on the frame pump or the capture thread; a box there would hold the recording.
-    m_recorderShared.alert = [](const QString& text) { UiThread::Post([text] { AfxMessageBox(text); }); };
+    Recording().Shared().alert = [](const QString& text) { UiThread::Post([text] { AfxMessageBox(text); }); };
     std::weak_ptr<char> alive = m_pAlive;
-    m_recorderShared.postToMainWindow = [this, alive](unsigned message) {
+    Recording().Shared().postToMainWindow = [this, alive](unsigned message) {
         UiThread::Post([this, alive, message] {
             if (alive.lock() && m_pMainFrame)
                 m_pMainFrame->PostMessage(message, message);
         });
     };
-    m_recorderShared.askSavePath
+    Recording().Shared().askSavePath
         = [this] { return UiThread::Call([this] { return AskRecordingPath(m_pMainFrame.get()); }); };
-    m_recorderShared.localCameraPresent = m_pCamera->m_bCameraStarted.load();
-    m_pCameraRecorder = std::make_unique<CVideoPanel>(m_recorderShared, CVideoPanel::CameraSource);
-    m_pScreenRecorder = std::make_unique<CVideoPanel>(m_recorderShared, CVideoPanel::ScreenSource);
-    m_recorderHooks.stopRecording = [this] { StopRecorders(); };
-    m_recorderHooks.busy = [this] { return m_recorderShared.writerBusy.load() != 0; };
-}
-
-void CQuorNoteApp::StopRecorders()
-{
-    for (CVideoPanel* recorder : {m_pCameraRecorder.get(), m_pScreenRecorder.get()})
-        if (recorder && recorder->m_bRecording)
-            recorder->StopRecording();
+    m_recording.CreateRecorders(m_pCamera->m_bCameraStarted != 0);
 }
 
 void CQuorNoteApp::CreateIndicatorPanel()
@@ -162,6 +151,7 @@ void CQuorNoteApp::CreateIndicatorPanel()
         RegisterFloatingPanel(m_pIndicatorPanel.get());
     m_pRecordingPanels = std::make_unique<RecordingPanels>(*this);
     m_pRecordingPanels->Create(m_pMenuDialog.get());
+    m_recording.SetCameraRecordPanel(m_pRecordingPanels->CameraRecordPanel());
 }
 
 void CQuorNoteApp::UpdateIndicatorPanel()
@@ -169,11 +159,15 @@ void CQuorNoteApp::UpdateIndicatorPanel()
     if (!m_pIndicatorPanel)
         return;
     CIndicatorPanel& panel = *m_pIndicatorPanel;
-    panel.SetActive(CIndicatorPanel::CameraRecording, m_pCameraRecorder && m_pCameraRecorder->m_bRecording);
-    panel.SetActive(CIndicatorPanel::ScreenRecording, m_pScreenRecorder && m_pScreenRecorder->m_bRecording);
-    panel.SetActive(CIndicatorPanel::CameraSharing, m_pCamera->Sharing() && m_pCamera->Sharing()->SharesCamera());
-    panel.SetActive(CIndicatorPanel::RemoteCamera, m_pCamera->Sharing() && m_pCamera->Sharing()->ViewsSharedCamera());
-    panel.SetActive(CIndicatorPanel::ContinuousCapture, m_timedCapture.IsCapturing());
+    panel.SetActive(CIndicatorPanel::CameraRecording,
+        Recording().CameraRecorder() && Recording().CameraRecorder()->m_bRecording);
+    panel.SetActive(CIndicatorPanel::ScreenRecording,
+        Recording().ScreenRecorder() && Recording().ScreenRecorder()->m_bRecording);
+    panel.SetActive(
+        CIndicatorPanel::CameraSharing, m_pCamera->Sharing() && m_pCamera->Sharing()->SharesCamera());
+    panel.SetActive(
+        CIndicatorPanel::RemoteCamera, m_pCamera->Sharing() && m_pCamera->Sharing()->ViewsSharedCamera());
+    panel.SetActive(CIndicatorPanel::ContinuousCapture, Recording().TimedCapture().IsCapturing());
     CNetWorkPanel* page = CurrentPageSharing(*this);
     panel.SetActive(CIndicatorPanel::PageSharingIn, page && page->m_nMode == 1 && page->IsSharing());
     panel.SetActive(CIndicatorPanel::PageSharingOut, page && page->m_nMode == 2 && page->IsConnected());

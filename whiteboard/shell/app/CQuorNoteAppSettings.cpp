@@ -2,10 +2,9 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/TextCodec.h"
 #include "platform/settings/Profile.h"
+#include "whiteboard/camera/recorder/service/TimedCapture.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/common/NumberString.h"
-
 
 namespace {
 
@@ -57,17 +56,17 @@ void CQuorNoteApp::WriteAskConfig()
 
 void CQuorNoteApp::ReadProfileSettings()
 {
-    m_captureSettings.captureOption = int(m_profile.GetProfileInt(kSettings, u"Capture", 0));
-    m_captureSettings.totalTimeIndex = int(m_profile.GetProfileInt(kSettings, u"TotalTime", 0));
-    m_captureSettings.intervalIndex = int(m_profile.GetProfileInt(kSettings, u"IntervalTime", 0));
-    m_captureSettings.shotCount
-        = timedcapture::ShotCount(m_captureSettings.totalTimeIndex, m_captureSettings.intervalIndex);
+    Recording().Capture().captureOption = int(m_profile.GetProfileInt(kSettings, u"Capture", 0));
+    Recording().Capture().totalTimeIndex = int(m_profile.GetProfileInt(kSettings, u"TotalTime", 0));
+    Recording().Capture().intervalIndex = int(m_profile.GetProfileInt(kSettings, u"IntervalTime", 0));
+    Recording().Capture().shotCount
+        = timedcapture::ShotCount(Recording().Capture().totalTimeIndex, Recording().Capture().intervalIndex);
 }
 
 void CQuorNoteApp::WriteProfileSettings()
 {
-    m_profile.WriteProfileInt(kSettings, u"Capture", m_captureSettings.captureOption);
-    m_profile.WriteProfileInt(kSettings, u"TotalTime", m_captureSettings.totalTimeIndex);
-    m_profile.WriteProfileInt(kSettings, u"IntervalTime", m_captureSettings.intervalIndex);
-    m_profile.WriteProfileInt(kSettings, u"ShowHint", m_captureSettings.showHint);
+    m_profile.WriteProfileInt(kSettings, u"Capture", Recording().Capture().captureOption);
+    m_profile.WriteProfileInt(kSettings, u"TotalTime", Recording().Capture().totalTimeIndex);
+    m_profile.WriteProfileInt(kSettings, u"IntervalTime", Recording().Capture().intervalIndex);
+    m_profile.WriteProfileInt(kSettings, u"ShowHint", Recording().Capture().showHint);
 }

@@ -8,16 +8,16 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/live/CFrameBuffer.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recorder/service/FramePump.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/camera/control/CameraSharing.h"
-#include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
@@ -67,26 +67,6 @@ private:
     CMenuDialog& menu_;
     std::function<void()> tellTray_;
     std::function<void()> openChanged_;
-};
-
-// The screen and page recorder once its owner has hooked it in; until then nothing records.
-class BoardFramePumpHost : public FramePumpHost {
-public:
-    explicit BoardFramePumpHost(const RecorderHooks& hooks)
-        : hooks_(hooks)
-    {
-    }
-    bool IsRecording() override { return hooks_.framePump && hooks_.framePump->IsRecording(); }
-    DWORD RecordingStartTick() override { return hooks_.framePump->RecordingStartTick(); }
-    int FrameIntervalMs() override { return hooks_.framePump->FrameIntervalMs(); }
-    int NextFrameNumber() override { return hooks_.framePump->NextFrameNumber(); }
-    bool RecordsDesktop() override { return hooks_.framePump->RecordsDesktop(); }
-    void CopyScreen() override { hooks_.framePump->CopyScreen(); }
-    void DrawPageToRecord() override { hooks_.framePump->DrawPageToRecord(); }
-    void OnFrameReady() override { hooks_.framePump->OnFrameReady(); }
-
-private:
-    const RecorderHooks& hooks_;
 };
 
 } // namespace
@@ -144,8 +124,7 @@ void CQuorNoteApp::StartStudentCursorTimer()
 
 void CQuorNoteApp::StartPanelTimer()
 {
-    m_pFramePumpHost = std::make_unique<BoardFramePumpHost>(m_recorderHooks);
-    m_pFramePump = std::make_unique<FramePump>(*m_pFramePumpHost, m_csRecorder, m_csRecordBuffer);
+    m_recording.CreateFramePump(m_csRecordBuffer);
     m_pIdleWatch = std::make_unique<IdleWatch>();
     m_pPanelTimer = std::make_unique<QTimer>();
     QObject::connect(m_pPanelTimer.get(), &QTimer::timeout, [this] { PanelTimerProc(GetTickCount()); });
@@ -166,11 +145,7 @@ void CQuorNoteApp::StopStudentCursorTimer()
 
 void CQuorNoteApp::StopFramePump()
 {
-    if (!m_pFramePump)
-        return;
-    m_pFramePump->RequestStop();
-    UiThread::WaitUntil([this] { return m_pFramePump->HasStopped(); }, kThreadEndMs, 50);
-    m_pFramePump->Finish(kThreadEndMs);
+    m_recording.StopFramePump(kThreadEndMs);
 }
 
 void CQuorNoteApp::StopBackgroundWork()
@@ -187,11 +162,11 @@ void CQuorNoteApp::PanelTimerProc(DWORD now)
     const PanelTimerGate::Tick tick = m_panelTimerGate.OnTick(now);
     if (tick == PanelTimerGate::Tick::Skip)
         return;
-    if (tick == PanelTimerGate::Tick::WorkAndStartPump && m_pFramePump)
-        m_pFramePump->Start();
+    if (tick == PanelTimerGate::Tick::WorkAndStartPump && m_recording.Pump())
+        m_recording.Pump()->Start();
     if (m_pIdleWatch && !m_pIdleWatch->MustWork(PanelTimerBusy(), PanelTimerState()))
         return;
-    if (m_timedCapture.IsCapturing())
+    if (Recording().TimedCapture().IsCapturing())
         TakeTimedCaptureShot(now);
     if (m_pRecordingPanels)
         m_pRecordingPanels->OnPanelTimer();
@@ -202,8 +177,9 @@ void CQuorNoteApp::PanelTimerProc(DWORD now)
 // What runs that the panel timer's steps show while it runs.
 bool CQuorNoteApp::PanelTimerBusy() const
 {
-    if (m_timedCapture.IsCapturing() || (m_pCameraRecorder && m_pCameraRecorder->m_bRecording)
-        || (m_pScreenRecorder && m_pScreenRecorder->m_bRecording))
+    if (Recording().TimedCapture().IsCapturing()
+        || (Recording().CameraRecorder() && Recording().CameraRecorder()->m_bRecording)
+        || (Recording().ScreenRecorder() && Recording().ScreenRecorder()->m_bRecording))
         return true;
     CQuorNoteView* view = m_pMainWnd ? m_pMainWnd->GetCurrentBoardView() : nullptr;
     return view && view->page && view->page->rootGraphic && view->page->rootGraphic->FindDoccamGraphic();
@@ -227,9 +203,9 @@ uint64_t CQuorNoteApp::PanelTimerState() const
 
 void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)
 {
-    const std::filesystem::path folder = m_captureSettings.saveFolder.toStdU16String();
-    const auto file
-        = m_timedCapture.DueShot(now, m_captureSettings.intervalIndex, folder, m_strCaptureExtension);
+    const std::filesystem::path folder = Recording().Capture().saveFolder.toStdU16String();
+    const auto file = Recording().TimedCapture().DueShot(
+        now, Recording().Capture().intervalIndex, folder, m_strCaptureExtension);
     if (!file)
         return;
     bool saved = false;
@@ -242,9 +218,9 @@ void CQuorNoteApp::TakeTimedCaptureShot(DWORD now)
     }
     // Shown after the lock, so that the camera's thread never waits for the box.
     if (!saved) {
-        m_timedCapture.Stop();
+        Recording().TimedCapture().Stop();
         AfxMessageBox(QStringLiteral("Failed to save captured file"), MB_OK);
         return;
     }
-    m_timedCapture.CountShot(m_captureSettings.shotCount);
+    Recording().TimedCapture().CountShot(Recording().Capture().shotCount);
 }

@@ -9,13 +9,13 @@
 #include "platform/paint/Bitmap.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -870,16 +870,16 @@ void DocumentShellServices::Tools::CameraPan(int direction)
         return;
     switch (direction) {
     case 0:
-        app->CamPanUp();
+        app->Camera().CamPanUp();
         break;
     case 1:
-        app->CamPanDown();
+        app->Camera().CamPanDown();
         break;
     case 2:
-        app->CamPanLeft();
+        app->Camera().CamPanLeft();
         break;
     case 3:
-        app->CamPanRight();
+        app->Camera().CamPanRight();
         break;
     default:
         break;

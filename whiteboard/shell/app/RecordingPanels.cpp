@@ -1,15 +1,15 @@
 #include "whiteboard/shell/app/RecordingPanels.h"
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recorder/service/FramePump.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/camera/control/CameraController.h"
-#include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -34,8 +34,10 @@ public:
         recordrules::State s;
         CMainFrame* frame = app_.GetMainFrame();
         s.mainWindow = frame != nullptr;
-        s.cameraRecording = app_.m_pCameraRecorder && app_.m_pCameraRecorder->m_bRecording;
-        s.screenRecording = app_.m_pScreenRecorder && app_.m_pScreenRecorder->m_bRecording;
+        s.cameraRecording
+            = app_.Recording().CameraRecorder() && app_.Recording().CameraRecorder()->m_bRecording;
+        s.screenRecording
+            = app_.Recording().ScreenRecorder() && app_.Recording().ScreenRecorder()->m_bRecording;
         s.desktopMode = frame && frame->IsDesktopMode();
         s.mainFrames = int(app_.m_frames.Frames().size());
         s.currentView = app_.GetCurrentView() != nullptr;
@@ -123,21 +125,21 @@ RecordingPanels::RecordingPanels(CQuorNoteApp& app)
 
 RecordingPanels::~RecordingPanels()
 {
-    if (m_app.m_recorderHooks.framePump == m_pPumpHost.get())
-        m_app.m_recorderHooks.framePump = nullptr;
+    if (m_app.Recording().Hooks().framePump == m_pPumpHost.get())
+        m_app.Recording().Hooks().framePump = nullptr;
 }
 
 void RecordingPanels::Create(CWnd* parent)
 {
-    if (!m_app.m_pCameraRecorder || !m_app.m_pScreenRecorder)
+    if (!m_app.Recording().CameraRecorder() || !m_app.Recording().ScreenRecorder())
         return;
     m_pHost = std::make_unique<BoardRecPanelHost>(m_app);
     const std::filesystem::path documents = MyDocumentsFolder();
     const CRecordPanelBase::Paths paths{m_app.m_strInstallFolder, m_app.m_strUserDataFolder, documents};
-    m_pRecPanel
-        = std::make_unique<CRecPanel>(paths, *m_app.m_pCameraRecorder, m_app.m_recorderShared, *m_pHost);
+    m_pRecPanel = std::make_unique<CRecPanel>(
+        paths, *m_app.Recording().CameraRecorder(), m_app.Recording().Shared(), *m_pHost);
     m_pRecPanel->CreatePanel(parent);
-    m_pAnnoRecPanel = std::make_unique<CAnnoRecPanel>(paths, *m_app.m_pScreenRecorder, *m_pHost);
+    m_pAnnoRecPanel = std::make_unique<CAnnoRecPanel>(paths, *m_app.Recording().ScreenRecorder(), *m_pHost);
     m_pAnnoRecPanel->CreatePanel(parent);
     m_pCapturePanel = std::make_unique<CCapturePanel>(
         m_app.m_strInstallFolder, m_app.m_strUserDataFolder, documents, *m_pHost, m_app.m_csCameraFrame);
@@ -151,7 +153,7 @@ void RecordingPanels::Create(CWnd* parent)
     CAnnoRecPanel* panel = m_pAnnoRecPanel.get();
     CQuorNoteApp* app = &m_app;
     m_pSource = std::make_unique<ScreenRecordSource>(
-        *m_app.m_pScreenRecorder, m_app.m_recorderShared,
+        *m_app.Recording().ScreenRecorder(), m_app.Recording().Shared(),
         [panel] { return panel->RecordingMode() == CAnnoRecPanel::ScreenMode; },
         [app](QImage& target) {
             CQuorNoteView* view = app->GetCurrentView();
@@ -166,7 +168,7 @@ void RecordingPanels::Create(CWnd* parent)
                 page);
         });
     m_pPumpHost = std::make_unique<SourcePumpHost>(*m_pSource);
-    m_app.m_recorderHooks.framePump = m_pPumpHost.get();
+    m_app.Recording().Hooks().framePump = m_pPumpHost.get();
 }
 
 void RecordingPanels::OpenCameraRecordPanel()

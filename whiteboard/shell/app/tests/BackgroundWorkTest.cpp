@@ -3,12 +3,12 @@
 // cursors and the periodic timer's cadence.
 #include "platform/base/Event.h"
 #include "platform/hid/FakeClock.h"
-#include "whiteboard/shell/app/FramePump.h"
+#include "whiteboard/camera/recorder/service/FramePump.h"
+#include "whiteboard/camera/recorder/service/TimedCapture.h"
+#include "whiteboard/camera/recorder/service/TimedCaptureRun.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
 #include "whiteboard/shell/app/StudentCursors.h"
-#include "whiteboard/shell/app/TimedCapture.h"
-#include "whiteboard/shell/app/TimedCaptureRun.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 
 #include <QCoreApplication>

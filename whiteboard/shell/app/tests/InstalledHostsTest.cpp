@@ -69,7 +69,8 @@ TEST_F(InstalledHostsTest, EveryHostToolAndHookOfTheStartedProgramIsItsOwn)
     // frame's and recorder's callbacks are each in place.
     EXPECT_NE(dynamic_cast<BoardFramePanelHooks*>(&app.FrameHooks()), nullptr);
     const std::pair<const char*, bool> frameHooks[] = {{"IsVoteRunning", bool(frame->IsVoteRunning)},
-        {"stopRecording", bool(app.m_recorderHooks.stopRecording)}, {"busy", bool(app.m_recorderHooks.busy)}};
+        {"stopRecording", bool(app.Recording().Hooks().stopRecording)},
+        {"busy", bool(app.Recording().Hooks().busy)}};
     for (const auto& [name, set] : frameHooks)
         EXPECT_TRUE(set) << name;
 

@@ -3,8 +3,8 @@
 #include "platform/settings/AppProfile.h"
 #include "platform/settings/Registry.h"
 #include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/recorder/service/TimedCapture.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/TimedCapture.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/common/GeneralKey.h"
@@ -154,18 +154,18 @@ TEST_F(SettingsFilesTest, ProfileValuesAreReadAtStartAndAllFourWrittenAtExit)
     {
         CQuorNoteApp app{std::make_unique<QuietShellServices>()};
         app.ReadProfileSettings();
-        EXPECT_EQ(app.m_captureSettings.shotCount, 13) << "defaults 0 and 0";
+        EXPECT_EQ(app.Recording().Capture().shotCount, 13) << "defaults 0 and 0";
         profile.WriteProfileInt(u"Settings", u"Capture", 2);
         profile.WriteProfileInt(u"Settings", u"TotalTime", 3);
         profile.WriteProfileInt(u"Settings", u"IntervalTime", 4);
         profile.WriteProfileInt(u"Settings", u"ShowHint", 1);
         app.ReadProfileSettings();
-        EXPECT_EQ(app.m_captureSettings.captureOption, 2);
-        EXPECT_EQ(app.m_captureSettings.totalTimeIndex, 3);
-        EXPECT_EQ(app.m_captureSettings.intervalIndex, 4);
-        EXPECT_EQ(app.m_captureSettings.shotCount, 11);
-        EXPECT_EQ(app.m_captureSettings.showHint, 0) << "never read back";
-        app.m_captureSettings.intervalIndex = 7;
+        EXPECT_EQ(app.Recording().Capture().captureOption, 2);
+        EXPECT_EQ(app.Recording().Capture().totalTimeIndex, 3);
+        EXPECT_EQ(app.Recording().Capture().intervalIndex, 4);
+        EXPECT_EQ(app.Recording().Capture().shotCount, 11);
+        EXPECT_EQ(app.Recording().Capture().showHint, 0) << "never read back";
+        app.Recording().Capture().intervalIndex = 7;
         app.WriteProfileSettings();
     }
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"Capture", -1), 2u);

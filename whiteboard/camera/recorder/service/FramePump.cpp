@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/FramePump.h"
+#include "whiteboard/camera/recorder/service/FramePump.h"
 
 #include "platform/base/TickCount.h"
 

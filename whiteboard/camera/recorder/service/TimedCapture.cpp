@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/TimedCapture.h"
+#include "whiteboard/camera/recorder/service/TimedCapture.h"
 
 namespace timedcapture {
 

@@ -1,6 +1,6 @@
-#include "whiteboard/shell/app/TimedCaptureRun.h"
+#include "whiteboard/camera/recorder/service/TimedCaptureRun.h"
 
-#include "whiteboard/shell/app/TimedCapture.h"
+#include "whiteboard/camera/recorder/service/TimedCapture.h"
 
 void TimedCaptureRun::Start(DWORD now, const QString& baseName)
 {
