@@ -23,6 +23,8 @@ public:
 
     virtual bool ContinuousCaptureRunning() = 0;
     // A timed capture into files named after base; stored: the setting dialog's choices.
-    virtual void StartContinuousCapture(const std::filesystem::path& base, const capturesettings::Values* stored) = 0;
+    virtual void StartContinuousCapture(
+        const std::filesystem::path& base, const capturesettings::Values* stored)
+        = 0;
     virtual void StopContinuousCapture() = 0;
 };

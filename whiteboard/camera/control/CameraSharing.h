@@ -4,8 +4,8 @@
 // path's pictures go to its multicast sender; while it watches another computer's camera,
 // that camera's pictures become the live image and the camera commands travel to it.
 
-#include "whiteboard/camera/network/NetworkPanelHost.h"
 #include "whiteboard/camera/control/CameraRemote.h"
+#include "whiteboard/camera/network/NetworkPanelHost.h"
 
 #include <atomic>
 #include <filesystem>

@@ -226,7 +226,8 @@ bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& fil
     m_strLastError.clear();
     m_bFailed = 0;
     if (m_nSourceKind == CameraSource) {
-        const std::array<int, 3> h = m_shared.frameInterval ? m_shared.frameInterval() : std::array{33, 33, 33};
+        const std::array<int, 3> h
+            = m_shared.frameInterval ? m_shared.frameInterval() : std::array{33, 33, 33};
         m_nFrameInterval = std::max(1, std::accumulate(h.begin(), h.end(), 0) / int(h.size()));
         if (m_shared.cameraRateFlag)
             m_nFrameInterval = std::max(1, m_nFrameInterval / 2);

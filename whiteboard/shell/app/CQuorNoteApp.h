@@ -56,7 +56,6 @@
 class CHID_DIALOG;
 class CameraBoard;
 class CameraController;
-class CameraRecording;
 class CAboutDlg;
 class CDialog;
 class DevicePanels;
@@ -71,8 +70,6 @@ class CQuorNoteDoc;
 class CQuorNoteView;
 class Canvas;
 class DocumentFileDialog;
-class FramePump;
-class FramePumpHost;
 class PeriodicTimer;
 class QTimer;
 class ReceiverDialogHost;

@@ -20,7 +20,10 @@
 class RecordedCameraBoard : public CameraBoard {
 public:
     CWnd* MainWindow() override { return window; }
-    void RegisterPanel(CLxBaseDialog&, bool floating) override { calls.push_back(floating ? "floating" : "panel"); }
+    void RegisterPanel(CLxBaseDialog&, bool floating) override
+    {
+        calls.push_back(floating ? "floating" : "panel");
+    }
     void InsertCameraSnapshot(bool newPage, SIZE size) override
     {
         calls.push_back("snapshot " + std::to_string(newPage) + " " + std::to_string(size.cx) + "x"
@@ -60,7 +63,7 @@ class CameraControllerRig {
 public:
     CameraControllerRig()
         : camera(std::make_unique<CameraController>(CameraController::Links{
-              board, recording, recorder, cameraFrame, liveImage, startupComplete, closing, install, user}))
+            board, recording, recorder, cameraFrame, liveImage, startupComplete, closing, install, user}))
     {
     }
 

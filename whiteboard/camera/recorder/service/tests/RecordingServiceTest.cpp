@@ -1,6 +1,8 @@
 // The recording service alone, and with a camera controller on the simulated camera: the camera
 // recorder records the controller's frames at the camera's frame interval, the exit's hooks
 // stop it, the snapshot panel's timed capture takes the setting dialog's choices.
+#include "whiteboard/camera/recorder/service/RecordingService.h"
+
 #include "platform/audio/SimulatedAudioInput.h"
 #include "platform/testing/MediaProbe.h"
 #include "whiteboard/camera/control/CameraController.h"
@@ -8,7 +10,6 @@
 #include "whiteboard/camera/panels/CaptureSettingsModel.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/service/FramePump.h"
-#include "whiteboard/camera/recorder/service/RecordingService.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
