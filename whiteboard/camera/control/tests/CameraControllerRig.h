@@ -74,6 +74,8 @@ public:
         EXPECT_EQ(camera->StartCamera(), 1);
         camera->LiveImage().SetController(nullptr);
         EXPECT_TRUE(camera->LiveImage().WaitUntilIdle(2000));
+        // As before any frame: no status update has answered yet.
+        camera->LiveImage().m_nStatusResult = 0;
         return *camera->Controller();
     }
 
