@@ -28,7 +28,9 @@
 #include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/FramePump.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
@@ -59,10 +61,11 @@ constexpr POINT kStudentCursorStart{100, 100};
 
 CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     : m_strCaptureExtension(QStringLiteral("jpg"))
+    , m_pDocumentFrames(std::make_unique<DocumentFrames>(*this, m_profile))
+    , m_frames(m_pDocumentFrames->Frames())
+    , m_pFloatingPanels(std::make_unique<FloatingPanels>(*this))
     , m_pServices(services ? std::move(services) : std::make_unique<DocumentShellServices>())
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
-    , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
-    , m_pFrameReaper(std::make_unique<QObject>())
     , m_pDevicePanels(std::make_unique<BoardDevicePanels>(*this))
 {
     m_pFrameHooks = std::make_unique<BoardFramePanelHooks>(*this);
@@ -94,7 +97,7 @@ CQuorNoteApp::~CQuorNoteApp()
     m_pDocCamController.reset();
     ForgetCameraOwner(this);
     // A camera picture on a page observes the live image: the pages go before it does.
-    m_otherFrames.clear();
+    m_pDocumentFrames->DestroyFrames();
     m_pMainFrame.reset();
     m_pMenuDialog.reset();
     m_pServices.reset();
@@ -113,15 +116,13 @@ const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)
 bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
 {
     if (m_bStartupComplete)
-        return OpenByPath(path);
+        return m_pDocumentFrames->OpenByPath(path);
     if (!m_pServices->OpenDocumentFile(path))
         return false;
     if (m_pMainFrame) {
-        m_pMainFrame->SetDocumentPath(path);
-        m_pMainFrame->m_strLockPath = path;
-        m_pMainFrame->m_strDocumentFileName = QFileInfo(path).fileName();
+        m_pMainFrame->SetDocumentFile(path);
         m_pMainFrame->m_bBackupAllowed = 1;
-        AddRecentFile(path);
+        m_pDocumentFrames->AddRecentFile(path);
         if (m_bStartupComplete)
             m_pMainFrame->ShowWindow(SW_SHOW);
     }
