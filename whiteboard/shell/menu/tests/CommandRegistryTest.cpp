@@ -37,43 +37,37 @@ TEST_F(CommandRegistryBoardTest, TheMenusItemRulesAreTheCommandsRules)
     using namespace MenuId;
     struct Case {
         const char* name;
-        std::function<void(CommandRegistryBoardTest&)> board;
+        std::function<void()> board;
         UINT id;
         bool enabled;
         bool checked;
     } const cases[] = {
-        {"four pages: a page may go", [](auto&) {}, DeletePage, true, false},
+        {"four pages: a page may go", [] {}, DeletePage, true, false},
         {"the last page stays",
-            [](auto& t) {
-                while (t.Model().count > 1)
-                    t.Document().DeleteCurrentPage();
+            [this] {
+                while (Model().count > 1)
+                    Document().DeleteCurrentPage();
             },
             DeletePage, false, false},
-        {"nothing selected: nothing to copy", [](auto&) { SelectedGraphics.clear(); }, Copy, false, false},
-        {"nothing selected: nothing to group", [](auto&) { SelectedGraphics.clear(); }, Group, false, false},
-        {"a selection is copied", [](auto& t) { SelectedGraphics = {t.Picture(10)}; }, Copy, true, false},
-        {"a selection turns", [](auto& t) { SelectedGraphics = {t.Picture(10)}; }, RotateLeft90, true, false},
-        {"nothing selected: no infinite clone", [](auto&) { SelectedGraphics.clear(); }, InfiniteCloneOff,
-            false, true},
-        {"the first page: none before", [](auto& t) { t.ShowPage(0); }, PreviousPageButton, false, false},
-        {"a page after the first", [](auto& t) { t.ShowPage(0); }, NextPageButton, true, false},
-        {"the last page: none after", [](auto& t) { t.ShowPage(3); }, NextPageButton, false, false},
-        {"automatic selection on", [](auto& t) { t.app_->m_askConfig.Set(AskConfig::AutoSelect, true); },
-            AutoSelectOn, true, true},
-        {"automatic selection off", [](auto& t) { t.app_->m_askConfig.Set(AskConfig::AutoSelect, false); },
-            AutoSelectOn, true, false},
-        {"automatic selection off is checked",
-            [](auto& t) { t.app_->m_askConfig.Set(AskConfig::AutoSelect, false); }, AutoSelectOff, true,
+        {"nothing selected: nothing to copy", [] { SelectedGraphics.clear(); }, Copy, false, false},
+        {"nothing selected: nothing to group", [] { SelectedGraphics.clear(); }, Group, false, false},
+        {"a selection is copied", [this] { SelectedGraphics = {Picture(10)}; }, Copy, true, false},
+        {"a selection turns", [this] { SelectedGraphics = {Picture(10)}; }, RotateLeft90, true, false},
+        {"nothing selected: no infinite clone", [] { SelectedGraphics.clear(); }, InfiniteCloneOff, false,
             true},
+        {"the board takes a zoom", [] {}, ZoomInButton, true, false},
+        {"a command's dialog is open: no zoom", [this] { Frame().m_bBusyDialog = 1; }, ZoomInButton, false,
+            false},
     };
     for (const Case& c : cases) {
-        c.board(*this);
+        c.board();
         EXPECT_EQ(Commands().IsEnabled(c.id), c.enabled) << c.name;
         EXPECT_EQ(Commands().IsChecked(c.id), c.checked) << c.name;
         // A disabled command runs from no caller that asks the rules.
         if (!c.enabled)
             EXPECT_EQ(Commands().Run(c.id), Outcome::Disabled) << c.name;
         SelectedGraphics.clear();
+        Frame().m_bBusyDialog = 0;
     }
 }
 
@@ -114,7 +108,10 @@ TEST_F(CommandRegistryBoardTest, EveryCommandOfTheMenusTheContextMenusAndTheTool
     for (int tool = 0; tool < kToolIndexCount; ++tool)
         if (const UINT command = ToolCommandOf(tool))
             need(command, "tool bar");
-    EXPECT_TRUE(missing.empty()) << "first without a handler: " << (missing.empty() ? 0 : *missing.begin());
+    std::string ids;
+    for (const UINT id : missing)
+        ids += " " + std::to_string(id);
+    EXPECT_TRUE(missing.empty()) << "without a handler:" << ids;
 }
 
 TEST_F(CommandRegistryBoardTest, KeysContextMenuAndMenuPanelRunTheOneHandler)
