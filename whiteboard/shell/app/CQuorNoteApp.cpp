@@ -27,7 +27,6 @@
 #include "whiteboard/shell/app/CameraSharing.h"
 #include "whiteboard/shell/app/ConnectingNotice.h"
 #include "whiteboard/shell/app/DevicePanels.h"
-#include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
@@ -42,7 +41,6 @@
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
-#include <QFileInfo>
 #include <QObject>
 #include <QTimer>
 

@@ -1,9 +1,8 @@
 // Services of the application object that many panels call: the current view, document and
-// page, the floating panels as a group and the pen tool programs.
+// page, and the pen tool programs.
 #include "canvas/document/LxDocument.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/CWnd.h"
-#include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -12,8 +11,6 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
-
-#include <algorithm>
 
 namespace {
 

@@ -64,8 +64,9 @@ TEST_F(CommandRegistryBoardTest, TheMenusItemRulesAreTheCommandsRules)
         EXPECT_EQ(Commands().IsEnabled(c.id), c.enabled) << c.name;
         EXPECT_EQ(Commands().IsChecked(c.id), c.checked) << c.name;
         // A disabled command runs from no caller that asks the rules.
-        if (!c.enabled)
+        if (!c.enabled) {
             EXPECT_EQ(Commands().Run(c.id), Outcome::Disabled) << c.name;
+        }
         SelectedGraphics.clear();
         Frame().m_bBusyDialog = 0;
     }
