@@ -2,6 +2,7 @@
 
 #include "platform/ui/Monitors.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/dialogs/CMouseDialog.h"
 #include "whiteboard/shell/dialogs/CMouseHintDislog.h"
@@ -81,7 +82,7 @@ public:
     }
     CWnd* MenuPanel() override { return m_app.GetMenuDialog(); }
     CWnd* VideoControlPanel() override { return m_app.m_panels.videoControlPanel; }
-    std::vector<CWnd*> FloatingPanels() override { return m_app.FloatingPanels(); }
+    std::vector<CWnd*> FloatingPanels() override { return m_app.Panels().List(); }
     int MouseModeFlag() override { return m_panels.m_nMouseModeFlag; }
     void SetMouseModeFlag(int flag) override { m_panels.m_nMouseModeFlag = flag; }
 
@@ -100,7 +101,7 @@ public:
         if (IPaneView* view = CurrentPane())
             view->ClearPageBackground();
     }
-    void RestorePanels() override { m_app.RestoreFloatingPanels(); }
+    void RestorePanels() override { m_app.Panels().RestoreFloatingPanels(); }
     void SetCurrentFrame() override { SendToFrame(ID_SET_CURRENT_FRAME); }
     bool CaptureBackgroundUnderPage() override
     {

@@ -14,6 +14,12 @@ void BoardToolBarHost::SwitchToolPanel(int toolNumber)
     m_app.Services().SwitchToolPanel(toolNumber);
 }
 
+void BoardToolBarHost::RunCommand(UINT id)
+{
+    // The bar enables its own buttons.
+    m_app.Commands().RunDecided(id);
+}
+
 void BoardToolBarHost::FlushChangedGraphics()
 {
     ::FlushChangedGraphics();

@@ -14,6 +14,7 @@ public:
     {
     }
     void SwitchToolPanel(int toolNumber) override;
+    void RunCommand(UINT id) override;
     void FlushChangedGraphics() override;
     void InsertLiveCameraPicture() override;
     void OpenSpecialTools() override;

@@ -30,8 +30,9 @@
 #include "whiteboard/shell/app/BoardFramePanelHooks.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 #include "whiteboard/shell/app/DevicePanels.h"
-#include "whiteboard/shell/app/DocumentFileDialog.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
@@ -42,7 +43,6 @@
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
-#include <QFileInfo>
 #include <QObject>
 #include <QTimer>
 
@@ -61,10 +61,11 @@ constexpr POINT kStudentCursorStart{100, 100};
 
 CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
     : m_strCaptureExtension(QStringLiteral("jpg"))
+    , m_pDocumentFrames(std::make_unique<DocumentFrames>(*this, m_profile))
+    , m_frames(m_pDocumentFrames->Frames())
+    , m_pFloatingPanels(std::make_unique<FloatingPanels>(*this))
     , m_pServices(services ? std::move(services) : std::make_unique<DocumentShellServices>())
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
-    , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
-    , m_pFrameReaper(std::make_unique<QObject>())
     , m_pDevicePanels(std::make_unique<BoardDevicePanels>(*this))
 {
     m_pFrameHooks = std::make_unique<BoardFramePanelHooks>(*this);
@@ -92,7 +93,7 @@ CQuorNoteApp::~CQuorNoteApp()
     m_pCamera->LiveImage().WaitUntilIdle(kFrameWaitMs);
     m_pCamera->ReleaseCamera();
     // A camera picture on a page observes the live image: the pages go before it does.
-    m_otherFrames.clear();
+    m_pDocumentFrames->DestroyFrames();
     m_pMainFrame.reset();
     m_pMenuDialog.reset();
     m_pServices.reset();
@@ -111,15 +112,13 @@ const char* CQuorNoteApp::ClipboardFormatName(ClipboardFormatIndex index)
 bool CQuorNoteApp::OpenDocumentByPath(const QString& path)
 {
     if (m_bStartupComplete)
-        return OpenByPath(path);
+        return m_pDocumentFrames->OpenByPath(path);
     if (!m_pServices->OpenDocumentFile(path))
         return false;
     if (m_pMainFrame) {
-        m_pMainFrame->SetDocumentPath(path);
-        m_pMainFrame->m_strLockPath = path;
-        m_pMainFrame->m_strDocumentFileName = QFileInfo(path).fileName();
+        m_pMainFrame->SetDocumentFile(path);
         m_pMainFrame->m_bBackupAllowed = 1;
-        AddRecentFile(path);
+        m_pDocumentFrames->AddRecentFile(path);
         if (m_bStartupComplete)
             m_pMainFrame->ShowWindow(SW_SHOW);
     }

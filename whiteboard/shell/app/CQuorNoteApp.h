@@ -31,10 +31,10 @@
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
-#include "whiteboard/shell/app/RecentFileList.h"
 #include "whiteboard/shell/app/ShellPanels.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
+#include "whiteboard/shell/common/CommandRegistry.h"
 #include "whiteboard/shell/common/CompanionLauncher.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/frame/FramePanelHooks.h"
@@ -69,13 +69,14 @@ class QObject;
 class CQuorNoteDoc;
 class CQuorNoteView;
 class Canvas;
-class DocumentFileDialog;
+class DocumentFrames;
 class PeriodicTimer;
 class QTimer;
 class ReceiverDialogHost;
 class CWnd;
 class CMenuDialog;
 class CIndicatorPanel;
+class FloatingPanels;
 class CDYNTOOLVIEW;
 class CCustomizedToolBar;
 class BoardDesktopToolPanels;
@@ -163,35 +164,13 @@ public:
     // The live camera picture on the current pane's page, or null.
     DoCamGraphic* CurrentCameraGraphic() const;
 
-    // Opens a document by path into the main frame and records it as the frame's document.
+    // Opens a document by path into the main frame and records it as the frame's document:
+    // during start-up into the first frame, afterwards into a frame of its own.
     bool OpenDocumentByPath(const QString& path);
+    // The document frames and their file commands.
+    DocumentFrames& Documents() const { return *m_pDocumentFrames; }
     // The main frame was closed by the user: the program ends.
     void OnMainFrameClosed();
-
-    // The document commands (CQuorNoteAppFile.cpp). Each acts on the main window, the frame
-    // made or opened last; at most 50 frames are open.
-    void OnFileNew();
-    // Command 57613: a frame with a new document, beyond the limit and the count.
-    void OnFileNewFrame();
-    void OnFileOpen();
-    // Into a new frame; false when the file did not open.
-    bool OpenByPath(const QString& path);
-    void OnFileSave();
-    void OnFileSaveAs();
-    // An untitled document saved under its window title in the user folder; false when the
-    // file was not written.
-    bool SaveUnderTitle();
-    std::array<QString, 4> GetRecentFiles() const { return m_recentFiles.Entries(); }
-    // Save and Save As of one frame; true once the document is on disk.
-    bool SaveFrame(CMainFrame& frame);
-    bool SaveFrameAs(CMainFrame& frame);
-    // The save question of a closing frame: true when it may close (saved, or the changes
-    // discarded), false to keep it open. A save that fails keeps it open.
-    bool SaveModified(CMainFrame& frame);
-    // A frame's close went through: it leaves the frame list and goes; the last one ends the
-    // program.
-    void OnFrameClosed(CMainFrame& frame);
-    void SetFileDialog(std::unique_ptr<DocumentFileDialog> dialog);
 
     // The language switch at run time: the registry value, the string file, LangPath.ini,
     // every panel's texts and the companion programs told. False when the registry value
@@ -216,27 +195,12 @@ public:
     // The page voting mode was entered on; null outside voting mode.
     Canvas* VotePage() const { return m_pVotePage; }
 
-    // The floating panels, registered once at start, hidden, minimised and restored as a group.
-    // A skinned panel among them commits a text edit left open when clicked and passes its keys on
-    // to the current view.
+    // The floating panels, registered once at start (with the group; see FloatingPanels).
     void RegisterFloatingPanel(CWnd* panel);
-    const std::vector<CWnd*>& FloatingPanels() const { return m_floatingPanels; }
-    void HideFloatingPanels();
-    void HidePanelsExceptMenu();
-    void RestoreFloatingPanels();
-    void MinimizeFloatingPanels();
-    void ShowFloatingPanelsNormal();
-    // The current tool's sub-panel: where it stands kept, and shown there again alone.
-    void RememberToolPanelRect();
-    void ShowToolPanel();
-    // Each student pen's panel whose frame shows with a pen on its slot has that frame's panes
-    // redrawn; the others are hidden with their cursor windows.
-    void RefreshPenPanels();
+    FloatingPanels& Panels() const { return *m_pFloatingPanels; }
     // The panels the group treats apart; each part puts its own in place.
     ShellPanels m_panels;
     int m_bOcrMode = 0; // the OCR language panel's mode: tool 4 then shows the OCR attributes
-    RECT m_rcToolPanel{};
-    CWnd* m_pToolPanelOfRect = nullptr; // the sub-panel m_rcToolPanel was taken from
 
     // The companion programs, help pages and links; tests record them with their own launcher.
     CompanionLauncher& Launcher() const { return *m_pLauncher; }
@@ -273,9 +237,6 @@ public:
     CHintDialog* GetHintDialog() const { return m_pHintDialog.get(); }
     // The special tools panel and desktop mode's panel and layers; null before start-up made them.
     BoardDesktopToolPanels* GetDesktopToolPanels() const { return m_pDesktopToolPanels.get(); }
-    // The floating panels back in their standard places: mode 1 at start-up, 0 for the
-    // "Reset Panel Locations" command (CQuorNoteAppPanels.cpp).
-    void ResetPanelLocations(int mode);
     // The twelve standard colours, appended once at start.
     void BuildColourList();
     std::vector<uint32_t> m_colorList; // 0xRRGGBB
@@ -283,6 +244,9 @@ public:
     // An activated frame becomes the main window.
     void SetMainFrame(CMainFrame* frame) { m_pMainWnd = frame; }
     ShellServices& Services() const { return *m_pServices; }
+    // Every command of the program by its id: the menus, context menus, keys, tool bar and pen
+    // buttons run them; each part adds its own.
+    CommandRegistry& Commands() { return m_commands; }
     UINT ClipboardFormat(ClipboardFormatIndex index) const { return m_cfFormats[index]; }
     static const char* ClipboardFormatName(ClipboardFormatIndex index);
 
@@ -329,8 +293,14 @@ public:
     int m_bTransparentMode = 0; // while desktop mode is on
     int m_bModeSwitching = 0; // while a display-mode switch from a split layout runs
     int m_bMinimizedByPanel = 0;
-    // The open main frames; it outlives every frame, which leaves it when destroyed.
-    MainFrameList m_frames;
+
+private:
+    // Before the frame list the next member reads, and gone after every frame.
+    std::unique_ptr<DocumentFrames> m_pDocumentFrames;
+
+public:
+    // The open main frames (DocumentFrames holds the list).
+    MainFrameList& m_frames;
     // How many frames were ever created; the first one makes desktop mode's three layers
     // (the plain one, then the two white ones), which every frame shares.
     int m_nFramesCreated = 0;
@@ -339,9 +309,6 @@ public:
     FramePanelHooks& FrameHooks() const { return *m_pFrameHooks; }
     void SetFrameHooks(std::unique_ptr<FramePanelHooks> hooks) { m_pFrameHooks = std::move(hooks); }
     std::unique_ptr<FramePanelHooks> m_pFrameHooks;
-    // Raised by each New; the default title's number.
-    int m_nDocumentNumber = 1;
-    RecentFileList m_recentFiles;
 
     // The camera panels' refresh of the 50 ms timer.
     void UpdateCameraPanels();
@@ -386,11 +353,6 @@ private:
     void CreateToolBar();
     void CreateSpecialPanels();
     void BindToolCommands();
-    // The Window menu's Options Panel and Reset Panel Locations (CQuorNoteAppPanels.cpp).
-    void BindPanelCommands();
-    void ToggleOptionsPanel();
-    // A floating panel's click ends a text edit; its keys reach the current view.
-    void HookFloatingPanel(CLxBaseDialog& panel);
     // The commands and frame hooks of the voting, library and page-browser work to come, through
     // their stand-ins (CQuorNoteAppStandIns.cpp).
     void BindStandInCommands();
@@ -398,7 +360,6 @@ private:
     void ChooseLanguage();
     void CreateDocumentsFolder();
     bool WriteLangPath();
-    void HidePanels(bool keepMenu);
     void EnterVoteMode(CMainFrame& frame);
     void LeaveVoteMode(CMainFrame& frame);
     bool InDesktopMode() const;
@@ -429,22 +390,9 @@ private:
     void RefreshMenuState();
     void ReloadWelcomeTexts();
     void ReloadCameraTexts();
-    // A new frame with its document, made the main window; null when it could not be made.
-    CMainFrame* CreateDocumentFrame();
-    bool LoadIntoNewFrame(const QString& path);
-    void DiscardFrame(CMainFrame& frame);
-    // Maximised when it is the second frame; the menu panel above it.
-    void ShowNewFrame(CMainFrame& frame);
-    bool HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const;
-    // False, and the user told, when another frame holds path or its folder is missing.
-    bool MaySaveTo(CMainFrame& frame, const QString& path);
-    // The frame's document lives in path from now on.
-    void TakeSavedFile(CMainFrame& frame, CQuorNoteDoc& document, const QString& path);
-    bool FrameLimitReached();
-    // The document's folder, or the user folder for a document never saved.
-    QString DialogFolder(const CMainFrame* frame) const;
-    void AddRecentFile(const QString& path);
 
+    CommandRegistry m_commands;
+    std::unique_ptr<FloatingPanels> m_pFloatingPanels;
     std::unique_ptr<ShellServices> m_pServices;
     std::unique_ptr<CompanionLauncher> m_pLauncher = std::make_unique<CompanionLauncher>();
     AppProfile m_profile;
@@ -464,12 +412,7 @@ private:
     std::unique_ptr<CSplashDlg> m_pSplashDlg;
     std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up
     int m_bAboutOpen = 0;
-    // The frames New and Open made after the first.
-    std::vector<std::unique_ptr<CMainFrame>> m_otherFrames;
     CMainFrame* m_pMainWnd = nullptr;
-    std::unique_ptr<DocumentFileDialog> m_pFileDialog;
-    // Closed frames go through it once their handlers have returned; it goes with the program.
-    std::unique_ptr<QObject> m_pFrameReaper;
     // What voting mode keeps from entering to leaving.
     CMainFrame* m_pVoteFrame = nullptr;
     Canvas* m_pVotePage = nullptr;
@@ -477,9 +420,6 @@ private:
     int m_nVoteSavedLayout = 5;
     int m_bVoteViewPing = 0;
     int m_bVotePageHadQuestion = 0;
-    std::vector<CWnd*> m_floatingPanels;
-    std::vector<CWnd*> m_hiddenPanels;
-    std::vector<CWnd*> m_minimizedPanels;
     // Work posted to the UI thread checks it before touching this object.
     std::shared_ptr<char> m_pAlive = std::make_shared<char>();
     // The threads and timers end before what they use goes (the destructor ends them first).

@@ -9,7 +9,9 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/ExitSequence.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -64,7 +66,7 @@ public:
     }
     void ClearClosingFromExit() override { frame_.m_bClosingFromExit = 0; }
     // The document keeps its own file; the frame's close handling releases it.
-    bool CloseDocumentFile() override { return !frame_.m_strDocumentPath.isEmpty(); }
+    bool CloseDocumentFile() override { return !frame_.m_file.path.isEmpty(); }
     void ReopenDocumentFile() override { }
     bool RunCloseRoutine() override { return frame_.m_bAgreedToClose != 0; }
     void Repaint() override { frame_.Invalidate(); }
@@ -100,8 +102,8 @@ public:
             },
             kReceiverCommandMs);
     }
-    void HidePanelsExceptMenu() override { app_.HidePanelsExceptMenu(); }
-    void RestoreFloatingPanels() override { app_.RestoreFloatingPanels(); }
+    void HidePanelsExceptMenu() override { app_.Panels().HidePanelsExceptMenu(); }
+    void RestoreFloatingPanels() override { app_.Panels().RestoreFloatingPanels(); }
     std::vector<ExitFrame*> SecondaryFrames() override
     {
         frames_.clear();
@@ -141,7 +143,7 @@ public:
         // Its views leave their pages before the document with the pages goes.
         mainFrame.DestroyWindow();
         app_.m_pServices->DetachMainFrame(mainFrame);
-        std::erase_if(app_.m_otherFrames, [&](const auto& owned) { return owned.get() == &mainFrame; });
+        app_.Documents().ForgetFrame(mainFrame);
     }
 
     void ReleasePlugIns() override { FlashReader::NPSWFLibraryDestructor(); }

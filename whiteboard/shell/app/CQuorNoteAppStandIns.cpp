@@ -30,6 +30,7 @@ void CQuorNoteApp::BindStandInCommands()
         {MenuId::VotePanel, VoteStandIn::Get(), "the vote panel"},
         {MenuId::StartVote, VoteStandIn::Get(), "starting a vote"},
         {MenuId::StopVote, VoteStandIn::Get(), "stopping a vote"},
+        {MenuId::DataBase, VoteStandIn::Get(), "the class database dialog"},
         {MenuId::Import, PageBrowserStandIn::Get(), "importing pages"},
         {kPageBrowserCommand, PageBrowserStandIn::Get(), "the page browser"},
         {kResourceLibraryCommand, LibraryStandIn::Get(), "the resource library"},

@@ -13,6 +13,8 @@
 #include "whiteboard/shell/app/BoardMenuPanelPeers.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/app/StartMode.h"
@@ -105,7 +107,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     ReadProfileSettings();
     PlaceMenuPanel();
     BuildColourList();
-    ResetPanelLocations(1);
+    m_pFloatingPanels->ResetPanelLocations(1);
 
     m_bStartupComplete = 1;
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
@@ -236,7 +238,7 @@ void CQuorNoteApp::CreateMainFrame()
 
 void CQuorNoteApp::OpenFirstDocument(const QStringList& arguments)
 {
-    m_recentFiles.Read(m_profile);
+    m_pDocumentFrames->ReadRecentFiles();
     const CCommandLineInfo info = parsed(arguments, m_strStartFolder);
     // The start words of the suite's other programs are no documents.
     const bool namesDocument = info.m_nShellCommand == CCommandLineInfo::FileOpen

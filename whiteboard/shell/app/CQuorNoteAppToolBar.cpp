@@ -3,6 +3,7 @@
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
@@ -10,25 +11,7 @@
 
 namespace {
 
-// The menus' tool commands and the tool-bar operation each runs.
-struct ToolCommand {
-    UINT id;
-    void (CDYNTOOLVIEW::*run)();
-};
-constexpr ToolCommand kToolCommands[] = {
-    {704, &CDYNTOOLVIEW::SelectMoveTool},
-    {706, &CDYNTOOLVIEW::SelectFreehand},
-    {709, &CDYNTOOLVIEW::SelectLine},
-    {708, &CDYNTOOLVIEW::SelectEraser},
-    {710, &CDYNTOOLVIEW::SelectShape},
-    {712, &CDYNTOOLVIEW::SelectText},
-    {705, &CDYNTOOLVIEW::SelectCapture},
-    {6593, &CDYNTOOLVIEW::OpenRecordPanel},
-    {4021, &CDYNTOOLVIEW::OpenSpecialTools},
-    {4028, &CDYNTOOLVIEW::StartMultipleInputs},
-    {4022, &CDYNTOOLVIEW::StartGrs},
-};
-constexpr UINT kOcrCommand = 4080, kToolbarCommand = 4025;
+constexpr UINT kToolbarCommand = 4025;
 
 } // namespace
 
@@ -39,22 +22,22 @@ void CQuorNoteApp::CreateToolBar()
     if (!m_pToolBar->CreatePanel(m_pMenuDialog.get()))
         return;
     m_pToolBar->m_nSnapMode = 2;
-    HookFloatingPanel(*m_pToolBar);
+    m_pFloatingPanels->HookFloatingPanel(*m_pToolBar);
     RegisterFloatingPanel(m_pToolBar.get());
     m_panels.floatingToolBar = m_pToolBar.get();
     m_pToolBar->UpdateReceiverButtons();
     m_pCustomizer = std::make_unique<CCustomizedToolBar>(m_strInstallFolder, *m_pToolBar);
     if (m_pCustomizer->CreatePanel(m_pMenuDialog.get())) {
         m_pCustomizer->m_nSnapMode = 1;
-        HookFloatingPanel(*m_pCustomizer);
+        m_pFloatingPanels->HookFloatingPanel(*m_pCustomizer);
         RegisterFloatingPanel(m_pCustomizer.get());
     }
     // Every floating panel's press commits a text edit first, and the menu panel passes the
     // view's keys on.
     if (m_pMenuDialog)
-        HookFloatingPanel(*m_pMenuDialog);
+        m_pFloatingPanels->HookFloatingPanel(*m_pMenuDialog);
     if (m_pIndicatorPanel)
-        HookFloatingPanel(*m_pIndicatorPanel);
+        m_pFloatingPanels->HookFloatingPanel(*m_pIndicatorPanel);
     m_pHintDialog = std::make_unique<CHintDialog>();
     m_pHintDialog->Create(m_pMenuDialog.get());
     BindToolCommands();
@@ -62,17 +45,11 @@ void CQuorNoteApp::CreateToolBar()
 
 void CQuorNoteApp::BindToolCommands()
 {
-    if (!m_pMenuDialog)
-        return;
     CDYNTOOLVIEW* bar = m_pToolBar.get();
-    for (const ToolCommand& command : kToolCommands) {
-        m_pMenuDialog->AddCommandHandler(command.id, [this, bar, run = command.run] {
-            (bar->*run)();
-            m_pToolBarHost->RemoveOcrRangeSelectors();
-        });
-    }
-    m_pMenuDialog->AddCommandHandler(kOcrCommand, [bar] { bar->SelectOcr(); });
-    m_pMenuDialog->AddCommandHandler(
-        kToolbarCommand, [bar] { bar->ShowWindow(bar->IsWindowVisible() ? SW_HIDE : SW_SHOWNA); });
-    BindPanelCommands();
+    // The Tools menu's tools and the bar's buttons: each command runs its tool on the bar.
+    for (int tool = 0; tool < kToolIndexCount; ++tool)
+        if (const UINT command = ToolCommandOf(tool))
+            m_commands.Add(command, [bar, tool] { bar->RunTool(tool); });
+    m_commands.Add(kToolbarCommand, [bar] { bar->ShowWindow(bar->IsWindowVisible() ? SW_HIDE : SW_SHOWNA); });
+    m_pFloatingPanels->AddCommands(m_commands);
 }

@@ -16,6 +16,8 @@
 #include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/FrameViewHost.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -30,6 +32,7 @@
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
 #include "whiteboard/view/dialogs/CRotateDialog.h"
+#include "whiteboard/view/dialogs/CSetBackground.h"
 #include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/toolpanels/CGraphicTemplateListDialog.h"
@@ -49,6 +52,7 @@
 
 #include <QColorDialog>
 #include <QCursor>
+#include <QFileDialog>
 #include <cstdlib>
 
 namespace {
@@ -300,7 +304,7 @@ std::vector<CWnd*> DocumentShellServices::Host::TopmostPanels()
 {
     std::vector<CWnd*> panels;
     if (m_services.m_pApp) {
-        for (CWnd* panel : m_services.m_pApp->FloatingPanels())
+        for (CWnd* panel : m_services.m_pApp->Panels().List())
             if (panel->GetSafeHwnd() && panel->IsTopMost())
                 panels.push_back(panel);
     }
@@ -339,13 +343,13 @@ int DocumentShellServices::Tools::CurrentTemplateIndex()
 void DocumentShellServices::Tools::HideFloatingPanels()
 {
     if (m_services.m_pApp)
-        m_services.m_pApp->HideFloatingPanels();
+        m_services.m_pApp->Panels().HideFloatingPanels();
 }
 
 void DocumentShellServices::Tools::RestoreFloatingPanels()
 {
     if (m_services.m_pApp)
-        m_services.m_pApp->RestoreFloatingPanels();
+        m_services.m_pApp->Panels().RestoreFloatingPanels();
 }
 
 void DocumentShellServices::Tools::BeginTextEdit(CQuorNoteView* view, TextGraphic* text)
@@ -557,10 +561,10 @@ void DocumentShellServices::SwitchToolPanel(int toolNumber)
 {
     EndTextEditing();
     if (m_pApp)
-        m_pApp->RememberToolPanelRect();
+        m_pApp->Panels().RememberToolPanelRect();
     ::ToolId = toolNumber;
     if (m_pApp)
-        m_pApp->ShowToolPanel();
+        m_pApp->Panels().ShowToolPanel();
 }
 
 // The shade of the current pane's page, as the visor option panel changes it.
@@ -633,73 +637,64 @@ int DocumentShellServices::Tools::EraserPanelWidth()
 
 void DocumentShellServices::AddEditCommands()
 {
-    CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr;
-    if (!panel)
+    if (!m_pApp)
         return;
-    // The Edit menu's commands act on the view of the current pane.
-    const std::pair<UINT, void (*)(CQuorNoteView&)> editCommands[] = {
-        {MenuId::Undo, [](CQuorNoteView& v) { v.OnEditUndo(); }},
-        {MenuId::Redo, [](CQuorNoteView& v) { v.OnEditRedo(); }},
-        {MenuId::Clone, [](CQuorNoteView& v) { v.OnEditClone(); }},
-        {MenuId::Cut, [](CQuorNoteView& v) { v.OnEditCut(); }},
-        {MenuId::Copy, [](CQuorNoteView& v) { v.OnEditCopy(); }},
-        {MenuId::Paste, [](CQuorNoteView& v) { v.OnEditPaste(0); }},
-        {MenuId::Delete, [](CQuorNoteView& v) { v.OnEditDelete(0); }},
-        {MenuId::SelectAll, [](CQuorNoteView& v) { v.OnSelectAll(); }},
-        {MenuId::SelectAllLocked, [](CQuorNoteView& v) { v.SelectAllLocked(); }},
-        {MenuId::Group, [](CQuorNoteView& v) { v.OnGroup(1); }},
-        {MenuId::Ungroup, [](CQuorNoteView& v) { v.OnUngroup(1); }},
-        {MenuId::Unlock, [](CQuorNoteView& v) { v.OnUnlock(); }},
-        {MenuId::LockAll, [](CQuorNoteView& v) { v.OnLockAll(); }},
-        {MenuId::LockAspect, [](CQuorNoteView& v) { v.OnLockAspect(); }},
-        {MenuId::Flip, [](CQuorNoteView& v) { v.OnFlip(); }},
-        {MenuId::Mirror, [](CQuorNoteView& v) { v.OnMirror(); }},
-        {MenuId::BringToFront, [](CQuorNoteView& v) { v.OnOrderTop(); }},
-        {MenuId::SendToBack, [](CQuorNoteView& v) { v.OnOrderBottom(); }},
-        {MenuId::BringForward, [](CQuorNoteView& v) { v.OnOrderForward(); }},
-        {MenuId::SendBackward, [](CQuorNoteView& v) { v.OnOrderBackward(); }},
-        {MenuId::ClearPage, [](CQuorNoteView& v) { v.OnClearPage(); }},
-        {MenuId::DeletePage,
-            [](CQuorNoteView& v) {
-                if (CQuorNoteDoc* document = v.GetDocument())
-                    document->DeleteCurrentPage();
-            }},
-        {MenuId::InfiniteCloneOn, [](CQuorNoteView& v) { v.SetInfiniteCloneOn(); }},
-        {MenuId::InfiniteCloneOff, [](CQuorNoteView& v) { v.SetInfiniteCloneOff(); }},
-        {MenuId::RotateLeft45, [](CQuorNoteView& v) { v.OnRotateLeft45(); }},
-        {MenuId::RotateLeft90, [](CQuorNoteView& v) { v.OnRotateLeft90(); }},
-        {MenuId::RotateRight45, [](CQuorNoteView& v) { v.OnRotateRight45(); }},
-        {MenuId::RotateRight90, [](CQuorNoteView& v) { v.OnRotateRight90(); }},
-        {MenuId::RemoveQuestions, [](CQuorNoteView& v) { v.OnRemoveQuestions(); }},
-    };
-    for (const auto& [id, command] : editCommands) {
-        panel->AddCommandHandler(id, [this, command = command] {
+    CommandRegistry& commands = m_pApp->Commands();
+    // The Edit menu's commands, their context-menu twins and the shortcut keys act on the view
+    // of the current pane.
+    for (const UINT id : CQuorNoteView::EditCommandIds()) {
+        commands.Add(id, [this, id] {
             if (CQuorNoteView* view = CurrentView()) {
-                command(*view);
+                view->RunEditCommand(id);
                 view->InvalidateView();
             }
         });
     }
+    AddSetBackgroundCommand(commands);
     // Sharing the current page with other computers, and watching another computer's page.
-    panel->AddCommandHandler(MenuId::SharePage, [this] {
+    commands.Add(MenuId::SharePage, [this] {
         CQuorNoteView* view = CurrentView();
         if (view && view->GetDocument() && m_pageSharing)
             m_pageSharing->OnSharePageAsServer(*view->GetDocument(), *view);
     });
-    panel->AddCommandHandler(MenuId::SharedPage, [this] {
+    commands.Add(MenuId::SharedPage, [this] {
         CQuorNoteView* view = CurrentView();
         if (view && view->GetDocument() && m_pageSharing)
             m_pageSharing->OnSharePageAsClient(*view->GetDocument(), *view);
     });
-    AddTextAndPictureCommands(*panel);
-    AddFreeRotateDialog(*panel);
+    AddTextAndPictureCommands(commands);
+    AddFreeRotateDialog(commands);
     AddTrashcan();
 }
 
-void DocumentShellServices::AddTextAndPictureCommands(CMenuDialog& panel)
+void DocumentShellServices::AddSetBackgroundCommand(CommandRegistry& commands)
+{
+    constexpr UINT kSetBackground = 641;
+    commands.Add(kSetBackground, [this] {
+        CMainFrame* frame = m_pApp->GetMainFrame();
+        if (!frame)
+            return;
+        CSetBackground dialog;
+        const QString folder = QString::fromStdU16String(m_pApp->m_strDocumentsFolder.u16string());
+        dialog.m_pfnChoosePicture = [folder] {
+            return QFileDialog::getOpenFileName(nullptr, {}, folder,
+                QStringLiteral(
+                    "BMP Files (*.bmp);;JPEG Files (*.jpg);;GIF Files (*.gif);;TIFF Files (*.tif);;PNG Files "
+                    "(*.png)"));
+        };
+        dialog.m_pfnCurrentPage = [this]() -> Canvas* {
+            CMainFrame* current = m_pApp->GetMainFrame();
+            CQuorNoteView* shown = current ? current->GetCurrentBoardView() : nullptr;
+            return shown ? shown->page : nullptr;
+        };
+        m_pApp->RunModalDialog(dialog);
+    });
+}
+
+void DocumentShellServices::AddTextAndPictureCommands(CommandRegistry& panel)
 {
     // Text opens the selected text-like object as a double click on it would.
-    panel.AddCommandHandler(MenuId::EditText, [this] {
+    panel.Add(MenuId::EditText, [this] {
         if (!OpensTextEdit(SelectedGraphics))
             return;
         CQuorNoteView* view = CurrentView();
@@ -714,7 +709,7 @@ void DocumentShellServices::AddTextAndPictureCommands(CMenuDialog& panel)
         view->InvalidateView();
     });
     for (UINT id = MenuId::Transparency20; id <= MenuId::Transparency100; ++id) {
-        panel.AddCommandHandler(id, [this, percent = int(id - MenuId::Transparency20 + 1) * 20] {
+        panel.Add(id, [this, percent = int(id - MenuId::Transparency20 + 1) * 20] {
             if (m_pPropertyDialog)
                 m_pPropertyDialog->ApplyTransparency(percent);
             CQuorNoteView* view = CurrentView();
@@ -728,7 +723,7 @@ void DocumentShellServices::AddTextAndPictureCommands(CMenuDialog& panel)
             view->InvalidateView();
         });
     }
-    panel.AddCommandHandler(MenuId::BackgroundImage, [this] {
+    panel.Add(MenuId::BackgroundImage, [this] {
         if (CQuorNoteView* view = MainFrame() ? CurrentView() : nullptr)
             view->OnInsertBackgroundImage();
     });
@@ -909,7 +904,7 @@ SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
     return DropWindow::None;
 }
 
-void DocumentShellServices::AddFreeRotateDialog(CMenuDialog& panel)
+void DocumentShellServices::AddFreeRotateDialog(CommandRegistry& panel)
 {
     if (m_pRotateDialog)
         return;
@@ -920,7 +915,7 @@ void DocumentShellServices::AddFreeRotateDialog(CMenuDialog& panel)
             view->InvalidateView();
     };
     m_pRotateDialog->Create(nullptr);
-    panel.AddCommandHandler(MenuId::FreeRotate, [this] {
+    panel.Add(MenuId::FreeRotate, [this] {
         m_pRotateDialog->SetWindowText(
             QString::fromUtf16(zynGetString(u"MenuString", u"Free Rotate", u"Free Rotate")));
         m_pRotateDialog->ShowWindow(SW_SHOW);
@@ -1033,11 +1028,6 @@ void DocumentShellServices::ExitInstance()
     BoardState::SetSelection(nullptr);
     BoardState::SetCurrentPage(nullptr);
     BoardState::SetPageBrowser(nullptr);
-    // The end-to-end tests read the drawing back from the file this names.
-    if (const char* path = std::getenv("BOARDAPP_SAVE_ON_EXIT"); path && *path) {
-        if (FrameDocument* document = MainWindowDocument())
-            document->document.OnSaveDocument(QString::fromLocal8Bit(path));
-    }
 }
 
 void DocumentShellServices::EnterDesktopMode()

@@ -22,6 +22,7 @@
 #include <string>
 
 class CMultiInputPenTool;
+class CommandRegistry;
 class CPropertyDialog;
 class CMenuDialog;
 class CQuorNoteView;
@@ -271,9 +272,11 @@ private:
     void TogglePropertyPanel();
     void AddEditCommands();
     // The Edit menu's Text and Transparency items and the Insert menu's Background Image.
-    void AddTextAndPictureCommands(CMenuDialog& panel);
+    void AddTextAndPictureCommands(CommandRegistry& commands);
+    // The page menu's background picture dialog (its item 641).
+    void AddSetBackgroundCommand(CommandRegistry& commands);
     // The Free Rotate dialog, made hidden once and shown by the menu panel's command.
-    void AddFreeRotateDialog(CMenuDialog& panel);
+    void AddFreeRotateDialog(CommandRegistry& commands);
     // The trash can, made hidden once; the menu panel shows it.
     void AddTrashcan();
     // What the drawing buttons read: the selection, the current page and its document.

@@ -260,17 +260,16 @@ void CMainFrame::OnDestroy()
     m_pMainPane.reset();
 }
 
-void CMainFrame::SetDocumentPath(const QString& path)
+void CMainFrame::SetDocumentFile(const QString& path)
 {
-    m_strDocumentPath = path;
+    m_file = DocumentFile::Held(path);
     m_bHasDocument = 1;
-    SetWindowText(QFileInfo(path).fileName());
+    SetWindowText(m_file.FileName());
 }
 
 void CMainFrame::ShowFileTitle()
 {
-    const QString name
-        = m_strLockPath.isEmpty() ? m_strDocumentFileName : QFileInfo(m_strLockPath).fileName();
+    const QString name = m_file.FileName();
     SetWindowText(name.isEmpty() ? m_strDefaultTitle : name);
 }
 
@@ -487,7 +486,7 @@ void CMainFrame::OnSingleLayout()
     m_bLayoutSwitching = false;
     if (IPaneView* view = GetCurrentPaneView())
         view->SetCurrentCanvas(pageIndex < 0 ? 0 : pageIndex);
-    const QString name = m_strDocumentPath.isEmpty() ? QString() : QFileInfo(m_strDocumentPath).fileName();
+    const QString name = m_file.FileName();
     SetWindowText(
         name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
     FinishLayoutSwitch(panelAlreadyMoved);

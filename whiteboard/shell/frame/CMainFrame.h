@@ -6,6 +6,7 @@
 
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
+#include "whiteboard/shell/frame/DocumentFile.h"
 #include "whiteboard/shell/frame/SplitLayoutWnd.h"
 #include "whiteboard/view/view/PrintSettings.h"
 
@@ -65,7 +66,8 @@ public:
     // Created hidden, with its client area.
     bool CreateFrame();
     // The path of the document the frame holds; the title shows its file name.
-    void SetDocumentPath(const QString& path);
+    // The document was read from path: the frame holds that file from now on and is titled by it.
+    void SetDocumentFile(const QString& path);
     // The document of the panes; the views are made for it from then on.
     void SetDocument(IPaneDocument* document);
     void SetViewFactory(SplitLayoutWnd::ViewFactory factory);
@@ -159,7 +161,7 @@ public:
     // cameras restart or leave service, the pen receiver is looked for or released.
     BOOL OnDeviceChange(UINT event, const hotplug::DeviceNotice* notice);
 
-    QString m_strDocumentPath;
+    DocumentFile m_file;
     QString m_strDefaultTitle;
     int m_bHasDocument = 0;
     // The zoom step the menu panel's step buttons went to last; 3 is 100 %.
@@ -176,10 +178,6 @@ public:
     int m_bClosingFromExit = 0;
     // The user answered the frame's own save question and the frame goes.
     int m_bCloseAgreed = 0;
-    // The document's file name (name and extension) and the file the frame holds open while
-    // it has one; both empty for a document never saved.
-    QString m_strDocumentFileName;
-    QString m_strLockPath;
     // Set when a document was created or loaded: backups may be taken.
     int m_bBackupAllowed = 0;
     // The document's change count when its last backup copy was written.

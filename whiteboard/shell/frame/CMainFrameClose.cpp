@@ -2,6 +2,8 @@
 #include "platform/base/AtomicFile.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFileNames.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 
@@ -57,12 +59,12 @@ void CMainFrame::OnCloseFrame()
         return;
     m_bClosing = 1;
     const std::vector<CMainFrame*> hidden = HideOtherFrames();
-    app_.HidePanelsExceptMenu();
+    app_.Panels().HidePanelsExceptMenu();
     // With no document there is nothing the frame could close.
-    const bool mayClose = m_pActiveDocument && app_.SaveModified(*this);
+    const bool mayClose = m_pActiveDocument && app_.Documents().SaveModified(*this);
     for (CMainFrame* frame : hidden)
         frame->ShowWindow(SW_SHOW);
-    app_.RestoreFloatingPanels();
+    app_.Panels().RestoreFloatingPanels();
     if (!mayClose) {
         m_bClosing = 0;
         BringWindowToTop();
@@ -70,7 +72,7 @@ void CMainFrame::OnCloseFrame()
     }
     // The last frame's close ends the program, whose exit must not ask again.
     m_bCloseAgreed = 1;
-    app_.OnFrameClosed(*this);
+    app_.Documents().OnFrameClosed(*this);
     SendMenuStateRefresh();
 }
 
@@ -82,7 +84,7 @@ int CMainFrame::QueryClose()
         return 0;
     if (!GetCurrentPaneView() || !m_pActiveDocument)
         return 1;
-    return app_.SaveModified(*this) ? 1 : 0;
+    return app_.Documents().SaveModified(*this) ? 1 : 0;
 }
 
 void CMainFrame::OnBackupDocument()
@@ -102,7 +104,7 @@ bool CMainFrame::WriteBackupCopy()
     const QString folder = QString::fromStdU16String((app_.m_strDocumentsFolder / "BackUpFile").u16string());
     if (!QDir().mkpath(folder))
         return false;
-    const QString lockName = QFileInfo(m_strLockPath).fileName();
+    const QString lockName = QFileInfo(m_file.HeldPath()).fileName();
     const QString name = lockName.isEmpty() ? m_strDefaultTitle : lockName;
     const auto path = BackupCopyPath(folder, name, [](const QString& candidate) {
         const QByteArray file = candidate.toLocal8Bit();

@@ -3,6 +3,7 @@
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
@@ -87,7 +88,7 @@ void CMainFrame::OnMinimizePanels()
     ShellPanels::HideWhenVisible(app_.m_panels.cameraStatusPanel);
     if (!app_.m_bStartupComplete)
         return;
-    app_.MinimizeFloatingPanels();
+    app_.Panels().MinimizeFloatingPanels();
     // Desktop mode is drawn through the transparent panel: it stays at hand.
     CWnd* transparent = app_.m_panels.transparentDialog;
     if (app_.m_bTransparentMode && m_bSecondDesktop && transparent && transparent->GetSafeHwnd())
@@ -96,7 +97,7 @@ void CMainFrame::OnMinimizePanels()
 
 void CMainFrame::OnRestorePanels()
 {
-    app_.ShowFloatingPanelsNormal();
+    app_.Panels().ShowFloatingPanelsNormal();
     if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
         transparent->ShowWindow(app_.m_bTransparentMode ? SW_SHOW : SW_HIDE);
     if (CMenuDialog* panel = app_.GetMenuDialog(); panel && panel->GetSafeHwnd())
@@ -249,7 +250,7 @@ bool CMainFrame::OnToolCommand(UINT id)
 
 void CMainFrame::ApplyPanelTranslucency(bool on)
 {
-    for (CWnd* panel : app_.FloatingPanels()) {
+    for (CWnd* panel : app_.Panels().List()) {
         if (!panel || !panel->GetSafeHwnd())
             continue;
         if (on) {

@@ -130,6 +130,11 @@ void CMenuDialog::AddHandlers()
     });
 }
 
+void CMenuDialog::AddCommandHandler(UINT id, CommandHandler handler)
+{
+    app_.Commands().Add(id, std::move(handler));
+}
+
 void CMenuDialog::DoDataExchange()
 {
     CHoverPNGButton* firstSix[] = {&m_btnFile, &m_btnEdit, &m_btnView, &m_btnInsert, &m_btnTools, &m_btnHelp};
@@ -224,6 +229,7 @@ BOOL CMenuDialog::OnInitDialog()
     m_btnRestore.ShowWindow(SW_SHOW);
     SetWindowText(QStringLiteral("boardapp"));
     LoadAndLocalizeMenu();
+    AddMenuItemRules();
     return TRUE;
 }
 
@@ -272,6 +278,9 @@ BOOL CMenuDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (CLxBaseDialog::OnCommand(wParam, lParam))
+        return TRUE;
+    // The panel's own rules decided: a chosen item was drawn enabled, a clicked button is enabled.
+    if (app_.Commands().RunDecided(id) != CommandRegistry::Outcome::NoHandler)
         return TRUE;
     if (id == IDOK || id == IDCANCEL)
         return FALSE;

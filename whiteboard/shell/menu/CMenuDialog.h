@@ -6,9 +6,10 @@
 //
 // Each captioned button drops down one sub-menu of the panel menu after the menu's item
 // rules have set what is enabled, checked and how some items read; a command whose item was
-// drawn grayed is dropped. Commands that other parts of the whiteboard carry out come to
-// their handlers through the dialog's command table (AddCommandHandler); the state the rules
-// read and the page the zoom acts on come from the panel's board.
+// drawn grayed is dropped. Its commands run through the program's command registry, which
+// every part that carries out a command fills (AddCommandHandler here adds to it); the
+// registry's enabling and check rules of the menu items are the menus' item rules. The state
+// the rules read and the page the zoom acts on come from the panel's board.
 
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -108,6 +109,14 @@ public:
     // reads the button functions again and asks pen 0's pointer speed; input from any other
     // device changes nothing.
     void WatchForReceiver() { m_bWatchingReceiver = 1; }
+
+    // A command of the program's registry (the control notifications of one code stay the
+    // dialog's own).
+    using CLxBaseDialog::AddCommandHandler;
+    void AddCommandHandler(UINT id, CommandHandler handler);
+    // The item rules of the sub-menu at position applied to it, for the board's state now;
+    // false: the drop-down would end without a menu.
+    bool ApplyItemRules(int position, MenuTree& menu);
     void OnRawInput(std::string_view devicePath);
     int m_bWatchingReceiver = 0;
 
@@ -292,6 +301,10 @@ private:
     // To the step the index function picks from the view's zoom.
     void StepZoom(int (*stepIndex)(int percent));
     void AddHandlers();
+    // Every item of the drop-down menus gets its menu's rules as its enabling and check rules,
+    // each button those of the panel's state refresh.
+    void AddMenuItemRules();
+    bool MenuItemState(int position, UINT id, bool (MenuItem::*state)() const);
     // The inter-process entry: numeric codes, then the texts and a handed document.
     void SetPenButtonFunctions(std::span<const BYTE> payload);
     void SetPointerSpeedLevel(std::span<const BYTE> payload);

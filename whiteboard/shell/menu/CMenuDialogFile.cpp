@@ -5,6 +5,7 @@
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -30,15 +31,15 @@ void CMenuDialog::AddFileHandlers()
 {
     using namespace MenuId;
     AddCommandHandler(New, [this] { OnFileNew(); });
-    AddCommandHandler(Open, [this] { app_.OnFileOpen(); });
+    AddCommandHandler(Open, [this] { app_.Documents().OnFileOpen(); });
     AddCommandHandler(Close, [this] { OnFileClose(); });
     AddCommandHandler(Save, [this] {
         if (EndVoteFirst())
-            app_.OnFileSave();
+            app_.Documents().OnFileSave();
     });
     AddCommandHandler(SaveAs, [this] {
         if (EndVoteFirst())
-            app_.OnFileSaveAs();
+            app_.Documents().OnFileSaveAs();
     });
     AddCommandHandler(MailRecipient, [this] { OnMailRecipient(); });
     AddCommandHandler(ExportImage, [this] { OnExportImage(); });
@@ -65,7 +66,7 @@ void CMenuDialog::OnFileNew()
     if (frame && frame->IsDesktopMode())
         return;
     if (EndVoteFirst())
-        app_.OnFileNew();
+        app_.Documents().OnFileNew();
 }
 
 void CMenuDialog::OnFileClose()
@@ -82,7 +83,7 @@ void CMenuDialog::InitNewDocument()
     if (!frame)
         return;
     m_strText = LocalText(u"CMenuDialog", u"Project", u"Project");
-    frame->m_strDefaultTitle = QStringLiteral("%1 %2").arg(m_strText).arg(app_.m_nDocumentNumber);
+    frame->m_strDefaultTitle = QStringLiteral("%1 %2").arg(m_strText).arg(app_.Documents().m_nDocumentNumber);
     frame->SetWindowText(frame->m_strDefaultTitle);
     app_.Services().NewDocument();
     frame->m_bHasDocument = 1;
@@ -99,24 +100,24 @@ void CMenuDialog::OnMailRecipient()
         return;
     const QString userFolder = qtPath(app_.m_strDocumentsFolder);
     QString sent;
-    if (!frame->m_strDocumentPath.isEmpty() && !frame->m_strDocumentPath.contains(QLatin1String("OLK"))) {
+    if (!frame->m_file.path.isEmpty() && !frame->m_file.path.contains(QLatin1String("OLK"))) {
         // Only a document that is on disk as it is now goes out.
-        if (!app_.SaveFrame(*frame))
+        if (!app_.Documents().SaveFrame(*frame))
             return;
-        const QString document = frame->m_strDocumentPath;
+        const QString document = frame->m_file.path;
         sent = userFolder + u'/' + QFileInfo(document).fileName();
         if (QFileInfo(sent) != QFileInfo(document)) {
             QFile::remove(sent);
             QFile::copy(document, sent);
         }
     } else {
-        if (!app_.SaveUnderTitle())
+        if (!app_.Documents().SaveUnderTitle())
             return;
         if (CQuorNoteDoc* document = frame->GetActiveDocument())
             document->SetModifiedFlag(TRUE);
-        sent = frame->m_strDocumentPath;
+        sent = frame->m_file.path;
         // The document stays untitled; the copy in the user folder is the mail's.
-        frame->m_strDocumentPath.clear();
+        frame->m_file = {};
     }
     StartProgram(*mailsend, {"-SendMail", sent.toStdString()});
 }

@@ -6,6 +6,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFileNames.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -32,7 +33,7 @@ void SayPdfNotWritten(CWnd* owner)
 // title for a document never saved.
 QString PdfName(const CMainFrame& frame)
 {
-    return MailPdfName(QFileInfo(frame.m_strDocumentPath).fileName(), frame.GetWindowText());
+    return MailPdfName(frame.m_file.FileName(), frame.GetWindowText());
 }
 
 // The floating panels stay out of the print and file dialogs' way, and come back on every way
@@ -42,9 +43,9 @@ public:
     explicit PanelsHiddenForPrint(CQuorNoteApp& app)
         : app_(app)
     {
-        app_.HideFloatingPanels();
+        app_.Panels().HideFloatingPanels();
     }
-    ~PanelsHiddenForPrint() { app_.RestoreFloatingPanels(); }
+    ~PanelsHiddenForPrint() { app_.Panels().RestoreFloatingPanels(); }
     PanelsHiddenForPrint(const PanelsHiddenForPrint&) = delete;
     PanelsHiddenForPrint& operator=(const PanelsHiddenForPrint&) = delete;
 
@@ -103,8 +104,8 @@ void CMenuDialog::OnExportPdf()
     const PanelsHiddenForPrint hidden(app_);
     if (!PrintView())
         return;
-    const QString folder = frame->m_strDocumentPath.isEmpty() ? printQtPath(app_.m_strDocumentsFolder)
-                                                              : QFileInfo(frame->m_strDocumentPath).path();
+    const QString folder = frame->m_file.path.isEmpty() ? printQtPath(app_.m_strDocumentsFolder)
+                                                        : QFileInfo(frame->m_file.path).path();
     // The frame is busy while the dialog is open, as with the other exports.
     frame->m_bBusyDialog = 1;
     OnUpdateState();

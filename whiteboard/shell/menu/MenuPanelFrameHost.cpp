@@ -5,6 +5,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/dialogs/CSwitchToTransDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
@@ -194,7 +195,7 @@ void MenuPanelFrameHost::PrepareFramesForDesktop()
     for (CMainFrame* frame : app_.m_frames.Frames())
         if (frame != current)
             frame->ShowWindow(SW_HIDE);
-    app_.RefreshPenPanels();
+    app_.Panels().RefreshPenPanels();
 }
 
 void MenuPanelFrameHost::SetSinglePageZoom100()
@@ -283,7 +284,7 @@ void MenuPanelFrameHost::HideFrameAndWait()
 
 void MenuPanelFrameHost::HidePanelsAndWait()
 {
-    app_.HideFloatingPanels();
+    app_.Panels().HideFloatingPanels();
     Sleep(kSettleMs);
 }
 
@@ -294,7 +295,7 @@ void MenuPanelFrameHost::AskCaptureScreenAsBackground()
 
 void MenuPanelFrameHost::ShowHiddenPanels()
 {
-    app_.RestoreFloatingPanels();
+    app_.Panels().RestoreFloatingPanels();
 }
 
 void MenuPanelFrameHost::MinimizeOtherFrames()
@@ -307,7 +308,7 @@ void MenuPanelFrameHost::MinimizeOtherFrames()
 
 void MenuPanelFrameHost::RestorePenCursors()
 {
-    app_.RefreshPenPanels();
+    app_.Panels().RefreshPenPanels();
     for (CWnd* cursor : app_.m_panels.penCursors) {
         if (!cursor || !cursor->GetSafeHwnd())
             continue;

@@ -8,6 +8,7 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -121,7 +122,7 @@ FileMenuState PendingMenuPanelBoard::FileMenu()
         frame->m_bCloseQuery = 0;
         state.frameAcceptsClose = frame->m_bCloseAnswer != 0;
     }
-    state.recentFiles = app_.GetRecentFiles();
+    state.recentFiles = app_.Documents().GetRecentFiles();
     return state;
 }
 
@@ -282,7 +283,7 @@ void PendingMenuPanelBoard::StoreZoomStep(int index)
 
 std::array<QString, 4> PendingMenuPanelBoard::RecentFiles()
 {
-    return app_.GetRecentFiles();
+    return app_.Documents().GetRecentFiles();
 }
 
 bool PendingMenuPanelBoard::EndVoteBeforeOpening()

@@ -284,7 +284,11 @@ void CDYNTOOLVIEW::OnButton(int position)
 {
     if (IsToolBarCustomizerShown() || position < 0 || size_t(position) >= records.size())
         return;
-    RunTool(records[size_t(position)].toolIndex);
+    const int tool = records[size_t(position)].toolIndex;
+    if (const UINT command = ToolCommandOf(tool))
+        m_host.RunCommand(command);
+    else
+        RunTool(tool);
 }
 
 void CDYNTOOLVIEW::OnMinimize()

@@ -46,8 +46,10 @@ public:
     int FindButtonOfTool(int toolIndex);
     void ClearSelection();
     void RefreshButton(int position);
-    // Command 100 + position.
+    // Command 100 + position: the tool's program command, or the camera tool.
     void OnButton(int position);
+    // The tool, then the OCR range selectors removed (but by the OCR tool); the tools' program
+    // commands run it.
     void RunTool(int toolIndex);
 
     // The tools; the menus and other panels call them too.

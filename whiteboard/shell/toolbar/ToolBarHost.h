@@ -3,6 +3,8 @@
 // buttons and decides which tool runs; the host carries the tool out. Every call runs on the
 // UI thread.
 
+#include "platform/base/WinTypes.h"
+
 class CWnd;
 
 class ToolBarHost {
@@ -12,6 +14,9 @@ public:
     // The current tool number becomes toolNumber and its sub-panel is shown (the open text
     // edit is committed first).
     virtual void SwitchToolPanel(int toolNumber) = 0;
+    // A button's tool command, through the program's command registry (which runs the tool
+    // through RunTool).
+    virtual void RunCommand(UINT id) = 0;
     virtual void FlushChangedGraphics() = 0;
     // The live camera picture on the current page, when it has none yet.
     virtual void InsertLiveCameraPicture() = 0;

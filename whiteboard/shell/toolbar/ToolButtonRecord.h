@@ -22,6 +22,15 @@ enum ToolIndex : int32_t {
     kToolIndexCount = 13
 };
 
+// The program command a tool's button runs (the Tools menu's item of the tool); 0 for the camera
+// tool, which the bar carries out itself.
+constexpr unsigned ToolCommandOf(int toolIndex)
+{
+    constexpr unsigned kCommands[kToolIndexCount]
+        = {706, 709, 708, 712, 704, 710, 705, 4021, 6593, 0, 4022, 4028, 4080};
+    return toolIndex >= 0 && toolIndex < kToolIndexCount ? kCommands[toolIndex] : 0;
+}
+
 struct ToolButtonRecord {
     QString normalPath; // picture folder + normalFile
     QString selectedPath; // picture folder + selectedFile

@@ -9,6 +9,8 @@
 #include "whiteboard/view/tools/ToolHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 
+#include <functional>
+
 class QuietViewHost : public ViewHost {
 public:
     CriticalSection& SharedPageLock() override { return sharedPageLock_; }
@@ -54,7 +56,10 @@ public:
     void HideHintWindow() override { }
     bool VoteStartedWithBackground() override { return false; }
     bool PageHasBackgroundPicture(CQuorNoteView*) override { return false; }
-    bool ForwardViewCommand(UINT /*id*/, CQuorNoteView*) override { return false; }
+    // In the program's command registry's place: a test that runs the view's commands sets it
+    // (CQuorNoteView::RunEditCommand on its view).
+    bool RunCommand(UINT id) override { return runCommand && runCommand(id); }
+    std::function<bool(UINT)> runCommand;
     CQuorNoteView* CurrentPaneView() override { return nullptr; }
     UINT NextMediaTimerId() override { return ++mediaTimerIds_; }
     bool InsertLibraryMedia(CQuorNoteView*, const QString& /*path*/, POINT /*at*/) override { return false; }

@@ -101,6 +101,15 @@ public:
     void OnEditPaste(int cloneMode);
     void OnEditClone();
 
+    // The edit commands of the Edit menu, its context-menu twins and the shortcut keys, by the
+    // program's command id: the program's command registry runs them on the current pane's
+    // view. False for an id that is not one of them.
+    static std::span<const UINT> EditCommandIds();
+    bool RunEditCommand(UINT command);
+    // The program command a context-menu item runs; 0 for the items the view carries out
+    // itself.
+    static UINT ProgramCommandOfContextItem(UINT item);
+
     // Arranging: with ownStep 0 the caller has opened the undo step and closes it.
     void OnGroup(int ownStep);
     void OnUngroup(int ownStep);

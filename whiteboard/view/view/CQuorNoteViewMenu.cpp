@@ -9,6 +9,7 @@
 #include "canvas/shapes/ShapeGraphic.h"
 #include "platform/ui/CScrollBar.h"
 #include "platform/ui/KeyState.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -17,6 +18,7 @@
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <algorithm>
+#include <span>
 
 using namespace ViewCommand;
 
@@ -60,83 +62,38 @@ BOOL CQuorNoteView::PreTranslateMessage(MSG* msg)
 
 bool CQuorNoteView::HandleShortcut(UINT key)
 {
-    const bool ctrl = IsDown(VK_CONTROL);
-    if (ctrl && IsDown(VK_SHIFT)) {
-        switch (key) {
-        case 'U':
-            OnOrderTop();
-            return true;
-        case 'D':
-            OnOrderBottom();
-            return true;
-        case 'A':
-            SelectAllLocked();
-            return true;
-        default:
-            break;
-        }
-    }
-    if (ctrl) {
-        switch (key) {
-        case VK_DELETE:
-            OnCommand(ClearPage, 0);
-            return true;
-        case 'A':
-            OnSelectAll();
-            return true;
-        case 'C':
-            OnEditCopy();
-            return true;
-        case 'D':
-            OnOrderBackward();
-            return true;
-        case 'F':
-            OnFlip();
-            return true;
-        case 'G':
-            OnCommand(Group, 0);
-            return true;
-        case 'J':
-            OnUnlock();
-            return true;
-        case 'K':
-            OnLockAspect();
-            return true;
-        case 'L':
-            OnLockAll();
-            return true;
-        case 'M':
-            OnMirror();
-            return true;
-        case 'R':
-            OnCommand(Ungroup, 0);
-            return true;
-        case 'U':
-            OnOrderForward();
-            return true;
-        case 'V':
-            OnEditPaste(0);
-            return true;
-        case 'X':
-            OnEditCut();
-            return true;
-        case 'Y':
-            OnEditRedo();
-            return true;
-        case 'Z':
-            OnEditUndo();
-            return true;
-        default:
+    // The shortcut keys of the edit commands run them through the program's command registry.
+    struct Shortcut {
+        UINT key;
+        UINT command;
+    };
+    static constexpr Shortcut kCtrlShift[]
+        = {{'U', MenuId::BringToFront}, {'D', MenuId::SendToBack}, {'A', MenuId::SelectAllLocked}};
+    static constexpr Shortcut kCtrl[] = {{VK_DELETE, MenuId::ClearPage}, {'A', MenuId::SelectAll},
+        {'C', MenuId::Copy}, {'D', MenuId::SendBackward}, {'F', MenuId::Flip}, {'G', MenuId::Group},
+        {'J', MenuId::Unlock}, {'K', MenuId::LockAspect}, {'L', MenuId::LockAll}, {'M', MenuId::Mirror},
+        {'R', MenuId::Ungroup}, {'U', MenuId::BringForward}, {'V', MenuId::Paste}, {'X', MenuId::Cut},
+        {'Y', MenuId::Redo}, {'Z', MenuId::Undo}};
+    const auto run = [&](std::span<const Shortcut> table) {
+        const auto found
+            = std::find_if(table.begin(), table.end(), [&](const Shortcut& s) { return s.key == key; });
+        if (found == table.end())
             return false;
-        }
-    }
+        host_.RunCommand(found->command);
+        return true;
+    };
+    const bool ctrl = IsDown(VK_CONTROL);
+    if (ctrl && IsDown(VK_SHIFT) && run(kCtrlShift))
+        return true;
+    if (ctrl)
+        return run(kCtrl);
     switch (key) {
     case VK_DELETE:
         // An infinite cloner is left to the default processing.
         if (std::any_of(SelectedGraphics.begin(), SelectedGraphics.end(),
                 [](Graphic* g) { return g->infiniteClone; }))
             return false;
-        OnEditDelete(0);
+        host_.RunCommand(MenuId::Delete);
         return true;
     case VK_ESCAPE:
         if (Graphic* found = page ? page->rootGraphic->FindDoccamGraphic() : nullptr) {
@@ -257,69 +214,149 @@ void CQuorNoteView::OnContextMenu(CWnd*, int screenX, int screenY)
         PostMessage(WM_COMMAND, chosen, 0);
 }
 
-BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
+std::span<const UINT> CQuorNoteView::EditCommandIds()
 {
-    switch (LOWORD(DWORD(wParam))) {
-    case Copy:
-        OnEditCopy();
-        return TRUE;
-    case SelectAll:
-        OnSelectAll();
-        return TRUE;
-    case Cut:
+    namespace M = MenuId;
+    static constexpr UINT kIds[] = {M::Undo, M::Redo, M::Clone, M::Cut, M::Copy, M::Paste, M::Delete,
+        M::SelectAll, M::SelectAllLocked, M::Group, M::Ungroup, M::Unlock, M::LockAll, M::LockAspect, M::Flip,
+        M::Mirror, M::BringToFront, M::SendToBack, M::BringForward, M::SendBackward, M::ClearPage,
+        M::DeletePage, M::InfiniteCloneOn, M::InfiniteCloneOff, M::RotateLeft45, M::RotateLeft90,
+        M::RotateRight45, M::RotateRight90, M::RemoveQuestions};
+    return kIds;
+}
+
+bool CQuorNoteView::RunEditCommand(UINT command)
+{
+    switch (command) {
+    case MenuId::Undo:
+        OnEditUndo();
+        return true;
+    case MenuId::Redo:
+        OnEditRedo();
+        return true;
+    case MenuId::Clone:
+        OnEditClone();
+        return true;
+    case MenuId::Cut:
         OnEditCut();
-        return TRUE;
-    case PastePage:
-    case Paste:
+        return true;
+    case MenuId::Copy:
+        OnEditCopy();
+        return true;
+    case MenuId::Paste:
         OnEditPaste(0);
-        return TRUE;
-    case Delete:
+        return true;
+    case MenuId::Delete:
         OnEditDelete(0);
-        return TRUE;
-    case Unlock:
-    case UnlockMoveLocked:
-        OnUnlock();
-        return TRUE;
-    case LockAll:
-        OnLockAll();
-        return TRUE;
-    case LockAspect:
-        OnLockAspect();
-        return TRUE;
-    case Group:
+        return true;
+    case MenuId::SelectAll:
+        OnSelectAll();
+        return true;
+    case MenuId::SelectAllLocked:
+        SelectAllLocked();
+        return true;
+    case MenuId::Group:
         OnGroup(1);
         host_.PageObjectsChanged(this);
-        return TRUE;
-    case Ungroup:
+        return true;
+    case MenuId::Ungroup:
         OnUngroup(1);
         host_.PageObjectsChanged(this);
-        return TRUE;
-    case Mirror:
-        OnMirror();
-        return TRUE;
-    case Flip:
+        return true;
+    case MenuId::Unlock:
+        OnUnlock();
+        return true;
+    case MenuId::LockAll:
+        OnLockAll();
+        return true;
+    case MenuId::LockAspect:
+        OnLockAspect();
+        return true;
+    case MenuId::Flip:
         OnFlip();
-        return TRUE;
-    case Top:
+        return true;
+    case MenuId::Mirror:
+        OnMirror();
+        return true;
+    case MenuId::BringToFront:
         OnOrderTop();
-        return TRUE;
-    case Bottom:
+        return true;
+    case MenuId::SendToBack:
         OnOrderBottom();
-        return TRUE;
-    case Forward:
+        return true;
+    case MenuId::BringForward:
         OnOrderForward();
-        return TRUE;
-    case Backward:
+        return true;
+    case MenuId::SendBackward:
         OnOrderBackward();
-        return TRUE;
-    case ClearPage:
+        return true;
+    case MenuId::ClearPage:
+        // A shared page's server hears of the clearing of its client's copy.
         if (page)
             host_.SendClearPageToServer(document_->lxDocument->GetNetwork(pageIndex));
         OnClearPage();
-        return TRUE;
-    case Clone:
-        OnEditClone();
-        return TRUE;
+        return true;
+    case MenuId::DeletePage:
+        if (CQuorNoteDoc* document = GetDocument())
+            document->DeleteCurrentPage();
+        return true;
+    case MenuId::InfiniteCloneOn:
+        SetInfiniteCloneOn();
+        return true;
+    case MenuId::InfiniteCloneOff:
+        SetInfiniteCloneOff();
+        return true;
+    case MenuId::RotateLeft45:
+        OnRotateLeft45();
+        return true;
+    case MenuId::RotateLeft90:
+        OnRotateLeft90();
+        return true;
+    case MenuId::RotateRight45:
+        OnRotateRight45();
+        return true;
+    case MenuId::RotateRight90:
+        OnRotateRight90();
+        return true;
+    case MenuId::RemoveQuestions:
+        OnRemoveQuestions();
+        return true;
+    default:
+        return false;
+    }
+}
+
+UINT CQuorNoteView::ProgramCommandOfContextItem(UINT item)
+{
+    // The background picture dialog of the page menu; the program runs it under the item's id.
+    constexpr UINT kSetBackground = 641;
+    struct Twin {
+        UINT item;
+        UINT command;
+    };
+    static constexpr Twin kTwins[] = {{Cut, MenuId::Cut}, {Copy, MenuId::Copy}, {Delete, MenuId::Delete},
+        {PastePage, MenuId::Paste}, {Paste, MenuId::Paste}, {SelectAll, MenuId::SelectAll},
+        {ClearPage, MenuId::ClearPage}, {InfiniteCloner, MenuId::InfiniteCloneOn},
+        {InfiniteCloneOff, MenuId::InfiniteCloneOff}, {Unlock, MenuId::Unlock},
+        {UnlockMoveLocked, MenuId::Unlock}, {LockAll, MenuId::LockAll}, {LockAspect, MenuId::LockAspect},
+        {Group, MenuId::Group}, {Ungroup, MenuId::Ungroup}, {Mirror, MenuId::Mirror}, {Flip, MenuId::Flip},
+        {Top, MenuId::BringToFront}, {Bottom, MenuId::SendToBack}, {Forward, MenuId::BringForward},
+        {Backward, MenuId::SendBackward}, {Clone, MenuId::Clone}, {InsertBackground, MenuId::BackgroundImage},
+        {kSetBackground, kSetBackground}};
+    if (item >= Transparency20 && item <= Transparency100)
+        return MenuId::Transparency20 + (item - Transparency20);
+    for (const Twin& twin : kTwins)
+        if (twin.item == item)
+            return twin.command;
+    return 0;
+}
+
+BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(DWORD(wParam));
+    if (const UINT command = ProgramCommandOfContextItem(id))
+        return host_.RunCommand(command) ? TRUE : CWnd::OnCommand(wParam, lParam);
+    switch (id) {
     case SoundEdit:
         OnEditSound();
         return TRUE;
@@ -331,15 +368,6 @@ BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case LinkRemove:
         OnRemoveLink();
-        return TRUE;
-    case InfiniteCloner:
-        SetInfiniteCloneOn();
-        return TRUE;
-    case InfiniteCloneOff:
-        SetInfiniteCloneOff();
-        return TRUE;
-    case InsertBackground:
-        OnInsertBackgroundImage();
         return TRUE;
     case ClearBackground:
         OnClearBackgroundImage();
@@ -353,9 +381,9 @@ BOOL CQuorNoteView::OnCommand(WPARAM wParam, LPARAM lParam)
     case SpotlightShade20 + 3:
     case SpotlightShade100:
     case SpotlightApplyToBrowser:
-        OnSpotlightCommand(LOWORD(DWORD(wParam)));
+        OnSpotlightCommand(id);
         return TRUE;
     default:
-        return host_.ForwardViewCommand(LOWORD(DWORD(wParam)), this) ? TRUE : CWnd::OnCommand(wParam, lParam);
+        return CWnd::OnCommand(wParam, lParam);
     }
 }

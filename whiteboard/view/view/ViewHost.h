@@ -130,10 +130,10 @@ public:
     virtual void HideHintWindow() = 0;
     virtual bool VoteStartedWithBackground() = 0;
     virtual bool PageHasBackgroundPicture(CQuorNoteView*) = 0;
-    // Commands the view forwards to parts it does not hold (infinite clone, the spotlight and
-    // visor options, transparency, links, sounds, OCR, the background picture); false when
-    // nothing took it.
-    virtual bool ForwardViewCommand(UINT /*id*/, CQuorNoteView*) = 0;
+    // A command of the program's command registry, by its program id (its context-menu item
+    // translated, or a shortcut key's); the edit commands act on the current pane's view. False
+    // when the program has no handler for it.
+    virtual bool RunCommand(UINT /*id*/) = 0;
 
     // Media insertion and drops: the main frame's current pane view (null: none), a fresh id
     // of the application's timer-id counter for a video's timers, and the insertions this

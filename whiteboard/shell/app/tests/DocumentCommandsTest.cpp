@@ -11,6 +11,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
@@ -101,7 +102,7 @@ protected:
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
         auto dialog = std::make_unique<ScriptedFileDialog>();
         dialog_ = dialog.get();
-        app_->SetFileDialog(std::move(dialog));
+        app_->Documents().SetFileDialog(std::move(dialog));
     }
     void TearDown() override
     {
@@ -137,24 +138,24 @@ TEST_F(DocumentCommandsTest, SaveAsksForANameOnceAndThenWritesTheSameFile)
 {
     Change();
     dialog_->answers = {WorkPath("lesson")};
-    app_->OnFileSave();
+    app_->Documents().OnFileSave();
     EXPECT_EQ(dialog_->folder, QString::fromStdString(Documents().string()))
         << "a new one in the user folder";
     ASSERT_TRUE(fs::exists(Work() / "lesson.kbx"));
     EXPECT_FALSE(Modified());
     EXPECT_EQ(Frame().GetWindowText(), "lesson.kbx");
-    EXPECT_EQ(Frame().m_strLockPath, WorkPath("lesson.kbx"));
-    EXPECT_EQ(app_->GetRecentFiles()[0], WorkPath("lesson.kbx"));
+    EXPECT_EQ(Frame().m_file.HeldPath(), WorkPath("lesson.kbx"));
+    EXPECT_EQ(app_->Documents().GetRecentFiles()[0], WorkPath("lesson.kbx"));
 
     Change();
     const auto before = fileStampOf(Work() / "lesson.kbx");
-    app_->OnFileSave();
+    app_->Documents().OnFileSave();
     EXPECT_EQ(dialog_->asked, 1) << "the document has its file now";
     EXPECT_NE(fileStampOf(Work() / "lesson.kbx"), before);
     EXPECT_FALSE(Modified());
 
     dialog_->answers = {WorkPath("Copy.KBX")};
-    app_->OnFileSaveAs();
+    app_->Documents().OnFileSaveAs();
     EXPECT_EQ(dialog_->folder, QString::fromStdString(Work().string())) << "in the document's folder";
     EXPECT_TRUE(fs::exists(Work() / "Copy.KBX"));
     EXPECT_FALSE(fs::exists(Work() / "Copy.KBX.kbx"));
@@ -181,7 +182,7 @@ TEST_F(DocumentCommandsTest, ARefusedOrFailedSaveSaysSoAndKeepsTheChanges)
         Change();
         messages.clear();
         dialog_->answers = {WorkPath(c.chosen)};
-        app_->OnFileSaveAs();
+        app_->Documents().OnFileSaveAs();
         EXPECT_THAT(messages, ElementsAre(c.message)) << c.chosen;
         EXPECT_TRUE(Modified()) << c.chosen;
         EXPECT_EQ(Frame().GetWindowText(), "Project 1") << c.chosen;
@@ -194,13 +195,13 @@ TEST_F(DocumentCommandsTest, ARefusedOrFailedSaveSaysSoAndKeepsTheChanges)
 TEST_F(DocumentCommandsTest, AFileAnotherFrameHoldsIsNoSaveTarget)
 {
     dialog_->answers = {WorkPath("lesson.kbx")};
-    app_->OnFileSave();
-    app_->OnFileNew();
+    app_->Documents().OnFileSave();
+    app_->Documents().OnFileNew();
     ASSERT_EQ(FrameCount(), 2u);
     EXPECT_EQ(Frame().GetWindowText(), "Project 2");
     Change();
     dialog_->answers = {WorkPath("lesson.kbx")};
-    app_->OnFileSaveAs();
+    app_->Documents().OnFileSaveAs();
     EXPECT_THAT(messages, ElementsAre(kAnotherName));
     EXPECT_TRUE(Modified());
 }
@@ -213,36 +214,36 @@ TEST_F(DocumentCommandsTest, OpenTakesOnlyDocumentsIntoFramesOfTheirOwn)
     ASSERT_TRUE(writeFileAtomically(Work() / "notes.txt", document));
 
     dialog_->answers = {WorkPath("notes.txt")};
-    app_->OnFileOpen();
+    app_->Documents().OnFileOpen();
     EXPECT_THAT(messages, ElementsAre("File format error!!"));
     EXPECT_EQ(FrameCount(), 1u);
 
     dialog_->answers = {WorkPath("two.kbx")};
-    app_->OnFileOpen();
+    app_->Documents().OnFileOpen();
     ASSERT_EQ(FrameCount(), 2u);
     EXPECT_EQ(Frame().GetWindowText(), "two.kbx");
     EXPECT_EQ(Document().lxDocument->count, 2);
     EXPECT_FALSE(Modified());
-    EXPECT_EQ(app_->GetRecentFiles()[0], WorkPath("two.kbx"));
+    EXPECT_EQ(app_->Documents().GetRecentFiles()[0], WorkPath("two.kbx"));
 
     // A file that went away is said so and leaves the recent files.
     fs::rename(Work() / "two.kbx", Work() / "gone.kbx");
     messages.clear();
-    EXPECT_FALSE(app_->OpenByPath(WorkPath("two.kbx")));
+    EXPECT_FALSE(app_->Documents().OpenByPath(WorkPath("two.kbx")));
     EXPECT_THAT(messages, ElementsAre("The file path is invalid."));
-    EXPECT_EQ(app_->GetRecentFiles()[0], "");
+    EXPECT_EQ(app_->Documents().GetRecentFiles()[0], "");
     EXPECT_EQ(FrameCount(), 2u);
 }
 
 TEST_F(DocumentCommandsTest, FiftyFramesAreTheLimitOfNewAndOpen)
 {
     while (FrameCount() < 50)
-        app_->OnFileNew();
+        app_->Documents().OnFileNew();
     EXPECT_THAT(messages, IsEmpty());
     EXPECT_EQ(Frame().GetWindowText(), "Project 50");
-    app_->OnFileNew();
-    app_->OnFileOpen();
-    EXPECT_FALSE(app_->OpenByPath(WorkPath("any.kbx")));
+    app_->Documents().OnFileNew();
+    app_->Documents().OnFileOpen();
+    EXPECT_FALSE(app_->Documents().OpenByPath(WorkPath("any.kbx")));
     EXPECT_THAT(messages, ElementsAre(kTooMany, kTooMany, kTooMany));
     EXPECT_EQ(FrameCount(), 50u);
     EXPECT_EQ(dialog_->asked, 0);
@@ -266,7 +267,7 @@ TEST_F(DocumentCommandsTest, ClosingAFrameWithChangesAsksAndCancelKeepsItSaveAnd
         {"save dialog cancelled", IDYES, nullptr, false, false},
     };
     for (const Case& c : cases) {
-        app_->OnFileNew();
+        app_->Documents().OnFileNew();
         ASSERT_EQ(FrameCount(), 2u) << c.name;
         CMainFrame* second = &Frame();
         Change();
@@ -277,8 +278,8 @@ TEST_F(DocumentCommandsTest, ClosingAFrameWithChangesAsksAndCancelKeepsItSaveAnd
             dialog_->answers = {WorkPath(c.saveTo)};
         second->SendMessage(WM_CLOSE);
         Settle();
-        EXPECT_THAT(
-            messages, Contains("Save changes to Project " + QString::number(app_->m_nDocumentNumber) + "?"))
+        EXPECT_THAT(messages,
+            Contains("Save changes to Project " + QString::number(app_->Documents().m_nDocumentNumber) + "?"))
             << c.name;
         EXPECT_EQ(FrameCount(), c.closes ? 1u : 2u) << c.name;
         EXPECT_EQ(fs::exists(Work() / "saved.kbx"), c.written) << c.name;
@@ -302,7 +303,7 @@ TEST_F(DocumentCommandsTest, TheExitAsksForEveryFramesChangesTheFirstOneToo)
 {
     CMainFrame* first = &Frame();
     Change();
-    app_->OnFileNew();
+    app_->Documents().OnFileNew();
     ASSERT_EQ(FrameCount(), 2u);
     CMainFrame* second = &Frame();
     Change();
@@ -347,7 +348,7 @@ TEST_F(DocumentCommandsTest, TheLastFrameClosedByItsUserEndsTheProgramWithOneQue
 TEST_F(DocumentCommandsTest, TheSessionsEndWritesTheBackupCopiesAndAsksNothing)
 {
     Change();
-    app_->OnFileNew();
+    app_->Documents().OnFileNew();
     Change();
     EXPECT_EQ(app_->EndSession(), 0);
     EXPECT_THAT(messages, IsEmpty());
@@ -357,7 +358,7 @@ TEST_F(DocumentCommandsTest, TheSessionsEndWritesTheBackupCopiesAndAsksNothing)
 
 TEST_F(DocumentCommandsTest, AProbeOnlyAnswersAndAFrameWithoutChangesClosesWithoutAQuestion)
 {
-    app_->OnFileNew();
+    app_->Documents().OnFileNew();
     CMainFrame* second = &Frame();
     Change();
     second->m_bCloseAnswer = 0;
@@ -387,7 +388,7 @@ TEST_F(DocumentCommandsTest, TheBackupCopyHoldsTheChangedDocumentUnderItsNameAnd
     ASSERT_TRUE(fs::exists(backups / "Project 1.kbx"));
     EXPECT_TRUE(Modified());
     EXPECT_EQ(Frame().GetWindowText(), "Project 1");
-    EXPECT_TRUE(Frame().m_strLockPath.isEmpty());
+    EXPECT_TRUE(Frame().m_file.HeldPath().isEmpty());
 
     // The copy opens as the document it was taken of.
     QuietDocumentHost host;
@@ -403,7 +404,7 @@ TEST_F(DocumentCommandsTest, TheBackupCopyHoldsTheChangedDocumentUnderItsNameAnd
     }
 
     dialog_->answers = {WorkPath("lesson.kbx")};
-    app_->OnFileSave();
+    app_->Documents().OnFileSave();
     Change();
     Frame().OnBackupDocument();
     EXPECT_TRUE(fs::exists(backups / "lesson.kbx.kbx"));
@@ -635,7 +636,7 @@ TEST_F(DocumentCommandsTest, TheSaveQuestionShowsAboveTheAlwaysOnTopPanels)
         topmostDuringQuestion = panel.IsTopMost();
         return int(IDCANCEL);
     });
-    EXPECT_FALSE(app_->SaveModified(Frame()));
+    EXPECT_FALSE(app_->Documents().SaveModified(Frame()));
     EXPECT_EQ(topmostDuringQuestion, false);
     EXPECT_TRUE(panel.IsTopMost());
     // The exit hides and shows the registered panels: it runs while the panel exists.
@@ -647,7 +648,7 @@ TEST_F(DocumentCommandsTest, TheSaveQuestionShowsAboveTheAlwaysOnTopPanels)
 
 TEST_F(DocumentCommandsTest, VotingModeHoldsThePageAloneAndLockedUntilItIsLeft)
 {
-    app_->OnFileNewFrame();
+    app_->Documents().OnFileNewFrame();
     ASSERT_EQ(FrameCount(), 2u);
     CMainFrame* other = app_->m_frames.Frames()[0];
     ASSERT_NE(other, &Frame());
@@ -734,7 +735,7 @@ TEST_F(MailTest, ASavedDocumentIsSavedCopiedToTheUserFolderAndHandedOver)
 {
     InstallMailSender();
     dialog_->answers = {WorkPath("lesson.kbx")};
-    app_->OnFileSave();
+    app_->Documents().OnFileSave();
     Change();
     Mail();
     EXPECT_EQ(Mailed(), "-SendMail\n" + (Documents() / "lesson.kbx").string() + "\n");
@@ -748,7 +749,7 @@ TEST_F(MailTest, AnUntitledDocumentGoesUnderItsTitleAndStaysUntitled)
     Change();
     Mail();
     EXPECT_EQ(Mailed(), "-SendMail\n" + (Documents() / "Project 1.kbx").string() + "\n");
-    EXPECT_TRUE(Frame().m_strDocumentPath.isEmpty());
+    EXPECT_TRUE(Frame().m_file.path.isEmpty());
     EXPECT_TRUE(Modified());
     EXPECT_EQ(Frame().GetWindowText(), "Project 1");
 }

@@ -457,9 +457,9 @@ TEST_F(BoardAppTest, TheScreenCaptureStartWordsPutTheScreenOnTheCurrentOrANewPag
     const Case cases[] = {{{"capture2"}, {true}}, {{"capture2", "newpage"}, {false, true}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.size());
-        const std::filesystem::path saved
-            = root_ / ("captured-" + std::to_string(c.arguments.size()) + ".kbx");
-        Set("BOARDAPP_SAVE_ON_EXIT", saved);
+        // The session's end writes the unsaved board to its backup copy.
+        const std::filesystem::path saved = Documents() / "BackUpFile" / "Project 1.kbx";
+        std::filesystem::remove(saved);
         auto app = StartRunning(c.arguments);
         EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
         const std::vector<std::string> pages = savedPages(fileText(saved));
@@ -630,8 +630,8 @@ TEST_F(BoardAppTest, AStrokeDrawnWithTheMouseIsOnTheScreenAndInTheSavedDocument)
 {
     const std::filesystem::path out = root_ / "draw";
     std::filesystem::create_directories(out);
-    const std::filesystem::path saved = out / "drawn.kbx";
-    Set("BOARDAPP_SAVE_ON_EXIT", saved);
+    // The script ends the program as a session does: the drawing is in the backup copy.
+    const std::filesystem::path saved = Documents() / "BackUpFile" / "Project 1.kbx";
     // A start that has shown its welcome page before: nothing covers the page.
     std::filesystem::create_directories(Documents());
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
@@ -933,8 +933,8 @@ TEST_F(BoardAppTest, PasteIsOfferedAfterACopyWithNothingSelected)
     UseVirtualScreen(screen);
     if (HasFatalFailure())
         return;
-    const std::filesystem::path saved = root_ / "pasted.kbx";
-    Set("BOARDAPP_SAVE_ON_EXIT", saved);
+    // The session's end writes the unsaved board to its backup copy.
+    const std::filesystem::path saved = Documents() / "BackUpFile" / "Project 1.kbx";
     std::filesystem::create_directories(Documents());
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
     auto app = StartRunning();

@@ -4,6 +4,8 @@
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/FrameViewHost.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -75,7 +77,7 @@ TEST_F(InstalledHostsTest, EveryHostToolAndHookOfTheStartedProgramIsItsOwn)
         EXPECT_TRUE(set) << name;
 
     // A click on any floating panel commits a text edit left open, and its keys reach the view.
-    for (CWnd* panel : app.FloatingPanels()) {
+    for (CWnd* panel : app.Panels().List()) {
         auto* dialog = dynamic_cast<CLxBaseDialog*>(panel);
         if (!dialog)
             continue;

@@ -7,6 +7,7 @@
 #include "platform/ui/CWnd.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/common/WritableFolder.h"
@@ -155,12 +156,12 @@ TEST_F(LanguageSwitchTest, OnlyThePanelsHiddenByTheGroupComeBack)
         app_->RegisterFloatingPanel(panel);
     }
     shown.ShowWindow(SW_SHOWNA);
-    app_->HideFloatingPanels();
+    app_->Panels().HideFloatingPanels();
     EXPECT_FALSE(shown.IsWindowVisible());
-    app_->RestoreFloatingPanels();
+    app_->Panels().RestoreFloatingPanels();
     EXPECT_TRUE(shown.IsWindowVisible());
     EXPECT_FALSE(closed.IsWindowVisible()) << "it was not shown before";
-    app_->RestoreFloatingPanels();
+    app_->Panels().RestoreFloatingPanels();
     EXPECT_FALSE(closed.IsWindowVisible());
     // The exit hides and restores the listed panels: it runs while they still exist.
     app_->ExitInstance();
@@ -195,12 +196,12 @@ TEST_F(LanguageSwitchTest, AStudentPensWindowsComeBackOnlyWithAPenOnTheirSlot)
     for (CWnd* panel : {&idlePen, &idleCursor, &busyPen, &status, &video})
         panel->ShowWindow(SW_SHOWNA);
 
-    app_->HideFloatingPanels();
+    app_->Panels().HideFloatingPanels();
     for (CWnd* panel : {&idlePen, &idleCursor, &busyPen, &status, &video})
         EXPECT_FALSE(panel->IsWindowVisible());
     EXPECT_FALSE(video.GetExStyle() & WS_EX_LAYERED) << "the video panel hides as a plain window";
 
-    app_->RestoreFloatingPanels();
+    app_->Panels().RestoreFloatingPanels();
     EXPECT_FALSE(idlePen.IsWindowVisible()) << "no student pen on its slot";
     EXPECT_FALSE(idleCursor.IsWindowVisible());
     EXPECT_TRUE(busyPen.IsWindowVisible());
@@ -208,7 +209,7 @@ TEST_F(LanguageSwitchTest, AStudentPensWindowsComeBackOnlyWithAPenOnTheirSlot)
 
     idlePen.ShowWindow(SW_SHOWNA);
     status.ShowWindow(SW_SHOWNA);
-    app_->ShowFloatingPanelsNormal();
+    app_->Panels().ShowFloatingPanelsNormal();
     EXPECT_FALSE(idlePen.IsWindowVisible());
     EXPECT_TRUE(busyPen.IsWindowVisible());
     EXPECT_FALSE(status.IsWindowVisible());
@@ -219,7 +220,7 @@ TEST_F(LanguageSwitchTest, AStudentPensWindowsComeBackOnlyWithAPenOnTheirSlot)
     idlePen.ShowWindow(SW_SHOWNA);
     idleCursor.ShowWindow(SW_SHOWNA);
     panels.penFrames = {frame, frame, nullptr, nullptr, nullptr, nullptr};
-    app_->RefreshPenPanels();
+    app_->Panels().RefreshPenPanels();
     EXPECT_FALSE(idlePen.IsWindowVisible()) << "a pen panel without a pen is put away";
     EXPECT_FALSE(idleCursor.IsWindowVisible());
     EXPECT_TRUE(busyPen.IsWindowVisible());
@@ -246,12 +247,12 @@ TEST_F(LanguageSwitchTest, TheToolsSubPanelShowsAloneWhereItStoodAndClearsNothin
     const int toolBefore = ::ToolId;
 
     ::ToolId = ShellPanels::EraserTool;
-    app_->RememberToolPanelRect();
+    app_->Panels().RememberToolPanelRect();
     eraser.MoveWindow(0, 0, 5, 5);
     select.ShowWindow(SW_SHOWNA);
     bool vote = true;
     frame->IsVoteRunning = [&] { return vote; };
-    app_->ShowToolPanel();
+    app_->Panels().ShowToolPanel();
     EXPECT_FALSE(select.IsWindowVisible());
     EXPECT_TRUE(eraser.IsWindowVisible());
     const RECT placed = eraser.GetWindowRect();
@@ -261,11 +262,11 @@ TEST_F(LanguageSwitchTest, TheToolsSubPanelShowsAloneWhereItStoodAndClearsNothin
     EXPECT_EQ(placed.bottom - placed.top, 60);
     EXPECT_FALSE(clear.IsWindowEnabled()) << "no page clearing while a vote runs";
     vote = false;
-    app_->ShowToolPanel();
+    app_->Panels().ShowToolPanel();
     EXPECT_TRUE(clear.IsWindowEnabled());
 
     ::ToolId = ToolWebLinkNumber;
-    app_->ShowToolPanel();
+    app_->Panels().ShowToolPanel();
     EXPECT_FALSE(eraser.IsWindowVisible()) << "a tool without a sub-panel shows none";
 
     ::ToolId = toolBefore;

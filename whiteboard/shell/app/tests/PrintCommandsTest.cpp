@@ -9,6 +9,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
+#include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
@@ -180,8 +181,8 @@ TEST_F(PrintCommands, PdfWritesTheChosenFileAndSaysWhenItCannot)
     EXPECT_EQ(chooser_->suggested, Qt(Documents() / "Project 1.pdf")) << "an untitled document";
     EXPECT_FALSE(fs::exists(Documents() / "Project 1.pdf")) << "cancelled";
 
-    app_->SetFileDialog(std::make_unique<SavedAs>(Qt(Work() / "lesson.kbx")));
-    app_->OnFileSave();
+    app_->Documents().SetFileDialog(std::make_unique<SavedAs>(Qt(Work() / "lesson.kbx")));
+    app_->Documents().OnFileSave();
     ASSERT_TRUE(fs::exists(Work() / "lesson.kbx"));
     chooser_->answer = Qt(Work() / "lesson.pdf");
     Command(MenuId::ExportPdf);

@@ -116,7 +116,6 @@ protected:
         Set("HOME", home / "home");
         Set("XDG_CONFIG_HOME", home / "home" / ".config");
         Set("SUITE_MESSAGE_BOX_LOG", home / "boxes");
-        Set("BOARDAPP_SAVE_ON_EXIT", home / "saved.kbx");
         Set("SUITE_SIMULATED_CAMERA", camera ? "1" : "0");
         Set("DISPLAY", display);
         Set("QT_QPA_PLATFORM", "xcb");
@@ -145,7 +144,12 @@ protected:
         // The first page settles before the mouse goes to work.
         pause(1500);
     }
-    std::string Saved(const Board& board) const { return fileText(root_ / board.Name() / "saved.kbx"); }
+    // The unsaved board as the session's end wrote it to its backup copy.
+    std::string Saved(const Board& board) const
+    {
+        return fileText(
+            root_ / board.Name() / "home" / "Documents" / "boardapp" / "BackUpFile" / "Project 1.kbx");
+    }
 };
 
 // A service of that type is announced; the test's own calls go to the test's daemon.

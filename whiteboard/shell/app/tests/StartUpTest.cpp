@@ -524,7 +524,7 @@ TEST_F(StartUpTest, ADocumentNamedOnTheCommandLineIsOpenedAndAMissingOneGivesANe
     ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
     auto app = Start({QString::fromStdString(document.string())}, CQuorNoteApp::StartResult::Run);
     EXPECT_THAT(calls, ElementsAre("open " + document.string()));
-    EXPECT_EQ(app->GetMainFrame()->m_strDocumentPath.toStdString(), document.string());
+    EXPECT_EQ(app->GetMainFrame()->m_file.path.toStdString(), document.string());
     EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "lesson.kbx");
     EXPECT_TRUE(app->GetMainFrame()->m_bHasDocument);
     DiscardChanges(*app);

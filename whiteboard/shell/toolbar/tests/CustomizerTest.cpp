@@ -28,6 +28,7 @@ public:
     void ChooseOcrRangeMode() override { }
     void EndOcrRangeMode() override { }
     void RemoveOcrRangeSelectors() override { }
+    void RunCommand(UINT) override { }
     bool ReceiverButtonsUsable() override { return false; }
     CWnd* DockedTrashCan() override { return nullptr; }
     int tools = 0;

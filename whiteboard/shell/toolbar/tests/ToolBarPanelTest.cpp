@@ -17,6 +17,14 @@ namespace {
 class RecordingHost : public ToolBarHost {
 public:
     void SwitchToolPanel(int toolNumber) override { calls.push_back("tool " + std::to_string(toolNumber)); }
+    // As the program's command registry does: the command's tool on the bar.
+    void RunCommand(UINT id) override
+    {
+        for (int tool = 0; tool < kToolIndexCount; ++tool)
+            if (bar && ToolCommandOf(tool) == id)
+                bar->RunTool(tool);
+    }
+    CDYNTOOLVIEW* bar = nullptr;
     void FlushChangedGraphics() override { calls.push_back("flush"); }
     void InsertLiveCameraPicture() override { calls.push_back("camera picture"); }
     void OpenSpecialTools() override { calls.push_back("special tools"); }
@@ -75,6 +83,7 @@ protected:
     CDYNTOOLVIEW& Bar()
     {
         bar = std::make_unique<CDYNTOOLVIEW>(fs::path(BOARDAPP_IMAGE_DIR), Documents(), host);
+        host.bar = bar.get();
         EXPECT_TRUE(bar->CreatePanel(nullptr));
         return *bar;
     }

@@ -101,6 +101,9 @@ protected:
         frame.ShowWindow(SW_SHOW);
         view.Create(&frame, {0, 0, 600, 400}, 1);
         view.SetCurrentCanvas(0);
+        // The program's command registry runs the shortcut keys' edit commands on the current
+        // view; here that is this one.
+        viewHost.runCommand = [this](UINT id) { return view.RunEditCommand(id); };
         docHost.current = Page();
         AutoSelect = 0;
         SelectedGraphics.clear();

@@ -117,6 +117,9 @@ protected:
         frame.CreateEx(0, "EditTestFrame", "", 0, {0, 0, 600, 400}, nullptr, 0);
         view.Create(&frame, {0, 0, 600, 400}, 1);
         view.SetCurrentCanvas(0);
+        // The program's command registry runs the context menu's and the keys' edit commands on
+        // the current view; here that is this one.
+        host.runCommand = [this](UINT id) { return view.RunEditCommand(id); };
         SelectedGraphics.clear();
         ClipboardGraphics.clear();
         ClipboardGraphicsText.clear();

@@ -1,5 +1,7 @@
-// The document commands: New, Open, open by path, Save, Save As, save under the title, and
-// the save question of a closing frame.
+// The document frames: New, Open, open by path, Save, Save As, save under the title, the save
+// question of a closing frame, the frame list and the recent files.
+#include "whiteboard/shell/app/DocumentFrames.h"
+
 #include "canvas/document/LxDocument.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QObject>
 #include <QTimer>
 #include <algorithm>
 #include <unistd.h>
@@ -45,71 +48,98 @@ bool hasPages(const CQuorNoteDoc* document)
 
 } // namespace
 
-QString CQuorNoteApp::DialogFolder(const CMainFrame* frame) const
+DocumentFrames::DocumentFrames(CQuorNoteApp& app, AppProfile& profile)
+    : m_app(app)
+    , m_profile(profile)
+    , m_pFileDialog(std::make_unique<QtDocumentFileDialog>())
+    , m_pFrameReaper(std::make_unique<QObject>())
 {
-    if (frame && !frame->m_strLockPath.isEmpty())
-        return QFileInfo(frame->m_strLockPath).absolutePath();
-    return QString::fromStdU16String(m_strDocumentsFolder.u16string());
 }
 
-void CQuorNoteApp::SetFileDialog(std::unique_ptr<DocumentFileDialog> dialog)
+DocumentFrames::~DocumentFrames() = default;
+
+void DocumentFrames::ReadRecentFiles()
+{
+    m_recentFiles.Read(m_profile);
+}
+
+void DocumentFrames::ForgetFrame(const CMainFrame& frame)
+{
+    std::erase_if(m_otherFrames, [&](const auto& owned) { return owned.get() == &frame; });
+}
+
+void DocumentFrames::DestroyFrames()
+{
+    m_otherFrames.clear();
+}
+
+QString DocumentFrames::DialogFolder(const CMainFrame* frame) const
+{
+    if (frame && frame->m_file.held)
+        return QFileInfo(frame->m_file.path).absolutePath();
+    return QString::fromStdU16String(m_app.m_strDocumentsFolder.u16string());
+}
+
+void DocumentFrames::SetFileDialog(std::unique_ptr<DocumentFileDialog> dialog)
 {
     m_pFileDialog = std::move(dialog);
 }
 
-bool CQuorNoteApp::FrameLimitReached()
+bool DocumentFrames::FrameLimitReached()
 {
     if (!m_frames.IsFull())
         return false;
-    MessageBox(m_pMainWnd, QStringLiteral("Too many windows are open. Please close one or more windows."),
+    MessageBox(m_app.GetMainFrame(),
+        QStringLiteral("Too many windows are open. Please close one or more windows."),
         QStringLiteral("boardapp"), MB_OK);
     return true;
 }
 
-void CQuorNoteApp::AddRecentFile(const QString& path)
+void DocumentFrames::AddRecentFile(const QString& path)
 {
     m_recentFiles.Add(path);
     m_recentFiles.Write(m_profile);
 }
 
-CMainFrame* CQuorNoteApp::CreateDocumentFrame()
+CMainFrame* DocumentFrames::CreateDocumentFrame()
 {
-    auto frame = std::make_unique<CMainFrame>(*this);
-    m_pServices->AttachMainFrame(*this, *frame);
+    auto frame = std::make_unique<CMainFrame>(m_app);
+    m_app.Services().AttachMainFrame(m_app, *frame);
     if (!frame->CreateFrame()) {
-        m_pServices->DetachMainFrame(*frame);
+        m_app.Services().DetachMainFrame(*frame);
         return nullptr;
     }
-    m_pMainWnd = frame.get();
+    CMainFrame* made = frame.get();
+    m_app.SetMainFrame(made);
     m_otherFrames.push_back(std::move(frame));
-    return m_pMainWnd;
+    return made;
 }
 
-void CQuorNoteApp::ShowNewFrame(CMainFrame& frame)
+void DocumentFrames::ShowNewFrame(CMainFrame& frame)
 {
     frame.ShowWindow(m_frames.Frames().size() == 2 ? SW_SHOWMAXIMIZED : SW_SHOW);
     // Floating panels stay above the board, also where no window manager keeps them there.
-    if (m_pMenuDialog)
-        m_pMenuDialog->BringWindowToTop();
+    if (m_app.GetMenuDialog())
+        m_app.GetMenuDialog()->BringWindowToTop();
 }
 
-void CQuorNoteApp::DiscardFrame(CMainFrame& frame)
+void DocumentFrames::DiscardFrame(CMainFrame& frame)
 {
     m_frames.Remove(&frame);
     frame.ShowWindow(SW_HIDE);
-    if (m_pMainWnd == &frame)
-        m_pMainWnd = m_frames.Frames().empty() ? nullptr : m_frames.Frames().back();
+    if (m_app.GetMainFrame() == &frame)
+        m_app.SetMainFrame(m_frames.Frames().empty() ? nullptr : m_frames.Frames().back());
     // The frame may be running one of its own handlers: it goes once they have returned, or
     // with the program when that ends first.
     QTimer::singleShot(0, m_pFrameReaper.get(), [this, gone = &frame] {
         // Its views leave their pages before the document with the pages goes.
         gone->DestroyWindow();
-        m_pServices->DetachMainFrame(*gone);
+        m_app.Services().DetachMainFrame(*gone);
         std::erase_if(m_otherFrames, [gone](const auto& owned) { return owned.get() == gone; });
     });
 }
 
-void CQuorNoteApp::OnFileNew()
+void DocumentFrames::OnFileNew()
 {
     if (FrameLimitReached())
         return;
@@ -117,31 +147,31 @@ void CQuorNoteApp::OnFileNew()
     if (!frame)
         return;
     ++m_nDocumentNumber;
-    if (m_pMenuDialog)
-        m_pMenuDialog->InitNewDocument();
+    if (m_app.GetMenuDialog())
+        m_app.GetMenuDialog()->InitNewDocument();
     ShowNewFrame(*frame);
 }
 
-void CQuorNoteApp::OnFileNewFrame()
+void DocumentFrames::OnFileNewFrame()
 {
     if (CMainFrame* frame = CreateDocumentFrame()) {
-        m_pServices->NewDocument();
+        m_app.Services().NewDocument();
         frame->m_strDefaultTitle = frame->GetWindowText();
         ShowNewFrame(*frame);
     }
 }
 
-void CQuorNoteApp::OnFileOpen()
+void DocumentFrames::OnFileOpen()
 {
     if (FrameLimitReached())
         return;
-    if (m_pMainWnd && m_pMainWnd->IsDesktopMode())
+    if (m_app.GetMainFrame() && m_app.GetMainFrame()->IsDesktopMode())
         return;
     // A running vote ends first; the vote tool asks.
-    if (m_pMenuDialog && !m_pMenuDialog->EndVoteFirst())
+    if (m_app.GetMenuDialog() && !m_app.GetMenuDialog()->EndVoteFirst())
         return;
     const std::optional<QString> chosen
-        = m_pFileDialog->ChooseFileToOpen(m_pMainWnd, DialogFolder(m_pMainWnd));
+        = m_pFileDialog->ChooseFileToOpen(m_app.GetMainFrame(), DialogFolder(m_app.GetMainFrame()));
     if (!chosen)
         return;
     if (QFileInfo(*chosen).suffix().compare(QLatin1String("kbx"), Qt::CaseInsensitive) != 0) {
@@ -153,12 +183,13 @@ void CQuorNoteApp::OnFileOpen()
     LoadIntoNewFrame(*chosen);
 }
 
-bool CQuorNoteApp::OpenByPath(const QString& path)
+bool DocumentFrames::OpenByPath(const QString& path)
 {
     if (FrameLimitReached())
         return false;
     if (!QFileInfo(path).isFile()) {
-        MessageBox(m_pMainWnd, LocalText(u"Quor+_Warning", u"FilePathError", u"The file path is invalid."),
+        MessageBox(m_app.GetMainFrame(),
+            LocalText(u"Quor+_Warning", u"FilePathError", u"The file path is invalid."),
             QStringLiteral("boardapp"), MB_OK);
         if (m_recentFiles.Remove(path))
             m_recentFiles.Write(m_profile);
@@ -169,20 +200,18 @@ bool CQuorNoteApp::OpenByPath(const QString& path)
     return LoadIntoNewFrame(path);
 }
 
-bool CQuorNoteApp::LoadIntoNewFrame(const QString& path)
+bool DocumentFrames::LoadIntoNewFrame(const QString& path)
 {
     CMainFrame* frame = CreateDocumentFrame();
     if (!frame)
         return false;
     // The document reports why it did not open; a frame for it never shows.
-    if (!m_pServices->OpenDocumentFile(path)) {
+    if (!m_app.Services().OpenDocumentFile(path)) {
         DiscardFrame(*frame);
         return false;
     }
     AddRecentFile(path);
-    frame->SetDocumentPath(path);
-    frame->m_strLockPath = path;
-    frame->m_strDocumentFileName = QFileInfo(path).fileName();
+    frame->SetDocumentFile(path);
     frame->m_bHasDocument = 1;
     frame->m_bBackupAllowed = 1;
     ShowNewFrame(*frame);
@@ -190,15 +219,15 @@ bool CQuorNoteApp::LoadIntoNewFrame(const QString& path)
     return true;
 }
 
-bool CQuorNoteApp::HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const
+bool DocumentFrames::HeldByAnotherFrame(const CMainFrame& frame, const QString& path) const
 {
     const QString key = sameFileKey(path);
     return std::any_of(m_frames.Frames().begin(), m_frames.Frames().end(), [&](const CMainFrame* other) {
-        return other != &frame && !other->m_strLockPath.isEmpty() && sameFileKey(other->m_strLockPath) == key;
+        return other != &frame && other->m_file.held && sameFileKey(other->m_file.path) == key;
     });
 }
 
-bool CQuorNoteApp::MaySaveTo(CMainFrame& frame, const QString& path)
+bool DocumentFrames::MaySaveTo(CMainFrame& frame, const QString& path)
 {
     if (!HeldByAnotherFrame(frame, path) && QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return true;
@@ -206,40 +235,38 @@ bool CQuorNoteApp::MaySaveTo(CMainFrame& frame, const QString& path)
     return false;
 }
 
-void CQuorNoteApp::TakeSavedFile(CMainFrame& frame, CQuorNoteDoc& document, const QString& path)
+void DocumentFrames::TakeSavedFile(CMainFrame& frame, CQuorNoteDoc& document, const QString& path)
 {
-    frame.m_strDocumentPath = path;
-    frame.m_strDocumentFileName = QFileInfo(path).fileName();
-    frame.m_strLockPath = path;
+    frame.m_file = DocumentFile::Held(path);
     document.SetPathName(path);
     document.SetModifiedFlag(FALSE);
     AddRecentFile(path);
     frame.ShowFileTitle();
 }
 
-void CQuorNoteApp::OnFileSave()
+void DocumentFrames::OnFileSave()
 {
-    if (m_pMainWnd)
-        SaveFrame(*m_pMainWnd);
+    if (m_app.GetMainFrame())
+        SaveFrame(*m_app.GetMainFrame());
 }
 
-void CQuorNoteApp::OnFileSaveAs()
+void DocumentFrames::OnFileSaveAs()
 {
-    if (m_pMainWnd)
-        SaveFrameAs(*m_pMainWnd);
+    if (m_app.GetMainFrame())
+        SaveFrameAs(*m_app.GetMainFrame());
 }
 
-bool CQuorNoteApp::SaveFrame(CMainFrame& frame)
+bool DocumentFrames::SaveFrame(CMainFrame& frame)
 {
     CQuorNoteDoc* document = frame.GetActiveDocument();
     if (!hasPages(document))
         return false;
-    QString path = frame.m_strLockPath;
-    QString name = frame.m_strDocumentFileName;
+    QString path = frame.m_file.HeldPath();
+    QString name = frame.m_file.FileName();
     if (!path.isEmpty()) {
         if (!readable(path)) {
             askForAnotherName(&frame);
-            frame.m_strLockPath.clear();
+            frame.m_file.held = false;
             return false;
         }
     } else {
@@ -251,7 +278,7 @@ bool CQuorNoteApp::SaveFrame(CMainFrame& frame)
         if (!MaySaveTo(frame, path))
             return false;
     }
-    const QString userFolder = QString::fromStdU16String(m_strDocumentsFolder.u16string());
+    const QString userFolder = QString::fromStdU16String(m_app.m_strDocumentsFolder.u16string());
     const SaveResult result = document->SaveDocument(path, SaveBackupPath(userFolder, name));
     if (result == SaveNotWritten)
         return SaveFrameAs(frame);
@@ -262,7 +289,7 @@ bool CQuorNoteApp::SaveFrame(CMainFrame& frame)
     return true;
 }
 
-bool CQuorNoteApp::SaveFrameAs(CMainFrame& frame)
+bool DocumentFrames::SaveFrameAs(CMainFrame& frame)
 {
     CQuorNoteDoc* document = frame.GetActiveDocument();
     if (!hasPages(document))
@@ -272,7 +299,7 @@ bool CQuorNoteApp::SaveFrameAs(CMainFrame& frame)
         return false;
     const QString path = WithKbxExtension(*chosen);
     const QString name = QFileInfo(path).fileName();
-    if (!frame.m_strLockPath.isEmpty() && sameFileKey(path) == sameFileKey(frame.m_strLockPath))
+    if (frame.m_file.held && sameFileKey(path) == sameFileKey(frame.m_file.path))
         return SaveFrame(frame);
     if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0) {
         AfxMessageBox(LocalText(u"Quor+_Warning", u"WritetoReadOnlyFileErrorMsg",
@@ -281,7 +308,7 @@ bool CQuorNoteApp::SaveFrameAs(CMainFrame& frame)
     }
     if (!MaySaveTo(frame, path))
         return false;
-    const QString userFolder = QString::fromStdU16String(m_strDocumentsFolder.u16string());
+    const QString userFolder = QString::fromStdU16String(m_app.m_strDocumentsFolder.u16string());
     // A failed save leaves the frame on its old file, with the changes still marked.
     if (document->SaveDocument(path, SaveBackupPath(userFolder, name)) != Saved)
         return false;
@@ -289,23 +316,22 @@ bool CQuorNoteApp::SaveFrameAs(CMainFrame& frame)
     return true;
 }
 
-bool CQuorNoteApp::SaveUnderTitle()
+bool DocumentFrames::SaveUnderTitle()
 {
-    CMainFrame* frame = m_pMainWnd;
+    CMainFrame* frame = m_app.GetMainFrame();
     CQuorNoteDoc* document = frame ? frame->GetActiveDocument() : nullptr;
     if (!document)
         return false;
     const QString name = frame->GetWindowText() + QStringLiteral(".kbx");
-    const QString path = QString::fromStdU16String(m_strDocumentsFolder.u16string()) + u'/' + name;
+    const QString path = QString::fromStdU16String(m_app.m_strDocumentsFolder.u16string()) + u'/' + name;
     if (!document->OnSaveDocument(path))
         return false;
-    frame->m_strDocumentPath = path;
-    frame->m_strDocumentFileName = name;
+    frame->m_file = DocumentFile{path, false};
     document->SetModifiedFlag(FALSE);
     return true;
 }
 
-bool CQuorNoteApp::SaveModified(CMainFrame& frame)
+bool DocumentFrames::SaveModified(CMainFrame& frame)
 {
     CQuorNoteDoc* document = frame.GetActiveDocument();
     if (!document || !document->IsModified())
@@ -325,14 +351,14 @@ bool CQuorNoteApp::SaveModified(CMainFrame& frame)
     }
 }
 
-void CQuorNoteApp::OnFrameClosed(CMainFrame& frame)
+void DocumentFrames::OnFrameClosed(CMainFrame& frame)
 {
     const std::vector<CMainFrame*>& frames = m_frames.Frames();
     const auto at = std::find(frames.begin(), frames.end(), &frame);
     if (at == frames.end())
         return;
     if (frames.size() == 1) {
-        OnMainFrameClosed();
+        m_app.OnMainFrameClosed();
         return;
     }
     const size_t index = size_t(at - frames.begin());
@@ -341,7 +367,7 @@ void CQuorNoteApp::OnFrameClosed(CMainFrame& frame)
     if (index > 0 && frames.size() >= 2) {
         CMainFrame* next = frames[std::min(index, frames.size() - 1)];
         if (next != frames.front()) {
-            m_pMainWnd = next;
+            m_app.SetMainFrame(next);
             next->BringWindowToTop();
         }
     }
