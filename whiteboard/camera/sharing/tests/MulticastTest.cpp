@@ -150,10 +150,12 @@ TEST_F(Multicast, AForgedFloodIsIgnoredAndLoggedOnceASecond)
     const LogWriter before = SetLogWriter(catchLine);
     std::atomic<bool> flooding{true};
     std::atomic<size_t> sent{0};
+    // Ends by itself too, so that a receiver the flood holds fails the test instead of hanging it.
+    const auto floodEnd = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     std::thread flood([&] {
         std::vector<BYTE> forged(kDatagramSize, 0xFF);
         BYTE startPacket[kStartPacketSize];
-        for (uint32_t id = 0; flooding; ++id) {
+        for (uint32_t id = 0; flooding && std::chrono::steady_clock::now() < floodEnd; ++id) {
             // Each id of the provider's counter, so that only the source tells them apart.
             FillStartPacket(startPacket, 3000, id % 64);
             FillFragmentHeader(forged.data(), "JPEG", 0, id % 64);
