@@ -4,6 +4,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/PathGraphic.h"
+#include "canvas/graphics/PenGraphic.h"
 #include "canvas/graphics/StrokeLimits.h"
 #include "platform/paint/GraphicsPath.h"
 #include "whiteboard/view/document/UndoRecording.h"
@@ -37,12 +38,15 @@ bool taggedNumber(std::string_view& text, char tag, float* value, bool withTag)
     return true;
 }
 
-// True when graphic, or a graphic inside it, is a stroke of more points than a stroke may have.
+// True when graphic, or a graphic inside it, is a stroke of more points than a stroke may
+// have, or a free-hand stroke the reader left without any (as it leaves one it refused).
 bool holdsOversizedStroke(const Graphic& graphic)
 {
-    if (const auto* path = dynamic_cast<const PathGraphic*>(&graphic);
-        path && path->path && size_t(path->path->GetPointCount()) > kMaxStrokePoints)
-        return true;
+    if (const auto* path = dynamic_cast<const PathGraphic*>(&graphic); path && path->path) {
+        const size_t points = size_t(path->path->GetPointCount());
+        if (points > kMaxStrokePoints || (points == 0 && dynamic_cast<const PenGraphic*>(&graphic)))
+            return true;
+    }
     return std::any_of(graphic.subgraphics.begin(), graphic.subgraphics.end(),
         [](const Graphic* child) { return child && holdsOversizedStroke(*child); });
 }

@@ -91,6 +91,7 @@ TEST(CommandServerFlood, IdleAndHugeAnnouncedConnectionsNeitherFillMemoryNorLock
     });
     ASSERT_NE(local.port, 0);
     const net::Ipv4Endpoint at{NetnsPair::Address(Side::A), local.port};
+    const long residentBefore = suitetest::ResidentKilobytes();
     std::thread runner([&] { server.Run(); });
 
     // 70 connections that announce the largest message and send no more of it, then 100 that
@@ -110,8 +111,9 @@ TEST(CommandServerFlood, IdleAndHugeAnnouncedConnectionsNeitherFillMemoryNorLock
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(studentServed(pair, student, at));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    const long residentMb = suitetest::ResidentKilobytes() / 1024;
-    EXPECT_LT(residentMb, 200);
+    // What the server took for them: the test's process holds the other tests' memory too.
+    const long grownMb = (suitetest::ResidentKilobytes() - residentBefore) / 1024;
+    EXPECT_LT(grownMb, 200);
     EXPECT_LE(server.ClientCount(), CmdServer::kMaxPerAddress + 1);
 
     // The attacker's connections that got in are let go once their time is up; those still

@@ -94,7 +94,8 @@ TEST_F(RemotePageCommandsTest, AStrokeOfMorePointsThanAStrokeMayHoldIsRefused)
     struct Case {
         size_t points;
         bool added;
-    } cases[] = {{500000, false}, {kMaxStrokePoints + 1, false}, {kMaxStrokePoints, true}, {2, true}};
+    } cases[] = {{500000, false}, {kMaxStrokePoints + 1, false}, {kMaxStrokePoints, true}, {2, true},
+        {0, false}}; // a stroke without points is nothing to add
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points);
         const size_t before = Children(), steps = document.undoList.UndoCount();
