@@ -10,12 +10,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// A whole frame whose handler has not run yet; a send keeps its connection for the answer.
+struct ArrivedFrame {
+    UnixSocket connection;
+    FrameKind kind = FrameKind::Send;
+    IpcMessage message;
+};
 
 struct EndpointState {
     UnixSocket listener;
@@ -29,6 +37,10 @@ struct EndpointState {
     pid_t parentPid = 0;
     uint64_t parentSerial = 0;
     std::filesystem::path path; // guarded by the host's lock
+    // Served in arrival order by a thread of the endpoint's own while any are queued.
+    std::mutex queueLock;
+    std::deque<ArrivedFrame> queue;
+    bool serving = false;
 };
 
 namespace {
@@ -191,21 +203,56 @@ private:
         case FrameReader::Progress::Complete:
             break;
         }
-        Serve(*connection.state, std::move(connection.socket), connection.reader.Kind(),
+        Serve(connection.state, std::move(connection.socket), connection.reader.Kind(),
             connection.reader.TakeMessage());
         return true;
     }
 
-    static void Serve(EndpointState& state, UnixSocket connection, FrameKind kind, IpcMessage message)
+    // Each endpoint's handlers run on a thread of its own, in the order the frames came, so a
+    // handler that takes long holds its own senders only: the host goes on reading, and the
+    // other endpoints go on answering. A post is answered as it is queued.
+    static void Serve(const std::shared_ptr<EndpointState>& state, UnixSocket connection, FrameKind kind,
+        IpcMessage message)
     {
         if (kind == FrameKind::Post) {
             Answer(connection, 1);
             connection = UnixSocket();
-            if (!state.closed && state.onPost)
-                state.onPost(std::move(message));
+        }
+        std::lock_guard lock(state->queueLock);
+        if (state->queue.size() >= kEndpointQueuedFrames) {
+            // A sender that piles up more than the handlers can take is told "not handled".
+            if (connection.valid())
+                Answer(connection, 0);
             return;
         }
-        Answer(connection, !state.closed && state.onSend ? state.onSend(message) : 0);
+        state->queue.push_back({std::move(connection), kind, std::move(message)});
+        if (state->serving)
+            return;
+        state->serving = true;
+        // Never joined: a handler may be waiting for the thread that closes the endpoint.
+        std::thread([state] { Drain(*state); }).detach();
+    }
+
+    static void Drain(EndpointState& state)
+    {
+        for (;;) {
+            ArrivedFrame frame;
+            {
+                std::lock_guard lock(state.queueLock);
+                if (state.queue.empty()) {
+                    state.serving = false;
+                    return;
+                }
+                frame = std::move(state.queue.front());
+                state.queue.pop_front();
+            }
+            if (frame.kind == FrameKind::Post) {
+                if (!state.closed && state.onPost)
+                    state.onPost(std::move(frame.message));
+                continue;
+            }
+            Answer(frame.connection, !state.closed && state.onSend ? state.onSend(frame.message) : 0);
+        }
     }
 
     // Eight bytes to a peer that has sent all it will: they fit its socket, nothing waits.

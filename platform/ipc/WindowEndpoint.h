@@ -1,10 +1,11 @@
 #pragma once
 // The listening side of a findable window: a socket in the runtime folder named after the
-// window's class name and title. One thread per process serves every endpoint of the process;
-// it answers only peers of the same user, cuts each payload at the endpoint's bound and hands
-// the message to the window's handlers on that thread (the window layer moves it on to the
-// window's own thread). It reads all connections at once, so a peer that falls silent holds
-// only itself, until its deadline drops it.
+// window's class name and title. One thread per process reads every endpoint of the process;
+// it answers only peers of the same user and cuts each payload at the endpoint's bound. Each
+// endpoint's handlers run on a thread of that endpoint's own, one message after the other
+// (the window layer moves them on to the window's own thread), so a long handler never keeps
+// another endpoint from answering. It reads all connections at once, so a peer that falls
+// silent holds only itself, until its deadline drops it.
 
 #include "platform/ipc/IpcMessage.h"
 #include "platform/ipc/WireFrame.h"
@@ -22,6 +23,9 @@ inline constexpr DWORD kEndpointFrameTimeoutMs = 2000;
 // The most connections of this process's endpoints whose frames may be arriving at once; when
 // another comes, the one waiting longest is dropped to make room.
 inline constexpr size_t kEndpointWaitingConnections = 32;
+// The most whole messages that may wait for one endpoint's handlers; a send beyond them is
+// answered 0 at once.
+inline constexpr size_t kEndpointQueuedFrames = 32;
 
 class WindowEndpoint {
 public:

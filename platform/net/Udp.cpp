@@ -31,6 +31,14 @@ bool BindAny(int fd, uint16_t port)
     return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
+bool BindSenderPort(int fd, uint16_t port)
+{
+    // Receivers of the same computer bind the port too; the sender reads nothing from it.
+    int off = 0;
+    return SetReuseAddress(fd) && ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) == 0
+        && BindAny(fd, port);
+}
+
 bool JoinGroup(int fd, uint32_t group)
 {
     ip_mreq request{};

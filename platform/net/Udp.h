@@ -12,6 +12,9 @@ bool SetMulticastTtl(int fd, int ttl);
 bool SetReuseAddress(int fd);
 // Binds every local address at the port (network order).
 bool BindAny(int fd, uint16_t port);
+// Makes fd send from the port (network order) on every address, so that receivers can tell
+// its datagrams by address and port; fd takes in no multicast datagrams of its own.
+bool BindSenderPort(int fd, uint16_t port);
 // Joins the group (network order) on the default interface.
 bool JoinGroup(int fd, uint32_t group);
 

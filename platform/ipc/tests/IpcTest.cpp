@@ -11,12 +11,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +337,54 @@ TEST_F(StalledPeerTest, MoreStalledPeersThanTheEndpointKeepDoNotStarveASender)
     for (const size_t length : {size_t(2), kMaxWirePayload})
         EXPECT_TRUE(TimeOneSend(7, length)) << length;
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start), kFrameTimeout / 2);
+}
+
+using BusyEndpointTest = RuntimeDirFixture;
+
+// A handler that takes long (a document being opened) holds its own endpoint's senders only:
+// another endpoint of the same process answers meanwhile, and the busy one answers after.
+TEST_F(BusyEndpointTest, AnotherEndpointAnswersWhileOnesHandlerIsBusy)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool busy = false, release = false;
+    WindowEndpoint slow(
+        u"CMenuDialog", u"boardapp", 64,
+        [&](const IpcMessage& m) {
+            std::unique_lock held(lock);
+            busy = true;
+            changed.notify_all();
+            changed.wait_for(held, std::chrono::seconds(10), [&] { return release; });
+            return LRESULT(m.lParam + 1);
+        },
+        nullptr);
+    WindowEndpoint quick(
+        u"CVotePanel", u"VotePanelDlg", 64, [](const IpcMessage& m) { return LRESULT(m.lParam + 2); },
+        nullptr);
+    ASSERT_TRUE(slow.Listening() && quick.Listening());
+    // Addresses with another pid go over the socket, as from a second process.
+    const WindowAddress slowAddress{slow.Path(), 0}, quickAddress{quick.Path(), 0};
+
+    std::optional<LRESULT> slowReply;
+    std::thread sender([&] {
+        slowReply = SendWindowMessage(slowAddress, IpcMessage{WM_COPYDATA, 0, 10, {}}, 15000);
+    });
+    {
+        std::unique_lock held(lock);
+        ASSERT_TRUE(changed.wait_for(held, std::chrono::seconds(5), [&] { return busy; }));
+    }
+    for (LPARAM data : {20, 30}) {
+        EXPECT_EQ(SendWindowMessage(quickAddress, IpcMessage{WM_COPYDATA, 0, data, {}}, 3000), data + 2);
+        EXPECT_TRUE(PostWindowMessage(quickAddress, 0x0400, 0, 0));
+    }
+    {
+        std::lock_guard held(lock);
+        EXPECT_FALSE(slowReply) << "the slow handler is still at work";
+        release = true;
+    }
+    changed.notify_all();
+    sender.join();
+    EXPECT_EQ(slowReply, 11);
 }
 
 using NamedMutexTest = RuntimeDirFixture;

@@ -1,6 +1,7 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 
 #include "platform/base/TickCount.h"
+#include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/camera/network/CMyNetworkCmdHandler.h"
@@ -9,6 +10,7 @@
 #include "whiteboard/camera/sharing/LxCommands.h"
 #include "whiteboard/camera/sharing/MulticastImageProvider.h"
 #include "whiteboard/camera/sharing/MulticastImageReceiver.h"
+#include "whiteboard/camera/sharing/SharingLog.h"
 
 #include <QFont>
 #include <QSocketNotifier>
@@ -310,7 +312,9 @@ void CNetWorkPanel::OnStartStopSharing()
             CriticalSectionGuard lock(m_host.DocumentLock());
             m_pSender.reset();
         }
-        m_server.Stop();
+        // Nothing listens while nothing is shared; the clients it served are let go.
+        StopServerThread();
+        m_server.Close();
         if (m_pCamera) {
             m_pCamera->SetCameraSharing(false);
             m_btnEnable.EnableWindow(false);
@@ -333,8 +337,10 @@ void CNetWorkPanel::StartServer()
             htonl(kMulticastGroupHost), htons(m_nMulticastPort));
     }
     net::Ipv4Endpoint local;
-    if (!net::LocalEndpoint(m_server.ListenSocket(), local))
+    if (!m_server.Listen() || !net::LocalEndpoint(m_server.ListenSocket(), local)) {
+        m_server.Close();
         return;
+    }
     QString name = m_serverName.GetWindowText().left(999);
     if (m_nMode == 0 && name == LocalCameraText())
         name += QStringLiteral(" (2)");
@@ -348,8 +354,10 @@ void CNetWorkPanel::StartServer()
     m_strServerName = cut;
     m_nServerPort = local.port;
     RegisterService();
-    if (!m_pRegistration)
+    if (!m_pRegistration) {
+        m_server.Close();
         return;
+    }
     m_serverThread = std::thread([this] { ServerThread(); });
 }
 
@@ -386,12 +394,10 @@ void CNetWorkPanel::StopServerThread()
 {
     if (!m_serverThread.joinable())
         return;
-    // Run clears the stop flag as it starts, so the flag is raised until the loop has ended.
-    const DWORD start = GetTickCount();
-    while (!m_bServerEnded && GetTickCount() - start < 5000) {
-        m_server.Stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // The loop wakes at once; a handler it is in may be waiting for this thread, so the wait
+    // serves what is sent here meanwhile.
+    m_server.Stop();
+    UiThread::WaitUntil([this] { return bool(m_bServerEnded); }, 5000, 5);
     m_serverThread.join();
     m_bServerEnded = false;
 }
@@ -607,6 +613,7 @@ void CNetWorkPanel::ClientThread()
     BYTE meta[LxTelmir::DocCamStatusRecord::kSize] = {};
     const size_t metaCapacity
         = m_nMode == 0 ? LxTelmir::DocCamStatusRecord::kSize : LxTelmir::PageImageMeta::kSize;
+    LxTelmir::RateLimitedLog notPictures("pictures of the watched server that are no JPEG skipped");
     while (m_nClientState == kClientRunning) {
         size_t size = kPictureCapacity, metaSize = metaCapacity;
         if (!m_pReceiver->ReceiveImage(picture.data(), size, meta, &metaSize)) {
@@ -615,6 +622,12 @@ void CNetWorkPanel::ClientThread()
         }
         if (size == 0 || m_host.ShuttingDown())
             continue;
+        // What does not even begin as a JPEG is not handed to the decoder, which would log
+        // every one of a flood.
+        if (size < 2 || picture[0] != 0xFF || picture[1] != 0xD8) {
+            notPictures.Note();
+            continue;
+        }
         QImage image;
         {
             CriticalSectionGuard lock(m_host.PictureLoadLock());

@@ -2,7 +2,7 @@
 // The sharing panel: shares the live camera with other computers, or shows another
 // computer's shared camera in place of the local one. It finds servers and publishes itself
 // with DNS-SD, serves its clients' commands on its server thread (the command server listens
-// from construction), and receives the watched server's pictures on its client thread. Its
+// only while the panel shares), and receives the watched server's pictures on its client thread. Its
 // page subclasses share single pages with the same machinery.
 //
 // A client's command reaches the camera only while the panel allows remote control: camera
@@ -138,7 +138,7 @@ public:
     // The multicast sender while sharing; read under the document lock.
     LxTelmir::MulticastImageProvider* Sender() const { return m_pSender.get(); }
     LxTelmir::CmdClient* Client() const { return m_pClient.get(); }
-    // The command server's listening socket (its port is the registered one).
+    // The command server's listening socket while sharing (its port is the registered one).
     int CommandServerSocket() const { return m_server.ListenSocket(); }
     // What the watched server last sent with its pictures (client thread writes them).
     LxTelmir::DocCamStatusRecord RemoteStatus() const;

@@ -28,7 +28,8 @@ MulticastImageProvider::MulticastImageProvider(uint32_t group, uint16_t port)
     : group_{group, port}
     , socket_(net::UdpSocket())
 {
-    if (socket_ && !net::SetMulticastTtl(socket_.get(), kTtl))
+    // Sent from the group's port: with the server's address that names the sender.
+    if (socket_ && !(net::SetMulticastTtl(socket_.get(), kTtl) && net::BindSenderPort(socket_.get(), port)))
         socket_.reset();
 }
 

@@ -16,7 +16,7 @@ namespace LxTelmir {
 
 class MulticastImageProvider {
 public:
-    // group and port in network order.
+    // group and port in network order; the datagrams go out from the same port.
     MulticastImageProvider(uint32_t group, uint16_t port);
 
     bool HasSocket() const { return socket_.valid(); }

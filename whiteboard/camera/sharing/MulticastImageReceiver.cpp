@@ -10,7 +10,7 @@ namespace LxTelmir {
 MulticastImageReceiver::MulticastImageReceiver(uint16_t port, uint32_t group, uint32_t sender)
     : group_(group)
     , port_(port)
-    , sender_(sender)
+    , sender_{sender, port}
     , socket_(net::UdpSocket())
 {
     if (socket_
@@ -41,8 +41,12 @@ bool MulticastImageReceiver::ReceiveImage(BYTE* picture, size_t& pictureSize, BY
         net::Received r = net::ReceiveDatagram(socket_.get(), datagram_, sizeof datagram_, from);
         if (r.status == net::ReceiveStatus::Failed)
             return false;
-        if (r.status != net::ReceiveStatus::Data || from.address != sender_)
+        if (r.status != net::ReceiveStatus::Data)
             continue;
+        if (from != sender_) {
+            strangers_.Note();
+            continue;
+        }
         silentUntil = Clock::now() + std::chrono::milliseconds(kSilenceMs);
         switch (reassembler.Take(datagram_, r.count)) {
         case ImageReassembler::Step::Complete:

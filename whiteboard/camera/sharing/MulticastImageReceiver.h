@@ -1,11 +1,15 @@
 #pragma once
 // Receives pictures from the multicast group, only from the one sender the command channel
-// named; datagrams from any other address are dropped unread. Without a socket (its setup
-// failed) every receive fails at once. Not shared between threads.
+// named: the server's address at the group's port, which its sender sends from. Datagrams
+// from any other address or port are dropped unread and logged at most once a second,
+// however many come.
+// Without a socket (its setup failed) every receive fails at once. Not shared between threads.
 
 #include "platform/base/UniqueFd.h"
 #include "platform/base/WinTypes.h"
+#include "platform/net/Socket.h"
 #include "whiteboard/camera/sharing/MulticastPackets.h"
+#include "whiteboard/camera/sharing/SharingLog.h"
 
 namespace LxTelmir {
 
@@ -27,8 +31,9 @@ public:
 private:
     uint32_t group_;
     uint16_t port_;
-    uint32_t sender_;
+    net::Ipv4Endpoint sender_;
     UniqueFd socket_;
+    RateLimitedLog strangers_{"multicast datagrams not from the watched server ignored"};
     BYTE datagram_[kDatagramSize] = {};
 };
 

@@ -1,6 +1,7 @@
 // The menu panel as the running whiteboard's entry for other processes: the companion
 // programs, a second start and the tray launcher reach the board through its WM_COPYDATA.
 #include "platform/ipc/WindowLookup.h"
+#include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/common/HandedFile.h"
@@ -33,6 +34,17 @@ int32_t int32At(std::span<const BYTE> payload, size_t index)
 bool startsWith(const QString& text, std::u16string_view prefix)
 {
     return text.startsWith(QStringView(prefix.data(), qsizetype(prefix.size())));
+}
+
+// Work whose outcome the answer does not depend on runs after the answer, while the panel is
+// still there: a sender, and every other process's window, never waits for an open or an
+// insert (nor for the message it may show).
+void afterTheAnswer(CMenuDialog& panel, std::function<void(CMenuDialog&)> work)
+{
+    UiThread::Post([handle = panel.GetSafeHwnd(), work = std::move(work)] {
+        if (auto* still = dynamic_cast<CMenuDialog*>(CWnd::FromHandle(handle)))
+            work(*still);
+    });
 }
 
 } // namespace
@@ -148,7 +160,10 @@ BOOL CMenuDialog::OnTextCommand(std::span<const BYTE> payload)
         const QString path = DocumentPathFromPayload(payload);
         if (!IsHandedFileOf(HandedKind::Document, path))
             return FALSE;
-        app_.OpenDocumentByPath(path);
+        afterTheAnswer(*this, [path](CMenuDialog& panel) {
+            if (!panel.app_.m_bClosing)
+                panel.app_.OpenDocumentByPath(path);
+        });
     }
     return BOOL(Default());
 }
@@ -157,14 +172,18 @@ BOOL CMenuDialog::InsertHandedFile(const QString& path, bool video)
 {
     if (!IsHandedFileOf(video ? HandedKind::Video : HandedKind::Picture, path))
         return FALSE;
-    ShellServices& services = app_.Services();
-    if (!m_pBoard->HasMainFrame())
-        services.NewDocument();
-    if (!m_pBoard->HasMainFrame())
-        return BOOL(Default());
-    if (video)
-        services.InsertVideoFile(path);
-    else
-        services.InsertPictureFile(path);
+    afterTheAnswer(*this, [path, video](CMenuDialog& panel) {
+        if (panel.app_.m_bClosing)
+            return;
+        ShellServices& services = panel.app_.Services();
+        if (!panel.m_pBoard->HasMainFrame())
+            services.NewDocument();
+        if (!panel.m_pBoard->HasMainFrame())
+            return;
+        if (video)
+            services.InsertVideoFile(path);
+        else
+            services.InsertPictureFile(path);
+    });
     return BOOL(Default());
 }

@@ -3,8 +3,13 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/PathGraphic.h"
+#include "canvas/graphics/PenGraphic.h"
+#include "canvas/graphics/StrokeLimits.h"
+#include "platform/paint/GraphicsPath.h"
 #include "whiteboard/view/document/UndoRecording.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -33,6 +38,28 @@ bool taggedNumber(std::string_view& text, char tag, float* value, bool withTag)
     return true;
 }
 
+// True when graphic, or a graphic inside it, is a stroke of more points than a stroke may
+// have, or a free-hand stroke the reader left without any (as it leaves one it refused).
+bool holdsOversizedStroke(const Graphic& graphic)
+{
+    if (const auto* path = dynamic_cast<const PathGraphic*>(&graphic); path && path->path) {
+        const size_t points = size_t(path->path->GetPointCount());
+        if (points > kMaxStrokePoints || (points == 0 && dynamic_cast<const PenGraphic*>(&graphic)))
+            return true;
+    }
+    return std::any_of(graphic.subgraphics.begin(), graphic.subgraphics.end(),
+        [](const Graphic* child) { return child && holdsOversizedStroke(*child); });
+}
+
+// Reads the graphic on a page of its own, which nobody draws or watches, to judge it before
+// the real page and its viewers see it.
+bool acceptableGraphic(const std::string& text)
+{
+    Canvas scratch(nullptr, nullptr, nullptr);
+    const Graphic* read = scratch.AddGraphic(text.c_str(), POINT{0, 0});
+    return read && !holdsOversizedStroke(*read);
+}
+
 } // namespace
 
 bool ParseEraserPath(std::string_view text, paint::PointF& from, paint::PointF& to, float& width)
@@ -51,10 +78,13 @@ bool ParseEraserPath(std::string_view text, paint::PointF& from, paint::PointF& 
 Graphic* RemoteAddGraphic(Canvas& page, UndoContext& undo, std::string_view archive,
     CriticalSection& documentLock, CriticalSection& graphicListLock)
 {
-    CriticalSectionGuard document(documentLock);
-    CriticalSectionGuard graphics(graphicListLock);
     // The reader takes terminated text; a zero inside the block ends it there.
     const std::string text(archive);
+    // A stroke no hand draws would hold the teacher's screen at every repaint.
+    if (!acceptableGraphic(text))
+        return nullptr;
+    CriticalSectionGuard document(documentLock);
+    CriticalSectionGuard graphics(graphicListLock);
     Graphic* added = page.AddGraphic(text.c_str(), POINT{0, 0});
     if (added)
         RecordUndoCreate(undo, added, QStringLiteral("Create Graphic"));

@@ -3,7 +3,8 @@
 // thread waits: a graphic sent as single-graphic archive text is added to the page with an
 // undo step "Create Graphic"; an eraser stroke sent as path text erases along its segment
 // with an undo step "Eraser". The text is outside input: the archive goes through the
-// archive's bounded reader, and text that yields nothing changes nothing and records nothing.
+// archive's bounded reader, and text that yields nothing, or a stroke of more points than a
+// stroke may hold (kMaxStrokePoints), changes nothing and records nothing.
 
 #include "platform/base/CriticalSection.h"
 #include "platform/paint/PointF.h"

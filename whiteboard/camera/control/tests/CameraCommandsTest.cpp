@@ -290,6 +290,7 @@ public:
     RemoteCamera()
     {
         server_.SetCallBack(this);
+        server_.Listen();
         thread_ = std::thread([this] { server_.Run(); });
         net::Ipv4Endpoint local;
         net::LocalEndpoint(server_.ListenSocket(), local);

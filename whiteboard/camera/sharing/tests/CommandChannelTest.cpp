@@ -128,6 +128,7 @@ public:
         : withPage_(withPageHandler)
     {
         server.SetCallBack(this);
+        EXPECT_TRUE(server.Listen());
         thread_ = std::thread([this] { server.Run(); });
     }
     ~Panel() override
@@ -347,28 +348,113 @@ TEST(CommandChannel, ClosedAndOversizedClientsGoAndTheOthersAreStillServed)
     EXPECT_TRUE(stays.QueryMulticastAddress(group, port));
 }
 
-TEST(CommandChannel, ConnectionsBeyondTheLimitAreClosed)
+// A raw connection from a loopback address of its own, so that tests can play many computers.
+UniqueFd clientFrom(const Panel& panel, const char* source)
+{
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in local = net::ToSockaddr(net::MakeEndpoint(source, 0));
+    sockaddr_in server = net::ToSockaddr(panel.Endpoint());
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+        || ::connect(fd.get(), reinterpret_cast<sockaddr*>(&server), sizeof server) != 0)
+        fd.reset();
+    EXPECT_TRUE(fd.valid()) << source;
+    return fd;
+}
+
+// Asks for the multicast address on a raw connection; true when the reply came.
+bool askedForAddress(int fd)
+{
+    const std::vector<BYTE> query = framed(QueryMulticastAddressCmd{});
+    if (!net::SendAll(fd, query.data(), query.size(), 1000))
+        return false;
+    BYTE reply[8];
+    return ReceiveExact(fd, reply, sizeof reply, {100, 20});
+}
+
+std::string loopback(size_t n)
+{
+    return "127.0.0." + std::to_string(n + 2);
+}
+
+TEST(CommandChannel, ConnectionsBeyondEitherLimitAreClosed)
 {
     Panel panel;
-    std::vector<std::unique_ptr<CmdClient>> clients;
-    for (size_t i = 0; i + 1 < CmdServer::kMaxWatched; ++i) {
-        clients.push_back(std::make_unique<CmdClient>(panel.Endpoint()));
-        ASSERT_TRUE(clients.back()->Connected());
+    // One computer: its first connections are served, the next one is closed.
+    std::vector<UniqueFd> one;
+    for (size_t i = 0; i < CmdServer::kMaxPerAddress; ++i) {
+        one.push_back(clientFrom(panel, "127.0.0.2"));
+        ASSERT_TRUE(askedForAddress(one.back().get()));
     }
-    UniqueFd extra = rawClient(panel);
+    UniqueFd beyondItsShare = clientFrom(panel, "127.0.0.2");
+    EXPECT_TRUE(closedByServer(beyondItsShare.get()));
+    EXPECT_TRUE(askedForAddress(one.front().get()));
+
+    // Many computers: 63 clients in all (64 sockets with the listener), then no more.
+    std::vector<UniqueFd> many;
+    for (size_t i = one.size(); i + 1 < CmdServer::kMaxWatched; ++i) {
+        many.push_back(clientFrom(panel, loopback(1 + i / CmdServer::kMaxPerAddress).c_str()));
+        ASSERT_TRUE(askedForAddress(many.back().get())) << i;
+    }
+    UniqueFd extra = clientFrom(panel, "127.0.0.200");
     EXPECT_TRUE(closedByServer(extra.get()));
-    for (auto& client : {clients.front().get(), clients.back().get()}) {
-        uint32_t group;
-        uint16_t port;
-        EXPECT_TRUE(client->QueryMulticastAddress(group, port));
-    }
-    clients.pop_back();
+    EXPECT_TRUE(askedForAddress(many.back().get()));
+
     // The place that was freed can be taken again.
+    many.pop_back();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    CmdClient again(panel.Endpoint());
+    UniqueFd again = clientFrom(panel, "127.0.0.200");
+    EXPECT_TRUE(askedForAddress(again.get()));
+}
+
+// A connection that says nothing, or stops or dawdles inside a message, is let go; a served
+// client may stay quiet between messages for as long as it likes.
+TEST(CommandChannel, PeersThatOweBytesAreDroppedAndQuietClientsStay)
+{
+    Panel panel;
+    CmdClient served(panel.Endpoint());
     uint32_t group;
     uint16_t port;
-    EXPECT_TRUE(again.QueryMulticastAddress(group, port));
+    ASSERT_TRUE(served.QueryMulticastAddress(group, port));
+
+    UniqueFd silent = rawClient(panel);
+    UniqueFd stalled = rawClient(panel);
+    const BYTE partial[] = {0, 0, 0, 40, 0};
+    ASSERT_TRUE(net::SendAll(stalled.get(), partial, sizeof partial, 1000));
+    UniqueFd halfCount = rawClient(panel);
+    ASSERT_TRUE(net::SendAll(halfCount.get(), partial, 2, 1000));
+    // One byte a second: never a long gap, but the message never ends in time.
+    UniqueFd dawdler = rawClient(panel);
+    std::thread trickle([&] {
+        const BYTE count[] = {0, 0, 0x10, 0};
+        net::SendAll(dawdler.get(), count, sizeof count, 1000);
+        for (int i = 0; i < (CmdServer::kWholeMessageMs + 3000) / 1000; ++i) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (!net::SendAll(dawdler.get(), count, 1, 100))
+                return;
+        }
+    });
+    for (int fd : {silent.get(), stalled.get(), halfCount.get()})
+        EXPECT_TRUE(closedByServer(fd)) << fd;
+    // closedByServer gives up after five seconds; the dawdler needs the whole-message limit.
+    bool dawdlerClosed = false;
+    for (int i = 0; i < 4 && !dawdlerClosed; ++i)
+        dawdlerClosed = closedByServer(dawdler.get());
+    EXPECT_TRUE(dawdlerClosed);
+    trickle.join();
+    EXPECT_TRUE(served.QueryMulticastAddress(group, port)) << "a served client stays";
+}
+
+TEST(CommandChannel, NothingListensBeforeListenOrAfterClose)
+{
+    CmdServer server;
+    EXPECT_FALSE(server.Listening());
+    server.Run(); // returns at once
+    ASSERT_TRUE(server.Listen());
+    net::Ipv4Endpoint local;
+    ASSERT_TRUE(net::LocalEndpoint(server.ListenSocket(), local));
+    server.Close();
+    EXPECT_FALSE(server.Listening());
+    EXPECT_FALSE(net::TcpConnect({htonl(INADDR_LOOPBACK), local.port}, 500).valid());
 }
 
 TEST(CommandChannel, ClientWithoutServerFailsQuietly)

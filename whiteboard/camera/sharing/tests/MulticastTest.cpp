@@ -3,14 +3,18 @@
 #include "platform/net/Udp.h"
 #include "whiteboard/camera/sharing/MulticastImageProvider.h"
 #include "whiteboard/camera/sharing/MulticastImageReceiver.h"
+#include "whiteboard/camera/sharing/SharingLog.h"
 #include "whiteboard/camera/sharing/tests/NetnsPair.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <netinet/in.h>
+#include <thread>
 
 using namespace LxTelmir;
 using Side = NetnsPair::Side;
@@ -55,14 +59,16 @@ protected:
         });
     }
 
-    // A socket on side A at the given address, for datagrams the provider would never send.
-    UniqueFd socketAt(uint32_t address)
+    // A socket on side A at the given address and port (network order; 0 any), for datagrams
+    // the provider would never send. At the group's port it passes for the provider.
+    UniqueFd socketAt(uint32_t address, uint16_t port = 0)
     {
         UniqueFd fd;
         pair_.RunIn(Side::A, [&] {
             fd = net::UdpSocket();
-            sockaddr_in local = net::ToSockaddr({address, 0});
-            if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+            sockaddr_in local = net::ToSockaddr({address, port});
+            if (!net::SetReuseAddress(fd.get())
+                || ::bind(fd.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
                 fd.reset();
         });
         return fd;
@@ -120,6 +126,75 @@ TEST_F(Multicast, AStrangersPicturesAreIgnored)
     EXPECT_TRUE(r.meta.empty());
 }
 
+// The log lines a test caught.
+std::mutex caughtLock;
+std::vector<std::string> caughtLines;
+void catchLine(const std::string& line)
+{
+    std::lock_guard lock(caughtLock);
+    caughtLines.push_back(line);
+}
+
+// Datagrams that carry the server's address but not its sender's port, and a stranger's,
+// flooding for two seconds: every picture the provider sends meanwhile still arrives whole,
+// and the log hears of the flood about once a second.
+TEST_F(Multicast, AForgedFloodIsIgnoredAndLoggedOnceASecond)
+{
+    UniqueFd forger = socketAt(NetnsPair::Address(Side::A), htons(ntohs(kPort) + 1));
+    UniqueFd stranger = socketAt(NetnsPair::StrangerAddress(), kPort);
+    ASSERT_TRUE(forger.valid() && stranger.valid());
+    {
+        std::lock_guard lock(caughtLock);
+        caughtLines.clear();
+    }
+    const LogWriter before = SetLogWriter(catchLine);
+    std::atomic<bool> flooding{true};
+    std::atomic<size_t> sent{0};
+    // Ends by itself too, so that a receiver the flood holds fails the test instead of hanging it.
+    const auto floodEnd = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    std::thread flood([&] {
+        std::vector<BYTE> forged(kDatagramSize, 0xFF);
+        BYTE startPacket[kStartPacketSize];
+        for (uint32_t id = 0; flooding && std::chrono::steady_clock::now() < floodEnd; ++id) {
+            // Each id of the provider's counter, so that only the source tells them apart.
+            FillStartPacket(startPacket, 3000, id % 64);
+            FillFragmentHeader(forged.data(), "JPEG", 0, id % 64);
+            for (int fd : {forger.get(), stranger.get()}) {
+                net::SendDatagram(fd, startPacket, sizeof startPacket, {kGroup, kPort});
+                net::SendDatagram(fd, forged.data(), forged.size(), {kGroup, kPort});
+                sent += 2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // A busy machine may drop some of the provider's datagrams with the flood's when the
+    // receiver's buffer overruns; a picture that comes is the provider's, whole.
+    const auto start = std::chrono::steady_clock::now();
+    int pictures = 0, whole = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        std::vector<BYTE> picture = streamPictureOf(3000 + size_t(pictures));
+        auto pending = receive();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(provider_->SendImage(nullptr, 0, picture.data(), picture.size()));
+        Received r = pending.get();
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.picture.empty() || r.picture == picture) << "picture " << pictures;
+        whole += r.picture == picture ? 1 : 0;
+        ++pictures;
+    }
+    EXPECT_GE(whole * 2, pictures) << whole << " of " << pictures << " whole";
+    flooding = false;
+    flood.join();
+    receiver_.reset(); // tells what it has not told yet
+    SetLogWriter(before);
+    std::lock_guard lock(caughtLock);
+    ASSERT_GT(sent.load(), 1000u);
+    EXPECT_GE(caughtLines.size(), 1u);
+    EXPECT_LE(caughtLines.size(), 4u) << "two seconds: a first line, one a second and the last";
+    for (const std::string& line : caughtLines)
+        EXPECT_NE(line.find("not from the watched server"), std::string::npos) << line;
+}
+
 TEST_F(Multicast, SilenceEndsAReceiveWithoutAPicture)
 {
     // Nothing at all, and then a picture whose last fragments never come.
@@ -127,7 +202,7 @@ TEST_F(Multicast, SilenceEndsAReceiveWithoutAPicture)
     EXPECT_TRUE(nothing.ok);
     EXPECT_TRUE(nothing.picture.empty());
 
-    UniqueFd sender = socketAt(NetnsPair::Address(Side::A));
+    UniqueFd sender = socketAt(NetnsPair::Address(Side::A), kPort);
     ASSERT_TRUE(sender.valid());
     auto pending = receive();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -144,7 +219,7 @@ TEST_F(Multicast, SilenceEndsAReceiveWithoutAPicture)
 
 TEST_F(Multicast, StartPacketLargerThanTheBufferFailsTheReceive)
 {
-    UniqueFd sender = socketAt(NetnsPair::Address(Side::A));
+    UniqueFd sender = socketAt(NetnsPair::Address(Side::A), kPort);
     ASSERT_TRUE(sender.valid());
     auto pending = receive();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

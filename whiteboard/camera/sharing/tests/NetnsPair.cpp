@@ -72,6 +72,11 @@ NetnsPair::~NetnsPair()
     ip({"netns", "del", name(Side::B)});
 }
 
+bool NetnsPair::AddAddress(Side side, const std::string& cidr) const
+{
+    return ready_ && ip({"-n", name(side), "addr", "add", cidr, "dev", Interface(side)});
+}
+
 std::string NetnsPair::name(Side side) const
 {
     return "lxtelmir" + tag_ + (side == Side::A ? "a" : "b");

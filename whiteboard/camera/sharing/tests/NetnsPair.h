@@ -21,6 +21,10 @@ public:
     bool Ready() const { return ready_; }
     const std::string& Why() const { return why_; }
 
+    // Gives the side's end of the pair one more address ("10.77.0.4/24"), as for a second
+    // computer on that side; true when it took.
+    bool AddAddress(Side side, const std::string& cidr) const;
+
     // Runs fn on a thread inside the side's namespace; sockets made there stay in it.
     void RunIn(Side side, const std::function<void()>& fn) const;
 

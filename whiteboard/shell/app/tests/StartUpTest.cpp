@@ -6,6 +6,7 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/testing/MediaProbe.h"
 #include "platform/ui/ClipboardFormats.h"
+#include "platform/ui/UiThread.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
@@ -557,6 +558,7 @@ TEST_F(StartUpTest, ASecondStartInTheSameSessionEndsAndOnlyAReadableDocumentIsHa
         EXPECT_FALSE(second.GetMenuDialog()) << "ends before it makes any panel";
     }
     EXPECT_THAT(secondCalls, IsEmpty());
+    UiThread::RunQueued(); // the open comes after the answer
     EXPECT_EQ(first->GetMainFrame()->GetWindowText(), "handed.kbx");
     first->ExitInstance();
     // The mutex went with the first copy.
@@ -584,6 +586,7 @@ TEST_F(StartUpTest, MenuPanelTakesAPathOnlyWithinItsPayloadAndOnlyOfAReadableFil
         calls.clear();
         COPYDATASTRUCT data{c.code, DWORD(c.payload.size()), c.payload.data()};
         app->GetMenuDialog()->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        UiThread::RunQueued();
         EXPECT_EQ(calls.size(), c.opened ? 1u : 0u) << c.payload;
     }
     app->m_bClosing = 1;

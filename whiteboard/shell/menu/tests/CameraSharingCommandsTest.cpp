@@ -115,6 +115,7 @@ public:
     {
         LxTelmir::BinaryDecoder::RegisterClasses();
         server_.SetCallBack(this);
+        server_.Listen();
         thread_ = std::thread([this] { server_.Run(); });
         net::Ipv4Endpoint local;
         net::LocalEndpoint(server_.ListenSocket(), local);

@@ -140,7 +140,8 @@ protected:
     }
     void TearDown() override
     {
-        panel_->DestroyWindow();
+        if (panel_)
+            panel_->DestroyWindow();
         panel_.reset();
     }
     QString Folder() const { return folder_.path(); }
@@ -155,7 +156,12 @@ protected:
         COPYDATASTRUCT data{code, DWORD(payload.size()), payload.data()};
         return panel_->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     }
-    Calls Take() { return std::exchange(calls_, {}); }
+    // What the messages did, the work they left for after their answers included.
+    Calls Take()
+    {
+        UiThread::RunQueued();
+        return std::exchange(calls_, {});
+    }
 
     QTemporaryDir folder_;
     Calls calls_;
@@ -198,6 +204,30 @@ TEST_F(PanelEntryTest, EachTextCommandHasItsEffect)
         Send(0, c.payload);
         EXPECT_EQ(Take(), c.calls) << c.payload;
     }
+}
+
+// A sender is answered before the document opens or the picture goes in: no other process's
+// window waits for them.
+TEST_F(PanelEntryTest, AnOpenOrInsertRunsAfterTheAnswer)
+{
+    const std::string document = File("lesson.kbx").toStdString();
+    const std::string picture = File("shot.jpg").toStdString();
+    const std::string video = File("clip.avi").toStdString();
+    struct Case {
+        std::string payload;
+        std::string call;
+    } cases[] = {{document, "open " + document}, {"capture3 " + picture + zero, "picture " + picture},
+        {"record2 " + video + zero, "video " + video}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Send(0, c.payload), 0) << c.payload;
+        EXPECT_THAT(calls_, IsEmpty()) << c.payload;
+        EXPECT_THAT(Take(), ElementsAre(c.call));
+    }
+    // A panel gone by then does nothing.
+    Send(0, document);
+    panel_->DestroyWindow();
+    EXPECT_THAT(Take(), IsEmpty());
+    panel_.reset();
 }
 
 TEST_F(PanelEntryTest, HandedFilesOfTheWrongKindOrNotThereAreRefused)

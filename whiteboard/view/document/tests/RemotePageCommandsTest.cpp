@@ -6,8 +6,10 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/graphics/StrokeLimits.h"
 #include "canvas/graphics/testing/FinishedStroke.h"
 #include "canvas/undo/CUndoList.h"
+#include "platform/paint/GraphicsPath.h"
 #include "whiteboard/view/document/UndoRecording.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,50 @@ TEST_F(RemotePageCommandsTest, TextThatYieldsNoGraphicAddsAndRecordsNothing)
         EXPECT_EQ(RemoteAddGraphic(*page, undo, text, documentLock, graphicListLock), nullptr);
         EXPECT_EQ(Children(), 1u);
         EXPECT_EQ(document.undoList.UndoCount(), 0u);
+    }
+}
+
+// A stroke of n points as a client could send it: the path in short whole numbers, which
+// keeps half a million points within what the page server takes.
+std::string compactStrokeText(size_t n)
+{
+    std::unique_ptr<PenGraphic> sent(FinishedStroke({{10, 10}, {40, 30}}));
+    std::string text = GraphicArchive::SingleGraphicText(sent.get());
+    const size_t start = text.find("M ");
+    const size_t end = text.find('<', start);
+    std::string path;
+    path.reserve(n * 6);
+    for (size_t i = 0; i < n; ++i) {
+        path += i == 0 ? "M " : " L ";
+        path += char('0' + i % 10);
+        path += ' ';
+        path += char('0' + (i / 10) % 10);
+    }
+    return text.replace(start, end - start, path);
+}
+
+TEST_F(RemotePageCommandsTest, AStrokeOfMorePointsThanAStrokeMayHoldIsRefused)
+{
+    struct Case {
+        size_t points;
+        bool added;
+    } cases[] = {{500000, false}, {kMaxStrokePoints + 1, false}, {kMaxStrokePoints, true}, {2, true},
+        {0, false}}; // a stroke without points is nothing to add
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        const size_t before = Children(), steps = document.undoList.UndoCount();
+        const std::string text = compactStrokeText(c.points);
+        if (c.points == 500000)
+            EXPECT_LT(text.size(), size_t(5242879)) << "within the page server's graphic bound";
+        Graphic* added = RemoteAddGraphic(*page, undo, text, documentLock, graphicListLock);
+        EXPECT_EQ(added != nullptr, c.added);
+        EXPECT_EQ(Children(), before + (c.added ? 1 : 0));
+        EXPECT_EQ(document.undoList.UndoCount(), steps + (c.added ? 1 : 0));
+        if (added) {
+            const auto* stroke = dynamic_cast<PenGraphic*>(added);
+            ASSERT_TRUE(stroke);
+            EXPECT_EQ(size_t(stroke->path->GetPointCount()), c.points);
+        }
     }
 }
 
