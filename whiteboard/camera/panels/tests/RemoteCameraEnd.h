@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,8 @@ public:
     {
         LxTelmir::BinaryDecoder::RegisterClasses();
         server_.SetCallBack(this);
+        // A server listens only while something is shared.
+        EXPECT_TRUE(server_.Listen());
         thread_ = std::thread([this] { server_.Run(); });
         net::Ipv4Endpoint local;
         net::LocalEndpoint(server_.ListenSocket(), local);
