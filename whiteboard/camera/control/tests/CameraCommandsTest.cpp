@@ -7,6 +7,7 @@
 #include "whiteboard/camera/control/CameraRemote.h"
 #include "whiteboard/camera/control/tests/CameraControllerRig.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/panels/tests/RemoteCameraEnd.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/CmdHandlers.h"
@@ -25,18 +26,6 @@ namespace {
 using Exchange = usb::SimulatedCamera::Exchange;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-std::string commands(const std::vector<Exchange>& exchanges)
-{
-    std::string text;
-    for (const Exchange& e : exchanges) {
-        char one[32];
-        std::snprintf(one, sizeof one, "%s%02X %d %d %d;", e.inquiry ? "?" : "", e.bytes[0], e.bytes[1],
-            e.bytes[2], e.bytes[3]);
-        text += one;
-    }
-    return text;
-}
 
 class CameraCommandsTest : public ::testing::Test, public CameraControllerRig {
 protected:
@@ -99,7 +88,7 @@ TEST_F(CameraCommandsTest, EachCommandSendsItsBytesToAChannelCamera)
     for (const Case& c : cases) {
         device->ClearExchanges();
         (camera.get()->*c.operation)();
-        EXPECT_EQ(commands(device->Exchanges()), c.sent) << "row " << row++;
+        EXPECT_EQ(SentCommands(device->Exchanges()), c.sent) << "row " << row++;
     }
     // The pan and zoom re-reads are left out while the camera keeps its status current.
     camera->Controller()->IsFrozen(1);
@@ -107,7 +96,7 @@ TEST_F(CameraCommandsTest, EachCommandSendsItsBytesToAChannelCamera)
     device->ClearExchanges();
     camera->CamPanDown();
     camera->CamZoomIn();
-    EXPECT_EQ(commands(device->Exchanges()), "B4 0 0 0;AA 48 0 0;");
+    EXPECT_EQ(SentCommands(device->Exchanges()), "B4 0 0 0;AA 48 0 0;");
     EXPECT_THAT(pauses, IsEmpty());
 }
 
@@ -187,7 +176,7 @@ TEST_F(CameraCommandsTest, RotationFollowsTheModelsWayOfTurning)
         for (int i = 0; i < 4; ++i) {
             device->ClearExchanges();
             camera->CamRotate();
-            sent += commands(device->Exchanges());
+            sent += SentCommands(device->Exchanges());
             c.GetRotateConfig();
         }
         EXPECT_EQ(sent, "AE 1 0 0;AE 2 0 0;AE 3 0 0;AE 0 0 0;");
@@ -279,68 +268,21 @@ TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
         device->ClearExchanges();
         camera->RunDocCamCmd(c.code, c.argument);
         if (c.code != 'b') {
-            EXPECT_EQ(commands(device->Exchanges()), c.sent) << c.code;
+            EXPECT_EQ(SentCommands(device->Exchanges()), c.sent) << c.code;
         }
     }
 }
 
-// The far end of a command connection: every DocCamCmd it receives as "code argument".
-class RemoteCamera : public LxTelmir::CmdServerCallBack, public CameraRemote {
+// The far end of a command connection, and the sharing panel's side that reaches it.
+class RemoteCamera : public RemoteCameraEnd, public CameraRemote {
 public:
-    RemoteCamera()
-    {
-        server_.SetCallBack(this);
-        server_.Listen();
-        thread_ = std::thread([this] { server_.Run(); });
-        net::Ipv4Endpoint local;
-        net::LocalEndpoint(server_.ListenSocket(), local);
-        client_
-            = std::make_unique<LxTelmir::CmdClient>(net::Ipv4Endpoint{htonl(INADDR_LOOPBACK), local.port});
-    }
-    ~RemoteCamera() override
-    {
-        server_.Stop();
-        thread_.join();
-    }
-    void OnCommandReceived(LxTelmir::CmdServer&, int, const BYTE* bytes, size_t length) override
-    {
-        auto object = LxTelmir::DecodeMessage(bytes, length);
-        auto* command = dynamic_cast<LxTelmir::DocCamCmd*>(object.get());
-        std::lock_guard lock(mutex_);
-        received_.push_back(command
-                ? std::string(1, char(command->code)) + " " + std::to_string(command->argument1)
-                    + (command->argument2 || command->argument3 ? " extra" : "")
-                : "not a camera command");
-    }
-    // Waits for n commands (or a second) and takes what came.
-    std::vector<std::string> Take(size_t n)
-    {
-        for (int i = 0; i < 200; ++i) {
-            {
-                std::lock_guard lock(mutex_);
-                if (received_.size() >= n)
-                    break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::lock_guard lock(mutex_);
-        return std::exchange(received_, {});
-    }
-
-    LxTelmir::CmdClient* CommandClient() override { return connected ? client_.get() : nullptr; }
+    LxTelmir::CmdClient* CommandClient() override { return connected ? client.get() : nullptr; }
     bool LocalCameraChosen() override { return localChosen; }
     bool ApplyingRemoteInput() override { return applyingInput; }
     LxTelmir::DocCamStatusRecord LastStatus() override { return status; }
 
     bool connected = true, localChosen = false, applyingInput = false;
     LxTelmir::DocCamStatusRecord status;
-
-private:
-    LxTelmir::CmdServer server_;
-    std::thread thread_;
-    std::unique_ptr<LxTelmir::CmdClient> client_;
-    std::mutex mutex_;
-    std::vector<std::string> received_;
 };
 
 TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStaysStill)
@@ -400,7 +342,7 @@ TEST_F(CameraCommandsTest, AFrozenCameraTakesOnlyBrightnessEffectsAndFreeze)
     camera->CamExposureUp();
     camera->CamPanUp();
     camera->CamPreviewMode4();
-    EXPECT_EQ(commands(device->Exchanges()), "AC 0 0 0;B2 3 0 0;B3 0 0 0;?45 0 0 0;C2 4 0 0;")
+    EXPECT_EQ(SentCommands(device->Exchanges()), "AC 0 0 0;B2 3 0 0;B3 0 0 0;?45 0 0 0;C2 4 0 0;")
         << "the local camera";
     camera->CamBrightnessUp();
     camera->CamNegative();
@@ -422,7 +364,7 @@ TEST_F(CameraCommandsTest, TheLocalCameraActsWhileItIsChosenOrARemoteRequestIsAp
         device->ClearExchanges();
         camera->CamNegative();
         EXPECT_EQ(camera->SendDocCamCommand('f'), 0);
-        EXPECT_EQ(commands(device->Exchanges()), "B0 2 0 0;") << state;
+        EXPECT_EQ(SentCommands(device->Exchanges()), "B0 2 0 0;") << state;
     }
     EXPECT_THAT(remote.Take(1), IsEmpty());
 }

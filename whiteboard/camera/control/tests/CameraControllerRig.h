@@ -11,12 +11,26 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 // What the controller asked of the board, one line a call.
+// The simulated camera's exchanges as "code b1 b2 b3;" each, inquiries marked "?".
+inline std::string SentCommands(const std::vector<usb::SimulatedCamera::Exchange>& exchanges)
+{
+    std::string text;
+    for (const usb::SimulatedCamera::Exchange& e : exchanges) {
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%02X %d %d %d;", e.inquiry ? "?" : "", e.bytes[0], e.bytes[1],
+            e.bytes[2], e.bytes[3]);
+        text += one;
+    }
+    return text;
+}
+
 class RecordedCameraBoard : public CameraBoard {
 public:
     CWnd* MainWindow() override { return window; }

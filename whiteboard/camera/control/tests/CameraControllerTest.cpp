@@ -15,18 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using Exchange = usb::SimulatedCamera::Exchange;
 
-std::string sentBytes(const std::vector<Exchange>& exchanges)
-{
-    std::string text;
-    for (const Exchange& e : exchanges) {
-        char one[32];
-        std::snprintf(one, sizeof one, "%s%02X %d %d %d;", e.inquiry ? "?" : "", e.bytes[0], e.bytes[1],
-            e.bytes[2], e.bytes[3]);
-        text += one;
-    }
-    return text;
-}
-
 // Waits up to two seconds for the condition.
 template <typename Condition> bool eventually(Condition condition)
 {
@@ -76,11 +64,11 @@ TEST_F(CameraControllerTest, FramesAndCommandsWaitForTheStateLock)
         command = std::thread([this] { camera->CamNegative(); });
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(camera->LiveImage().m_nFrameCount, before) << "a frame ran beside the interface";
-        EXPECT_EQ(sentBytes(device->Exchanges()).find("B0 2 0 0;"), std::string::npos)
+        EXPECT_EQ(SentCommands(device->Exchanges()).find("B0 2 0 0;"), std::string::npos)
             << "a command ran beside the interface";
     }
     command.join();
-    EXPECT_NE(sentBytes(device->Exchanges()).find("B0 2 0 0;"), std::string::npos);
+    EXPECT_NE(SentCommands(device->Exchanges()).find("B0 2 0 0;"), std::string::npos);
     const int after = frames();
     EXPECT_TRUE(eventually([&] { return frames() > after; })) << "frames go on once the lock is free";
 }
@@ -140,10 +128,10 @@ TEST_F(CameraControllerTest, EachDocCamCodeRunsItsRowsOperation)
         SCOPED_TRACE(command.name);
         device->ClearExchanges();
         command.run(*camera);
-        const std::string direct = sentBytes(device->Exchanges());
+        const std::string direct = SentCommands(device->Exchanges());
         device->ClearExchanges();
         camera->RunDocCamCmd(command.code, 0);
-        EXPECT_EQ(sentBytes(device->Exchanges()), direct);
+        EXPECT_EQ(SentCommands(device->Exchanges()), direct);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The far end of a command connection on loopback: every DocCamCmd it receives, as
-// "code argument".
+// "code argument", with " extra" when it carries more arguments.
 
 #include "platform/net/Tcp.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
@@ -43,6 +43,7 @@ public:
         std::lock_guard lock(mutex_);
         received_.push_back(command
                 ? std::string(1, char(command->code)) + " " + std::to_string(command->argument1)
+                    + (command->argument2 || command->argument3 ? " extra" : "")
                 : "not a camera command");
     }
     // Waits for n commands (or a second) and takes what came.

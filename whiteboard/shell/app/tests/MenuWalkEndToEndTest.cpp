@@ -326,8 +326,8 @@ constexpr Rect kLivePicture{250, 90, 780, 620};
 // The camera recording panel's record button, from the panel's corner.
 constexpr int kRecordButtonX = 24 + 14, kRecordButtonY = 118 + 13;
 
-constexpr unsigned kToolbar = 4025, kExit = 635, kClose = 4035, kCameraPicture = 2509, kLanguageFirst = 4082,
-                   kLanguageLast = 4101;
+constexpr unsigned kToolbar = 4025, kNew = 57600, kExit = 635, kClose = 4035, kCameraPicture = 2509,
+                   kLanguageFirst = 4082, kLanguageLast = 4101;
 
 // Camviewer > Record, then the recording panel's record button.
 std::optional<std::filesystem::path> MenuWalkTest::StartCameraRecording()
@@ -537,11 +537,9 @@ TEST_F(MenuWalkTest, ARecordingLeftByAKilledProgramIsMendedWhenItIsInsertedAndPl
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
 
-// Off until the walk tells the effects it cannot see yet: it runs to its end (about ten
-// minutes) and only the stand-ins say "not built yet", but Edit > Select All, Select All Locked
-// Objects and Clear Page show nothing on the fixture's pages, and the camera panel's buttons
-// after Freeze change only the masked live picture or open panels that the Camviewer menu's
-// items left open.
+// Off in `make test` for its length (about eight minutes): `make walk` runs it. Only the
+// stand-ins say "not built yet", and each enabled item shows an effect, but for those of
+// fixtures/menu-walk-unseen.txt, whose effect the walk cannot see from where it stands.
 TEST_F(MenuWalkTest, DISABLED_EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -583,8 +581,9 @@ TEST_F(MenuWalkTest, DISABLED_EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
         for (const auto& [item, parent] : items) {
             Planned step{std::string(button.name) + " > " + item.text + " (" + std::to_string(item.id) + ")",
                 button.x, parent, item.id};
-            const bool late = item.id == kExit || item.id == kClose || item.id == kCameraPicture
-                || (item.id >= kLanguageFirst && item.id <= kLanguageLast);
+            // A new document would leave the Edit menu an empty page to act on.
+            const bool late = item.id == kNew || item.id == kExit || item.id == kClose
+                || item.id == kCameraPicture || (item.id >= kLanguageFirst && item.id <= kLanguageLast);
             (late ? last : plan).push_back(step);
         }
     }
@@ -687,10 +686,13 @@ TEST_F(MenuWalkTest, DISABLED_EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
 
     // Each enabled item changed something, or is known to wait for its wiring.
     std::set<std::string> known;
-    std::istringstream waiting(fileText(BOARDAPP_FIXTURES "/menu-walk-silent.txt"));
-    for (std::string line; std::getline(waiting, line);)
-        if (!line.empty() && line[0] != '#')
-            known.insert(line);
+    for (const char* list :
+        {BOARDAPP_FIXTURES "/menu-walk-silent.txt", BOARDAPP_FIXTURES "/menu-walk-unseen.txt"}) {
+        std::istringstream waiting(fileText(list));
+        for (std::string line; std::getline(waiting, line);)
+            if (!line.empty() && line[0] != '#')
+                known.insert(line.substr(0, line.find("  #")));
+    }
     std::string report;
     for (const StepResult& r : results) {
         report += r.name + ": " + (r.grayed ? "grayed" : r.changes.empty() ? "NOTHING" : "");
