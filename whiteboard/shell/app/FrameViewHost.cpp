@@ -1,5 +1,7 @@
 #include "whiteboard/shell/app/FrameViewHost.h"
 
+#include "whiteboard/shell/frame/PaneView.h"
+
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/paint/Image.h"
