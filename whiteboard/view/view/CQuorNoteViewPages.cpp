@@ -47,8 +47,10 @@ void CQuorNoteView::getSubjectDidChanged(const Subject* subject)
         && (changed->graphicData.strokeColor >> 24) >= 254 && UiThread::IsCurrent()
         && DrawLiveStroke(*static_cast<PenGraphic*>(changed)))
         return;
+    // Off the UI thread the repaint is only posted: the camera's frame thread announces under the
+    // graphic lock, which the paint it would wait for takes.
     if (redrawAll) {
-        InvalidatePending();
+        RequestRepaint();
         return;
     }
     if (!changed)

@@ -278,6 +278,28 @@ TEST_F(ViewTest, AChangeWhileAFullRedrawIsDueOnlyAsksForIt)
     EXPECT_TRUE(view.PendingRepaint().IsEmptyArea());
 }
 
+// The camera's frame thread announces under the graphic lock, which a paint takes: a notice
+// while a full redraw is due posts its repaint and never waits for the UI thread.
+TEST_F(ViewTest, ANoticeFromAnotherThreadWhileAFullRedrawIsDueNeverWaitsForTheUiThread)
+{
+    Paint();
+    view.redrawAll = 1;
+    PenGraphic* stroke = Stroke(Page(0), 20, 30, 60, 30, Red);
+    const int before = host.paints;
+    std::atomic<bool> returned{false};
+    std::thread notifier([&] {
+        stroke->subjectDidChanged();
+        returned = true;
+    });
+    // The UI thread runs no event meanwhile, as when its paint waits for the notifier's lock.
+    for (int i = 0; i < 300 && !returned; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(returned) << "the notice waited for the UI thread";
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return returned.load(); }));
+    notifier.join();
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return host.paints > before; })) << "no repaint came";
+}
+
 TEST_F(ViewTest, SwitchingKeepsTheZoomAndFitsTheScrollRangeToThePage)
 {
     doc.OnNewPage();
