@@ -11,7 +11,7 @@ TSAN := build/tsan
 BENCH := build/bench
 FUZZ := build/fuzz
 
-.PHONY: run test tsan bench fuzz format deps release test-build header-check clean install-desktop
+.PHONY: run test walk tsan bench fuzz format deps release test-build header-check clean install-desktop
 
 deps:
 	@scripts/install-deps.sh
@@ -58,6 +58,12 @@ tsan: deps
 	@cmake --build $(TSAN) --target suite_tests_whiteboard sound_tests -j $(BUILD_JOBS)
 	@cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L '^whiteboard$$'; whiteboard=$$?; \
 	  ctest --output-on-failure -R '^sound_tests$$'; sound=$$?; exit $$(( whiteboard || sound ))
+
+# The real whiteboard walked item by item over every menu, tool-bar and camera-panel button on a
+# virtual screen (about six minutes, so not part of `make test`).
+walk: test-build
+	@cd whiteboard/shell/app && ASAN_OPTIONS=detect_leaks=1 $(CURDIR)/$(TEST)/tests/boardapp_walk_e2e_tests \
+	  --gtest_also_run_disabled_tests --gtest_filter='*EveryMenuItem*'
 
 # Every benchmark program with repetitions (BENCH_REPETITIONS, default 5), then each figure
 # next to its bare anchor (bench/anchors.txt). `make bench BENCH_ONLY="view_bench"` runs some.

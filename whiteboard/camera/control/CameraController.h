@@ -187,6 +187,10 @@ public:
 private:
     class FrameSide;
     class PanelsSide;
+    // PanelsSide is complete only where the panels are made.
+    struct PanelsSideDeleter {
+        void operator()(PanelsSide* side) const;
+    };
     friend class CameraSharing;
     friend class FrameSide;
     friend class PanelsSide;
@@ -217,7 +221,7 @@ private:
     CameraRemote* m_pCameraRemote = nullptr;
     std::unique_ptr<CameraSharing> m_pCameraSharing;
     std::unique_ptr<ConnectingNotice> m_pConnectingNotice;
-    std::unique_ptr<PanelsSide> m_pPanelsSide;
+    std::unique_ptr<PanelsSide, PanelsSideDeleter> m_pPanelsSide;
     std::unique_ptr<CDoccamCommonControlPanel> m_pDoccamControlPanel;
     std::unique_ptr<CDoccamSnapshotPanel> m_pSnapshotPanel;
     std::unique_ptr<CSettingDialog> m_pSettingDialog;

@@ -159,9 +159,14 @@ private:
     CameraRecording& recording_;
 };
 
+void CameraController::PanelsSideDeleter::operator()(PanelsSide* side) const
+{
+    delete side;
+}
+
 void CameraController::CreatePanels(CWnd* owner)
 {
-    m_pPanelsSide = std::make_unique<PanelsSide>(*this);
+    m_pPanelsSide.reset(new PanelsSide(*this));
     CameraPanelsHost& h = *m_pPanelsSide;
     const std::filesystem::path& install = m_links.installFolder;
     m_pDoccamControlPanel = std::make_unique<CDoccamCommonControlPanel>(install, h);
