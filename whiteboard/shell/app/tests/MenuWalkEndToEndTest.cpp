@@ -588,9 +588,9 @@ TEST_F(MenuWalkTest, DISABLED_EveryMenuItemAndButtonActsOrSaysWhatItWaitsFor)
         }
     }
     ASSERT_GT(plan.size(), 40u);
-    // Closing the document and ending the program come after everything else.
-    std::stable_partition(
-        last.begin(), last.end(), [](const Planned& p) { return p.id != kClose && p.id != kExit; });
+    // A new document, closing it and ending the program come after everything else.
+    std::stable_partition(last.begin(), last.end(),
+        [](const Planned& p) { return p.id != kNew && p.id != kClose && p.id != kExit; });
     plan.insert(plan.end(), last.begin(), last.end());
 
     bool ended = false;
