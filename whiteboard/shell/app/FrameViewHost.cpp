@@ -1,7 +1,5 @@
 #include "whiteboard/shell/app/FrameViewHost.h"
 
-#include "whiteboard/shell/frame/PaneView.h"
-
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "platform/paint/Image.h"
@@ -23,6 +21,7 @@
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
