@@ -66,9 +66,7 @@ void EnsureApplication()
 }
 
 // The program's decorations, as with a main window; no skin pictures.
-struct MainWindowDecorations : DecorationHost {
-    bool HasMainWindow() override { return true; }
-};
+using MainWindowDecorations = QuietDecorationHost;
 
 class CountingHost : public QuietViewHost {
 public:

@@ -7,6 +7,7 @@
 #include "platform/base/CriticalSection.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/tools/ToolHost.h"
+#include "whiteboard/view/view/DecorationHost.h"
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <functional>
@@ -95,6 +96,29 @@ private:
     UINT mediaTimerIds_ = 0x7000;
     SoundDialogValues soundDialog_;
     LinkDialogValues linkDialog_;
+};
+
+// The page decorations of a program with a main window and no camera; no skin pictures.
+class QuietDecorationHost : public DecorationHost {
+public:
+    bool HasMainWindow() override { return true; }
+    QString InstallFolder() override { return {}; }
+    bool DesktopAnnotationMode() override { return false; }
+    paint::Image* LiveImagePicture() override { return nullptr; }
+    CriticalSection& LiveImageLock() override { return liveLock_; }
+    bool CameraFrozen() override { return false; }
+    bool LocalCameraPresent() override { return false; }
+    bool CameraCapturing() override { return false; }
+    void SetCameraPausedShown(int) override { }
+    CameraSharing CameraSharingState() override { return {}; }
+    bool UnsupportedKeyShown() override { return false; }
+    int CurrentViewHoverCode() override { return 0; }
+    float PaneTextScale() override { return textScale_; }
+    void SetPaneTextScale(float scale) override { textScale_ = scale; }
+
+private:
+    CriticalSection liveLock_;
+    float textScale_ = 1;
 };
 
 class QuietDocumentHost : public DocumentHost {

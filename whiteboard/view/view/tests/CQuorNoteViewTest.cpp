@@ -41,26 +41,7 @@ namespace {
 using PaintPointF = paint::PointF;
 constexpr uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
-// The program's decorations, as with a main window; no skin pictures.
-struct MainWindowDecorations : DecorationHost {
-    bool HasMainWindow() override { return true; }
-    QString InstallFolder() override { return {}; }
-    bool DesktopAnnotationMode() override { return false; }
-    paint::Image* LiveImagePicture() override { return nullptr; }
-    CriticalSection& LiveImageLock() override { return liveLock; }
-    bool CameraFrozen() override { return false; }
-    bool LocalCameraPresent() override { return false; }
-    bool CameraCapturing() override { return false; }
-    void SetCameraPausedShown(int) override { }
-    CameraSharing CameraSharingState() override { return {}; }
-    bool UnsupportedKeyShown() override { return false; }
-    int CurrentViewHoverCode() override { return 0; }
-    float PaneTextScale() override { return textScale; }
-    void SetPaneTextScale(float scale) override { textScale = scale; }
-
-    CriticalSection liveLock;
-    float textScale = 1;
-};
+using MainWindowDecorations = QuietDecorationHost;
 
 class CountingHost : public QuietViewHost {
 public:
