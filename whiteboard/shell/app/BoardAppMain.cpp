@@ -3,7 +3,6 @@
 #include "canvas/archive/DocumentBudget.h"
 #include "platform/ui/CDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/common/ProgramMain.h"
 
 #include <QApplication>
@@ -104,7 +103,7 @@ int main(int argc, char** argv)
     // setting is read, so the shared start-up is given no table.
     return suite_program_main(argc, argv, {.name = QStringLiteral("boardapp")}, [](ProgramContext& context) {
         QApplication::setQuitOnLastWindowClosed(false);
-        CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+        CQuorNoteApp app;
         exitOnTermination(context.application, app);
         switch (app.InitInstance(QApplication::arguments().mid(1))) {
         case CQuorNoteApp::StartResult::EndProcess:

@@ -26,6 +26,7 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuItemRules.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -76,7 +77,11 @@ public:
     }
     // The first frame is a document window of its own here: none is open only once all went.
     bool OnlyFirstFrame() override { return app_.m_frames.Frames().empty(); }
-    void SelectCameraTool() override { app_.Services().SelectCameraTool(); }
+    void SelectCameraTool() override
+    {
+        if (CDYNTOOLVIEW* bar = app_.GetToolBar())
+            bar->SelectCamera();
+    }
     void RefreshMenuState() override { CMainFrame::SendMenuStateRefresh(); }
 
 private:

@@ -3,8 +3,11 @@
 #include "platform/ipc/WindowLookup.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
 #include <QApplication>
 #include <atomic>
@@ -25,6 +28,46 @@ void BoardMenuPanelPeers::ShowCapturePanel()
         return;
     panel->ShowWindow(SW_SHOW);
     panel->Invalidate(true);
+}
+
+void BoardMenuPanelPeers::EnterDesktopMode()
+{
+    if (CMenuDialog* menu = app_.GetMenuDialog())
+        menu->OnDesktopMode();
+}
+
+void BoardMenuPanelPeers::ShowScreenRecordPanel()
+{
+    if (RecordingPanels* panels = app_.GetRecordingPanels())
+        panels->OpenScreenRecordPanel();
+}
+
+void BoardMenuPanelPeers::SelectCameraTool()
+{
+    if (CDYNTOOLVIEW* bar = app_.GetToolBar())
+        bar->SelectCamera();
+}
+
+void BoardMenuPanelPeers::OpenDocument(const QString& path)
+{
+    app_.OpenDocumentByPath(path);
+}
+
+void BoardMenuPanelPeers::NewDocument()
+{
+    app_.Services().NewDocument();
+}
+
+void BoardMenuPanelPeers::InsertPicture(const QString& path)
+{
+    app_.Services().InsertPictureFile(path);
+}
+
+void BoardMenuPanelPeers::InsertVideo(const QString& path)
+{
+    // An empty name would open the file dialog; a handed file is named.
+    if (CMenuDialog* menu = app_.GetMenuDialog(); menu && !path.isEmpty())
+        menu->InsertVideoFile(path);
 }
 
 bool BoardMenuPanelPeers::ReceiverConnected()

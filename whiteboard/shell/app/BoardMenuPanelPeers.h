@@ -20,6 +20,13 @@ public:
 
     void EnterNormalMode() override;
     void ShowCapturePanel() override;
+    void EnterDesktopMode() override;
+    void ShowScreenRecordPanel() override;
+    void SelectCameraTool() override;
+    void OpenDocument(const QString& path) override;
+    void NewDocument() override;
+    void InsertPicture(const QString& path) override;
+    void InsertVideo(const QString& path) override;
     bool ReceiverConnected() override;
     void SendReceiverCommand(UINT id) override;
     int GetMouseSpeed(int pen) override;

@@ -3,6 +3,7 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"

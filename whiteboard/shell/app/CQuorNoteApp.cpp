@@ -59,12 +59,12 @@ constexpr POINT kStudentCursorStart{100, 100};
 
 } // namespace
 
-CQuorNoteApp::CQuorNoteApp(std::unique_ptr<ShellServices> services)
+CQuorNoteApp::CQuorNoteApp()
     : m_strCaptureExtension(QStringLiteral("jpg"))
     , m_pDocumentFrames(std::make_unique<DocumentFrames>(*this, m_profile))
     , m_frames(m_pDocumentFrames->Frames())
     , m_pFloatingPanels(std::make_unique<FloatingPanels>(*this))
-    , m_pServices(services ? std::move(services) : std::make_unique<DocumentShellServices>())
+    , m_pServices(std::make_unique<DocumentShellServices>())
     , m_profile(u"本機 AppWizard 所產生的應用程式", u"boardapp")
     , m_pDevicePanels(std::make_unique<BoardDevicePanels>(*this))
 {

@@ -32,7 +32,6 @@
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/PanelTimerGate.h"
 #include "whiteboard/shell/app/ShellPanels.h"
-#include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
 #include "whiteboard/shell/common/CommandRegistry.h"
 #include "whiteboard/shell/common/CompanionLauncher.h"
@@ -70,6 +69,7 @@ class CQuorNoteDoc;
 class CQuorNoteView;
 class Canvas;
 class DocumentFrames;
+class DocumentShellServices;
 class PeriodicTimer;
 class QTimer;
 class ReceiverDialogHost;
@@ -111,8 +111,7 @@ enum ClipboardFormatIndex {
 
 class CQuorNoteApp {
 public:
-    // Services null: the whiteboard's own, with its documents.
-    explicit CQuorNoteApp(std::unique_ptr<ShellServices> services = nullptr);
+    CQuorNoteApp();
     ~CQuorNoteApp();
     CQuorNoteApp(const CQuorNoteApp&) = delete;
     CQuorNoteApp& operator=(const CQuorNoteApp&) = delete;
@@ -243,7 +242,7 @@ public:
     CMainFrame* GetMainFrame() const { return m_pMainWnd; }
     // An activated frame becomes the main window.
     void SetMainFrame(CMainFrame* frame) { m_pMainWnd = frame; }
-    ShellServices& Services() const { return *m_pServices; }
+    DocumentShellServices& Services() const { return *m_pServices; }
     // Every command of the program by its id: the menus, context menus, keys, tool bar and pen
     // buttons run them; each part adds its own.
     CommandRegistry& Commands() { return m_commands; }
@@ -393,7 +392,7 @@ private:
 
     CommandRegistry m_commands;
     std::unique_ptr<FloatingPanels> m_pFloatingPanels;
-    std::unique_ptr<ShellServices> m_pServices;
+    std::unique_ptr<DocumentShellServices> m_pServices;
     std::unique_ptr<CompanionLauncher> m_pLauncher = std::make_unique<CompanionLauncher>();
     AppProfile m_profile;
     std::array<UINT, kClipboardFormatCount> m_cfFormats{};

@@ -10,6 +10,7 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"

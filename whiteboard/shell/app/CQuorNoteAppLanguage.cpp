@@ -18,6 +18,7 @@
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"

@@ -35,8 +35,7 @@ CNetWorkPanel* CurrentPageSharing(CQuorNoteApp& app)
 
 PageSharingPanels* DocumentPageSharing(CQuorNoteApp& app)
 {
-    auto* services = dynamic_cast<DocumentShellServices*>(&app.Services());
-    return services ? services->Sharing() : nullptr;
+    return app.Services().Sharing();
 }
 
 // A click stops a recording through its panel, which puts the video on the page; the camera-sharing

@@ -14,8 +14,8 @@
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
-#include "whiteboard/shell/app/ShellServices.h"
 #include "whiteboard/shell/app/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/common/LanguageTable.h"
@@ -121,11 +121,11 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     m_bStartupComplete = 1;
     if (m_bCaptureModeStart) {
         m_pMainFrame->ShowWindow(SW_HIDE);
-        m_pServices->ShowRegionCapture();
-        m_pServices->RefreshToolPanels();
+        m_pRecordingPanels->ShowRegionCapture();
+        m_pFloatingPanels->RefreshToolPanels();
     }
     if (m_askConfig.Get(AskConfig::ShowWelcomeFlag))
-        m_pServices->ShowWelcomeDialog();
+        ShowWelcomeDialog();
     TellPenBridgeTheMainFrameClass();
     return StartResult::Run;
 }
@@ -303,7 +303,7 @@ void CQuorNoteApp::ApplyStartMode(const QStringList& arguments)
     case StartMode::None:
         break;
     case StartMode::Desktop:
-        m_pServices->EnterDesktopMode();
+        m_pMenuDialog->OnDesktopMode();
         break;
     case StartMode::RegionCapture:
         m_bCaptureModeStart = 1;
@@ -318,17 +318,20 @@ void CQuorNoteApp::ApplyStartMode(const QStringList& arguments)
         m_pServices->InsertPictureFile(mode.path);
         break;
     case StartMode::Record:
-        m_pServices->EnterDesktopMode();
-        m_pServices->RefreshToolPanels();
-        m_pServices->ShowAnnotationRecordPanel();
+        m_pMenuDialog->OnDesktopMode();
+        m_pFloatingPanels->RefreshToolPanels();
+        m_pRecordingPanels->OpenScreenRecordPanel();
         break;
     case StartMode::InsertVideo:
-        m_pServices->InsertVideoFile(mode.path);
+        // An empty name would open the file dialog; none was named here.
+        if (!mode.path.isEmpty())
+            m_pMenuDialog->InsertVideoFile(mode.path);
         break;
     case StartMode::Camviewer:
-        m_pServices->EnterDesktopMode();
-        m_pServices->RefreshToolPanels();
-        m_pServices->SelectCameraTool();
+        m_pMenuDialog->OnDesktopMode();
+        m_pFloatingPanels->RefreshToolPanels();
+        if (m_pToolBar)
+            m_pToolBar->SelectCamera();
         break;
     }
 }

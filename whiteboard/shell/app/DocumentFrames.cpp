@@ -9,6 +9,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentFileNames.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"

@@ -928,24 +928,6 @@ void DocumentShellServices::InsertScreenImage(bool newPage)
         view->InsertScreenImage(newPage ? 1 : 0);
 }
 
-void DocumentShellServices::ShowRegionCapture()
-{
-    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
-        panels->ShowRegionCapture();
-}
-
-void DocumentShellServices::ShowAnnotationRecordPanel()
-{
-    if (RecordingPanels* panels = m_pApp ? m_pApp->GetRecordingPanels() : nullptr)
-        panels->OpenScreenRecordPanel();
-}
-
-void DocumentShellServices::SelectCameraTool()
-{
-    if (CDYNTOOLVIEW* bar = m_pApp ? m_pApp->GetToolBar() : nullptr)
-        bar->SelectCamera();
-}
-
 void DocumentShellServices::DetachMainFrame(CMainFrame& frame)
 {
     frame.SetActiveDocument(nullptr);
@@ -1002,13 +984,6 @@ void DocumentShellServices::InsertPictureFile(const QString& path)
         frame->InsertPictureFile(path);
 }
 
-void DocumentShellServices::InsertVideoFile(const QString& path)
-{
-    // An empty name would open the file dialog; one was named here.
-    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr; panel && !path.isEmpty())
-        panel->InsertVideoFile(path);
-}
-
 void DocumentShellServices::ExitInstance()
 {
     // Sharing ends while the pages and the menu panel its windows belong to are still there.
@@ -1030,18 +1005,6 @@ void DocumentShellServices::ExitInstance()
     BoardState::SetPageBrowser(nullptr);
 }
 
-void DocumentShellServices::EnterDesktopMode()
-{
-    if (CMenuDialog* panel = m_pApp ? m_pApp->GetMenuDialog() : nullptr)
-        panel->OnDesktopMode();
-}
-
-void DocumentShellServices::ShowWelcomeDialog()
-{
-    if (m_pApp)
-        m_pApp->ShowWelcomeDialog();
-}
-
 void DocumentShellServices::ReloadPanelTexts()
 {
     if (m_pPropertyDialog)
@@ -1050,13 +1013,4 @@ void DocumentShellServices::ReloadPanelTexts()
         panels->ApplyLanguage();
     if (m_pToolPanels)
         m_pToolPanels->LoadTexts();
-}
-
-void DocumentShellServices::RefreshToolPanels()
-{
-    if (!m_pApp)
-        return;
-    CMainFrame::SendMenuStateRefresh();
-    if (CDYNTOOLVIEW* bar = m_pApp->GetToolBar())
-        bar->Invalidate();
 }

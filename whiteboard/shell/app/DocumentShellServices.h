@@ -1,10 +1,10 @@
 #pragma once
-// The shell services with the whiteboard's documents behind them: each main frame holds a
+// The whiteboard's documents and what shows and edits them: each main frame holds a
 // document of its own, shown in its panes by the whiteboard view; New gives it its first
 // page, Open reads a file into it. The style templates and the tool commands are the
 // program's, shared by every document.
 
-#include "whiteboard/shell/app/ShellServices.h"
+#include "platform/ui/WindowMessages.h"
 #include "whiteboard/shell/controls/drawing/GraphicTemplate.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -16,12 +16,15 @@
 #include "whiteboard/view/view/CMyDrawReally.h"
 #include "whiteboard/view/view/DecorationHost.h"
 
+#include <QString>
 #include <array>
 #include <map>
 #include <memory>
 #include <string>
 
+class CMainFrame;
 class CMultiInputPenTool;
+class CQuorNoteApp;
 class CommandRegistry;
 class CPropertyDialog;
 class CMenuDialog;
@@ -33,40 +36,28 @@ class FrameViewHost;
 class PageSharingPanels;
 class ToolSubPanels;
 
-class DocumentShellServices : public ShellServices {
+class DocumentShellServices {
 public:
     DocumentShellServices();
-    ~DocumentShellServices() override;
+    ~DocumentShellServices();
 
-    void AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame) override;
-    void DetachMainFrame(CMainFrame& frame) override;
-    bool OpenDocumentFile(const QString& path) override;
-    void NewDocument() override;
+    void AttachMainFrame(CQuorNoteApp& app, CMainFrame& frame);
+    void DetachMainFrame(CMainFrame& frame);
+    bool OpenDocumentFile(const QString& path);
+    void NewDocument();
     // A picture named at start or by another program, on the main frame's current page.
-    void InsertPictureFile(const QString& path) override;
-    // The same, a video, as the menu panel's Video File inserts it.
-    void InsertVideoFile(const QString& path) override;
+    void InsertPictureFile(const QString& path);
     // The start word "capture2": the screen on the current page, or on a new page after it.
-    void InsertScreenImage(bool newPage) override;
-    // The capture panel's region windows, and the screen recording panel.
-    void ShowRegionCapture() override;
-    void ShowAnnotationRecordPanel() override;
-    // The "Camviewer" start and the "Tarvex" message: the tool bar's camera tool.
-    void SelectCameraTool() override;
-    void ExitInstance() override;
-    void ShowWelcomeDialog() override;
-    // As the menu panel's desktop-mode button does it, with all its questions.
-    void EnterDesktopMode() override;
+    void InsertScreenImage(bool newPage);
+    void ExitInstance();
     // The property panel's texts; the panels not built yet still say so.
-    void ReloadPanelTexts() override;
-    void SwitchToolPanel(int toolNumber) override;
-    void RefreshTemplateList() override;
+    void ReloadPanelTexts();
+    void SwitchToolPanel(int toolNumber);
+    void RefreshTemplateList();
     // Commits or removes the in-place text edit of the current view, before the user does
     // anything else: every floating panel's click hook and the frame's moves and resizes.
-    void EndTextEditing() override;
-    void ForwardMessageToCurrentView(MSG* msg) override;
-    // The menu panel's buttons and the tool bar's marks follow the board again.
-    void RefreshToolPanels() override;
+    void EndTextEditing();
+    void ForwardMessageToCurrentView(MSG* msg);
 
     // The main window's document; before any frame, the one start-up will give the first.
     CQuorNoteDoc& Document();

@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/common/CommandRegistry.h"
@@ -282,4 +283,11 @@ void FloatingPanels::RefreshPenPanels()
         ShellPanels::HideWhenVisible(m_app.m_panels.penPanels[i]);
         ShellPanels::HideWhenVisible(m_app.m_panels.penCursors[i]);
     }
+}
+
+void FloatingPanels::RefreshToolPanels()
+{
+    CMainFrame::SendMenuStateRefresh();
+    if (CDYNTOOLVIEW* bar = m_app.GetToolBar())
+        bar->Invalidate();
 }

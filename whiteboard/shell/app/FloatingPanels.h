@@ -37,6 +37,8 @@ public:
     // Each student pen's panel whose frame shows with a pen on its slot has that frame's panes
     // redrawn; the others are hidden with their cursor windows.
     void RefreshPenPanels();
+    // The menu panel's buttons and the tool bar's marks follow the board again.
+    void RefreshToolPanels();
     // The panels back in their standard places: mode 1 at start-up, 0 for the "Reset Panel
     // Locations" command.
     void ResetPanelLocations(int mode);

@@ -10,9 +10,11 @@
 #include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -49,7 +51,12 @@ public:
         if (CQuorNoteDoc* document = app_.GetCurrentDocument())
             document->InsertNewPage();
     }
-    void InsertVideoFile(const QString& path) override { app_.Services().InsertVideoFile(path); }
+    void InsertVideoFile(const QString& path) override
+    {
+        // An empty name would open the file dialog; a recording names its file.
+        if (!path.isEmpty())
+            app_.GetMenuDialog()->InsertVideoFile(path);
+    }
     bool AdaptMotionOn() override
     {
         CameraController& camera = app_.Camera();
@@ -88,7 +95,7 @@ public:
             return;
         if (CMainFrame* frame = app_.GetMainFrame())
             frame->ShowWindow(SW_SHOW);
-        app_.Services().RefreshToolPanels();
+        app_.Panels().RefreshToolPanels();
         app_.m_bCaptureModeStart = 0;
     }
 

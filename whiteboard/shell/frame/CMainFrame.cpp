@@ -7,6 +7,7 @@
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/LayoutSwitch.h"

@@ -3,6 +3,7 @@
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/FramePlacement.h"

@@ -129,11 +129,10 @@ BOOL CMenuDialog::OnTextCommand(std::span<const BYTE> payload)
     const auto end = std::find(payload.begin(), payload.end(), BYTE(0));
     const std::string_view word(reinterpret_cast<const char*>(payload.data()), size_t(end - payload.begin()));
     const QString text = QString::fromUtf8(word.data(), qsizetype(word.size()));
-    ShellServices& services = app_.Services();
     if (word == "office") {
         Peers().EnterNormalMode();
     } else if (word == "desktop") {
-        services.EnterDesktopMode();
+        Peers().EnterDesktopMode();
     } else if (word == "capture") {
         Peers().ShowCapturePanel();
     } else if (startsWith(text, kCapturePrefix)) {
@@ -141,11 +140,11 @@ BOOL CMenuDialog::OnTextCommand(std::span<const BYTE> payload)
     } else if (startsWith(text, kRecordPrefix)) {
         return InsertHandedFile(text.mid(qsizetype(kRecordPrefix.size()) + 1, kHandedPathChars), true);
     } else if (word == "record") {
-        services.EnterDesktopMode();
-        services.ShowAnnotationRecordPanel();
+        Peers().EnterDesktopMode();
+        Peers().ShowScreenRecordPanel();
     } else if (word == "Tarvex") {
-        services.EnterDesktopMode();
-        services.SelectCameraTool();
+        Peers().EnterDesktopMode();
+        Peers().SelectCameraTool();
     } else if (word == "STELKButtonAutoSwitchEnable") {
         // While the tray launcher holds the receiver it stays there.
         if (!FindWindowEndpoint(std::nullopt, u"DongleReceiver"))
@@ -162,7 +161,7 @@ BOOL CMenuDialog::OnTextCommand(std::span<const BYTE> payload)
             return FALSE;
         afterTheAnswer(*this, [path](CMenuDialog& panel) {
             if (!panel.app_.m_bClosing)
-                panel.app_.OpenDocumentByPath(path);
+                panel.Peers().OpenDocument(path);
         });
     }
     return BOOL(Default());
@@ -175,15 +174,14 @@ BOOL CMenuDialog::InsertHandedFile(const QString& path, bool video)
     afterTheAnswer(*this, [path, video](CMenuDialog& panel) {
         if (panel.app_.m_bClosing)
             return;
-        ShellServices& services = panel.app_.Services();
         if (!panel.m_pBoard->HasMainFrame())
-            services.NewDocument();
+            panel.Peers().NewDocument();
         if (!panel.m_pBoard->HasMainFrame())
             return;
         if (video)
-            services.InsertVideoFile(path);
+            panel.Peers().InsertVideo(path);
         else
-            services.InsertPictureFile(path);
+            panel.Peers().InsertPicture(path);
     });
     return BOOL(Default());
 }

@@ -6,6 +6,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"

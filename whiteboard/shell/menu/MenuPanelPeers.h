@@ -1,6 +1,7 @@
 #pragma once
 // What the menu panel's inter-process entry and pen buttons ask of the parts that own the pen
-// receiver, the class database, the capture and video panels and the display modes. The
+// receiver, the class database, the capture, recording and video panels, the documents and the
+// display modes. The
 // program installs its peers at start (shell/app/BoardMenuPanelPeers). Every call but the
 // receiver's runs on the UI thread.
 
@@ -31,6 +32,17 @@ public:
     // Normal mode, then the transparency sub-panel hidden when it shows.
     virtual void EnterNormalMode() = 0;
     virtual void ShowCapturePanel() = 0;
+    // The start words another program sends: desktop mode (with all its questions, as the
+    // panel's button asks them), the screen recording panel and the tool bar's camera tool.
+    virtual void EnterDesktopMode() = 0;
+    virtual void ShowScreenRecordPanel() = 0;
+    virtual void SelectCameraTool() = 0;
+    // What another program hands over, each a readable file: a document opened, a picture or
+    // a video on the main frame's current page; a new document for them when none is shown.
+    virtual void OpenDocument(const QString& path) = 0;
+    virtual void NewDocument() = 0;
+    virtual void InsertPicture(const QString& path) = 0;
+    virtual void InsertVideo(const QString& path) = 0;
 
     // The pen-receiver dialog: its connection flag, its commands (a synchronous send) and the
     // receiver's pointer speed of a pen; any thread.

@@ -31,7 +31,7 @@ protected:
         UseInstallImage(BOARDAPP_IMAGE_DIR);
         previousFolder_ = std::filesystem::current_path();
         SetMessageBoxPresenter([](CWnd*, const QString&, const QString&, UINT) { return int(IDOK); });
-        app_ = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
+        app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
         ASSERT_NE(app_->GetDesktopToolPanels(), nullptr);
     }

@@ -115,7 +115,7 @@ protected:
     // With the program's own panels when `ownPanels`, else with the calls recorded.
     void Start(const QStringList& arguments = {}, bool ownPanels = false)
     {
-        app = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
+        app = std::make_unique<CQuorNoteApp>();
         if (!ownPanels) {
             auto recording = std::make_unique<PanelCalls>(calls);
             panels = recording.get();

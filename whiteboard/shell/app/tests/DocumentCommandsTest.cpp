@@ -98,7 +98,7 @@ protected:
             answers.pop_front();
             return answer;
         });
-        app_ = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
+        app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
         auto dialog = std::make_unique<ScriptedFileDialog>();
         dialog_ = dialog.get();

@@ -27,10 +27,8 @@ class InstalledHostsTest : public InstalledAppFixture { };
 
 TEST_F(InstalledHostsTest, EveryHostToolAndHookOfTheStartedProgramIsItsOwn)
 {
-    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    CQuorNoteApp app;
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
-    EXPECT_NE(dynamic_cast<DocumentShellServices*>(&app.Services()), nullptr);
-
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     // Every pane of every layout is a whiteboard view over the program's host.

@@ -6,10 +6,11 @@
 #include "platform/settings/Registry.h"
 #include "platform/ui/CWnd.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -24,13 +25,6 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
-
-// Counts the panel text reloads.
-class Services : public QuietShellServices {
-public:
-    int reloads = 0;
-    void ReloadPanelTexts() override { ++reloads; }
-};
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -59,11 +53,12 @@ protected:
     }
     void Start()
     {
-        auto services = std::make_unique<Services>();
-        services_ = services.get();
-        app_ = std::make_unique<CQuorNoteApp>(std::move(services));
+        app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
+        CaptureCheck().SetWindowText(QStringLiteral("stale"));
     }
+    // A text of a panel other than the menu panel, which the switch reads again.
+    CWnd& CaptureCheck() { return app_->GetRecordingPanels()->CapturePanel()->m_chkNewPage; }
     void Choose(UINT command) { app_->GetMenuDialog()->SendMessage(WM_COMMAND, command, 0); }
     std::optional<std::pair<DWORD, uint64_t>> Stored()
     {
@@ -84,7 +79,6 @@ protected:
     std::string LangPath() { return fileText(Documents() / "LangPath.ini"); }
 
     std::unique_ptr<CQuorNoteApp> app_;
-    Services* services_ = nullptr;
     std::filesystem::path previousFolder_;
 };
 
@@ -108,7 +102,7 @@ TEST_F(LanguageSwitchTest, ASwitchStoresTheLanguagePicksItsFileAndReloadsThePane
     EXPECT_EQ(app_->m_nLanguageId, 0x0809u);
     EXPECT_THAT(LangPath(), EndsWith("/Language/ZOdovedo_enUK.ini"));
     EXPECT_NE(app_->GetMenuDialog()->m_btnSetting.m_strCaption, "stale") << "the panel read its texts again";
-    EXPECT_EQ(services_->reloads, 1);
+    EXPECT_NE(CaptureCheck().GetWindowText(), "stale") << "the other panels read their texts again";
     EXPECT_EQ(told, 1);
 
     // Simplified Chinese and Spanish: the table's rows, whatever files the image holds.
@@ -126,7 +120,7 @@ TEST_F(LanguageSwitchTest, WithoutTheRegistryValueTheSwitchIsRefusedAndNothingCh
     Choose(4088);
     EXPECT_EQ(Stored(), std::nullopt);
     EXPECT_EQ(LangPath(), before);
-    EXPECT_EQ(services_->reloads, 0);
+    EXPECT_EQ(CaptureCheck().GetWindowText(), "stale");
     EXPECT_THAT(fileText(root_ / "boxes"), HasSubstr("Setting language did not success!"));
 }
 
@@ -140,7 +134,7 @@ TEST_F(LanguageSwitchTest, ALangPathThatCannotBeWrittenStillSwitchesThisProgramA
     std::filesystem::create_directory(Documents() / "LangPath.ini");
     Choose(4087); // English US
     EXPECT_EQ(app_->m_nLanguageId, 0x0409u);
-    EXPECT_EQ(services_->reloads, 1);
+    EXPECT_NE(CaptureCheck().GetWindowText(), "stale") << "the other panels read their texts again";
     EXPECT_NE(app_->GetMenuDialog()->m_btnSetting.m_strCaption, "stale");
     EXPECT_THAT(fileText(root_ / "boxes"), HasSubstr("LangPath.ini could not be written"));
 }

@@ -106,7 +106,7 @@ TEST_F(PanelTexts, EveryTextOfEveryPanelAndDialogFitsItsControl)
     ASSERT_EQ(arial.family(), QStringLiteral("Liberation Sans"));
     ASSERT_EQ(times.family(), QStringLiteral("Liberation Serif"));
 
-    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    CQuorNoteApp app;
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     // The panels made on demand: the page sharing pair and the dialogs of the menus.
     CMenuDialog* menu = app.GetMenuDialog();

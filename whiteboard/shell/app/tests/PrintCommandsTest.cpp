@@ -78,7 +78,7 @@ protected:
             messages << text;
             return int(IDOK);
         });
-        app_ = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
+        app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
         auto chooser = std::make_unique<PdfChooser>();
         chooser_ = chooser.get();

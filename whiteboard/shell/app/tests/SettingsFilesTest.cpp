@@ -6,7 +6,6 @@
 #include "whiteboard/camera/recorder/service/TimedCapture.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/common/NumberString.h"
 
@@ -49,7 +48,7 @@ TEST_F(SettingsFilesTest, AskConfigReadsOnlyExactTrueAndKeepsStartValuesForMissi
         {"AskConfig-damaged.ini", {false, false, false, false, true, true, false, true}},
     };
     for (const Case& c : cases) {
-        CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+        CQuorNoteApp app;
         app.m_strDocumentsFolder = Documents();
         app.m_strInstallFolder = Install();
         std::filesystem::remove(Documents() / "AskConfig.ini");
@@ -63,7 +62,7 @@ TEST_F(SettingsFilesTest, AskConfigReadsOnlyExactTrueAndKeepsStartValuesForMissi
 
 TEST_F(SettingsFilesTest, WritingAskConfigGivesEightLinesInOrderAndForgetsTheDatabasePath)
 {
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     app.m_strDocumentsFolder = Documents();
     ASSERT_TRUE(writeFileAtomically(Documents() / "CurDBPath.ini", "/somewhere/QuorDevicemanager.db"));
     ASSERT_TRUE(
@@ -80,7 +79,7 @@ TEST_F(SettingsFilesTest, WritingAskConfigGivesEightLinesInOrderAndForgetsTheDat
 
 TEST_F(SettingsFilesTest, WebInfoGivesTwoLinesOrTheBuiltInValues)
 {
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     app.m_strDocumentsFolder = Documents();
     app.m_strInstallFolder = Install();
     app.ReadAskConfig();
@@ -96,7 +95,7 @@ TEST_F(SettingsFilesTest, WebInfoGivesTwoLinesOrTheBuiltInValues)
 
 TEST_F(SettingsFilesTest, ImageEnhanceValuesAreReadOnlyWhenSwitchedOn)
 {
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     app.m_strInstallFolder = Install();
     // Without a device the start fails, and the controller is there.
     app.Camera().StartCamera();
@@ -152,7 +151,7 @@ TEST_F(SettingsFilesTest, ProfileValuesAreReadAtStartAndAllFourWrittenAtExit)
 {
     AppProfile profile(u"本機 AppWizard 所產生的應用程式", u"boardapp");
     {
-        CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+        CQuorNoteApp app;
         app.ReadProfileSettings();
         EXPECT_EQ(app.Recording().Capture().shotCount, 13) << "defaults 0 and 0";
         profile.WriteProfileInt(u"Settings", u"Capture", 2);

@@ -10,7 +10,6 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 
@@ -79,7 +78,7 @@ protected:
             std::filesystem::create_directories(pictures);
             ASSERT_TRUE(writeFileAtomically(pictures / "Config.ini", "[Button0]\r\nA.png\r\nB.png\r\n0\r\n"));
         }
-        app_ = std::make_unique<CQuorNoteApp>(std::make_unique<QuietShellServices>());
+        app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
     }
     void TearDown() override

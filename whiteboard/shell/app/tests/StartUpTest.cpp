@@ -2,8 +2,10 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/GraphicType.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/testing/AviClipWriter.h"
 #include "platform/testing/MediaProbe.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/UiThread.h"
@@ -16,6 +18,8 @@
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
+#include "whiteboard/camera/recpanels/CCaptureDialog.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -26,7 +30,6 @@
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/common/SingleInstance.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/common/WorkArea.h"
@@ -38,13 +41,16 @@
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
 #include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 #include <gmock/gmock.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -53,57 +59,58 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-// Records the operations start-up asks of the rest of the whiteboard.
-class RecordingServices : public QuietShellServices {
-public:
-    explicit RecordingServices(std::vector<std::string>& calls)
-        : calls_(calls)
-    {
-    }
-    bool OpenDocumentFile(const QString& path) override
-    {
-        calls_.push_back("open " + path.toStdString());
-        return true;
-    }
-    void NewDocument() override { calls_.push_back("new document"); }
-    void EnterDesktopMode() override { calls_.push_back("desktop mode"); }
-    void RefreshToolPanels() override { calls_.push_back("refresh panels"); }
-    void ShowRegionCapture() override { calls_.push_back("region capture"); }
-    void InsertScreenImage(bool newPage) override
-    {
-        calls_.push_back(newPage ? "screen image, new page" : "screen image");
-    }
-    void InsertPictureFile(const QString& path) override
-    {
-        calls_.push_back("picture " + path.toStdString());
-    }
-    void InsertVideoFile(const QString& path) override { calls_.push_back("video " + path.toStdString()); }
-    void ShowAnnotationRecordPanel() override { calls_.push_back("annotation record panel"); }
-    void SelectCameraTool() override { calls_.push_back("camera tool"); }
-    void ShowWelcomeDialog() override { calls_.push_back("welcome"); }
+// What a start left on the board: the display mode, the panels a start word opens, and the main
+// frame's document with the type of the last graphic on its current page.
+constexpr int kCameraToolNumber = 15; // the tool bar's camera tool
 
-private:
-    std::vector<std::string>& calls_;
+struct StartEffects {
+    bool desktop = false;
+    bool regionCapture = false;
+    bool screenRecordPanel = false;
+    bool cameraTool = false;
+    int pages = 1;
+    int lastGraphic = 0; // 0: the page is empty
+    bool operator==(const StartEffects&) const = default;
 };
 
-// The flag file without the welcome line keeps the welcome dialog out of the calls.
+void PrintTo(const StartEffects& e, std::ostream* out)
+{
+    *out << "{desktop " << e.desktop << ", region " << e.regionCapture << ", record " << e.screenRecordPanel
+         << ", camera " << e.cameraTool << ", pages " << e.pages << ", last " << e.lastGraphic << "}";
+}
+
+StartEffects effectsOf(CQuorNoteApp& app)
+{
+    StartEffects e;
+    e.desktop = app.GetMainFrame() && app.GetMainFrame()->IsDesktopMode();
+    RecordingPanels& recording = *app.GetRecordingPanels();
+    e.regionCapture = recording.CapturePanel()->m_capture.IsWindowVisible();
+    e.screenRecordPanel = recording.ScreenRecordPanel()->IsWindowVisible();
+    e.cameraTool = ToolId == kCameraToolNumber;
+    CQuorNoteDoc* document = app.GetCurrentDocument();
+    e.pages = document ? int(document->lxDocument->count) : 0;
+    if (CQuorNoteView* view = app.GetCurrentView(); view && view->page) {
+        const auto& graphics = view->page->rootGraphic->subgraphics;
+        e.lastGraphic = graphics.empty() ? 0 : int(graphics.back()->type);
+    }
+    return e;
+}
+
+// The flag file without the welcome line keeps the welcome dialog away.
 class StartUpTest : public InstalledAppFixture {
 protected:
     std::unique_ptr<CQuorNoteApp> Start(const QStringList& arguments, CQuorNoteApp::StartResult expected)
     {
-        calls.clear();
-        auto app = std::make_unique<CQuorNoteApp>(std::make_unique<RecordingServices>(calls));
+        auto app = std::make_unique<CQuorNoteApp>();
         EXPECT_EQ(app->InitInstance(arguments), expected) << arguments.join(' ').toStdString();
         return app;
     }
-
-    std::vector<std::string> calls;
 };
 
 TEST_F(StartUpTest, FirstStartMakesItsFoldersAndANewProjectWithTheFrameShown)
 {
     auto app = Start({}, CQuorNoteApp::StartResult::Run);
-    EXPECT_THAT(calls, ElementsAre("new document"));
+    EXPECT_EQ(effectsOf(*app), StartEffects{});
     EXPECT_EQ(app->m_strInstallFolder, Install()) << "the closing separator is cut";
     EXPECT_EQ(std::filesystem::current_path(), Install());
     for (const char* folder :
@@ -129,9 +136,8 @@ TEST_F(StartUpTest, FirstStartMakesItsFoldersAndANewProjectWithTheFrameShown)
 
 TEST_F(StartUpTest, TheFrameShowsTheNewDocumentsFirstPageInTheWhiteboardViewAndThePanelZoomsIt)
 {
-    auto services = std::make_unique<DocumentShellServices>();
-    CQuorNoteDoc& document = services->Document();
-    CQuorNoteApp app(std::move(services));
+    CQuorNoteApp app;
+    CQuorNoteDoc& document = app.Services().Document();
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     IPaneView* pane = app.GetMainFrame()->GetCurrentPaneView();
     ASSERT_TRUE(pane);
@@ -153,9 +159,8 @@ TEST_F(StartUpTest, TheFrameShowsTheNewDocumentsFirstPageInTheWhiteboardViewAndT
 
 TEST_F(StartUpTest, TheMenusReadTheCurrentPagesHistoryAndSelection)
 {
-    auto services = std::make_unique<DocumentShellServices>();
-    CQuorNoteDoc& document = services->Document();
-    CQuorNoteApp app(std::move(services));
+    CQuorNoteApp app;
+    CQuorNoteDoc& document = app.Services().Document();
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     MenuPanelBoard& board = app.GetMenuDialog()->Board();
     LxDocument& model = *document.lxDocument;
@@ -202,10 +207,9 @@ TEST_F(StartUpTest, TheMenusReadTheCurrentPagesHistoryAndSelection)
 
 TEST_F(StartUpTest, ThePenDrawsInThePanePressedAndTheTemplatesLastFromStartToExit)
 {
-    auto services = std::make_unique<DocumentShellServices>();
-    DocumentShellServices& board = *services;
+    CQuorNoteApp app;
+    DocumentShellServices& board = app.Services();
     CQuorNoteDoc& document = board.Document();
-    CQuorNoteApp app(std::move(services));
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     const std::filesystem::path penFile = Documents() / "Template" / "2.txt";
     EXPECT_TRUE(std::filesystem::is_regular_file(penFile));
@@ -340,7 +344,7 @@ TEST_F(StartUpTest, TheIndicatorShowsARunningRecordingAndItsIconStopsIt)
 TEST_F(StartUpTest, TheCameraPanelFollowsThePageAndItsSnapshotsAreSaved)
 {
     Set("SUITE_SIMULATED_CAMERA", "1");
-    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    CQuorNoteApp app;
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     ASSERT_EQ(app.Camera().m_bCameraStarted, 1);
     ASSERT_TRUE(app.Camera().Panel());
@@ -388,7 +392,7 @@ TEST_F(StartUpTest, TheCameraPanelFollowsThePageAndItsSnapshotsAreSaved)
 TEST_F(StartUpTest, TheStatusPanelShowsTheCamerasValuesAtThePanelTimersTicks)
 {
     Set("SUITE_SIMULATED_CAMERA", "1");
-    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    CQuorNoteApp app;
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     ASSERT_EQ(app.Camera().m_bCameraStarted, 1);
     app.GetMainFrame()->OnInsertCameraGraphic();
@@ -432,7 +436,7 @@ TEST_F(StartUpTest, TheStatusPanelShowsTheCamerasValuesAtThePanelTimersTicks)
 // the capture folder, as a JPEG.
 TEST_F(StartUpTest, APageCaptureWithSaveToFolderTickedWritesAJpeg)
 {
-    CQuorNoteApp app(std::make_unique<DocumentShellServices>());
+    CQuorNoteApp app;
     ASSERT_EQ(app.InitInstance({}), CQuorNoteApp::StartResult::Run);
     RecordingPanels* panels = app.GetRecordingPanels();
     ASSERT_TRUE(panels && panels->CapturePanel() && panels->CapturePanel()->GetSafeHwnd());
@@ -483,37 +487,58 @@ TEST(RecordingSaveDialog, AsksForAnAviFileNamed123AndConfirmsAnOverwrite)
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
-TEST_F(StartUpTest, EachStartModeAsksForItsOperations)
+TEST_F(StartUpTest, EachStartModeLeavesItsEffectOnTheNewDocumentsBoard)
 {
+    const auto picture = root_ / "a b.jpg";
+    QImage shot(16, 8, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    ASSERT_TRUE(shot.save(QString::fromStdString(picture.string()), "JPG"));
+    const auto clip = root_ / "clip.avi";
+    ASSERT_TRUE(WriteAviClip(clip, AviClipShape{}));
+    const QString picturePath = QString::fromStdString(picture.string());
+    const QString clipPath = QString::fromStdString(clip.string());
+    const StartEffects plain;
+    const StartEffects desktop{.desktop = true};
     struct Case {
         QStringList arguments;
-        std::vector<std::string> calls; // after the new document
+        StartEffects effects;
         int captureModeStart = 0;
+        const char* box = nullptr; // the message the start gave, if any
     };
     const Case cases[] = {
-        {{}, {}},
-        {{"desktop"}, {"desktop mode"}},
-        {{"capture1"}, {"region capture", "refresh panels"}, 1},
-        {{"capture1x"}, {"region capture", "refresh panels"}, 1},
-        {{"capture2", "newpage"}, {"screen image, new page"}},
-        {{"capture2"}, {"screen image"}},
-        {{"capture2", "newpages"}, {"screen image"}},
-        {{"capture3", "/tmp/a b.jpg"}, {"picture /tmp/a b.jpg"}},
-        {{"capture3"}, {"picture "}},
-        {{"record"}, {"desktop mode", "refresh panels", "annotation record panel"}},
-        {{"record2", "/tmp/clip.avi"}, {"video /tmp/clip.avi"}},
-        {{"Camviewer"}, {"desktop mode", "refresh panels", "camera tool"}},
-        {{"camviewer"}, {}},
-        {{"office"}, {}},
-        {{"desktop", "now"}, {}},
+        {{}, plain},
+        {{"desktop"}, desktop},
+        {{"capture1"}, {.regionCapture = true}, 1},
+        {{"capture1x"}, {.regionCapture = true}, 1},
+        {{"capture2", "newpage"}, {.pages = 2, .lastGraphic = GRAPHIC_IMAGE}},
+        {{"capture2"}, {.lastGraphic = GRAPHIC_IMAGE}},
+        {{"capture2", "newpages"}, {.lastGraphic = GRAPHIC_IMAGE}},
+        {{"capture3", picturePath}, {.lastGraphic = GRAPHIC_LARGE_IMAGE}},
+        {{"capture3"}, plain, 0, "The image doesn't exist!"},
+        {{"record"}, {.desktop = true, .screenRecordPanel = true}},
+        {{"record2", clipPath}, {.lastGraphic = GRAPHIC_VIDEO}},
+        {{"Camviewer"}, {.desktop = true, .cameraTool = true, .lastGraphic = GRAPHIC_DOCCAM}},
+        // No start word: a document name, of no file here.
+        {{"camviewer"}, plain, 0, "The file path is invalid."},
+        {{"office"}, plain, 0, "The file path is invalid."},
+        {{"desktop", "now"}, plain, 0, "The file path is invalid."},
     };
+    std::optional<std::string> plainBoxes; // what every start of this image says
     for (const Case& c : cases) {
+        std::filesystem::remove(root_ / "boxes");
         auto app = Start(c.arguments, CQuorNoteApp::StartResult::Run);
-        std::vector<std::string> expected{"new document"};
-        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
-        EXPECT_THAT(calls, ElementsAreArray(expected)) << c.arguments.join(' ').toStdString();
+        UiThread::RunQueued();
+        EXPECT_EQ(effectsOf(*app), c.effects) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(app->m_bCaptureModeStart, c.captureModeStart);
         EXPECT_EQ(app->GetMainFrame()->IsWindowVisible(), c.captureModeStart == 0);
+        std::string boxes;
+        readWholeFile(root_ / "boxes", boxes);
+        if (!plainBoxes)
+            plainBoxes = boxes;
+        if (c.box)
+            EXPECT_THAT(boxes, ::testing::HasSubstr(c.box)) << c.arguments.join(' ').toStdString();
+        else
+            EXPECT_EQ(boxes, *plainBoxes) << c.arguments.join(' ').toStdString();
         DiscardChanges(*app);
         app->ExitInstance();
     }
@@ -522,9 +547,8 @@ TEST_F(StartUpTest, EachStartModeAsksForItsOperations)
 TEST_F(StartUpTest, ADocumentNamedOnTheCommandLineIsOpenedAndAMissingOneGivesANewProject)
 {
     const auto document = root_ / "lesson.kbx";
-    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    std::filesystem::copy_file(std::filesystem::path(BOARDAPP_FIXTURES) / "two-pages.kbx", document);
     auto app = Start({QString::fromStdString(document.string())}, CQuorNoteApp::StartResult::Run);
-    EXPECT_THAT(calls, ElementsAre("open " + document.string()));
     EXPECT_EQ(app->GetMainFrame()->m_file.path.toStdString(), document.string());
     EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "lesson.kbx");
     EXPECT_TRUE(app->GetMainFrame()->m_bHasDocument);
@@ -532,8 +556,8 @@ TEST_F(StartUpTest, ADocumentNamedOnTheCommandLineIsOpenedAndAMissingOneGivesANe
     app->ExitInstance();
 
     app = Start({QString::fromStdString((root_ / "gone.kbx").string())}, CQuorNoteApp::StartResult::Run);
-    EXPECT_THAT(calls, ElementsAre("new document"));
     EXPECT_EQ(app->GetMainFrame()->GetWindowText(), "Project 1");
+    EXPECT_EQ(int(app->GetCurrentDocument()->lxDocument->count), 1);
     DiscardChanges(*app);
     app->ExitInstance();
 }
@@ -541,7 +565,6 @@ TEST_F(StartUpTest, ADocumentNamedOnTheCommandLineIsOpenedAndAMissingOneGivesANe
 TEST_F(StartUpTest, ASecondStartInTheSameSessionEndsAndOnlyAReadableDocumentIsHandedOver)
 {
     auto first = Start({}, CQuorNoteApp::StartResult::Run);
-    calls.clear();
     // Without a path the mutex stops it, with a message; with one the running menu panel does.
     Start({}, CQuorNoteApp::StartResult::EndProcess);
     std::string boxes;
@@ -549,15 +572,14 @@ TEST_F(StartUpTest, ASecondStartInTheSameSessionEndsAndOnlyAReadableDocumentIsHa
     EXPECT_THAT(boxes,
         ::testing::EndsWith("\tAnother application is still running, please check Windows Task Manager!!\n"));
     const auto document = root_ / "handed.kbx";
-    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
-    std::vector<std::string> secondCalls;
+    std::filesystem::copy_file(std::filesystem::path(BOARDAPP_FIXTURES) / "two-pages.kbx", document);
     {
-        CQuorNoteApp second(std::make_unique<RecordingServices>(secondCalls));
+        CQuorNoteApp second;
         EXPECT_EQ(second.InitInstance({QString::fromStdString(document.string())}),
             CQuorNoteApp::StartResult::EndProcess);
         EXPECT_FALSE(second.GetMenuDialog()) << "ends before it makes any panel";
+        EXPECT_FALSE(second.GetMainFrame()) << "and before any document";
     }
-    EXPECT_THAT(secondCalls, IsEmpty());
     UiThread::RunQueued(); // the open comes after the answer
     EXPECT_EQ(first->GetMainFrame()->GetWindowText(), "handed.kbx");
     first->ExitInstance();
@@ -569,25 +591,29 @@ TEST_F(StartUpTest, MenuPanelTakesAPathOnlyWithinItsPayloadAndOnlyOfAReadableFil
 {
     auto app = Start({}, CQuorNoteApp::StartResult::Run);
     const auto document = root_ / "payload.kbx";
-    ASSERT_TRUE(writeFileAtomically(document, "<kbx/>"));
+    std::filesystem::copy_file(std::filesystem::path(BOARDAPP_FIXTURES) / "two-pages.kbx", document);
     const std::string path = document.string();
+    // An open document stays locked by its frame: the second open is of another file.
+    const auto second = root_ / "payload2.kbx";
+    std::filesystem::copy_file(document, second);
     struct Case {
         std::string payload;
         ULONG_PTR code;
         bool opened;
     };
     const Case cases[] = {
-        {path, 0, true}, {path + std::string(1, '\0') + "garbage", 0, true},
+        {path, 0, true}, {second.string() + std::string(1, '\0') + "garbage", 0, true},
         {path, 6, false}, // a code, not a path
         {(root_ / "missing.kbx").string(), 0, false}, {root_.string(), 0, false}, // a folder
         {"", 0, false}, {path.substr(0, path.size() - 1), 0, false}, // read no further than the payload
     };
     for (const Case& c : cases) {
-        calls.clear();
+        const size_t frames = app->m_frames.Frames().size();
         COPYDATASTRUCT data{c.code, DWORD(c.payload.size()), c.payload.data()};
         app->GetMenuDialog()->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
         UiThread::RunQueued();
-        EXPECT_EQ(calls.size(), c.opened ? 1u : 0u) << c.payload;
+        // Each document opened after start comes in a frame of its own.
+        EXPECT_EQ(app->m_frames.Frames().size(), frames + (c.opened ? 1 : 0)) << c.payload;
     }
     app->m_bClosing = 1;
     COPYDATASTRUCT data{0, DWORD(path.size()), path.data()};
@@ -665,7 +691,7 @@ TEST(WorkArea, PanelsStartInTheCornerTheTaskBarLeavesFree)
 
 TEST(ClipboardFormats, TheTenFormatsAreRegisteredInOrderBeforeAnyPanel)
 {
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     for (int i = 0; i < kClipboardFormatCount; ++i) {
         const auto index = ClipboardFormatIndex(i);
         EXPECT_EQ(
@@ -682,7 +708,7 @@ TEST(ClipboardFormats, TheTenFormatsAreRegisteredInOrderBeforeAnyPanel)
 
 TEST(ApplicationObject, FrameBuffersAndStudentCursorsHaveTheirStartValues)
 {
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     const std::pair<int, int> sizes[] = {{1024, 768}, {1024, 768}, {800, 600}, {640, 480}, {320, 240}};
     for (size_t i = 0; i < std::size(sizes); ++i) {
         EXPECT_EQ(app.m_frameBuffers[i + 1].Width(), sizes[i].first);

@@ -42,10 +42,7 @@ protected:
         BoardCommandsFixture::TearDown();
         dnssd::Install(nullptr);
     }
-    ToolSubPanels& Panels() const
-    {
-        return *static_cast<DocumentShellServices&>(app_->Services()).ToolPanels();
-    }
+    ToolSubPanels& Panels() const { return *app_->Services().ToolPanels(); }
     CEraserPanel& Eraser() const { return *Panels().Eraser(); }
     void Press(CWnd& panel, UINT id)
     {
@@ -232,7 +229,7 @@ TEST_F(ToolSubPanelsTest, AClientsClearingsAreCarriedOutOnTheServersPage)
     ASSERT_TRUE(net::LocalEndpoint(server->CommandServerSocket(), listening));
 
     Command(MenuId::SharedPage);
-    PageSharingPanels& sharing = *static_cast<DocumentShellServices&>(app_->Services()).Sharing();
+    PageSharingPanels& sharing = *app_->Services().Sharing();
     auto* client = dynamic_cast<CNetWorkPageClient*>(sharing.CurrentClient());
     ASSERT_NE(client, nullptr);
     dnssd::RecordingDnsSd::Call* browse = daemon_.Live(dnssd::RecordingDnsSd::Kind::Browse);

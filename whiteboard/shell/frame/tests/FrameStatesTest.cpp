@@ -2,7 +2,6 @@
 // smallest size and desktop mode's layers and panels, offscreen.
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/FramePanelHooks.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
@@ -91,7 +90,7 @@ protected:
         video.ModifyStyleEx(0, WS_EX_LAYERED);
     }
 
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     StatesPagesDocument document;
     CMainFrame frame{app};
     Panel toolBar, property, video, cameraStatus, templates;

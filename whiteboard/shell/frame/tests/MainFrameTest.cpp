@@ -1,7 +1,6 @@
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"
@@ -42,7 +41,7 @@ protected:
         ASSERT_TRUE(frame.CreateFrame());
     }
 
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     PagesDocument document;
     CMainFrame frame{app};
     std::set<IPaneView*> seenDuringSwitch;

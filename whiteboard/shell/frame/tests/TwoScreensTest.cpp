@@ -1,7 +1,6 @@
 // The frame on an offscreen display of two screens side by side.
 #include "platform/ui/Monitors.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 
 #include <QApplication>
@@ -18,7 +17,7 @@ TEST(TwoScreensTest, MaximisedFrameGoesToTheScreenUnderTheCursor)
     EXPECT_TRUE(monitors[0].primary);
     EXPECT_EQ(monitors[1].monitor, (RECT{1280, 0, 2304, 768}));
 
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     CMainFrame frame(app);
     ASSERT_TRUE(frame.CreateFrame());
     frame.ShowWindow(SW_SHOW);
@@ -32,7 +31,7 @@ TEST(TwoScreensTest, MaximisedFrameGoesToTheScreenUnderTheCursor)
 
 TEST(TwoScreensTest, DesktopModeCoversThePrimaryScreenWithTheFrameAboveItsLayers)
 {
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     CMainFrame frame(app);
     ASSERT_TRUE(frame.CreateFrame());
     frame.ShowWindow(SW_SHOW);

@@ -14,7 +14,7 @@ void BoardCommandsFixture::SetUp()
         answers.pop_front();
         return answer;
     });
-    app_ = std::make_unique<CQuorNoteApp>(std::make_unique<DocumentShellServices>());
+    app_ = std::make_unique<CQuorNoteApp>();
     ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
     // The screen-grab question stays away unless a test asks for it.
     app_->m_askConfig.Set(AskConfig::AskCaptureBkGnd, false);

@@ -18,7 +18,7 @@ namespace {
 
 class BoardDialogCommandsTest : public BoardCommandsFixture {
 protected:
-    DocumentShellServices& Services() const { return static_cast<DocumentShellServices&>(app_->Services()); }
+    DocumentShellServices& Services() const { return app_->Services(); }
     // The transparency warning is answered with the button once it runs modally.
     void AnswerWarning(UINT button)
     {

@@ -217,7 +217,7 @@ TEST_F(MediaInsertCommandsTest, FlashAndFlvMoviesGoToTheResourceLibrary)
 TEST_F(MediaInsertCommandsTest, AVideoHandedOverByTheStartWordIsInsertedWithoutADialog)
 {
     const QString clip = Avi("handed.avi");
-    app_->Services().InsertVideoFile(clip);
+    app_->GetMenuDialog()->InsertVideoFile(clip);
     EXPECT_TRUE(requests.empty());
     ASSERT_EQ(Graphics().size(), 1u);
     auto* video = dynamic_cast<VideoGraphic*>(Graphics().front());

@@ -1,7 +1,6 @@
 // The menu panel as a window, offscreen: its layout from the pictures of the install image,
 // the drop-down procedure with its command filter, and the zoom controls on a fake page.
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/CMyMenu.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -102,7 +101,7 @@ protected:
     void Click(UINT id) { panel_->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), WORD(BN_CLICKED)), 1); }
     void Menu(UINT id) { panel_->SendMessage(WM_COMMAND, id, 0); }
 
-    CQuorNoteApp app_{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app_;
     std::unique_ptr<Panel> panel_;
 };
 

@@ -1,12 +1,14 @@
 // The menu panel's display-mode buttons and its state refresh, on the panel and the main
 // frame that start-up makes, offscreen.
+#include "canvas/document/LxDocument.h"
 #include "canvas/media/CFlashDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
+#include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
@@ -14,6 +16,7 @@
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -25,13 +28,6 @@
 namespace {
 
 using namespace MenuId;
-
-class ThreePages : public IPaneDocument {
-public:
-    int GetPageCount() const override { return 3; }
-    void AppendNewPage() override { }
-    void ResetPingLevels() override { }
-};
 
 class MenuPanelModesTest : public AppFixture {
 protected:
@@ -61,8 +57,10 @@ protected:
 
     void Start()
     {
-        app_ = std::make_unique<CQuorNoteApp>(std::make_unique<QuietShellServices>());
+        app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
+        // The board has its first page: leaving desktop mode would ask to keep the screen.
+        app_->m_askConfig.Set(AskConfig::AskCaptureBkGnd, false);
         panel_ = app_->GetMenuDialog();
         frame_ = app_->GetMainFrame();
         ASSERT_TRUE(panel_ && frame_);
@@ -71,6 +69,7 @@ protected:
     {
         if (!app_)
             return;
+        DiscardChanges(*app_);
         app_->ExitInstance();
         app_.reset();
     }
@@ -205,12 +204,15 @@ TEST_F(MenuPanelModesTest, StateRefreshSetsEachButtonFromTheBoard)
     const UINT buttons[] = {ZoomOutButton, ZoomInButton, AddPageButton, PreviousPageButton, NextPageButton,
         SinglePageButton, NormalModeButton, DesktopModeButton, MinimizeButton, RestoreButton,
         FullScreenButton, SplitWindowButton, CloseButton};
-    ThreePages document;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!app_)
             Start();
-        frame_->SetDocument(&document);
+        // The board's document with three pages, the middle one shown.
+        CQuorNoteDoc* document = frame_->GetActiveDocument();
+        ASSERT_TRUE(document);
+        while (document->lxDocument->count < 3)
+            document->OnNewPage();
         frame_->OnSingleLayout();
         frame_->GetCurrentPaneView()->SetCurrentCanvas(1);
         frame_->m_bWindowed = 0;
@@ -234,7 +236,6 @@ TEST_F(MenuPanelModesTest, StateRefreshSetsEachButtonFromTheBoard)
         EXPECT_EQ(Shown(FullScreenButton), c.fullScreenShown);
         EXPECT_EQ(Shown(RestoreButton), !c.fullScreenShown);
         EXPECT_EQ(panel_->GetDlgItem(ZoomEdit)->GetWindowText(), QStringLiteral("100%"));
-        frame_->SetDocument(nullptr);
         Stop();
     }
 }
@@ -294,7 +295,7 @@ TEST_F(MenuPanelModesTest, FrameEnabledAgainRefreshesTheButtons)
 
 TEST(MenuPanelWithoutFrame, StateRefreshLeavesOnlyWhatNeedsNoFrame)
 {
-    CQuorNoteApp app{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app;
     CMenuDialog panel(app);
     ASSERT_TRUE(panel.CreatePanel());
     panel.SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);

@@ -30,10 +30,7 @@ protected:
         BoardCommandsFixture::TearDown();
         dnssd::Install(nullptr);
     }
-    PageSharingPanels& Sharing() const
-    {
-        return *static_cast<DocumentShellServices&>(app_->Services()).Sharing();
-    }
+    PageSharingPanels& Sharing() const { return *app_->Services().Sharing(); }
     CNetWorkPanel* PanelOfShownPage() const { return Model().GetNetwork(View()->pageIndex); }
 
     dnssd::RecordingDnsSd daemon_;

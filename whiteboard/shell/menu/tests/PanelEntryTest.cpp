@@ -6,7 +6,6 @@
 #include "platform/ui/KeyState.h"
 #include "platform/ui/UiThread.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
@@ -31,35 +30,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Calls = std::vector<std::string>;
 
-class RecordingServices : public QuietShellServices {
-public:
-    explicit RecordingServices(Calls& calls)
-        : calls_(calls)
-    {
-    }
-    bool OpenDocumentFile(const QString& path) override
-    {
-        calls_.push_back("open " + path.toStdString());
-        return true;
-    }
-    void NewDocument() override { calls_.push_back("new document"); }
-    void EnterDesktopMode() override { calls_.push_back("desktop mode"); }
-    void RefreshToolPanels() override { }
-    void ShowRegionCapture() override { }
-    void InsertScreenImage(bool) override { }
-    void InsertPictureFile(const QString& path) override
-    {
-        calls_.push_back("picture " + path.toStdString());
-    }
-    void InsertVideoFile(const QString& path) override { calls_.push_back("video " + path.toStdString()); }
-    void ShowAnnotationRecordPanel() override { calls_.push_back("record panel"); }
-    void SelectCameraTool() override { calls_.push_back("camera tool"); }
-    void ShowWelcomeDialog() override { }
-
-private:
-    Calls& calls_;
-};
-
 class Board : public PendingMenuPanelBoard {
 public:
     using PendingMenuPanelBoard::PendingMenuPanelBoard;
@@ -83,6 +53,13 @@ public:
 
     void EnterNormalMode() override { Note("normal mode"); }
     void ShowCapturePanel() override { Note("capture panel"); }
+    void EnterDesktopMode() override { Note("desktop mode"); }
+    void ShowScreenRecordPanel() override { Note("record panel"); }
+    void SelectCameraTool() override { Note("camera tool"); }
+    void OpenDocument(const QString& path) override { Note("open " + path.toStdString()); }
+    void NewDocument() override { Note("new document"); }
+    void InsertPicture(const QString& path) override { Note("picture " + path.toStdString()); }
+    void InsertVideo(const QString& path) override { Note("video " + path.toStdString()); }
     bool ReceiverConnected() override { return connected; }
     void SendReceiverCommand(UINT id) override { Note(id == ID_RECEIVER_RESUME ? "resume" : "hand over"); }
     int GetMouseSpeed(int) override { return 0; }
@@ -165,7 +142,7 @@ protected:
 
     QTemporaryDir folder_;
     Calls calls_;
-    CQuorNoteApp app_{std::make_unique<RecordingServices>(calls_)};
+    CQuorNoteApp app_;
     Board* board_ = nullptr;
     Peers* peers_ = nullptr;
     hid::RecordingInput input_;

@@ -3,7 +3,6 @@
 #include "platform/testing/PrivateRuntimeDir.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/tests/QuietShellServices.h"
 #include "whiteboard/shell/common/CompanionLauncher.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -71,6 +70,13 @@ public:
     bool connected = true;
     void EnterNormalMode() override { }
     void ShowCapturePanel() override { }
+    void EnterDesktopMode() override { }
+    void ShowScreenRecordPanel() override { }
+    void SelectCameraTool() override { }
+    void OpenDocument(const QString&) override { }
+    void NewDocument() override { }
+    void InsertPicture(const QString&) override { }
+    void InsertVideo(const QString&) override { }
     bool ReceiverConnected() override { return connected; }
     void SendReceiverCommand(UINT) override { }
     int GetMouseSpeed(int) override { return 2; }
@@ -129,7 +135,7 @@ protected:
     fs::path install_;
     Calls calls_;
     Calls captions_;
-    CQuorNoteApp app_{std::make_unique<QuietShellServices>()};
+    CQuorNoteApp app_;
     RecordingLauncher* launcher_ = nullptr;
     ReceiverPeers* peers_ = nullptr;
     std::unique_ptr<CMenuDialog> panel_;
