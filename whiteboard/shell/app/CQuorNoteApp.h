@@ -249,6 +249,46 @@ public:
     UINT ClipboardFormat(ClipboardFormatIndex index) const { return m_cfFormats[index]; }
     static const char* ClipboardFormatName(ClipboardFormatIndex index);
 
+    // What the main frames and the menu panel read and set of the program's state; the fields
+    // below stay the application's own.
+    MainFrameList& Frames() const { return m_frames; }
+    int FramesCreated() const { return m_nFramesCreated; }
+    void CountFrameCreated() { ++m_nFramesCreated; }
+    std::array<std::unique_ptr<CLAYER_DIALOG>, 3>& LayerDialogs() { return m_layerDialogs; }
+    ShellPanels& PanelsApart() { return m_panels; }
+    CriticalSection& CameraFrameLock() { return m_csCameraFrame; }
+    CriticalSection& LiveImageLock() { return m_csLiveImage; }
+    AskConfig& AskFlags() { return m_askConfig; }
+    uint64_t LanguageId() const { return m_nLanguageId; }
+    void SetLanguageId(uint64_t languageId) { m_nLanguageId = languageId; }
+    bool DnsSdAvailable() const { return m_bDnsSdAvailable != 0; }
+    const std::filesystem::path& InstallFolder() const { return m_strInstallFolder; }
+    void SetInstallFolder(const std::filesystem::path& folder) { m_strInstallFolder = folder; }
+    const std::filesystem::path& DocumentsFolder() const { return m_strDocumentsFolder; }
+    void SetDocumentsFolder(const std::filesystem::path& folder) { m_strDocumentsFolder = folder; }
+    const QString& FeedbackMail() const { return m_strFeedbackMail; }
+    void SetFeedbackMail(const QString& address) { m_strFeedbackMail = address; }
+    const QString& HelpPage() const { return m_strHelpPage; }
+    void SetHelpPage(const QString& page) { m_strHelpPage = page; }
+    int VoteMode() const { return m_nVoteMode; }
+    bool StartupComplete() const { return m_bStartupComplete != 0; }
+    void SetStartupComplete(bool complete) { m_bStartupComplete = complete ? 1 : 0; }
+    bool Closing() const { return m_bClosing != 0; }
+    void SetClosing(bool closing) { m_bClosing = closing ? 1 : 0; }
+    bool Exiting() const { return m_bExiting != 0; }
+    void SetExiting(bool exiting) { m_bExiting = exiting ? 1 : 0; }
+    bool InsertingCamera() const { return m_bInsertCamera != 0; }
+    void SetInsertCamera(bool inserting) { m_bInsertCamera = inserting ? 1 : 0; }
+    void CountCameraGraphic() { ++m_nCameraGraphicCount; }
+    bool TransparentMode() const { return m_bTransparentMode != 0; }
+    void SetTransparentMode(bool on) { m_bTransparentMode = on ? 1 : 0; }
+    bool ModeSwitching() const { return m_bModeSwitching != 0; }
+    void SetModeSwitching(bool on) { m_bModeSwitching = on ? 1 : 0; }
+    bool MinimizedByPanel() const { return m_bMinimizedByPanel != 0; }
+    void SetMinimizedByPanel(bool minimized) { m_bMinimizedByPanel = minimized ? 1 : 0; }
+    // The pen tool windows' titles from the string file, as start-up reads them.
+    void StoreToolWindowTitles();
+
     // Registry and folders.
     uint64_t m_nLanguageId = kLanguageNotSet;
     int m_bDnsSdAvailable = 0;
@@ -362,7 +402,6 @@ private:
     void EnterVoteMode(CMainFrame& frame);
     void LeaveVoteMode(CMainFrame& frame);
     bool InDesktopMode() const;
-    void StoreToolWindowTitles();
     StartResult CheckSingleInstance(const QStringList& arguments);
     void ReadInstallFolder();
     void CreateUserDataFolders();

@@ -129,7 +129,7 @@ CMainFrame::CMainFrame(CQuorNoteApp& app)
 {
     m_viewFactory = [this] { return std::make_unique<StubPaneView>(m_pDocument); };
     IsVoteRunning = [] { return VoteStandIn::Get().VoteRunning(); };
-    app_.m_frames.Add(this);
+    app_.Frames().Add(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -137,7 +137,7 @@ CMainFrame::~CMainFrame()
     m_deviceWatch.reset();
     m_pMainPane.reset();
     DestroyWindow();
-    app_.m_frames.Remove(this);
+    app_.Frames().Remove(this);
 }
 
 bool CMainFrame::CreateFrame()
@@ -189,7 +189,7 @@ void CMainFrame::WatchWindowAndScreens()
         {
             // A size or a move of the frame first ends a text edit in progress.
             const bool resized = event->type() == QEvent::Resize;
-            if ((resized || event->type() == QEvent::Move) && frame.app_.m_bStartupComplete)
+            if ((resized || event->type() == QEvent::Move) && frame.app_.StartupComplete())
                 frame.app_.Services().EndTextEditing();
             if (resized)
                 frame.FitMainPane();
@@ -251,7 +251,7 @@ void CMainFrame::OnDestroy()
         customizer->ShowWindow(SW_HIDE);
     if (CDYNTOOLVIEW* bar = app_.GetToolBar(); bar && bar->GetSafeHwnd())
         bar->ClearSelection();
-    if (!app_.m_bExiting) {
+    if (!app_.Exiting()) {
         if (CWnd* panel = findMenuPanel()) {
             const RECT r = panel->GetWindowRect();
             panel->ShowWindow(SW_SHOW);
@@ -377,7 +377,7 @@ void CMainFrame::SetCurrentPane(int column, int row)
 {
     m_nCurrentColumn = column;
     m_nCurrentRow = row;
-    if (m_pMainPane && !m_bLayoutSwitching && app_.m_bStartupComplete)
+    if (m_pMainPane && !m_bLayoutSwitching && app_.StartupComplete())
         app_.FrameHooks().RefreshThumbnails();
 }
 
@@ -393,7 +393,7 @@ void CMainFrame::PrepareLayoutChange()
         panel->MoveWindow(
             m_rcMenuPanel.left, -m_rcMenuPanel.Height(), m_rcMenuPanel.Width(), m_rcMenuPanel.Height());
     }
-    if (!app_.m_bModeSwitching)
+    if (!app_.ModeSwitching())
         app_.FrameHooks().RefreshPensOfView(*this);
 }
 
@@ -519,9 +519,11 @@ void CMainFrame::OnDisplayChange()
         StretchPageToView();
         if (IPaneView* view = GetCurrentPaneView())
             view->RedrawAll();
-        if (CWnd* bar = app_.m_panels.floatingToolBar; bar && bar->GetSafeHwnd() && bar->IsWindowVisible())
+        if (CWnd* bar = app_.PanelsApart().floatingToolBar;
+            bar && bar->GetSafeHwnd() && bar->IsWindowVisible())
             bar->ShowWindow(SW_HIDE);
-        if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
+        if (CWnd* transparent = app_.PanelsApart().transparentDialog;
+            transparent && transparent->GetSafeHwnd())
             transparent->ShowWindow(SW_SHOW);
         app_.FrameHooks().GoBack();
         return;
@@ -557,15 +559,16 @@ void CMainFrame::SetDesktopMode(bool on)
                 OnSingleLayout();
         }
         m_bDesktopMode = 1;
-        app_.m_bTransparentMode = 1;
-        if (CWnd* status = app_.m_panels.cameraStatusPanel; status && status->GetSafeHwnd())
+        app_.SetTransparentMode(true);
+        if (CWnd* status = app_.PanelsApart().cameraStatusPanel; status && status->GetSafeHwnd())
             status->ShowWindow(SW_HIDE);
         if (IPaneView* view = GetCurrentPaneView())
             view->DropScrollRange();
         ShowLayers();
         ApplyDesktopLook(true);
         ApplyPanelTranslucency(true);
-        if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd()) {
+        if (CWnd* transparent = app_.PanelsApart().transparentDialog;
+            transparent && transparent->GetSafeHwnd()) {
             transparent->MoveWindow(CTransparentDialog::kRect);
             transparent->ShowWindow(SW_SHOW);
         }
@@ -573,12 +576,13 @@ void CMainFrame::SetDesktopMode(bool on)
         if (!IsVoteRunning() && m_nSavedLayout != kSingleLayout)
             SwitchLayout(m_nSavedLayout);
         m_bDesktopMode = 0;
-        app_.m_bTransparentMode = 0;
-        if (CWnd* status = app_.m_panels.cameraStatusPanel; status && status->GetSafeHwnd())
+        app_.SetTransparentMode(false);
+        if (CWnd* status = app_.PanelsApart().cameraStatusPanel; status && status->GetSafeHwnd())
             status->ShowWindow(SW_HIDE);
         HideLayers();
         ApplyDesktopLook(false);
-        if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
+        if (CWnd* transparent = app_.PanelsApart().transparentDialog;
+            transparent && transparent->GetSafeHwnd())
             transparent->ShowWindow(SW_HIDE);
         ApplyPanelTranslucency(false);
     }

@@ -32,7 +32,7 @@ void CMainFrame::OnClose()
 
 bool CMainFrame::AnotherFrameIsClosing() const
 {
-    const std::vector<CMainFrame*>& frames = app_.m_frames.Frames();
+    const std::vector<CMainFrame*>& frames = app_.Frames().Frames();
     for (size_t i = 1; i < frames.size(); ++i)
         if (frames[i] != this && frames[i]->m_bClosing)
             return true;
@@ -42,7 +42,7 @@ bool CMainFrame::AnotherFrameIsClosing() const
 std::vector<CMainFrame*> CMainFrame::HideOtherFrames()
 {
     std::vector<CMainFrame*> hidden;
-    const std::vector<CMainFrame*>& frames = app_.m_frames.Frames();
+    const std::vector<CMainFrame*>& frames = app_.Frames().Frames();
     for (size_t i = 1; i < frames.size(); ++i) {
         if (frames[i] == this || !frames[i]->IsWindowVisible())
             continue;
@@ -55,7 +55,7 @@ std::vector<CMainFrame*> CMainFrame::HideOtherFrames()
 void CMainFrame::OnCloseFrame()
 {
     // The desktop layer cannot be closed; normal mode comes first.
-    if (m_bDesktopMode || app_.m_bExiting)
+    if (m_bDesktopMode || app_.Exiting())
         return;
     m_bClosing = 1;
     const std::vector<CMainFrame*> hidden = HideOtherFrames();
@@ -89,7 +89,7 @@ int CMainFrame::QueryClose()
 
 void CMainFrame::OnBackupDocument()
 {
-    if (app_.m_bStartupComplete && IsWindowEnabled())
+    if (app_.StartupComplete() && IsWindowEnabled())
         WriteBackupCopy();
 }
 
@@ -101,7 +101,7 @@ bool CMainFrame::WriteBackupCopy()
     const uint32_t changes = m_pActiveDocument->ChangeCount();
     if (m_backedUpChanges == changes)
         return false;
-    const QString folder = QString::fromStdU16String((app_.m_strDocumentsFolder / "BackUpFile").u16string());
+    const QString folder = QString::fromStdU16String((app_.DocumentsFolder() / "BackUpFile").u16string());
     if (!QDir().mkpath(folder))
         return false;
     const QString lockName = QFileInfo(m_file.HeldPath()).fileName();

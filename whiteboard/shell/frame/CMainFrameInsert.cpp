@@ -65,7 +65,7 @@ void CMainFrame::OnInsertPictureFile()
 {
     // The dialog starts where the last picture came from, or in the whiteboard's folder.
     const QString folder = m_strLastPicturePath.isEmpty()
-        ? QString::fromStdU16String(app_.m_strDocumentsFolder.u16string())
+        ? QString::fromStdU16String(app_.DocumentsFolder().u16string())
         : QFileInfo(m_strLastPicturePath).absolutePath();
     const std::optional<QString> path
         = m_pfnChoosePictureFile ? m_pfnChoosePictureFile(this) : choosePictureFile(this, folder);
@@ -129,14 +129,14 @@ void CMainFrame::InsertDocCamGraphic()
     view->ClientToCanvas(centre);
     DoCamGraphic* camera = nullptr;
     {
-        CriticalSectionGuard guard(app_.m_csCameraFrame);
+        CriticalSectionGuard guard(app_.CameraFrameLock());
         LiveImageSubject& live = app_.Camera().LiveImage().Subject();
         camera = new DoCamGraphic(float(centre.x - kCameraGraphicSize.cx / 2),
             float(centre.y - kCameraGraphicSize.cy / 2), float(kCameraGraphicSize.cx),
             float(kCameraGraphicSize.cy), &live, live.picture(), SRC_TYPE_4_3);
     }
     m_pLastInserted = camera;
-    ++app_.m_nCameraGraphicCount;
+    app_.CountCameraGraphic();
     page->rootGraphic->AddSubgraphic(camera);
     if (view->pageIndex >= 0)
         RecordUndoCreate(view->GetDocument()->undoContext, camera,
@@ -157,7 +157,7 @@ void CMainFrame::InsertCameraSnapshot(bool newPage, SIZE still)
     const POINT at = takeInsertOffset(*page);
     std::unique_ptr<paint::Image> copy;
     {
-        CriticalSectionGuard guard(app_.m_csLiveImage);
+        CriticalSectionGuard guard(app_.LiveImageLock());
         if (paint::Bitmap* live = app_.Camera().LiveImage().Subject().picture())
             copy = live->Clone();
     }
@@ -181,7 +181,7 @@ void CMainFrame::OnInsertCameraGraphic()
     bool found = false;
     for (Graphic* graphic : page->rootGraphic->subgraphics) {
         if (graphic->type == GRAPHIC_DOCCAM) {
-            app_.m_bInsertCamera = 1;
+            app_.SetInsertCamera(true);
             return;
         }
         if (graphic->type == GRAPHIC_GROUP)
@@ -190,5 +190,5 @@ void CMainFrame::OnInsertCameraGraphic()
     }
     if (!found)
         InsertDocCamGraphic();
-    app_.m_bInsertCamera = 1;
+    app_.SetInsertCamera(true);
 }

@@ -34,21 +34,21 @@ void raise(CWnd* panel)
 
 void CMainFrame::OnActivate(UINT state)
 {
-    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !app_.m_bExiting)
+    if ((state == WA_ACTIVE || state == WA_CLICKACTIVE) && !app_.Exiting())
         SendMessage(WM_COMMAND, ID_SET_CURRENT_FRAME, 0);
 }
 
 void CMainFrame::OnSetCurrentFrame()
 {
-    if (app_.m_bExiting)
+    if (app_.Exiting())
         return;
     // A text edit in progress belongs to the frame that was current.
     if (app_.GetMainFrame() != this)
         app_.Services().EndTextEditing();
     app_.SetMainFrame(this);
-    app_.m_bMinimizedByPanel = 0;
+    app_.SetMinimizedByPanel(false);
     FramePanelHooks& hooks = app_.FrameHooks();
-    if (app_.m_bStartupComplete) {
+    if (app_.StartupComplete()) {
         if (m_bPanelsMinimized && !(m_bDesktopMode && m_bSecondDesktop)) {
             raise(app_.GetMenuDialog());
             OnRestorePanels();
@@ -59,7 +59,7 @@ void CMainFrame::OnSetCurrentFrame()
             SendMenuStateRefresh();
         }
         if (!m_bDesktopMode)
-            ShellPanels::HideVideoPanel(app_.m_panels.videoControlPanel);
+            ShellPanels::HideVideoPanel(app_.PanelsApart().videoControlPanel);
         hooks.RefreshVotePanels();
     }
     if (m_bDesktopMode && hooks.GoBackShown())
@@ -68,13 +68,13 @@ void CMainFrame::OnSetCurrentFrame()
 
 void CMainFrame::OnActivateApp(bool active)
 {
-    if (app_.m_bExiting)
+    if (app_.Exiting())
         return;
     if (!active) {
-        if (app_.m_bStartupComplete)
+        if (app_.StartupComplete())
             OnMinimizePanels();
         app_.Services().EndTextEditing();
-    } else if (app_.m_bStartupComplete) {
+    } else if (app_.StartupComplete()) {
         raise(app_.GetMenuDialog());
     }
     if (m_bDesktopMode && app_.FrameHooks().GoBackShown())
@@ -84,27 +84,27 @@ void CMainFrame::OnActivateApp(bool active)
 void CMainFrame::OnMinimizePanels()
 {
     m_bPanelsMinimized = 1;
-    if (app_.m_bStartupComplete)
-        ShellPanels::HideVideoPanel(app_.m_panels.videoControlPanel);
-    ShellPanels::HideWhenVisible(app_.m_panels.cameraStatusPanel);
-    if (!app_.m_bStartupComplete)
+    if (app_.StartupComplete())
+        ShellPanels::HideVideoPanel(app_.PanelsApart().videoControlPanel);
+    ShellPanels::HideWhenVisible(app_.PanelsApart().cameraStatusPanel);
+    if (!app_.StartupComplete())
         return;
     app_.Panels().MinimizeFloatingPanels();
     // Desktop mode is drawn through the transparent panel: it stays at hand.
-    CWnd* transparent = app_.m_panels.transparentDialog;
-    if (app_.m_bTransparentMode && m_bSecondDesktop && transparent && transparent->GetSafeHwnd())
+    CWnd* transparent = app_.PanelsApart().transparentDialog;
+    if (app_.TransparentMode() && m_bSecondDesktop && transparent && transparent->GetSafeHwnd())
         transparent->ShowWindow(SW_SHOWNORMAL);
 }
 
 void CMainFrame::OnRestorePanels()
 {
     app_.Panels().ShowFloatingPanelsNormal();
-    if (CWnd* transparent = app_.m_panels.transparentDialog; transparent && transparent->GetSafeHwnd())
-        transparent->ShowWindow(app_.m_bTransparentMode ? SW_SHOW : SW_HIDE);
+    if (CWnd* transparent = app_.PanelsApart().transparentDialog; transparent && transparent->GetSafeHwnd())
+        transparent->ShowWindow(app_.TransparentMode() ? SW_SHOW : SW_HIDE);
     if (CMenuDialog* panel = app_.GetMenuDialog(); panel && panel->GetSafeHwnd())
         panel->ShowWindow(SW_SHOW);
 
-    const ShellPanels& panels = app_.m_panels;
+    const ShellPanels& panels = app_.PanelsApart();
     const int tool = ::ToolId;
     CWnd* subPanel = nullptr;
     if (tool == ShellPanels::SelectTool)
@@ -131,8 +131,8 @@ void CMainFrame::OnRestorePanels()
 
 void CMainFrame::CreateLayerDialogs()
 {
-    auto& layers = app_.m_layerDialogs;
-    if (app_.m_nFramesCreated == 0) {
+    auto& layers = app_.LayerDialogs();
+    if (app_.FramesCreated() == 0) {
         for (size_t i = 0; i < layers.size(); ++i) {
             auto layer = std::make_unique<CLAYER_DIALOG>();
             if (!layer->CreateLayer())
@@ -145,21 +145,21 @@ void CMainFrame::CreateLayerDialogs()
             layers[i] = std::move(layer);
             // Without a compositor a shown layer would cover the desktop: the panel group never sees them.
             if (IsTranslucencyAvailable())
-                app_.m_panels.layerDialogs[i] = layers[i].get();
+                app_.PanelsApart().layerDialogs[i] = layers[i].get();
         }
     }
     for (auto& layer : layers)
-        if (layer && (layer == layers[0] || app_.m_nFramesCreated == 0))
+        if (layer && (layer == layers[0] || app_.FramesCreated() == 0))
             layer->ShowWindow(SW_HIDE);
-    ++app_.m_nFramesCreated;
+    app_.CountFrameCreated();
 }
 
 void CMainFrame::RecreateLayerDialogs()
 {
-    auto& layers = app_.m_layerDialogs;
+    auto& layers = app_.LayerDialogs();
     for (size_t i = 0; i < layers.size(); ++i) {
         const bool shown = layers[i] && layers[i]->IsWindowVisible();
-        app_.m_panels.layerDialogs[i] = nullptr;
+        app_.PanelsApart().layerDialogs[i] = nullptr;
         layers[i].reset();
         auto layer = std::make_unique<CLAYER_DIALOG>();
         if (!layer->CreateLayer())
@@ -173,25 +173,25 @@ void CMainFrame::RecreateLayerDialogs()
             layer->ShowLayer(true);
         layers[i] = std::move(layer);
         if (IsTranslucencyAvailable())
-            app_.m_panels.layerDialogs[i] = layers[i].get();
+            app_.PanelsApart().layerDialogs[i] = layers[i].get();
     }
 }
 
 void CMainFrame::ShowLayers()
 {
-    for (auto& layer : app_.m_layerDialogs) {
+    for (auto& layer : app_.LayerDialogs()) {
         if (!layer)
             continue;
         layer->CoverScreen();
         layer->ShowLayer(true);
-        if (layer != app_.m_layerDialogs[0])
+        if (layer != app_.LayerDialogs()[0])
             layer->FillWhite();
     }
 }
 
 void CMainFrame::HideLayers()
 {
-    for (auto& layer : app_.m_layerDialogs) {
+    for (auto& layer : app_.LayerDialogs()) {
         if (!layer)
             continue;
         layer->ShowWindow(SW_HIDE);
@@ -209,9 +209,9 @@ void CMainFrame::RefreshLayers()
 
 void CMainFrame::OnSizeMinimized()
 {
-    ShellPanels::HideVideoPanel(app_.m_panels.videoControlPanel);
+    ShellPanels::HideVideoPanel(app_.PanelsApart().videoControlPanel);
     Invalidate();
-    ShellPanels::HideWhenVisible(app_.m_panels.cameraStatusPanel);
+    ShellPanels::HideWhenVisible(app_.PanelsApart().cameraStatusPanel);
 }
 
 void CMainFrame::OnSizeRestored()
@@ -243,7 +243,7 @@ bool CMainFrame::OnToolCommand(UINT id)
         app_.Services().EndTextEditing();
         ::ToolId = tool;
         if (id != 558 && id != 559)
-            app_.m_bInsertCamera = 0;
+            app_.SetInsertCamera(false);
         return true;
     }
     return false;

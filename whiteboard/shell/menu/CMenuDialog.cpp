@@ -104,7 +104,7 @@ bool CMenuDialog::CreatePanel()
 {
     if (!Create())
         return false;
-    SetBackgroundImage(QString::fromStdU16String(app_.m_strInstallFolder.u16string())
+    SetBackgroundImage(QString::fromStdU16String(app_.InstallFolder().u16string())
         + QStringLiteral("\\ToolBarDialogImage\\MenuDialog\\Menu-Background.png"));
     SetRoundRegion();
     return true;
@@ -186,7 +186,7 @@ BOOL CMenuDialog::OnInitDialog()
     g_nPointerSpeedLevel = -1;
     LoadPenButtonFunctions();
     LoadMediaPlayerHotkeys();
-    const QString install = QString::fromStdU16String(app_.m_strInstallFolder.u16string());
+    const QString install = QString::fromStdU16String(app_.InstallFolder().u16string());
     const QString pictures = install + QStringLiteral("\\ToolBarDialogImage\\MenuDialog\\Menu-");
     QFont captionFont(QStringLiteral("Times New Roman"));
     captionFont.setPointSizeF(10);

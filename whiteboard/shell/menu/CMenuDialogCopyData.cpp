@@ -51,7 +51,7 @@ void afterTheAnswer(CMenuDialog& panel, std::function<void(CMenuDialog&)> work)
 
 BOOL CMenuDialog::OnCopyData(CWnd*, const COPYDATASTRUCT* data)
 {
-    if (app_.m_bClosing)
+    if (app_.Closing())
         return TRUE;
     // A cut payload could name another file than the sender meant: refused whole.
     if (!data || data->cbData > kCopyDataBufferBytes || (data->cbData && !data->lpData))
@@ -101,7 +101,7 @@ void CMenuDialog::SetPointerSpeedLevel(std::span<const BYTE> payload)
 
 bool CMenuDialog::ReloadClassDatabasePath()
 {
-    QFile file(QString::fromStdString((app_.m_strDocumentsFolder / "CurManagementDBPath.ini").string()));
+    QFile file(QString::fromStdString((app_.DocumentsFolder() / "CurManagementDBPath.ini").string()));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray line = file.readLine(kDatabasePathLineBytes + 1);
@@ -160,7 +160,7 @@ BOOL CMenuDialog::OnTextCommand(std::span<const BYTE> payload)
         if (!IsHandedFileOf(HandedKind::Document, path))
             return FALSE;
         afterTheAnswer(*this, [path](CMenuDialog& panel) {
-            if (!panel.app_.m_bClosing)
+            if (!panel.app_.Closing())
                 panel.Peers().OpenDocument(path);
         });
     }
@@ -172,7 +172,7 @@ BOOL CMenuDialog::InsertHandedFile(const QString& path, bool video)
     if (!IsHandedFileOf(video ? HandedKind::Video : HandedKind::Picture, path))
         return FALSE;
     afterTheAnswer(*this, [path, video](CMenuDialog& panel) {
-        if (panel.app_.m_bClosing)
+        if (panel.app_.Closing())
             return;
         if (!panel.m_pBoard->HasMainFrame())
             panel.Peers().NewDocument();

@@ -99,7 +99,7 @@ void CMenuDialog::OnMailRecipient()
     const std::optional<std::filesystem::path> mailsend = MailSender(frame);
     if (!mailsend)
         return;
-    const QString userFolder = qtPath(app_.m_strDocumentsFolder);
+    const QString userFolder = qtPath(app_.DocumentsFolder());
     QString sent;
     if (!frame->m_file.path.isEmpty() && !frame->m_file.path.contains(QLatin1String("OLK"))) {
         // Only a document that is on disk as it is now goes out.
@@ -168,6 +168,6 @@ void CMenuDialog::OnExportWebPage()
     CQuorNoteDoc* document = ExportDocument(pageIndex);
     if (!choice || !document)
         return;
-    m_exporter.ExportWebPage(*document->lxDocument, pageIndex, *choice, qtPath(app_.m_strInstallFolder),
-        qtPath(MyDocumentsFolder()));
+    m_exporter.ExportWebPage(
+        *document->lxDocument, pageIndex, *choice, qtPath(app_.InstallFolder()), qtPath(MyDocumentsFolder()));
 }

@@ -228,7 +228,7 @@ QString CMenuDialog::LinkCaption()
 
 QString CMenuDialog::DocumentsFolder() const
 {
-    return QString::fromStdU16String(app_.m_strDocumentsFolder.u16string());
+    return QString::fromStdU16String(app_.DocumentsFolder().u16string());
 }
 
 std::optional<QString> CMenuDialog::ChooseMediaFile(const MediaFileRequest& request)

@@ -16,7 +16,7 @@ void CMenuDialog::DropDown(int position, CHoverPNGButton& button, const std::fun
     m_pDropDown = m_menuPanel.GetSubMenu(position);
     if (!m_pDropDown)
         return;
-    m_pOwnerDrawMenu = std::make_unique<CMyMenu>(uint32_t(app_.m_nLanguageId));
+    m_pOwnerDrawMenu = std::make_unique<CMyMenu>(uint32_t(app_.LanguageId()));
     m_pOwnerDrawMenu->SetCheckImage(m_strCheckPicture);
     m_pOwnerDrawMenu->Attach(m_pDropDown);
     // Item states never carry over from the last showing; texts do.

@@ -66,7 +66,7 @@ void CMenuDialog::OnFullScreen()
 
 void CMenuDialog::OnUpdateState()
 {
-    if (!app_.m_bStartupComplete)
+    if (!app_.StartupComplete())
         UpdateWindow();
     const MenuButtonStates states = ComputeMenuButtonStates(m_pFrameHost->StateInputs());
     using enum MenuButton;
@@ -116,16 +116,16 @@ bool CMenuDialog::EndVoteBeforeExit(CMainFrame& frame)
     if (::MessageBox(&frame, question, QStringLiteral("boardapp"), MB_TOPMOST | MB_OKCANCEL) != IDOK)
         return false;
     // Ended without saving its answers.
-    if (app_.m_nVoteMode)
+    if (app_.VoteMode())
         app_.SetVoteMode(0);
     return true;
 }
 
 void CMenuDialog::RunExit()
 {
-    if (app_.m_bExiting)
+    if (app_.Exiting())
         return;
-    for (const CMainFrame* frame : app_.m_frames.Frames())
+    for (const CMainFrame* frame : app_.Frames().Frames())
         if (frame->m_bClosing)
             return;
     // Posted: the exit destroys this panel, which must not happen inside its own handler.

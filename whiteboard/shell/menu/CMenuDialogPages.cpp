@@ -141,8 +141,8 @@ void CMenuDialog::TurnPage(int step)
 void CMenuDialog::ClearDrawingLayers()
 {
     // The two white layers of desktop mode, which show the drawing over the desktop.
-    CLAYER_DIALOG* first = app_.m_layerDialogs[1].get();
-    CLAYER_DIALOG* second = app_.m_layerDialogs[2].get();
+    CLAYER_DIALOG* first = app_.LayerDialogs()[1].get();
+    CLAYER_DIALOG* second = app_.LayerDialogs()[2].get();
     for (CLAYER_DIALOG* layer : {first, second}) {
         if (!layer || !layer->GetSafeHwnd())
             continue;
@@ -233,7 +233,7 @@ int CMenuDialog::AskCaptureScreenAsBackground()
         return 1;
     const SIZE target = CaptureTargetSize(
         GetScreenSize(), SIZE{LONG(shown.page->size.Width), LONG(shown.page->size.Height)});
-    if (!app_.m_askConfig.Get(AskConfig::AskCaptureBkGnd))
+    if (!app_.AskFlags().Get(AskConfig::AskCaptureBkGnd))
         return 1;
     CScreen_Capture_Ask_Dlg ask;
     if (app_.RunModalDialog(ask) == IDOK) {

@@ -128,7 +128,7 @@ void CMenuDialog::DoPenButtonFunction(int code)
             AfxMessageBox(QString::fromUtf16(zynGetString(u"Quor+Control_Warning", u"APAlreadyRun",
                 u"Another application is still running, please check Windows Task Manager!!")));
         } else {
-            StartProgram(app_.m_strInstallFolder / "boardapp", {"office"});
+            StartProgram(app_.InstallFolder() / "boardapp", {"office"});
         }
         break;
     case 2:

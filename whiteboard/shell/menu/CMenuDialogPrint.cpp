@@ -66,7 +66,7 @@ CQuorNoteView* CMenuDialog::PrintView()
 
 std::optional<std::filesystem::path> CMenuDialog::MailSender(CWnd* owner)
 {
-    std::filesystem::path mailsend = app_.m_strInstallFolder / "mailsend";
+    std::filesystem::path mailsend = app_.InstallFolder() / "mailsend";
     if (QFileInfo(printQtPath(mailsend)).isExecutable())
         return mailsend;
     MessageBox(owner, LocalText(u"CMenuDialog", u"MailSenderMissing", u"The mail program is not installed."),
@@ -104,7 +104,7 @@ void CMenuDialog::OnExportPdf()
     const PanelsHiddenForPrint hidden(app_);
     if (!PrintView())
         return;
-    const QString folder = frame->m_file.path.isEmpty() ? printQtPath(app_.m_strDocumentsFolder)
+    const QString folder = frame->m_file.path.isEmpty() ? printQtPath(app_.DocumentsFolder())
                                                         : QFileInfo(frame->m_file.path).path();
     // The frame is busy while the dialog is open, as with the other exports.
     frame->m_bBusyDialog = 1;
@@ -133,7 +133,7 @@ void CMenuDialog::OnMailRecipientPdf()
     const std::optional<std::filesystem::path> mailsend = MailSender(frame);
     if (!mailsend)
         return;
-    frame->m_strPdfPath = printQtPath(app_.m_strDocumentsFolder) + u'/' + PdfName(*frame);
+    frame->m_strPdfPath = printQtPath(app_.DocumentsFolder()) + u'/' + PdfName(*frame);
     frame->m_bPdfMode = 1;
     frame->m_bPdfMail = 1;
     // Only a PDF that was written goes out.

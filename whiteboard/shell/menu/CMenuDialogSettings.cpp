@@ -38,26 +38,26 @@ void CMenuDialog::AddSettingHandlers()
     using namespace MenuId;
     AddCommandHandler(Help, [this] { OnHelp(); });
     AddCommandHandler(OnlineHelp, [this] { OnOnlineHelp(); });
-    AddCommandHandler(CheckForUpdate,
-        [this] { app_.Launcher().StartProgram(app_.m_strInstallFolder / "updatecheck", {}); });
+    AddCommandHandler(
+        CheckForUpdate, [this] { app_.Launcher().StartProgram(app_.InstallFolder() / "updatecheck", {}); });
     AddCommandHandler(CustomerExperience, [this] {
-        app_.Launcher().StartProgram(app_.m_strInstallFolder / "mailsend",
-            {"-CustomerExp", app_.m_strFeedbackMail.toStdString(), kFeedbackSubject});
+        app_.Launcher().StartProgram(app_.InstallFolder() / "mailsend",
+            {"-CustomerExp", app_.FeedbackMail().toStdString(), kFeedbackSubject});
     });
     AddCommandHandler(About, [this] { app_.OnAppAbout(); });
     for (UINT id : {ClassManagement, ClassManagementAlias})
         AddCommandHandler(
-            id, [this] { app_.Launcher().StartProgram(app_.m_strInstallFolder / "classmanager", {}); });
+            id, [this] { app_.Launcher().StartProgram(app_.InstallFolder() / "classmanager", {}); });
     AddCommandHandler(DeviceManagement, [this] {
         if (!app_.Launcher().ShowWindowTitled(QStringLiteral("Device Management")))
-            app_.Launcher().StartProgram(app_.m_strInstallFolder / "devicemanager", {});
+            app_.Launcher().StartProgram(app_.InstallFolder() / "devicemanager", {});
     });
     for (UINT id : {AutoSelectOn, AutoSelectOnAlias})
-        AddCommandHandler(id, [this] { app_.m_askConfig.Set(AskConfig::AutoSelect, true); });
+        AddCommandHandler(id, [this] { app_.AskFlags().Set(AskConfig::AutoSelect, true); });
     for (UINT id : {AutoSelectOff, AutoSelectOffAlias})
-        AddCommandHandler(id, [this] { app_.m_askConfig.Set(AskConfig::AutoSelect, false); });
+        AddCommandHandler(id, [this] { app_.AskFlags().Set(AskConfig::AutoSelect, false); });
     AddCommandHandler(
-        RemindCaptureBackground, [this] { app_.m_askConfig.Set(AskConfig::AskCaptureBkGnd, true); });
+        RemindCaptureBackground, [this] { app_.AskFlags().Set(AskConfig::AskCaptureBkGnd, true); });
     AddCommandHandler(ButtonSetting, [this] { RunPenToolCommand([this] { app_.OpenButtonSettings(); }); });
     AddCommandHandler(PointerSetting,
         [this] { RunPenToolCommand([this] { app_.OpenPointerSpeedSettings(Peers().GetMouseSpeed(0)); }); });
@@ -77,11 +77,10 @@ void CMenuDialog::RunPenToolCommand(const std::function<void()>& open)
 
 void CMenuDialog::OnHelp()
 {
-    const auto page
-        = HelpPagePath(app_.m_strInstallFolder, app_.m_nLanguageId, app_.m_strHelpPage.toStdU16String());
+    const auto page = HelpPagePath(app_.InstallFolder(), app_.LanguageId(), app_.HelpPage().toStdU16String());
     if (!page) {
         std::fprintf(stderr, "boardapp: the help page name \"%s\" is no file name\n",
-            app_.m_strHelpPage.toUtf8().constData());
+            app_.HelpPage().toUtf8().constData());
         return;
     }
     app_.Launcher().OpenFile(*page);
@@ -100,15 +99,14 @@ void CMenuDialog::OnOnlineHelp()
 void CMenuDialog::LoadPenButtonFunctions()
 {
     const std::filesystem::path name = std::filesystem::path("QuorPen DataBase") / "CurrentSetting.ini";
-    m_nPenButtonFunction
-        = ReadPenButtonFunctions(app_.m_strDocumentsFolder / name, app_.m_strInstallFolder / name);
+    m_nPenButtonFunction = ReadPenButtonFunctions(app_.DocumentsFolder() / name, app_.InstallFolder() / name);
 }
 
 void CMenuDialog::LoadMediaPlayerHotkeys()
 {
     const std::filesystem::path name = std::filesystem::path("QuorPen DataBase") / "MediaPlayerHotkey.ini";
     const MediaPlayerHotkeys keys
-        = ReadMediaPlayerHotkeys(app_.m_strDocumentsFolder / name, app_.m_strInstallFolder / name);
+        = ReadMediaPlayerHotkeys(app_.DocumentsFolder() / name, app_.InstallFolder() / name);
     m_wMediaKeyVolumeUp = keys.volumeUp;
     m_wMediaKeyVolumeDown = keys.volumeDown;
     m_wMediaKeyMute = keys.mute;

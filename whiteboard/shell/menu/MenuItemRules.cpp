@@ -128,13 +128,14 @@ void applySelectionRules(MenuTree& menu, const EditMenuState& state)
         gray(menu, {Ungroup});
     if (n != 1)
         grayInfiniteClone(menu);
-    if (!any(selection, [](const GraphicFacts& s) { return s.type == 18; }))
+    if (!any(selection, [](const GraphicFacts& s) { return s.type == GRAPHIC_GROUP; }))
         gray(menu, {Ungroup});
     if (all(selection, [](const GraphicFacts& s) { return s.IsFlashMovie(); }))
         grayInfiniteClone(menu);
     if (n == 1 && !g.Locked())
         gray(menu, {Unlock});
-    const bool pairWithCamera = n == 2 && (selection[0].type == 15 || selection[1].type == 15);
+    const bool pairWithCamera
+        = n == 2 && (selection[0].type == GRAPHIC_DOCCAM || selection[1].type == GRAPHIC_DOCCAM);
     if (n >= 2 && !g.Locked() && !pairWithCamera)
         enable(menu, {Group});
     else
@@ -160,25 +161,26 @@ void applySelectionRules(MenuTree& menu, const EditMenuState& state)
         gray(menu, {BringForward, BringToFront});
     if (state.firstSelectedAtBack)
         gray(menu, {SendToBack, SendBackward});
-    const bool textKind = g.type == 3 || g.type == 25 || g.type == 26 || g.type == 22 || g.type == 23;
+    const bool textKind = g.type == GRAPHIC_TEXT || g.type == GRAPHIC_VOTING_QUESTION
+        || g.type == GRAPHIC_VOTING_CHOICE || g.type == GRAPHIC_WEB_LINK || g.type == GRAPHIC_AUDIO;
     if (n == 1 && textKind)
         enable(menu, {EditText});
     else
         gray(menu, {EditText});
-    if (all(selection, [](const GraphicFacts& s) { return s.type == 24; })) {
+    if (all(selection, [](const GraphicFacts& s) { return s.type == GRAPHIC_VIDEO; })) {
         grayTransparencies(menu);
         enable(menu, {Group});
     }
-    if (any(selection, [](const GraphicFacts& s) { return s.type == 15; })) {
+    if (any(selection, [](const GraphicFacts& s) { return s.type == GRAPHIC_DOCCAM; })) {
         gray(menu, {Clone, Cut, Copy, Paste});
         grayInfiniteClone(menu);
         grayTransparencies(menu);
     }
-    if (any(selection, [](const GraphicFacts& s) { return s.type == 25; })) {
+    if (any(selection, [](const GraphicFacts& s) { return s.type == GRAPHIC_VOTING_QUESTION; })) {
         gray(menu, {Clone, Group});
         grayInfiniteClone(menu);
     }
-    if (any(selection, [](const GraphicFacts& s) { return s.type == 26; })) {
+    if (any(selection, [](const GraphicFacts& s) { return s.type == GRAPHIC_VOTING_CHOICE; })) {
         if (state.votingQuestionType == 0) {
             gray(menu, {Delete, Cut, Clone, Group});
             grayInfiniteClone(menu);

@@ -3,6 +3,7 @@
 // how some items read, from a plain record of the state the rule reads. Each rule starts from
 // a sub-menu whose items are all enabled and unchecked.
 
+#include "canvas/graphics/GraphicType.h"
 #include "whiteboard/shell/menu/MenuTree.h"
 
 #include <QString>
@@ -95,8 +96,7 @@ UINT LanguageMenuItem(uint32_t languageId);
 
 // What the Edit and Insert rules read of one graphic.
 struct GraphicFacts {
-    int type = 0; // 3 text, 15 camera image, 18 group, 22 web link, 23 audio, 24 video, 25 voting
-                  // question, 26 voting choice
+    int type = GRAPHIC_PLAIN; // a GraphicType
     int videoFileType = 0; // 3 flash movie
     bool infiniteClone = false;
     std::array<int, 7> lockItem{};
@@ -104,7 +104,7 @@ struct GraphicFacts {
     bool Locked() const { return lockItem[1] != 0; }
     bool LockedAgainstMoving() const { return lockItem[4] != 0; }
     bool SeventhLock() const { return lockItem[6] != 0; }
-    bool IsFlashMovie() const { return type == 24 && videoFileType == 3; }
+    bool IsFlashMovie() const { return type == GRAPHIC_VIDEO && videoFileType == 3; }
 };
 
 struct UndoFacts {

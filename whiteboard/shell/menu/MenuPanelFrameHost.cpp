@@ -105,7 +105,7 @@ bool MenuPanelFrameHost::HasCurrentViewWithPage() const
 
 bool MenuPanelFrameHost::IsAnyFrameClosing() const
 {
-    const auto& frames = app_.m_frames.Frames();
+    const auto& frames = app_.Frames().Frames();
     return std::any_of(
         frames.begin(), frames.end(), [](const CMainFrame* frame) { return frame->m_bClosing; });
 }
@@ -160,7 +160,7 @@ void MenuPanelFrameHost::UndoPrepareLayoutChange()
 
 void MenuPanelFrameHost::SetModeSwitching(bool on)
 {
-    app_.m_bModeSwitching = on;
+    app_.SetModeSwitching(on);
 }
 
 void MenuPanelFrameHost::SetFlashTransparency(bool on)
@@ -188,11 +188,11 @@ void MenuPanelFrameHost::ClearPageBackground()
 
 void MenuPanelFrameHost::PrepareFramesForDesktop()
 {
-    for (CWnd* cursor : app_.m_panels.penCursors)
+    for (CWnd* cursor : app_.PanelsApart().penCursors)
         if (cursor && cursor->GetSafeHwnd())
             cursor->ModifyStyleEx(WS_EX_LAYERED, 0);
     const CMainFrame* current = Frame();
-    for (CMainFrame* frame : app_.m_frames.Frames())
+    for (CMainFrame* frame : app_.Frames().Frames())
         if (frame != current)
             frame->ShowWindow(SW_HIDE);
     app_.Panels().RefreshPenPanels();
@@ -229,8 +229,8 @@ void MenuPanelFrameHost::SetFrameDesktopMode(bool on)
 
 void MenuPanelFrameHost::SetEraserClearEnabled(bool enable)
 {
-    if (ShellPanels::Visible(app_.m_panels.eraserPanel))
-        app_.m_panels.EnableEraserClear(enable);
+    if (ShellPanels::Visible(app_.PanelsApart().eraserPanel))
+        app_.PanelsApart().EnableEraserClear(enable);
 }
 
 void MenuPanelFrameHost::StretchPageToView()
@@ -301,7 +301,7 @@ void MenuPanelFrameHost::ShowHiddenPanels()
 void MenuPanelFrameHost::MinimizeOtherFrames()
 {
     const CMainFrame* current = Frame();
-    for (CMainFrame* frame : app_.m_frames.Frames())
+    for (CMainFrame* frame : app_.Frames().Frames())
         if (frame != current)
             frame->ShowWindow(SW_SHOWMINIMIZED);
 }
@@ -309,7 +309,7 @@ void MenuPanelFrameHost::MinimizeOtherFrames()
 void MenuPanelFrameHost::RestorePenCursors()
 {
     app_.Panels().RefreshPenPanels();
-    for (CWnd* cursor : app_.m_panels.penCursors) {
+    for (CWnd* cursor : app_.PanelsApart().penCursors) {
         if (!cursor || !cursor->GetSafeHwnd())
             continue;
         cursor->ModifyStyleEx(0, WS_EX_LAYERED);
@@ -322,13 +322,13 @@ void MenuPanelFrameHost::RestorePenCursors()
 
 void MenuPanelFrameHost::MinimizeAllFrames()
 {
-    for (CMainFrame* frame : app_.m_frames.Frames())
+    for (CMainFrame* frame : app_.Frames().Frames())
         frame->ShowWindow(SW_MINIMIZE);
 }
 
 void MenuPanelFrameHost::SetMinimizedByPanel()
 {
-    app_.m_bMinimizedByPanel = 1;
+    app_.SetMinimizedByPanel(true);
 }
 
 void MenuPanelFrameHost::ShowMenuPanelMinimized()

@@ -130,7 +130,7 @@ EditMenuState PendingMenuPanelBoard::EditMenu()
 {
     EditMenuState state;
     state.frameDisabled = FrameDisabled();
-    state.dnsSd = app_.m_bDnsSdAvailable != 0;
+    state.dnsSd = app_.DnsSdAvailable() != 0;
     state.desktopMode = DesktopMode();
     const BoardPage current = CurrentPage();
     state.hasPageView = current.page != nullptr;
@@ -183,7 +183,7 @@ InsertMenuState PendingMenuPanelBoard::InsertMenu()
 {
     InsertMenuState state;
     state.hasMainFrame = HasMainFrame();
-    state.dnsSd = app_.m_bDnsSdAvailable != 0;
+    state.dnsSd = app_.DnsSdAvailable() != 0;
     state.frameDisabled = FrameDisabled();
     state.desktopMode = DesktopMode();
     const BoardPage current = CurrentPage();
@@ -202,7 +202,7 @@ ToolsMenuState PendingMenuPanelBoard::ToolsMenu()
 {
     ToolsMenuState state;
     state.receiverOpen = g_bReceiverOpen != 0;
-    state.askCradleFlag = app_.m_askConfig.Get(AskConfig::AskCradleFlag);
+    state.askCradleFlag = app_.AskFlags().Get(AskConfig::AskCradleFlag);
     return state;
 }
 
@@ -210,7 +210,7 @@ VoteMenuState PendingMenuPanelBoard::VoteMenu()
 {
     VoteMenuState state;
     state.receiverOpen = g_bReceiverOpen != 0;
-    state.askCradleFlag = app_.m_askConfig.Get(AskConfig::AskCradleFlag);
+    state.askCradleFlag = app_.AskFlags().Get(AskConfig::AskCradleFlag);
     return state;
 }
 
@@ -222,7 +222,7 @@ CameraMenuState PendingMenuPanelBoard::CameraMenu()
 SettingMenuState PendingMenuPanelBoard::SettingMenu()
 {
     SettingMenuState state;
-    state.languageId = uint32_t(app_.m_nLanguageId);
+    state.languageId = uint32_t(app_.LanguageId());
     return state;
 }
 
@@ -234,7 +234,7 @@ void PendingMenuPanelBoard::PrepareWindowMenu(MenuTree& menu)
         menu.RemoveAt(kOwnItems);
     const CMainFrame* current = app_.GetMainFrame();
     const bool locked = DesktopMode() || (current && current->IsVoteRunning && current->IsVoteRunning());
-    const std::vector<CMainFrame*>& frames = app_.m_frames.Frames();
+    const std::vector<CMainFrame*>& frames = app_.Frames().Frames();
     const size_t entries
         = std::min<size_t>(frames.size(), MenuId::WindowItemLast - MenuId::WindowItemFirst + 1);
     for (size_t i = 0; i < entries; ++i) {
@@ -244,7 +244,7 @@ void PendingMenuPanelBoard::PrepareWindowMenu(MenuTree& menu)
         menu.InsertAt(
             kOwnItems + int(i), MenuId::WindowItemFirst + UINT(i), frames[i]->GetWindowText(), state);
     }
-    const ShellPanels& panels = app_.m_panels;
+    const ShellPanels& panels = app_.PanelsApart();
     const bool options = ShellPanels::Visible(panels.selectPanel) || ShellPanels::Visible(panels.eraserPanel)
         || ShellPanels::Visible(panels.capturePanel) || ShellPanels::Visible(panels.cameraPanel)
         || ShellPanels::Visible(panels.templateList) || ShellPanels::Visible(panels.ocrAttributePanel);
@@ -293,7 +293,7 @@ bool PendingMenuPanelBoard::EndVoteBeforeOpening()
 
 void PendingMenuPanelBoard::ActivateFrame(int index)
 {
-    const std::vector<CMainFrame*>& frames = app_.m_frames.Frames();
+    const std::vector<CMainFrame*>& frames = app_.Frames().Frames();
     if (index < 0 || size_t(index) >= frames.size())
         return;
     CMainFrame* frame = frames[size_t(index)];

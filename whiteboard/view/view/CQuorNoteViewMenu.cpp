@@ -29,11 +29,6 @@ bool IsDown(int key)
     return (KeyState::GetKeyState(key) & 0x8000) != 0;
 }
 
-bool IsFlashVideo(const Graphic* g)
-{
-    return g->type == GRAPHIC_VIDEO && static_cast<const VideoGraphic*>(g)->GetVideoFileType() == 3;
-}
-
 bool IsRangeSelection(Graphic* g)
 {
     return g && g->type == GRAPHIC_PATH && static_cast<ShapeGraphic*>(g)->IsForRangeSelect();
@@ -52,7 +47,7 @@ BOOL CQuorNoteView::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN && !buttonDown) {
         // A flash movie among the selection takes no shortcuts.
-        if (std::any_of(SelectedGraphics.begin(), SelectedGraphics.end(), IsFlashVideo))
+        if (std::any_of(SelectedGraphics.begin(), SelectedGraphics.end(), IsFlashVideoGraphic))
             return TRUE;
         if (HandleShortcut(UINT(msg->wParam)))
             return TRUE;

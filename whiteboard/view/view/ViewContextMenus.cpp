@@ -12,11 +12,6 @@ using namespace ViewCommand;
 
 namespace {
 
-bool IsFlashVideoGraphic(const Graphic* g)
-{
-    return g->type == GRAPHIC_VIDEO && static_cast<const VideoGraphic*>(g)->GetVideoFileType() == 3;
-}
-
 template <class Test> bool Any(const std::vector<Graphic*>& selection, Test test)
 {
     return std::any_of(selection.begin(), selection.end(), test);
@@ -102,6 +97,12 @@ void AppendPercentages(MenuTree& menu, UINT first, std::initializer_list<UINT> i
 }
 
 } // namespace
+
+bool IsFlashVideoGraphic(const Graphic* g)
+{
+    return g->type == GRAPHIC_VIDEO
+        && static_cast<const VideoGraphic*>(g)->GetVideoFileType() == VIDEO_FILE_SWF;
+}
 
 void TranslateMenuTexts(MenuTree& menu)
 {

@@ -23,6 +23,9 @@ inline constexpr UINT Cut = 634, Copy = 636, Delete = 637, PastePage = 638, Sele
                       SpotlightApplyToBrowser = 4077;
 } // namespace ViewCommand
 
+// A video item that plays a flash movie: its menus are the flash player's.
+bool IsFlashVideoGraphic(const Graphic* g);
+
 enum class ContextMenuKind {
     None, // no menu opens
     Object, // resource 40, "Popup_Select"

@@ -74,7 +74,7 @@ protected:
         frame.SetDocument(&document);
         ASSERT_TRUE(frame.CreateFrame());
         frame.ShowWindow(SW_SHOW);
-        app.m_bStartupComplete = 1;
+        app.SetStartupComplete(true);
     }
     void TearDown() override { SetScreenLayoutOverride(std::nullopt); }
 
@@ -83,10 +83,10 @@ protected:
     {
         app.RegisterFloatingPanel(&toolBar);
         app.RegisterFloatingPanel(&property);
-        app.m_panels.videoControlPanel = &video;
-        app.m_panels.cameraStatusPanel = &cameraStatus;
-        app.m_panels.transparentDialog = &transparent;
-        app.m_panels.templateList = &templates;
+        app.PanelsApart().videoControlPanel = &video;
+        app.PanelsApart().cameraStatusPanel = &cameraStatus;
+        app.PanelsApart().transparentDialog = &transparent;
+        app.PanelsApart().templateList = &templates;
         video.ModifyStyleEx(0, WS_EX_LAYERED);
     }
 
@@ -109,10 +109,10 @@ TEST_F(FrameStatesTest, ToolCommandsSetTheToolNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         ::ToolId = 99;
-        app.m_bInsertCamera = 1;
+        app.SetInsertCamera(true);
         frame.SendMessage(WM_COMMAND, c.command, 0);
         EXPECT_EQ(::ToolId, c.tool);
-        EXPECT_EQ(app.m_bInsertCamera, c.keepsCameraInsert ? 1 : 0);
+        EXPECT_EQ(app.InsertingCamera(), c.keepsCameraInsert ? 1 : 0);
     }
 }
 
@@ -132,18 +132,18 @@ TEST_F(FrameStatesTest, ActivatedFrameBecomesTheMainWindow)
     second.SetDocument(&document);
     ASSERT_TRUE(second.CreateFrame());
     app.SetMainFrame(&second);
-    app.m_bMinimizedByPanel = 1;
+    app.SetMinimizedByPanel(true);
 
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(frame.GetWidget(), &activate);
     EXPECT_EQ(app.GetMainFrame(), &frame);
-    EXPECT_EQ(app.m_bMinimizedByPanel, 0);
+    EXPECT_EQ(app.MinimizedByPanel(), 0);
 
     // While the program exits no frame takes over.
-    app.m_bExiting = 1;
+    app.SetExiting(true);
     QApplication::sendEvent(second.GetWidget(), &activate);
     EXPECT_EQ(app.GetMainFrame(), &frame);
-    app.m_bExiting = 0;
+    app.SetExiting(false);
     app.SetMainFrame(&frame);
 }
 
@@ -168,7 +168,7 @@ TEST_F(FrameStatesTest, PanelsMinimiseWithAnotherProgramAndComeBackWithTheFrame)
     EXPECT_FALSE(transparent.IsWindowVisible()) << "the transparent panel waits for desktop mode";
 
     // Before start-up is complete another program's activation leaves the panels alone.
-    app.m_bStartupComplete = 0;
+    app.SetStartupComplete(false);
     frame.OnActivateApp(false);
     EXPECT_FALSE(toolBar.Minimized());
 }
@@ -182,7 +182,7 @@ TEST_F(FrameStatesTest, DesktopModeMakesPanelsTranslucentAndKeepsTheTransparentP
     EXPECT_TRUE(transparent.IsWindowVisible());
     EXPECT_EQ(transparent.GetWindowRect(), (RECT{0, 0, 168, 64}));
     EXPECT_FALSE(cameraStatus.IsWindowVisible());
-    for (const auto& layer : app.m_layerDialogs) {
+    for (const auto& layer : app.LayerDialogs()) {
         ASSERT_TRUE(layer);
         EXPECT_TRUE(layer->IsWindowVisible());
         EXPECT_EQ(layer->GetWindowRect(), (RECT{0, 0, 1280, 800}));
@@ -201,38 +201,38 @@ TEST_F(FrameStatesTest, DesktopModeMakesPanelsTranslucentAndKeepsTheTransparentP
     auto hooks = std::make_unique<RecordingHooks>();
     hooks->goBackShown = true;
     app.SetFrameHooks(std::move(hooks));
-    for (const auto& layer : app.m_layerDialogs)
+    for (const auto& layer : app.LayerDialogs())
         layer->ShowWindow(SW_HIDE);
     frame.OnActivateApp(true);
-    for (const auto& layer : app.m_layerDialogs)
+    for (const auto& layer : app.LayerDialogs())
         EXPECT_TRUE(layer->IsWindowVisible());
 
     frame.SetDesktopMode(false);
     EXPECT_DOUBLE_EQ(toolBar.GetWindowOpacity(), 1.0);
     EXPECT_DOUBLE_EQ(property.GetWindowOpacity(), 1.0);
     EXPECT_FALSE(transparent.IsWindowVisible());
-    for (const auto& layer : app.m_layerDialogs)
+    for (const auto& layer : app.LayerDialogs())
         EXPECT_FALSE(layer->IsWindowVisible());
 }
 
 TEST_F(FrameStatesTest, LayersAreMadeOnceAndRemadeForANewScreenSize)
 {
     std::vector<CLAYER_DIALOG*> made;
-    for (const auto& layer : app.m_layerDialogs) {
+    for (const auto& layer : app.LayerDialogs()) {
         ASSERT_TRUE(layer);
         made.push_back(layer.get());
     }
     EXPECT_FALSE(made[0]->HasColorKey());
     EXPECT_TRUE(made[1]->HasColorKey() && made[1]->IsFilledWhite());
     EXPECT_TRUE(made[2]->HasColorKey() && made[2]->IsFilledWhite());
-    EXPECT_EQ(app.m_panels.layerDialogs[1], made[1]);
+    EXPECT_EQ(app.PanelsApart().layerDialogs[1], made[1]);
 
     made[0]->ShowWindow(SW_SHOW);
     made[1]->ShowWindow(SW_SHOW);
     CMainFrame second{app};
     ASSERT_TRUE(second.CreateFrame());
     for (size_t i = 0; i < made.size(); ++i)
-        EXPECT_EQ(app.m_layerDialogs[i].get(), made[i]) << i;
+        EXPECT_EQ(app.LayerDialogs()[i].get(), made[i]) << i;
     EXPECT_FALSE(made[0]->IsWindowVisible()) << "a new frame hides the plain layer";
     EXPECT_TRUE(made[1]->IsWindowVisible());
 
@@ -241,10 +241,10 @@ TEST_F(FrameStatesTest, LayersAreMadeOnceAndRemadeForANewScreenSize)
     frame.OnDisplayChange();
     for (size_t i = 0; i < made.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(app.m_layerDialogs[i]);
-        EXPECT_EQ(app.m_panels.layerDialogs[i], app.m_layerDialogs[i].get());
-        EXPECT_EQ(app.m_layerDialogs[i]->GetWindowRect(), (RECT{0, 0, 1024, 768}));
-        EXPECT_TRUE(app.m_layerDialogs[i]->IsWindowVisible());
+        ASSERT_TRUE(app.LayerDialogs()[i]);
+        EXPECT_EQ(app.PanelsApart().layerDialogs[i], app.LayerDialogs()[i].get());
+        EXPECT_EQ(app.LayerDialogs()[i]->GetWindowRect(), (RECT{0, 0, 1024, 768}));
+        EXPECT_TRUE(app.LayerDialogs()[i]->IsWindowVisible());
     }
     EXPECT_EQ(statePlaceOf(frame), (RECT{0, 0, 1024, 768}));
     frame.SetDesktopMode(false);
@@ -298,9 +298,9 @@ TEST_F(FrameStatesTest, LayoutSwitchTellsThePageBrowserPensAndPanes)
 
     // Inside a display-mode switch the pens are refreshed by the switch itself.
     calls.clear();
-    app.m_bModeSwitching = 1;
+    app.SetModeSwitching(true);
     frame.SendMessage(WM_COMMAND, 587);
-    app.m_bModeSwitching = 0;
+    app.SetModeSwitching(false);
     EXPECT_EQ(calls, (std::vector<std::string>{"sync", "thumbnails", "panes"}));
 }
 

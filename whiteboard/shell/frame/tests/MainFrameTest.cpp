@@ -89,7 +89,7 @@ TEST_F(MainFrameTest, DesktopModeInAndOut)
     frame.ShowWindow(SW_SHOW);
     frame.SetDesktopMode(true);
     EXPECT_TRUE(frame.IsDesktopMode());
-    EXPECT_EQ(app.m_bTransparentMode, 1);
+    EXPECT_EQ(app.TransparentMode(), 1);
     EXPECT_EQ(frame.GetLayout(), kSingleLayout);
     EXPECT_FALSE(frame.GetStyle() & WS_CAPTION);
     EXPECT_LT(frame.GetWindowOpacity(), 0.01);
@@ -97,7 +97,7 @@ TEST_F(MainFrameTest, DesktopModeInAndOut)
 
     frame.SetDesktopMode(false);
     EXPECT_FALSE(frame.IsDesktopMode());
-    EXPECT_EQ(app.m_bTransparentMode, 0);
+    EXPECT_EQ(app.TransparentMode(), 0);
     EXPECT_EQ(frame.GetLayout(), 0) << "the split layout comes back";
     EXPECT_TRUE(frame.GetStyle() & WS_CAPTION);
     EXPECT_DOUBLE_EQ(frame.GetWindowOpacity(), 1.0);

@@ -40,13 +40,13 @@ TEST(TwoScreensTest, DesktopModeCoversThePrimaryScreenWithTheFrameAboveItsLayers
 
     frame.SetDesktopMode(true);
     EXPECT_EQ(frame.GetWindowRect(), (RECT{0, 0, 1280, 795}));
-    for (const auto& layer : app.m_layerDialogs) {
+    for (const auto& layer : app.LayerDialogs()) {
         ASSERT_TRUE(layer);
         EXPECT_TRUE(layer->IsWindowVisible());
         EXPECT_EQ(layer->GetWindowRect(), (RECT{0, 0, 1280, 800}));
     }
     frame.SetDesktopMode(false);
-    for (const auto& layer : app.m_layerDialogs)
+    for (const auto& layer : app.LayerDialogs())
         EXPECT_FALSE(layer->IsWindowVisible());
 }
 

@@ -17,7 +17,7 @@ void BoardCommandsFixture::SetUp()
     app_ = std::make_unique<CQuorNoteApp>();
     ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
     // The screen-grab question stays away unless a test asks for it.
-    app_->m_askConfig.Set(AskConfig::AskCaptureBkGnd, false);
+    app_->AskFlags().Set(AskConfig::AskCaptureBkGnd, false);
     for (int i = 0; i < 3; ++i)
         Document().OnNewPage();
     ASSERT_EQ(Model().count, 4);

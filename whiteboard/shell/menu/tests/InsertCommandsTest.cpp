@@ -220,7 +220,7 @@ TEST_F(InsertCommandsTest, TheCameraPictureComesOnceCentredInTheView)
     EXPECT_EQ(camera.frame.Y, float(centre.y - 265));
     EXPECT_EQ(UndoSteps(), steps + 1);
     EXPECT_EQ(Model().undoList.GetUndoTip(), "Insert Camviewer");
-    EXPECT_EQ(app_->m_bInsertCamera, 1);
+    EXPECT_EQ(app_->InsertingCamera(), 1);
 
     Command(CameraPicture);
     EXPECT_EQ(Graphics().size(), 1u) << "one camera picture to a page";

@@ -89,7 +89,7 @@ class MenuDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app_.m_strInstallFolder = BOARDAPP_IMAGE_DIR;
+        app_.SetInstallFolder(BOARDAPP_IMAGE_DIR);
         panel_ = std::make_unique<Panel>(app_, std::make_unique<FakeBoard>());
         ASSERT_TRUE(panel_->CreatePanel());
     }

@@ -60,7 +60,7 @@ protected:
         app_ = std::make_unique<CQuorNoteApp>();
         ASSERT_EQ(app_->InitInstance({}), CQuorNoteApp::StartResult::Run);
         // The board has its first page: leaving desktop mode would ask to keep the screen.
-        app_->m_askConfig.Set(AskConfig::AskCaptureBkGnd, false);
+        app_->AskFlags().Set(AskConfig::AskCaptureBkGnd, false);
         panel_ = app_->GetMenuDialog();
         frame_ = app_->GetMainFrame();
         ASSERT_TRUE(panel_ && frame_);
@@ -96,8 +96,8 @@ TEST_F(MenuPanelModesTest, DesktopModeFromASplitLayoutAndBack)
     Click(DesktopModeButton);
     EXPECT_TRUE(frame_->IsDesktopMode());
     EXPECT_EQ(frame_->GetLayout(), kSingleLayout);
-    EXPECT_EQ(app_->m_bTransparentMode, 1);
-    EXPECT_EQ(app_->m_bModeSwitching, 0);
+    EXPECT_EQ(app_->TransparentMode(), 1);
+    EXPECT_EQ(app_->ModeSwitching(), 0);
     EXPECT_EQ(CFlashDlg::IsTransparencyMode(), 1);
     EXPECT_EQ(panel_->GetWindowRect(), panelPlace) << "the panel came back from above the screen";
     EXPECT_TRUE(Shown(NormalModeButton));
@@ -115,8 +115,8 @@ TEST_F(MenuPanelModesTest, DesktopModeFromASplitLayoutAndBack)
     Click(NormalModeButton);
     EXPECT_FALSE(frame_->IsDesktopMode());
     EXPECT_EQ(frame_->GetLayout(), 0) << "the split layout comes back";
-    EXPECT_EQ(app_->m_bTransparentMode, 0);
-    EXPECT_EQ(app_->m_bModeSwitching, 0);
+    EXPECT_EQ(app_->TransparentMode(), 0);
+    EXPECT_EQ(app_->ModeSwitching(), 0);
     EXPECT_EQ(CFlashDlg::IsTransparencyMode(), 0);
     EXPECT_EQ(panel_->GetWindowRect(), panelPlace);
     EXPECT_TRUE(Shown(DesktopModeButton));
@@ -133,7 +133,7 @@ TEST_F(MenuPanelModesTest, StudentPenCursorsLeaveTheLayeredStyleForDesktopModeAn
     CWnd cursor;
     ASSERT_TRUE(cursor.CreateEx(WS_EX_LAYERED, QString(), QString(), 0, RECT{10, 10, 42, 42}, nullptr, 0));
     cursor.SetLayeredWindowAttributes(0, 128, LWA_ALPHA);
-    app_->m_panels.penCursors[2] = &cursor;
+    app_->PanelsApart().penCursors[2] = &cursor;
 
     Click(DesktopModeButton);
     ASSERT_TRUE(frame_->IsDesktopMode());
@@ -142,7 +142,7 @@ TEST_F(MenuPanelModesTest, StudentPenCursorsLeaveTheLayeredStyleForDesktopModeAn
     Click(NormalModeButton);
     EXPECT_TRUE(cursor.GetExStyle() & WS_EX_LAYERED);
     EXPECT_DOUBLE_EQ(cursor.GetWindowOpacity(), 1.0);
-    app_->m_panels.penCursors[2] = nullptr;
+    app_->PanelsApart().penCursors[2] = nullptr;
     cursor.DestroyWindow();
 }
 
@@ -164,7 +164,7 @@ TEST_F(MenuPanelModesTest, RestoreFullScreenAndMinimizeReachTheFrame)
     Click(MinimizeButton);
     EXPECT_TRUE(frame_->GetWidget()->isMinimized());
     EXPECT_TRUE(panel_->GetWidget()->isMinimized());
-    EXPECT_EQ(app_->m_bMinimizedByPanel, 1);
+    EXPECT_EQ(app_->MinimizedByPanel(), 1);
 }
 
 TEST_F(MenuPanelModesTest, StateRefreshSetsEachButtonFromTheBoard)
@@ -252,7 +252,7 @@ TEST_F(MenuPanelModesTest, CloseAndExitEndTheProgramUnlessTheBoardRefuses)
     auto exits = [&](const std::function<void()>& request) {
         request();
         QApplication::processEvents();
-        return app_->m_bExiting != 0;
+        return app_->Exiting() != 0;
     };
     const std::function<void()> exitButton = [&] { Click(CloseButton); };
     const std::function<void()> exitItem = [&] { panel_->SendMessage(WM_COMMAND, Exit, 0); };
@@ -307,7 +307,7 @@ TEST(MenuPanelWithoutFrame, StateRefreshLeavesOnlyWhatNeedsNoFrame)
         EXPECT_TRUE(panel.GetDlgItem(id)->IsWindowEnabled()) << id;
     // Without a frame the mode commands find nothing to switch.
     panel.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(DesktopModeButton), WORD(BN_CLICKED)), 1);
-    EXPECT_EQ(app.m_bTransparentMode, 0);
+    EXPECT_EQ(app.TransparentMode(), 0);
     panel.DestroyWindow();
 }
 

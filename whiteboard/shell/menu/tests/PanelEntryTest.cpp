@@ -104,8 +104,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        app_.m_strInstallFolder = BOARDAPP_IMAGE_DIR;
-        app_.m_strDocumentsFolder = Folder().toStdString();
+        app_.SetInstallFolder(BOARDAPP_IMAGE_DIR);
+        app_.SetDocumentsFolder(Folder().toStdString());
         auto board = std::make_unique<Board>(app_);
         board_ = board.get();
         panel_ = std::make_unique<CMenuDialog>(app_, std::move(board));
@@ -320,10 +320,10 @@ TEST_F(PanelEntryTest, ClassDatabaseCodesFollowTheClassManager)
 
 TEST_F(PanelEntryTest, ClosingAnswersOneAndDoesNothing)
 {
-    app_.m_bClosing = 1;
+    app_.SetClosing(true);
     EXPECT_EQ(Send(0, "office" + zero), 1);
     EXPECT_THAT(Take(), IsEmpty());
-    app_.m_bClosing = 0;
+    app_.SetClosing(false);
 }
 
 // Records as strings: "v25" a key down, "^v25" a key up, "m8" a mouse record's flags.

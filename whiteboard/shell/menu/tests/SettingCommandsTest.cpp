@@ -103,12 +103,11 @@ protected:
     {
         ASSERT_TRUE(folder_.isValid());
         install_ = fs::path(folder_.path().toStdString()) / "install";
-        app_.m_strInstallFolder = install_;
-        app_.m_strDocumentsFolder = fs::path(folder_.path().toStdString()) / "documents";
-        app_.m_strFeedbackMail = QStringLiteral("teacher@school.example");
-        app_.m_strHelpPage = QStringLiteral("!Zel17.htm");
-        app_.m_strButtonSettingTitle = QStringLiteral("Button Setting");
-        app_.m_strPointerSettingTitle = QStringLiteral("Pointer Setting");
+        app_.SetInstallFolder(install_);
+        app_.SetDocumentsFolder(fs::path(folder_.path().toStdString()) / "documents");
+        app_.SetFeedbackMail(QStringLiteral("teacher@school.example"));
+        app_.SetHelpPage(QStringLiteral("!Zel17.htm"));
+        app_.StoreToolWindowTitles();
         auto launcher = std::make_unique<RecordingLauncher>(calls_);
         launcher_ = launcher.get();
         app_.SetLauncher(std::move(launcher));
@@ -182,9 +181,9 @@ TEST_F(SettingCommandsTest, TheStoredOptionsFollowTheirCommands)
         {RemindCaptureBackground, AskConfig::AskCaptureBkGnd, true, true}, // never cleared here
     };
     for (const Case& c : cases) {
-        app_.m_askConfig.Set(c.flag, c.before);
+        app_.AskFlags().Set(c.flag, c.before);
         Menu(c.id);
-        EXPECT_EQ(app_.m_askConfig.Get(c.flag), c.after) << c.id;
+        EXPECT_EQ(app_.AskFlags().Get(c.flag), c.after) << c.id;
     }
 }
 
@@ -224,7 +223,7 @@ TEST_F(SettingCommandsTest, HelpOpensTheLanguagesPageOrTheEnglishOne)
     const Case cases[] = {{2058, "SPA"}, {3082, "SPA"}, {2052, "ENG"}, {1033, "ENG"},
         {1031, "ENG"}}; // German has a folder code but no page here
     for (const Case& c : cases) {
-        app_.m_nLanguageId = c.language;
+        app_.SetLanguageId(c.language);
         Menu(MenuId::Help);
         EXPECT_EQ(Take(), Calls{"open " + (install_ / "Help" / c.folder / "!Zel17.htm").string()})
             << c.language;
@@ -235,7 +234,7 @@ TEST_F(SettingCommandsTest, HelpOpensTheLanguagesPageOrTheEnglishOne)
 TEST_F(SettingCommandsTest, AHelpPageNameThatIsAPathOpensNothing)
 {
     for (const char* name : {"../../secret.htm", "/etc/passwd", "sub/page.htm", "..\\page.htm", ""}) {
-        app_.m_strHelpPage = QString::fromUtf8(name);
+        app_.SetHelpPage(QString::fromUtf8(name));
         Menu(MenuId::Help);
         EXPECT_THAT(Take(), ::testing::IsEmpty()) << name;
     }
@@ -258,8 +257,8 @@ TEST_F(SettingCommandsTest, OnlineHelpOpensTheAddressAndReportsAFailure)
 
 TEST_F(SettingCommandsTest, TheWelcomePagesBoxDecidesTheNextStart)
 {
-    app_.m_nLanguageId = 1033;
-    app_.m_askConfig.Set(AskConfig::ShowWelcomeFlag, true);
+    app_.SetLanguageId(1033);
+    app_.AskFlags().Set(AskConfig::ShowWelcomeFlag, true);
     app_.ShowWelcomeDialog();
     CSplashDlg* splash = app_.GetWelcomeDialog();
     ASSERT_NE(splash, nullptr);
@@ -267,10 +266,10 @@ TEST_F(SettingCommandsTest, TheWelcomePagesBoxDecidesTheNextStart)
     const auto click
         = [](CWnd& control) { QTest::mouseClick(control.GetWidget(), Qt::LeftButton, {}, QPoint(4, 4)); };
     const auto nextStartShows = [this] {
-        fs::create_directories(app_.m_strDocumentsFolder);
+        fs::create_directories(app_.DocumentsFolder());
         app_.WriteAskConfig();
         AskConfig next;
-        next.Read(app_.m_strDocumentsFolder / "AskConfig.ini");
+        next.Read(app_.DocumentsFolder() / "AskConfig.ini");
         return next.Get(AskConfig::ShowWelcomeFlag);
     };
     click(splash->m_chkDoNotShow);

@@ -32,7 +32,8 @@ protected:
     void TearDown() override
     {
         ::ToolId = 0;
-        app_->m_panels.selectPanel = app_->m_panels.templateList = app_->m_panels.eraserPanel = nullptr;
+        app_->PanelsApart().selectPanel = app_->PanelsApart().templateList = app_->PanelsApart().eraserPanel
+            = nullptr;
         BoardCommandsFixture::TearDown();
     }
     // A stand-in sub-panel, hidden, that the application treats as the tool's.
@@ -116,15 +117,15 @@ TEST_F(WindowCommandsTest, EachWindowToggleShowsAndHidesItsPanel)
     CWnd select, templates;
     MakePanel(select);
     MakePanel(templates);
-    app_->m_panels.selectPanel = &select;
-    app_->m_panels.templateList = &templates;
+    app_->PanelsApart().selectPanel = &select;
+    app_->PanelsApart().templateList = &templates;
     struct Case {
         const char* name;
         UINT command;
         int tool;
         CWnd* panel;
     } const cases[] = {
-        {"property panel", kPropertyPanel, 0, app_->m_panels.propertyPanel},
+        {"property panel", kPropertyPanel, 0, app_->PanelsApart().propertyPanel},
         {"tool bar", kToolbar, 0, app_->GetToolBar()},
         {"select tool's options", kOptionsPanel, 0, &select},
         {"pen's style templates", kOptionsPanel, 1, &templates},
@@ -154,7 +155,7 @@ TEST_F(WindowCommandsTest, TheEraserOptionsClearTheBackgroundOnlyOutsideDesktopM
     CButton clear;
     ASSERT_TRUE(clear.Create(QStringLiteral("Clear Background"), WS_CHILD | WS_VISIBLE, {4, 4, 90, 24},
         &eraser, CEraserPanel::IDC_CLEAR_BACKGROUND));
-    app_->m_panels.eraserPanel = &eraser;
+    app_->PanelsApart().eraserPanel = &eraser;
     ::ToolId = ShellPanels::EraserTool;
     for (const bool desktop : {true, false}) {
         SCOPED_TRACE(desktop);
@@ -174,9 +175,9 @@ TEST_F(WindowCommandsTest, ResetPutsThePanelsBackInTheirStandardPlaces)
 {
     CWnd select;
     MakePanel(select);
-    app_->m_panels.selectPanel = &select;
+    app_->PanelsApart().selectPanel = &select;
     ::ToolId = 0;
-    CWnd& properties = *app_->m_panels.propertyPanel;
+    CWnd& properties = *app_->PanelsApart().propertyPanel;
     CDYNTOOLVIEW& bar = *app_->GetToolBar();
     for (CWnd* panel : {&properties, static_cast<CWnd*>(&bar)}) {
         panel->ShowWindow(SW_SHOWNA);
