@@ -14,6 +14,12 @@ set(SUITE_LINK_LIST_shellcontrols_link_test "")
 # The camera side: the camera SDK, the JPEG decoder, the texts, and the document library the
 # sharing panel's page machinery brings.
 set(SUITE_LINK_LIST_camcontrol_link_test boardmodel camlink jpegdecode langtable)
+# The recording rules, the recording panels' base and the recorder, for the tray launcher and
+# the viewer: no document library.
+set(SUITE_LINK_LIST_recordcore_link_test langtable)
+set(SUITE_LINK_LIST_camrecorder_link_test langtable)
+# The camera panels with a settings panel of the program's own: no document library.
+set(SUITE_LINK_LIST_campanels_link_test camlink jpegdecode langtable)
 # What no program but the whiteboard may link.
 set(SUITE_WHITEBOARD_ONLY boardapp_shell boardframe boardmenus)
 

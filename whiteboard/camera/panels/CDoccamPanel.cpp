@@ -8,10 +8,10 @@
 #include "whiteboard/camera/panels/AdjustmentRules.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
-#include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 #include "whiteboard/camera/panels/LocalCameraReading.h"
 #include "whiteboard/camera/panels/RemoteCameraCode.h"
+#include "whiteboard/camera/panels/SettingPanelHost.h"
 
 #include <algorithm>
 #include <iterator>
@@ -91,7 +91,7 @@ CDoccamPanel::CDoccamPanel(std::filesystem::path installFolder, CameraPanelsHost
 CDoccamPanel::~CDoccamPanel() = default;
 
 void CDoccamPanel::SetSidePanels(
-    CDoccamCommonControlPanel* adjustment, CDoccamSnapshotPanel* snapshot, CSettingDialog* setting)
+    CDoccamCommonControlPanel* adjustment, CDoccamSnapshotPanel* snapshot, SettingPanelHost* setting)
 {
     m_pAdjustment = adjustment;
     m_pSnapshot = snapshot;
@@ -111,10 +111,10 @@ void CDoccamPanel::SetSidePanels(
                                  m_pSnapshot->OnMoved(this);
                          })
                               : nullptr;
-    m_sideMoves[2] = setting ? std::make_unique<WindowMoves>(*setting,
+    m_sideMoves[2] = setting ? std::make_unique<WindowMoves>(setting->SettingPanel(),
                          [this](bool byUser) {
                              if (byUser)
-                                 m_pSetting->OnMoved(this);
+                                 m_pSetting->SettingPanelMoved(this);
                          })
                              : nullptr;
 }
@@ -305,7 +305,7 @@ CLxBaseDialog* CDoccamPanel::SidePanel(Side side)
     case Side::Setting:
         break;
     }
-    return m_pSetting;
+    return m_pSetting ? &m_pSetting->SettingPanel() : nullptr;
 }
 
 DockSide& CDoccamPanel::DockStateOf(Side side)
@@ -318,7 +318,7 @@ DockSide& CDoccamPanel::DockStateOf(Side side)
     case Side::Setting:
         break;
     }
-    return m_pSetting->m_nDockState;
+    return m_pSetting->SettingDockState();
 }
 
 void CDoccamPanel::OpenSidePanel(Side side)
@@ -331,8 +331,8 @@ void CDoccamPanel::OpenSidePanel(Side side)
         m_pSnapshot->ShowWindow(SW_HIDE);
     if (side != Side::Adjustment && m_pAdjustment)
         m_pAdjustment->ShowWindow(SW_HIDE);
-    if (side != Side::Setting && m_pSetting && m_pSetting->IsWindowVisible())
-        m_pSetting->OnOK();
+    if (side != Side::Setting && m_pSetting && m_pSetting->SettingPanel().IsWindowVisible())
+        m_pSetting->CloseKeepingSettings();
     if (panel->IsWindowVisible()) {
         panel->BringWindowToTop();
         return;

@@ -17,7 +17,7 @@
 class CameraPanelsHost;
 class CDoccamCommonControlPanel;
 class CDoccamSnapshotPanel;
-class CSettingDialog;
+class SettingPanelHost;
 
 class CDoccamPanel : public CLxBaseDialog {
 public:
@@ -26,9 +26,9 @@ public:
     CDoccamPanel(std::filesystem::path installFolder, CameraPanelsHost& host);
     ~CDoccamPanel() override;
 
-    // The side panels, made by their owner; any may be null.
+    // The side panels, made by their owner; any may be null. The settings panel is the program's.
     void SetSidePanels(
-        CDoccamCommonControlPanel* adjustment, CDoccamSnapshotPanel* snapshot, CSettingDialog* setting);
+        CDoccamCommonControlPanel* adjustment, CDoccamSnapshotPanel* snapshot, SettingPanelHost* setting);
     bool CreatePanel(CWnd* parent);
     BOOL OnInitDialog() override;
     void ApplyLanguage();
@@ -72,7 +72,7 @@ private:
     CameraPanelsHost& m_host;
     CDoccamCommonControlPanel* m_pAdjustment = nullptr;
     CDoccamSnapshotPanel* m_pSnapshot = nullptr;
-    CSettingDialog* m_pSetting = nullptr;
+    SettingPanelHost* m_pSetting = nullptr;
     BYTE m_nLastFrozen = 0;
     std::unique_ptr<WindowMoves> m_moves;
     std::unique_ptr<WindowMoves> m_sideMoves[3];

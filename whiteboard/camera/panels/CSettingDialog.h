@@ -6,6 +6,7 @@
 #include "platform/ui/CEdit.h"
 #include "whiteboard/camera/panels/CaptureSettingsModel.h"
 #include "whiteboard/camera/panels/PanelDocking.h"
+#include "whiteboard/camera/panels/SettingPanelHost.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/scroll/CMySliderControl.h"
@@ -16,7 +17,7 @@
 
 class CameraPanelsHost;
 
-class CSettingDialog : public CLxBaseDialog {
+class CSettingDialog : public CLxBaseDialog, public SettingPanelHost {
 public:
     enum : UINT {
         IDC_XGA = 1022,
@@ -38,7 +39,7 @@ public:
 
     bool CreatePanel(CWnd* parent);
     BOOL OnInitDialog() override;
-    void LoadSettings();
+    void LoadSettings() override;
     void ApplyLanguage();
     void OnOK() override;
     void OnCancel() override;
@@ -46,6 +47,11 @@ public:
     void OnBrowse();
     void OnResolution(int choice);
     void OnMoved(const CWnd* cameraPanel);
+
+    CLxBaseDialog& SettingPanel() override { return *this; }
+    DockSide& SettingDockState() override { return m_nDockState; }
+    void CloseKeepingSettings() override { OnOK(); }
+    void SettingPanelMoved(const CWnd* cameraPanel) override { OnMoved(cameraPanel); }
 
     const capturesettings::Values& Stored() const { return m_model.Stored(); }
     const std::filesystem::path& Folder() const { return m_folder; }

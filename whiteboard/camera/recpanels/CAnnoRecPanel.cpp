@@ -1,8 +1,8 @@
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
 
 #include <QFont>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // the current page, into an AVI file whose name carries the date and time. The screen
 // recorder's frames come from the frame pump through ScreenRecordSource.
 
-#include "whiteboard/camera/recpanels/CRecordPanelBase.h"
+#include "whiteboard/camera/recordcore/CRecordPanelBase.h"
 
 class CAnnoRecPanel : public CRecordPanelBase {
 public:

@@ -4,7 +4,7 @@
 
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CStatic.h"
-#include "whiteboard/camera/recpanels/CaptureGeometry.h"
+#include "whiteboard/camera/recordcore/CaptureGeometry.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 

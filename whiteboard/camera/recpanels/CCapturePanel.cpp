@@ -3,8 +3,8 @@
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
-#include "whiteboard/camera/recpanels/RecordingFile.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
+#include "whiteboard/camera/recordcore/RecordingFile.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
 
 #include <QFont>
 #include <QPainter>

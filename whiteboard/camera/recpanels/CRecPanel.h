@@ -4,7 +4,7 @@
 // without sound; the video then goes on the current page (or a new one). The camera panel
 // opens it (Open); the activity indicator and a frozen picture stop it (OnStopRecording).
 
-#include "whiteboard/camera/recpanels/CRecordPanelBase.h"
+#include "whiteboard/camera/recordcore/CRecordPanelBase.h"
 
 struct RecorderShared;
 

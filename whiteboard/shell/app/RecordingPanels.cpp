@@ -2,12 +2,12 @@
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/service/FramePump.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/camera/recpanels/CRecPanel.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"

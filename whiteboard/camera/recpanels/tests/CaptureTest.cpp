@@ -2,10 +2,10 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Monitors.h"
+#include "whiteboard/camera/recordcore/CMonitors.h"
+#include "whiteboard/camera/recordcore/CaptureGeometry.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
-#include "whiteboard/camera/recpanels/CMonitors.h"
-#include "whiteboard/camera/recpanels/CaptureGeometry.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
 
 #include <QImage>
 #include <QRegularExpression>

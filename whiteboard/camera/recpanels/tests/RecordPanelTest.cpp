@@ -1,11 +1,11 @@
 // The recording panels over a real recorder writing into a folder of the test's own.
 #include "platform/ui/MessageBox.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
+#include "whiteboard/camera/recordcore/RecordingFile.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CRecPanel.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
-#include "whiteboard/camera/recpanels/RecordingFile.h"
 #include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 
 #include <QImage>

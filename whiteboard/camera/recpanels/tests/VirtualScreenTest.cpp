@@ -7,11 +7,11 @@
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/UiThread.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/camera/recpanels/ScreenRecordSource.h"
 
 #include <QApplication>

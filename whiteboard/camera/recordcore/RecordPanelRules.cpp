@@ -1,4 +1,4 @@
-#include "whiteboard/camera/recpanels/RecordPanelRules.h"
+#include "whiteboard/camera/recordcore/RecordPanelRules.h"
 
 namespace recordrules {
 

@@ -4,7 +4,7 @@
 // captures into the page.
 
 #include "platform/base/WinTypes.h"
-#include "whiteboard/camera/recpanels/RecordPanelRules.h"
+#include "whiteboard/camera/recordcore/RecordPanelRules.h"
 
 #include <QString>
 

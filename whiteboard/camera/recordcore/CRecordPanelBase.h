@@ -6,8 +6,8 @@
 
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
-#include "whiteboard/camera/recpanels/RecordTime.h"
-#include "whiteboard/camera/recpanels/RecordingFile.h"
+#include "whiteboard/camera/recordcore/RecordTime.h"
+#include "whiteboard/camera/recordcore/RecordingFile.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 

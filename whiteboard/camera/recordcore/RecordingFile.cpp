@@ -1,4 +1,4 @@
-#include "whiteboard/camera/recpanels/RecordingFile.h"
+#include "whiteboard/camera/recordcore/RecordingFile.h"
 
 #include <QByteArray>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "whiteboard/camera/recpanels/RecordTime.h"
+#include "whiteboard/camera/recordcore/RecordTime.h"
 
 #include <gtest/gtest.h>
 #include <string>

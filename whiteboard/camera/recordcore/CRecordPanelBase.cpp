@@ -1,11 +1,11 @@
-#include "whiteboard/camera/recpanels/CRecordPanelBase.h"
+#include "whiteboard/camera/recordcore/CRecordPanelBase.h"
 
 #include "platform/settings/Profile.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
+#include "whiteboard/camera/recordcore/RecPanelHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
-#include "whiteboard/camera/recpanels/RecPanelHost.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "whiteboard/camera/recpanels/CaptureGeometry.h"
+#include "whiteboard/camera/recordcore/CaptureGeometry.h"
 
 #include <algorithm>
 #include <cmath>

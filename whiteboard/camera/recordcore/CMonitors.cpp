@@ -1,4 +1,4 @@
-#include "whiteboard/camera/recpanels/CMonitors.h"
+#include "whiteboard/camera/recordcore/CMonitors.h"
 
 #include "platform/ui/Monitors.h"
 
