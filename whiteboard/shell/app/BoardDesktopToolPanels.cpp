@@ -1,9 +1,10 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 
 #include "platform/ui/Monitors.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/response/counter/CCounterPanelDlg.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/dialogs/CMouseDialog.h"
 #include "whiteboard/shell/dialogs/CMouseHintDislog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -25,8 +26,9 @@ namespace {
 
 class BoardSpecialToolHost : public SpecialToolHost {
 public:
-    explicit BoardSpecialToolHost(CQuorNoteApp& app)
+    BoardSpecialToolHost(CQuorNoteApp& app, BoardDesktopToolPanels& panels)
         : m_app(app)
+        , m_panels(panels)
     {
     }
 
@@ -50,10 +52,11 @@ public:
         return m_fallbackLock;
     }
 
-    void ShowCounterPanel() override { VoteStandIn::Get().NotBuilt("the clock and counter panel"); }
+    void ShowCounterPanel() override { m_panels.ShowCounterPanel(); }
 
 private:
     CQuorNoteApp& m_app;
+    BoardDesktopToolPanels& m_panels;
     CQuorNoteView* m_view = nullptr; // the view of the last CurrentViewPage
     CriticalSection m_fallbackLock;
 };
@@ -166,10 +169,13 @@ BoardDesktopToolPanels::~BoardDesktopToolPanels() = default;
 
 void BoardDesktopToolPanels::Create(CWnd* owner)
 {
-    m_pSpecialHost = std::make_unique<BoardSpecialToolHost>(m_app);
+    m_pSpecialHost = std::make_unique<BoardSpecialToolHost>(m_app, *this);
     m_pSpecialTools = std::make_unique<CSpecialToolDialog>(*m_pSpecialHost);
     if (!m_pSpecialTools->CreatePanel(owner))
         m_pSpecialTools.reset();
+    m_pCounter = std::make_unique<CCounterPanelDlg>(m_app.m_strInstallFolder);
+    if (!m_pCounter->CreatePanel(owner))
+        m_pCounter.reset();
 
     m_pHint = std::make_unique<CMouseHintDislog>();
     m_pHint->Create(owner);
@@ -188,6 +194,25 @@ void BoardDesktopToolPanels::ShowSpecialTools()
         return;
     m_pSpecialTools->ShowWindow(SW_SHOW);
     m_pSpecialTools->BringWindowToTop();
+}
+
+void BoardDesktopToolPanels::ShowCounterPanel()
+{
+    if (!m_pCounter || !m_pCounter->GetSafeHwnd())
+        return;
+    m_pCounter->OnReset();
+    // The first time it opens in the middle of the work area; then where the user left it.
+    if (!m_bCounterPlaced) {
+        const RECT area = GetWorkArea();
+        const RECT own = m_pCounter->GetWindowRect();
+        const LONG width = own.right - own.left, height = own.bottom - own.top;
+        m_pCounter->SetWindowPos(nullptr, area.left + (area.right - area.left - width) / 2,
+            area.top + (area.bottom - area.top - height) / 2, 0, 0,
+            SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+        m_bCounterPlaced = true;
+    }
+    m_pCounter->ShowWindow(SW_SHOW);
+    m_pCounter->BringWindowToTop();
 }
 
 void BoardDesktopToolPanels::ShowDesktopPanels(bool desktopMode)

@@ -1,5 +1,6 @@
 // The floating panels the application registers with their group, the desktop tools' panels and
 // the colour list.
+#include "whiteboard/response/counter/CCounterPanelDlg.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
@@ -29,6 +30,10 @@ void CQuorNoteApp::CreateSpecialPanels()
     m_pDesktopToolPanels = std::make_unique<BoardDesktopToolPanels>(*this);
     m_pDesktopToolPanels->Create(m_pMenuDialog.get());
     if (CSpecialToolDialog* panel = m_pDesktopToolPanels->SpecialToolPanel()) {
+        m_pFloatingPanels->HookFloatingPanel(*panel);
+        RegisterFloatingPanel(panel);
+    }
+    if (CCounterPanelDlg* panel = m_pDesktopToolPanels->CounterPanel()) {
         m_pFloatingPanels->HookFloatingPanel(*panel);
         RegisterFloatingPanel(panel);
     }

@@ -305,8 +305,13 @@ TEST_F(DeviceChangeTest, TheCamerasMovingPictureShowsOnThePageAndFreezeHoldsIt)
     ASSERT_TRUE(FramesArrive(3));
     EXPECT_EQ(picture(), held) << "frozen";
     app->Camera().CamToggleFreeze();
-    ASSERT_TRUE(FramesArrive(2));
-    EXPECT_NE(picture(), held) << "live again";
+    // The camera takes its command between two frames: on a busy machine a few more come first.
+    bool moving = false;
+    for (int i = 0; i < 20 && !moving; ++i) {
+        ASSERT_TRUE(FramesArrive(1));
+        moving = picture() != held;
+    }
+    EXPECT_TRUE(moving) << "live again";
 }
 
 TEST_F(DeviceChangeTest, TheReceiverIsLookedForWhenPluggedAndReleasedWhenPulled)

@@ -460,6 +460,71 @@ TEST_F(MenuWalkTest, TheToolBarAndTheCameraPanelComeBackAfterPrintAndPdfExport)
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
 
+// The Timer category's stopwatch among the special tools opens the shaped clock and counter
+// panel in the middle of the screen, showing the clock; a count-down of three seconds typed into
+// its counter runs out to 00 00 00.
+TEST_F(MenuWalkTest, TheClockAndCounterPanelCountsATypedTimeDownToZero)
+{
+    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !(MenuPanel() && ToolBar()); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(MenuPanel() && ToolBar()) << Errors();
+    std::this_thread::sleep_for(1500ms);
+    const auto windowSized = [](int width, int height) -> std::optional<Rect> {
+        for (int i = 0; i < 100; ++i) {
+            for (const auto& window : WindowsNamed(""))
+                if (window.second.width == width && window.second.height == height)
+                    return window.second;
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    };
+    // The special tools, the tool bar's eighth button.
+    const auto bar = ToolBar();
+    click(bar->second.x + 32 + 44 * 7 + 20, bar->second.y + 36);
+    const std::optional<Rect> tools = windowSized(400, 340);
+    ASSERT_TRUE(tools) << "no special tools panel\n" << Errors();
+    click(tools->x + 64, tools->y + 214); // Timer
+    std::this_thread::sleep_for(500ms);
+    click(tools->x + 184, tools->y + 207); // the clock and counter
+    const std::optional<Rect> counter = windowSized(250, 125);
+    ASSERT_TRUE(counter) << "no clock and counter panel\n" << Errors();
+    EXPECT_NEAR(counter->x + 125, 640, 2);
+
+    // The three digit pairs of the panel on the screen, left to right.
+    const auto pairs = [&] {
+        const std::filesystem::path shot = root_ / "counter.rgb";
+        commandOutput("import -window root -depth 8 'rgb:" + shot.string() + "'");
+        const std::string pixels = pixelsOf(shot);
+        std::array<std::string, 3> digits;
+        for (int pair = 0; pair < 3; ++pair)
+            for (int y = counter->y + 25; y < counter->y + 67; ++y) {
+                const size_t from = (size_t(y) * 1280 + size_t(counter->x + 18 + 67 * pair)) * 3;
+                if (from + 60 * 3 <= pixels.size())
+                    digits[size_t(pair)] += pixels.substr(from, 60 * 3);
+            }
+        return digits;
+    };
+    click(counter->x + 115, counter->y + 104); // Counter
+    click(counter->x + 100, counter->y + 40); // the middle pair, seconds
+    xdotool("key 3");
+    std::this_thread::sleep_for(300ms);
+    std::array<std::string, 3> set = pairs();
+    EXPECT_EQ(set[0], set[2]) << "minutes and sixtieths 00";
+    EXPECT_NE(set[1], set[0]) << "three seconds typed";
+    click(counter->x + 229, counter->y + 26); // Play
+    std::array<std::string, 3> shown;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(100ms);
+        shown = pairs();
+        if (i > 30 && shown[1] == shown[0] && shown[2] == shown[0])
+            break;
+    }
+    EXPECT_EQ(shown[1], set[0]) << "the count-down did not reach zero";
+    EXPECT_EQ(shown[2], set[0]);
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
 // The simulated camera pulled out of the running program while it records the camera: the
 // recording stops by itself and leaves a file that plays, and the program goes on.
 TEST_F(MenuWalkTest, UnpluggingTheCameraDuringACameraRecordingStopsItAndLeavesAFileThatPlays)
