@@ -102,6 +102,10 @@ class BoardAppTest : public AppFixture {
 protected:
     // The program's display from here on is the screen's, once its server answers.
     void UseVirtualScreen(const VirtualScreen& screen);
+    // A screen of the test's own (1280 x 800) that the program will show on; nothing when the
+    // test is skipped for want of the tools that drive it, or could not reach the screen.
+    enum class Tools { Xdotool, XdotoolAndImport };
+    std::unique_ptr<VirtualScreen> OwnScreen(Tools tools = Tools::Xdotool);
 
     void SetUp() override
     {
@@ -322,6 +326,22 @@ bool canDriveAScreen()
     return std::system("command -v xdotool >/dev/null") == 0 && VirtualScreen::Available();
 }
 
+std::unique_ptr<VirtualScreen> BoardAppTest::OwnScreen(Tools tools)
+{
+    const bool import = tools == Tools::XdotoolAndImport;
+    if (!canDriveAScreen() || (import && std::system("command -v import >/dev/null") != 0)) {
+        [import] {
+            GTEST_SKIP() << (import ? "needs Xvfb, xdotool and import" : "needs Xvfb and xdotool");
+        }();
+        return nullptr;
+    }
+    auto screen = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
+    UseVirtualScreen(*screen);
+    if (HasFatalFailure())
+        return nullptr;
+    return screen;
+}
+
 // Whether a window on the screen hangs from the given line, as a drop-down menu from the
 // panel's lower edge (tooltips lie lower). Menus carry no name a search by name would find.
 bool windowHangsFrom(int y)
@@ -335,11 +355,8 @@ bool windowHangsFrom(int y)
 
 TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
 {
-    if (!canDriveAScreen())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen();
+    if (!screen)
         return;
     const auto document = root_ / "Stunde 4.kbx";
     ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
@@ -378,11 +395,8 @@ TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
 // exit is as clean as any other.
 TEST_F(BoardAppTest, EndingWhileAMenuIsOpenIsClean)
 {
-    if (!canDriveAScreen())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen();
+    if (!screen)
         return;
     std::filesystem::create_directories(Documents());
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
@@ -591,14 +605,11 @@ TEST_F(BoardAppTest, ThePenBridgeIsToldTheMainFrameClass)
 // each window of the board registered on its endpoint and its title.
 TEST_F(BoardAppTest, TheWindowInFrontNamesTheClassAndTitleTheBoardGaveIt)
 {
-    if (!canDriveAScreen())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen();
+    if (!screen)
         return;
     auto app = StartRunning();
-    const auto source = MakeXcbForegroundWindow(screen.Display());
+    const auto source = MakeXcbForegroundWindow(screen->Display());
     struct Case {
         const char* title;
         const char16_t* className;
@@ -607,7 +618,7 @@ TEST_F(BoardAppTest, TheWindowInFrontNamesTheClassAndTitleTheBoardGaveIt)
         const std::string id
             = xdotool(std::string("search --sync --onlyvisible --limit 1 --name '^") + c.title + "$'");
         ASSERT_FALSE(id.empty()) << c.title;
-        ASSERT_TRUE(screen.SetActiveWindow(uint32_t(std::stoul(id))));
+        ASSERT_TRUE(screen->SetActiveWindow(uint32_t(std::stoul(id))));
         const auto front = source->Current();
         ASSERT_TRUE(front) << c.title;
         EXPECT_EQ(front->className, c.className);
@@ -739,11 +750,8 @@ int bandRow(const std::vector<int>& levels)
 // lies, and the band elsewhere a moment later.
 TEST_F(BoardAppTest, TheCamerasPictureShowsLiveInTheCameraGraphicOnThePage)
 {
-    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool and import";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
         return;
     Set("SUITE_SIMULATED_CAMERA", "1");
     std::filesystem::create_directories(Documents());
@@ -804,11 +812,8 @@ int darkestIn(const Screenshot& shot, int y, int left, int right)
 // drawn in black (usable), Freeze holds the picture and Capture opens the snapshot panel.
 TEST_F(BoardAppTest, WithTheCameraLiveTheCameraMenusItemsAreUsableAndAct)
 {
-    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool and import";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
         return;
     Set("SUITE_SIMULATED_CAMERA", "1");
     std::filesystem::create_directories(Documents());
@@ -974,11 +979,8 @@ size_t countOf(const std::string& text, const std::string& what)
 // puts the stroke on the new page.
 TEST_F(BoardAppTest, PasteIsOfferedAfterACopyWithNothingSelected)
 {
-    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool and import";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
         return;
     // The session's end writes the unsaved board to its backup copy.
     const std::filesystem::path saved = Documents() / "BackUpFile" / "Project 1.kbx";
@@ -1057,11 +1059,8 @@ protected:
     void StartAndDraw(const std::vector<std::string>& arguments, const std::u16string& title,
         Questions questions = Questions::OnTheScreen)
     {
-        if (!canDriveAScreen())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
-        UseVirtualScreen(*screen_);
-        if (HasFatalFailure())
+        screen_ = OwnScreen();
+        if (!screen_)
             return;
         if (questions == Questions::OnTheScreen)
             Set("SUITE_MESSAGE_BOX_LOG", "");
