@@ -66,3 +66,7 @@ set_target_properties(suite_header_check PROPERTIES AUTOMOC OFF COMPILE_OPTIONS 
 
 # `make run PROGRAM=<name>` names a program the image does not hold and fails.
 add_test(NAME run.program_not_built COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-run.sh ${CMAKE_BINARY_DIR})
+
+# The link-list check of cmake/LinkLists.cmake, run on a made-up tree of its own.
+add_test(NAME cmake.link_lists COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/cmake/tests/link-lists
+  -B ${CMAKE_BINARY_DIR}/link-lists-check -G ${CMAKE_GENERATOR} -DSUITE_ROOT=${CMAKE_SOURCE_DIR})

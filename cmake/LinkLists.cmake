@@ -1,13 +1,30 @@
 # Which of the suite's shared libraries each program links. A program reaches a library
 # through any of our static libraries; the walk stops at a shared library of the suite, whose
 # own links are its business. A program that pulls in the document library or the camera SDK
-# without being meant to fails the configure step, and so the build.
+# without being meant to fails the configure step, and so the build. A program not built yet
+# is skipped, so its list is checked from the day its target appears.
 
 set(SUITE_SHARED_LIBRARIES boardmodel camlink camlinklegacy penlink clipplayer clipplayerlegacy
-  langtable jpegdecode tracelog skinkit camtransform h264decoder)
+  langtable jpegdecode tracelog skinkit skinkitw camtransform h264decoder)
 
 # Programs and link tests, each with the suite libraries it is meant to link.
 set(SUITE_LINK_LIST_boardapp boardmodel camlink penlink clipplayer langtable jpegdecode)
+set(SUITE_LINK_LIST_camviewer boardmodel camlink clipplayerlegacy langtable jpegdecode)
+set(SUITE_LINK_LIST_classmanager boardmodel clipplayer langtable)
+set(SUITE_LINK_LIST_traylauncher penlink langtable)
+foreach(program buttonsetup buttonlegend penlegend updatecheck)
+  set(SUITE_LINK_LIST_${program} langtable)
+endforeach()
+foreach(program pensetup pointersetup pointerspeed)
+  set(SUITE_LINK_LIST_${program} penlink langtable)
+endforeach()
+# The TWAIN data source, a shared library of its own.
+set(SUITE_LINK_LIST_scansource camlinklegacy clipplayerlegacy skinkit)
+# Programs without a string table of the suite: a console program, one that shows no window,
+# and the enhancement dialog, whose texts are its own.
+foreach(program drvinstall mailsend suitecleanup enhancesetup)
+  set(SUITE_LINK_LIST_${program} "")
+endforeach()
 set(SUITE_LINK_LIST_shellcommon_link_test langtable)
 # The skinned controls draw with the window layer alone and take their texts from their owner.
 set(SUITE_LINK_LIST_shellcontrols_link_test "")
@@ -59,6 +76,27 @@ function(_suite_link_walk target out_shared out_seen)
   set(${out_seen} ${seen} PARENT_SCOPE)
 endfunction()
 
+# Sets out to what is wrong with program's links measured against expected, or to nothing.
+function(suite_link_list_problem program expected out)
+  set(shared)
+  set(seen)
+  _suite_link_walk(${program} shared seen)
+  list(SORT shared)
+  list(SORT expected)
+  set(problem)
+  if(NOT "${shared}" STREQUAL "${expected}")
+    set(problem "${program} links the suite libraries [${shared}] but is meant to link [${expected}]")
+  elseif(NOT program STREQUAL "boardapp")
+    foreach(forbidden ${SUITE_WHITEBOARD_ONLY})
+      if(forbidden IN_LIST seen)
+        set(problem "${program} links ${forbidden}, which only the whiteboard may link")
+        break()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${problem}" PARENT_SCOPE)
+endfunction()
+
 function(suite_check_link_lists)
   get_cmake_property(variables VARIABLES)
   foreach(variable ${variables})
@@ -69,21 +107,9 @@ function(suite_check_link_lists)
     if(NOT TARGET ${program})
       continue()
     endif()
-    set(shared)
-    set(seen)
-    _suite_link_walk(${program} shared seen)
-    list(SORT shared)
-    set(expected ${${variable}})
-    list(SORT expected)
-    if(NOT "${shared}" STREQUAL "${expected}")
-      message(FATAL_ERROR "${program} links the suite libraries [${shared}] but is meant to link [${expected}]")
-    endif()
-    if(NOT program STREQUAL "boardapp")
-      foreach(forbidden ${SUITE_WHITEBOARD_ONLY})
-        if(forbidden IN_LIST seen)
-          message(FATAL_ERROR "${program} links ${forbidden}, which only the whiteboard may link")
-        endif()
-      endforeach()
+    suite_link_list_problem(${program} "${${variable}}" problem)
+    if(problem)
+      message(FATAL_ERROR "${problem}")
     endif()
   endforeach()
 endfunction()

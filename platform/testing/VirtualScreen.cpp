@@ -1,6 +1,7 @@
 #include "platform/testing/VirtualScreen.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -8,12 +9,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
 bool VirtualScreen::Available()
 {
     return std::filesystem::exists(kXvfb);
+}
+
+bool VirtualScreen::SetActiveWindow(uint32_t window) const
+{
+    xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
+    bool set = !xcb_connection_has_error(connection);
+    if (set) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(sizeof name - 1), name), nullptr);
+        set = atom != nullptr;
+        if (set) {
+            const xcb_window_t value = window;
+            set = !xcb_request_check(connection,
+                xcb_change_property_checked(
+                    connection, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &value));
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return set;
 }
 
 VirtualScreen::VirtualScreen(int width, int height, int timeoutMs)

@@ -3,6 +3,7 @@
 // display itself and names it through a pipe: a number chosen here could be taken by a test
 // running beside this one before its server starts.
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -22,6 +23,10 @@ public:
     static bool Available();
     // ":<n>", or empty when no server could be started.
     const std::string& Display() const { return display_; }
+
+    // Names window (an X window id, 0 for none) the active one in the root's
+    // _NET_ACTIVE_WINDOW, as a window manager would; the server has taken it on return.
+    bool SetActiveWindow(uint32_t window) const;
 
 private:
     void Start(const std::vector<std::pair<int, int>>& screens, int timeoutMs);

@@ -62,10 +62,11 @@ protected:
             connection_, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_WINDOW, 32, 1, &value);
     }
 
+    // After this connection's own requests.
     void MakeActive(xcb_window_t window)
     {
-        SetWindow(root_, Atom("_NET_ACTIVE_WINDOW"), window);
         Sync();
+        ASSERT_TRUE(screen_->SetActiveWindow(window));
     }
 
     void Sync()

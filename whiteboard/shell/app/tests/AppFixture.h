@@ -5,13 +5,12 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/settings/Registry.h"
+#include "platform/testing/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
-#include <optional>
 #include <string>
 
 class AppFixture : public ::testing::Test {
@@ -32,12 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        environment_.Restore();
         std::error_code error;
         std::filesystem::remove_all(root_, error);
     }
@@ -45,11 +39,7 @@ protected:
     // Sets an environment variable for the rest of the test.
     void Set(const std::string& name, const std::filesystem::path& value)
     {
-        if (!saved_.count(name)) {
-            const char* before = std::getenv(name.c_str());
-            saved_[name] = before ? std::optional<std::string>(before) : std::nullopt;
-        }
-        setenv(name.c_str(), value.c_str(), 1);
+        environment_.Set(name, value.string());
     }
 
     // The documents folder the desktop names, and the whiteboard's folder in it.
@@ -92,7 +82,7 @@ protected:
     std::filesystem::path root_;
 
 private:
-    std::map<std::string, std::optional<std::string>> saved_;
+    ScopedEnvironment environment_;
 };
 
 // The whiteboard started from the install folder with an existing flag file without the

@@ -6,6 +6,7 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/settings/AppProfile.h"
 #include "platform/testing/VirtualScreen.h"
+#include "platform/ui/ForegroundWindow.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <mutex>
 #include <optional>
@@ -100,6 +102,10 @@ class BoardAppTest : public AppFixture {
 protected:
     // The program's display from here on is the screen's, once its server answers.
     void UseVirtualScreen(const VirtualScreen& screen);
+    // A screen of the test's own (1280 x 800) that the program will show on; nothing when the
+    // test is skipped for want of the tools that drive it, or could not reach the screen.
+    enum class Tools { Xdotool, XdotoolAndImport };
+    std::unique_ptr<VirtualScreen> OwnScreen(Tools tools = Tools::Xdotool);
 
     void SetUp() override
     {
@@ -320,6 +326,22 @@ bool canDriveAScreen()
     return std::system("command -v xdotool >/dev/null") == 0 && VirtualScreen::Available();
 }
 
+std::unique_ptr<VirtualScreen> BoardAppTest::OwnScreen(Tools tools)
+{
+    const bool import = tools == Tools::XdotoolAndImport;
+    if (!canDriveAScreen() || (import && std::system("command -v import >/dev/null") != 0)) {
+        [import] {
+            GTEST_SKIP() << (import ? "needs Xvfb, xdotool and import" : "needs Xvfb and xdotool");
+        }();
+        return nullptr;
+    }
+    auto screen = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
+    UseVirtualScreen(*screen);
+    if (HasFatalFailure())
+        return nullptr;
+    return screen;
+}
+
 // Whether a window on the screen hangs from the given line, as a drop-down menu from the
 // panel's lower edge (tooltips lie lower). Menus carry no name a search by name would find.
 bool windowHangsFrom(int y)
@@ -333,11 +355,8 @@ bool windowHangsFrom(int y)
 
 TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
 {
-    if (!canDriveAScreen())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen();
+    if (!screen)
         return;
     const auto document = root_ / "Stunde 4.kbx";
     ASSERT_TRUE(writeFileAtomically(document, fixture("two-pages.kbx")));
@@ -376,11 +395,8 @@ TEST_F(BoardAppTest, TheFileMenusSaveWritesTheOpenedDocumentAgain)
 // exit is as clean as any other.
 TEST_F(BoardAppTest, EndingWhileAMenuIsOpenIsClean)
 {
-    if (!canDriveAScreen())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen();
+    if (!screen)
         return;
     std::filesystem::create_directories(Documents());
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
@@ -585,6 +601,48 @@ TEST_F(BoardAppTest, ThePenBridgeIsToldTheMainFrameClass)
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0);
 }
 
+// Another program asking which window is in front learns, from the X server alone, the class
+// each window of the board registered on its endpoint and its title.
+TEST_F(BoardAppTest, TheWindowInFrontNamesTheClassAndTitleTheBoardGaveIt)
+{
+    const auto screen = OwnScreen();
+    if (!screen)
+        return;
+    auto app = StartRunning();
+    const auto source = MakeXcbForegroundWindow(screen->Display());
+    struct Case {
+        const char* title;
+        const char16_t* className;
+    };
+    for (const Case c : {Case{"boardapp", u"CMenuDialog"}, Case{"Project 1", u"QuorNoteMainFrame"}}) {
+        const std::string id
+            = xdotool(std::string("search --sync --onlyvisible --limit 1 --name '^") + c.title + "$'");
+        ASSERT_FALSE(id.empty()) << c.title;
+        ASSERT_TRUE(screen->SetActiveWindow(uint32_t(std::stoul(id))));
+        const auto front = source->Current();
+        ASSERT_TRUE(front) << c.title;
+        EXPECT_EQ(front->className, c.className);
+        EXPECT_EQ(front->title, std::u16string(c.title, c.title + std::strlen(c.title)));
+    }
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+}
+
+// The teacher pen's first button, set to start the whiteboard, pressed on the simulated
+// receiver once the running board opened it: the board says it runs already.
+TEST_F(BoardAppTest, APenButtonPlayedOnTheSimulatedReceiverReachesTheBoard)
+{
+    const auto settings = Documents() / "QuorPen DataBase";
+    std::filesystem::create_directories(settings);
+    ASSERT_TRUE(writeFileAtomically(settings / "CurrentSetting.ini", "[ButtonFunction]\r\nBtn0=1\r\n"));
+    ASSERT_TRUE(writeFileAtomically(root_ / "pen-script", "event 0x14 0 0x02\n"));
+    Set("SUITE_SIMULATED_RECEIVER", "1");
+    Set("SUITE_SIMULATED_RECEIVER_SCRIPT", root_ / "pen-script");
+    auto app = StartRunning();
+    EXPECT_TRUE(waitForBox(root_ / "boxes", "Another copy of the whiteboard is still running."))
+        << Boxes() << app->ErrorOutput();
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+}
+
 // A binary picture (P6) as the screenshot tool writes it, one byte per channel.
 struct Screenshot {
     int width = 0, height = 0;
@@ -692,11 +750,8 @@ int bandRow(const std::vector<int>& levels)
 // lies, and the band elsewhere a moment later.
 TEST_F(BoardAppTest, TheCamerasPictureShowsLiveInTheCameraGraphicOnThePage)
 {
-    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool and import";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
         return;
     Set("SUITE_SIMULATED_CAMERA", "1");
     std::filesystem::create_directories(Documents());
@@ -757,11 +812,8 @@ int darkestIn(const Screenshot& shot, int y, int left, int right)
 // drawn in black (usable), Freeze holds the picture and Capture opens the snapshot panel.
 TEST_F(BoardAppTest, WithTheCameraLiveTheCameraMenusItemsAreUsableAndAct)
 {
-    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool and import";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
         return;
     Set("SUITE_SIMULATED_CAMERA", "1");
     std::filesystem::create_directories(Documents());
@@ -927,11 +979,8 @@ size_t countOf(const std::string& text, const std::string& what)
 // puts the stroke on the new page.
 TEST_F(BoardAppTest, PasteIsOfferedAfterACopyWithNothingSelected)
 {
-    if (!canDriveAScreen() || std::system("command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool and import";
-    VirtualScreen screen(1280, 800, kTimeoutMs);
-    UseVirtualScreen(screen);
-    if (HasFatalFailure())
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
         return;
     // The session's end writes the unsaved board to its backup copy.
     const std::filesystem::path saved = Documents() / "BackUpFile" / "Project 1.kbx";
@@ -1004,17 +1053,17 @@ std::string waitForQuestion(const PanelDriver& panel)
 
 class LessonTest : public BoardAppTest {
 protected:
-    // The whiteboard on a screen of its own with the lesson drawn on its page.
-    void StartAndDraw(const std::vector<std::string>& arguments, const std::u16string& title)
+    // The whiteboard on a screen of its own with the lesson drawn on its page; its questions
+    // show on the screen, to be answered there, unless they are logged and answered from a file.
+    enum class Questions { OnTheScreen, Logged };
+    void StartAndDraw(const std::vector<std::string>& arguments, const std::u16string& title,
+        Questions questions = Questions::OnTheScreen)
     {
-        if (!canDriveAScreen())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
-        UseVirtualScreen(*screen_);
-        if (HasFatalFailure())
+        screen_ = OwnScreen();
+        if (!screen_)
             return;
-        // The questions show on the screen, to be answered there.
-        Set("SUITE_MESSAGE_BOX_LOG", "");
+        if (questions == Questions::OnTheScreen)
+            Set("SUITE_MESSAGE_BOX_LOG", "");
         std::filesystem::create_directories(Documents());
         ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
         app_ = Start(arguments);
@@ -1024,8 +1073,8 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(1));
         drawStroke();
     }
-    // File > Exit, up to its save question.
-    std::string ExitAndWaitForTheQuestion()
+    // File > Exit.
+    void Exit()
     {
         // A click right after a question closed may only give the panel the pointer back.
         bool opened = false;
@@ -1033,6 +1082,11 @@ protected:
             opened = panel_->OpenMenu(kFileButton);
         EXPECT_TRUE(opened) << app_->ErrorOutput();
         panel_->ClickItem(kFileButton, kExitRow);
+    }
+    // File > Exit, up to its save question.
+    std::string ExitAndWaitForTheQuestion()
+    {
+        Exit();
         const std::string question = waitForQuestion(*panel_);
         EXPECT_FALSE(question.empty()) << "no save question\n" << app_->ErrorOutput();
         return question;
@@ -1065,6 +1119,30 @@ TEST_F(LessonTest, ExitAsksToSaveTheLessonCancelKeepsItRunningAndSaveWritesIt)
     const std::string stroke = "class_id=\"pen_graphic\"";
     EXPECT_EQ(countOf(saved, stroke), countOf(fixture("two-pages.kbx"), stroke) + 1) << saved;
     EXPECT_EQ(countOf(saved, "<kov_canvas "), 2u) << "the two pages, the new stroke on the first";
+}
+
+// A run without a person: the save question takes its answers from the message-box answer
+// file (Cancel keeps the program, Yes saves), and the new lesson's Save As dialog its path from
+// the file-dialog answer file.
+TEST_F(LessonTest, TheExitsQuestionAndSaveAsDialogTakeTheirAnswersFromFiles)
+{
+    ASSERT_TRUE(writeFileAtomically(root_ / "box-answers", "Cancel\nYes\n"));
+    ASSERT_TRUE(writeFileAtomically(root_ / "dialog-answers", (root_ / "Stunde 5").string() + "\n"));
+    Set("SUITE_MESSAGE_BOX_ANSWERS", root_ / "box-answers");
+    Set("SUITE_FILE_DIALOG_ANSWERS", root_ / "dialog-answers");
+    StartAndDraw({}, u"Project 1", Questions::Logged);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    Exit();
+    ASSERT_TRUE(waitForBox(root_ / "boxes", "\n")) << app_->ErrorOutput();
+    EXPECT_FALSE(app_->WaitForExit(2000)) << "Cancel keeps the program running\n" << app_->ErrorOutput();
+    Exit();
+    EXPECT_EQ(app_->WaitForExit(kTimeoutMs), 0) << app_->ErrorOutput();
+    const std::string boxes = Boxes();
+    EXPECT_EQ(countOf(boxes, "\n"), 2u) << boxes;
+    EXPECT_TRUE(firstStrokeFrame(fileText(root_ / "Stunde 5.kbx")))
+        << "saved where the answer named" << boxes;
 }
 
 // A logout ends the program with the lesson unsaved: its backup copy holds the strokes and
