@@ -8,17 +8,7 @@
 // "other": request 1 without data for a command, request 2 with at most 64 bytes for an
 // inquiry, the four bytes of either in value and index, low byte first.
 
-#include "platform/wdm/WdmTypes.h"
-
-inline constexpr ULONG IOCTL_TARVEXUSB_GET_DEVICE_DESCRIPTOR = 0x222000;
-inline constexpr ULONG IOCTL_TARVEXUSB_GET_CONFIG_DESCRIPTOR = 0x222004;
-inline constexpr ULONG IOCTL_TARVEXUSB_GET_USBD_VERSION = 0x222088;
-inline constexpr ULONG IOCTL_TARVEXUSB_GET_STRING_DESCRIPTOR = 0x222038;
-inline constexpr ULONG IOCTL_TARVEXUSB_GET_PIPE_INFO = 0x22203C;
-inline constexpr ULONG IOCTL_TARVEXUSB_CONTROL_REQUEST = 0x22204D;
-
-// What user mode opens: the first camera's channel.
-inline constexpr char16_t kCommandChannelPath[] = u"\\\\.\\TarvexUSB0";
+#include "drivers/usbchannel/UsbChannelIoctl.h"
 
 inline constexpr UCHAR kChannelVendorType = 2;
 inline constexpr UCHAR kChannelRecipientOther = 3;
