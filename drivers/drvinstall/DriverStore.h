@@ -35,7 +35,8 @@ public:
     // Copies the set-up file into the store and gives the name it is stored under. One already
     // there is not copied again: its name is given, and with noOverwrite the call fails with
     // ERROR_FILE_EXISTS.
-    virtual bool CopyIntoStore(const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName)
+    virtual bool CopyIntoStore(
+        const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName)
         = 0;
     // Removes a file the store holds by its stored name.
     virtual bool Uninstall(const std::string& storedName) = 0;

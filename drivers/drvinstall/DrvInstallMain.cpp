@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     if (error)
         program = argv[0];
     drvinstall::SystemCommandRunner runner;
-    drvinstall::UdevDriverStore store(settingsRoot() / "driverstore", drvinstall::DefaultRulesFolder(), runner);
-    return drvinstall::RunInstaller(program, std::vector<std::string>(argv + 1, argv + argc), store, std::cout, std::cerr);
+    drvinstall::UdevDriverStore store(
+        settingsRoot() / "driverstore", drvinstall::DefaultRulesFolder(), runner);
+    return drvinstall::RunInstaller(
+        program, std::vector<std::string>(argv + 1, argv + argc), store, std::cout, std::cerr);
 }

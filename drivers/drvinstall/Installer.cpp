@@ -25,7 +25,8 @@ int remove(const std::filesystem::path& setupFile, const std::string& setupArgum
     case DriverFile::Absent:
         return 0;
     case DriverFile::Foreign:
-        err << "drvinstall: the driver file " << name << " was not installed by drvinstall; nothing removed\n";
+        err << "drvinstall: the driver file " << name
+            << " was not installed by drvinstall; nothing removed\n";
         return 1;
     case DriverFile::Installed:
         break;
@@ -82,8 +83,8 @@ std::string DriverName(const std::string& setupArgument)
     return file.stem().string();
 }
 
-int RunInstaller(const std::filesystem::path& program, const std::vector<std::string>& arguments, DriverStore& store,
-    std::ostream& out, std::ostream& err)
+int RunInstaller(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+    DriverStore& store, std::ostream& out, std::ostream& err)
 {
     if (arguments.size() < 2 || arguments.size() > 3 || arguments[0].empty() || arguments[1].empty()) {
         err << "usage: drvinstall <set-up file> <hardware id> [<mode>]\n";

@@ -28,7 +28,7 @@ std::filesystem::path SetupFilePath(const std::filesystem::path& program, const 
 std::string DriverName(const std::string& setupArgument);
 
 // arguments: those after the program's name.
-int RunInstaller(const std::filesystem::path& program, const std::vector<std::string>& arguments, DriverStore& store,
-    std::ostream& out, std::ostream& err);
+int RunInstaller(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+    DriverStore& store, std::ostream& out, std::ostream& err);
 
 } // namespace drvinstall

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <regex>
@@ -62,8 +63,7 @@ bool SystemCommandRunner::Run(const std::vector<std::string>& arguments, std::st
     }
     close(pipeEnds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     // A program posix_spawnp could not find runs as a child that exits with 127.
     return exitCode != 127;
@@ -78,14 +78,15 @@ std::filesystem::path DefaultRulesFolder()
 bool ParseUsbHardwareId(const std::string& hardwareId, std::string& vendor, std::string& product)
 {
     std::string upper = hardwareId;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(
+        upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     static const std::regex pattern("USB\\\\VID_([0-9A-F]{4})&PID_([0-9A-F]{4})(&.*)?");
     std::smatch match;
     if (!std::regex_match(upper, match, pattern))
         return false;
     auto lower = [](std::string digits) {
-        std::transform(
-            digits.begin(), digits.end(), digits.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(digits.begin(), digits.end(), digits.begin(),
+            [](unsigned char c) { return char(std::tolower(c)); });
         return digits;
     };
     vendor = lower(match[1]);
@@ -119,7 +120,8 @@ std::string UdevDriverStore::storedWith(const std::string& bytes) const
     return {};
 }
 
-bool UdevDriverStore::CopyIntoStore(const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName)
+bool UdevDriverStore::CopyIntoStore(
+    const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName)
 {
     std::string bytes;
     const FileRead read = readWholeFile(setupFile, bytes);
@@ -182,8 +184,8 @@ bool UdevDriverStore::UpdateDevices(const std::string& hardwareId, const std::fi
     if (!udevadm({"control", "--reload-rules"}, output))
         return fail(ERROR_GEN_FAILURE);
     // The devices replayed are listed one a line.
-    if (!udevadm({"trigger", "--verbose", "--action=add", "--subsystem-match=usb", "--attr-match=idVendor=" + vendor,
-                     "--attr-match=idProduct=" + product},
+    if (!udevadm({"trigger", "--verbose", "--action=add", "--subsystem-match=usb",
+                     "--attr-match=idVendor=" + vendor, "--attr-match=idProduct=" + product},
             output))
         return fail(ERROR_GEN_FAILURE);
     if (output.find_first_not_of(" \t\r\n") == std::string::npos)

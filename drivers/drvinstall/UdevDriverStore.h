@@ -32,9 +32,11 @@ std::filesystem::path DefaultRulesFolder();
 
 class UdevDriverStore final : public DriverStore {
 public:
-    UdevDriverStore(std::filesystem::path storeFolder, std::filesystem::path rulesFolder, CommandRunner& runner);
+    UdevDriverStore(
+        std::filesystem::path storeFolder, std::filesystem::path rulesFolder, CommandRunner& runner);
 
-    bool CopyIntoStore(const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName) override;
+    bool CopyIntoStore(
+        const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName) override;
     bool Uninstall(const std::string& storedName) override;
     bool UpdateDevices(const std::string& hardwareId, const std::filesystem::path& setupFile) override;
     DriverFile DriverFileOf(const std::string& driverName) override;

@@ -4,7 +4,6 @@
 
 #include "drivers/usbchannel/UsbChannel.h"
 #include "drivers/usbchannel/UsbChannelIoctl.h"
-
 #include "platform/base/ByteOrder.h"
 #include "platform/usb/ChannelBlocks.h"
 #include "platform/wdm/Pool.h"
@@ -71,7 +70,8 @@ NTSTATUS configDescriptor(Request& r)
 
 NTSTATUS simpleVendorRequest(Request& r)
 {
-    const std::optional<usb::SimpleVendorRequest> block = usb::DecodeSimpleVendorRequest(r.system, r.inLength);
+    const std::optional<usb::SimpleVendorRequest> block
+        = usb::DecodeSimpleVendorRequest(r.system, r.inLength);
     if (!block)
         return STATUS_INVALID_PARAMETER;
     // The data stage is the request's own buffer from its first byte.
@@ -128,8 +128,8 @@ NTSTATUS firmwareWrite(Request& r)
         return STATUS_SUCCESS;
     for (ULONG offset = 0; offset < r.outLength; offset += kFirmwareBlock) {
         const ULONG length = std::min(kFirmwareBlock, r.outLength - offset);
-        const NTSTATUS status = VendorDeviceRequest(r.channel, kFirmwareRequest, USHORT(*address + offset), 0,
-            false, data + offset, length, nullptr);
+        const NTSTATUS status = VendorDeviceRequest(
+            r.channel, kFirmwareRequest, USHORT(*address + offset), 0, false, data + offset, length, nullptr);
         if (!NT_SUCCESS(status))
             break;
     }
@@ -161,8 +161,8 @@ NTSTATUS stringDescriptor(Request& r)
     if (!block || r.outLength == 0)
         return STATUS_INVALID_PARAMETER;
     ULONG received = 0;
-    GetDescriptor(r.channel, USB_STRING_DESCRIPTOR_TYPE, block->index, block->languageId, r.system, r.outLength,
-        &received);
+    GetDescriptor(r.channel, USB_STRING_DESCRIPTOR_TYPE, block->index, block->languageId, r.system,
+        r.outLength, &received);
     r.information = received;
     return received ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
 }
@@ -192,7 +192,8 @@ NTSTATUS bulkTransfer(Request& r)
     if (r.outLength && !data)
         return STATUS_INSUFFICIENT_RESOURCES;
     for (ULONG offset = 0; offset < r.outLength; offset += kBulkPiece) {
-        status = BulkTransfer(r.channel, *pipe, data + offset, std::min(kBulkPiece, r.outLength - offset), nullptr);
+        status = BulkTransfer(
+            r.channel, *pipe, data + offset, std::min(kBulkPiece, r.outLength - offset), nullptr);
         if (!NT_SUCCESS(status))
             return status;
     }
@@ -275,7 +276,8 @@ NTSTATUS isoPipe(Request& r, const usb::IsoRequest& block, const USBD_PIPE_INFOR
     // A transfer's packets must fit its URB's 16-bit length, the packets' bytes a ring.
     if (GET_ISO_URB_SIZE(1) + (ULONGLONG(block.packetsPerTransfer) - 1) * sizeof(USBD_ISO_PACKET_DESCRIPTOR)
             > 0xFFFF
-        || ULONGLONG(block.packetCount) * (block.packetSize + ULONGLONG(usb::kIsoPacketRecordSize)) > 0xFFFFFFFF)
+        || ULONGLONG(block.packetCount) * (block.packetSize + ULONGLONG(usb::kIsoPacketRecordSize))
+            > 0xFFFFFFFF)
         return STATUS_INVALID_PARAMETER;
     return STATUS_SUCCESS;
 }
@@ -392,8 +394,9 @@ NTSTATUS dispatch(Request& r, ULONG code)
 {
     switch (code) {
     case IOCTL_TARVEXUSB_GET_DEVICE_DESCRIPTOR:
-        return r.channel.deviceDescriptor ? copyOut(r, r.channel.deviceDescriptor, sizeof(USB_DEVICE_DESCRIPTOR))
-                                          : STATUS_SUCCESS;
+        return r.channel.deviceDescriptor
+            ? copyOut(r, r.channel.deviceDescriptor, sizeof(USB_DEVICE_DESCRIPTOR))
+            : STATUS_SUCCESS;
     case IOCTL_TARVEXUSB_GET_CONFIG_DESCRIPTOR:
         return configDescriptor(r);
     case IOCTL_TARVEXUSB_VENDOR_REQUEST:

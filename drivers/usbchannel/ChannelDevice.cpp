@@ -3,7 +3,6 @@
 // configuration), stop, remove (waiting for the requests that run) and capabilities.
 
 #include "drivers/usbchannel/UsbChannel.h"
-
 #include "platform/wdm/Pool.h"
 
 #include <cstring>
@@ -198,7 +197,7 @@ NTSTATUS channelClose(PDEVICE_OBJECT device, PIRP irp)
     return finish(irp, STATUS_SUCCESS);
 }
 
-VOID channelUnload(PDRIVER_OBJECT) {}
+VOID channelUnload(PDRIVER_OBJECT) { }
 
 NTSTATUS channelAddDevice(PDRIVER_OBJECT driver, PDEVICE_OBJECT physicalDevice)
 {

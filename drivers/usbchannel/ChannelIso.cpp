@@ -4,7 +4,6 @@
 // until the stop flag or a failed transfer ends it, its last transfer freeing everything.
 
 #include "drivers/usbchannel/UsbChannel.h"
-
 #include "platform/wdm/Pool.h"
 
 #include <algorithm>
@@ -39,8 +38,7 @@ struct ChannelIsoJob {
 
 namespace {
 
-template <typename T>
-T* isoAllocate(SIZE_T bytes)
+template <typename T> T* isoAllocate(SIZE_T bytes)
 {
     return static_cast<T*>(ExAllocatePoolWithTag(NonPagedPool, bytes, kChannelTag));
 }
@@ -150,8 +148,8 @@ NTSTATUS itemDone(PDEVICE_OBJECT, PIRP irp, PVOID context)
             return STATUS_MORE_PROCESSING_REQUIRED;
         }
     } else {
-        std::memcpy(job.records + SIZE_T(item.firstPacket) * sizeof(USBD_ISO_PACKET_DESCRIPTOR), iso.IsoPacket,
-            recordBytes);
+        std::memcpy(job.records + SIZE_T(item.firstPacket) * sizeof(USBD_ISO_PACKET_DESCRIPTOR),
+            iso.IsoPacket, recordBytes);
         item.firstPacket += job.packetsPerTransfer * job.transfersInFlight;
         if (item.firstPacket >= job.packetCount) {
             KeSetEvent(&item.done, IO_NO_INCREMENT, false);
@@ -343,7 +341,8 @@ NTSTATUS StartIsoStream(ChannelExtension& channel, const USBD_PIPE_INFORMATION& 
     return STATUS_SUCCESS;
 }
 
-NTSTATUS ReadIsoStream(ChannelExtension& channel, ULONG packetSize, ULONG packetCount, UCHAR* out, ULONG* written)
+NTSTATUS ReadIsoStream(
+    ChannelExtension& channel, ULONG packetSize, ULONG packetCount, UCHAR* out, ULONG* written)
 {
     *written = 0;
     KIRQL irql;

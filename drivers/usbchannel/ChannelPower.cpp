@@ -9,7 +9,6 @@
 // A working system maps to D0, every other state to D3.
 
 #include "drivers/usbchannel/UsbChannel.h"
-
 #include "platform/wdm/Pool.h"
 #include "platform/wdm/WorkItem.h"
 
@@ -47,7 +46,8 @@ VOID passDownFromWork(PDEVICE_OBJECT, PVOID context)
 NTSTATUS callLower(ChannelExtension& channel, PIRP irp)
 {
     if (ChannelWithoutWdm110() && KeGetCurrentIrql() > PASSIVE_LEVEL) {
-        auto* work = static_cast<PowerWork*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(PowerWork), kChannelTag));
+        auto* work
+            = static_cast<PowerWork*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(PowerWork), kChannelTag));
         PIO_WORKITEM item = work ? IoAllocateWorkItem(channel.self) : nullptr;
         if (item) {
             *work = {item, irp, &channel};
@@ -97,7 +97,7 @@ VOID systemUpDeviceDone(PDEVICE_OBJECT, UCHAR, POWER_STATE, PVOID context, PIO_S
     IoCompleteRequest(irp, IO_NO_INCREMENT);
 }
 
-VOID deviceDoneUnwaited(PDEVICE_OBJECT, UCHAR, POWER_STATE, PVOID, PIO_STATUS_BLOCK) {}
+VOID deviceDoneUnwaited(PDEVICE_OBJECT, UCHAR, POWER_STATE, PVOID, PIO_STATUS_BLOCK) { }
 
 NTSTATUS systemUpDone(PDEVICE_OBJECT device, PIRP irp, PVOID)
 {
@@ -200,8 +200,8 @@ NTSTATUS UsbChannelPower(PDEVICE_OBJECT device, PIRP irp)
             return passOn(channel, irp);
         }
         IoMarkIrpPending(irp);
-        if (!NT_SUCCESS(
-                PoRequestPowerIrp(channel.physicalDevice, minor, wanted, systemDownDeviceDone, irp, nullptr))) {
+        if (!NT_SUCCESS(PoRequestPowerIrp(
+                channel.physicalDevice, minor, wanted, systemDownDeviceDone, irp, nullptr))) {
             irp->IoStatus.Status = STATUS_INSUFFICIENT_RESOURCES;
             leave(channel, irp);
             IoCompleteRequest(irp, IO_NO_INCREMENT);

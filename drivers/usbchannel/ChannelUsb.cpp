@@ -3,7 +3,6 @@
 // transfers.
 
 #include "drivers/usbchannel/UsbChannel.h"
-
 #include "platform/wdm/Pool.h"
 
 #include <cstring>
@@ -15,8 +14,7 @@ namespace {
 // The whole configuration is first asked for in a buffer of this size.
 constexpr ULONG kFirstConfigurationBuffer = 265;
 
-template <typename T>
-T* usbAllocate(SIZE_T bytes)
+template <typename T> T* usbAllocate(SIZE_T bytes)
 {
     return static_cast<T*>(ExAllocatePoolWithTag(NonPagedPool, bytes, kChannelTag));
 }
@@ -33,25 +31,32 @@ void keepInterface(ChannelExtension& channel, const USBD_INTERFACE_INFORMATION& 
     channel.interface = copy;
 }
 
-} // namespace
-
-NTSTATUS SubmitUrb(ChannelExtension& channel, PURB urb)
+// An internal request to the bus below with the URB (or nothing) as its argument, waited for.
+NTSTATUS callBusAndWait(ChannelExtension& channel, ULONG code, PURB urb)
 {
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, false);
     IO_STATUS_BLOCK result{};
     PIRP irp = IoBuildDeviceIoControlRequest(
-        IOCTL_INTERNAL_USB_SUBMIT_URB, channel.lowerDevice, nullptr, 0, nullptr, 0, true, &done, &result);
+        code, channel.lowerDevice, nullptr, 0, nullptr, 0, true, &done, &result);
     if (!irp)
         return STATUS_INSUFFICIENT_RESOURCES;
     IoGetNextIrpStackLocation(irp)->Parameters.Others.Argument1 = urb;
     if (IoCallDriver(channel.lowerDevice, irp) == STATUS_PENDING)
         KeWaitForSingleObject(&done, Executive, KernelMode, false, nullptr);
+    return result.Status;
+}
+
+} // namespace
+
+NTSTATUS SubmitUrb(ChannelExtension& channel, PURB urb)
+{
+    const NTSTATUS status = callBusAndWait(channel, IOCTL_INTERNAL_USB_SUBMIT_URB, urb);
     if (USBD_ERROR(urb->UrbHeader.Status))
         InterlockedExchange(&channel.lastUsbError, urb->UrbHeader.Status);
-    if (NT_SUCCESS(result.Status) && USBD_ERROR(urb->UrbHeader.Status))
+    if (NT_SUCCESS(status) && USBD_ERROR(urb->UrbHeader.Status))
         return STATUS_UNSUCCESSFUL;
-    return result.Status;
+    return status;
 }
 
 NTSTATUS GetDescriptor(ChannelExtension& channel, UCHAR type, UCHAR index, USHORT language, PVOID buffer,
@@ -81,7 +86,8 @@ PUSB_CONFIGURATION_DESCRIPTOR ReadWholeConfiguration(ChannelExtension& channel, 
             return nullptr;
         }
         ULONG received = 0;
-        *status = GetDescriptor(channel, USB_CONFIGURATION_DESCRIPTOR_TYPE, 0, 0, descriptor, size, &received);
+        *status
+            = GetDescriptor(channel, USB_CONFIGURATION_DESCRIPTOR_TYPE, 0, 0, descriptor, size, &received);
         const ULONG total = received >= sizeof(USB_CONFIGURATION_DESCRIPTOR) ? descriptor->wTotalLength : 0;
         if (!NT_SUCCESS(*status) || total < sizeof(USB_CONFIGURATION_DESCRIPTOR)) {
             ExFreePoolWithTag(descriptor, kChannelTag);
@@ -208,8 +214,8 @@ NTSTATUS UnconfigureChannel(ChannelExtension& channel)
     return SubmitUrb(channel, &urb);
 }
 
-NTSTATUS VendorDeviceRequest(ChannelExtension& channel, UCHAR request, USHORT value, USHORT index, bool toHost,
-    PVOID data, ULONG length, ULONG* transferred)
+NTSTATUS VendorDeviceRequest(ChannelExtension& channel, UCHAR request, USHORT value, USHORT index,
+    bool toHost, PVOID data, ULONG length, ULONG* transferred)
 {
     URB urb{};
     _URB_CONTROL_VENDOR_OR_CLASS_REQUEST& vendor = urb.UrbControlVendorClassRequest;
@@ -237,8 +243,8 @@ NTSTATUS PipeRequest(ChannelExtension& channel, USHORT function, USBD_PIPE_HANDL
     return SubmitUrb(channel, &urb);
 }
 
-NTSTATUS BulkTransfer(
-    ChannelExtension& channel, const USBD_PIPE_INFORMATION& pipe, PVOID buffer, ULONG length, ULONG* transferred)
+NTSTATUS BulkTransfer(ChannelExtension& channel, const USBD_PIPE_INFORMATION& pipe, PVOID buffer,
+    ULONG length, ULONG* transferred)
 {
     URB urb{};
     _URB_BULK_OR_INTERRUPT_TRANSFER& transfer = urb.UrbBulkOrInterruptTransfer;
@@ -257,16 +263,7 @@ NTSTATUS BulkTransfer(
 
 NTSTATUS ResetPort(ChannelExtension& channel)
 {
-    KEVENT done;
-    KeInitializeEvent(&done, NotificationEvent, false);
-    IO_STATUS_BLOCK result{};
-    PIRP irp = IoBuildDeviceIoControlRequest(
-        IOCTL_INTERNAL_USB_RESET_PORT, channel.lowerDevice, nullptr, 0, nullptr, 0, true, &done, &result);
-    if (!irp)
-        return STATUS_INSUFFICIENT_RESOURCES;
-    if (IoCallDriver(channel.lowerDevice, irp) == STATUS_PENDING)
-        KeWaitForSingleObject(&done, Executive, KernelMode, false, nullptr);
-    return result.Status;
+    return callBusAndWait(channel, IOCTL_INTERNAL_USB_RESET_PORT, nullptr);
 }
 
 void AbortAllPipes(ChannelExtension& channel)

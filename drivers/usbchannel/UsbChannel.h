@@ -109,12 +109,12 @@ NTSTATUS StartChannel(ChannelExtension& channel);
 NTSTATUS SelectInterface(ChannelExtension& channel, UCHAR number, UCHAR alternate);
 NTSTATUS UnconfigureChannel(ChannelExtension& channel);
 // A vendor request to the device; transferred (may be null) receives the bytes moved.
-NTSTATUS VendorDeviceRequest(ChannelExtension& channel, UCHAR request, USHORT value, USHORT index, bool toHost,
-    PVOID data, ULONG length, ULONG* transferred);
+NTSTATUS VendorDeviceRequest(ChannelExtension& channel, UCHAR request, USHORT value, USHORT index,
+    bool toHost, PVOID data, ULONG length, ULONG* transferred);
 NTSTATUS PipeRequest(ChannelExtension& channel, USHORT function, USBD_PIPE_HANDLE pipe);
 // One bulk or interrupt transfer on the pipe, its direction from the endpoint.
-NTSTATUS BulkTransfer(
-    ChannelExtension& channel, const USBD_PIPE_INFORMATION& pipe, PVOID buffer, ULONG length, ULONG* transferred);
+NTSTATUS BulkTransfer(ChannelExtension& channel, const USBD_PIPE_INFORMATION& pipe, PVOID buffer,
+    ULONG length, ULONG* transferred);
 NTSTATUS ResetPort(ChannelExtension& channel);
 void AbortAllPipes(ChannelExtension& channel);
 
@@ -126,7 +126,8 @@ NTSTATUS StartIsoStream(ChannelExtension& channel, const USBD_PIPE_INFORMATION& 
     ULONG packetCount, ULONG packetsPerTransfer, ULONG transfersInFlight);
 // What the stream's rings hold for a reader of that many packets: payloads first, then the
 // packet records of the payloads read. STATUS_UNSUCCESSFUL when no stream runs.
-NTSTATUS ReadIsoStream(ChannelExtension& channel, ULONG packetSize, ULONG packetCount, UCHAR* out, ULONG* written);
+NTSTATUS ReadIsoStream(
+    ChannelExtension& channel, ULONG packetSize, ULONG packetCount, UCHAR* out, ULONG* written);
 // Sets the stop flag and waits until the stream's transfers have all ended.
 void StopIsoStreamAndWait(ChannelExtension& channel);
 

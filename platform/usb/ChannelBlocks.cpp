@@ -20,7 +20,8 @@ std::optional<ControlRequest> DecodeControlRequest(const uint8_t* block, size_t 
 {
     if (!block || size != std::tuple_size_v<VendorRequestBlock>)
         return std::nullopt;
-    return ControlRequest{block[0] != 0, block[1], block[2], block[4], readLE16(block + 6), readLE16(block + 8)};
+    return ControlRequest{
+        block[0] != 0, block[1], block[2], block[4], readLE16(block + 6), readLE16(block + 8)};
 }
 
 ControlRequest CameraControlRequest(bool inquiry, const std::array<uint8_t, 4>& bytes)
@@ -44,8 +45,8 @@ std::optional<SimpleVendorRequest> DecodeSimpleVendorRequest(const uint8_t* bloc
 {
     if (!block || size < kSimpleVendorRequestSize)
         return std::nullopt;
-    return SimpleVendorRequest{block[0], readLE16(block + 2), readLE16(block + 4), readLE16(block + 6),
-        block[8] != 0};
+    return SimpleVendorRequest{
+        block[0], readLE16(block + 2), readLE16(block + 4), readLE16(block + 6), block[8] != 0};
 }
 
 std::array<uint8_t, kStringRequestSize> EncodeStringRequest(const StringRequest& request)
@@ -88,8 +89,8 @@ std::optional<FeatureRequest> DecodeFeatureRequest(const uint8_t* block, size_t 
 std::array<uint8_t, kIsoRequestSize> EncodeIsoRequest(const IsoRequest& request)
 {
     std::array<uint8_t, kIsoRequestSize> block{};
-    const uint32_t fields[5] = {request.pipe, request.packetSize, request.packetCount, request.packetsPerTransfer,
-        request.transfersInFlight};
+    const uint32_t fields[5] = {request.pipe, request.packetSize, request.packetCount,
+        request.packetsPerTransfer, request.transfersInFlight};
     for (size_t i = 0; i < 5; ++i)
         writeLE32(block.data() + 4 * i, fields[i]);
     return block;
@@ -99,8 +100,8 @@ std::optional<IsoRequest> DecodeIsoRequest(const uint8_t* block, size_t size)
 {
     if (!block || size != kIsoRequestSize)
         return std::nullopt;
-    return IsoRequest{
-        readLE32(block), readLE32(block + 4), readLE32(block + 8), readLE32(block + 12), readLE32(block + 16)};
+    return IsoRequest{readLE32(block), readLE32(block + 4), readLE32(block + 8), readLE32(block + 12),
+        readLE32(block + 16)};
 }
 
 std::optional<uint32_t> DecodePipeNumber(const uint8_t* block, size_t size)
@@ -148,13 +149,14 @@ std::optional<InterfaceRecord> DecodeInterfaceInformation(const uint8_t* bytes, 
         return std::nullopt;
     const size_t length = readLE16(bytes);
     const uint64_t pipes = readLE32(bytes + 12);
-    if (length < kInterfaceHeaderSize || length > size || kInterfaceHeaderSize + pipes * kPipeRecordSize > length)
+    if (length < kInterfaceHeaderSize || length > size
+        || kInterfaceHeaderSize + pipes * kPipeRecordSize > length)
         return std::nullopt;
     InterfaceRecord record{bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], readLE32(bytes + 8), {}};
     for (size_t i = 0; i < pipes; ++i) {
         const uint8_t* at = bytes + kInterfaceHeaderSize + i * kPipeRecordSize;
-        record.pipes.push_back(
-            {readLE16(at), at[2], at[3], readLE32(at + 4), readLE32(at + 8), readLE32(at + 12), readLE32(at + 16)});
+        record.pipes.push_back({readLE16(at), at[2], at[3], readLE32(at + 4), readLE32(at + 8),
+            readLE32(at + 12), readLE32(at + 16)});
     }
     return record;
 }

@@ -143,8 +143,8 @@ bool LibusbCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_t s
     InterfaceRecord record;
     record.number = interfaceNumber_;
     for (size_t i = 0; i < pipes_.size(); ++i) {
-        record.pipes.push_back(
-            {pipes_[i].maxPacket, pipes_[i].endpoint, pipes_[i].interval, pipes_[i].type, uint32_t(i + 1), kMaxTransfer, 0});
+        record.pipes.push_back({pipes_[i].maxPacket, pipes_[i].endpoint, pipes_[i].interval, pipes_[i].type,
+            uint32_t(i + 1), kMaxTransfer, 0});
     }
     const std::vector<uint8_t> info = EncodeInterfaceInformation(record);
     if (!handle_ || !out || size < info.size())
@@ -177,17 +177,19 @@ bool LibusbCommandChannelDevice::VendorRequest(const VendorRequestBlock& block, 
         return false;
     const std::optional<ControlRequest> request = DecodeControlRequest(block.data(), block.size());
     const bool toHost = request->toHost;
-    const uint8_t requestType = uint8_t(
-        (toHost ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT) | (request->type & 0x03) << 5 | (request->recipient & 0x1F));
+    const uint8_t requestType = uint8_t((toHost ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT)
+        | (request->type & 0x03) << 5 | (request->recipient & 0x1F));
     const uint16_t value = request->value;
     const uint16_t index = request->index;
     if (!toHost)
-        return libusb_control_transfer(handle_, requestType, request->request, value, index, nullptr, 0, kTimeoutMs)
+        return libusb_control_transfer(
+                   handle_, requestType, request->request, value, index, nullptr, 0, kTimeoutMs)
             >= 0;
     if (!data || size == 0)
         return false;
     const uint16_t length = uint16_t(std::min(size, kMaxControlData));
-    return libusb_control_transfer(handle_, requestType, request->request, value, index, data, length, kTimeoutMs)
+    return libusb_control_transfer(
+               handle_, requestType, request->request, value, index, data, length, kTimeoutMs)
         >= 0;
 }
 

@@ -81,7 +81,8 @@ bool SimulatedCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_
     if (!open_ || interfaceBroken_)
         return false;
     InterfaceRecord record;
-    record.pipes = {{512, 0x82, 0, kPipeTypeBulk, 0, kFrameTransferSize, 0}, {512, 0x01, 0, kPipeTypeBulk, 0, 4096, 0}};
+    record.pipes = {
+        {512, 0x82, 0, kPipeTypeBulk, 0, kFrameTransferSize, 0}, {512, 0x01, 0, kPipeTypeBulk, 0, 4096, 0}};
     const std::vector<uint8_t> info = EncodeInterfaceInformation(record);
     return copyOut(info.data(), info.size(), out, size);
 }

@@ -80,7 +80,8 @@ TEST_F(DrvInstall, InstallsTheCamerasRuleThroughItsStoreAndRemovesItAgain)
     EXPECT_EQ(read(root_ / "rules.d" / kRule), rule);
     EXPECT_EQ(read(root_ / "udevadm.log"),
         "control --reload-rules\n"
-        "trigger --verbose --action=add --subsystem-match=usb --attr-match=idVendor=2c3a --attr-match=idProduct=0101\n");
+        "trigger --verbose --action=add --subsystem-match=usb --attr-match=idVendor=2c3a "
+        "--attr-match=idProduct=0101\n");
     // A second install finds its copy in the store.
     result = run({kRule, kHardwareId});
     EXPECT_EQ(result.out, "Stored as oem0.rules\n");

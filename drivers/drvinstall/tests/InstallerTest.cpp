@@ -12,7 +12,8 @@ using drvinstall::DriverFile;
 
 class RecordingStore final : public drvinstall::DriverStore {
 public:
-    bool CopyIntoStore(const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName) override
+    bool CopyIntoStore(
+        const std::filesystem::path& setupFile, bool noOverwrite, std::string& storedName) override
     {
         log.push_back(std::string(noOverwrite ? "copy-no-overwrite " : "copy ") + setupFile.string());
         storedName = "oem3.rules";
@@ -80,10 +81,12 @@ TEST(Installer, TheModeWordTheSetupFilesPathAndTheDriverNameFollowTheirRules)
         {{"a.rules", "id", "x"}, Mode::Remove},
     };
     for (const auto& c : modes)
-        EXPECT_EQ(drvinstall::ModeOf(c.arguments), c.mode) << (c.arguments.size() > 2 ? c.arguments[2] : "none");
+        EXPECT_EQ(drvinstall::ModeOf(c.arguments), c.mode)
+            << (c.arguments.size() > 2 ? c.arguments[2] : "none");
 
     EXPECT_EQ(drvinstall::SetupFilePath("/opt/suite/drvinstall", "camera.rules"), "/opt/suite/camera.rules");
-    EXPECT_EQ(drvinstall::SetupFilePath("/opt/suite/drvinstall", "sub/camera.rules"), "/opt/suite/sub/camera.rules");
+    EXPECT_EQ(drvinstall::SetupFilePath("/opt/suite/drvinstall", "sub/camera.rules"),
+        "/opt/suite/sub/camera.rules");
 
     const struct {
         const char* setup;
@@ -115,8 +118,9 @@ TEST(Installer, InstallCopiesIntoTheStoreThenUpdatesTheDevicesAndReportsAFailure
     Outcome result = run(store, {"camera.rules", "USB\\VID_2C3A&PID_0101"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "Stored as oem3.rules\n");
-    EXPECT_EQ(store.log, (std::vector<std::string>{"copy /opt/suite/camera.rules",
-                             "update USB\\VID_2C3A&PID_0101 /opt/suite/camera.rules"}));
+    EXPECT_EQ(store.log,
+        (std::vector<std::string>{
+            "copy /opt/suite/camera.rules", "update USB\\VID_2C3A&PID_0101 /opt/suite/camera.rules"}));
 
     store = {};
     store.copyError = drvinstall::ERROR_FILE_NOT_FOUND;
@@ -163,8 +167,9 @@ TEST(Installer, RemoveDeletesOnlyADriverFileTheStorePutThereThenUninstallsItsSto
     Outcome result = run(store, {"camera.rules", "id", "U"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "Delete oem.inf success\n");
-    EXPECT_EQ(store.log, (std::vector<std::string>{"look camera", "delete camera",
-                             "copy-no-overwrite /opt/suite/camera.rules", "uninstall oem3.rules"}));
+    EXPECT_EQ(store.log,
+        (std::vector<std::string>{"look camera", "delete camera", "copy-no-overwrite /opt/suite/camera.rules",
+            "uninstall oem3.rules"}));
 
     // No driver file: nothing more is done.
     store = {};

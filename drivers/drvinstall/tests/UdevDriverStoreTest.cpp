@@ -43,7 +43,10 @@ protected:
     }
     ~UdevStore() override { fs::remove_all(root_); }
 
-    static void write(const fs::path& path, const std::string& bytes) { ASSERT_TRUE(writeFileAtomically(path, bytes)); }
+    static void write(const fs::path& path, const std::string& bytes)
+    {
+        ASSERT_TRUE(writeFileAtomically(path, bytes));
+    }
     static std::string read(const fs::path& path)
     {
         std::string bytes;
@@ -86,9 +89,10 @@ TEST_F(UdevStore, UpdatePutsTheRuleInForceAndReplaysTheDevicesOfTheHardwareId)
 {
     ASSERT_TRUE(store_.UpdateDevices("usb\\vid_2C3A&pid_0101&rev_0100", setup("60-camera.rules")));
     EXPECT_EQ(read(root_ / "rules.d/60-camera.rules"), "rule one\n");
-    EXPECT_EQ(udevadm_.commands, (std::vector<std::string>{"udevadm control --reload-rules",
-                                     "udevadm trigger --verbose --action=add --subsystem-match=usb "
-                                     "--attr-match=idVendor=2c3a --attr-match=idProduct=0101"}));
+    EXPECT_EQ(udevadm_.commands,
+        (std::vector<std::string>{"udevadm control --reload-rules",
+            "udevadm trigger --verbose --action=add --subsystem-match=usb "
+            "--attr-match=idVendor=2c3a --attr-match=idProduct=0101"}));
 
     const struct {
         const char* what;
@@ -109,7 +113,8 @@ TEST_F(UdevStore, UpdatePutsTheRuleInForceAndReplaysTheDevicesOfTheHardwareId)
             drvinstall::ERROR_FILE_NOT_FOUND},
         {"udevadm failing", "USB\\VID_2C3A&PID_0101", "60-camera.rules", "x\n", 1, true,
             drvinstall::ERROR_GEN_FAILURE},
-        {"no udevadm", "USB\\VID_2C3A&PID_0101", "60-camera.rules", "x\n", 0, false, drvinstall::ERROR_GEN_FAILURE},
+        {"no udevadm", "USB\\VID_2C3A&PID_0101", "60-camera.rules", "x\n", 0, false,
+            drvinstall::ERROR_GEN_FAILURE},
     };
     for (const auto& c : failures) {
         udevadm_.devices = c.devices;
@@ -156,8 +161,8 @@ TEST(UsbHardwareId, GivesTheVendorAndProductInLowerCase)
     EXPECT_EQ(vendor, "2c3a");
     EXPECT_EQ(product, "010b");
     ASSERT_TRUE(drvinstall::ParseUsbHardwareId("USB\\VID_2C3A&PID_0101&MI_00", vendor, product));
-    for (const char* id : {"USB\\VID_2C3A", "USB\\VID_2C3&PID_0101", "USB/VID_2C3A&PID_0101", "VID_2C3A&PID_0101",
-             "USB\\VID_2C3A&PID_0101X"})
+    for (const char* id : {"USB\\VID_2C3A", "USB\\VID_2C3&PID_0101", "USB/VID_2C3A&PID_0101",
+             "VID_2C3A&PID_0101", "USB\\VID_2C3A&PID_0101X"})
         EXPECT_FALSE(drvinstall::ParseUsbHardwareId(id, vendor, product)) << id;
 }
 

@@ -380,16 +380,17 @@ int talkToChannel(const Options& options)
             }
             // Long replies are shown by their first 64 bytes.
             const ULONG shown = std::min<ULONG>(got, 64);
-            std::printf("%s: %u bytes%s%s%s\n", name, got, shown ? ": " : "", hexBytes(output.data(), shown).c_str(),
-                got > shown ? " ..." : "");
+            std::printf("%s: %u bytes%s%s%s\n", name, got, shown ? ": " : "",
+                hexBytes(output.data(), shown).c_str(), got > shown ? " ..." : "");
             continue;
         }
         const bool inquiry = request.kind == ChannelRequest::Inquiry;
         const std::array<UCHAR, 4>& b = request.bytes;
-        const usb::VendorRequestBlock block = usb::EncodeControlRequest(usb::CameraControlRequest(inquiry, b));
+        const usb::VendorRequestBlock block
+            = usb::EncodeControlRequest(usb::CameraControlRequest(inquiry, b));
         char name[24];
-        std::snprintf(
-            name, sizeof(name), "%s %02X%02X%02X%02X", inquiry ? "inquiry" : "command", b[0], b[1], b[2], b[3]);
+        std::snprintf(name, sizeof(name), "%s %02X%02X%02X%02X", inquiry ? "inquiry" : "command", b[0], b[1],
+            b[2], b[3]);
         if (!channelRequest(*file, name, IOCTL_TARVEXUSB_CONTROL_REQUEST, block.data(), ULONG(block.size()),
                 reply.data(), inquiry ? kChannelInquiryBytes : 0, &got))
             allWell = false;
@@ -504,8 +505,8 @@ int main(int argc, char** argv)
             if (options.channel) {
                 for (const usb::SimulatedCamera::Exchange& seen : camera.Exchanges()) {
                     const auto& b = seen.bytes;
-                    std::printf("camera saw %s %02X%02X%02X%02X\n", seen.inquiry ? "inquiry" : "command", b[0], b[1],
-                        b[2], b[3]);
+                    std::printf("camera saw %s %02X%02X%02X%02X\n", seen.inquiry ? "inquiry" : "command",
+                        b[0], b[1], b[2], b[3]);
                 }
             }
         }

@@ -2,7 +2,6 @@
 // input, the URBs it sends and what it hands back, never more bytes than the caller's output.
 
 #include "drivers/usbchannel/tests/ChannelTestBench.h"
-
 #include "platform/base/ByteOrder.h"
 #include "platform/usb/ChannelBlocks.h"
 
@@ -11,16 +10,15 @@
 namespace {
 
 using channeltest::Bytes;
-using channeltest::Reply;
 using channeltest::kAnsweredRequest;
+using channeltest::Reply;
 
 class ChannelControl : public channeltest::ChannelBench {
 protected:
     void SetUp() override { Plug(); }
 
     static Bytes pipe(uint32_t number) { return {UCHAR(number), UCHAR(number >> 8), UCHAR(number >> 16), 0}; }
-    template <size_t N>
-    static Bytes bytes(const std::array<uint8_t, N>& block)
+    template <size_t N> static Bytes bytes(const std::array<uint8_t, N>& block)
     {
         return {block.begin(), block.end()};
     }
@@ -42,22 +40,24 @@ TEST_F(ChannelControl, BadInputFailsWithTheCodesStatus)
         NTSTATUS status;
     } cases[] = {
         {"an unknown code", 0x222100, {}, 4, STATUS_INVALID_PARAMETER},
-        {"a 9-byte control block", IOCTL_TARVEXUSB_CONTROL_REQUEST, Bytes(vendorOther.begin(), vendorOther.end() - 1),
-            8, STATUS_INVALID_PARAMETER},
+        {"a 9-byte control block", IOCTL_TARVEXUSB_CONTROL_REQUEST,
+            Bytes(vendorOther.begin(), vendorOther.end() - 1), 8, STATUS_INVALID_PARAMETER},
         {"a standard request", IOCTL_TARVEXUSB_CONTROL_REQUEST,
             bytes(usb::EncodeControlRequest({true, 0, 0, 6, 0x0100, 0})), 8, STATUS_INVALID_PARAMETER},
         {"a reserved type", IOCTL_TARVEXUSB_CONTROL_REQUEST,
             bytes(usb::EncodeControlRequest({true, 3, 0, 1, 0, 0})), 8, STATUS_INVALID_PARAMETER},
-        {"recipient 4", IOCTL_TARVEXUSB_CONTROL_REQUEST, bytes(usb::EncodeControlRequest({true, 2, 4, 1, 0, 0})),
-            8, STATUS_INVALID_PARAMETER},
+        {"recipient 4", IOCTL_TARVEXUSB_CONTROL_REQUEST,
+            bytes(usb::EncodeControlRequest({true, 2, 4, 1, 0, 0})), 8, STATUS_INVALID_PARAMETER},
         {"a string request of 3 bytes", IOCTL_TARVEXUSB_GET_STRING_DESCRIPTOR, {1, 0, 0}, 4,
             STATUS_INVALID_PARAMETER},
         {"a string request without output", IOCTL_TARVEXUSB_GET_STRING_DESCRIPTOR, {1, 0, 0, 0}, 0,
             STATUS_INVALID_PARAMETER},
-        {"a string the device lacks", IOCTL_TARVEXUSB_GET_STRING_DESCRIPTOR, {7, 0, 0, 0}, 4, STATUS_UNSUCCESSFUL},
+        {"a string the device lacks", IOCTL_TARVEXUSB_GET_STRING_DESCRIPTOR, {7, 0, 0, 0}, 4,
+            STATUS_UNSUCCESSFUL},
         {"the pipe count as pipe number", IOCTL_TARVEXUSB_BULK_READ, pipe(4), 8, STATUS_INVALID_PARAMETER},
         {"no pipe number", IOCTL_TARVEXUSB_RESET_PIPE, {0, 0}, 0, STATUS_INVALID_PARAMETER},
-        {"a bulk read on the isochronous pipe", IOCTL_TARVEXUSB_BULK_READ, pipe(2), 8, STATUS_INVALID_PARAMETER},
+        {"a bulk read on the isochronous pipe", IOCTL_TARVEXUSB_BULK_READ, pipe(2), 8,
+            STATUS_INVALID_PARAMETER},
         {"a bulk read beyond the pipe's largest transfer", IOCTL_TARVEXUSB_BULK_READ, pipe(0),
             usbchannel::kChannelMaxTransfer + 1, STATUS_INVALID_PARAMETER},
         {"a frame number into 3 bytes", IOCTL_TARVEXUSB_GET_FRAME_NUMBER, {}, 3, STATUS_INVALID_PARAMETER},
@@ -65,17 +65,18 @@ TEST_F(ChannelControl, BadInputFailsWithTheCodesStatus)
         {"the driver version into 5 bytes", IOCTL_TARVEXUSB_GET_DRIVER_VERSION, {}, 5, STATUS_UNSUCCESSFUL},
         {"the stack version into 7 bytes", IOCTL_TARVEXUSB_GET_USBD_VERSION, {}, 7, STATUS_UNSUCCESSFUL},
         {"a feature block of 3 bytes", IOCTL_TARVEXUSB_SET_FEATURE, {1, 0, 0}, 0, STATUS_INVALID_PARAMETER},
-        {"an isochronous block of 19 bytes", IOCTL_TARVEXUSB_ISO_READ, Bytes(19), 1200, STATUS_INVALID_PARAMETER},
+        {"an isochronous block of 19 bytes", IOCTL_TARVEXUSB_ISO_READ, Bytes(19), 1200,
+            STATUS_INVALID_PARAMETER},
         {"an isochronous read on a bulk pipe", IOCTL_TARVEXUSB_ISO_READ, iso({0, 64, 8, 8, 1}), 608,
             STATUS_INVALID_PARAMETER},
-        {"packets that make no whole round of transfers", IOCTL_TARVEXUSB_ISO_READ, iso({2, 64, 12, 4, 2}), 912,
-            STATUS_INVALID_PARAMETER},
+        {"packets that make no whole round of transfers", IOCTL_TARVEXUSB_ISO_READ, iso({2, 64, 12, 4, 2}),
+            912, STATUS_INVALID_PARAMETER},
         {"an isochronous buffer too small", IOCTL_TARVEXUSB_ISO_READ, iso({2, 64, 8, 4, 2}), 607,
             STATUS_UNSUCCESSFUL},
         {"no transfers in flight", IOCTL_TARVEXUSB_START_ISO_STREAM, iso({2, 64, 8, 8, 0}), 0,
             STATUS_INVALID_PARAMETER},
-        {"a stream buffer read before any stream", IOCTL_TARVEXUSB_READ_ISO_BUFFER, iso({2, 64, 8, 4, 2}), 608,
-            STATUS_UNSUCCESSFUL},
+        {"a stream buffer read before any stream", IOCTL_TARVEXUSB_READ_ISO_BUFFER, iso({2, 64, 8, 4, 2}),
+            608, STATUS_UNSUCCESSFUL},
         {"a stream buffer of the wrong size", IOCTL_TARVEXUSB_READ_ISO_BUFFER, iso({2, 64, 8, 4, 2}), 600,
             STATUS_INVALID_PARAMETER},
         {"a primed read on the isochronous pipe", IOCTL_TARVEXUSB_PRIMED_BULK_READ, pipe(2), 8,
@@ -125,7 +126,8 @@ TEST_F(ChannelControl, DescriptorsVersionsAndPipesComeBackBoundedByTheOutput)
     EXPECT_GT(readLE32(reply.out.data()), 0u);
 
     reply = Call(IOCTL_TARVEXUSB_GET_PIPE_INFO, {}, 1024);
-    const std::optional<usb::InterfaceRecord> record = usb::DecodeInterfaceInformation(reply.out.data(), reply.bytes);
+    const std::optional<usb::InterfaceRecord> record
+        = usb::DecodeInterfaceInformation(reply.out.data(), reply.bytes);
     ASSERT_TRUE(record);
     EXPECT_EQ(reply.bytes, 16u + 4 * 20);
     ASSERT_EQ(record->pipes.size(), 4u);
@@ -138,7 +140,8 @@ TEST_F(ChannelControl, DescriptorsVersionsAndPipesComeBackBoundedByTheOutput)
         EXPECT_NE(record->pipes[p].handle, 0u) << p;
     }
     // The channel's reply is byte for byte what the camera SDK's encoder writes for it.
-    EXPECT_EQ(Bytes(reply.out.begin(), reply.out.begin() + reply.bytes), usb::EncodeInterfaceInformation(*record));
+    EXPECT_EQ(
+        Bytes(reply.out.begin(), reply.out.begin() + reply.bytes), usb::EncodeInterfaceInformation(*record));
     EXPECT_EQ(Call(IOCTL_TARVEXUSB_GET_PIPE_INFO, {}, 10).bytes, 10u);
 
     // Alternate setting 1 has one bulk pipe; the selection replaces the pipe list.
@@ -156,7 +159,10 @@ TEST_F(ChannelControl, ControlRequestsMapTypeAndRecipientToTheirRequestAndReport
     const struct {
         UCHAR type, recipient, requestType;
     } cases[] = {
-        {2, 0, 0xC0}, {2, 1, 0xC1}, {2, 2, 0xC2}, {2, 3, 0xC3},
+        {2, 0, 0xC0},
+        {2, 1, 0xC1},
+        {2, 2, 0xC2},
+        {2, 3, 0xC3},
     };
     for (const auto& c : cases) {
         const Reply reply = control({true, c.type, c.recipient, kAnsweredRequest, 0x0201, 0x0403}, 6);
@@ -255,7 +261,8 @@ TEST_F(ChannelControl, LargeBulkTransfersGoIn2MiBPiecesAndReportTheLengthAskedFo
         data[i] = UCHAR(i >> 12);
     ULONG bytes = 0;
     const Bytes out = pipe(1);
-    ASSERT_EQ(file_->DeviceIoControl(IOCTL_TARVEXUSB_BULK_WRITE, out.data(), 4, data.data(), ULONG(data.size()), &bytes),
+    ASSERT_EQ(file_->DeviceIoControl(
+                  IOCTL_TARVEXUSB_BULK_WRITE, out.data(), 4, data.data(), ULONG(data.size()), &bytes),
         STATUS_SUCCESS);
     EXPECT_EQ(bytes, 0x500000u);
     const std::vector<Bytes> pieces = device_.TakeOut(0x02);
@@ -271,7 +278,8 @@ TEST_F(ChannelControl, LargeBulkTransfersGoIn2MiBPiecesAndReportTheLengthAskedFo
         device_.QueueIn(0x81, Bytes(100, n));
     Bytes in(0x500000, 0);
     const Bytes first = pipe(0);
-    ASSERT_EQ(file_->DeviceIoControl(IOCTL_TARVEXUSB_BULK_READ, first.data(), 4, in.data(), ULONG(in.size()), &bytes),
+    ASSERT_EQ(file_->DeviceIoControl(
+                  IOCTL_TARVEXUSB_BULK_READ, first.data(), 4, in.data(), ULONG(in.size()), &bytes),
         STATUS_SUCCESS);
     EXPECT_EQ(bytes, 0x500000u);
     EXPECT_EQ(device_.QueuedIn(0x81), 0u);
@@ -302,12 +310,14 @@ TEST_F(ChannelControl, LargeBulkTransfersGoIn2MiBPiecesAndReportTheLengthAskedFo
 
 TEST_F(ChannelControl, SetFeatureReachesTheDevice)
 {
-    EXPECT_EQ(Call(IOCTL_TARVEXUSB_SET_FEATURE, bytes(usb::EncodeFeatureRequest({1, 0})), 0).status, STATUS_SUCCESS);
+    EXPECT_EQ(Call(IOCTL_TARVEXUSB_SET_FEATURE, bytes(usb::EncodeFeatureRequest({1, 0})), 0).status,
+        STATUS_SUCCESS);
     ASSERT_EQ(device_.FeaturesSet().size(), 1u);
     EXPECT_EQ(device_.FeaturesSet()[0].wValue, 1);
 }
 
-TEST_F(ChannelControl, ASynchronousIsochronousReadRunsEachTransferAgainForItsNextPacketsAndFillsThePacketRecordsInOrder)
+TEST_F(ChannelControl,
+    ASynchronousIsochronousReadRunsEachTransferAgainForItsNextPacketsAndFillsThePacketRecordsInOrder)
 {
     // 96 packets, 8 a transfer, 4 in flight: transfer 0 takes packets 0-7, 32-39 and 64-71.
     const usb::IsoRequest request{2, 64, 96, 8, 4};

@@ -2,10 +2,10 @@
 // isochronous stream, removal with a request in flight, power and capabilities.
 
 #include "drivers/usbchannel/tests/ChannelTestBench.h"
-
 #include "platform/base/ByteOrder.h"
 #include "platform/usb/ChannelBlocks.h"
 #include "platform/wdm/PnpManager.h"
+#include "platform/wdm/Pool.h"
 
 #include <list>
 #include <string>
@@ -38,7 +38,8 @@ TEST_F(ChannelDevice, EachCameraTakesTheFirstFreeNameAndANinthGetsNone)
     }
     std::unique_ptr<wdm::DeviceFile> third;
     EXPECT_EQ(wdm::DeviceFile::Open(u"\\\\.\\TarvexUSB2", third), STATUS_SUCCESS);
-    EXPECT_EQ(std::u16string(usbchannel::ExtensionOf(pdos[1]->AttachedDevice).linkName), u"\\DosDevices\\TarvexUSB2");
+    EXPECT_EQ(std::u16string(usbchannel::ExtensionOf(pdos[1]->AttachedDevice).linkName),
+        u"\\DosDevices\\TarvexUSB2");
     third.reset();
     devices.emplace_back(DeviceDescriptor(), Configuration());
     PDEVICE_OBJECT ninth = bus_.Plug(devices.back(), u"USB\\VID_2C3A&PID_0101\\9");
@@ -50,7 +51,8 @@ TEST_F(ChannelDevice, EachCameraTakesTheFirstFreeNameAndANinthGetsNone)
     devices.emplace_back(DeviceDescriptor(), Configuration());
     PDEVICE_OBJECT again = bus_.Plug(devices.back(), u"USB\\VID_2C3A&PID_0101\\A");
     ASSERT_EQ(wdm::AddDevice(driver_, again), STATUS_SUCCESS);
-    EXPECT_EQ(std::u16string(usbchannel::ExtensionOf(again->AttachedDevice).linkName), u"\\DosDevices\\TarvexUSB2");
+    EXPECT_EQ(
+        std::u16string(usbchannel::ExtensionOf(again->AttachedDevice).linkName), u"\\DosDevices\\TarvexUSB2");
     pdos[1] = again;
     for (PDEVICE_OBJECT pdo : pdos) {
         wdm::RemoveDevice(pdo);
@@ -102,6 +104,26 @@ TEST_F(ChannelDevice, TheStreamFillsItsRingsUntilStoppedAndASecondStartIsRefused
     EXPECT_EQ(Call(IOCTL_TARVEXUSB_START_ISO_STREAM, iso(request), 0).status, STATUS_SUCCESS);
     kernel_.AdvanceClock(LONGLONG(8) * 10000);
     EXPECT_EQ(Unplug(), STATUS_SUCCESS);
+}
+
+TEST_F(ChannelDevice, AStreamWhoseSetUpRunsOutOfPoolPartWayIsNotStartedAndGivesBackWhatItTook)
+{
+    Plug();
+    const usb::IsoRequest request{2, 64, 32, 8, 2};
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    for (size_t successes = 0; successes < 64 && !NT_SUCCESS(status); ++successes) {
+        wdm::FailPoolAllocations(successes, 1);
+        status = Call(IOCTL_TARVEXUSB_START_ISO_STREAM, iso(request), 0).status;
+        wdm::FailPoolAllocations(0, 0);
+        if (!NT_SUCCESS(status)) {
+            EXPECT_EQ(Channel().stream, nullptr) << successes;
+            EXPECT_EQ(wdm::PoolUsage(usbchannel::kChannelTag).blocks, 2u)
+                << successes; // descriptor, interface
+        }
+    }
+    ASSERT_EQ(status, STATUS_SUCCESS);
+    EXPECT_NE(Channel().stream, nullptr);
+    kernel_.AdvanceClock(LONGLONG(10) * 10000);
 }
 
 struct PendingRead {

@@ -37,7 +37,8 @@ ChannelBench::ChannelBench(wdm::KernelOptions options)
 ChannelBench::~ChannelBench()
 {
     Unplug();
-    EXPECT_EQ(wdm::PoolUsage(usbchannel::kChannelTag).blocks, 0u) << "the driver's pool was not all given back";
+    EXPECT_EQ(wdm::PoolUsage(usbchannel::kChannelTag).blocks, 0u)
+        << "the driver's pool was not all given back";
 }
 
 wdm::KernelOptions ChannelBench::Options()
@@ -49,8 +50,8 @@ wdm::KernelOptions ChannelBench::Options()
 
 Bytes ChannelBench::DeviceDescriptor()
 {
-    return {18, 1, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 64, 0x3A, 0x2C, UCHAR(kBenchProduct), UCHAR(kBenchProduct >> 8),
-        0x00, 0x01, 1, 0, 0, 1};
+    return {18, 1, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 64, 0x3A, 0x2C, UCHAR(kBenchProduct),
+        UCHAR(kBenchProduct >> 8), 0x00, 0x01, 1, 0, 0, 1};
 }
 
 Bytes ChannelBench::Configuration()
@@ -89,8 +90,8 @@ Reply ChannelBench::Call(ULONG code, const UCHAR* input, ULONG inLength, ULONG o
 {
     Reply reply;
     reply.out.assign(outLength, 0xEE);
-    reply.status = file_->DeviceIoControl(
-        code, inLength ? input : nullptr, inLength, outLength ? reply.out.data() : nullptr, outLength, &reply.bytes);
+    reply.status = file_->DeviceIoControl(code, inLength ? input : nullptr, inLength,
+        outLength ? reply.out.data() : nullptr, outLength, &reply.bytes);
     return reply;
 }
 

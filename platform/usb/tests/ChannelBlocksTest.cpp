@@ -10,8 +10,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-template <size_t N>
-Bytes bytesOf(const std::array<uint8_t, N>& block)
+template <size_t N> Bytes bytesOf(const std::array<uint8_t, N>& block)
 {
     return {block.begin(), block.end()};
 }
@@ -27,7 +26,8 @@ TEST(ChannelBlocks, CameraCommandsAndInquiriesAreVendorRequestsToOtherWithTheirB
 
 TEST(ChannelBlocks, EachBlockHasItsLayoutAndDecodesToWhatWasEncoded)
 {
-    const usb::ControlRequest control{true, usb::kRequestTypeClass, usb::kRecipientEndpoint, 0x81, 0x1234, 0xBEEF};
+    const usb::ControlRequest control{
+        true, usb::kRequestTypeClass, usb::kRecipientEndpoint, 0x81, 0x1234, 0xBEEF};
     const usb::VendorRequestBlock controlBlock = usb::EncodeControlRequest(control);
     EXPECT_EQ(bytesOf(controlBlock), (Bytes{1, 1, 2, 0, 0x81, 0, 0x34, 0x12, 0xEF, 0xBE}));
     EXPECT_EQ(usb::DecodeControlRequest(controlBlock.data(), controlBlock.size()), control);

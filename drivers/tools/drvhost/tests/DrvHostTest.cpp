@@ -1,5 +1,6 @@
 // drvhost from the image runs the test minidriver over the simulated bus and writes the
-// frames it produces.
+// frames it produces, and runs the image's drivers: bulkcamdrv's frames, usbchannel's
+// command channel.
 
 #include <cstdio>
 #include <filesystem>
@@ -82,8 +83,8 @@ TEST_F(DrvHost, GivesTheDriverACameraOfTheTransportAndProductAsked)
 TEST_F(DrvHost, SendsTheCommandChannelRequestsOfAConnectionAndTheCameraCommandsAsked)
 {
     // Brightness to 12, then asked back; then the camera's identity.
-    ASSERT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER
-                  + " --command AB020C00 --inquiry 3B000000 --inquiry 31000000"),
+    ASSERT_EQ(
+        run(std::string("--driver usbchannel") + " --command AB020C00 --inquiry 3B000000 --inquiry 31000000"),
         0)
         << printed;
     for (const char* line : {
@@ -106,8 +107,8 @@ TEST_F(DrvHost, SendsTheCommandChannelRequestsOfAConnectionAndTheCameraCommandsA
     EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_MINIDRIVER + " --channel"), 1) << printed;
     EXPECT_NE(printed.find("the command channel does not open"), std::string::npos) << printed;
     // Four bytes exactly.
-    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER + " --command AB02"), 2);
-    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER + " --command AB020C0G"), 2);
+    EXPECT_EQ(run("--driver usbchannel --command AB02"), 2);
+    EXPECT_EQ(run("--driver usbchannel --command AB020C0G"), 2);
 }
 
 TEST_F(DrvHost, RunsTheChannelDriverOfTheImageAndReachesTheCameraThroughIt)
