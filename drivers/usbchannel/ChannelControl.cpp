@@ -464,7 +464,7 @@ NTSTATUS UsbChannelDeviceControl(PDEVICE_OBJECT device, PIRP irp)
     IoCountUp(channel);
     NTSTATUS status = STATUS_DELETE_PENDING;
     ULONG_PTR information = 0;
-    if (!channel.removing) {
+    if (!ReadShared(channel.removing)) {
         PIO_STACK_LOCATION location = IoGetCurrentIrpStackLocation(irp);
         Request request{channel, irp, location->Parameters.DeviceIoControl.InputBufferLength,
             location->Parameters.DeviceIoControl.OutputBufferLength,

@@ -113,8 +113,7 @@ NTSTATUS removeDevice(PDEVICE_OBJECT device, ChannelExtension& channel, PIRP irp
     InterlockedExchange(&channel.removing, 1);
     // A transfer in flight ends with an error, so the request waiting for it finishes.
     AbortAllPipes(channel);
-    if (channel.stream)
-        StopIsoStreamAndWait(channel);
+    StopIsoStreamAndWait(channel);
     // The remove request's own count and the device's first.
     IoCountDown(channel);
     IoCountDown(channel);
@@ -140,7 +139,7 @@ NTSTATUS channelPnp(PDEVICE_OBJECT device, PIRP irp)
 {
     ChannelExtension& channel = ExtensionOf(device);
     IoCountUp(channel);
-    if (channel.removing) {
+    if (ReadShared(channel.removing)) {
         IoCountDown(channel);
         return finish(irp, STATUS_DELETE_PENDING);
     }

@@ -141,7 +141,7 @@ NTSTATUS itemDone(PDEVICE_OBJECT, PIRP irp, PVOID context)
         // The whole slice goes in, whatever the packets' lengths; what does not fit is lost.
         RingWrite(*channel.streamDescriptors, reinterpret_cast<const UCHAR*>(iso.IsoPacket), recordBytes);
         RingWrite(*channel.streamData, itemBuffer(job, item), job.packetsPerTransfer * job.packetSize);
-        if (!NT_SUCCESS(irp->IoStatus.Status) || channel.stopStream) {
+        if (!NT_SUCCESS(irp->IoStatus.Status) || ReadShared(channel.stopStream)) {
             freeItem(item);
             if (InterlockedDecrement(&job.outstanding) == 0)
                 endStream(&job);

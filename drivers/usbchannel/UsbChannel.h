@@ -15,6 +15,7 @@
 #include "platform/usbd/Urb.h"
 #include "platform/wdm/Device.h"
 #include "platform/wdm/Dispatcher.h"
+#include "platform/wdm/Interlocked.h"
 #include "platform/wdm/Pnp.h"
 #include "platform/wdm/RemoveLock.h"
 #include "platform/wdm/SpinLock.h"
@@ -92,6 +93,12 @@ NTSTATUS UsbChannelPower(PDEVICE_OBJECT device, PIRP irp);
 // Whether the system lacks WDM 1.10, so power requests at raised IRQL go down from a work
 // item.
 bool ChannelWithoutWdm110();
+
+// A flag or count another thread may change at the same time.
+inline LONG ReadShared(volatile LONG& value)
+{
+    return InterlockedCompareExchange(&value, 0, 0);
+}
 
 void IoCountUp(ChannelExtension& channel);
 void IoCountDown(ChannelExtension& channel);

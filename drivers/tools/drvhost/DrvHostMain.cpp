@@ -15,7 +15,7 @@
 // it, reads the frames, each written to DIR/frame-NNNN.raw as the stream header reports it,
 // and stops, closes and removes everything again. The exit status is 0 when every frame came.
 //
-// With --channel (or any --command or --inquiry) the driver is a command-channel driver
+// With --channel (or any --command, --inquiry or --ioctl) the driver is a command-channel driver
 // instead: the host opens its channel and sends what the camera SDK sends on connecting (the
 // device descriptor, the configuration descriptor's header, the USB stack's version, strings
 // 1 and 2, the pipe list), then each camera command and inquiry in the order given (four

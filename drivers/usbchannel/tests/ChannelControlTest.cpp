@@ -181,7 +181,7 @@ TEST_F(ChannelControl, ControlRequestsMapTypeAndRecipientToTheirRequestAndReport
     EXPECT_EQ(error.bytes, 4u);
     EXPECT_EQ(LONG(readLE32(error.out.data())), USBD_STATUS_STALL_PID);
 
-    // A host-to-device request carries the output buffer's bytes.
+    // A host-to-device request without data stage.
     EXPECT_EQ(control({false, 2, 0, 0x33, 7, 0}, 0).status, STATUS_SUCCESS);
     EXPECT_EQ(VendorRequests().back().first.bRequest, 0x33);
     EXPECT_TRUE(VendorRequests().back().second.empty());
