@@ -1,6 +1,7 @@
 #include "camera/sdk/UsbCommandChannel.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/usb/ChannelBlocks.h"
 #include "platform/usb/CommandChannelDevices.h"
 
 #include <algorithm>
@@ -74,9 +75,13 @@ struct ChannelState {
 // Pipe 0 must be the bulk IN pipe of endpoint 2 that takes a whole frame in one transfer.
 bool framePipeUsable(const BYTE* info)
 {
-    const BYTE* pipe = info + usb::kInterfaceHeaderSize;
-    return pipe[2] == kFrameEndpoint && readLE32(pipe + 4) == usb::kPipeTypeBulk
-        && readLE32(pipe + 12) >= UsbCommandChannel::kFrameSize;
+    const std::optional<usb::InterfaceRecord> record
+        = usb::DecodeInterfaceInformation(info, kInterfaceInformationSize);
+    if (!record || record->pipes.empty())
+        return false;
+    const usb::PipeRecord& pipe = record->pipes[0];
+    return pipe.endpoint == kFrameEndpoint && pipe.type == usb::kPipeTypeBulk
+        && pipe.maxTransfer >= UsbCommandChannel::kFrameSize;
 }
 
 // Kept to the very end of the process: the library's own state may close the channel

@@ -9,6 +9,7 @@
 #include "platform/base/TextCodec.h"
 #include "platform/capture/CameraProperty.h"
 #include "platform/capture/CaptureDevices.h"
+#include "platform/usb/ChannelBlocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,7 @@ constexpr int kRegisterAttempts = 5;
 
 usb::VendorRequestBlock vendorBlock(bool inquiry, const CameraCommand& c)
 {
-    return {BYTE(inquiry ? 1 : 0), 2, 3, 0, BYTE(inquiry ? 2 : 1), 0, c.code, c.p1, c.p2, c.p3};
+    return usb::EncodeControlRequest(usb::CameraControlRequest(inquiry, {c.code, c.p1, c.p2, c.p3}));
 }
 
 DWORD propertyValue(const CameraCommand& c)

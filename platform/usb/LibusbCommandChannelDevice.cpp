@@ -1,6 +1,7 @@
 #include "platform/usb/LibusbCommandChannelDevice.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/usb/ChannelBlocks.h"
 #include "platform/usb/MakerIds.h"
 
 #include <algorithm>
@@ -139,22 +140,16 @@ bool LibusbCommandChannelDevice::ReadStringDescriptor(
 
 bool LibusbCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_t size)
 {
-    const size_t length = kInterfaceHeaderSize + pipes_.size() * kPipeRecordSize;
-    if (!handle_ || !out || size < length)
-        return false;
-    std::memset(out, 0, length);
-    writeLE16(out, uint16_t(length));
-    out[2] = interfaceNumber_;
-    writeLE32(out + 12, uint32_t(pipes_.size()));
+    InterfaceRecord record;
+    record.number = interfaceNumber_;
     for (size_t i = 0; i < pipes_.size(); ++i) {
-        uint8_t* record = out + kInterfaceHeaderSize + i * kPipeRecordSize;
-        writeLE16(record, pipes_[i].maxPacket);
-        record[2] = pipes_[i].endpoint;
-        record[3] = pipes_[i].interval;
-        writeLE32(record + 4, pipes_[i].type);
-        writeLE32(record + 8, uint32_t(i + 1));
-        writeLE32(record + 12, kMaxTransfer);
+        record.pipes.push_back({pipes_[i].maxPacket, pipes_[i].endpoint, pipes_[i].interval, pipes_[i].type,
+            uint32_t(i + 1), kMaxTransfer, 0});
     }
+    const std::vector<uint8_t> info = EncodeInterfaceInformation(record);
+    if (!handle_ || !out || size < info.size())
+        return false;
+    std::memcpy(out, info.data(), info.size());
     return true;
 }
 
@@ -180,18 +175,21 @@ bool LibusbCommandChannelDevice::VendorRequest(const VendorRequestBlock& block, 
 {
     if (!handle_)
         return false;
-    const bool toHost = block[0] != 0;
-    const uint8_t requestType = uint8_t(
-        (toHost ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT) | (block[1] & 0x03) << 5 | (block[2] & 0x1F));
-    const uint16_t value = readLE16(block.data() + 6);
-    const uint16_t index = readLE16(block.data() + 8);
+    const std::optional<ControlRequest> request = DecodeControlRequest(block.data(), block.size());
+    const bool toHost = request->toHost;
+    const uint8_t requestType = uint8_t((toHost ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT)
+        | (request->type & 0x03) << 5 | (request->recipient & 0x1F));
+    const uint16_t value = request->value;
+    const uint16_t index = request->index;
     if (!toHost)
-        return libusb_control_transfer(handle_, requestType, block[4], value, index, nullptr, 0, kTimeoutMs)
+        return libusb_control_transfer(
+                   handle_, requestType, request->request, value, index, nullptr, 0, kTimeoutMs)
             >= 0;
     if (!data || size == 0)
         return false;
     const uint16_t length = uint16_t(std::min(size, kMaxControlData));
-    return libusb_control_transfer(handle_, requestType, block[4], value, index, data, length, kTimeoutMs)
+    return libusb_control_transfer(
+               handle_, requestType, request->request, value, index, data, length, kTimeoutMs)
         >= 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/usb/SimulatedCommandChannelDevice.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/usb/ChannelBlocks.h"
 #include "platform/usb/MakerIds.h"
 #include "platform/usb/SimulatedCamera.h"
 
@@ -79,20 +80,11 @@ bool SimulatedCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_
 {
     if (!open_ || interfaceBroken_)
         return false;
-    uint8_t info[kInterfaceHeaderSize + 2 * kPipeRecordSize]{};
-    writeLE16(info, sizeof info);
-    writeLE32(info + 12, 2);
-    uint8_t* in = info + kInterfaceHeaderSize;
-    writeLE16(in, 512);
-    in[2] = 0x82;
-    writeLE32(in + 4, kPipeTypeBulk);
-    writeLE32(in + 12, kFrameTransferSize);
-    uint8_t* outPipe = in + kPipeRecordSize;
-    writeLE16(outPipe, 512);
-    outPipe[2] = 0x01;
-    writeLE32(outPipe + 4, kPipeTypeBulk);
-    writeLE32(outPipe + 12, 4096);
-    return copyOut(info, sizeof info, out, size);
+    InterfaceRecord record;
+    record.pipes = {
+        {512, 0x82, 0, kPipeTypeBulk, 0, kFrameTransferSize, 0}, {512, 0x01, 0, kPipeTypeBulk, 0, 4096, 0}};
+    const std::vector<uint8_t> info = EncodeInterfaceInformation(record);
+    return copyOut(info.data(), info.size(), out, size);
 }
 
 bool SimulatedCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received)

@@ -4,7 +4,7 @@
 //   drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] [--product ID]
 //           [--stream N] [--range N] [--frames N] [--out DIR]
 //   drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel
-//           [--command HHHHHHHH | --inquiry HHHHHHHH]...
+//           [--command HHHHHHHH | --inquiry HHHHHHHH | --ioctl CODE[:INPUT[:LENGTH]]]...
 //
 // NAME is a library of the image (lib<NAME>.so next to this program) or a path to one; it
 // exports `extern "C" NTSTATUS DriverEntry(PDRIVER_OBJECT, PUNICODE_STRING)`, which registers
@@ -15,15 +15,19 @@
 // it, reads the frames, each written to DIR/frame-NNNN.raw as the stream header reports it,
 // and stops, closes and removes everything again. The exit status is 0 when every frame came.
 //
-// With --channel (or any --command or --inquiry) the driver is a command-channel driver
+// With --channel (or any --command, --inquiry or --ioctl) the driver is a command-channel driver
 // instead: the host opens its channel and sends what the camera SDK sends on connecting (the
 // device descriptor, the configuration descriptor's header, the USB stack's version, strings
 // 1 and 2, the pipe list), then each camera command and inquiry in the order given (four
-// bytes in hexadecimal, as "AB020C00"), and prints what came back. The exit status is 0 when
+// bytes in hexadecimal, as "AB020C00"), and prints what came back. An --ioctl is any
+// device-control request of the channel: its code in hexadecimal, its input bytes in
+// hexadecimal and its output length, as "222042:01000000:64". On the simulated bus the camera
+// commands and inquiries the camera saw are printed at the end. The exit status is 0 when
 // every request succeeded.
 
 #include "drivers/tools/drvhost/CommandChannel.h"
 #include "platform/ks/KsClient.h"
+#include "platform/usb/ChannelBlocks.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/LibusbApi.h"
 #include "platform/usbd/LibusbUsbDevice.h"
@@ -57,11 +61,16 @@ constexpr ULONG kLargestFrameBuffer = 64u << 20;
 // Reads that bring no data before the host gives up on a frame.
 constexpr int kEmptyReadsAllowed = 200;
 
-// A camera command or inquiry to send over the command channel.
+// A camera command or inquiry, or any device-control request, to send over the command
+// channel.
 struct ChannelRequest {
-    bool inquiry;
-    std::array<UCHAR, 4> bytes;
+    enum Kind { Command, Inquiry, Ioctl } kind = Command;
+    std::array<UCHAR, 4> bytes{};
+    ULONG code = 0;
+    std::vector<UCHAR> input;
+    ULONG outputLength = 0;
 };
+constexpr ULONG kLargestIoctlOutput = 64u << 20;
 
 struct Options {
     std::string driver;
@@ -82,7 +91,7 @@ int usage(const char* message)
         "drvhost: %s\nusage: drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] "
         "[--product ID] [--stream N] [--range N] [--frames N] [--out DIR]\n"
         "       drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel "
-        "[--command HHHHHHHH | --inquiry HHHHHHHH]...\n",
+        "[--command HHHHHHHH | --inquiry HHHHHHHH | --ioctl CODE[:INPUT[:LENGTH]]]...\n",
         message);
     return 2;
 }
@@ -95,6 +104,30 @@ bool parseFourBytes(const std::string& text, std::array<UCHAR, 4>& bytes)
     for (size_t i = 0; i < 4; ++i)
         bytes[i] = UCHAR(std::stoul(text.substr(2 * i, 2), nullptr, 16));
     return true;
+}
+
+// "CODE[:INPUT[:LENGTH]]": the code and input in hexadecimal, the output length in decimal.
+bool parseIoctl(const std::string& text, ChannelRequest& request)
+{
+    const size_t first = text.find(':');
+    const size_t second = first == std::string::npos ? std::string::npos : text.find(':', first + 1);
+    std::string code = text.substr(0, first);
+    if (code.starts_with("0x") || code.starts_with("0X"))
+        code = code.substr(2);
+    const std::string input = first == std::string::npos ? "" : text.substr(first + 1, second - first - 1);
+    const std::string length = second == std::string::npos ? "0" : text.substr(second + 1);
+    const auto hex = [](const std::string& digits) {
+        return digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    };
+    if (code.empty() || code.size() > 8 || !hex(code) || input.size() % 2 || !hex(input) || length.empty()
+        || length.size() > 9 || length.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    request.kind = ChannelRequest::Ioctl;
+    request.code = ULONG(std::stoul(code, nullptr, 16));
+    for (size_t i = 0; i < input.size(); i += 2)
+        request.input.push_back(UCHAR(std::stoul(input.substr(i, 2), nullptr, 16)));
+    request.outputLength = ULONG(std::stoul(length));
+    return request.outputLength <= kLargestIoctlOutput;
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -112,8 +145,15 @@ bool parse(int argc, char** argv, Options& options)
         const unsigned long number = std::strtoul(value, &end, name == "--product" ? 16 : 10);
         const bool numeric = end != value && *end == 0;
         if (name == "--command" || name == "--inquiry") {
-            ChannelRequest request{name == "--inquiry", {}};
+            ChannelRequest request;
+            request.kind = name == "--inquiry" ? ChannelRequest::Inquiry : ChannelRequest::Command;
             if (!parseFourBytes(value, request.bytes))
+                return false;
+            options.requests.push_back(request);
+            options.channel = true;
+        } else if (name == "--ioctl") {
+            ChannelRequest request;
+            if (!parseIoctl(value, request))
                 return false;
             options.requests.push_back(request);
             options.channel = true;
@@ -329,16 +369,32 @@ int talkToChannel(const Options& options)
         allWell = false;
     }
     for (const ChannelRequest& request : options.requests) {
+        if (request.kind == ChannelRequest::Ioctl) {
+            char name[24];
+            std::snprintf(name, sizeof(name), "ioctl 0x%06X", request.code);
+            std::vector<UCHAR> output(request.outputLength);
+            if (!channelRequest(*file, name, request.code, request.input.data(), ULONG(request.input.size()),
+                    output.data(), request.outputLength, &got)) {
+                allWell = false;
+                continue;
+            }
+            // Long replies are shown by their first 64 bytes.
+            const ULONG shown = std::min<ULONG>(got, 64);
+            std::printf("%s: %u bytes%s%s%s\n", name, got, shown ? ": " : "",
+                hexBytes(output.data(), shown).c_str(), got > shown ? " ..." : "");
+            continue;
+        }
+        const bool inquiry = request.kind == ChannelRequest::Inquiry;
         const std::array<UCHAR, 4>& b = request.bytes;
-        const UCHAR block[10] = {UCHAR(request.inquiry ? 1 : 0), kChannelVendorType, kChannelRecipientOther,
-            0, request.inquiry ? kChannelInquiryRequest : kChannelCommandRequest, 0, b[0], b[1], b[2], b[3]};
+        const usb::VendorRequestBlock block
+            = usb::EncodeControlRequest(usb::CameraControlRequest(inquiry, b));
         char name[24];
-        std::snprintf(name, sizeof(name), "%s %02X%02X%02X%02X", request.inquiry ? "inquiry" : "command",
-            b[0], b[1], b[2], b[3]);
-        if (!channelRequest(*file, name, IOCTL_TARVEXUSB_CONTROL_REQUEST, block, sizeof(block), reply.data(),
-                request.inquiry ? kChannelInquiryBytes : 0, &got))
+        std::snprintf(name, sizeof(name), "%s %02X%02X%02X%02X", inquiry ? "inquiry" : "command", b[0], b[1],
+            b[2], b[3]);
+        if (!channelRequest(*file, name, IOCTL_TARVEXUSB_CONTROL_REQUEST, block.data(), ULONG(block.size()),
+                reply.data(), inquiry ? kChannelInquiryBytes : 0, &got))
             allWell = false;
-        else if (request.inquiry)
+        else if (inquiry)
             std::printf("%s: %s\n", name, hexBytes(reply.data(), got).c_str());
         else
             std::printf("%s: done\n", name);
@@ -446,6 +502,13 @@ int main(int argc, char** argv)
             result = runDriver(entry, device, options);
             feeding = false;
             feeder.join();
+            if (options.channel) {
+                for (const usb::SimulatedCamera::Exchange& seen : camera.Exchanges()) {
+                    const auto& b = seen.bytes;
+                    std::printf("camera saw %s %02X%02X%02X%02X\n", seen.inquiry ? "inquiry" : "command",
+                        b[0], b[1], b[2], b[3]);
+                }
+            }
         }
     }
     dlclose(handle);

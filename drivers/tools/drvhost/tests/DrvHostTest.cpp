@@ -1,5 +1,6 @@
 // drvhost from the image runs the test minidriver over the simulated bus and writes the
-// frames it produces.
+// frames it produces, and runs the image's drivers: bulkcamdrv's frames, usbchannel's
+// command channel.
 
 #include <cstdio>
 #include <filesystem>
@@ -82,8 +83,8 @@ TEST_F(DrvHost, GivesTheDriverACameraOfTheTransportAndProductAsked)
 TEST_F(DrvHost, SendsTheCommandChannelRequestsOfAConnectionAndTheCameraCommandsAsked)
 {
     // Brightness to 12, then asked back; then the camera's identity.
-    ASSERT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER
-                  + " --command AB020C00 --inquiry 3B000000 --inquiry 31000000"),
+    ASSERT_EQ(
+        run(std::string("--driver usbchannel") + " --command AB020C00 --inquiry 3B000000 --inquiry 31000000"),
         0)
         << printed;
     for (const char* line : {
@@ -106,8 +107,38 @@ TEST_F(DrvHost, SendsTheCommandChannelRequestsOfAConnectionAndTheCameraCommandsA
     EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_MINIDRIVER + " --channel"), 1) << printed;
     EXPECT_NE(printed.find("the command channel does not open"), std::string::npos) << printed;
     // Four bytes exactly.
-    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER + " --command AB02"), 2);
-    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_CHANNEL_DRIVER + " --command AB020C0G"), 2);
+    EXPECT_EQ(run("--driver usbchannel --command AB02"), 2);
+    EXPECT_EQ(run("--driver usbchannel --command AB020C0G"), 2);
+}
+
+TEST_F(DrvHost, RunsTheChannelDriverOfTheImageAndReachesTheCameraThroughIt)
+{
+    // Brightness to 12 and asked back, the driver's version, and a frame header read from the
+    // camera's frame pipe (pipe 1) by bulk transfer.
+    ASSERT_EQ(run("--driver usbchannel --command AB020C00 --inquiry 3B000000 --ioctl 222060::6 "
+                  "--ioctl 222042:01000000:64"),
+        0)
+        << printed;
+    for (const char* line : {
+             "device descriptor: 12 01 00 02 FF FF FF 40 3A 2C 01 03",
+             "configuration: 09 02 20 00",
+             "string 1: Maker\n",
+             "string 2: Document Camera\n",
+             "pipe 0: endpoint 0x81, type 2, max packet 512, max transfer 10485760\n",
+             "pipe 1: endpoint 0x82, type 2, max packet 512, max transfer 10485760\n",
+             "command AB020C00: done\n",
+             "inquiry 3B000000: 3B 0C 00 00 00 00\n",
+             "ioctl 0x222060: 6 bytes: 01 00 02 00 01 00\n",
+             "ioctl 0x222042: 64 bytes: 42 65 67 69 ", // "Begi"
+             "camera saw command AB020C00\ncamera saw inquiry 3B000000\n",
+         })
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+
+    // A request the driver refuses fails the run; a code that is not hexadecimal is refused.
+    EXPECT_EQ(run("--driver usbchannel --ioctl 222050::3"), 1) << printed;
+    EXPECT_NE(printed.find("ioctl 0x222050: failed, status 0xC0000001"), std::string::npos) << printed;
+    EXPECT_EQ(run("--driver usbchannel --ioctl 2220ZZ"), 2);
+    EXPECT_EQ(run("--driver usbchannel --ioctl 222000:123:4"), 2);
 }
 
 TEST_F(DrvHost, RunsTheBulkCameraDriverOfTheImageAndReadsYuy2FramesAfterANegotiatedFormat)
