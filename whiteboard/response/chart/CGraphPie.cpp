@@ -1,0 +1,80 @@
+#include "whiteboard/response/chart/CGraph.h"
+#include "whiteboard/response/chart/ChartArithmetic.h"
+#include "whiteboard/response/chart/GdiPainter.h"
+
+#include <algorithm>
+
+namespace {
+
+// The label of a slice whose middle lies at angle f: a leader line out of the slice and the
+// percentage beside its end, on the side of the pie the slice lies on.
+chart::CGraphPieLabel SliceLabel(int f, int left, int yc, int r, int column, int row, int percent)
+{
+    const GdiPoint centre{left + r, yc};
+    const GdiPoint edge = chart::InscribedSquarePoint(f, left, yc, r);
+    chart::CGraphPieLabel label;
+    // The last slice of one vote can end its middle at 360 degrees, still in the upper left.
+    label.quadrant = std::min(f / 90, 3);
+    const bool leftSide = label.quadrant == 0 || label.quadrant == 3;
+    const bool upperHalf = label.quadrant >= 2;
+    label.lineStart = {(centre.x + edge.x) / 2, (centre.y + edge.y) / 2};
+    label.lineEnd = {edge.x + (leftSide ? -r / 2 : r / 2), edge.y + (upperHalf ? -r / 2 : r / 2)};
+    label.corner = {label.lineEnd.x + (leftSide ? -column : 5), label.lineEnd.y - (upperHalf ? row : 0)};
+    label.text = QStringLiteral("%1%").arg(percent);
+    return label;
+}
+
+} // namespace
+
+// The flat pie takes the 3-D pie's place and size: the layout it is given otherwise leaves it
+// no room at all.
+void CGraph::PaintPie(GdiPainter& dc)
+{
+    SetLayout(80, 0, 330, 330);
+    const int n = SeriesCount();
+    if (n == 0)
+        return;
+    const GdiTextMetrics tm = dc.GetTextMetrics();
+    const int row = tm.tmHeight + 6;
+    const int column = tm.tmMaxCharWidth + 10;
+    const int r = chart::PieRadius(xAxisLength, yAxisLength, n, tm.tmMaxCharWidth);
+    if (r < 1)
+        return;
+    const int yc = (yAxisLength + 60) / 2;
+
+    for (int q = 1; q <= n; ++q) {
+        const CGraphSeries& series = *seriesList[size_t(q - 1)];
+        int total = 0;
+        for (int i = 0; i < maxPoints; ++i)
+            total += series.ValueOf(i);
+        if (total <= 0)
+            continue;
+        const int left = chart::PieLeft(q, n, xAxisLength, originX, r);
+        std::vector<chart::CGraphPieLabel> labels;
+        GdiPoint start{left, yc};
+        int cum = 0;
+        for (int i = 0; i < maxPoints; ++i) {
+            const int v = series.ValueOf(i);
+            if (v < 1)
+                continue;
+            cum += v;
+            const GdiPoint end = chart::InscribedSquarePoint(chart::PieAngle(cum, total), left, yc, r);
+            if (i == 0)
+                start.y -= 1;
+            {
+                const GdiObjectScope kept(dc);
+                dc.SelectPen(SolidPen(1, ColorOf(i)));
+                dc.SelectBrush({ColorOf(i)});
+                dc.Pie(left, yc - r, left + 2 * r, yc + r, start, end);
+            }
+            labels.push_back(
+                SliceLabel(chart::PieAngle(cum - v / 2, total), left, yc, r, column, row, v * 100 / total));
+            start = end;
+        }
+        chart::PlacePieLabels(labels, column, row);
+        for (const chart::CGraphPieLabel& label : labels) {
+            dc.Line(label.lineStart.x, label.lineStart.y, label.lineEnd.x, label.lineEnd.y);
+            dc.TextOut(label.corner.x, label.corner.y, label.text);
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#include "whiteboard/response/chart/CGraph.h"
+#include "whiteboard/response/chart/ChartArithmetic.h"
+#include "whiteboard/response/chart/ChartColors.h"
+#include "whiteboard/response/chart/GdiPainter.h"
+
+#include <cmath>
+
+namespace {
+
+// The side of one slice of the pie's rim: the band between the two ellipses and the lower
+// ellipse's slice.
+struct RimSlice {
+    GdiPoint lowerStart;
+    GdiPoint lowerEnd;
+    GdiPoint topEnd;
+    GdiPoint topStart;
+    int left = 0;
+    int top = 0;
+    int size = 0;
+    COLORREF color = 0;
+};
+
+void PaintRimSlice(GdiPainter& dc, const RimSlice& slice)
+{
+    const GdiObjectScope kept(dc);
+    dc.SelectPen(SolidPen(1, slice.color));
+    dc.SelectBrush({slice.color});
+    dc.Polygon({slice.lowerStart, slice.lowerEnd, slice.topEnd, slice.topStart});
+    dc.Pie(slice.left, slice.top, slice.left + slice.size, slice.top + slice.size, slice.lowerStart,
+        slice.lowerEnd);
+}
+
+constexpr double kTurn = 6.283185307;
+
+} // namespace
+
+void CGraph::PaintPie3D(GdiPainter& dc)
+{
+    SetLayout(80, 0, 330, 330);
+    const int n = SeriesCount();
+    if (n == 0)
+        return;
+    const int m = dc.GetTextMetrics().tmMaxCharWidth;
+    const int r = chart::PieRadius(xAxisLength, yAxisLength, n, m);
+    if (r < 1)
+        return;
+    const int d = int(r * depthFraction);
+    const int cy = yAxisLength / 2 - 10;
+
+    for (int q = 1; q <= n; ++q) {
+        const CGraphSeries& series = *seriesList[size_t(q - 1)];
+        int total = 0;
+        for (int i = 0; i < maxPoints; ++i)
+            total += series.ValueOf(i);
+        if (total <= 0)
+            continue;
+        const int left = chart::PieLeft(q, n, xAxisLength, originX, r);
+        const int cx = left + r;
+
+        // The rim first, the slices that end on the far side (180 to 270 degrees) drawn again
+        // on top, the last of them first, so that their rim covers the rim behind them.
+        std::vector<RimSlice> kept;
+        GdiPoint lowerStart{cx + d - r, cy + d};
+        GdiPoint topStart{cx - r, cy};
+        int cum = 0;
+        for (int i = 0; i < maxPoints; ++i) {
+            const int v = series.ValueOf(i);
+            if (v < 1)
+                continue;
+            cum += v;
+            const int u = chart::PieAngle(cum, total);
+            if (i == 0) {
+                lowerStart.y -= 1;
+                topStart.y -= 1;
+            }
+            const RimSlice slice{lowerStart, chart::PieEndPoint(u, cx + d, cy + d, r),
+                chart::PieEndPoint(u, cx, cy, r), topStart, left + d, cy - r + d, 2 * r,
+                ShadeColor(ColorOf(i), -35)};
+            PaintRimSlice(dc, slice);
+            if (u / 90 == 2)
+                kept.push_back(slice);
+            lowerStart = slice.lowerEnd;
+            topStart = slice.topEnd;
+        }
+        for (auto slice = kept.rbegin(); slice != kept.rend(); ++slice)
+            PaintRimSlice(dc, *slice);
+
+        GdiPoint start{cx - r, cy};
+        double a = 0;
+        cum = 0;
+        for (int i = 0; i < maxPoints; ++i) {
+            const int v = series.ValueOf(i);
+            if (v < 1)
+                continue;
+            cum += v;
+            const GdiPoint end = chart::PieEndPoint(chart::PieAngle(cum, total), cx, cy, r);
+            if (i == 0)
+                start.y -= 1;
+            {
+                const GdiObjectScope element(dc);
+                dc.SelectPen(SolidPen(1, ColorOf(i)));
+                dc.SelectBrush({ColorOf(i)});
+                dc.Pie(left, cy - r, left + 2 * r, cy + r, start, end);
+            }
+            const double step = v * kTurn / total;
+            a += step;
+            const double mid = a - step / 2;
+            const GdiPoint label = v == total
+                ? GdiPoint{cx, cy}
+                : GdiPoint{int(cx - 40 * std::cos(mid)), int(cy + 40 * std::sin(mid))};
+            const QString text = QString::number(v);
+            const GdiTextSize size = dc.MeasureString(text, QStringLiteral("Times New Roman"), 8);
+            dc.TextOut(int(label.x - size.width / 2), int(label.y - size.height / 2), text);
+            start = end;
+        }
+    }
+}
