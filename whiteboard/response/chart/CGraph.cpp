@@ -1,5 +1,6 @@
 #include "whiteboard/response/chart/CGraph.h"
 
+#include "whiteboard/response/chart/ChartArithmetic.h"
 #include "whiteboard/response/chart/GdiPainter.h"
 
 #include <algorithm>
@@ -108,4 +109,46 @@ bool CGraph::ValueScale(int axisLength, double& scale) const
         return false;
     scale = double(axisLength) / (tickMax - tickMin);
     return true;
+}
+
+std::vector<CGraph::PieSlice> CGraph::SlicesOf(const CGraphSeries& series, int& total) const
+{
+    total = 0;
+    for (int i = 0; i < maxPoints; ++i)
+        total += series.ValueOf(i);
+    std::vector<PieSlice> slices;
+    int cum = 0;
+    for (int i = 0; i < maxPoints; ++i) {
+        const int v = series.ValueOf(i);
+        if (v < 1)
+            continue;
+        cum += v;
+        slices.push_back({i, v, cum});
+    }
+    return slices;
+}
+
+void CGraph::PaintPieSlice(
+    GdiPainter& dc, int left, int top, int size, GdiPoint start, GdiPoint end, COLORREF color)
+{
+    const GdiObjectScope kept(dc);
+    dc.SelectPen(SolidPen(1, color));
+    dc.SelectBrush({color});
+    dc.Pie(left, top, left + size, top + size, start, end);
+}
+
+std::vector<CGraph::StackSegment> CGraph::StackOf(
+    const CGraphSeries& series, double scale, int axisLength) const
+{
+    std::vector<StackSegment> segments;
+    int base = originY;
+    for (int i = 0; i < maxPoints; ++i) {
+        const int v = series.ValueOf(i);
+        if (v < 0)
+            continue;
+        const int top = base - std::min(chart::BarHeight(v, tickMin, scale), axisLength);
+        segments.push_back({i, top, base});
+        base = top;
+    }
+    return segments;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class GdiPainter;
+struct GdiPoint;
 
 // A colour entry: index is the point index the caller meant it for; the renderers take the
 // entries by their place in the list.
@@ -84,8 +85,30 @@ private:
     int SeriesCount() const { return int(seriesList.size()); }
     // Pixels per unit of value over the given axis length; false when the range is empty.
     bool ValueScale(int axisLength, double& scale) const;
-    // A bar's front, side and top faces over (left, top)–(right, Y0).
+    // A bar's front, side and top faces over (left, top)–(right, bottom).
     void PaintBarFaces3D(GdiPainter& dc, int left, int right, int top, int bottom, COLORREF k) const;
+
+    // A pie's slices: the points 0 to maxPoints − 1 of at least 1, each with the running sum
+    // up to and with it, and the sum of all those points.
+    struct PieSlice {
+        int index;
+        int value;
+        int cum;
+    };
+    std::vector<PieSlice> SlicesOf(const CGraphSeries& series, int& total) const;
+    // The slice from start to end of the circle in the square box of side size at (left, top),
+    // pen and brush of color.
+    static void PaintPieSlice(
+        GdiPainter& dc, int left, int top, int size, GdiPoint start, GdiPoint end, COLORREF color);
+
+    // A stacked column's segments from the axis up: the points 0 to maxPoints − 1 that are not
+    // negative, each at most axisLength high.
+    struct StackSegment {
+        int index;
+        int top;
+        int bottom;
+    };
+    std::vector<StackSegment> StackOf(const CGraphSeries& series, double scale, int axisLength) const;
 
     int tickStep = 10;
     std::vector<std::unique_ptr<CGraphSeries>> seriesList;

@@ -61,15 +61,8 @@ void CGraph::PaintStackedBars3D(GdiPainter& dc)
     for (int q = 1; q <= n; ++q) {
         const CGraphSeries& series = *seriesList[size_t(q - 1)];
         const int left = originX + q * g - g / 2 - width / 2;
-        int base = originY;
-        for (int i = 0; i < maxPoints; ++i) {
-            const int v = series.ValueOf(i);
-            if (v < 0)
-                continue;
-            const int top = base - std::min(chart::BarHeight(v, tickMin, scale), yAxisLength);
-            PaintBarFaces3D(dc, left, left + width, top, base, ColorOf(i));
-            base = top;
-        }
+        for (const StackSegment& segment : StackOf(series, scale, yAxisLength))
+            PaintBarFaces3D(dc, left, left + width, segment.top, segment.bottom, ColorOf(segment.index));
     }
 }
 

@@ -146,15 +146,9 @@ void CGraph::PaintStackedBars(GdiPainter& dc)
     for (int q = 1; q <= n; ++q) {
         const CGraphSeries& series = *seriesList[size_t(q - 1)];
         const int left = originX + q * g - g / 2 - width / 2;
-        int base = originY;
-        for (int i = 0; i < maxPoints; ++i) {
-            const int v = series.ValueOf(i);
-            if (v < 0)
-                continue;
-            const int top = base - std::min(chart::BarHeight(v, tickMin, scale), yAxisLength);
-            dc.SelectBrush({ColorOf(i)});
-            dc.Rectangle(left, top, left + width, base);
-            base = top;
+        for (const StackSegment& segment : StackOf(series, scale, yAxisLength)) {
+            dc.SelectBrush({ColorOf(segment.index)});
+            dc.Rectangle(left, segment.top, left + width, segment.bottom);
         }
     }
 }

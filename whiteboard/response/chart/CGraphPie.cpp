@@ -45,30 +45,19 @@ void CGraph::PaintPie(GdiPainter& dc)
     for (int q = 1; q <= n; ++q) {
         const CGraphSeries& series = *seriesList[size_t(q - 1)];
         int total = 0;
-        for (int i = 0; i < maxPoints; ++i)
-            total += series.ValueOf(i);
+        const std::vector<PieSlice> slices = SlicesOf(series, total);
         if (total <= 0)
             continue;
         const int left = chart::PieLeft(q, n, xAxisLength, originX, r);
         std::vector<chart::CGraphPieLabel> labels;
         GdiPoint start{left, yc};
-        int cum = 0;
-        for (int i = 0; i < maxPoints; ++i) {
-            const int v = series.ValueOf(i);
-            if (v < 1)
-                continue;
-            cum += v;
-            const GdiPoint end = chart::InscribedSquarePoint(chart::PieAngle(cum, total), left, yc, r);
-            if (i == 0)
+        for (const PieSlice& slice : slices) {
+            const GdiPoint end = chart::InscribedSquarePoint(chart::PieAngle(slice.cum, total), left, yc, r);
+            if (slice.index == 0)
                 start.y -= 1;
-            {
-                const GdiObjectScope kept(dc);
-                dc.SelectPen(SolidPen(1, ColorOf(i)));
-                dc.SelectBrush({ColorOf(i)});
-                dc.Pie(left, yc - r, left + 2 * r, yc + r, start, end);
-            }
-            labels.push_back(
-                SliceLabel(chart::PieAngle(cum - v / 2, total), left, yc, r, column, row, v * 100 / total));
+            PaintPieSlice(dc, left, yc - r, 2 * r, start, end, ColorOf(slice.index));
+            labels.push_back(SliceLabel(chart::PieAngle(slice.cum - slice.value / 2, total), left, yc, r,
+                column, row, slice.value * 100 / total));
             start = end;
         }
         chart::PlacePieLabels(labels, column, row);

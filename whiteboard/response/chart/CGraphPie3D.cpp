@@ -50,8 +50,7 @@ void CGraph::PaintPie3D(GdiPainter& dc)
     for (int q = 1; q <= n; ++q) {
         const CGraphSeries& series = *seriesList[size_t(q - 1)];
         int total = 0;
-        for (int i = 0; i < maxPoints; ++i)
-            total += series.ValueOf(i);
+        const std::vector<PieSlice> slices = SlicesOf(series, total);
         if (total <= 0)
             continue;
         const int left = chart::PieLeft(q, n, xAxisLength, originX, r);
@@ -59,56 +58,41 @@ void CGraph::PaintPie3D(GdiPainter& dc)
 
         // The rim first, the slices that end on the far side (180 to 270 degrees) drawn again
         // on top, the last of them first, so that their rim covers the rim behind them.
-        std::vector<RimSlice> kept;
+        std::vector<RimSlice> farSide;
         GdiPoint lowerStart{cx + d - r, cy + d};
         GdiPoint topStart{cx - r, cy};
-        int cum = 0;
-        for (int i = 0; i < maxPoints; ++i) {
-            const int v = series.ValueOf(i);
-            if (v < 1)
-                continue;
-            cum += v;
-            const int u = chart::PieAngle(cum, total);
-            if (i == 0) {
+        for (const PieSlice& slice : slices) {
+            const int u = chart::PieAngle(slice.cum, total);
+            if (slice.index == 0) {
                 lowerStart.y -= 1;
                 topStart.y -= 1;
             }
-            const RimSlice slice{lowerStart, chart::PieEndPoint(u, cx + d, cy + d, r),
+            const RimSlice rim{lowerStart, chart::PieEndPoint(u, cx + d, cy + d, r),
                 chart::PieEndPoint(u, cx, cy, r), topStart, left + d, cy - r + d, 2 * r,
-                ShadeColor(ColorOf(i), -35)};
-            PaintRimSlice(dc, slice);
+                ShadeColor(ColorOf(slice.index), -35)};
+            PaintRimSlice(dc, rim);
             if (u / 90 == 2)
-                kept.push_back(slice);
-            lowerStart = slice.lowerEnd;
-            topStart = slice.topEnd;
+                farSide.push_back(rim);
+            lowerStart = rim.lowerEnd;
+            topStart = rim.topEnd;
         }
-        for (auto slice = kept.rbegin(); slice != kept.rend(); ++slice)
-            PaintRimSlice(dc, *slice);
+        for (auto rim = farSide.rbegin(); rim != farSide.rend(); ++rim)
+            PaintRimSlice(dc, *rim);
 
         GdiPoint start{cx - r, cy};
         double a = 0;
-        cum = 0;
-        for (int i = 0; i < maxPoints; ++i) {
-            const int v = series.ValueOf(i);
-            if (v < 1)
-                continue;
-            cum += v;
-            const GdiPoint end = chart::PieEndPoint(chart::PieAngle(cum, total), cx, cy, r);
-            if (i == 0)
+        for (const PieSlice& slice : slices) {
+            const GdiPoint end = chart::PieEndPoint(chart::PieAngle(slice.cum, total), cx, cy, r);
+            if (slice.index == 0)
                 start.y -= 1;
-            {
-                const GdiObjectScope element(dc);
-                dc.SelectPen(SolidPen(1, ColorOf(i)));
-                dc.SelectBrush({ColorOf(i)});
-                dc.Pie(left, cy - r, left + 2 * r, cy + r, start, end);
-            }
-            const double step = v * kTurn / total;
+            PaintPieSlice(dc, left, cy - r, 2 * r, start, end, ColorOf(slice.index));
+            const double step = slice.value * kTurn / total;
             a += step;
             const double mid = a - step / 2;
-            const GdiPoint label = v == total
+            const GdiPoint label = slice.value == total
                 ? GdiPoint{cx, cy}
                 : GdiPoint{int(cx - 40 * std::cos(mid)), int(cy + 40 * std::sin(mid))};
-            const QString text = QString::number(v);
+            const QString text = QString::number(slice.value);
             const GdiTextSize size = dc.MeasureString(text, QStringLiteral("Times New Roman"), 8);
             dc.TextOut(int(label.x - size.width / 2), int(label.y - size.height / 2), text);
             start = end;
