@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +126,41 @@ TEST(QtGdiPainter, TheChartsFontsAreTheMetricTwinsOfTheirNames)
 {
     EXPECT_EQ(QFontInfo(CreateFont(12, 700, 0, 16, QStringLiteral("Arial"))).family(), "Liberation Sans");
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"))).family(), "Liberation Serif");
+}
+
+namespace {
+
+// A window whose paint handler paints a chart, as an owner's does.
+class ChartWindow : public QWidget {
+public:
+    explicit ChartWindow(CGraph& graph)
+        : graph_(graph)
+    {
+        resize(480, 360);
+        setFont(PinnedFont());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        QtGdiPainter dc(painter);
+        graph_.Paint(dc);
+    }
+
+private:
+    CGraph& graph_;
+};
+
+} // namespace
+
+TEST(QtGdiPainter, PaintsAChartInAWindowsPaintHandler)
+{
+    auto graph = VoteBars({10, 3, 0, 7});
+    ChartWindow window(*graph);
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(480, 360));
+    EXPECT_EQ(At(shown, 179, 172), Rgb(kRed));
+    EXPECT_EQ(At(shown, 293, 200), Rgb(BarPalette[3]));
 }
