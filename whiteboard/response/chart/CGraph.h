@@ -89,7 +89,7 @@ private:
     void PaintBarFaces3D(GdiPainter& dc, int left, int right, int top, int bottom, COLORREF k) const;
 
     // A pie's slices: the points 0 to maxPoints − 1 of at least 1, each with the running sum
-    // up to and with it, and the sum of all those points.
+    // up to and with it; total: the sum of the values of points 0 to maxPoints − 1.
     struct PieSlice {
         int index;
         int value;

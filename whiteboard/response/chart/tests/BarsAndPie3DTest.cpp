@@ -76,6 +76,33 @@ TEST(Bars3D, BarsOfOneVoteByCountAndAnswer)
     }
 }
 
+// Two series share the 191 pixels: groups 95 wide with their category ticks at 235 and 330,
+// two bars of 38 about each group's centre, coloured by point index.
+TEST(Bars3D, SeveralSeriesStandInGroupsOfTheirOwn)
+{
+    auto graph = ChartOf(CGraph::Bars3D, {{4, 2}, {1, 3}});
+    graph->SetTickRange(0, 5, 1, 5);
+    RecordingGdiPainter dc;
+    graph->Paint(dc);
+    std::vector<std::vector<int>> fronts;
+    std::vector<COLORREF> colors;
+    for (const GdiCall& call : dc.CallsOf("Rectangle")) {
+        fronts.push_back(call.args);
+        colors.push_back(call.brush.color);
+    }
+    const std::vector<std::vector<int>> expected{
+        {150, 114, 188, 250}, {188, 182, 226, 250}, {245, 216, 283, 250}, {283, 148, 321, 250}};
+    EXPECT_EQ(fronts, expected);
+    EXPECT_EQ(colors, (std::vector<COLORREF>{BarPalette[0], BarPalette[1], BarPalette[0], BarPalette[1]}));
+    std::vector<std::string> categoryTicks;
+    for (const GdiCall& call : dc.CallsOf("LineTo"))
+        if (call.args[1] == 251 && call.args[3] == 250)
+            categoryTicks.push_back(Describe(call));
+    EXPECT_EQ(categoryTicks,
+        (std::vector<std::string>{
+            "LineTo(235,251,235,250) pen 1 #000000", "LineTo(330,251,330,250) pen 1 #000000"}));
+}
+
 TEST(Bars3D, AValueAboveTheAxisStopsAtItsTopAndANegativeOneHasNoBar)
 {
     auto graph = ChartOf(CGraph::Bars3D, {{8, -2, 3}});
