@@ -33,6 +33,14 @@ double RayAngle(const QPointF& centre, GdiPoint p)
     return std::atan2(centre.y() - p.y, p.x - centre.x()) * 180.0 / M_PI;
 }
 
+// The pixels a GDI box covers: its right and bottom edges left out, in either order.
+QRect BoxOf(int left, int top, int right, int bottom)
+{
+    const int x0 = std::min(left, right);
+    const int y0 = std::min(top, bottom);
+    return QRect(x0, y0, std::max(left, right) - x0, std::max(top, bottom) - y0);
+}
+
 } // namespace
 
 QFont CreateFont(int height, int weight, BYTE, BYTE, const QString& face)
@@ -79,7 +87,7 @@ void QtGdiPainter::DrawLine(GdiPoint from, GdiPoint to)
 
 void QtGdiPainter::Rectangle(int left, int top, int right, int bottom)
 {
-    const QRect box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    const QRect box = BoxOf(left, top, right, bottom);
     if (box.isEmpty())
         return;
     painter_.fillRect(box, ToQColor(CurrentBrush().color));
@@ -102,7 +110,7 @@ void QtGdiPainter::Rectangle(int left, int top, int right, int bottom)
 
 void QtGdiPainter::Ellipse(int left, int top, int right, int bottom)
 {
-    const QRect box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    const QRect box = BoxOf(left, top, right, bottom);
     if (box.isEmpty())
         return;
     UseSelectedPenAndBrush();
@@ -122,7 +130,7 @@ void QtGdiPainter::Polygon(const std::vector<GdiPoint>& points)
 
 void QtGdiPainter::Pie(int left, int top, int right, int bottom, GdiPoint start, GdiPoint end)
 {
-    const QRect box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    const QRect box = BoxOf(left, top, right, bottom);
     if (box.isEmpty())
         return;
     const QRect drawn(box.left(), box.top(), box.width() - 1, box.height() - 1);

@@ -53,6 +53,7 @@ TEST(QtGdiPainter, KeepsTheGdiPixelConventions)
         dc.SelectBrush({kGreen});
         dc.Rectangle(30, 10, 40, 20);
         dc.Rectangle(45, 10, 45, 20);
+        dc.Rectangle(50, 20, 55, 17);
         // From nine o'clock to three, counter-clockwise on the screen: the lower half.
         dc.Pie(60, 10, 100, 50, {60, 30}, {99, 30});
         dc.SelectPen({GdiPenStyle::Null});
@@ -72,6 +73,11 @@ TEST(QtGdiPainter, KeepsTheGdiPixelConventions)
     EXPECT_EQ(At(picture, 40, 15), white);
     EXPECT_EQ(At(picture, 35, 20), white);
     EXPECT_EQ(At(picture, 45, 15), white) << "an empty box draws nothing";
+    // A box given bottom first covers the same rows 17 to 19.
+    EXPECT_EQ(At(picture, 52, 16), white);
+    EXPECT_EQ(At(picture, 52, 17), Rgb(kRed));
+    EXPECT_EQ(At(picture, 52, 19), Rgb(kRed));
+    EXPECT_EQ(At(picture, 52, 20), white);
     EXPECT_EQ(At(picture, 80, 40), Rgb(kGreen));
     EXPECT_EQ(At(picture, 80, 20), white);
     // Equal rays: the whole ellipse.
