@@ -111,6 +111,15 @@ bool CGraph::ValueScale(int axisLength, double& scale) const
     return true;
 }
 
+int CGraph::LayOutPies(GdiPainter& dc, GdiTextMetrics& tm)
+{
+    SetLayout(80, 0, 330, 330);
+    if (SeriesCount() == 0)
+        return 0;
+    tm = dc.GetTextMetrics();
+    return chart::PieRadius(xAxisLength, yAxisLength, SeriesCount(), tm.tmMaxCharWidth);
+}
+
 std::vector<CGraph::PieSlice> CGraph::SlicesOf(const CGraphSeries& series, int& total) const
 {
     total = 0;

@@ -22,6 +22,7 @@
 
 class GdiPainter;
 struct GdiPoint;
+struct GdiTextMetrics;
 
 // A colour entry: index is the point index the caller meant it for; the renderers take the
 // entries by their place in the list.
@@ -95,6 +96,9 @@ private:
         int value;
         int cum;
     };
+    // Both pies' place: the layout, the metrics of the selected font, and the radius, below 1
+    // when there is no series or no room.
+    int LayOutPies(GdiPainter& dc, GdiTextMetrics& tm);
     std::vector<PieSlice> SlicesOf(const CGraphSeries& series, int& total) const;
     // The slice from start to end of the circle in the square box of side size at (left, top),
     // pen and brush of color.

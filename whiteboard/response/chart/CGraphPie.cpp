@@ -30,16 +30,13 @@ chart::CGraphPieLabel SliceLabel(int f, int left, int yc, int r, int column, int
 // no room at all.
 void CGraph::PaintPie(GdiPainter& dc)
 {
-    SetLayout(80, 0, 330, 330);
-    const int n = SeriesCount();
-    if (n == 0)
-        return;
-    const GdiTextMetrics tm = dc.GetTextMetrics();
-    const int row = tm.tmHeight + 6;
-    const int column = tm.tmMaxCharWidth + 10;
-    const int r = chart::PieRadius(xAxisLength, yAxisLength, n, tm.tmMaxCharWidth);
+    GdiTextMetrics tm;
+    const int r = LayOutPies(dc, tm);
     if (r < 1)
         return;
+    const int n = SeriesCount();
+    const int row = tm.tmHeight + 6;
+    const int column = tm.tmMaxCharWidth + 10;
     const int yc = (yAxisLength + 60) / 2;
 
     for (int q = 1; q <= n; ++q) {

@@ -36,14 +36,11 @@ constexpr double kTurn = 6.283185307;
 
 void CGraph::PaintPie3D(GdiPainter& dc)
 {
-    SetLayout(80, 0, 330, 330);
-    const int n = SeriesCount();
-    if (n == 0)
-        return;
-    const int m = dc.GetTextMetrics().tmMaxCharWidth;
-    const int r = chart::PieRadius(xAxisLength, yAxisLength, n, m);
+    GdiTextMetrics tm;
+    const int r = LayOutPies(dc, tm);
     if (r < 1)
         return;
+    const int n = SeriesCount();
     const int d = int(r * depthFraction);
     const int cy = yAxisLength / 2 - 10;
 
