@@ -21,6 +21,7 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CRecPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
