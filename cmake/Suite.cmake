@@ -319,3 +319,21 @@ extern "C" const char* __tsan_default_options()
     suite_tsan_defaults_tree(${subdir})
   endforeach()
 endfunction()
+
+# suite_link_probe(<library>): <library>_link_test, a program of every object of the library and
+# nothing else, and its test, which fails on any symbol the document library or the whiteboard's
+# shell define: a library meant for every program must not pull them in.
+function(suite_link_probe library)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  set(whiteboard_only boardmodel boardframe boardmenus boardapp_shell)
+  add_executable(${library}_link_test ${CMAKE_SOURCE_DIR}/whiteboard/shell/common/tests/LinkProbe.cpp)
+  target_link_libraries(${library}_link_test PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  set_target_properties(${library}_link_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  # Built with the probe, so the test has their symbols to compare.
+  add_dependencies(${library}_link_test ${whiteboard_only})
+  list(TRANSFORM whiteboard_only REPLACE "(.+)" "$<TARGET_FILE:\\1>" OUTPUT_VARIABLE files)
+  add_test(NAME ${library}_link_test COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-link-probe.sh
+    $<TARGET_FILE:${library}_link_test> ${files})
+endfunction()
