@@ -347,6 +347,10 @@ NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     KeWaitForSingleObject(&device.streamSemaphore, Executive, KernelMode, false, nullptr);
     device.openCounts[stream.number] = 0;
     cancelQueuedReads(stream);
+    if (stream.sharesVideoPipe && device.streams[0]) {
+        while (CamRead* read = CamTakeBackStillRead(*device.streams[0], stream, nullptr))
+            CamCompleteRead(stream, *read, STATUS_CANCELLED, 0);
+    }
     KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
     if (stream.format)
         ExFreePoolWithTag(stream.format, kCamPoolTag);
@@ -510,6 +514,8 @@ VOID AdapterCancelPacket(PHW_STREAM_REQUEST_BLOCK srb)
     }
     if (!found)
         found = unlinkQueued(stream, srb);
+    if (!found && stream.sharesVideoPipe && stream.device->streams[0])
+        found = CamTakeBackStillRead(*stream.device->streams[0], stream, srb);
     if (found)
         CamCompleteRead(stream, *found, STATUS_CANCELLED, 0);
 }
