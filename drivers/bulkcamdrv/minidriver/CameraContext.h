@@ -6,6 +6,8 @@
 #include "platform/ks/Ks.h"
 #include "platform/ks/StreamClass.h"
 
+struct JpegDecoder;
+
 namespace bulkcam {
 
 inline constexpr ULONG kCameraSignature = 0x4D414342; // "BCAM"
@@ -84,7 +86,30 @@ struct CameraContext {
     ULONG extendedListPresent;
     USHORT extendedFormatCount;
     ULONG startFlag;
+    // Frame processing: the decode path of the open format, its planar decode buffer and
+    // YUY2 packing buffer, where the planes start, the decoder, and the mutex that keeps the
+    // buffers while a frame is decoded.
+    UCHAR decodePath;
+    PVOID decodeBuffer, packingBuffer;
+    ULONG decodeBufferSize, packingBufferSize;
+    ULONG planeOffsets[3];
+    ::JpegDecoder* jpegDecoder;
+    KMUTEX decoderMutex;
+    USHORT chromaSampling; // of the last decoded frame
+    // The last high-quality still of an H.264 stream, until it is taken.
+    PVOID stillBuffer;
+    ULONG stillSize;
+    UCHAR stillFailed, stillTaken;
+    KMUTEX stillMutex;
+    LONGLONG lastResolutionCheck; // system time of the last preview-mode attempt
+    ULONG strictSize;
 };
+
+// The format table's entry of the open format; null when there is none.
+inline const CamFormat* OpenFormatEntry(const CameraContext& camera)
+{
+    return camera.openFormatIndex < camera.formatCount ? &camera.formats[camera.openFormatIndex] : nullptr;
+}
 
 // The device extension's parts.
 inline CameraContext& ContextOf(PVOID deviceExtension)
