@@ -76,8 +76,8 @@ bool CentreYuy2(uint8_t* frame, size_t room, uint32_t w, uint32_t h, uint32_t W,
     return true;
 }
 
-void CentrePlanar(const uint8_t* source, const PlaneOffsets& from, uint32_t w, uint32_t h, uint8_t* destination,
-    uint32_t W, uint32_t H, uint8_t sampling)
+void CentrePlanar(const uint8_t* source, const PlaneOffsets& from, uint32_t w, uint32_t h,
+    uint8_t* destination, uint32_t W, uint32_t H, uint8_t sampling)
 {
     const PlaneOffsets to = PlanarOffsets(W, H, sampling);
     const bool halfRows = sampling != kSampling422;
@@ -109,8 +109,8 @@ Window ScaledWindow(uint32_t outputWidth, uint32_t outputHeight)
     return {80, 96, std::max<uint32_t>(352 / (outputWidth / 2), 1)};
 }
 
-void InterleaveYuy2(const uint8_t* planar, const PlaneOffsets& planes, uint32_t W, uint32_t H, uint8_t sampling,
-    bool scaled, uint32_t outputWidth, uint32_t outputHeight, uint8_t* out)
+void InterleaveYuy2(const uint8_t* planar, const PlaneOffsets& planes, uint32_t W, uint32_t H,
+    uint8_t sampling, bool scaled, uint32_t outputWidth, uint32_t outputHeight, uint8_t* out)
 {
     const bool halfRows = sampling != kSampling422;
     const uint32_t pairsOut = outputWidth / 2;

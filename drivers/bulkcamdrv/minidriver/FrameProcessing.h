@@ -49,8 +49,8 @@ bool CentreYuy2(uint8_t* frame, size_t room, uint32_t w, uint32_t h, uint32_t W,
     size_t scratchSize, uint32_t* bytes);
 
 // source: planes of w x h at `from`; destination: planes of W x H at PlanarOffsets(W, H).
-void CentrePlanar(const uint8_t* source, const PlaneOffsets& from, uint32_t w, uint32_t h, uint8_t* destination,
-    uint32_t W, uint32_t H, uint8_t sampling);
+void CentrePlanar(const uint8_t* source, const PlaneOffsets& from, uint32_t w, uint32_t h,
+    uint8_t* destination, uint32_t W, uint32_t H, uint8_t sampling);
 
 // The kept region of a scaled format: pairs x (512 down to 1) and rows y (768 down to 1) with
 // left < x <= 512 - left, top < y <= 768 - top, both multiples of step.
@@ -61,7 +61,7 @@ Window ScaledWindow(uint32_t outputWidth, uint32_t outputHeight);
 
 // Interleaves a W x H planar picture into out (2 x outputWidth x outputHeight bytes). Not
 // scaled: the output is the picture itself. Scaled: the source is 1024 x 768.
-void InterleaveYuy2(const uint8_t* planar, const PlaneOffsets& planes, uint32_t W, uint32_t H, uint8_t sampling,
-    bool scaled, uint32_t outputWidth, uint32_t outputHeight, uint8_t* out);
+void InterleaveYuy2(const uint8_t* planar, const PlaneOffsets& planes, uint32_t W, uint32_t H,
+    uint8_t sampling, bool scaled, uint32_t outputWidth, uint32_t outputHeight, uint8_t* out);
 
 } // namespace bulkcam

@@ -78,9 +78,12 @@ void resolutionFix(CameraContext& camera, const CamFormat* entry)
         camera.dropNextFrame = 1;
 }
 
-// The decoded picture's planes as the decoder laid them out: Y, Cb and Cr in identifier order.
-// False when the frame is not three components at 4:2:2 or 4:2:0 of the stated size.
-bool decodedPlanes(const JpegDecoder& decoder, UCHAR sampling, PlaneOffsets& planes, ULONG& width, ULONG& height)
+// The decoded picture's planes as the decoder laid them out: Y, Cb and Cr in identifier order,
+// and its chroma sampling as the planes show it (an encoder may code 4:2:2 with a luma
+// sampling byte of 0x22 and chroma of 0x12, so the first byte alone cannot tell). False when
+// the frame is not three components at 4:2:2 or 4:2:0.
+bool decodedPlanes(
+    const JpegDecoder& decoder, PlaneOffsets& planes, ULONG& width, ULONG& height, UCHAR& sampling)
 {
     const JpegComponent* found[3] = {};
     int count = 0;
@@ -93,9 +96,10 @@ bool decodedPlanes(const JpegDecoder& decoder, UCHAR sampling, PlaneOffsets& pla
     width = decoder.samplesPerLine;
     height = decoder.lines;
     const ULONG chromaWidth = (width + 1) / 2;
-    const ULONG chromaHeight = sampling == kSampling422 ? height : (height + 1) / 2;
     if (found[0]->planeWidth != width || found[0]->planeHeight != height)
         return false;
+    sampling = found[1]->planeHeight == height ? kSampling422 : kSampling420;
+    const ULONG chromaHeight = sampling == kSampling422 ? height : (height + 1) / 2;
     for (int c = 1; c < 3; ++c) {
         if (found[c]->planeWidth != chromaWidth || found[c]->planeHeight != chromaHeight)
             return false;
@@ -117,8 +121,11 @@ ULONG decodeFrame(CameraContext& camera, const CamFormat& entry, UCHAR* frame, U
         return 0;
     PlaneOffsets planes{};
     ULONG w = 0, h = 0;
-    if (!decodedPlanes(*camera.jpegDecoder, UCHAR(camera.chromaSampling), planes, w, h))
+    UCHAR sampling = kSampling420;
+    if (!decodedPlanes(*camera.jpegDecoder, planes, w, h, sampling))
         return 0;
+    camera.chromaSampling = sampling;
+    camera.planeOffsets[2] = ULONG(PlanarOffsets(W, H, sampling).cr);
     ULONG bytes = ULONG(decoded);
     const UCHAR* planar = static_cast<const UCHAR*>(camera.decodeBuffer);
     if (w != W || h != H) {
@@ -134,8 +141,8 @@ ULONG decodeFrame(CameraContext& camera, const CamFormat& entry, UCHAR* frame, U
         const ULONG out = 2 * camera.outputWidth * camera.outputHeight;
         if (out > camera.packingBufferSize || out > frameLength)
             return 0;
-        InterleaveYuy2(planar, planes, W, H, UCHAR(camera.chromaSampling), entry.scaled != 0, camera.outputWidth,
-            camera.outputHeight, static_cast<uint8_t*>(camera.packingBuffer));
+        InterleaveYuy2(planar, planes, W, H, UCHAR(camera.chromaSampling), entry.scaled != 0,
+            camera.outputWidth, camera.outputHeight, static_cast<uint8_t*>(camera.packingBuffer));
         std::memcpy(frame, camera.packingBuffer, out);
         bytes = out;
     }
@@ -242,10 +249,10 @@ NTSTATUS ProcessRawFrame(
     if (flags & kFlagStill) {
         if (isH264(fourcc)) {
             // The high-quality still is kept for the application and not delivered.
-            const ULONG size = std::min<ULONG>(
-                ULONG(header[kHeaderPayload]) | ULONG(header[kHeaderPayload + 1]) << 8
-                    | ULONG(header[kHeaderPayload + 2]) << 16 | ULONG(header[kHeaderPayload + 3]) << 24,
-                count);
+            const ULONG size
+                = std::min<ULONG>(ULONG(header[kHeaderPayload]) | ULONG(header[kHeaderPayload + 1]) << 8
+                        | ULONG(header[kHeaderPayload + 2]) << 16 | ULONG(header[kHeaderPayload + 3]) << 24,
+                    count);
             lock(camera.stillMutex);
             freeBlock(camera.stillBuffer);
             camera.stillSize = 0;
@@ -280,12 +287,11 @@ NTSTATUS ProcessRawFrame(
         }
         // Every SOF0 and DNL of the frame counts, not only the first: the decoder must not be
         // handed a frame whose picture the buffers cannot hold.
-        const ULONGLONG largest = 2ull * std::max<ULONG>(w, geometry.largestWidth)
-            * std::max<ULONG>(h, geometry.largestHeight);
+        const ULONGLONG largest
+            = 2ull * std::max<ULONG>(w, geometry.largestWidth) * std::max<ULONG>(h, geometry.largestHeight);
         if (largest > camera.packingBufferSize)
             return STATUS_SUCCESS;
         camera.chromaSampling = geometry.found ? geometry.sampling : kSampling420;
-        camera.planeOffsets[2] = ULONG(PlanarOffsets(W, H, UCHAR(camera.chromaSampling)).cr);
         lock(camera.decoderMutex);
         bytes = decodeFrame(camera, *entry, frame, frameLength, count);
         unlock(camera.decoderMutex);

@@ -118,8 +118,8 @@ VOID opNewVideoFrame(PVOID, PVOID, ULONG) { }
 NTSTATUS opProcessRawFrame(PDEVICE_OBJECT, PVOID context, PVOID, PVOID frameBuffer, ULONG frameLength,
     PVOID rawFrameBuffer, ULONG, ULONG byteCount, ULONG* bytesReturned, ULONG)
 {
-    return ProcessRawFrame(*static_cast<CameraContext*>(context), static_cast<UCHAR*>(frameBuffer), frameLength,
-        static_cast<UCHAR*>(rawFrameBuffer), byteCount, bytesReturned);
+    return ProcessRawFrame(*static_cast<CameraContext*>(context), static_cast<UCHAR*>(frameBuffer),
+        frameLength, static_cast<UCHAR*>(rawFrameBuffer), byteCount, bytesReturned);
 }
 
 NTSTATUS opStartCapture(PDEVICE_OBJECT, PVOID context, ULONG stream)

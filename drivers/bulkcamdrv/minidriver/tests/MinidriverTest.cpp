@@ -7,6 +7,7 @@
 #include "drivers/bulkcamdrv/minidriver/Formats.h"
 #include "platform/ks/KsClient.h"
 #include "platform/ks/KsGuids.h"
+#include "platform/testing/MjpegEncoder.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/SimulatedCameraDevice.h"
 #include "platform/usbd/UsbBus.h"
@@ -14,7 +15,9 @@
 #include "platform/wdm/PnpManager.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -352,6 +355,243 @@ TEST_F(Minidriver, ARequestNotAnsweredWithinFiveSecondsIsCancelledAndTimesOut)
         STATUS_SUCCESS);
     EXPECT_EQ(reply[0], 'N');
     device_->Usb().SetDelay(0);
+}
+
+TEST_F(Minidriver, TheReadyHandshakeWaitsForASlowCameraAndTheStreamPicksItsFormatAndStartsIt)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{1, 800, 600}, {0, 1024, 768}}, std::nullopt);
+    camera_.SetPollsUntilReady(3);
+    LARGE_INTEGER before, after;
+    KeQuerySystemTime(&before);
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    KeQuerySystemTime(&after);
+    // A poll a second until the camera says it is ready.
+    EXPECT_GE(after.QuadPart - before.QuadPart, 3 * 10000000LL);
+    EXPECT_LT(after.QuadPart - before.QuadPart, 4 * 10000000LL);
+    EXPECT_EQ(context().dropNextFrame, 1u);
+    // Each format chooses the camera's format by its index in the camera's list; a format cut
+    // down from the 1024 x 768 picture asks for format 0.
+    const struct {
+        std::string fourcc;
+        LONG width;
+        bool decoded;
+        USHORT video;
+    } cases[] = {
+        {"YUY2", 800, false, 0}, {"WJPG", 1024, false, 1}, {"YUY2", 1024, true, 1}, {"YUY2", 640, true, 0}};
+    const std::vector<Offered> list = offered();
+    for (const auto& c : cases) {
+        const auto at = std::find_if(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == c.fourcc && o.width == c.width; });
+        ASSERT_NE(at, list.end()) << c.fourcc << " " << c.width;
+        ASSERT_EQ(client_->Open(0, formatOf(0, size_t(at - list.begin()))), STATUS_SUCCESS) << c.width;
+        EXPECT_EQ(camera_.VideoFormat(), c.video) << c.width;
+        EXPECT_EQ(context().bandwidthIndex, 0);
+        EXPECT_EQ(context().interfaceCopy->AlternateSetting, 0);
+        EXPECT_EQ(context().decodePath, c.decoded) << c.width;
+        EXPECT_EQ(context().jpegDecoder != nullptr, c.decoded) << c.width;
+        EXPECT_TRUE(camera_.Streaming());
+        EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+        EXPECT_FALSE(camera_.Streaming());
+        EXPECT_EQ(context().decodeBuffer, nullptr); // given back with the bandwidth
+    }
+}
+
+// A picture of coloured 32-pixel squares: red, blue, grey and white.
+std::vector<UCHAR> squares(int width, int height)
+{
+    static const UCHAR colours[4][3]
+        = {{40, 40, 200}, {200, 40, 40}, {128, 128, 128}, {230, 230, 230}}; // BGR
+    std::vector<UCHAR> bgr(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&bgr[(size_t(y) * width + x) * 3], colours[(x / 32 + 2 * (y / 32)) % 4], 3);
+    return bgr;
+}
+
+// How far a YUY2 picture is from the part of a BGR picture it should show, as mean differences
+// of Y, Cb and Cr: the output's pixel (x, y) is the source's (left + x * step, top + y * step).
+std::array<double, 3> distance(const std::vector<UCHAR>& yuy2, int width, int height,
+    const std::vector<UCHAR>& bgr, int sourceWidth, int left, int top, int step)
+{
+    std::array<double, 3> sum{};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const UCHAR* p = &bgr[(size_t(top + y * step) * sourceWidth + left + x * step) * 3];
+            const double b = p[0], g = p[1], r = p[2];
+            const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+            const double cb = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+            const double cr = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+            const UCHAR* out = &yuy2[(size_t(y) * width + (x & ~1)) * 2];
+            sum[0] += std::abs(double(out[(x & 1) ? 2 : 0]) - luma);
+            sum[1] += std::abs(double(out[1]) - cb);
+            sum[2] += std::abs(double(out[3]) - cr);
+        }
+    }
+    for (double& value : sum)
+        value /= double(width) * height;
+    return sum;
+}
+
+// A running stream of a format the driver makes from the camera's JPEG 1024 x 768 frames.
+class Decoded : public Minidriver {
+protected:
+    void run(LONG width, const std::string& fourcc = "YUY2")
+    {
+        ASSERT_EQ(start(), STATUS_SUCCESS);
+        const std::vector<Offered> list = offered();
+        const auto at = std::find_if(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == fourcc && o.width == width; });
+        ASSERT_NE(at, list.end());
+        format_ = formatOf(0, size_t(at - list.begin()));
+        ASSERT_EQ(client_->Open(0, format_), STATUS_SUCCESS);
+        for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+            ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS);
+    }
+    std::vector<UCHAR> read(NTSTATUS* status = nullptr)
+    {
+        ks::KsClient::Frame frame;
+        const NTSTATUS result
+            = client_->Read(0, reinterpret_cast<const KSDATAFORMAT*>(format_.data())->SampleSize, frame);
+        if (status)
+            *status = result;
+        return frame.data;
+    }
+    void queueJpeg(int width, int height, Chroma chroma)
+    {
+        device_->QueueFrame(encodeMjpeg(
+            squares(width, height), width, height, chroma, HuffmanTables::Standard, RestartMarkers::None));
+    }
+    int previewCommands()
+    {
+        kernel_.Settle();
+        int count = 0;
+        for (const auto& exchange : camera_.Exchanges())
+            count += !exchange.inquiry && exchange.bytes[0] == 0xC2;
+        return count;
+    }
+    std::vector<UCHAR> format_;
+};
+
+TEST_F(Decoded, TheCamerasJpegFramesBecomeYuy2CutDownOrWholeAfterTheFirstIsDropped)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    const struct {
+        LONG width, height;
+        Chroma chroma;
+        int left, top, step;
+    } cases[] = {
+        {640, 480, Chroma::Yuv422, 192, 144, 1},
+        {320, 240, Chroma::Yuv420, 192, 144, 2},
+        {352, 288, Chroma::Yuv422, 160, 96, 2},
+        {1024, 768, Chroma::Yuv420, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        if (!client_)
+            ASSERT_EQ(start(), STATUS_SUCCESS);
+        const std::vector<Offered> list = offered();
+        const auto at = std::find_if(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == "YUY2" && o.width == c.width; });
+        ASSERT_NE(at, list.end());
+        format_ = formatOf(0, size_t(at - list.begin()));
+        ASSERT_EQ(client_->Open(0, format_), STATUS_SUCCESS);
+        for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+            ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS);
+        // The first frame of the right size after the start is dropped, the next delivered.
+        queueJpeg(1024, 768, c.chroma);
+        NTSTATUS status = STATUS_UNSUCCESSFUL;
+        EXPECT_TRUE(read(&status).empty());
+        EXPECT_EQ(status, STATUS_SUCCESS);
+        queueJpeg(1024, 768, c.chroma);
+        const std::vector<UCHAR> picture = read(&status);
+        EXPECT_EQ(status, STATUS_SUCCESS);
+        ASSERT_EQ(picture.size(), size_t(c.width) * c.height * 2);
+        const auto d = distance(picture, c.width, c.height, squares(1024, 768), 1024, c.left, c.top, c.step);
+        EXPECT_LT(d[0], 3.0);
+        EXPECT_LT(d[1], 4.0);
+        EXPECT_LT(d[2], 4.0);
+        EXPECT_EQ(context().chromaSampling, c.chroma == Chroma::Yuv422 ? 0x21 : 0x22);
+        EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+    }
+}
+
+TEST_F(Decoded, AFrameOfAnotherSizeIsCentredOrAsksForThePreviewModeOnceASecond)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    camera_.SetReply('N', {'N', 0, 0, 0, 0, 0});
+    run(1024);
+    ASSERT_EQ(context().previewCommandSupported, 0);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    // Without the preview command an 800 x 600 frame is centred in the 1024 x 768 picture
+    // (the first is dropped as the first of a start).
+    queueJpeg(800, 600, Chroma::Yuv422);
+    EXPECT_TRUE(read(&status).empty());
+    queueJpeg(800, 600, Chroma::Yuv422);
+    std::vector<UCHAR> picture = read(&status);
+    ASSERT_EQ(picture.size(), 1024u * 768 * 2);
+    EXPECT_EQ(picture[0], 0); // black around it
+    EXPECT_EQ(picture[1], 128);
+    std::vector<UCHAR> middle(800 * 600 * 2);
+    for (int y = 0; y < 600; ++y)
+        std::memcpy(&middle[size_t(y) * 1600], &picture[(size_t(y + 84) * 1024 + 112) * 2], 1600);
+    EXPECT_LT(distance(middle, 800, 600, squares(800, 600), 800, 0, 0, 1)[0], 3.0);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+
+    // With it, frames of the wrong size are dropped; the first starts the clock, and the
+    // camera is asked for the format's preview mode at most once a second.
+    usb::SimulatedCamera::Reply n{'N', 0x02, 0, 0, 0, 0};
+    camera_.SetReply('N', n);
+    client_.reset();
+    wdm::RemoveDevice(pdo_);
+    bus_.Unplug(pdo_);
+    wdm::UnloadDriver(driver_);
+    pdo_ = nullptr;
+    run(1024);
+    ASSERT_EQ(context().previewCommandSupported, 1);
+    for (int second = 0; second < 3; ++second) {
+        for (int i = 0; i < 3; ++i) {
+            queueJpeg(800, 600, Chroma::Yuv422);
+            EXPECT_TRUE(read(&status).empty());
+            EXPECT_EQ(status, STATUS_SUCCESS);
+        }
+        EXPECT_EQ(previewCommands(), second) << second;
+        LARGE_INTEGER wait;
+        wait.QuadPart = -11000000LL;
+        KeDelayExecutionThread(KernelMode, false, &wait);
+    }
+    // After a command the first right-sized frame is dropped again.
+    EXPECT_EQ(context().dropNextFrame, 1u);
+    queueJpeg(1024, 768, Chroma::Yuv422);
+    EXPECT_TRUE(read(&status).empty());
+    queueJpeg(1024, 768, Chroma::Yuv422);
+    EXPECT_EQ(read(&status).size(), 1024u * 768 * 2);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(Decoded, ADamagedOrOversizedFrameIsDroppedAndTheStreamGoesOn)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    run(640);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    queueJpeg(1024, 768, Chroma::Yuv422);
+    read(&status); // the first of the start
+    std::vector<UCHAR> frame = encodeMjpeg(
+        squares(1024, 768), 1024, 768, Chroma::Yuv422, HuffmanTables::Standard, RestartMarkers::None);
+    // A later start-of-frame segment naming a picture larger than the buffers.
+    std::vector<UCHAR> larger = frame;
+    const std::vector<UCHAR> sof
+        = {0xFF, 0xC0, 0, 17, 8, 0x10, 0x00, 0x10, 0x00, 3, 1, 0x21, 0, 2, 0x11, 1, 3, 0x11, 1};
+    larger.insert(larger.end() - 2, sof.begin(), sof.end());
+    // Entropy data cut off half way.
+    std::vector<UCHAR> cut(frame.begin(), frame.begin() + frame.size() / 2);
+    for (const auto& bad : {larger, cut}) {
+        device_->QueueFrame(bad);
+        EXPECT_TRUE(read(&status).empty());
+        EXPECT_EQ(status, STATUS_SUCCESS);
+    }
+    device_->QueueFrame(frame);
+    EXPECT_EQ(read(&status).size(), 640u * 480 * 2);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
 // A running YUY2 640 x 480 stream of the camera's own format, and its frames.
