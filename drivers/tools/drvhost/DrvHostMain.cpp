@@ -2,7 +2,7 @@
 // from it as a capture application would.
 //
 //   drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] [--product ID]
-//           [--stream N] [--range N] [--frames N] [--out DIR]
+//           [--camera-formats yuy2,jpeg|jpeg] [--stream N] [--range N] [--frames N] [--out DIR]
 //   drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel
 //           [--command HHHHHHHH | --inquiry HHHHHHHH]...
 //
@@ -14,6 +14,9 @@
 // it the camera, starts it, makes a format of the stream's data range, opens the stream, runs
 // it, reads the frames, each written to DIR/frame-NNNN.raw as the stream header reports it,
 // and stops, closes and removes everything again. The exit status is 0 when every frame came.
+// The simulated bulk camera lists YUY2 640 x 480 and JPEG 1024 x 768 (`--camera-formats
+// jpeg`: only the JPEG) and sends its test picture in the format the driver chose, a JPEG
+// frame coded as the cameras code it (4:2:2, the standard tables).
 //
 // With --channel (or any --command or --inquiry) the driver is a command-channel driver
 // instead: the host opens its channel and sends what the camera SDK sends on connecting (the
@@ -46,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,6 +71,7 @@ struct Options {
     std::string driver;
     std::string bus = "sim";
     std::string transport = "bulk";
+    std::string cameraFormats = "yuy2,jpeg";
     USHORT product = 0x0301;
     ULONG stream = 0;
     ULONG range = 0;
@@ -76,11 +81,60 @@ struct Options {
     std::vector<ChannelRequest> requests;
 };
 
+// The simulated camera's JPEG frames: a YUY2 picture coded 4:2:2 with the standard tables.
+class JpegCoder {
+public:
+    JpegCoder()
+        : handle_(tjInitCompress())
+    {
+    }
+    ~JpegCoder()
+    {
+        if (handle_)
+            tjDestroy(handle_);
+    }
+    JpegCoder(const JpegCoder&) = delete;
+    JpegCoder& operator=(const JpegCoder&) = delete;
+
+    // Empty when the picture cannot be coded.
+    std::vector<UCHAR> Code(const std::vector<UCHAR>& yuy2, int width, int height)
+    {
+        const size_t pixels = size_t(width) * height;
+        planes_.resize(2 * pixels);
+        UCHAR* y = planes_.data();
+        UCHAR* cb = y + pixels;
+        UCHAR* cr = cb + pixels / 2;
+        for (size_t pair = 0; pair < pixels / 2; ++pair) {
+            y[2 * pair] = yuy2[4 * pair];
+            cb[pair] = yuy2[4 * pair + 1];
+            y[2 * pair + 1] = yuy2[4 * pair + 2];
+            cr[pair] = yuy2[4 * pair + 3];
+        }
+        const unsigned char* sources[3] = {y, cb, cr};
+        const int strides[3] = {width, width / 2, width / 2};
+        unsigned char* coded = nullptr;
+        unsigned long size = 0;
+        std::vector<UCHAR> frame;
+        if (handle_
+            && tjCompressFromYUVPlanes(
+                   handle_, sources, width, strides, height, TJSAMP_422, &coded, &size, 90, 0)
+                == 0)
+            frame.assign(coded, coded + size);
+        tjFree(coded);
+        return frame;
+    }
+
+private:
+    tjhandle handle_;
+    std::vector<UCHAR> planes_;
+};
+
 int usage(const char* message)
 {
     std::fprintf(stderr,
         "drvhost: %s\nusage: drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] "
-        "[--product ID] [--stream N] [--range N] [--frames N] [--out DIR]\n"
+        "[--product ID] [--camera-formats yuy2,jpeg|jpeg] [--stream N] [--range N] [--frames N] "
+        "[--out DIR]\n"
         "       drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel "
         "[--command HHHHHHHH | --inquiry HHHHHHHH]...\n",
         message);
@@ -123,6 +177,8 @@ bool parse(int argc, char** argv, Options& options)
             options.bus = value;
         else if (name == "--transport")
             options.transport = value;
+        else if (name == "--camera-formats")
+            options.cameraFormats = value;
         else if (name == "--out")
             options.out = value;
         else if (!numeric || number > 0xFFFFFFFFul)
@@ -139,7 +195,8 @@ bool parse(int argc, char** argv, Options& options)
             return false;
     }
     return !options.driver.empty() && (options.bus == "sim" || options.bus == "libusb")
-        && (options.transport == "bulk" || options.transport == "iso");
+        && (options.transport == "bulk" || options.transport == "iso")
+        && (options.cameraFormats == "yuy2,jpeg" || options.cameraFormats == "jpeg");
 }
 
 std::filesystem::path libraryPath(const std::string& driver)
@@ -415,11 +472,12 @@ int main(int argc, char** argv)
         } else {
             usb::SimulatedCamera camera;
             const bool bulk = options.transport == "bulk";
-            // The camera describes what it sends: YUY2 640 x 480 (and JPEG 1024 x 768) in
-            // its format list, the picture's size in its status block.
-            camera.SetFormatLists(
-                std::vector<usb::SimulatedCamera::FormatDescriptor>{{1, 640, 480}, {0, 1024, 768}},
-                std::nullopt);
+            // The camera describes what it sends: its formats in its format list, the
+            // picture's size in its status block.
+            std::vector<usb::SimulatedCamera::FormatDescriptor> formats{{0, 1024, 768}};
+            if (options.cameraFormats == "yuy2,jpeg")
+                formats.insert(formats.begin(), {1, 640, 480});
+            camera.SetFormatLists(formats, std::nullopt);
             usb::SimulatedCamera::Settings settings = camera.CurrentSettings();
             settings.extWords[4] = 640;
             settings.extWords[5] = 480;
@@ -427,18 +485,27 @@ int main(int argc, char** argv)
             usbd::SimulatedCameraDevice device(camera,
                 bulk ? usbd::CameraTransport::Bulk : usbd::CameraTransport::Isochronous, options.product);
             // A bulk camera has a frame about every 33 ms while the host runs, at most two
-            // waiting (a header and a payload each) for the driver to read.
+            // waiting (a header and a payload each) for the driver to read, in the format the
+            // driver chose.
             std::atomic<bool> feeding{bulk};
             std::thread feeder([&] {
-                std::vector<UCHAR> payload(640 * 480 * 2);
+                JpegCoder jpeg;
                 uint32_t picture = 0;
                 while (feeding) {
                     if (device.Usb().QueuedIn(usbd::SimulatedCameraDevice::kFrameEndpoint) < 4) {
+                        const ULONG chosen = camera.VideoFormat();
+                        const auto& format = formats[chosen < formats.size() ? chosen : 0];
+                        std::vector<UCHAR> payload(size_t(format.width) * format.height * 2);
                         camera.FillFrame(payload.data(), payload.size(), picture++);
-                        // An uncompressed frame starts with the camera's marker.
-                        payload[0] = 0xFF;
-                        payload[1] = 0x00;
-                        device.QueueFrame(payload);
+                        if (format.kind == 0) {
+                            payload = jpeg.Code(payload, format.width, format.height);
+                        } else {
+                            // An uncompressed frame starts with the camera's marker.
+                            payload[0] = 0xFF;
+                            payload[1] = 0x00;
+                        }
+                        if (!payload.empty())
+                            device.QueueFrame(payload);
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(33));
                 }
