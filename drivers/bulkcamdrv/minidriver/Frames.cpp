@@ -4,6 +4,7 @@
 #include "drivers/bulkcamdrv/jpeg/JpegDecoder.h"
 #include "drivers/bulkcamdrv/minidriver/FrameProcessing.h"
 #include "drivers/bulkcamdrv/minidriver/Minidriver.h"
+#include "platform/ks/KsGuids.h"
 #include "platform/wdm/Pool.h"
 #include "platform/wdm/Timer.h"
 

@@ -5,8 +5,12 @@
 #include "drivers/bulkcamdrv/minidriver/FrameProcessing.h"
 
 #include "drivers/bulkcamdrv/minidriver/Minidriver.h"
+#include "platform/ks/KsGuids.h"
+#include "platform/wdm/Kernel.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -245,6 +249,102 @@ TEST(FrameProcessing, TheSelectVideoFormatValueFollowsTheCamerasFormatList)
         EXPECT_EQ(bulkcam::SelectFormatValue(context, &made), c.formatMade) << c.what;
         EXPECT_EQ(bulkcam::SelectFormatValue(context, &scaled), c.formatScaled) << c.what;
     }
+}
+
+// A camera context with one open format of that FOURCC and size, as after allocate bandwidth.
+std::unique_ptr<bulkcam::CameraContext> openFormat(ULONG fourcc, UCHAR kind, USHORT width, USHORT height)
+{
+    auto camera = std::make_unique<bulkcam::CameraContext>();
+    camera->formats[0] = {kind, width, height, 0, 0, 0};
+    camera->formatCount = 1;
+    camera->streamFourcc = fourcc;
+    camera->streamWidth = camera->outputWidth = width;
+    camera->streamHeight = camera->outputHeight = height;
+    KeInitializeMutex(&camera->decoderMutex, 0);
+    KeInitializeMutex(&camera->stillMutex, 0);
+    bulkcam::AllocateFrameBuffers(*camera, &camera->formats[0]);
+    return camera;
+}
+
+Bytes frameHeader(uint32_t payload, uint8_t flags)
+{
+    Bytes header(64, 0);
+    std::memcpy(header.data(), "Begi", 4);
+    for (int i = 0; i < 4; ++i)
+        header[8 + i] = uint8_t(payload >> (8 * i));
+    header[30] = flags;
+    header[39] = 0, header[40] = 64, header[41] = 0, header[42] = 48; // 64 x 48
+    std::memcpy(header.data() + 60, "nImg", 4);
+    return header;
+}
+
+TEST(FrameProcessing, AnH264StreamKeepsItsHighQualityStillAndFlagsItInTheNextStatusBlock)
+{
+    wdm::Kernel kernel;
+    auto camera = openFormat(KsFourcc('W', 'A', 'V', 'C'), bulkcam::KindH264, 64, 48);
+    camera->dropNextFrame = 0;
+    Bytes still(3000, 0x5A), frame(4096);
+    std::copy(still.begin(), still.end(), frame.begin());
+    Bytes header = frameHeader(ULONG(still.size()), 0x20);
+    ULONG bytes = 99;
+    ASSERT_EQ(bulkcam::ProcessRawFrame(
+                  *camera, frame.data(), ULONG(frame.size()), header.data(), ULONG(still.size()), &bytes),
+        STATUS_SUCCESS);
+    EXPECT_EQ(bytes, 0u); // kept, not delivered
+    ASSERT_EQ(camera->stillSize, still.size());
+    EXPECT_EQ(std::memcmp(camera->stillBuffer, still.data(), still.size()), 0);
+    EXPECT_EQ(camera->stillTaken, 1);
+    EXPECT_EQ(camera->statusBlock[18], 0); // the status block waits for a delivered frame
+    // The next frame is delivered and its status block says a still waits.
+    header = frameHeader(1000, 0);
+    ASSERT_EQ(
+        bulkcam::ProcessRawFrame(*camera, frame.data(), ULONG(frame.size()), header.data(), 1000, &bytes),
+        STATUS_SUCCESS);
+    EXPECT_EQ(bytes, 1000u);
+    EXPECT_EQ(camera->statusBlock[18], 0x20);
+    EXPECT_EQ(camera->stillTaken, 0);
+    // A still-flagged frame of another stream is delivered as it came.
+    auto jpeg = openFormat(KsFourcc('W', 'J', 'P', 'G'), bulkcam::KindJpeg, 64, 48);
+    header = frameHeader(1000, 0x20);
+    ASSERT_EQ(bulkcam::ProcessRawFrame(*jpeg, frame.data(), ULONG(frame.size()), header.data(), 1000, &bytes),
+        STATUS_SUCCESS);
+    EXPECT_EQ(bytes, 1000u);
+    EXPECT_EQ(jpeg->stillBuffer, nullptr);
+    bulkcam::FreeFrameBuffers(*camera);
+    bulkcam::FreeFrameBuffers(*jpeg);
+    EXPECT_EQ(camera->stillBuffer, nullptr);
+}
+
+TEST(FrameProcessing, IsochronousPacketsFindTheFrameHeaderAndMarkAFrameThatLostBytes)
+{
+    bulkcam::CameraContext camera{};
+    const auto packet
+        = [&](const Bytes& bytes, ULONG* flags, BOOLEAN* start, USBD_STATUS status = USBD_STATUS_SUCCESS) {
+              USBD_ISO_PACKET_DESCRIPTOR descriptor{};
+              descriptor.Length = ULONG(bytes.size());
+              descriptor.Status = status;
+              ULONG offset = 0;
+              return bulkcam::kCameraOps.ProcessPacket(nullptr, &camera, nullptr, nullptr, nullptr,
+                  &descriptor, const_cast<uint8_t*>(bytes.data()), start, flags, &offset, 0);
+          };
+    ULONG flags = 0;
+    BOOLEAN start = false;
+    EXPECT_EQ(packet(frameHeader(200, 0), &flags, &start), 0u);
+    EXPECT_TRUE(start);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(camera.announcedFrameSize, 200u);
+    EXPECT_EQ(packet(Bytes(150, 1), &flags, &start), 150u);
+    EXPECT_FALSE(start);
+    EXPECT_EQ(packet(Bytes(50, 1), &flags, &start, USBD_STATUS_ISO_NOT_ACCESSED_BY_HW), 0u); // lost
+    // The next header: the frame that ended got 150 of its 200 bytes.
+    EXPECT_EQ(packet(frameHeader(200, 0), &flags, &start), 0u);
+    EXPECT_TRUE(start);
+    EXPECT_EQ(flags, 2u);
+    EXPECT_EQ(camera.previousFrameBytes, 150u);
+    // A 64-byte data packet without the marks is data.
+    Bytes data(64, 7);
+    EXPECT_EQ(packet(data, &flags, &start), 64u);
+    EXPECT_FALSE(start);
 }
 
 } // namespace

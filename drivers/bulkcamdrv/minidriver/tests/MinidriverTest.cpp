@@ -916,4 +916,20 @@ TEST_F(StreamRequestModel, StopIsRetriedTwentyTimesAndFailsWithTheRequestsStatus
     EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
 }
 
+TEST_F(StreamRequestModel, ItsExtendedListsThirdFormatIsTheFullPictureWhateverItSays)
+{
+    camera_.SetReply('N', {'N', 0x02, 0, 0, 0, 0});
+    camera_.SetFormatLists(std::nullopt, std::vector<Descriptor>{{0, 640, 480}, {0, 9, 9}, {0, 800, 600}});
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    EXPECT_EQ(context().extendedFormatCount, 3);
+    const std::vector<Offered> list = offered();
+    const auto has = [&](const char* fourcc, LONG width, LONG height) {
+        return std::any_of(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == fourcc && o.width == width && o.height == height; });
+    };
+    EXPECT_TRUE(has("WJPG", 1024, 768));
+    EXPECT_FALSE(has("WJPG", 800, 600));
+    EXPECT_TRUE(has("WJPG", 640, 480));
+}
+
 } // namespace
