@@ -15,7 +15,6 @@ namespace bulkcam {
 
 namespace {
 
-constexpr ULONG kFramesTag = 0x4642434D; // "MCBF"
 constexpr ULONG kSpecialDecodeSize = 1843200; // a 1280 x 720 YUY2 picture
 constexpr LONGLONG kResolutionCheckPeriod = 10000000; // one second in 100 ns units
 constexpr UCHAR kFlagStill = 0x20, kFlagNoSizeCheck = 0x08;
@@ -37,23 +36,13 @@ bool isH264(ULONG fourcc)
 void freeBlock(PVOID& block)
 {
     if (block)
-        ExFreePoolWithTag(block, kFramesTag);
+        ExFreePoolWithTag(block, kFrameBufferTag);
     block = nullptr;
 }
 
 PVOID allocate(ULONG size)
 {
-    return size ? ExAllocatePoolWithTag(NonPagedPool, size, kFramesTag) : nullptr;
-}
-
-void lock(KMUTEX& mutex)
-{
-    KeWaitForSingleObject(&mutex, Executive, KernelMode, false, nullptr);
-}
-
-void unlock(KMUTEX& mutex)
-{
-    KeReleaseMutex(&mutex, false);
+    return size ? ExAllocatePoolWithTag(NonPagedPool, size, kFrameBufferTag) : nullptr;
 }
 
 void takeStatusBlock(CameraContext& camera, const UCHAR* header)
@@ -198,21 +187,21 @@ void AllocateFrameBuffers(CameraContext& camera, const CamFormat* entry)
 void FreeFrameBuffers(CameraContext& camera)
 {
     if (camera.decodeBuffer || camera.packingBuffer || camera.jpegDecoder) {
-        lock(camera.decoderMutex);
+        LockMutex(camera.decoderMutex);
         freeBlock(camera.decodeBuffer);
         freeBlock(camera.packingBuffer);
         camera.decodeBufferSize = camera.packingBufferSize = 0;
         JpegDecoderDestroy(camera.jpegDecoder);
         camera.jpegDecoder = nullptr;
-        unlock(camera.decoderMutex);
+        UnlockMutex(camera.decoderMutex);
     }
     camera.decodePath = 0;
     if (camera.stillBuffer || camera.stillTaken || camera.stillFailed) {
-        lock(camera.stillMutex);
+        LockMutex(camera.stillMutex);
         freeBlock(camera.stillBuffer);
         camera.stillSize = 0;
         camera.stillTaken = camera.stillFailed = 0;
-        unlock(camera.stillMutex);
+        UnlockMutex(camera.stillMutex);
     }
     freeBlock(camera.scalingBuffer);
     camera.scalingBufferSize = 0;
@@ -254,7 +243,7 @@ NTSTATUS ProcessRawFrame(
                 = std::min<ULONG>(ULONG(header[kHeaderPayload]) | ULONG(header[kHeaderPayload + 1]) << 8
                         | ULONG(header[kHeaderPayload + 2]) << 16 | ULONG(header[kHeaderPayload + 3]) << 24,
                     count);
-            lock(camera.stillMutex);
+            LockMutex(camera.stillMutex);
             freeBlock(camera.stillBuffer);
             camera.stillSize = 0;
             camera.stillBuffer = allocate(size);
@@ -264,7 +253,7 @@ NTSTATUS ProcessRawFrame(
                 camera.stillSize = size;
             }
             camera.stillTaken = 1;
-            unlock(camera.stillMutex);
+            UnlockMutex(camera.stillMutex);
             return STATUS_SUCCESS;
         }
         takeStatusBlock(camera, header);
@@ -293,9 +282,9 @@ NTSTATUS ProcessRawFrame(
         if (largest > camera.packingBufferSize)
             return STATUS_SUCCESS;
         camera.chromaSampling = geometry.found ? geometry.sampling : kSampling420;
-        lock(camera.decoderMutex);
+        LockMutex(camera.decoderMutex);
         bytes = decodeFrame(camera, *entry, frame, frameLength, count);
-        unlock(camera.decoderMutex);
+        UnlockMutex(camera.decoderMutex);
         if (bytes == 0)
             return STATUS_SUCCESS;
     } else if (fourcc == kYuy2 && !camera.commandSetUsed) {

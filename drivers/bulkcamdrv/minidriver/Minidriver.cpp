@@ -1,6 +1,7 @@
 #include "drivers/bulkcamdrv/minidriver/Minidriver.h"
 
 #include "drivers/bulkcamdrv/minidriver/Formats.h"
+#include "drivers/bulkcamdrv/minidriver/Properties.h"
 #include "platform/ks/KsGuids.h"
 #include "platform/wdm/Pnp.h"
 #include "platform/wdm/Pool.h"
@@ -76,6 +77,8 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
     camera.scalingBufferSize = 0;
     camera.decodeBufferSize = camera.packingBufferSize = 0;
     camera.startFlag = 0;
+    // The stored picture values answer from the start, not only once a stream has opened.
+    LoadPictureSettings(camera);
     return status;
 }
 
@@ -144,6 +147,7 @@ NTSTATUS opStopCapture(PDEVICE_OBJECT, PVOID context, ULONG stream)
         if (!NT_SUCCESS(status))
             return status;
     }
+    SavePictureSettings(camera);
     camera.streaming = 0;
     return STATUS_SUCCESS;
 }
@@ -226,6 +230,7 @@ NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLengt
     *rawFrameLength = (raw + packet - 1) / packet * packet;
     CamSetDecodedFormat(&camera, entry && entry->decoded);
     CamSetStartCommandFlag(&camera, camera.modelCode == kModelStartCommand ? &camera.startFlag : nullptr);
+    LoadPictureSettings(camera);
     AllocateFrameBuffers(camera, entry);
     return streamingRequest(camera, SelectFormatValue(camera, entry), 8);
 }
@@ -403,6 +408,8 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         BuildFormatList(camera);
         HW_STREAM_DESCRIPTOR& descriptor = *srb->CommandData.StreamBuffer;
         descriptor.StreamHeader.NumberOfStreams = camera.numberOfStreams;
+        descriptor.StreamHeader.NumDevPropArrayEntries = ULONG(std::size(kDevicePropertySets));
+        descriptor.StreamHeader.DevicePropertiesArray = const_cast<PKSPROPERTY_SET>(kDevicePropertySets);
         HW_STREAM_INFORMATION* streams = &descriptor.StreamInfo;
         const ULONG room = ClassDeviceOf(srb->HwDeviceExtension).numberOfStreams;
         for (ULONG s = 0; s < std::min<ULONG>(room, 2); ++s)
@@ -425,10 +432,12 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     }
     case SRB_GET_DEVICE_PROPERTY:
     case SRB_SET_DEVICE_PROPERTY:
-        // The device property sets are not offered yet.
-        return completeDevice(srb, STATUS_NOT_IMPLEMENTED);
+        DevicePropertyDispatch(camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY);
+        return completeDevice(srb, srb->Status);
     case SRB_INITIALIZE_DEVICE: {
         PORT_CONFIGURATION_INFORMATION& config = *srb->CommandData.ConfigInfo;
+        KeInitializeMutex(&camera.propertyMutex, 0);
+        camera.inquiryCode = 0;
         camera.classDevice = config.ClassDeviceObject;
         camera.physicalDevice
             = config.RealPhysicalDeviceObject ? config.RealPhysicalDeviceObject : config.PhysicalDeviceObject;

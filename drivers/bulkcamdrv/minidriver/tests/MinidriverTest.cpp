@@ -5,24 +5,30 @@
 #include "drivers/bulkcamdrv/minidriver/Minidriver.h"
 
 #include "drivers/bulkcamdrv/minidriver/Formats.h"
+#include "drivers/bulkcamdrv/minidriver/Properties.h"
 #include "platform/ks/KsClient.h"
 #include "platform/ks/KsGuids.h"
 #include "platform/testing/MjpegEncoder.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/SimulatedCameraDevice.h"
 #include "platform/usbd/UsbBus.h"
+#include "platform/wdm/DeviceRegistry.h"
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
+#include "platform/wdm/Pool.h"
+#include "platform/wdm/Thread.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,11 +61,21 @@ protected:
             bus_.Unplug(pdo_);
             wdm::UnloadDriver(driver_);
         }
+        std::filesystem::remove_all(registryFolder());
+    }
+    // Each test's device registry (the stored picture values) is its own.
+    static std::filesystem::path registryFolder()
+    {
+        static const std::filesystem::path folder
+            = std::filesystem::temp_directory_path() / ("bulkcamdrv-registry-" + std::to_string(getpid()));
+        return folder;
     }
     static wdm::KernelOptions options()
     {
+        std::filesystem::remove_all(registryFolder());
         wdm::KernelOptions options;
         options.scheduling = wdm::Scheduling::Deterministic;
+        options.registryFolder = registryFolder();
         return options;
     }
     NTSTATUS start()
@@ -487,8 +503,9 @@ TEST_F(Decoded, TheCamerasJpegFramesBecomeYuy2CutDownOrWholeAfterTheFirstIsDropp
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        if (!client_)
+        if (!client_) {
             ASSERT_EQ(start(), STATUS_SUCCESS);
+        }
         const std::vector<Offered> list = offered();
         const auto at = std::find_if(list.begin(), list.end(),
             [&](const Offered& o) { return o.fourcc == "YUY2" && o.width == c.width; });
@@ -592,6 +609,429 @@ TEST_F(Decoded, ADamagedOrOversizedFrameIsDroppedAndTheStreamGoesOn)
     device_->QueueFrame(frame);
     EXPECT_EQ(read(&status).size(), 640u * 480 * 2);
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+// ---- the device property sets
+
+// A property block of that set and id, size bytes long, with a u32 at offset 24.
+std::vector<UCHAR> propertyBlock(const GUID& set, ULONG id, size_t size, ULONG word = 0)
+{
+    std::vector<UCHAR> block(size, 0);
+    KSPROPERTY property{};
+    property.Set = set;
+    property.Id = id;
+    std::memcpy(block.data(), &property, std::min(size, sizeof(property)));
+    if (size >= 28)
+        std::memcpy(block.data() + 24, &word, sizeof(word));
+    return block;
+}
+
+ULONG u32(const std::vector<UCHAR>& bytes, size_t at)
+{
+    ULONG value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof(value));
+    return value;
+}
+
+class Properties : public Minidriver {
+protected:
+    // The block goes as both property and data, as the camera SDK sends it; value keeps what
+    // came back.
+    NTSTATUS request(bool set, std::vector<UCHAR>& value, ULONG* returned = nullptr)
+    {
+        const std::vector<UCHAR> property(value.begin(), value.begin() + std::min<size_t>(value.size(), 160));
+        return client_->DeviceProperty(set, property, value, returned);
+    }
+    NTSTATUS command(bool set, ULONG id, std::vector<UCHAR>& value, ULONG word = 0, ULONG* returned = nullptr)
+    {
+        value = propertyBlock(KSPROPSETID_CameraCommand, id, value.empty() ? 160 : value.size(), word);
+        return request(set, value, returned);
+    }
+    // The driver's own dispatch, as a host that checks no sizes would call it.
+    NTSTATUS dispatch(bool set, std::vector<UCHAR>& property, std::vector<UCHAR>& value, ULONG* returned)
+    {
+        STREAM_PROPERTY_DESCRIPTOR descriptor{};
+        descriptor.Property = reinterpret_cast<KSPROPERTY*>(property.data());
+        descriptor.PropertyInfo = value.data();
+        descriptor.PropertyInputSize = ULONG(property.size());
+        descriptor.PropertyOutputSize = ULONG(value.size());
+        HW_STREAM_REQUEST_BLOCK srb{};
+        srb.CommandData.PropertyInfo = &descriptor;
+        bulkcam::DevicePropertyDispatch(context(), &srb, set);
+        *returned = srb.ActualBytesTransferred;
+        return srb.Status;
+    }
+    NTSTATUS procAmp(bool set, ULONG id, LONG& value)
+    {
+        std::vector<UCHAR> block = propertyBlock(PROPSETID_VIDCAP_VIDEOPROCAMP, id, 40);
+        std::memcpy(block.data() + 24, &value, sizeof(value));
+        const NTSTATUS status = request(set, block);
+        if (!set && NT_SUCCESS(status)) {
+            std::memcpy(&value, block.data() + 24, sizeof(value));
+            EXPECT_EQ(u32(block, 28), 2u); // manual
+            EXPECT_EQ(u32(block, 32), 2u);
+        }
+        return status;
+    }
+};
+
+TEST_F(Properties, TheCameraCommandSetAnswersEachItemInItsDirectionAndRefusesShortBuffers)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    const NTSTATUS notOffered = STATUS_NOT_FOUND;
+    // Inquiry '1', and later a descriptor read the camera answers (its ready state).
+    const ULONG inquiry = 0x31, descriptor = 0x00010000;
+    const struct {
+        ULONG id;
+        bool set;
+        size_t size;
+        ULONG word;
+        NTSTATUS status;
+        ULONG returned;
+    } cases[] = {
+        {1, true, 160, 0x000C02AB, STATUS_SUCCESS, 160},
+        {1, false, 160, 0, STATUS_NOT_SUPPORTED, 0},
+        {1, true, 159, 0x000C02AB, STATUS_BUFFER_TOO_SMALL, 0},
+        {1, true, 300, 0x000C02AB, STATUS_SUCCESS, 160},
+        {2, true, 160, inquiry, STATUS_SUCCESS, 160},
+        {2, false, 160, 0, STATUS_NOT_SUPPORTED, 0},
+        {3, false, 160, 0, STATUS_SUCCESS, 160},
+        {3, true, 160, 0, STATUS_NOT_SUPPORTED, 0},
+        {3, false, 100, 0, STATUS_BUFFER_TOO_SMALL, 0},
+        {4, false, 160, 0, STATUS_SUCCESS, 160},
+        {4, true, 160, 0, STATUS_NOT_SUPPORTED, 0},
+        {4, false, 400, 0, STATUS_SUCCESS, 160},
+        {2, true, 160, descriptor, STATUS_SUCCESS, 160},
+        {5, false, 160, 0, STATUS_SUCCESS, 160},
+        {5, true, 160, 0, notOffered, 0},
+        {6, false, 160, 0, notOffered, 0},
+        {6, true, 160, 1, STATUS_NOT_SUPPORTED, 0}, // no format table
+        {7, true, 160, 1, STATUS_SUCCESS, 160},
+        {7, false, 160, 0, notOffered, 0},
+        {8, true, 160, 0, notOffered, 0},
+        {8, false, 160, 0, STATUS_BUFFER_TOO_SMALL, 0},
+        {9, false, 160, 0, notOffered, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<UCHAR> value(c.size);
+        ULONG returned = 99;
+        EXPECT_EQ(command(c.set, c.id, value, c.word, &returned), c.status)
+            << c.id << " " << c.set << " " << c.size;
+        EXPECT_EQ(returned, c.returned) << c.id << " " << c.set << " " << c.size;
+    }
+    EXPECT_EQ(context().commandSetUsed, 1);
+    EXPECT_EQ(context().strictSize, 1u);
+    // The driver checks the sizes itself too, before it reads or writes anything: a still
+    // image asked for with a block that cannot hold one, a short command block.
+    for (const auto& [id, size] : {std::pair{8u, size_t(160)}, std::pair{4u, size_t(120)}}) {
+        std::vector<UCHAR> property = propertyBlock(KSPROPSETID_CameraCommand, id, 160);
+        std::vector<UCHAR> value(size, 0xEE);
+        ULONG returned = 99;
+        EXPECT_EQ(dispatch(false, property, value, &returned), STATUS_BUFFER_TOO_SMALL) << id;
+        EXPECT_EQ(returned, 0u);
+        EXPECT_TRUE(std::all_of(value.begin(), value.end(), [](UCHAR b) { return b == 0xEE; })) << id;
+    }
+}
+
+TEST_F(Properties, CommandsAndInquiriesReachTheCameraAndItsRepliesComeBack)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    camera_.ClearExchanges();
+    std::vector<UCHAR> value;
+    // Brightness 12 (command AB 02 0C 00), then asked back with inquiry 3B.
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_COMMAND, value, 0x000C02AB), STATUS_SUCCESS);
+    EXPECT_EQ(camera_.CurrentSettings().brightness, 12);
+    // Without an inquiry stored, inquiry 0 goes out.
+    value.clear();
+    command(false, bulkcam::KSPROPERTY_CUSTOM_REPLY, value);
+    ASSERT_FALSE(camera_.Exchanges().empty());
+    EXPECT_EQ(camera_.Exchanges().back(), (usb::SimulatedCamera::Exchange{true, {0, 0, 0, 0}}));
+    value.clear();
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_INQUIRY, value, 0x3B), STATUS_SUCCESS);
+    value.clear();
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_REPLY, value), STATUS_SUCCESS);
+    EXPECT_EQ(u32(value, 24), 0x3Bu); // the inquiry answered
+    EXPECT_EQ(value[28], 0x3B);
+    EXPECT_EQ(value[29], 12);
+    // A descriptor read of the stored inquiry: value 0, index 1 is the ready state.
+    value.clear();
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_INQUIRY, value, 0x00010000), STATUS_SUCCESS);
+    value.clear();
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_DESCRIPTOR, value), STATUS_SUCCESS);
+    EXPECT_GE(value[28] | value[29] << 8, 3);
+    // A command the camera fails gives its status and no bytes.
+    camera_.FailNext(1);
+    value.clear();
+    ULONG returned = 99;
+    EXPECT_FALSE(NT_SUCCESS(command(true, bulkcam::KSPROPERTY_CUSTOM_COMMAND, value, 0x000C02AB, &returned)));
+    EXPECT_EQ(returned, 0u);
+}
+
+TEST_F(Properties, TheVideoModeGoesToACameraWithAFormatTableAroundItsStreaming)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{1, 640, 480}, {0, 1024, 768}}, std::nullopt);
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    ASSERT_EQ(client_->Open(0, formatOf(0, 0)), STATUS_SUCCESS);
+    ASSERT_TRUE(camera_.Streaming());
+    camera_.ClearExchanges();
+    std::vector<UCHAR> value;
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_VIDEO_MODE, value, 1), STATUS_SUCCESS);
+    EXPECT_EQ(camera_.VideoFormat(), 1);
+    EXPECT_TRUE(camera_.Streaming()); // stopped and started again around it
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(Properties, TheStillImageIsTakenOnceAndOneTooLargeOrLostIsFlagged)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    bulkcam::CameraContext& camera = context();
+    const auto keepStill = [&](ULONG size) {
+        camera.stillBuffer = ExAllocatePoolWithTag(NonPagedPool, size, bulkcam::kFrameBufferTag);
+        std::memset(camera.stillBuffer, 0x77, size);
+        camera.stillSize = size;
+    };
+    std::vector<UCHAR> value(bulkcam::kStillBlockSize);
+    keepStill(5000);
+    ULONG returned = 0;
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_STILL_IMAGE, value, 0, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(u32(value, 24), 5000u);
+    EXPECT_EQ(u32(value, 28), 0u);
+    EXPECT_EQ(value[32], 0x77);
+    EXPECT_EQ(value[32 + 4999], 0x77);
+    EXPECT_EQ(returned, 5032u);
+    // Taken: the second answer is empty.
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_STILL_IMAGE, value, 0, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(u32(value, 24), 0u);
+    EXPECT_EQ(u32(value, 28), 0u);
+    EXPECT_EQ(returned, 32u);
+    // One whose allocation failed, and one larger than the block holds.
+    for (const bool failed : {true, false}) {
+        if (failed)
+            camera.stillFailed = 1;
+        else
+            keepStill(bulkcam::kStillImageLimit + 1);
+        ASSERT_EQ(
+            command(false, bulkcam::KSPROPERTY_CUSTOM_STILL_IMAGE, value, 0, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(u32(value, 24), 0u) << failed;
+        EXPECT_EQ(u32(value, 28), 1u) << failed;
+        EXPECT_EQ(camera.stillBuffer, nullptr);
+        EXPECT_EQ(camera.stillFailed, 0);
+    }
+}
+
+TEST_F(Properties, ThePictureValuesKeepTheirRangesAndStartAtTheirDefaults)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    const struct {
+        ULONG id;
+        LONG defaultValue, maximum;
+    } values[] = {
+        {KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS, 55, 108},
+        {KSPROPERTY_VIDEOPROCAMP_CONTRAST, 44, 108},
+        {KSPROPERTY_VIDEOPROCAMP_SATURATION, 77, 108},
+        {KSPROPERTY_VIDEOPROCAMP_SHARPNESS, 77, 108},
+        {KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE, 253, 372},
+    };
+    for (const auto& v : values) {
+        LONG value = -5;
+        ASSERT_EQ(procAmp(false, v.id, value), STATUS_SUCCESS) << v.id;
+        EXPECT_EQ(value, v.defaultValue) << v.id;
+        for (LONG wrong : {v.maximum + 1, LONG(-1)}) {
+            value = wrong;
+            EXPECT_EQ(procAmp(true, v.id, value), STATUS_INVALID_PARAMETER) << v.id << " " << wrong;
+        }
+        value = v.maximum;
+        EXPECT_EQ(procAmp(true, v.id, value), STATUS_SUCCESS) << v.id;
+        value = 0;
+        ASSERT_EQ(procAmp(false, v.id, value), STATUS_SUCCESS);
+        EXPECT_EQ(value, v.maximum) << v.id;
+    }
+    LONG hue = 1;
+    EXPECT_EQ(procAmp(false, KSPROPERTY_VIDEOPROCAMP_HUE, hue), STATUS_NOT_FOUND); // not offered
+    // The values are the driver's: nothing went to the camera.
+    EXPECT_EQ(context().commandSetUsed, 0);
+    // The ranges as advertised: stepping 11 over 0 .. maximum, and the default.
+    const HW_STREAM_HEADER& header = client_->StreamInfo()->StreamHeader;
+    ASSERT_EQ(header.NumDevPropArrayEntries, 3u);
+    const KSPROPERTY_SET& set = header.DevicePropertiesArray[1];
+    ASSERT_EQ(set.PropertiesCount, 5u);
+    EXPECT_EQ(set.PropertyItem[0].PropertyId, KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS);
+    const KSPROPERTY_VALUES& advertised = *set.PropertyItem[4].Values;
+    const auto& stepping = *static_cast<const KSPROPERTY_STEPPING_LONG*>(advertised.MembersList[0].Members);
+    EXPECT_EQ(stepping.SteppingDelta, 11u);
+    EXPECT_EQ(stepping.Bounds.SignedMaximum, 372);
+    EXPECT_EQ(*static_cast<const LONG*>(advertised.MembersList[1].Members), 253);
+}
+
+TEST_F(Properties, TheVideoControlSetGivesTheTriggerTheFrameRatesAndTheMode)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    const GUID& set = PROPSETID_VIDCAP_VIDEOCONTROL;
+    // The still stream's trigger capabilities.
+    for (const auto& [stream, status] :
+        {std::pair{1u, STATUS_SUCCESS}, std::pair{0u, NTSTATUS(STATUS_NOT_SUPPORTED)}}) {
+        std::vector<UCHAR> caps = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_CAPS, 32, stream);
+        EXPECT_EQ(request(false, caps), status) << stream;
+        if (NT_SUCCESS(status))
+            EXPECT_EQ(u32(caps, 28), 12u);
+    }
+    // The actual rate needs the capture stream open.
+    std::vector<UCHAR> rate = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_ACTUAL_FRAME_RATE, 56, 0);
+    EXPECT_EQ(request(false, rate), STATUS_NOT_SUPPORTED);
+    const std::vector<Offered> list = offered();
+    const auto at320
+        = std::find_if(list.begin(), list.end(), [](const Offered& o) { return o.width == 320; });
+    ASSERT_NE(at320, list.end());
+    ASSERT_EQ(client_->Open(0, formatOf(0, size_t(at320 - list.begin()))), STATUS_SUCCESS);
+    rate = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_ACTUAL_FRAME_RATE, 56, 0);
+    ASSERT_EQ(request(false, rate), STATUS_SUCCESS);
+    LONGLONG actual = 0, most = 0;
+    std::memcpy(&actual, rate.data() + 40, 8);
+    std::memcpy(&most, rate.data() + 48, 8);
+    // A scaled format's stream is the 1024 x 768 picture: the intervals themselves.
+    EXPECT_EQ(actual, 416666);
+    EXPECT_EQ(most, 400000);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+    // The frame-rate list of a size: asked for its size, then given.
+    const struct {
+        LONG width;
+        LONGLONG first;
+    } sizes[] = {{640, 625000}, {320, 1875000}, {160, 468750}};
+    for (const auto& size : sizes) {
+        std::vector<UCHAR> property = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_FRAME_RATES, 40);
+        std::memcpy(property.data() + 32, &size.width, sizeof(size.width));
+        std::vector<UCHAR> none;
+        ULONG returned = 0;
+        EXPECT_EQ(client_->DeviceProperty(false, property, none, &returned), STATUS_BUFFER_OVERFLOW);
+        EXPECT_EQ(returned, 32u);
+        std::vector<UCHAR> small(16);
+        EXPECT_EQ(client_->DeviceProperty(false, property, small, &returned), STATUS_BUFFER_TOO_SMALL);
+        std::vector<UCHAR> list(32);
+        ASSERT_EQ(client_->DeviceProperty(false, property, list, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(returned, 32u);
+        EXPECT_EQ(u32(list, 0), 32u);
+        EXPECT_EQ(u32(list, 4), 3u);
+        LONGLONG first = 0, last = 0;
+        std::memcpy(&first, list.data() + 8, 8);
+        std::memcpy(&last, list.data() + 24, 8);
+        EXPECT_EQ(first, size.first) << size.width;
+        EXPECT_EQ(last, size.first * 333333 / 625000) << size.width;
+    }
+    std::vector<UCHAR> mode = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_MODE, 32, 1);
+    ASSERT_EQ(request(false, mode), STATUS_SUCCESS);
+    EXPECT_EQ(u32(mode, 28), 12u);
+    mode = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_MODE, 32, 1);
+    std::memcpy(mode.data() + 28, &KS_VideoControlFlag_Trigger, 4);
+    EXPECT_EQ(request(true, mode), STATUS_SUCCESS);
+}
+
+// A device registry and a camera started over it, for the stored values.
+struct StoredCamera {
+    explicit StoredCamera(const std::filesystem::path& registry)
+        : kernel(options(registry))
+    {
+        device = std::make_unique<usbd::SimulatedCameraDevice>(camera, usbd::CameraTransport::Bulk, 0x0301);
+        pdo = bus.Plug(*device, u"USB\\VID_2C3A&PID_0301\\7");
+        wdm::LoadDriver(bulkcam::BulkCamDriverEntry, u"bulkcamdrv", &driver);
+        wdm::AddDevice(driver, pdo);
+        started = wdm::StartDevice(pdo);
+        if (NT_SUCCESS(started))
+            client = std::make_unique<ks::KsClient>(pdo->AttachedDevice);
+    }
+    ~StoredCamera()
+    {
+        client.reset();
+        wdm::RemoveDevice(pdo);
+        bus.Unplug(pdo);
+        wdm::UnloadDriver(driver);
+    }
+    static wdm::KernelOptions options(const std::filesystem::path& registry)
+    {
+        wdm::KernelOptions options;
+        options.scheduling = wdm::Scheduling::Deterministic;
+        options.registryFolder = registry;
+        return options;
+    }
+    bulkcam::CameraContext& context()
+    {
+        return bulkcam::ContextOf(ks::MinidriverExtension(pdo->AttachedDevice));
+    }
+    // A stored value written straight into the device's "Settings" key.
+    void store(const char16_t* name, ULONG type, const void* data, ULONG size)
+    {
+        HANDLE driverKey = nullptr, settings = nullptr;
+        ASSERT_EQ(
+            IoOpenDeviceRegistryKey(pdo, PLUGPLAY_REGKEY_DRIVER, KEY_ALL_ACCESS, &driverKey), STATUS_SUCCESS);
+        UNICODE_STRING key, value;
+        RtlInitUnicodeString(&key, u"Settings");
+        RtlInitUnicodeString(&value, name);
+        OBJECT_ATTRIBUTES attributes;
+        InitializeObjectAttributes(
+            &attributes, &key, OBJ_CASE_INSENSITIVE | OBJ_KERNEL_HANDLE, driverKey, nullptr);
+        ULONG disposition = 0;
+        ASSERT_EQ(
+            ZwCreateKey(&settings, KEY_ALL_ACCESS, &attributes, 0, nullptr, 0, &disposition), STATUS_SUCCESS);
+        EXPECT_EQ(ZwSetValueKey(settings, &value, 0, type, const_cast<void*>(data), size), STATUS_SUCCESS);
+        ZwClose(settings);
+        ZwClose(driverKey);
+    }
+    // A capture stream: its bandwidth reads the values, the stop of its capture writes them.
+    void open()
+    {
+        std::vector<UCHAR> format;
+        ASSERT_EQ(client->Intersect(0, *client->Ranges(0).at(0), format), STATUS_SUCCESS);
+        ASSERT_EQ(client->Open(0, format), STATUS_SUCCESS);
+    }
+    void close() { ASSERT_EQ(client->Close(0), STATUS_SUCCESS); }
+
+    wdm::Kernel kernel;
+    usb::SimulatedCamera camera;
+    usbd::UsbBus bus;
+    std::unique_ptr<usbd::SimulatedCameraDevice> device;
+    PDEVICE_OBJECT pdo = nullptr;
+    PDRIVER_OBJECT driver = nullptr;
+    NTSTATUS started = STATUS_UNSUCCESSFUL;
+    std::unique_ptr<ks::KsClient> client;
+};
+
+TEST(StoredPictureValues, AreSavedWhenTheCaptureStopsAndBackAfterARestartWrongOnesGivingTheirDefaults)
+{
+    const std::filesystem::path registry
+        = std::filesystem::temp_directory_path() / ("bulkcamdrv-stored-" + std::to_string(getpid()));
+    std::filesystem::remove_all(registry);
+    {
+        StoredCamera first(registry);
+        ASSERT_EQ(first.started, STATUS_SUCCESS);
+        bulkcam::CameraContext& camera = first.context();
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 55);
+        first.open();
+        camera.procAmp[bulkcam::Brightness] = 70;
+        camera.procAmp[bulkcam::WhiteBalance] = 300;
+        first.close(); // written as the capture stops
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 70);
+    }
+    {
+        // The next start of the machine finds them; then stored values of the wrong size or
+        // out of range give the defaults at the next stream start.
+        StoredCamera second(registry);
+        ASSERT_EQ(second.started, STATUS_SUCCESS);
+        bulkcam::CameraContext& camera = second.context();
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 70);
+        EXPECT_EQ(camera.procAmp[bulkcam::WhiteBalance], 300);
+        const ULONG contrast = 200;
+        const USHORT shortSharpness = 20;
+        const ULONGLONG longSaturation = 30;
+        second.store(u"Contrast", REG_DWORD, &contrast, 4);
+        second.store(u"Sharpness", REG_DWORD, &shortSharpness, 2);
+        second.store(u"Saturation", REG_BINARY, &longSaturation, 8);
+        second.open();
+        EXPECT_EQ(camera.procAmp[bulkcam::Contrast], 44);
+        EXPECT_EQ(camera.procAmp[bulkcam::Sharpness], 77);
+        EXPECT_EQ(camera.procAmp[bulkcam::Saturation], 77);
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 70);
+        second.close();
+    }
+    std::filesystem::remove_all(registry);
 }
 
 // A running YUY2 640 x 480 stream of the camera's own format, and its frames.

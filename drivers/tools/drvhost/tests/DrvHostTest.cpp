@@ -28,7 +28,9 @@ protected:
     // The exit status of drvhost with those arguments; what it printed in `printed`.
     int run(const std::string& arguments)
     {
-        const std::string command = std::string(DRVHOST_PROGRAM) + " " + arguments + " 2>&1";
+        // The devices' stored settings of drvhost's runs are the test's own.
+        const std::string command = "SUITE_SETTINGS_ROOT='" + (out_ / "settings").string() + "' "
+            + std::string(DRVHOST_PROGRAM) + " " + arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             return -1;
