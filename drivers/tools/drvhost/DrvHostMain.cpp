@@ -24,9 +24,17 @@
 // 1 and 2, the pipe list), then each camera command and inquiry in the order given (four
 // bytes in hexadecimal, as "AB020C00"), and prints what came back. The exit status is 0 when
 // every request succeeded.
+//
+// With --property the host sends the started driver device property requests as the camera SDK
+// does, each printed with its answer: "brightness=70" (contrast, saturation, sharpness,
+// whitebalance alike) sets a proc-amp value and reads it back, "brightness" only reads it;
+// "command=AB020C00" sends a camera command and "inquiry=3B000000" an inquiry whose reply it
+// reads, through the camera command set; "status" reads the status block. The exit status is
+// 0 when every request succeeded, 2 for a request it does not know.
 
 #include "drivers/tools/drvhost/CommandChannel.h"
 #include "platform/ks/KsClient.h"
+#include "platform/ks/KsGuids.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/LibusbApi.h"
 #include "platform/usbd/LibusbUsbDevice.h"
@@ -36,6 +44,7 @@
 #include "platform/wdm/PnpManager.h"
 #include "platform/wdm/UserIo.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -79,6 +88,7 @@ struct Options {
     std::filesystem::path out = "frames";
     bool channel = false;
     std::vector<ChannelRequest> requests;
+    std::vector<std::string> properties; // --property requests, in order
 };
 
 // The simulated camera's JPEG frames: a YUY2 picture coded 4:2:2 with the standard tables.
@@ -136,7 +146,8 @@ int usage(const char* message)
         "[--product ID] [--camera-formats yuy2,jpeg|jpeg] [--stream N] [--range N] [--frames N] "
         "[--out DIR]\n"
         "       drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel "
-        "[--command HHHHHHHH | --inquiry HHHHHHHH]...\n",
+        "[--command HHHHHHHH | --inquiry HHHHHHHH]...\n"
+        "       drvhost --driver NAME [--bus sim|libusb] [--product ID] --property REQUEST...\n",
         message);
     return 2;
 }
@@ -165,6 +176,10 @@ bool parse(int argc, char** argv, Options& options)
         char* end = nullptr;
         const unsigned long number = std::strtoul(value, &end, name == "--product" ? 16 : 10);
         const bool numeric = end != value && *end == 0;
+        if (name == "--property") {
+            options.properties.push_back(value);
+            continue;
+        }
         if (name == "--command" || name == "--inquiry") {
             ChannelRequest request{name == "--inquiry", {}};
             if (!parseFourBytes(value, request.bytes))
@@ -325,6 +340,117 @@ bool channelRequest(wdm::DeviceFile& file, const char* name, ULONG code, const v
 }
 
 // The requests the camera SDK sends on connecting, then the commands and inquiries asked for.
+// ---- device property requests
+
+constexpr ULONG kCommandBlock = 160;
+constexpr ULONG kCommandId = 1, kInquiryId = 2, kReplyId = 3, kStatusId = 4;
+
+struct ProcAmpName {
+    const char* name;
+    ULONG id;
+};
+constexpr ProcAmpName kProcAmpNames[] = {
+    {"brightness", KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS},
+    {"contrast", KSPROPERTY_VIDEOPROCAMP_CONTRAST},
+    {"saturation", KSPROPERTY_VIDEOPROCAMP_SATURATION},
+    {"sharpness", KSPROPERTY_VIDEOPROCAMP_SHARPNESS},
+    {"whitebalance", KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE},
+};
+
+std::vector<UCHAR> propertyBlock(const GUID& set, ULONG id, ULONG size)
+{
+    std::vector<UCHAR> block(size, 0);
+    KSPROPERTY property{};
+    property.Set = set;
+    property.Id = id;
+    std::memcpy(block.data(), &property, sizeof(property));
+    return block;
+}
+
+// The block goes as the property and the data both, as the camera SDK sends it.
+NTSTATUS sendProperty(ks::KsClient& client, bool set, std::vector<UCHAR>& block)
+{
+    const std::vector<UCHAR> property = block;
+    return client.DeviceProperty(set, property, block);
+}
+
+bool reportFailure(const std::string& request, NTSTATUS status)
+{
+    if (NT_SUCCESS(status))
+        return false;
+    std::printf("%s: failed, status 0x%08X\n", request.c_str(), ULONG(status));
+    return true;
+}
+
+// One --property request; 0 done, 1 failed, 2 not a request drvhost knows.
+int propertyRequest(ks::KsClient& client, const std::string& request)
+{
+    const size_t equals = request.find('=');
+    const std::string name = request.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : request.substr(equals + 1);
+    for (const ProcAmpName& entry : kProcAmpNames) {
+        if (name != entry.name)
+            continue;
+        std::vector<UCHAR> block = propertyBlock(PROPSETID_VIDCAP_VIDEOPROCAMP, entry.id, 40);
+        if (equals != std::string::npos) {
+            char* end = nullptr;
+            const long number = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end)
+                return 2;
+            const LONG wanted = LONG(number);
+            std::memcpy(block.data() + 24, &wanted, sizeof(wanted));
+            if (reportFailure(request, sendProperty(client, true, block)))
+                return 1;
+        }
+        if (reportFailure(request, sendProperty(client, false, block)))
+            return 1;
+        LONG now = 0;
+        std::memcpy(&now, block.data() + 24, sizeof(now));
+        std::printf("%s: %d\n", name.c_str(), int(now));
+        return 0;
+    }
+    if (name == "status" && equals == std::string::npos) {
+        std::vector<UCHAR> block = propertyBlock(KSPROPSETID_CameraCommand, kStatusId, kCommandBlock);
+        if (reportFailure(request, sendProperty(client, false, block)))
+            return 1;
+        std::printf("status: %s\n", hexBytes(block.data() + 28, 48).c_str());
+        return 0;
+    }
+    std::array<UCHAR, 4> bytes{};
+    if ((name != "command" && name != "inquiry") || !parseFourBytes(value, bytes))
+        return 2;
+    std::vector<UCHAR> block = propertyBlock(
+        KSPROPSETID_CameraCommand, name == "command" ? kCommandId : kInquiryId, kCommandBlock);
+    std::memcpy(block.data() + 24, bytes.data(), bytes.size());
+    if (reportFailure(request, sendProperty(client, true, block)))
+        return 1;
+    if (name == "command") {
+        std::printf("command %s: done\n", value.c_str());
+        return 0;
+    }
+    block = propertyBlock(KSPROPSETID_CameraCommand, kReplyId, kCommandBlock);
+    if (reportFailure(request, sendProperty(client, false, block)))
+        return 1;
+    // The camera's replies are six bytes.
+    std::printf("inquiry %s: %s\n", value.c_str(), hexBytes(block.data() + 28, 6).c_str());
+    return 0;
+}
+
+int sendProperties(PDEVICE_OBJECT classDevice, const Options& options)
+{
+    ks::KsClient client(classDevice);
+    int result = 0;
+    for (const std::string& request : options.properties) {
+        const int outcome = propertyRequest(client, request);
+        if (outcome == 2) {
+            std::fprintf(stderr, "drvhost: no property request \"%s\"\n", request.c_str());
+            return 2;
+        }
+        result = std::max(result, outcome);
+    }
+    return result;
+}
+
 int talkToChannel(const Options& options)
 {
     std::unique_ptr<wdm::DeviceFile> file;
@@ -425,7 +551,9 @@ int runDriver(PDRIVER_INITIALIZE entry, usbd::UsbDevice& device, const Options& 
         if (!NT_SUCCESS(status) || !pdo->AttachedDevice)
             std::fprintf(stderr, "drvhost: the driver does not start: status 0x%08X\n", ULONG(status));
         else
-            result = options.channel ? talkToChannel(options) : readFrames(pdo->AttachedDevice, options);
+            result = options.channel         ? talkToChannel(options)
+                : options.properties.empty() ? readFrames(pdo->AttachedDevice, options)
+                                             : sendProperties(pdo->AttachedDevice, options);
         wdm::RemoveDevice(pdo);
         wdm::UnloadDriver(driver);
     }

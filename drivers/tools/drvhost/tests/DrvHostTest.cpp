@@ -188,6 +188,28 @@ TEST_F(DrvHost, TheBulkCameraDriverMakesYuy2FramesOfTheCamerasJpegPictures)
     }
 }
 
+TEST_F(DrvHost, SendsTheBulkCameraDriverPropertyRequestsAndPrintsTheirAnswers)
+{
+    // Brightness set and read back; a camera command, then an inquiry the simulated camera
+    // answers with the brightness it now has.
+    ASSERT_EQ(
+        run("--driver bulkcamdrv --property brightness --property brightness=70 --property command=AB020C00 "
+            "--property inquiry=3B000000 --property whitebalance=373"),
+        1)
+        << printed;
+    for (const char* line : {
+             "brightness: 55\n",
+             "brightness: 70\n",
+             "command AB020C00: done\n",
+             "inquiry 3B000000: 3B 0C 00 00 00 00\n",
+             "whitebalance=373: failed, status 0xC000000D\n",
+         })
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    EXPECT_LT(printed.find("brightness: 55"), printed.find("brightness: 70")) << printed;
+    EXPECT_EQ(run("--driver bulkcamdrv --property hue=3"), 2) << printed;
+    EXPECT_EQ(run("--driver bulkcamdrv --property command=AB02"), 2) << printed;
+}
+
 TEST_F(DrvHost, RefusesWhatItCannotRun)
 {
     EXPECT_EQ(run("--frames 3"), 2); // no driver
