@@ -684,40 +684,42 @@ TEST_F(Properties, TheCameraCommandSetAnswersEachItemInItsDirectionAndRefusesSho
     const struct {
         ULONG id;
         bool set;
-        size_t size;
         ULONG word;
-        NTSTATUS status;
-        ULONG returned;
+        NTSTATUS status; // with a block of the right size or a longer one
     } cases[] = {
-        {1, true, 160, 0x000C02AB, STATUS_SUCCESS, 160},
-        {1, false, 160, 0, STATUS_NOT_SUPPORTED, 0},
-        {1, true, 159, 0x000C02AB, STATUS_BUFFER_TOO_SMALL, 0},
-        {1, true, 300, 0x000C02AB, STATUS_SUCCESS, 160},
-        {2, true, 160, inquiry, STATUS_SUCCESS, 160},
-        {2, false, 160, 0, STATUS_NOT_SUPPORTED, 0},
-        {3, false, 160, 0, STATUS_SUCCESS, 160},
-        {3, true, 160, 0, STATUS_NOT_SUPPORTED, 0},
-        {3, false, 100, 0, STATUS_BUFFER_TOO_SMALL, 0},
-        {4, false, 160, 0, STATUS_SUCCESS, 160},
-        {4, true, 160, 0, STATUS_NOT_SUPPORTED, 0},
-        {4, false, 400, 0, STATUS_SUCCESS, 160},
-        {2, true, 160, descriptor, STATUS_SUCCESS, 160},
-        {5, false, 160, 0, STATUS_SUCCESS, 160},
-        {5, true, 160, 0, notOffered, 0},
-        {6, false, 160, 0, notOffered, 0},
-        {6, true, 160, 1, STATUS_NOT_SUPPORTED, 0}, // no format table
-        {7, true, 160, 1, STATUS_SUCCESS, 160},
-        {7, false, 160, 0, notOffered, 0},
-        {8, true, 160, 0, notOffered, 0},
-        {8, false, 160, 0, STATUS_BUFFER_TOO_SMALL, 0},
-        {9, false, 160, 0, notOffered, 0},
+        {1, true, 0x000C02AB, STATUS_SUCCESS},
+        {1, false, 0, STATUS_NOT_SUPPORTED},
+        {2, true, inquiry, STATUS_SUCCESS},
+        {2, false, 0, STATUS_NOT_SUPPORTED},
+        {3, false, 0, STATUS_SUCCESS},
+        {3, true, 0, STATUS_NOT_SUPPORTED},
+        {4, false, 0, STATUS_SUCCESS},
+        {4, true, 0, STATUS_NOT_SUPPORTED},
+        {2, true, descriptor, STATUS_SUCCESS},
+        {5, false, 0, STATUS_SUCCESS},
+        {5, true, 0, notOffered},
+        {6, false, 0, notOffered},
+        {6, true, 1, STATUS_NOT_SUPPORTED}, // no format table
+        {7, true, 1, STATUS_SUCCESS},
+        {7, false, 0, notOffered},
+        {8, true, 0, notOffered},
+        {8, false, 0, STATUS_SUCCESS},
+        {9, false, 0, notOffered},
+        {9, true, 0, notOffered},
     };
     for (const auto& c : cases) {
-        std::vector<UCHAR> value(c.size);
-        ULONG returned = 99;
-        EXPECT_EQ(command(c.set, c.id, value, c.word, &returned), c.status)
-            << c.id << " " << c.set << " " << c.size;
-        EXPECT_EQ(returned, c.returned) << c.id << " " << c.set << " " << c.size;
+        const size_t right = c.id == 8 ? bulkcam::kStillBlockSize : 160;
+        for (const size_t size : {right, right - 1, right + 64}) {
+            std::vector<UCHAR> value(size);
+            ULONG returned = 99;
+            // A short block is refused unless the item is not offered at all.
+            const NTSTATUS expected
+                = size < right && c.status != notOffered ? STATUS_BUFFER_TOO_SMALL : c.status;
+            EXPECT_EQ(command(c.set, c.id, value, c.word, &returned), expected)
+                << c.id << " " << c.set << " " << size;
+            const ULONG bytes = !NT_SUCCESS(expected) ? 0 : c.id == 8 ? 32 : 160;
+            EXPECT_EQ(returned, bytes) << c.id << " " << c.set << " " << size;
+        }
     }
     EXPECT_EQ(context().commandSetUsed, 1);
     EXPECT_EQ(context().strictSize, 1u);
