@@ -585,6 +585,37 @@ TEST_F(Decoded, AFrameOfAnotherSizeIsCentredOrAsksForThePreviewModeOnceASecond)
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 
+TEST_F(Decoded, AWideFrameOfACameraWithTheSpecialSizesIsCutToTheStreamWhenItsBuffersHoldIt)
+{
+    // The special sizes and no format table: 1280 x 720 frames fit the buffers and are cut left
+    // and right and padded above and below; with a format table they do not fit.
+    camera_.SetReply('N', {'N', 0, 0x80, 0, 0, 0});
+    run(1024);
+    ASSERT_EQ(context().specialSizes, 1u);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    queueJpeg(1280, 720, Chroma::Yuv422);
+    const std::vector<UCHAR> picture = read(&status);
+    ASSERT_EQ(picture.size(), 1024u * 768 * 2);
+    EXPECT_EQ(picture[0], 0); // padded above
+    EXPECT_EQ(picture[1], 128);
+    std::vector<UCHAR> middle(1024 * 720 * 2);
+    std::memcpy(middle.data(), &picture[24 * 1024 * 2], middle.size());
+    EXPECT_LT(distance(middle, 1024, 720, squares(1280, 720), 1280, 128, 0, 1)[0], 3.0);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+
+    client_.reset();
+    wdm::RemoveDevice(pdo_);
+    bus_.Unplug(pdo_);
+    wdm::UnloadDriver(driver_);
+    pdo_ = nullptr;
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    run(1024);
+    queueJpeg(1280, 720, Chroma::Yuv422);
+    EXPECT_TRUE(read(&status).empty());
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
 TEST_F(Decoded, ADamagedOrOversizedFrameIsDroppedAndTheStreamGoesOn)
 {
     camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
