@@ -122,9 +122,9 @@ void frameEnded(CamStream& stream, CamRead* read)
 
 // A still frame of the video stream also goes to the oldest still read when it holds it; a
 // read too small for it stays at the head of its queue.
-void copyToStillRead(CamDevice& device, const PVOID data, ULONG bytes)
+void copyToStillRead(CamStream& video, const PVOID data, ULONG bytes)
 {
-    CamStream* still = runningStill(device);
+    CamStream* still = runningStill(*video.device);
     if (!still || !data || bytes == 0)
         return;
     CamRead* target = nullptr;
@@ -135,6 +135,7 @@ void copyToStillRead(CamDevice& device, const PVOID data, ULONG bytes)
         if (head->srb->CommandData.DataBufferArray->FrameExtent >= bytes) {
             RemoveHeadList(&still->reads);
             target = head;
+            InterlockedIncrement(&video.stillReadsInHand);
         }
     }
     KeReleaseSpinLock(&still->readLock, irql);
@@ -142,6 +143,22 @@ void copyToStillRead(CamDevice& device, const PVOID data, ULONG bytes)
         return;
     std::memcpy(target->srb->CommandData.DataBufferArray->Data, data, bytes);
     CamCompleteRead(*still, *target, STATUS_SUCCESS, bytes);
+    InterlockedDecrement(&video.stillReadsInHand);
+}
+
+// The oldest read handed to the completion thread, counted in hand when it is a still read.
+CamRead* takeCompleted(CamStream& stream)
+{
+    KIRQL irql;
+    KeAcquireSpinLock(&stream.completedLock, &irql);
+    CamRead* read = nullptr;
+    if (!IsListEmpty(&stream.completed)) {
+        read = CONTAINING_RECORD(RemoveHeadList(&stream.completed), CamRead, link);
+        if (&ownerOf(*read) != &stream)
+            InterlockedIncrement(&stream.stillReadsInHand);
+    }
+    KeReleaseSpinLock(&stream.completedLock, irql);
+    return read;
 }
 
 void appendBytes(CamRead* read, const UCHAR* bytes, ULONG count)
@@ -238,8 +255,12 @@ NTSTATUS isoDone(PDEVICE_OBJECT, PIRP, PVOID context)
 // Ends every read handed over with STATUS_CANCELLED.
 void cancelCompleted(CamStream& stream)
 {
-    while (PLIST_ENTRY entry = ExInterlockedRemoveHeadList(&stream.completed, &stream.completedLock))
-        CamCompleteRead(stream, *CONTAINING_RECORD(entry, CamRead, link), STATUS_CANCELLED, 0);
+    while (CamRead* read = takeCompleted(stream)) {
+        CamStream& owner = ownerOf(*read);
+        CamCompleteRead(owner, *read, STATUS_CANCELLED, 0);
+        if (&owner != &stream)
+            InterlockedDecrement(&stream.stillReadsInHand);
+    }
 }
 
 VOID completionThread(PVOID context)
@@ -254,8 +275,8 @@ VOID completionThread(PVOID context)
             cancelCompleted(stream);
             PsTerminateSystemThread(STATUS_SUCCESS);
         }
-        while (PLIST_ENTRY entry = ExInterlockedRemoveHeadList(&stream.completed, &stream.completedLock)) {
-            CamRead& read = *CONTAINING_RECORD(entry, CamRead, link);
+        while (CamRead* taken = takeCompleted(stream)) {
+            CamRead& read = *taken;
             CamStream& owner = ownerOf(read);
             PKSSTREAM_HEADER header = read.srb->CommandData.DataBufferArray;
             NTSTATUS status = STATUS_SUCCESS;
@@ -273,8 +294,10 @@ VOID completionThread(PVOID context)
                 StreamClassDeviceNotification(
                     SignalMultipleDeviceEvents, &device, &KSEVENTSETID_VIDCAPTOSTI, 0);
             if (read.stillFrame && !read.drop && &owner == &stream && NT_SUCCESS(status))
-                copyToStillRead(device, header->Data, bytes);
+                copyToStillRead(stream, header->Data, bytes);
             CamCompleteRead(owner, read, status, read.drop ? 0 : bytes);
+            if (&owner != &stream)
+                InterlockedDecrement(&stream.stillReadsInHand);
         }
     }
 }

@@ -348,8 +348,15 @@ NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     device.openCounts[stream.number] = 0;
     cancelQueuedReads(stream);
     if (stream.sharesVideoPipe && device.streams[0]) {
-        while (CamRead* read = CamTakeBackStillRead(*device.streams[0], stream, nullptr))
+        CamStream& video = *device.streams[0];
+        while (CamRead* read = CamTakeBackStillRead(video, stream, nullptr))
             CamCompleteRead(stream, *read, STATUS_CANCELLED, 0);
+        // The completion thread finishes the still reads it holds before the stream goes.
+        while (InterlockedCompareExchange(&video.stillReadsInHand, 0, 0) != 0) {
+            LARGE_INTEGER pause;
+            pause.QuadPart = -2 * 10000LL;
+            KeDelayExecutionThread(KernelMode, false, &pause);
+        }
     }
     KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
     if (stream.format)

@@ -283,8 +283,9 @@ TEST_F(Minidriver, IntersectionStatusesForShortBuffersAndMismatchedRanges)
         info.SizeOfDataFormatBuffer = c.room;
         srb.ActualBytesTransferred = 0;
         EXPECT_EQ(bulkcam::DataIntersection(camera, &srb), c.status) << c.what;
-        if (c.status == STATUS_BUFFER_OVERFLOW || c.status == STATUS_SUCCESS)
+        if (c.status == STATUS_BUFFER_OVERFLOW || c.status == STATUS_SUCCESS) {
             EXPECT_EQ(srb.ActualBytesTransferred, 152u) << c.what;
+        }
     }
     info.StreamNumber = 0;
     info.SizeOfDataFormatBuffer = 152;
@@ -905,8 +906,9 @@ TEST_F(Properties, TheVideoControlSetGivesTheTriggerTheFrameRatesAndTheMode)
         {std::pair{1u, STATUS_SUCCESS}, std::pair{0u, NTSTATUS(STATUS_NOT_SUPPORTED)}}) {
         std::vector<UCHAR> caps = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_CAPS, 32, stream);
         EXPECT_EQ(request(false, caps), status) << stream;
-        if (NT_SUCCESS(status))
+        if (NT_SUCCESS(status)) {
             EXPECT_EQ(u32(caps, 28), 12u);
+        }
     }
     // The actual rate needs the capture stream open.
     std::vector<UCHAR> rate = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_ACTUAL_FRAME_RATE, 56, 0);
