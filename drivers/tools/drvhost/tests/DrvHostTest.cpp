@@ -1,6 +1,8 @@
-// drvhost from the image runs the test minidriver over the simulated bus and writes the
-// frames it produces.
+// drvhost from the install image runs a minidriver over the simulated bus as a user runs it:
+// the test minidriver and the bulk camera driver with their frames, the test channel driver
+// with its requests, the bulk camera driver's property requests.
 
+#include "platform/testing/ProgramProcess.h"
 #include "platform/usb/SimulatedCamera.h"
 
 #include <cmath>
@@ -9,8 +11,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,21 +28,23 @@ protected:
     }
     ~DrvHost() override { std::filesystem::remove_all(out_); }
 
-    // The exit status of drvhost with those arguments; what it printed in `printed`.
+    // The exit status of drvhost of the install image with those arguments (separated by
+    // spaces); what it printed in `printed`, its output and then its errors. The devices'
+    // stored settings of its runs are the test's own.
     int run(const std::string& arguments)
     {
-        // The devices' stored settings of drvhost's runs are the test's own.
-        const std::string command = "SUITE_SETTINGS_ROOT='" + (out_ / "settings").string() + "' "
-            + std::string(DRVHOST_PROGRAM) + " " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return -1;
+        ProgramOptions options;
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;)
+            options.arguments.push_back(word);
+        options.environment.push_back({"SUITE_SETTINGS_ROOT", (out_ / "settings").string()});
+        ProgramProcess drvhost("drvhost", options);
         printed.clear();
-        char chunk[256];
-        while (size_t got = std::fread(chunk, 1, sizeof(chunk), pipe))
-            printed.append(chunk, got);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!drvhost.Started())
+            return -1;
+        const std::optional<int> status = drvhost.WaitForExit(120000);
+        printed = drvhost.Output() + drvhost.ErrorOutput();
+        return status.value_or(-1);
     }
 
     std::vector<unsigned char> frame(int number) const
