@@ -44,6 +44,15 @@ public:
     // Reads a stream property (SRB_GET_STREAM_PROPERTY) into value, which brings the room the
     // property may fill and keeps what the minidriver wrote.
     NTSTATUS GetProperty(ULONG stream, const GUID& set, ULONG id, std::vector<UCHAR>& value);
+    // A device property request (SRB_GET_/SET_DEVICE_PROPERTY) as a client's property call
+    // reaches the minidriver: property (a KSPROPERTY and what follows it) and value, which
+    // brings the room the minidriver may fill and keeps what it wrote (ActualBytesTransferred
+    // bytes, in *returned; for STATUS_BUFFER_OVERFLOW the size the minidriver needs). As the system's
+    // property handler does, a set the minidriver's descriptor does not offer, or an item of it not offered
+    // in that direction, is STATUS_NOT_FOUND, and a property or value shorter than the item's least sizes
+    // STATUS_BUFFER_TOO_SMALL, before the minidriver sees anything.
+    NTSTATUS DeviceProperty(
+        bool set, const std::vector<UCHAR>& property, std::vector<UCHAR>& value, ULONG* returned = nullptr);
     // One SRB_WRITE_DATA with those bytes; written says how many the minidriver took.
     NTSTATUS Write(ULONG stream, const std::vector<UCHAR>& data, ULONG* written = nullptr);
     // One SRB_READ_DATA with a buffer of that size.

@@ -689,6 +689,55 @@ NTSTATUS KsClient::Read(ULONG stream, ULONG bufferSize, Frame& frame)
     return status;
 }
 
+NTSTATUS KsClient::DeviceProperty(
+    bool set, const std::vector<UCHAR>& property, std::vector<UCHAR>& value, ULONG* returned)
+{
+    if (returned)
+        *returned = 0;
+    const HW_STREAM_DESCRIPTOR* descriptor = classOf(device_).descriptor;
+    if (property.size() < sizeof(KSPROPERTY) || !descriptor)
+        return STATUS_INVALID_PARAMETER;
+    KSPROPERTY head{};
+    std::memcpy(&head, property.data(), sizeof(head));
+    const HW_STREAM_HEADER& header = descriptor->StreamHeader;
+    ULONG setIndex = 0;
+    const KSPROPERTY_ITEM* item = nullptr;
+    for (; setIndex < header.NumDevPropArrayEntries; ++setIndex) {
+        const KSPROPERTY_SET& offered = header.DevicePropertiesArray[setIndex];
+        if (!offered.Set || !IsEqualGUID(*offered.Set, head.Set))
+            continue;
+        for (ULONG i = 0; i < offered.PropertiesCount; ++i) {
+            if (offered.PropertyItem[i].PropertyId == head.Id)
+                item = &offered.PropertyItem[i];
+        }
+        break;
+    }
+    if (!item || !(set ? item->SetSupported : item->GetSupported))
+        return STATUS_NOT_FOUND;
+    if (property.size() < item->MinProperty || value.size() < item->MinData)
+        return STATUS_BUFFER_TOO_SMALL;
+    std::vector<UCHAR> input = property;
+    auto* sent = reinterpret_cast<KSPROPERTY*>(input.data());
+    sent->Flags = set ? KSPROPERTY_TYPE_SET : KSPROPERTY_TYPE_GET;
+    STREAM_PROPERTY_DESCRIPTOR request{};
+    request.Property = sent;
+    request.PropertySetID = setIndex;
+    request.PropertyInfo = value.data();
+    request.PropertyInputSize = ULONG(input.size());
+    request.PropertyOutputSize = ULONG(value.size());
+    ULONG written = 0;
+    const NTSTATUS status = sendAdapterSrb(
+        classOf(device_), set ? SRB_SET_DEVICE_PROPERTY : SRB_GET_DEVICE_PROPERTY,
+        [&](HW_STREAM_REQUEST_BLOCK& srb) { srb.CommandData.PropertyInfo = &request; },
+        [&](const HW_STREAM_REQUEST_BLOCK& srb) { written = srb.ActualBytesTransferred; });
+    // Never more than the buffer holds, whatever the minidriver said it wrote; a size query
+    // (STATUS_BUFFER_OVERFLOW) says the size it needs.
+    if (returned)
+        *returned
+            = status == STATUS_BUFFER_OVERFLOW ? written : std::min<ULONG>(written, ULONG(value.size()));
+    return status;
+}
+
 NTSTATUS KsClient::Write(ULONG stream, const std::vector<UCHAR>& data, ULONG* written)
 {
     ClassDevice::Stream* open = openStreamOf(device_, stream);

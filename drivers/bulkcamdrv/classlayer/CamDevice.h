@@ -240,6 +240,9 @@ struct CamStream {
     KSEMAPHORE completedSignal;
     BOOLEAN threadStop;
     PVOID thread;
+    // Reads of the still stream the completion thread holds (taken off the list or being
+    // filled with a copy); the still stream's close waits for none to be left.
+    LONG stillReadsInHand;
     // The watchdog: a one-shot timer armed again while the channel is active.
     KTIMER watchdog;
     KDPC watchdogDpc;

@@ -51,6 +51,9 @@ VOID CamStartIsoStreaming(CamStream& stream, bool asap);
 // restart once it is marked failed (power down and up).
 VOID CamStopIsoStreaming(CamStream& stream, bool keepStreaming);
 bool CamIsoIdle(CamStream& stream);
+// A read of the still stream that the video stream's frames are filling or have handed to
+// the completion thread (srb null: any), taken back; null when there is none.
+CamRead* CamTakeBackStillRead(CamStream& video, CamStream& still, PHW_STREAM_REQUEST_BLOCK srb);
 // Resets the stream's data pipe, pipe 1 and its sync pipe.
 VOID CamResetStreamPipes(CamStream& stream);
 inline constexpr ULONG kCamIsoPackets = 64;

@@ -93,6 +93,74 @@ CamRead* takeQueued(CamStream& stream)
     return CONTAINING_RECORD(RemoveHeadList(&stream.reads), CamRead, link);
 }
 
+// The stream a read was queued on: the video stream's frames also fill still reads.
+CamStream& ownerOf(const CamRead& read)
+{
+    return *static_cast<CamStream*>(read.srb->StreamObject->HwStreamExtension);
+}
+
+// The still stream served from the video stream's frames, when it is open and running.
+CamStream* runningStill(CamDevice& device)
+{
+    CamStream* still = device.streams[1];
+    return still && still->sharesVideoPipe && still->state == KSSTATE_RUN ? still : nullptr;
+}
+
+// A frame that ended: to the completion thread, except a dropped still frame, whose read
+// waits for the next still at the head of its queue.
+void frameEnded(CamStream& stream, CamRead* read)
+{
+    if (read && read->drop && &ownerOf(*read) != &stream) {
+        CamStream& still = ownerOf(*read);
+        read->drop = read->stillFrame = false;
+        read->received = 0;
+        ExInterlockedInsertHeadList(&still.reads, &read->link, &still.readLock);
+        return;
+    }
+    handOver(stream, read);
+}
+
+// A still frame of the video stream also goes to the oldest still read when it holds it; a
+// read too small for it stays at the head of its queue.
+void copyToStillRead(CamStream& video, const PVOID data, ULONG bytes)
+{
+    CamStream* still = runningStill(*video.device);
+    if (!still || !data || bytes == 0)
+        return;
+    CamRead* target = nullptr;
+    KIRQL irql;
+    KeAcquireSpinLock(&still->readLock, &irql);
+    if (!IsListEmpty(&still->reads)) {
+        CamRead* head = CONTAINING_RECORD(still->reads.Flink, CamRead, link);
+        if (head->srb->CommandData.DataBufferArray->FrameExtent >= bytes) {
+            RemoveHeadList(&still->reads);
+            target = head;
+            InterlockedIncrement(&video.stillReadsInHand);
+        }
+    }
+    KeReleaseSpinLock(&still->readLock, irql);
+    if (!target)
+        return;
+    std::memcpy(target->srb->CommandData.DataBufferArray->Data, data, bytes);
+    CamCompleteRead(*still, *target, STATUS_SUCCESS, bytes);
+    InterlockedDecrement(&video.stillReadsInHand);
+}
+
+// The oldest read handed to the completion thread, counted in hand when it is a still read.
+CamRead* takeCompleted(CamStream& stream)
+{
+    KIRQL irql;
+    KeAcquireSpinLock(&stream.completedLock, &irql);
+    CamRead* read = nullptr;
+    if (!IsListEmpty(&stream.completed)) {
+        read = CONTAINING_RECORD(RemoveHeadList(&stream.completed), CamRead, link);
+        if (&ownerOf(*read) != &stream)
+            InterlockedIncrement(&stream.stillReadsInHand);
+    }
+    KeReleaseSpinLock(&stream.completedLock, irql);
+    return read;
+}
+
 void appendBytes(CamRead* read, const UCHAR* bytes, ULONG count)
 {
     if (read && read->rawBuffer && read->received + count <= read->rawSize) {
@@ -136,14 +204,19 @@ void processPackets(CamIsoRecord& record)
             else
                 ++stream.frameCounter;
         }
-        handOver(stream, current);
-        CamStream* from = &stream;
-        if ((flags & 4) && device.streams[1] && device.streams[1] != &stream)
-            from = device.streams[1];
-        CamRead* next = from == &stream ? takeQueued(stream) : nullptr;
+        frameEnded(stream, current);
+        // Flag 4: the frame that starts here is the still stream's.
+        CamStream* still = (flags & 4) ? runningStill(device) : nullptr;
+        CamRead* next = nullptr;
+        if (still && still != &stream) {
+            if (PLIST_ENTRY entry = ExInterlockedRemoveHeadList(&still->reads, &still->readLock))
+                next = CONTAINING_RECORD(entry, CamRead, link);
+        } else {
+            next = takeQueued(stream);
+        }
         stream.current = next;
         if (next) {
-            next->frameNumber = stream.frameCounter;
+            next->frameNumber = still ? 0 : stream.frameCounter;
             next->received = 0;
             if (device.ops.NewVideoFrame)
                 device.ops.NewVideoFrame(camera, next->frameContext, stream.number);
@@ -182,8 +255,12 @@ NTSTATUS isoDone(PDEVICE_OBJECT, PIRP, PVOID context)
 // Ends every read handed over with STATUS_CANCELLED.
 void cancelCompleted(CamStream& stream)
 {
-    while (PLIST_ENTRY entry = ExInterlockedRemoveHeadList(&stream.completed, &stream.completedLock))
-        CamCompleteRead(stream, *CONTAINING_RECORD(entry, CamRead, link), STATUS_CANCELLED, 0);
+    while (CamRead* read = takeCompleted(stream)) {
+        CamStream& owner = ownerOf(*read);
+        CamCompleteRead(owner, *read, STATUS_CANCELLED, 0);
+        if (&owner != &stream)
+            InterlockedDecrement(&stream.stillReadsInHand);
+    }
 }
 
 VOID completionThread(PVOID context)
@@ -198,23 +275,29 @@ VOID completionThread(PVOID context)
             cancelCompleted(stream);
             PsTerminateSystemThread(STATUS_SUCCESS);
         }
-        while (PLIST_ENTRY entry = ExInterlockedRemoveHeadList(&stream.completed, &stream.completedLock)) {
-            CamRead& read = *CONTAINING_RECORD(entry, CamRead, link);
+        while (CamRead* taken = takeCompleted(stream)) {
+            CamRead& read = *taken;
+            CamStream& owner = ownerOf(read);
             PKSSTREAM_HEADER header = read.srb->CommandData.DataBufferArray;
             NTSTATUS status = STATUS_SUCCESS;
             ULONG bytes = 0;
             if (!read.drop) {
-                if (stream.directRead)
+                if (owner.directRead)
                     bytes = read.received;
                 else
                     status = device.ops.ProcessRawFrame(device.busDevice, camera, read.frameContext,
                         header->Data, header->FrameExtent, read.rawBuffer, read.received, kCamIsoPackets,
-                        &bytes, stream.number);
+                        &bytes, owner.number);
+                bytes = std::min(bytes, header->FrameExtent);
             }
             if (read.stillFrame && (device.options & kCamOptionStillButtonEvent) && device.eventsEnabled > 0)
                 StreamClassDeviceNotification(
                     SignalMultipleDeviceEvents, &device, &KSEVENTSETID_VIDCAPTOSTI, 0);
-            CamCompleteRead(stream, read, status, read.drop ? 0 : bytes);
+            if (read.stillFrame && !read.drop && &owner == &stream && NT_SUCCESS(status))
+                copyToStillRead(stream, header->Data, bytes);
+            CamCompleteRead(owner, read, status, read.drop ? 0 : bytes);
+            if (&owner != &stream)
+                InterlockedDecrement(&stream.stillReadsInHand);
         }
     }
 }
@@ -307,6 +390,33 @@ VOID CamReleaseIsoChannel(CamStream& stream)
         freeRecord(record);
         record = nullptr;
     }
+}
+
+CamRead* CamTakeBackStillRead(CamStream& video, CamStream& still, PHW_STREAM_REQUEST_BLOCK srb)
+{
+    const auto wanted
+        = [&](CamRead* read) { return read && &ownerOf(*read) == &still && (!srb || read->srb == srb); };
+    CamRead* found = nullptr;
+    KIRQL irql;
+    KeAcquireSpinLock(&video.readLock, &irql);
+    if (wanted(video.current)) {
+        found = video.current;
+        video.current = nullptr;
+    }
+    KeReleaseSpinLock(&video.readLock, irql);
+    if (found || video.transferKind != kCamTransferIso || !video.isoRecords[0])
+        return found;
+    KeAcquireSpinLock(&video.completedLock, &irql);
+    for (PLIST_ENTRY entry = video.completed.Flink; entry != &video.completed; entry = entry->Flink) {
+        CamRead* read = CONTAINING_RECORD(entry, CamRead, link);
+        if (wanted(read)) {
+            RemoveEntryList(entry);
+            found = read;
+            break;
+        }
+    }
+    KeReleaseSpinLock(&video.completedLock, irql);
+    return found;
 }
 
 VOID CamStartIsoStreaming(CamStream& stream, bool asap)

@@ -347,6 +347,17 @@ NTSTATUS CamCloseStream(CamDevice& device, PHW_STREAM_REQUEST_BLOCK srb)
     KeWaitForSingleObject(&device.streamSemaphore, Executive, KernelMode, false, nullptr);
     device.openCounts[stream.number] = 0;
     cancelQueuedReads(stream);
+    if (stream.sharesVideoPipe && device.streams[0]) {
+        CamStream& video = *device.streams[0];
+        while (CamRead* read = CamTakeBackStillRead(video, stream, nullptr))
+            CamCompleteRead(stream, *read, STATUS_CANCELLED, 0);
+        // The completion thread finishes the still reads it holds before the stream goes.
+        while (InterlockedCompareExchange(&video.stillReadsInHand, 0, 0) != 0) {
+            LARGE_INTEGER pause;
+            pause.QuadPart = -2 * 10000LL;
+            KeDelayExecutionThread(KernelMode, false, &pause);
+        }
+    }
     KeReleaseSemaphore(&device.streamSemaphore, 0, 1, false);
     if (stream.format)
         ExFreePoolWithTag(stream.format, kCamPoolTag);
@@ -510,6 +521,8 @@ VOID AdapterCancelPacket(PHW_STREAM_REQUEST_BLOCK srb)
     }
     if (!found)
         found = unlinkQueued(stream, srb);
+    if (!found && stream.sharesVideoPipe && stream.device->streams[0])
+        found = CamTakeBackStillRead(*stream.device->streams[0], stream, srb);
     if (found)
         CamCompleteRead(stream, *found, STATUS_CANCELLED, 0);
 }

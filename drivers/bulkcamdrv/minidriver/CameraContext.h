@@ -6,10 +6,14 @@
 #include "platform/ks/Ks.h"
 #include "platform/ks/StreamClass.h"
 
+struct JpegDecoder;
+
 namespace bulkcam {
 
 inline constexpr ULONG kCameraSignature = 0x4D414342; // "BCAM"
 inline constexpr ULONG kMaxFormats = 36;
+// The pool tag of the frame processing's buffers and of the kept still image.
+inline constexpr ULONG kFrameBufferTag = 0x4642434D; // "MCBF"
 // Vendor requests: a camera command, an inquiry, a streaming request, a descriptor read.
 inline constexpr UCHAR kRequestCommand = 1;
 inline constexpr UCHAR kRequestInquiry = 2;
@@ -84,7 +88,46 @@ struct CameraContext {
     ULONG extendedListPresent;
     USHORT extendedFormatCount;
     ULONG startFlag;
+    // Frame processing: the decode path of the open format, its planar decode buffer and
+    // YUY2 packing buffer, where the planes start, the decoder, and the mutex that keeps the
+    // buffers while a frame is decoded.
+    UCHAR decodePath;
+    PVOID decodeBuffer, packingBuffer;
+    ULONG decodeBufferSize, packingBufferSize;
+    ULONG planeOffsets[3];
+    ::JpegDecoder* jpegDecoder;
+    KMUTEX decoderMutex;
+    USHORT chromaSampling; // of the last decoded frame
+    // The last high-quality still of an H.264 stream, until it is taken.
+    PVOID stillBuffer;
+    ULONG stillSize;
+    UCHAR stillFailed, stillTaken;
+    KMUTEX stillMutex;
+    LONGLONG lastResolutionCheck; // system time of the last preview-mode attempt
+    ULONG strictSize;
+    // The device property sets: the proc-amp values (brightness, contrast, saturation,
+    // sharpness, white balance), the pending inquiry of the camera command set, and the mutex
+    // that serialises them.
+    LONG procAmp[5];
+    ULONG inquiryCode;
+    KMUTEX propertyMutex;
 };
+
+// A kernel mutex of the context taken and given back (PASSIVE_LEVEL).
+inline void LockMutex(KMUTEX& mutex)
+{
+    KeWaitForSingleObject(&mutex, Executive, KernelMode, false, nullptr);
+}
+inline void UnlockMutex(KMUTEX& mutex)
+{
+    KeReleaseMutex(&mutex, false);
+}
+
+// The format table's entry of the open format; null when there is none.
+inline const CamFormat* OpenFormatEntry(const CameraContext& camera)
+{
+    return camera.openFormatIndex < camera.formatCount ? &camera.formats[camera.openFormatIndex] : nullptr;
+}
 
 // The device extension's parts.
 inline CameraContext& ContextOf(PVOID deviceExtension)

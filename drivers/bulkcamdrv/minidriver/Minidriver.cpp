@@ -1,6 +1,7 @@
 #include "drivers/bulkcamdrv/minidriver/Minidriver.h"
 
 #include "drivers/bulkcamdrv/minidriver/Formats.h"
+#include "drivers/bulkcamdrv/minidriver/Properties.h"
 #include "platform/ks/KsGuids.h"
 #include "platform/wdm/Pnp.h"
 #include "platform/wdm/Pool.h"
@@ -33,11 +34,6 @@ void freeInterfaceCopy(CameraContext& camera)
     camera.interfaceCopy = nullptr;
 }
 
-const CamFormat* openEntry(const CameraContext& camera)
-{
-    return camera.openFormatIndex < camera.formatCount ? &camera.formats[camera.openFormatIndex] : nullptr;
-}
-
 // ---- the camera operations
 
 NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
@@ -63,15 +59,26 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
     if (!NT_SUCCESS(status))
         freeInterfaceCopy(camera);
     camera.frameBytes = camera.previousFrameBytes = 0;
+    KeInitializeMutex(&camera.decoderMutex, 0);
+    KeInitializeMutex(&camera.stillMutex, 0);
     camera.matchedFormat = 0;
     camera.commandSetUsed = 0;
     camera.largestWidth = camera.largestHeight = 0;
+    camera.lastResolutionCheck = 0;
     camera.dropNextFrame = 1;
+    camera.strictSize = 0;
+    camera.chromaSampling = 0;
+    camera.stillBuffer = nullptr;
+    camera.stillSize = 0;
+    camera.stillFailed = camera.stillTaken = 0;
     camera.extendedFormatCount = 6;
     camera.extendedListPresent = 0;
     camera.scalingBuffer = nullptr;
     camera.scalingBufferSize = 0;
+    camera.decodeBufferSize = camera.packingBufferSize = 0;
     camera.startFlag = 0;
+    // The stored picture values answer from the start, not only once a stream has opened.
+    LoadPictureSettings(camera);
     return status;
 }
 
@@ -79,9 +86,7 @@ NTSTATUS opUninitialize(PDEVICE_OBJECT, PVOID context)
 {
     auto& camera = *static_cast<CameraContext*>(context);
     freeInterfaceCopy(camera);
-    if (camera.scalingBuffer)
-        ExFreePoolWithTag(camera.scalingBuffer, kContextTag);
-    camera.scalingBuffer = nullptr;
+    FreeFrameBuffers(camera);
     return STATUS_SUCCESS;
 }
 
@@ -113,53 +118,11 @@ ULONG opProcessPacket(PDEVICE_OBJECT, PVOID context, PVOID, PUSBD_ISO_PACKET_DES
 
 VOID opNewVideoFrame(PVOID, PVOID, ULONG) { }
 
-// An uncompressed YUY2 frame of w x h centred on black at the stream's W x H; false when it
-// is larger or there is no room.
-bool centreYuy2(CameraContext& camera, UCHAR* frame, ULONG room, ULONG w, ULONG h, ULONG* bytes)
-{
-    const ULONG W = camera.streamWidth, H = camera.streamHeight;
-    if (w > W || h > H)
-        return false;
-    if (w == W && h == H)
-        return true;
-    const ULONG size = 2 * W * H;
-    if (!camera.scalingBuffer || camera.scalingBufferSize < size || room < size)
-        return false;
-    auto* out = static_cast<UCHAR*>(camera.scalingBuffer);
-    for (ULONG i = 0; i + 1 < size; i += 2)
-        out[i] = 0x00, out[i + 1] = 0x80;
-    const ULONG left = ((W - w) / 2) & ~1u, top = (H - h) / 2;
-    for (ULONG y = 0; y < h; ++y)
-        std::memmove(out + ((top + y) * W + left) * 2, frame + y * w * 2, w * 2);
-    std::memcpy(frame, out, size);
-    *bytes = size;
-    return true;
-}
-
 NTSTATUS opProcessRawFrame(PDEVICE_OBJECT, PVOID context, PVOID, PVOID frameBuffer, ULONG frameLength,
     PVOID rawFrameBuffer, ULONG, ULONG byteCount, ULONG* bytesReturned, ULONG)
 {
-    auto& camera = *static_cast<CameraContext*>(context);
-    *bytesReturned = 0;
-    if (!frameBuffer || !rawFrameBuffer)
-        return STATUS_SUCCESS; // the frame is dropped
-    const auto* header = static_cast<const UCHAR*>(rawFrameBuffer);
-    auto* frame = static_cast<UCHAR*>(frameBuffer);
-    const CamFormat* entry = openEntry(camera);
-    if (entry && entry->decoded)
-        return STATUS_SUCCESS; // decoded formats wait for the decoder
-    ULONG bytes = std::min(byteCount, frameLength);
-    if (camera.streamFourcc == KsFourcc('Y', 'U', 'Y', '2') && !camera.commandSetUsed) {
-        const ULONG w = ULONG(header[39] << 8 | header[40]), h = ULONG(header[41] << 8 | header[42]);
-        std::memcpy(camera.statusBlock, header + 12, sizeof(camera.statusBlock));
-        if (!centreYuy2(camera, frame, frameLength, w, h, &bytes))
-            return STATUS_SUCCESS;
-        *bytesReturned = bytes;
-        return STATUS_SUCCESS;
-    }
-    std::memcpy(camera.statusBlock, header + 12, sizeof(camera.statusBlock));
-    *bytesReturned = bytes;
-    return STATUS_SUCCESS;
+    return ProcessRawFrame(*static_cast<CameraContext*>(context), static_cast<UCHAR*>(frameBuffer),
+        frameLength, static_cast<UCHAR*>(rawFrameBuffer), byteCount, bytesReturned);
 }
 
 NTSTATUS opStartCapture(PDEVICE_OBJECT, PVOID context, ULONG stream)
@@ -184,6 +147,7 @@ NTSTATUS opStopCapture(PDEVICE_OBJECT, PVOID context, ULONG stream)
         if (!NT_SUCCESS(status))
             return status;
     }
+    SavePictureSettings(camera);
     camera.streaming = 0;
     return STATUS_SUCCESS;
 }
@@ -248,7 +212,7 @@ NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLengt
     if (video.VideoInfoHeader.AvgTimePerFrame / 10 == 0)
         return STATUS_INVALID_PARAMETER;
     camera.openFormatIndex = camera.matchedFormat;
-    const CamFormat* entry = openEntry(camera);
+    const CamFormat* entry = OpenFormatEntry(camera);
     ULONG raw = video.DataFormat.SampleSize;
     if (entry && entry->decoded) {
         raw = camera.streamWidth * camera.streamHeight;
@@ -266,18 +230,9 @@ NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLengt
     *rawFrameLength = (raw + packet - 1) / packet * packet;
     CamSetDecodedFormat(&camera, entry && entry->decoded);
     CamSetStartCommandFlag(&camera, camera.modelCode == kModelStartCommand ? &camera.startFlag : nullptr);
-    if (camera.streamFourcc == KsFourcc('Y', 'U', 'Y', '2') && !(entry && entry->decoded)) {
-        camera.scalingBufferSize = 2 * camera.streamWidth * camera.streamHeight;
-        camera.scalingBuffer = ExAllocatePoolWithTag(NonPagedPool, camera.scalingBufferSize, kContextTag);
-        if (!camera.scalingBuffer)
-            camera.scalingBufferSize = 0;
-    }
-    USHORT value = 1;
-    if (entry && camera.formatTableSupported)
-        value = entry->scaled ? 0 : USHORT(entry->cameraIndex);
-    else if (entry && camera.previewCommandSupported && camera.extendedListPresent)
-        value = entry->scaled ? 1 : USHORT(entry->cameraIndex);
-    return streamingRequest(camera, value, 8);
+    LoadPictureSettings(camera);
+    AllocateFrameBuffers(camera, entry);
+    return streamingRequest(camera, SelectFormatValue(camera, entry), 8);
 }
 
 NTSTATUS opFreeBandwidth(PDEVICE_OBJECT, PVOID context, ULONG stream)
@@ -286,11 +241,11 @@ NTSTATUS opFreeBandwidth(PDEVICE_OBJECT, PVOID context, ULONG stream)
     if (stream != 0)
         return STATUS_SUCCESS;
     camera.commandSetUsed = 0;
+    camera.lastResolutionCheck = 0;
+    camera.strictSize = 0;
     camera.dropNextFrame = 1;
-    if (camera.scalingBuffer)
-        ExFreePoolWithTag(camera.scalingBuffer, kContextTag);
-    camera.scalingBuffer = nullptr;
-    camera.scalingBufferSize = 0;
+    camera.chromaSampling = 0;
+    FreeFrameBuffers(camera);
     return selectSetting(camera, 0);
 }
 
@@ -453,6 +408,8 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         BuildFormatList(camera);
         HW_STREAM_DESCRIPTOR& descriptor = *srb->CommandData.StreamBuffer;
         descriptor.StreamHeader.NumberOfStreams = camera.numberOfStreams;
+        descriptor.StreamHeader.NumDevPropArrayEntries = ULONG(std::size(kDevicePropertySets));
+        descriptor.StreamHeader.DevicePropertiesArray = const_cast<PKSPROPERTY_SET>(kDevicePropertySets);
         HW_STREAM_INFORMATION* streams = &descriptor.StreamInfo;
         const ULONG room = ClassDeviceOf(srb->HwDeviceExtension).numberOfStreams;
         for (ULONG s = 0; s < std::min<ULONG>(room, 2); ++s)
@@ -475,10 +432,12 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     }
     case SRB_GET_DEVICE_PROPERTY:
     case SRB_SET_DEVICE_PROPERTY:
-        // The device property sets are not offered yet.
-        return completeDevice(srb, STATUS_NOT_IMPLEMENTED);
+        DevicePropertyDispatch(camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY);
+        return completeDevice(srb, srb->Status);
     case SRB_INITIALIZE_DEVICE: {
         PORT_CONFIGURATION_INFORMATION& config = *srb->CommandData.ConfigInfo;
+        KeInitializeMutex(&camera.propertyMutex, 0);
+        camera.inquiryCode = 0;
         camera.classDevice = config.ClassDeviceObject;
         camera.physicalDevice
             = config.RealPhysicalDeviceObject ? config.RealPhysicalDeviceObject : config.PhysicalDeviceObject;

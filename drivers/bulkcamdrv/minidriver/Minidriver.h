@@ -6,10 +6,14 @@
 // requests of the cameras that want them, format proposals and changes) and the camera
 // operations it hands the class layer.
 //
-// Frames: a camera format the driver does not decode reaches the reader as the camera sent
-// it, an uncompressed YUY2 picture centred on black at the stream's size (one larger than the
-// stream is dropped); the frames of the formats the driver decodes are dropped until its
-// decoder is wired in.
+// Frames (Frames.cpp): a JPEG frame of a format the driver decodes is decoded into planes,
+// centred or cut to the stream's size when the camera sent another size, and interleaved
+// into YUY2 (a scaled format keeps its window of the 1024 x 768 picture); an uncompressed YUY2
+// picture is centred on black at the stream's size; other formats reach the reader as the
+// camera sent them. The first frame of the right size after a start or a size correction is
+// dropped; frames of the wrong size are dropped and, on cameras with the preview command,
+// make the driver ask for the format's preview mode at most once a second. An H.264 stream's
+// high-quality still is kept for the application instead of delivered.
 
 #include "drivers/bulkcamdrv/minidriver/CameraContext.h"
 
@@ -23,6 +27,17 @@ VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* nee
 
 // The camera operations.
 extern const CameraOps kCameraOps;
+
+// The select-video-format request's value for the open format.
+USHORT SelectFormatValue(const CameraContext& camera, const CamFormat* entry);
+// The decode buffers and decoder of a decoded YUY2 format, and the scaling buffer of a YUY2
+// stream, for the stream's size (given at allocate bandwidth); and all of them taken back.
+void AllocateFrameBuffers(CameraContext& camera, const CamFormat* entry);
+void FreeFrameBuffers(CameraContext& camera);
+// A raw frame (count bytes of frame data in frame, its 64-byte header in header) into what
+// the open format promises, at most frameLength bytes; *bytesReturned 0 when it is dropped.
+NTSTATUS ProcessRawFrame(
+    CameraContext& camera, UCHAR* frame, ULONG frameLength, UCHAR* header, ULONG count, ULONG* bytesReturned);
 
 // Times the hook tries the stop-streaming request of a model 0x76 camera, and the wait before
 // each try.

@@ -2,7 +2,7 @@
 // from it as a capture application would.
 //
 //   drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] [--product ID]
-//           [--stream N] [--range N] [--frames N] [--out DIR]
+//           [--camera-formats yuy2,jpeg|jpeg] [--stream N] [--range N] [--frames N] [--out DIR]
 //   drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel
 //           [--command HHHHHHHH | --inquiry HHHHHHHH | --ioctl CODE[:INPUT[:LENGTH]]]...
 //
@@ -14,6 +14,9 @@
 // it the camera, starts it, makes a format of the stream's data range, opens the stream, runs
 // it, reads the frames, each written to DIR/frame-NNNN.raw as the stream header reports it,
 // and stops, closes and removes everything again. The exit status is 0 when every frame came.
+// The simulated bulk camera lists YUY2 640 x 480 and JPEG 1024 x 768 (`--camera-formats
+// jpeg`: only the JPEG) and sends its test picture in the format the driver chose, a JPEG
+// frame coded as the cameras code it (4:2:2, the standard tables).
 //
 // With --channel (or any --command, --inquiry or --ioctl) the driver is a command-channel driver
 // instead: the host opens its channel and sends what the camera SDK sends on connecting (the
@@ -24,9 +27,17 @@
 // hexadecimal and its output length, as "222042:01000000:64". On the simulated bus the camera
 // commands and inquiries the camera saw are printed at the end. The exit status is 0 when
 // every request succeeded.
+//
+// With --property the host sends the started driver device property requests as the camera SDK
+// does, each printed with its answer: "brightness=70" (contrast, saturation, sharpness,
+// whitebalance alike) sets a proc-amp value and reads it back, "brightness" only reads it;
+// "command=AB020C00" sends a camera command and "inquiry=3B000000" an inquiry whose reply it
+// reads, through the camera command set; "status" reads the status block. The exit status is
+// 0 when every request succeeded, 2 for a request it does not know.
 
 #include "drivers/tools/drvhost/CommandChannel.h"
 #include "platform/ks/KsClient.h"
+#include "platform/ks/KsGuids.h"
 #include "platform/usb/ChannelBlocks.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/LibusbApi.h"
@@ -37,6 +48,7 @@
 #include "platform/wdm/PnpManager.h"
 #include "platform/wdm/UserIo.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -50,6 +62,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,6 +89,7 @@ struct Options {
     std::string driver;
     std::string bus = "sim";
     std::string transport = "bulk";
+    std::string cameraFormats = "yuy2,jpeg";
     USHORT product = 0x0301;
     ULONG stream = 0;
     ULONG range = 0;
@@ -83,15 +97,66 @@ struct Options {
     std::filesystem::path out = "frames";
     bool channel = false;
     std::vector<ChannelRequest> requests;
+    std::vector<std::string> properties; // --property requests, in order
+};
+
+// The simulated camera's JPEG frames: a YUY2 picture coded 4:2:2 with the standard tables.
+class JpegCoder {
+public:
+    JpegCoder()
+        : handle_(tjInitCompress())
+    {
+    }
+    ~JpegCoder()
+    {
+        if (handle_)
+            tjDestroy(handle_);
+    }
+    JpegCoder(const JpegCoder&) = delete;
+    JpegCoder& operator=(const JpegCoder&) = delete;
+
+    // Empty when the picture cannot be coded.
+    std::vector<UCHAR> Code(const std::vector<UCHAR>& yuy2, int width, int height)
+    {
+        const size_t pixels = size_t(width) * height;
+        planes_.resize(2 * pixels);
+        UCHAR* y = planes_.data();
+        UCHAR* cb = y + pixels;
+        UCHAR* cr = cb + pixels / 2;
+        for (size_t pair = 0; pair < pixels / 2; ++pair) {
+            y[2 * pair] = yuy2[4 * pair];
+            cb[pair] = yuy2[4 * pair + 1];
+            y[2 * pair + 1] = yuy2[4 * pair + 2];
+            cr[pair] = yuy2[4 * pair + 3];
+        }
+        const unsigned char* sources[3] = {y, cb, cr};
+        const int strides[3] = {width, width / 2, width / 2};
+        unsigned char* coded = nullptr;
+        unsigned long size = 0;
+        std::vector<UCHAR> frame;
+        if (handle_
+            && tjCompressFromYUVPlanes(
+                   handle_, sources, width, strides, height, TJSAMP_422, &coded, &size, 90, 0)
+                == 0)
+            frame.assign(coded, coded + size);
+        tjFree(coded);
+        return frame;
+    }
+
+private:
+    tjhandle handle_;
+    std::vector<UCHAR> planes_;
 };
 
 int usage(const char* message)
 {
     std::fprintf(stderr,
         "drvhost: %s\nusage: drvhost --driver NAME [--bus sim|libusb] [--transport bulk|iso] "
-        "[--product ID] [--stream N] [--range N] [--frames N] [--out DIR]\n"
+        "[--product ID] [--camera-formats yuy2,jpeg|jpeg] [--stream N] [--range N] [--frames N] "
+        "[--out DIR]\n"
         "       drvhost --driver NAME [--bus sim|libusb] [--product ID] --channel "
-        "[--command HHHHHHHH | --inquiry HHHHHHHH | --ioctl CODE[:INPUT[:LENGTH]]]...\n",
+        "[--command HHHHHHHH | --inquiry HHHHHHHH | --ioctl CODE[:INPUT[:LENGTH]]]...\n"
+        "       drvhost --driver NAME [--bus sim|libusb] [--product ID] --property REQUEST...\n",
         message);
     return 2;
 }
@@ -144,6 +209,10 @@ bool parse(int argc, char** argv, Options& options)
         char* end = nullptr;
         const unsigned long number = std::strtoul(value, &end, name == "--product" ? 16 : 10);
         const bool numeric = end != value && *end == 0;
+        if (name == "--property") {
+            options.properties.push_back(value);
+            continue;
+        }
         if (name == "--command" || name == "--inquiry") {
             ChannelRequest request;
             request.kind = name == "--inquiry" ? ChannelRequest::Inquiry : ChannelRequest::Command;
@@ -163,6 +232,8 @@ bool parse(int argc, char** argv, Options& options)
             options.bus = value;
         else if (name == "--transport")
             options.transport = value;
+        else if (name == "--camera-formats")
+            options.cameraFormats = value;
         else if (name == "--out")
             options.out = value;
         else if (!numeric || number > 0xFFFFFFFFul)
@@ -179,7 +250,8 @@ bool parse(int argc, char** argv, Options& options)
             return false;
     }
     return !options.driver.empty() && (options.bus == "sim" || options.bus == "libusb")
-        && (options.transport == "bulk" || options.transport == "iso");
+        && (options.transport == "bulk" || options.transport == "iso")
+        && (options.cameraFormats == "yuy2,jpeg" || options.cameraFormats == "jpeg");
 }
 
 std::filesystem::path libraryPath(const std::string& driver)
@@ -308,6 +380,117 @@ bool channelRequest(wdm::DeviceFile& file, const char* name, ULONG code, const v
 }
 
 // The requests the camera SDK sends on connecting, then the commands and inquiries asked for.
+// ---- device property requests
+
+constexpr ULONG kCommandBlock = 160;
+constexpr ULONG kCommandId = 1, kInquiryId = 2, kReplyId = 3, kStatusId = 4;
+
+struct ProcAmpName {
+    const char* name;
+    ULONG id;
+};
+constexpr ProcAmpName kProcAmpNames[] = {
+    {"brightness", KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS},
+    {"contrast", KSPROPERTY_VIDEOPROCAMP_CONTRAST},
+    {"saturation", KSPROPERTY_VIDEOPROCAMP_SATURATION},
+    {"sharpness", KSPROPERTY_VIDEOPROCAMP_SHARPNESS},
+    {"whitebalance", KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE},
+};
+
+std::vector<UCHAR> propertyBlock(const GUID& set, ULONG id, ULONG size)
+{
+    std::vector<UCHAR> block(size, 0);
+    KSPROPERTY property{};
+    property.Set = set;
+    property.Id = id;
+    std::memcpy(block.data(), &property, sizeof(property));
+    return block;
+}
+
+// The block goes as the property and the data both, as the camera SDK sends it.
+NTSTATUS sendProperty(ks::KsClient& client, bool set, std::vector<UCHAR>& block)
+{
+    const std::vector<UCHAR> property = block;
+    return client.DeviceProperty(set, property, block);
+}
+
+bool reportFailure(const std::string& request, NTSTATUS status)
+{
+    if (NT_SUCCESS(status))
+        return false;
+    std::printf("%s: failed, status 0x%08X\n", request.c_str(), ULONG(status));
+    return true;
+}
+
+// One --property request; 0 done, 1 failed, 2 not a request drvhost knows.
+int propertyRequest(ks::KsClient& client, const std::string& request)
+{
+    const size_t equals = request.find('=');
+    const std::string name = request.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : request.substr(equals + 1);
+    for (const ProcAmpName& entry : kProcAmpNames) {
+        if (name != entry.name)
+            continue;
+        std::vector<UCHAR> block = propertyBlock(PROPSETID_VIDCAP_VIDEOPROCAMP, entry.id, 40);
+        if (equals != std::string::npos) {
+            char* end = nullptr;
+            const long number = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end)
+                return 2;
+            const LONG wanted = LONG(number);
+            std::memcpy(block.data() + 24, &wanted, sizeof(wanted));
+            if (reportFailure(request, sendProperty(client, true, block)))
+                return 1;
+        }
+        if (reportFailure(request, sendProperty(client, false, block)))
+            return 1;
+        LONG now = 0;
+        std::memcpy(&now, block.data() + 24, sizeof(now));
+        std::printf("%s: %d\n", name.c_str(), int(now));
+        return 0;
+    }
+    if (name == "status" && equals == std::string::npos) {
+        std::vector<UCHAR> block = propertyBlock(KSPROPSETID_CameraCommand, kStatusId, kCommandBlock);
+        if (reportFailure(request, sendProperty(client, false, block)))
+            return 1;
+        std::printf("status: %s\n", hexBytes(block.data() + 28, 48).c_str());
+        return 0;
+    }
+    std::array<UCHAR, 4> bytes{};
+    if ((name != "command" && name != "inquiry") || !parseFourBytes(value, bytes))
+        return 2;
+    std::vector<UCHAR> block = propertyBlock(
+        KSPROPSETID_CameraCommand, name == "command" ? kCommandId : kInquiryId, kCommandBlock);
+    std::memcpy(block.data() + 24, bytes.data(), bytes.size());
+    if (reportFailure(request, sendProperty(client, true, block)))
+        return 1;
+    if (name == "command") {
+        std::printf("command %s: done\n", value.c_str());
+        return 0;
+    }
+    block = propertyBlock(KSPROPSETID_CameraCommand, kReplyId, kCommandBlock);
+    if (reportFailure(request, sendProperty(client, false, block)))
+        return 1;
+    // The camera's replies are six bytes.
+    std::printf("inquiry %s: %s\n", value.c_str(), hexBytes(block.data() + 28, 6).c_str());
+    return 0;
+}
+
+int sendProperties(PDEVICE_OBJECT classDevice, const Options& options)
+{
+    ks::KsClient client(classDevice);
+    int result = 0;
+    for (const std::string& request : options.properties) {
+        const int outcome = propertyRequest(client, request);
+        if (outcome == 2) {
+            std::fprintf(stderr, "drvhost: no property request \"%s\"\n", request.c_str());
+            return 2;
+        }
+        result = std::max(result, outcome);
+    }
+    return result;
+}
+
 int talkToChannel(const Options& options)
 {
     std::unique_ptr<wdm::DeviceFile> file;
@@ -424,7 +607,9 @@ int runDriver(PDRIVER_INITIALIZE entry, usbd::UsbDevice& device, const Options& 
         if (!NT_SUCCESS(status) || !pdo->AttachedDevice)
             std::fprintf(stderr, "drvhost: the driver does not start: status 0x%08X\n", ULONG(status));
         else
-            result = options.channel ? talkToChannel(options) : readFrames(pdo->AttachedDevice, options);
+            result = options.channel         ? talkToChannel(options)
+                : options.properties.empty() ? readFrames(pdo->AttachedDevice, options)
+                                             : sendProperties(pdo->AttachedDevice, options);
         wdm::RemoveDevice(pdo);
         wdm::UnloadDriver(driver);
     }
@@ -471,11 +656,12 @@ int main(int argc, char** argv)
         } else {
             usb::SimulatedCamera camera;
             const bool bulk = options.transport == "bulk";
-            // The camera describes what it sends: YUY2 640 x 480 (and JPEG 1024 x 768) in
-            // its format list, the picture's size in its status block.
-            camera.SetFormatLists(
-                std::vector<usb::SimulatedCamera::FormatDescriptor>{{1, 640, 480}, {0, 1024, 768}},
-                std::nullopt);
+            // The camera describes what it sends: its formats in its format list, the
+            // picture's size in its status block.
+            std::vector<usb::SimulatedCamera::FormatDescriptor> formats{{0, 1024, 768}};
+            if (options.cameraFormats == "yuy2,jpeg")
+                formats.insert(formats.begin(), {1, 640, 480});
+            camera.SetFormatLists(formats, std::nullopt);
             usb::SimulatedCamera::Settings settings = camera.CurrentSettings();
             settings.extWords[4] = 640;
             settings.extWords[5] = 480;
@@ -483,18 +669,27 @@ int main(int argc, char** argv)
             usbd::SimulatedCameraDevice device(camera,
                 bulk ? usbd::CameraTransport::Bulk : usbd::CameraTransport::Isochronous, options.product);
             // A bulk camera has a frame about every 33 ms while the host runs, at most two
-            // waiting (a header and a payload each) for the driver to read.
+            // waiting (a header and a payload each) for the driver to read, in the format the
+            // driver chose.
             std::atomic<bool> feeding{bulk};
             std::thread feeder([&] {
-                std::vector<UCHAR> payload(640 * 480 * 2);
+                JpegCoder jpeg;
                 uint32_t picture = 0;
                 while (feeding) {
                     if (device.Usb().QueuedIn(usbd::SimulatedCameraDevice::kFrameEndpoint) < 4) {
+                        const ULONG chosen = camera.VideoFormat();
+                        const auto& format = formats[chosen < formats.size() ? chosen : 0];
+                        std::vector<UCHAR> payload(size_t(format.width) * format.height * 2);
                         camera.FillFrame(payload.data(), payload.size(), picture++);
-                        // An uncompressed frame starts with the camera's marker.
-                        payload[0] = 0xFF;
-                        payload[1] = 0x00;
-                        device.QueueFrame(payload);
+                        if (format.kind == 0) {
+                            payload = jpeg.Code(payload, format.width, format.height);
+                        } else {
+                            // An uncompressed frame starts with the camera's marker.
+                            payload[0] = 0xFF;
+                            payload[1] = 0x00;
+                        }
+                        if (!payload.empty())
+                            device.QueueFrame(payload);
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(33));
                 }

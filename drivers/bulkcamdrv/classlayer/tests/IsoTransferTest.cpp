@@ -12,6 +12,7 @@
 #include "platform/usbd/UsbBus.h"
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
+#include "platform/wdm/Thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,21 @@ constexpr ULONG kIsoPicture = kIsoDataPackets * kIsoDataBytes;
 struct IsoCameraContext {
     ULONG frameBytes, announced;
     int processed;
+    bool stillEnding; // the picture being assembled is one the camera marked as a still
 };
+
+// The pipe serves both streams, and the camera marks some pictures for the still stream:
+// those it sends to it (packet flag 4) and those it marks as still pictures of the video
+// stream (packet flag 8 when they end).
+bool gIsoStill = false;
+bool isoSentToStill(ULONG picture)
+{
+    return picture % 4 == 2;
+}
+bool isoMarkedStill(ULONG picture)
+{
+    return picture % 3 == 1;
+}
 
 // Every seventh picture loses a packet.
 bool isoLoses(ULONG picture)
@@ -60,6 +75,7 @@ std::optional<usbd::SimulatedUsbDevice::IsoFrame> isoPacketOf(UCHAR, ULONG frame
         sent.bytes.assign(64, 0);
         std::memcpy(sent.bytes.data(), "Begi", 4);
         sent.bytes[8] = UCHAR(kIsoPicture), sent.bytes[9] = UCHAR(kIsoPicture >> 8);
+        sent.bytes[12] = isoSentToStill(picture) ? 'S' : isoMarkedStill(picture) ? 'C' : 0;
         std::memcpy(sent.bytes.data() + 60, "nImg", 4);
     } else {
         sent.bytes.assign(kIsoDataBytes, UCHAR(picture));
@@ -80,7 +96,9 @@ NTSTATUS isoConfigure(PDEVICE_OBJECT, PVOID, PUSBD_INTERFACE_INFORMATION interfa
     PUSB_CONFIGURATION_DESCRIPTOR, ULONG pipes, classlayer::PipeConfig* configs, USB_DEVICE_DESCRIPTOR*)
 {
     for (ULONG p = 0; interface && p < pipes; ++p)
-        configs[p] = {classlayer::kStreamVideo, classlayer::kPipeData};
+        configs[p] = gIsoStill ? classlayer::PipeConfig{classlayer::kStreamVideo | classlayer::kStreamStill,
+                         classlayer::kPipeMultiplexed}
+                               : classlayer::PipeConfig{classlayer::kStreamVideo, classlayer::kPipeData};
     return STATUS_SUCCESS;
 }
 NTSTATUS isoAllocate(PDEVICE_OBJECT, PVOID, ULONG* rawFrameLength, PVOID, ULONG)
@@ -101,6 +119,11 @@ ULONG isoProcessPacket(PDEVICE_OBJECT, PVOID context, PVOID, PUSBD_ISO_PACKET_DE
         *frameStart = true;
         if (camera.frameBytes != camera.announced)
             *flags = 2; // the picture that ended lost a packet
+        if (camera.stillEnding)
+            *flags |= 8;
+        if (bytes[12] == 'S')
+            *flags |= 4;
+        camera.stillEnding = bytes[12] == 'C';
         camera.announced = ULONG(bytes[8] | bytes[9] << 8);
         camera.frameBytes = 0;
         return 0;
@@ -138,8 +161,10 @@ VOID isoAdapterReceive(PHW_STREAM_REQUEST_BLOCK srb)
         CamSetOperations(srb->HwDeviceExtension, gIsoOps, kCamInterfaceVersion, kCamDefaultOptions);
         break;
     case SRB_GET_STREAM_INFO:
-        srb->CommandData.StreamBuffer->StreamInfo.NumberOfFormatArrayEntries = 1;
-        srb->CommandData.StreamBuffer->StreamInfo.StreamFormatsArray = gIsoFormats;
+        for (ULONG s = 0; s < (gIsoStill ? 2 : 1); ++s) {
+            (&srb->CommandData.StreamBuffer->StreamInfo)[s].NumberOfFormatArrayEntries = 1;
+            (&srb->CommandData.StreamBuffer->StreamInfo)[s].StreamFormatsArray = gIsoFormats;
+        }
         break;
     case SRB_INITIALIZATION_COMPLETE:
         srb->Status = STATUS_SUCCESS;
@@ -196,6 +221,7 @@ protected:
     ~IsoTransfers() override
     {
         client_.reset();
+        gIsoStill = false;
         wdm::RemoveDevice(pdo_);
         bus_.Unplug(pdo_);
         wdm::UnloadDriver(driver_);
@@ -345,6 +371,102 @@ TEST_F(IsoTransfers, ThePipeStateStopsTheVideoStreamAndBringsItBack)
         got += frame.data.size() == kIsoPicture;
     }
     EXPECT_EQ(got, 2);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+// Reads of the still stream on a thread of the model, their pictures' numbers kept.
+struct StillReader {
+    ks::KsClient* client;
+    int reads;
+    std::vector<int> pictures;
+    std::vector<NTSTATUS> statuses;
+    std::atomic<int> done{0};
+};
+
+VOID readStills(PVOID context)
+{
+    auto& reader = *static_cast<StillReader*>(context);
+    for (int i = 0; i < reader.reads; ++i) {
+        ks::KsClient::Frame frame;
+        reader.statuses.push_back(reader.client->Read(1, kIsoPicture, frame));
+        if (frame.data.size() == kIsoPicture)
+            reader.pictures.push_back(frame.data[0] << 8 | frame.data[1]);
+        ++reader.done;
+    }
+    PsTerminateSystemThread(STATUS_SUCCESS);
+}
+
+PVOID startStillReader(StillReader& reader)
+{
+    HANDLE handle = nullptr;
+    PVOID thread = nullptr;
+    EXPECT_EQ(
+        PsCreateSystemThread(&handle, THREAD_ALL_ACCESS, nullptr, nullptr, nullptr, readStills, &reader),
+        STATUS_SUCCESS);
+    ObReferenceObjectByHandle(handle, THREAD_ALL_ACCESS, nullptr, KernelMode, &thread, nullptr);
+    ZwClose(handle);
+    return thread;
+}
+
+void joinStillReader(PVOID thread)
+{
+    LARGE_INTEGER limit;
+    limit.QuadPart = -60 * 10000000LL;
+    EXPECT_EQ(KeWaitForSingleObject(thread, Executive, KernelMode, false, &limit), STATUS_SUCCESS);
+    ObDereferenceObject(thread);
+}
+
+TEST_F(IsoTransfers, TheStillStreamGetsThePicturesTheCameraSendsItAndCopiesOfItsStillPictures)
+{
+    gIsoStill = true;
+    run();
+    std::vector<UCHAR> format;
+    ASSERT_EQ(client_->Intersect(1, *client_->Ranges(1).at(0), format), STATUS_SUCCESS);
+    ASSERT_EQ(client_->Open(1, format), STATUS_SUCCESS);
+    ASSERT_TRUE(cam().streams[1]->sharesVideoPipe);
+    for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+        ASSERT_EQ(client_->SetState(1, state), STATUS_SUCCESS);
+    StillReader stills{client_.get(), 10, {}, {}, {}};
+    PVOID thread = startStillReader(stills);
+    std::vector<int> videos;
+    for (int tries = 0; tries < 200 && (videos.size() < 30 || stills.done < 10); ++tries) {
+        ks::KsClient::Frame frame;
+        ASSERT_EQ(client_->Read(0, kIsoPicture, frame), STATUS_SUCCESS);
+        if (frame.data.size() == kIsoPicture)
+            videos.push_back(frame.data[0] << 8 | frame.data[1]);
+    }
+    joinStillReader(thread);
+    ASSERT_EQ(stills.pictures.size(), 10u);
+    bool sent = false, copied = false;
+    for (size_t i = 0; i < stills.pictures.size(); ++i) {
+        const auto picture = ULONG(stills.pictures[i]);
+        sent |= isoSentToStill(picture);
+        copied |= isoMarkedStill(picture);
+        EXPECT_TRUE(isoSentToStill(picture) || isoMarkedStill(picture)) << picture;
+        EXPECT_FALSE(isoLoses(picture)) << picture; // a lost still waits for the next one
+        if (i > 0) {
+            EXPECT_LT(stills.pictures[i - 1], stills.pictures[i]);
+        }
+    }
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(copied) << ::testing::PrintToString(stills.pictures) << ::testing::PrintToString(videos);
+    // The video stream has its own pictures and the marked ones, never the still stream's.
+    for (int picture : videos)
+        EXPECT_FALSE(isoSentToStill(ULONG(picture))) << picture;
+
+    // A still read left waiting ends when the still stream closes.
+    StillReader waiting{client_.get(), 1, {}, {}, {}};
+    for (int tries = 0; tries < 5; ++tries) {
+        ks::KsClient::Frame frame;
+        client_->Read(0, kIsoPicture, frame);
+    }
+    thread = startStillReader(waiting);
+    ks::KsClient::Frame frame;
+    client_->Read(0, kIsoPicture, frame);
+    EXPECT_EQ(client_->Close(1), STATUS_SUCCESS);
+    joinStillReader(thread);
+    ASSERT_EQ(waiting.statuses.size(), 1u);
+    EXPECT_TRUE(waiting.statuses[0] == STATUS_CANCELLED || waiting.statuses[0] == STATUS_SUCCESS);
     EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
 }
 

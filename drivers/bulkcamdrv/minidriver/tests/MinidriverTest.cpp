@@ -5,21 +5,30 @@
 #include "drivers/bulkcamdrv/minidriver/Minidriver.h"
 
 #include "drivers/bulkcamdrv/minidriver/Formats.h"
+#include "drivers/bulkcamdrv/minidriver/Properties.h"
 #include "platform/ks/KsClient.h"
 #include "platform/ks/KsGuids.h"
+#include "platform/testing/MjpegEncoder.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usbd/SimulatedCameraDevice.h"
 #include "platform/usbd/UsbBus.h"
+#include "platform/wdm/DeviceRegistry.h"
 #include "platform/wdm/Kernel.h"
 #include "platform/wdm/PnpManager.h"
+#include "platform/wdm/Pool.h"
+#include "platform/wdm/Thread.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,11 +61,21 @@ protected:
             bus_.Unplug(pdo_);
             wdm::UnloadDriver(driver_);
         }
+        std::filesystem::remove_all(registryFolder());
+    }
+    // Each test's device registry (the stored picture values) is its own.
+    static std::filesystem::path registryFolder()
+    {
+        static const std::filesystem::path folder
+            = std::filesystem::temp_directory_path() / ("bulkcamdrv-registry-" + std::to_string(getpid()));
+        return folder;
     }
     static wdm::KernelOptions options()
     {
+        std::filesystem::remove_all(registryFolder());
         wdm::KernelOptions options;
         options.scheduling = wdm::Scheduling::Deterministic;
+        options.registryFolder = registryFolder();
         return options;
     }
     NTSTATUS start()
@@ -264,8 +283,9 @@ TEST_F(Minidriver, IntersectionStatusesForShortBuffersAndMismatchedRanges)
         info.SizeOfDataFormatBuffer = c.room;
         srb.ActualBytesTransferred = 0;
         EXPECT_EQ(bulkcam::DataIntersection(camera, &srb), c.status) << c.what;
-        if (c.status == STATUS_BUFFER_OVERFLOW || c.status == STATUS_SUCCESS)
+        if (c.status == STATUS_BUFFER_OVERFLOW || c.status == STATUS_SUCCESS) {
             EXPECT_EQ(srb.ActualBytesTransferred, 152u) << c.what;
+        }
     }
     info.StreamNumber = 0;
     info.SizeOfDataFormatBuffer = 152;
@@ -352,6 +372,701 @@ TEST_F(Minidriver, ARequestNotAnsweredWithinFiveSecondsIsCancelledAndTimesOut)
         STATUS_SUCCESS);
     EXPECT_EQ(reply[0], 'N');
     device_->Usb().SetDelay(0);
+}
+
+TEST_F(Minidriver, TheReadyHandshakeWaitsForASlowCameraAndTheStreamPicksItsFormatAndStartsIt)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{1, 800, 600}, {0, 1024, 768}}, std::nullopt);
+    camera_.SetPollsUntilReady(3);
+    LARGE_INTEGER before, after;
+    KeQuerySystemTime(&before);
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    KeQuerySystemTime(&after);
+    // A poll a second until the camera says it is ready.
+    EXPECT_GE(after.QuadPart - before.QuadPart, 3 * 10000000LL);
+    EXPECT_LT(after.QuadPart - before.QuadPart, 4 * 10000000LL);
+    EXPECT_EQ(context().dropNextFrame, 1u);
+    // Each format chooses the camera's format by its index in the camera's list; a format cut
+    // down from the 1024 x 768 picture asks for format 0.
+    const struct {
+        std::string fourcc;
+        LONG width;
+        bool decoded;
+        USHORT video;
+    } cases[] = {
+        {"YUY2", 800, false, 0}, {"WJPG", 1024, false, 1}, {"YUY2", 1024, true, 1}, {"YUY2", 640, true, 0}};
+    const std::vector<Offered> list = offered();
+    for (const auto& c : cases) {
+        const auto at = std::find_if(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == c.fourcc && o.width == c.width; });
+        ASSERT_NE(at, list.end()) << c.fourcc << " " << c.width;
+        ASSERT_EQ(client_->Open(0, formatOf(0, size_t(at - list.begin()))), STATUS_SUCCESS) << c.width;
+        EXPECT_EQ(camera_.VideoFormat(), c.video) << c.width;
+        EXPECT_EQ(context().bandwidthIndex, 0);
+        EXPECT_EQ(context().interfaceCopy->AlternateSetting, 0);
+        EXPECT_EQ(context().decodePath, c.decoded) << c.width;
+        EXPECT_EQ(context().jpegDecoder != nullptr, c.decoded) << c.width;
+        EXPECT_TRUE(camera_.Streaming());
+        EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+        EXPECT_FALSE(camera_.Streaming());
+        EXPECT_EQ(context().decodeBuffer, nullptr); // given back with the bandwidth
+    }
+}
+
+// A picture of coloured 32-pixel squares: red, blue, grey and white.
+std::vector<UCHAR> squares(int width, int height)
+{
+    static const UCHAR colours[4][3]
+        = {{40, 40, 200}, {200, 40, 40}, {128, 128, 128}, {230, 230, 230}}; // BGR
+    std::vector<UCHAR> bgr(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&bgr[(size_t(y) * width + x) * 3], colours[(x / 32 + 2 * (y / 32)) % 4], 3);
+    return bgr;
+}
+
+// How far a YUY2 picture is from the part of a BGR picture it should show, as mean differences
+// of Y, Cb and Cr: the output's pixel (x, y) is the source's (left + x * step, top + y * step).
+std::array<double, 3> distance(const std::vector<UCHAR>& yuy2, int width, int height,
+    const std::vector<UCHAR>& bgr, int sourceWidth, int left, int top, int step)
+{
+    std::array<double, 3> sum{};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const UCHAR* p = &bgr[(size_t(top + y * step) * sourceWidth + left + x * step) * 3];
+            const double b = p[0], g = p[1], r = p[2];
+            const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+            const double cb = 128 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+            const double cr = 128 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+            const UCHAR* out = &yuy2[(size_t(y) * width + (x & ~1)) * 2];
+            sum[0] += std::abs(double(out[(x & 1) ? 2 : 0]) - luma);
+            sum[1] += std::abs(double(out[1]) - cb);
+            sum[2] += std::abs(double(out[3]) - cr);
+        }
+    }
+    for (double& value : sum)
+        value /= double(width) * height;
+    return sum;
+}
+
+// A running stream of a format the driver makes from the camera's JPEG 1024 x 768 frames.
+class Decoded : public Minidriver {
+protected:
+    void run(LONG width, const std::string& fourcc = "YUY2")
+    {
+        ASSERT_EQ(start(), STATUS_SUCCESS);
+        const std::vector<Offered> list = offered();
+        const auto at = std::find_if(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == fourcc && o.width == width; });
+        ASSERT_NE(at, list.end());
+        format_ = formatOf(0, size_t(at - list.begin()));
+        ASSERT_EQ(client_->Open(0, format_), STATUS_SUCCESS);
+        for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+            ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS);
+    }
+    std::vector<UCHAR> read(NTSTATUS* status = nullptr)
+    {
+        ks::KsClient::Frame frame;
+        const NTSTATUS result
+            = client_->Read(0, reinterpret_cast<const KSDATAFORMAT*>(format_.data())->SampleSize, frame);
+        if (status)
+            *status = result;
+        return frame.data;
+    }
+    void queueJpeg(int width, int height, Chroma chroma)
+    {
+        device_->QueueFrame(encodeMjpeg(
+            squares(width, height), width, height, chroma, HuffmanTables::Standard, RestartMarkers::None));
+    }
+    int previewCommands()
+    {
+        kernel_.Settle();
+        int count = 0;
+        for (const auto& exchange : camera_.Exchanges())
+            count += !exchange.inquiry && exchange.bytes[0] == 0xC2;
+        return count;
+    }
+    std::vector<UCHAR> format_;
+};
+
+TEST_F(Decoded, TheCamerasJpegFramesBecomeYuy2CutDownOrWholeAfterTheFirstIsDropped)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    const struct {
+        LONG width, height;
+        Chroma chroma;
+        int left, top, step;
+    } cases[] = {
+        {640, 480, Chroma::Yuv422, 192, 144, 1},
+        {320, 240, Chroma::Yuv420, 192, 144, 2},
+        {352, 288, Chroma::Yuv422, 160, 96, 2},
+        {1024, 768, Chroma::Yuv420, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        if (!client_) {
+            ASSERT_EQ(start(), STATUS_SUCCESS);
+        }
+        const std::vector<Offered> list = offered();
+        const auto at = std::find_if(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == "YUY2" && o.width == c.width; });
+        ASSERT_NE(at, list.end());
+        format_ = formatOf(0, size_t(at - list.begin()));
+        ASSERT_EQ(client_->Open(0, format_), STATUS_SUCCESS);
+        for (KSSTATE state : {KSSTATE_ACQUIRE, KSSTATE_PAUSE, KSSTATE_RUN})
+            ASSERT_EQ(client_->SetState(0, state), STATUS_SUCCESS);
+        // The first frame of the right size after the start is dropped, the next delivered.
+        queueJpeg(1024, 768, c.chroma);
+        NTSTATUS status = STATUS_UNSUCCESSFUL;
+        EXPECT_TRUE(read(&status).empty());
+        EXPECT_EQ(status, STATUS_SUCCESS);
+        queueJpeg(1024, 768, c.chroma);
+        const std::vector<UCHAR> picture = read(&status);
+        EXPECT_EQ(status, STATUS_SUCCESS);
+        ASSERT_EQ(picture.size(), size_t(c.width) * c.height * 2);
+        const auto d = distance(picture, c.width, c.height, squares(1024, 768), 1024, c.left, c.top, c.step);
+        EXPECT_LT(d[0], 3.0);
+        EXPECT_LT(d[1], 4.0);
+        EXPECT_LT(d[2], 4.0);
+        EXPECT_EQ(context().chromaSampling, c.chroma == Chroma::Yuv422 ? 0x21 : 0x22);
+        EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+    }
+}
+
+TEST_F(Decoded, AFrameOfAnotherSizeIsCentredOrAsksForThePreviewModeOnceASecond)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    camera_.SetReply('N', {'N', 0, 0, 0, 0, 0});
+    run(1024);
+    ASSERT_EQ(context().previewCommandSupported, 0);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    // Without the preview command an 800 x 600 frame is centred in the 1024 x 768 picture
+    // (the first is dropped as the first of a start).
+    queueJpeg(800, 600, Chroma::Yuv422);
+    EXPECT_TRUE(read(&status).empty());
+    queueJpeg(800, 600, Chroma::Yuv422);
+    std::vector<UCHAR> picture = read(&status);
+    ASSERT_EQ(picture.size(), 1024u * 768 * 2);
+    EXPECT_EQ(picture[0], 0); // black around it
+    EXPECT_EQ(picture[1], 128);
+    std::vector<UCHAR> middle(800 * 600 * 2);
+    for (int y = 0; y < 600; ++y)
+        std::memcpy(&middle[size_t(y) * 1600], &picture[(size_t(y + 84) * 1024 + 112) * 2], 1600);
+    EXPECT_LT(distance(middle, 800, 600, squares(800, 600), 800, 0, 0, 1)[0], 3.0);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+
+    // With it, frames of the wrong size are dropped; the first starts the clock, and the
+    // camera is asked for the format's preview mode at most once a second.
+    usb::SimulatedCamera::Reply n{'N', 0x02, 0, 0, 0, 0};
+    camera_.SetReply('N', n);
+    client_.reset();
+    wdm::RemoveDevice(pdo_);
+    bus_.Unplug(pdo_);
+    wdm::UnloadDriver(driver_);
+    pdo_ = nullptr;
+    run(1024);
+    ASSERT_EQ(context().previewCommandSupported, 1);
+    for (int second = 0; second < 3; ++second) {
+        for (int i = 0; i < 3; ++i) {
+            queueJpeg(800, 600, Chroma::Yuv422);
+            EXPECT_TRUE(read(&status).empty());
+            EXPECT_EQ(status, STATUS_SUCCESS);
+        }
+        EXPECT_EQ(previewCommands(), second) << second;
+        LARGE_INTEGER wait;
+        wait.QuadPart = -11000000LL;
+        KeDelayExecutionThread(KernelMode, false, &wait);
+    }
+    // After a command the first right-sized frame is dropped again.
+    EXPECT_EQ(context().dropNextFrame, 1u);
+    queueJpeg(1024, 768, Chroma::Yuv422);
+    EXPECT_TRUE(read(&status).empty());
+    queueJpeg(1024, 768, Chroma::Yuv422);
+    EXPECT_EQ(read(&status).size(), 1024u * 768 * 2);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(Decoded, AWideFrameOfACameraWithTheSpecialSizesIsCutToTheStreamWhenItsBuffersHoldIt)
+{
+    // The special sizes and no format table: 1280 x 720 frames fit the buffers and are cut left
+    // and right and padded above and below; with a format table they do not fit.
+    camera_.SetReply('N', {'N', 0, 0x80, 0, 0, 0});
+    run(1024);
+    ASSERT_EQ(context().specialSizes, 1u);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    queueJpeg(1280, 720, Chroma::Yuv422);
+    const std::vector<UCHAR> picture = read(&status);
+    ASSERT_EQ(picture.size(), 1024u * 768 * 2);
+    EXPECT_EQ(picture[0], 0); // padded above
+    EXPECT_EQ(picture[1], 128);
+    std::vector<UCHAR> middle(1024 * 720 * 2);
+    std::memcpy(middle.data(), &picture[24 * 1024 * 2], middle.size());
+    EXPECT_LT(distance(middle, 1024, 720, squares(1280, 720), 1280, 128, 0, 1)[0], 3.0);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+
+    client_.reset();
+    wdm::RemoveDevice(pdo_);
+    bus_.Unplug(pdo_);
+    wdm::UnloadDriver(driver_);
+    pdo_ = nullptr;
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    run(1024);
+    queueJpeg(1280, 720, Chroma::Yuv422);
+    EXPECT_TRUE(read(&status).empty());
+    EXPECT_EQ(status, STATUS_SUCCESS);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(Decoded, ADamagedOrOversizedFrameIsDroppedAndTheStreamGoesOn)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{0, 1024, 768}}, std::nullopt);
+    run(640);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    queueJpeg(1024, 768, Chroma::Yuv422);
+    read(&status); // the first of the start
+    std::vector<UCHAR> frame = encodeMjpeg(
+        squares(1024, 768), 1024, 768, Chroma::Yuv422, HuffmanTables::Standard, RestartMarkers::None);
+    // A later start-of-frame segment naming a picture larger than the buffers.
+    std::vector<UCHAR> larger = frame;
+    const std::vector<UCHAR> sof
+        = {0xFF, 0xC0, 0, 17, 8, 0x10, 0x00, 0x10, 0x00, 3, 1, 0x21, 0, 2, 0x11, 1, 3, 0x11, 1};
+    larger.insert(larger.end() - 2, sof.begin(), sof.end());
+    // Entropy data cut off half way.
+    std::vector<UCHAR> cut(frame.begin(), frame.begin() + frame.size() / 2);
+    for (const auto& bad : {larger, cut}) {
+        device_->QueueFrame(bad);
+        EXPECT_TRUE(read(&status).empty());
+        EXPECT_EQ(status, STATUS_SUCCESS);
+    }
+    device_->QueueFrame(frame);
+    EXPECT_EQ(read(&status).size(), 640u * 480 * 2);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+// ---- the device property sets
+
+// A property block of that set and id, size bytes long, with a u32 at offset 24.
+std::vector<UCHAR> propertyBlock(const GUID& set, ULONG id, size_t size, ULONG word = 0)
+{
+    std::vector<UCHAR> block(size, 0);
+    KSPROPERTY property{};
+    property.Set = set;
+    property.Id = id;
+    std::memcpy(block.data(), &property, std::min(size, sizeof(property)));
+    if (size >= 28)
+        std::memcpy(block.data() + 24, &word, sizeof(word));
+    return block;
+}
+
+ULONG u32(const std::vector<UCHAR>& bytes, size_t at)
+{
+    ULONG value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof(value));
+    return value;
+}
+
+class Properties : public Minidriver {
+protected:
+    // The block goes as both property and data, as the camera SDK sends it; value keeps what
+    // came back.
+    NTSTATUS request(bool set, std::vector<UCHAR>& value, ULONG* returned = nullptr)
+    {
+        const std::vector<UCHAR> property(value.begin(), value.begin() + std::min<size_t>(value.size(), 160));
+        return client_->DeviceProperty(set, property, value, returned);
+    }
+    NTSTATUS command(bool set, ULONG id, std::vector<UCHAR>& value, ULONG word = 0, ULONG* returned = nullptr)
+    {
+        value = propertyBlock(KSPROPSETID_CameraCommand, id, value.empty() ? 160 : value.size(), word);
+        return request(set, value, returned);
+    }
+    // The driver's own dispatch, as a host that checks no sizes would call it.
+    NTSTATUS dispatch(bool set, std::vector<UCHAR>& property, std::vector<UCHAR>& value, ULONG* returned)
+    {
+        STREAM_PROPERTY_DESCRIPTOR descriptor{};
+        descriptor.Property = reinterpret_cast<KSPROPERTY*>(property.data());
+        descriptor.PropertyInfo = value.data();
+        descriptor.PropertyInputSize = ULONG(property.size());
+        descriptor.PropertyOutputSize = ULONG(value.size());
+        HW_STREAM_REQUEST_BLOCK srb{};
+        srb.CommandData.PropertyInfo = &descriptor;
+        bulkcam::DevicePropertyDispatch(context(), &srb, set);
+        *returned = srb.ActualBytesTransferred;
+        return srb.Status;
+    }
+    NTSTATUS procAmp(bool set, ULONG id, LONG& value)
+    {
+        std::vector<UCHAR> block = propertyBlock(PROPSETID_VIDCAP_VIDEOPROCAMP, id, 40);
+        std::memcpy(block.data() + 24, &value, sizeof(value));
+        const NTSTATUS status = request(set, block);
+        if (!set && NT_SUCCESS(status)) {
+            std::memcpy(&value, block.data() + 24, sizeof(value));
+            EXPECT_EQ(u32(block, 28), 2u); // manual
+            EXPECT_EQ(u32(block, 32), 2u);
+        }
+        return status;
+    }
+};
+
+TEST_F(Properties, TheCameraCommandSetAnswersEachItemInItsDirectionAndRefusesShortBuffers)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    const NTSTATUS notOffered = STATUS_NOT_FOUND;
+    // Inquiry '1', and later a descriptor read the camera answers (its ready state).
+    const ULONG inquiry = 0x31, descriptor = 0x00010000;
+    const struct {
+        ULONG id;
+        bool set;
+        ULONG word;
+        NTSTATUS status; // with a block of the right size or a longer one
+    } cases[] = {
+        {1, true, 0x000C02AB, STATUS_SUCCESS},
+        {1, false, 0, STATUS_NOT_SUPPORTED},
+        {2, true, inquiry, STATUS_SUCCESS},
+        {2, false, 0, STATUS_NOT_SUPPORTED},
+        {3, false, 0, STATUS_SUCCESS},
+        {3, true, 0, STATUS_NOT_SUPPORTED},
+        {4, false, 0, STATUS_SUCCESS},
+        {4, true, 0, STATUS_NOT_SUPPORTED},
+        {2, true, descriptor, STATUS_SUCCESS},
+        {5, false, 0, STATUS_SUCCESS},
+        {5, true, 0, notOffered},
+        {6, false, 0, notOffered},
+        {6, true, 1, STATUS_NOT_SUPPORTED}, // no format table
+        {7, true, 1, STATUS_SUCCESS},
+        {7, false, 0, notOffered},
+        {8, true, 0, notOffered},
+        {8, false, 0, STATUS_SUCCESS},
+        {9, false, 0, notOffered},
+        {9, true, 0, notOffered},
+    };
+    for (const auto& c : cases) {
+        const size_t right = c.id == 8 ? bulkcam::kStillBlockSize : 160;
+        for (const size_t size : {right, right - 1, right + 64}) {
+            std::vector<UCHAR> value(size);
+            ULONG returned = 99;
+            // A short block is refused unless the item is not offered at all.
+            const NTSTATUS expected
+                = size < right && c.status != notOffered ? STATUS_BUFFER_TOO_SMALL : c.status;
+            EXPECT_EQ(command(c.set, c.id, value, c.word, &returned), expected)
+                << c.id << " " << c.set << " " << size;
+            const ULONG bytes = !NT_SUCCESS(expected) ? 0 : c.id == 8 ? 32 : 160;
+            EXPECT_EQ(returned, bytes) << c.id << " " << c.set << " " << size;
+        }
+    }
+    EXPECT_EQ(context().commandSetUsed, 1);
+    EXPECT_EQ(context().strictSize, 1u);
+    // The driver checks the sizes itself too, before it reads or writes anything: a still
+    // image asked for with a block that cannot hold one, a short command block.
+    for (const auto& [id, size] : {std::pair{8u, size_t(160)}, std::pair{4u, size_t(120)}}) {
+        std::vector<UCHAR> property = propertyBlock(KSPROPSETID_CameraCommand, id, 160);
+        std::vector<UCHAR> value(size, 0xEE);
+        ULONG returned = 99;
+        EXPECT_EQ(dispatch(false, property, value, &returned), STATUS_BUFFER_TOO_SMALL) << id;
+        EXPECT_EQ(returned, 0u);
+        EXPECT_TRUE(std::all_of(value.begin(), value.end(), [](UCHAR b) { return b == 0xEE; })) << id;
+    }
+}
+
+TEST_F(Properties, CommandsAndInquiriesReachTheCameraAndItsRepliesComeBack)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    camera_.ClearExchanges();
+    std::vector<UCHAR> value;
+    // Brightness 12 (command AB 02 0C 00), then asked back with inquiry 3B.
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_COMMAND, value, 0x000C02AB), STATUS_SUCCESS);
+    EXPECT_EQ(camera_.CurrentSettings().brightness, 12);
+    // Without an inquiry stored, inquiry 0 goes out.
+    value.clear();
+    command(false, bulkcam::KSPROPERTY_CUSTOM_REPLY, value);
+    ASSERT_FALSE(camera_.Exchanges().empty());
+    EXPECT_EQ(camera_.Exchanges().back(), (usb::SimulatedCamera::Exchange{true, {0, 0, 0, 0}}));
+    value.clear();
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_INQUIRY, value, 0x3B), STATUS_SUCCESS);
+    value.clear();
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_REPLY, value), STATUS_SUCCESS);
+    EXPECT_EQ(u32(value, 24), 0x3Bu); // the inquiry answered
+    EXPECT_EQ(value[28], 0x3B);
+    EXPECT_EQ(value[29], 12);
+    // A descriptor read of the stored inquiry: value 0, index 1 is the ready state.
+    value.clear();
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_INQUIRY, value, 0x00010000), STATUS_SUCCESS);
+    value.clear();
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_DESCRIPTOR, value), STATUS_SUCCESS);
+    EXPECT_GE(value[28] | value[29] << 8, 3);
+    // A command the camera fails gives its status and no bytes.
+    camera_.FailNext(1);
+    value.clear();
+    ULONG returned = 99;
+    EXPECT_FALSE(NT_SUCCESS(command(true, bulkcam::KSPROPERTY_CUSTOM_COMMAND, value, 0x000C02AB, &returned)));
+    EXPECT_EQ(returned, 0u);
+}
+
+TEST_F(Properties, TheVideoModeGoesToACameraWithAFormatTableAroundItsStreaming)
+{
+    camera_.SetFormatLists(std::vector<Descriptor>{{1, 640, 480}, {0, 1024, 768}}, std::nullopt);
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    ASSERT_EQ(client_->Open(0, formatOf(0, 0)), STATUS_SUCCESS);
+    ASSERT_TRUE(camera_.Streaming());
+    camera_.ClearExchanges();
+    std::vector<UCHAR> value;
+    ASSERT_EQ(command(true, bulkcam::KSPROPERTY_CUSTOM_VIDEO_MODE, value, 1), STATUS_SUCCESS);
+    EXPECT_EQ(camera_.VideoFormat(), 1);
+    EXPECT_TRUE(camera_.Streaming()); // stopped and started again around it
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+}
+
+TEST_F(Properties, TheStillImageIsTakenOnceAndOneTooLargeOrLostIsFlagged)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    bulkcam::CameraContext& camera = context();
+    const auto keepStill = [&](ULONG size) {
+        camera.stillBuffer = ExAllocatePoolWithTag(NonPagedPool, size, bulkcam::kFrameBufferTag);
+        std::memset(camera.stillBuffer, 0x77, size);
+        camera.stillSize = size;
+    };
+    std::vector<UCHAR> value(bulkcam::kStillBlockSize);
+    keepStill(5000);
+    ULONG returned = 0;
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_STILL_IMAGE, value, 0, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(u32(value, 24), 5000u);
+    EXPECT_EQ(u32(value, 28), 0u);
+    EXPECT_EQ(value[32], 0x77);
+    EXPECT_EQ(value[32 + 4999], 0x77);
+    EXPECT_EQ(returned, 5032u);
+    // Taken: the second answer is empty.
+    ASSERT_EQ(command(false, bulkcam::KSPROPERTY_CUSTOM_STILL_IMAGE, value, 0, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(u32(value, 24), 0u);
+    EXPECT_EQ(u32(value, 28), 0u);
+    EXPECT_EQ(returned, 32u);
+    // One whose allocation failed, and one larger than the block holds.
+    for (const bool failed : {true, false}) {
+        if (failed)
+            camera.stillFailed = 1;
+        else
+            keepStill(bulkcam::kStillImageLimit + 1);
+        ASSERT_EQ(
+            command(false, bulkcam::KSPROPERTY_CUSTOM_STILL_IMAGE, value, 0, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(u32(value, 24), 0u) << failed;
+        EXPECT_EQ(u32(value, 28), 1u) << failed;
+        EXPECT_EQ(camera.stillBuffer, nullptr);
+        EXPECT_EQ(camera.stillFailed, 0);
+    }
+}
+
+TEST_F(Properties, ThePictureValuesKeepTheirRangesAndStartAtTheirDefaults)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    const struct {
+        ULONG id;
+        LONG defaultValue, maximum;
+    } values[] = {
+        {KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS, 55, 108},
+        {KSPROPERTY_VIDEOPROCAMP_CONTRAST, 44, 108},
+        {KSPROPERTY_VIDEOPROCAMP_SATURATION, 77, 108},
+        {KSPROPERTY_VIDEOPROCAMP_SHARPNESS, 77, 108},
+        {KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE, 253, 372},
+    };
+    for (const auto& v : values) {
+        LONG value = -5;
+        ASSERT_EQ(procAmp(false, v.id, value), STATUS_SUCCESS) << v.id;
+        EXPECT_EQ(value, v.defaultValue) << v.id;
+        for (LONG wrong : {v.maximum + 1, LONG(-1)}) {
+            value = wrong;
+            EXPECT_EQ(procAmp(true, v.id, value), STATUS_INVALID_PARAMETER) << v.id << " " << wrong;
+        }
+        value = v.maximum;
+        EXPECT_EQ(procAmp(true, v.id, value), STATUS_SUCCESS) << v.id;
+        value = 0;
+        ASSERT_EQ(procAmp(false, v.id, value), STATUS_SUCCESS);
+        EXPECT_EQ(value, v.maximum) << v.id;
+    }
+    LONG hue = 1;
+    EXPECT_EQ(procAmp(false, KSPROPERTY_VIDEOPROCAMP_HUE, hue), STATUS_NOT_FOUND); // not offered
+    // The values are the driver's: nothing went to the camera.
+    EXPECT_EQ(context().commandSetUsed, 0);
+    // The ranges as advertised: stepping 11 over 0 .. maximum, and the default.
+    const HW_STREAM_HEADER& header = client_->StreamInfo()->StreamHeader;
+    ASSERT_EQ(header.NumDevPropArrayEntries, 3u);
+    const KSPROPERTY_SET& set = header.DevicePropertiesArray[1];
+    ASSERT_EQ(set.PropertiesCount, 5u);
+    EXPECT_EQ(set.PropertyItem[0].PropertyId, KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS);
+    const KSPROPERTY_VALUES& advertised = *set.PropertyItem[4].Values;
+    const auto& stepping = *static_cast<const KSPROPERTY_STEPPING_LONG*>(advertised.MembersList[0].Members);
+    EXPECT_EQ(stepping.SteppingDelta, 11u);
+    EXPECT_EQ(stepping.Bounds.SignedMaximum, 372);
+    EXPECT_EQ(*static_cast<const LONG*>(advertised.MembersList[1].Members), 253);
+}
+
+TEST_F(Properties, TheVideoControlSetGivesTheTriggerTheFrameRatesAndTheMode)
+{
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    const GUID& set = PROPSETID_VIDCAP_VIDEOCONTROL;
+    // The still stream's trigger capabilities.
+    for (const auto& [stream, status] :
+        {std::pair{1u, STATUS_SUCCESS}, std::pair{0u, NTSTATUS(STATUS_NOT_SUPPORTED)}}) {
+        std::vector<UCHAR> caps = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_CAPS, 32, stream);
+        EXPECT_EQ(request(false, caps), status) << stream;
+        if (NT_SUCCESS(status)) {
+            EXPECT_EQ(u32(caps, 28), 12u);
+        }
+    }
+    // The actual rate needs the capture stream open.
+    std::vector<UCHAR> rate = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_ACTUAL_FRAME_RATE, 56, 0);
+    EXPECT_EQ(request(false, rate), STATUS_NOT_SUPPORTED);
+    const std::vector<Offered> list = offered();
+    const auto at320
+        = std::find_if(list.begin(), list.end(), [](const Offered& o) { return o.width == 320; });
+    ASSERT_NE(at320, list.end());
+    ASSERT_EQ(client_->Open(0, formatOf(0, size_t(at320 - list.begin()))), STATUS_SUCCESS);
+    rate = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_ACTUAL_FRAME_RATE, 56, 0);
+    ASSERT_EQ(request(false, rate), STATUS_SUCCESS);
+    LONGLONG actual = 0, most = 0;
+    std::memcpy(&actual, rate.data() + 40, 8);
+    std::memcpy(&most, rate.data() + 48, 8);
+    // A scaled format's stream is the 1024 x 768 picture: the intervals themselves.
+    EXPECT_EQ(actual, 416666);
+    EXPECT_EQ(most, 400000);
+    EXPECT_EQ(client_->Close(0), STATUS_SUCCESS);
+    // The frame-rate list of a size: asked for its size, then given.
+    const struct {
+        LONG width;
+        LONGLONG first;
+    } sizes[] = {{640, 625000}, {320, 1875000}, {160, 468750}};
+    for (const auto& size : sizes) {
+        std::vector<UCHAR> property = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_FRAME_RATES, 40);
+        std::memcpy(property.data() + 32, &size.width, sizeof(size.width));
+        std::vector<UCHAR> none;
+        ULONG returned = 0;
+        EXPECT_EQ(client_->DeviceProperty(false, property, none, &returned), STATUS_BUFFER_OVERFLOW);
+        EXPECT_EQ(returned, 32u);
+        std::vector<UCHAR> small(16);
+        EXPECT_EQ(client_->DeviceProperty(false, property, small, &returned), STATUS_BUFFER_TOO_SMALL);
+        std::vector<UCHAR> list(32);
+        ASSERT_EQ(client_->DeviceProperty(false, property, list, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(returned, 32u);
+        EXPECT_EQ(u32(list, 0), 32u);
+        EXPECT_EQ(u32(list, 4), 3u);
+        LONGLONG first = 0, last = 0;
+        std::memcpy(&first, list.data() + 8, 8);
+        std::memcpy(&last, list.data() + 24, 8);
+        EXPECT_EQ(first, size.first) << size.width;
+        EXPECT_EQ(last, size.first * 333333 / 625000) << size.width;
+    }
+    std::vector<UCHAR> mode = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_MODE, 32, 1);
+    ASSERT_EQ(request(false, mode), STATUS_SUCCESS);
+    EXPECT_EQ(u32(mode, 28), 12u);
+    mode = propertyBlock(set, KSPROPERTY_VIDEOCONTROL_MODE, 32, 1);
+    std::memcpy(mode.data() + 28, &KS_VideoControlFlag_Trigger, 4);
+    EXPECT_EQ(request(true, mode), STATUS_SUCCESS);
+}
+
+// A device registry and a camera started over it, for the stored values.
+struct StoredCamera {
+    explicit StoredCamera(const std::filesystem::path& registry)
+        : kernel(options(registry))
+    {
+        device = std::make_unique<usbd::SimulatedCameraDevice>(camera, usbd::CameraTransport::Bulk, 0x0301);
+        pdo = bus.Plug(*device, u"USB\\VID_2C3A&PID_0301\\7");
+        wdm::LoadDriver(bulkcam::BulkCamDriverEntry, u"bulkcamdrv", &driver);
+        wdm::AddDevice(driver, pdo);
+        started = wdm::StartDevice(pdo);
+        if (NT_SUCCESS(started))
+            client = std::make_unique<ks::KsClient>(pdo->AttachedDevice);
+    }
+    ~StoredCamera()
+    {
+        client.reset();
+        wdm::RemoveDevice(pdo);
+        bus.Unplug(pdo);
+        wdm::UnloadDriver(driver);
+    }
+    static wdm::KernelOptions options(const std::filesystem::path& registry)
+    {
+        wdm::KernelOptions options;
+        options.scheduling = wdm::Scheduling::Deterministic;
+        options.registryFolder = registry;
+        return options;
+    }
+    bulkcam::CameraContext& context()
+    {
+        return bulkcam::ContextOf(ks::MinidriverExtension(pdo->AttachedDevice));
+    }
+    // A stored value written straight into the device's "Settings" key.
+    void store(const char16_t* name, ULONG type, const void* data, ULONG size)
+    {
+        HANDLE driverKey = nullptr, settings = nullptr;
+        ASSERT_EQ(
+            IoOpenDeviceRegistryKey(pdo, PLUGPLAY_REGKEY_DRIVER, KEY_ALL_ACCESS, &driverKey), STATUS_SUCCESS);
+        UNICODE_STRING key, value;
+        RtlInitUnicodeString(&key, u"Settings");
+        RtlInitUnicodeString(&value, name);
+        OBJECT_ATTRIBUTES attributes;
+        InitializeObjectAttributes(
+            &attributes, &key, OBJ_CASE_INSENSITIVE | OBJ_KERNEL_HANDLE, driverKey, nullptr);
+        ULONG disposition = 0;
+        ASSERT_EQ(
+            ZwCreateKey(&settings, KEY_ALL_ACCESS, &attributes, 0, nullptr, 0, &disposition), STATUS_SUCCESS);
+        EXPECT_EQ(ZwSetValueKey(settings, &value, 0, type, const_cast<void*>(data), size), STATUS_SUCCESS);
+        ZwClose(settings);
+        ZwClose(driverKey);
+    }
+    // A capture stream: its bandwidth reads the values, the stop of its capture writes them.
+    void open()
+    {
+        std::vector<UCHAR> format;
+        ASSERT_EQ(client->Intersect(0, *client->Ranges(0).at(0), format), STATUS_SUCCESS);
+        ASSERT_EQ(client->Open(0, format), STATUS_SUCCESS);
+    }
+    void close() { ASSERT_EQ(client->Close(0), STATUS_SUCCESS); }
+
+    wdm::Kernel kernel;
+    usb::SimulatedCamera camera;
+    usbd::UsbBus bus;
+    std::unique_ptr<usbd::SimulatedCameraDevice> device;
+    PDEVICE_OBJECT pdo = nullptr;
+    PDRIVER_OBJECT driver = nullptr;
+    NTSTATUS started = STATUS_UNSUCCESSFUL;
+    std::unique_ptr<ks::KsClient> client;
+};
+
+TEST(StoredPictureValues, AreSavedWhenTheCaptureStopsAndBackAfterARestartWrongOnesGivingTheirDefaults)
+{
+    const std::filesystem::path registry
+        = std::filesystem::temp_directory_path() / ("bulkcamdrv-stored-" + std::to_string(getpid()));
+    std::filesystem::remove_all(registry);
+    {
+        StoredCamera first(registry);
+        ASSERT_EQ(first.started, STATUS_SUCCESS);
+        bulkcam::CameraContext& camera = first.context();
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 55);
+        first.open();
+        camera.procAmp[bulkcam::Brightness] = 70;
+        camera.procAmp[bulkcam::WhiteBalance] = 300;
+        first.close(); // written as the capture stops
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 70);
+    }
+    {
+        // The next start of the machine finds them; then stored values of the wrong size or
+        // out of range give the defaults at the next stream start.
+        StoredCamera second(registry);
+        ASSERT_EQ(second.started, STATUS_SUCCESS);
+        bulkcam::CameraContext& camera = second.context();
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 70);
+        EXPECT_EQ(camera.procAmp[bulkcam::WhiteBalance], 300);
+        const ULONG contrast = 200;
+        const USHORT shortSharpness = 20;
+        const ULONGLONG longSaturation = 30;
+        second.store(u"Contrast", REG_DWORD, &contrast, 4);
+        second.store(u"Sharpness", REG_DWORD, &shortSharpness, 2);
+        second.store(u"Saturation", REG_BINARY, &longSaturation, 8);
+        second.open();
+        EXPECT_EQ(camera.procAmp[bulkcam::Contrast], 44);
+        EXPECT_EQ(camera.procAmp[bulkcam::Sharpness], 77);
+        EXPECT_EQ(camera.procAmp[bulkcam::Saturation], 77);
+        EXPECT_EQ(camera.procAmp[bulkcam::Brightness], 70);
+        second.close();
+    }
+    std::filesystem::remove_all(registry);
 }
 
 // A running YUY2 640 x 480 stream of the camera's own format, and its frames.
@@ -674,6 +1389,22 @@ TEST_F(StreamRequestModel, StopIsRetriedTwentyTimesAndFailsWithTheRequestsStatus
     EXPECT_NE(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
     EXPECT_TRUE(camera_.Streaming());
     EXPECT_EQ(client_->SetState(0, KSSTATE_STOP), STATUS_SUCCESS);
+}
+
+TEST_F(StreamRequestModel, ItsExtendedListsThirdFormatIsTheFullPictureWhateverItSays)
+{
+    camera_.SetReply('N', {'N', 0x02, 0, 0, 0, 0});
+    camera_.SetFormatLists(std::nullopt, std::vector<Descriptor>{{0, 640, 480}, {0, 9, 9}, {0, 800, 600}});
+    ASSERT_EQ(start(), STATUS_SUCCESS);
+    EXPECT_EQ(context().extendedFormatCount, 3);
+    const std::vector<Offered> list = offered();
+    const auto has = [&](const char* fourcc, LONG width, LONG height) {
+        return std::any_of(list.begin(), list.end(),
+            [&](const Offered& o) { return o.fourcc == fourcc && o.width == width && o.height == height; });
+    };
+    EXPECT_TRUE(has("WJPG", 1024, 768));
+    EXPECT_FALSE(has("WJPG", 800, 600));
+    EXPECT_TRUE(has("WJPG", 640, 480));
 }
 
 } // namespace

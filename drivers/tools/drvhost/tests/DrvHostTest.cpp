@@ -1,14 +1,19 @@
-// drvhost from the image runs the test minidriver over the simulated bus and writes the
-// frames it produces, and runs the image's drivers: bulkcamdrv's frames, usbchannel's
-// command channel.
+// drvhost from the install image runs a minidriver over the simulated bus as a user runs it:
+// the test minidriver and the bulk camera driver with their frames, the image's channel driver
+// usbchannel with its requests, the bulk camera driver's property requests.
 
+#include "platform/testing/ProgramProcess.h"
+#include "platform/usb/SimulatedCamera.h"
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,19 +28,23 @@ protected:
     }
     ~DrvHost() override { std::filesystem::remove_all(out_); }
 
-    // The exit status of drvhost with those arguments; what it printed in `printed`.
+    // The exit status of drvhost of the install image with those arguments (separated by
+    // spaces); what it printed in `printed`, its output and then its errors. The devices'
+    // stored settings of its runs are the test's own.
     int run(const std::string& arguments)
     {
-        const std::string command = std::string(DRVHOST_PROGRAM) + " " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return -1;
+        ProgramOptions options;
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;)
+            options.arguments.push_back(word);
+        options.environment.push_back({"SUITE_SETTINGS_ROOT", (out_ / "settings").string()});
+        ProgramProcess drvhost("drvhost", options);
         printed.clear();
-        char chunk[256];
-        while (size_t got = std::fread(chunk, 1, sizeof(chunk), pipe))
-            printed.append(chunk, got);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!drvhost.Started())
+            return -1;
+        const std::optional<int> status = drvhost.WaitForExit(120000);
+        printed = drvhost.Output() + drvhost.ErrorOutput();
+        return status.value_or(-1);
     }
 
     std::vector<unsigned char> frame(int number) const
@@ -166,11 +175,82 @@ TEST_F(DrvHost, RunsTheBulkCameraDriverOfTheImageAndReadsYuy2FramesAfterANegotia
     EXPECT_FALSE(std::filesystem::exists(out_ / "frame-0011.raw"));
 }
 
+// The mean difference of a 640 x 480 YUY2 picture from the middle of the simulated camera's
+// 1024 x 768 test picture of that number, over every `rowStep`th row.
+double differenceFromTestPicture(const std::vector<unsigned char>& frame, uint32_t picture, size_t rowStep)
+{
+    static const std::vector<std::vector<uint8_t>> sources = [] {
+        usb::SimulatedCamera camera;
+        std::vector<std::vector<uint8_t>> pictures(64, std::vector<uint8_t>(1024 * 768 * 2));
+        for (uint32_t n = 0; n < pictures.size(); ++n)
+            camera.FillFrame(pictures[n].data(), pictures[n].size(), n);
+        return pictures;
+    }();
+    const std::vector<uint8_t>& source = sources[picture % sources.size()];
+    double sum = 0;
+    size_t count = 0;
+    for (size_t y = 0; y < 480; y += rowStep) {
+        for (size_t x = 0; x < 640 * 2; ++x, ++count)
+            sum += std::abs(double(frame[y * 1280 + x]) - double(source[(y + 144) * 2048 + 384 + x]));
+    }
+    return sum / double(count);
+}
+
+TEST_F(DrvHost, TheBulkCameraDriverMakesYuy2FramesOfTheCamerasJpegPictures)
+{
+    // A camera that sends JPEG 1024 x 768 only: the driver offers the middle 640 x 480 of it as
+    // YUY2 first.
+    ASSERT_EQ(run("--driver bulkcamdrv --camera-formats jpeg --frames 3 --out " + out_.string()), 0)
+        << printed;
+    for (const char* line : {
+             "range 0: YUY2 640 x 480, 614400 bytes\n",
+             "range 1: YUY2 1024 x 768, 1572864 bytes\n",
+             "range 2: WJPG 1024 x 768, ",
+             "frame-0003.raw: 614400 bytes",
+         })
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    for (int number = 1; number <= 3; ++number) {
+        const std::vector<unsigned char> data = frame(number);
+        ASSERT_EQ(data.size(), 640u * 480 * 2) << number;
+        // The camera's picture (its band moves with the picture's number) within the error
+        // of its JPEG coding.
+        uint32_t best = 0;
+        for (uint32_t picture = 1; picture < 64; ++picture) {
+            if (differenceFromTestPicture(data, picture, 16) < differenceFromTestPicture(data, best, 16))
+                best = picture;
+        }
+        EXPECT_LT(differenceFromTestPicture(data, best, 1), 1.5) << number;
+    }
+}
+
+TEST_F(DrvHost, SendsTheBulkCameraDriverPropertyRequestsAndPrintsTheirAnswers)
+{
+    // Brightness set and read back; a camera command, then an inquiry the simulated camera
+    // answers with the brightness it now has.
+    ASSERT_EQ(
+        run("--driver bulkcamdrv --property brightness --property brightness=70 --property command=AB020C00 "
+            "--property inquiry=3B000000 --property whitebalance=373"),
+        1)
+        << printed;
+    for (const char* line : {
+             "brightness: 55\n",
+             "brightness: 70\n",
+             "command AB020C00: done\n",
+             "inquiry 3B000000: 3B 0C 00 00 00 00\n",
+             "whitebalance=373: failed, status 0xC000000D\n",
+         })
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    EXPECT_LT(printed.find("brightness: 55"), printed.find("brightness: 70")) << printed;
+    EXPECT_EQ(run("--driver bulkcamdrv --property hue=3"), 2) << printed;
+    EXPECT_EQ(run("--driver bulkcamdrv --property command=AB02"), 2) << printed;
+}
+
 TEST_F(DrvHost, RefusesWhatItCannotRun)
 {
     EXPECT_EQ(run("--frames 3"), 2); // no driver
     EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_MINIDRIVER + " --bus usb"), 2);
     EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_MINIDRIVER + " --frames many"), 2);
+    EXPECT_EQ(run(std::string("--driver ") + DRVHOST_TEST_MINIDRIVER + " --camera-formats i420"), 2);
     EXPECT_EQ(run("--driver /nonexistent/libnodriver.so --out " + out_.string()), 1);
     EXPECT_NE(printed.find("libnodriver.so"), std::string::npos) << printed;
     // A stream the minidriver does not have.
