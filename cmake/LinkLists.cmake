@@ -14,6 +14,10 @@ set(SUITE_LINK_LIST_shellcontrols_link_test "")
 # The camera side: the camera SDK, the JPEG decoder, the texts, and the document library the
 # sharing panel's page machinery brings.
 set(SUITE_LINK_LIST_camcontrol_link_test boardmodel camlink jpegdecode langtable)
+# The utilities: the image-enhance dialog takes the texts' library with the shared start-up.
+set(SUITE_LINK_LIST_suitecleanup "")
+set(SUITE_LINK_LIST_enhancesetup langtable)
+set(SUITE_LINK_LIST_mailsend "")
 # What no program but the whiteboard may link.
 set(SUITE_WHITEBOARD_ONLY boardapp_shell boardframe boardmenus)
 

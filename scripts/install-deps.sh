@@ -46,6 +46,8 @@ packages=(
   iproute2
   # DNS-SD: the library, and the daemon and message bus the sharing test runs in a namespace
   libavahi-compat-libdnssd-dev avahi-daemon dbus-daemon
+  # the desktop's mail compose window (mailsend)
+  xdg-utils
 )
 
 missing=()
