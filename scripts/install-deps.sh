@@ -48,6 +48,8 @@ packages=(
   libavahi-compat-libdnssd-dev avahi-daemon dbus-daemon
   # the desktop's mail compose window (mailsend)
   xdg-utils
+  # the update checker's downloads and its publisher check
+  libcurl4-openssl-dev libssl-dev
 )
 
 missing=()
