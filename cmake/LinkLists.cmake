@@ -18,6 +18,7 @@ set(SUITE_LINK_LIST_camcontrol_link_test boardmodel camlink jpegdecode langtable
 set(SUITE_LINK_LIST_suitecleanup "")
 set(SUITE_LINK_LIST_enhancesetup langtable)
 set(SUITE_LINK_LIST_mailsend "")
+set(SUITE_LINK_LIST_updatecheck langtable)
 # What no program but the whiteboard may link.
 set(SUITE_WHITEBOARD_ONLY boardapp_shell boardframe boardmenus)
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -89,6 +91,12 @@ inline std::optional<std::pair<DWORD, std::vector<BYTE>>> MachineValue(
     if (result != ERROR_SUCCESS)
         return std::nullopt;
     return std::pair{type, bytes};
+}
+
+inline std::string ReadFileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace utilitytest

@@ -97,7 +97,9 @@ UpdateCheck CheckManifest(
         if (kind == UpdateKind::Offered) {
             check.updateFound = true;
             row.offered = true;
-            check.message += component + LocalText(u"updatecheck", u"HasNewVersion", u" has new version.");
+            // The string file's value loses its leading blank when read, so the blank is ours.
+            check.message += component + u' '
+                + LocalText(u"updatecheck", u"HasNewVersion", u" has new version.").trimmed();
             check.message += releaseNotes(manifest, installedVersion, languageName);
         } else {
             check.updateAllEnabled = false;

@@ -1,8 +1,7 @@
 #include "platform/download/UrlDownload.h"
 
-#include "platform/testing/PeerProcess.h"
+#include "platform/testing/HttpTestServer.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -50,14 +49,9 @@ protected:
     {
         folder = fs::temp_directory_path() / ("download-" + std::to_string(getpid()));
         fs::create_directories(folder / "served");
-        const char* source = std::getenv("SUITE_SOURCE_DIR");
-        ASSERT_TRUE(source);
-        server = std::make_unique<PeerProcess>("/usr/bin/python3",
-            std::vector<std::string>{
-                std::string(source) + "/platform/testing/http-test-server.py", (folder / "served").string()});
-        const std::string line = server->ReadLine();
-        ASSERT_TRUE(line.starts_with("port ")) << line;
-        base = "http://127.0.0.1:" + line.substr(5) + "/";
+        server = std::make_unique<HttpTestServer>(folder / "served");
+        base = server->Base();
+        ASSERT_FALSE(base.empty());
     }
     void TearDown() override
     {
@@ -66,7 +60,7 @@ protected:
     }
 
     fs::path folder;
-    std::unique_ptr<PeerProcess> server;
+    std::unique_ptr<HttpTestServer> server;
     std::string base;
 };
 

@@ -1,0 +1,130 @@
+// The update dialog on Qt's offscreen screen against the test's own update server.
+#include "platform/settings/GeneralKeys.h"
+#include "utilities/updatecheck/CLxUpdateDialog.h"
+#include "utilities/updatecheck/tests/UpdateServerFixture.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Signing = updatetest::UpdateServerFixture::Signing;
+
+class UpdateDialog : public updatetest::UpdateServerFixture {
+protected:
+    void Open()
+    {
+        dialog = std::make_unique<CLxUpdateDialog>(Install());
+        ASSERT_TRUE(dialog->Create());
+    }
+    std::string Message() const
+    {
+        return dialog->GetDlgItem(IDC_UPDATE_MESSAGE)->GetWindowText().toStdString();
+    }
+    std::string Cell(int row, int column) const
+    {
+        return dialog->m_list.GetItemText(row, column).toStdString();
+    }
+    // Lets the workers' posted messages in until the condition holds.
+    template <typename Condition> bool PumpUntil(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    std::unique_ptr<CLxUpdateDialog> dialog;
+};
+
+TEST_F(UpdateDialog, TheNewerComponentIsListedAndItsSignedInstallerStarts)
+{
+    Publish(Signing::Good);
+    Open();
+    dialog->RunUpdateCheck();
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 1) << Message();
+    EXPECT_EQ(Cell(0, 0), "Board");
+    EXPECT_EQ(Cell(0, 1), "1.5.1.23");
+    EXPECT_EQ(Cell(0, 2), "1.5.2.0");
+    EXPECT_EQ(Cell(0, 3), "1 KB");
+    EXPECT_EQ(Cell(0, 4), "2026-12-01");
+    EXPECT_EQ(Cell(0, 6), "Click Download");
+    EXPECT_TRUE(dialog->m_list.GetCheck(0));
+    EXPECT_EQ(Message(), "Board has new version.");
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_CHECK_NOW)->IsWindowEnabled());
+    EXPECT_TRUE(
+        dialog->GetDlgItem(IDC_LAST_CHECK)->GetWindowText().startsWith(QStringLiteral("Last Check ")));
+    EXPECT_NE(utilitytest::ReadFileText(Install() / "update.ini").find(server->Base() + "update.ini"),
+        std::string::npos)
+        << "the local copy keeps its own address";
+
+    dialog->OnUpdateAll();
+    EXPECT_EQ(Cell(0, 6), "Downloading...");
+    EXPECT_FALSE(dialog->m_list.GetCheck(0));
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_UPDATE_ALL)->IsWindowEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return Cell(0, 6) == "Current"; })) << Message();
+    EXPECT_EQ(Cell(0, 5), "Complete");
+    EXPECT_EQ(Cell(0, 7), "100");
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(Marker()); })) << "the installer ran";
+}
+
+TEST_F(UpdateDialog, AnInstallerWithoutThePublishersSignatureIsNotStarted)
+{
+    for (const auto& [signing, why] : {std::pair{Signing::OtherKey, "does not match the publisher's key"},
+             std::pair{Signing::None, "has no signature"}}) {
+        SCOPED_TRACE(why);
+        Publish(signing);
+        fs::remove(Served() / (signing == Signing::None ? "setup.sh.sig" : "none"));
+        Open();
+        dialog->RunUpdateCheck();
+        ASSERT_EQ(dialog->m_list.GetItemCount(), 1);
+        dialog->OnUpdateAll();
+        ASSERT_TRUE(PumpUntil([&] { return Message().find("not started") != std::string::npos; }))
+            << Message();
+        EXPECT_NE(Message().find(why), std::string::npos) << Message();
+        EXPECT_EQ(Cell(0, 6), "Downloading...");
+        EXPECT_FALSE(fs::exists(Marker()));
+        dialog.reset();
+    }
+}
+
+TEST_F(UpdateDialog, AServerThatCannotBeReachedIsSaid)
+{
+    Open();
+    dialog->RunUpdateCheck();
+    EXPECT_EQ(Message(), "Cannot access file server.");
+    EXPECT_EQ(dialog->m_list.GetItemCount(), 0);
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_CHECK_NOW)->IsWindowEnabled());
+}
+
+TEST_F(UpdateDialog, TheReminderSettingsAreKeptOnEveryExit)
+{
+    const std::vector<BYTE> weekly{1, 0, 0, 0};
+    ASSERT_TRUE(utilitytest::SetMachineValue(kBoardappGeneralKey, u"UpdatePeriod", REG_DWORD, weekly));
+    ASSERT_TRUE(utilitytest::SetMachineValue(kBoardappGeneralKey, u"bCheck", REG_DWORD, {1, 0, 0, 0}));
+    Open();
+    EXPECT_EQ(dialog->m_comboPeriod.GetCurSel(), 1);
+    EXPECT_EQ(dialog->m_checkRemind.GetCheck(), BST_CHECKED);
+    dialog->m_comboPeriod.SetCurSel(2);
+    dialog->OnOK();
+    EXPECT_EQ(utilitytest::MachineValue(kBoardappGeneralKey, u"UpdatePeriod")->second,
+        (std::vector<BYTE>{2, 0, 0, 0}));
+    EXPECT_EQ(
+        utilitytest::MachineValue(kBoardappGeneralKey, u"bCheck")->second, (std::vector<BYTE>{1, 0, 0, 0}))
+        << "kept as it was without a click";
+
+    Open();
+    dialog->m_checkRemind.SetCheck(BST_UNCHECKED);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDC_UPDATE_REMIND), BN_CLICKED), 0);
+    dialog->OnCancel();
+    EXPECT_EQ(
+        utilitytest::MachineValue(kBoardappGeneralKey, u"bCheck")->second, (std::vector<BYTE>{0, 0, 0, 0}));
+}
+
+} // namespace
