@@ -30,12 +30,16 @@ public:
 
     const std::string& Display() const { return screen_.Display(); }
 
-    // What the program needs to show its windows here, beside the test's own settings.
-    void AddEnvironment(ProgramOptions& options, const std::filesystem::path& leakSuppressions) const
+    // What the program needs to show its windows here, beside the test's own settings: the
+    // display, and the leaks of the system's X11 libraries left out of the leak check.
+    void AddEnvironment(ProgramOptions& options) const
     {
+        const char* source = std::getenv("SUITE_SOURCE_DIR");
+        const std::string suppressions
+            = std::string(source ? source : ".") + "/utilities/testing/lsan-xcb.supp";
         options.environment.insert(options.environment.end(),
             {{"DISPLAY", Display()}, {"QT_QPA_PLATFORM", "xcb"},
-                {"LSAN_OPTIONS", "suppressions=" + std::filesystem::absolute(leakSuppressions).string()}});
+                {"LSAN_OPTIONS", "suppressions=" + suppressions}});
     }
 
     // The top-left corner of the shown window with that exact title.

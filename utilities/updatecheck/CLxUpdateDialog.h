@@ -43,6 +43,8 @@ public:
 
     // The check: the manifest downloaded and compared, the rows and the message filled.
     void RunUpdateCheck();
+    // The check runs at start only where the reminder settings' key is there.
+    bool ChecksAtStart() const { return m_reminderKey; }
     void OnUpdateAll();
 
     CListCtrlEx m_list;

@@ -19,7 +19,8 @@ int main(int argc, char** argv)
         CLxUpdateDialog dialog(context.installFolder);
         if (!dialog.Create())
             return 1;
-        dialog.RunUpdateCheck();
+        if (dialog.ChecksAtStart())
+            dialog.RunUpdateCheck();
         dialog.DoModal();
         return 0;
     });

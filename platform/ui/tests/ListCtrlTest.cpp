@@ -48,9 +48,7 @@ TEST_F(ListCtrl, RowsKeepTheirTextsAndMarksAndAClickNamesItsCell)
         POINT point;
         std::pair<int, int> cell;
     } cases[] = {
-        {{10, row1}, {1, 0}},
-        {{120, row1}, {1, 1}},
-        {{250, row1}, {1, -1}}, // right of the columns
+        {{10, row1}, {1, 0}}, {{120, row1}, {1, 1}}, {{250, row1}, {1, -1}}, // right of the columns
         {{10, 5}, {-1, -1}}, // the header
         {{10, CListCtrl::kHeaderHeight + 3 * CListCtrl::kRowHeight}, {-1, -1}}, // below the rows
     };

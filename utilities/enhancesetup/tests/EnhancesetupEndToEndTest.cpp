@@ -42,7 +42,7 @@ protected:
     {
         ProgramOptions options;
         options.environment = root.Environment();
-        screen->AddEnvironment(options, "tests/fixtures/lsan-xcb.supp");
+        screen->AddEnvironment(options);
         // Started elsewhere: the install folder comes from "Location".
         options.workingFolder = root.Path();
         program = std::make_unique<ProgramProcess>("enhancesetup", options);

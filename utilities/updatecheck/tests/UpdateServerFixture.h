@@ -3,6 +3,7 @@
 // the test's own web server, a key pair made for the test (its public key as the install
 // folder's pinned key), and an installer script that writes a marker file when it runs.
 
+#include "platform/settings/GeneralKeys.h"
 #include "platform/testing/HttpTestServer.h"
 #include "utilities/testing/UtilityTestRoot.h"
 #include "utilities/updatecheck/InstallerDownload.h"

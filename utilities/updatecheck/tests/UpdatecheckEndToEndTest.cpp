@@ -34,7 +34,7 @@ protected:
         // The user's own documents (and a LangPath.ini there) stay out of it.
         options.environment.insert(options.environment.end(),
             {{"HOME", root.Path().string()}, {"XDG_CONFIG_HOME", (root.Path() / "config").string()}});
-        screen->AddEnvironment(options, "tests/fixtures/lsan-xcb.supp");
+        screen->AddEnvironment(options);
         program = std::make_unique<ProgramProcess>("updatecheck", options);
         const char16_t* title = u"Quor Infomation Software Updater";
         ASSERT_TRUE(program->WaitForWindow(std::nullopt, title, kTimeoutMs)) << program->ErrorOutput();
