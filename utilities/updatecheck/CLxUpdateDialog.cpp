@@ -76,16 +76,18 @@ BOOL CLxUpdateDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.Create(WS_VISIBLE | WS_BORDER, RECT{25, 40, 700, 230}, this, IDC_UPDATE_LIST);
+    // The columns are wider than the first layout's 70 pixels where the titles need it at our
+    // fonts, and the progress and action columns narrower, so that all lie inside the list.
     const struct {
         const char16_t* key;
         const char16_t* title;
         int format;
         int width;
     } columns[] = {{u"Name", u"Name", LVCFMT_LEFT, 120},
-        {u"InstalledVersion", u"Install version", LVCFMT_LEFT, 70},
-        {u"LatestVersion", u"Latest version", LVCFMT_LEFT, 70}, {u"Size", u"Size", LVCFMT_CENTER, 50},
-        {u"ReleaseDate", u"Release Date", LVCFMT_CENTER, 70}, {u"Progress", u"Progress", LVCFMT_CENTER, 150},
-        {nullptr, u"      ", LVCFMT_CENTER, 150}, {nullptr, u"", LVCFMT_CENTER, 0}};
+        {u"InstalledVersion", u"Install version", LVCFMT_LEFT, 84},
+        {u"LatestVersion", u"Latest version", LVCFMT_LEFT, 84}, {u"Size", u"Size", LVCFMT_CENTER, 50},
+        {u"ReleaseDate", u"Release Date", LVCFMT_CENTER, 84}, {u"Progress", u"Progress", LVCFMT_CENTER, 120},
+        {nullptr, u"      ", LVCFMT_CENTER, 120}, {nullptr, u"", LVCFMT_CENTER, 0}};
     int index = 0;
     for (const auto& column : columns)
         m_list.InsertColumn(index++,

@@ -1,8 +1,12 @@
 #include "utilities/updatecheck/InstallerDownload.h"
 
 #include "platform/ipc/ProgramStart.h"
+#include "platform/shell/LinkOpener.h"
 
+#include <QString>
 #include <chrono>
+#include <fstream>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -61,6 +65,14 @@ InstallerOutcome FetchInstaller(const UpdateRow& row, const std::filesystem::pat
 
 bool StartInstaller(const std::filesystem::path& file)
 {
+    char start[4] = {};
+    std::ifstream(file, std::ios::binary).read(start, sizeof start);
+    const bool program = std::string_view(start, 2) == "#!"
+        || std::string_view(start, 4)
+            == "\x7f"
+               "ELF";
+    if (!program)
+        return shell::OpenLocalFile(QString::fromStdString(file.string()));
     std::error_code error;
     std::filesystem::permissions(
         file, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add, error);

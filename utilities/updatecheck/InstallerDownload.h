@@ -29,6 +29,7 @@ std::filesystem::path PinnedKeyFile(const std::filesystem::path& installFolder);
 InstallerOutcome FetchInstaller(const UpdateRow& row, const std::filesystem::path& folder,
     const std::filesystem::path& pinnedKey, const download::Progress& progress);
 
-// Starts a verified installer as a program of its own (made executable for its owner first);
-// false when it could not be started.
+// Starts a verified installer: a program (a script with "#!" or an ELF file) runs on its own,
+// made executable for its owner first; any other file (a package) goes to the desktop's handler
+// for its type. False when it could not be started. On the UI thread.
 bool StartInstaller(const std::filesystem::path& file);

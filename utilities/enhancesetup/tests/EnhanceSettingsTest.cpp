@@ -5,6 +5,7 @@
 #include "platform/ui/CStatic.h"
 #include "platform/ui/ProgramFonts.h"
 #include "utilities/enhancesetup/CEnhancesetupDlg.h"
+#include "utilities/testing/DialogTexts.h"
 #include "utilities/testing/UtilityTestRoot.h"
 
 #include <QWidget>
@@ -130,28 +131,9 @@ TEST_F(EnhanceDialog, EveryTextFitsAtItsSizeAndEveryButtonHasItsCaption)
     ProgramFonts::UseDialogFont();
     Open();
     dialog->ShowWindow(SW_SHOW);
-    int measured = 0;
-    for (const DialogControl& control : dialog->Template().controls) {
-        CWnd* window = dialog->GetDlgItem(control.id);
-        ASSERT_TRUE(window) << control.id;
-        const auto* texts = dynamic_cast<const ShowsTexts*>(window);
-        ASSERT_TRUE(texts) << control.id;
-        const std::vector<ShownText> shown = texts->ShownTexts();
-        if (control.kind == ControlKind::Button) {
-            EXPECT_EQ(shown.size(), 1u) << "button " << control.id << " shows its caption";
-        }
-        const RECT client = window->GetClientRect();
-        for (const ShownText& text : shown) {
-            ++measured;
-            SCOPED_TRACE(text.text.toStdString());
-            EXPECT_TRUE(QRect(0, 0, client.Width(), client.Height()).contains(text.box));
-            EXPECT_TRUE(TextFit::Fits(text.text, text.font, text.box, text.flags));
-            EXPECT_EQ(text.font.pixelSize(), window->GetWidget()->font().pixelSize()) << "drawn at its size";
-            EXPECT_EQ(text.font.pointSizeF(), window->GetWidget()->font().pointSizeF())
-                << "drawn at its size";
-        }
-    }
-    EXPECT_EQ(measured, 12) << "the description, eight labels and three buttons";
+    const utilitytest::TextCheck check = utilitytest::CheckDialogTexts(*dialog);
+    EXPECT_EQ(check.faults, std::vector<std::string>{});
+    EXPECT_EQ(check.measured, 12) << "the description, eight labels and three buttons";
 }
 
 TEST_F(EnhanceDialog, TheStoredValuesShowAndOkWritesTheSliders)

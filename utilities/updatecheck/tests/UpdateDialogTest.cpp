@@ -1,9 +1,14 @@
 // The update dialog on Qt's offscreen screen against the test's own update server.
 #include "platform/settings/GeneralKeys.h"
+#include "platform/shell/LinkOpener.h"
+#include "platform/testing/ProgramProcess.h"
+#include "platform/ui/ProgramFonts.h"
+#include "utilities/testing/DialogTexts.h"
 #include "utilities/updatecheck/CLxUpdateDialog.h"
 #include "utilities/updatecheck/tests/UpdateServerFixture.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <chrono>
 #include <thread>
 
@@ -42,6 +47,22 @@ protected:
 
     std::unique_ptr<CLxUpdateDialog> dialog;
 };
+
+// First of the dialog cases: the fonts are looked up once, when the first window is made.
+TEST_F(UpdateDialog, EveryTextFitsAtItsSizeAndEveryButtonHasItsCaption)
+{
+    ASSERT_TRUE(ProgramFonts::UseImageFontSetup(ProgramProcess::ImageFolder()));
+    ProgramFonts::UseDialogFont();
+    Publish(Signing::Good);
+    Open();
+    dialog->ShowWindow(SW_SHOW);
+    dialog->RunUpdateCheck();
+    const utilitytest::TextCheck check = utilitytest::CheckDialogTexts(*dialog, {IDC_UPDATE_LIST});
+    EXPECT_EQ(check.faults, std::vector<std::string>{});
+    // The last check, the message, six column titles, one row of six texts (the bar has none) and five
+    // buttons.
+    EXPECT_EQ(check.measured, 2 + 6 + 6 + 5);
+}
 
 TEST_F(UpdateDialog, TheNewerComponentIsListedAndItsSignedInstallerStarts)
 {
@@ -125,6 +146,37 @@ TEST_F(UpdateDialog, TheReminderSettingsAreKeptOnEveryExit)
     dialog->OnCancel();
     EXPECT_EQ(
         utilitytest::MachineValue(kBoardappGeneralKey, u"bCheck")->second, (std::vector<BYTE>{0, 0, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StartInstaller, AProgramRunsAndAPackageGoesToTheDesktopsHandler)
+{
+    utilitytest::TestRoot root;
+    const fs::path marker = root.Path() / "ran";
+    const fs::path script = root.Path() / "setup.sh";
+    std::ofstream(script) << "#!/bin/sh\necho ran > '" << marker.string() << "'\n";
+    const fs::path package = root.Path() / "suite.deb";
+    std::ofstream(package) << "!<arch>\n";
+    std::vector<QUrl> opened;
+    shell::SetLinkHandlerForTests([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    EXPECT_TRUE(StartInstaller(script));
+    for (int i = 0; i < 500 && !fs::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_TRUE(StartInstaller(package));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), package.string());
+    EXPECT_EQ(fs::status(package).permissions() & fs::perms::owner_exec, fs::perms::none)
+        << "a package is not made a program";
+    EXPECT_FALSE(StartInstaller(root.Path() / "missing.sh"));
+    shell::SetLinkHandlerForTests(nullptr);
 }
 
 } // namespace
