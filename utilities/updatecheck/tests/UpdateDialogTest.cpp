@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QUrl>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -81,6 +83,12 @@ TEST_F(UpdateDialog, TheNewerComponentIsListedAndItsSignedInstallerStarts)
     EXPECT_FALSE(dialog->GetDlgItem(IDC_CHECK_NOW)->IsWindowEnabled());
     EXPECT_TRUE(
         dialog->GetDlgItem(IDC_LAST_CHECK)->GetWindowText().startsWith(QStringLiteral("Last Check ")));
+    const auto checked = utilitytest::MachineValue(kBoardappGeneralKey, u"PreUpdateTime");
+    ASSERT_TRUE(checked);
+    ASSERT_EQ(checked->second.size(), 4u);
+    const uint32_t when = checked->second[0] | checked->second[1] << 8 | checked->second[2] << 16
+        | uint32_t(checked->second[3]) << 24;
+    EXPECT_LE(std::abs(int64_t(when) - int64_t(std::time(nullptr))), 60) << "the time of the check";
     EXPECT_NE(utilitytest::ReadFileText(Install() / "update.ini").find(server->Base() + "update.ini"),
         std::string::npos)
         << "the local copy keeps its own address";
