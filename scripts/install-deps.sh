@@ -48,8 +48,8 @@ packages=(
   libavahi-compat-libdnssd-dev avahi-daemon dbus-daemon
   # the desktop's mail compose window (mailsend)
   xdg-utils
-  # the update checker's downloads and its publisher check
-  libcurl4-openssl-dev libssl-dev
+  # the update checker's downloads and its publisher check, and the tests' own web server
+  libcurl4-openssl-dev libssl-dev python3
 )
 
 missing=()
