@@ -20,11 +20,12 @@ foreach(program pensetup pointersetup pointerspeed)
 endforeach()
 # The TWAIN data source, a shared library of its own.
 set(SUITE_LINK_LIST_scansource camlinklegacy clipplayerlegacy skinkit)
-# Programs without a string table of the suite: a console program, one that shows no window,
-# and the enhancement dialog, whose texts are its own.
-foreach(program drvinstall mailsend suitecleanup enhancesetup)
+# Programs without a string table of the suite: a console program and two that show no window.
+foreach(program drvinstall mailsend suitecleanup)
   set(SUITE_LINK_LIST_${program} "")
 endforeach()
+# The enhancement dialog's texts are its own; the texts' library comes with the shared start-up.
+set(SUITE_LINK_LIST_enhancesetup langtable)
 set(SUITE_LINK_LIST_shellcommon_link_test langtable)
 # The skinned controls draw with the window layer alone and take their texts from their owner.
 set(SUITE_LINK_LIST_shellcontrols_link_test "")

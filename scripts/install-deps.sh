@@ -46,6 +46,10 @@ packages=(
   iproute2
   # DNS-SD: the library, and the daemon and message bus the sharing test runs in a namespace
   libavahi-compat-libdnssd-dev avahi-daemon dbus-daemon
+  # the desktop's mail compose window (mailsend)
+  xdg-utils
+  # the update checker's downloads and its publisher check, and the tests' own web server
+  libcurl4-openssl-dev libssl-dev python3
 )
 
 missing=()

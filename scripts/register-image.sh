@@ -8,6 +8,8 @@ image="$(cd "$build/image" && pwd)"
 regset="$build/tools/suite_regset"
 [ -x "$regset" ] || exit 0
 "$regset" HKLM 'Software\boardapp\General' Location "$image"
+# The clean-up and image-enhance programs read it from the suite's own key.
+"$regset" HKLM 'Software\Quor+\General' Location "$image/"
 dnssd=0
 if command -v avahi-daemon >/dev/null && avahi-daemon --check 2>/dev/null; then
   dnssd=1

@@ -31,3 +31,8 @@ std::filesystem::path settingsRoot()
         return std::filesystem::path(config) / "boardapp-suite";
     return homeFolder() / ".config" / "boardapp-suite";
 }
+
+std::filesystem::path commonDocumentsFolder()
+{
+    return settingsRoot() / "Common Documents";
+}

@@ -6,3 +6,7 @@
 #include <filesystem>
 
 std::filesystem::path settingsRoot();
+
+// The folder Windows shares between the machine's users as its common documents folder: here a
+// folder of the user's own ("Common Documents" in settingsRoot()), as HKLM's file is.
+std::filesystem::path commonDocumentsFolder();

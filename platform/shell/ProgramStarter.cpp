@@ -3,6 +3,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cerrno>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace shell {
 
@@ -35,6 +42,29 @@ bool StartDetached(const std::filesystem::path& program, const QStringList& argu
     if (program.empty())
         return false;
     return QProcess::startDetached(QString::fromStdString(program.string()), arguments);
+}
+
+std::optional<int> RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    if (program.empty())
+        return std::nullopt;
+    std::vector<std::string> texts{program.string()};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return std::nullopt;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return std::nullopt;
+    }
+    if (!WIFEXITED(status))
+        return std::nullopt;
+    return WEXITSTATUS(status);
 }
 
 } // namespace shell

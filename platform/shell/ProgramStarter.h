@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace shell {
 
@@ -20,5 +23,11 @@ QString ProcessSearchPath();
 
 // Starts the program detached; false when it could not be started.
 bool StartDetached(const std::filesystem::path& program, const QStringList& arguments = {});
+
+// Runs the program with the arguments and this process's standard files and waits for its end:
+// its exit code, or nothing when it could not be started or a signal ended it. The arguments
+// go as bytes, so a file name in any encoding arrives as it is.
+std::optional<int> RunProgram(
+    const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
 
 } // namespace shell

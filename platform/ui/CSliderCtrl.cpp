@@ -36,6 +36,12 @@ void CSliderCtrl::SetPos(int pos)
     Invalidate(false);
 }
 
+void CSliderCtrl::SetTicFreq(int freq)
+{
+    ticFreq_ = std::max(0, freq);
+    Invalidate(false);
+}
+
 RECT CSliderCtrl::GetChannelRect() const
 {
     const RECT client = GetClientRect();
@@ -94,6 +100,11 @@ void CSliderCtrl::DrawDefault(QPainter& dc, ULONG_PTR item, const RECT& rect) co
         dc.setPen(Qt::black);
         for (const int x : {channel.left, channel.right})
             dc.drawLine(x, client.Height() - 4, x, client.Height() - 1);
+        const int span = max_ - min_;
+        for (int step = ticFreq_; ticFreq_ > 0 && step < span; step += ticFreq_) {
+            const int x = channel.left + int(int64_t(step) * channel.Width() / span);
+            dc.drawLine(x, client.Height() - 3, x, client.Height() - 1);
+        }
         break;
     }
     case TBCD_CHANNEL:

@@ -1,7 +1,7 @@
 #pragma once
 // A horizontal track bar (window class "msctls_trackbar32"): a channel, tick marks at both ends
-// and a thumb between min and max. The mouse drags the thumb, the arrow keys and the wheel move
-// it a line; each change reaches the parent as WM_HSCROLL with the bar's handle in lParam.
+// (or every SetTicFreq positions) and a thumb between min and max. The mouse drags the thumb, the arrow keys
+// and the wheel move it a line; each change reaches the parent as WM_HSCROLL with the bar's handle in lParam.
 //
 // Drawing goes through custom-draw stages, as NM_CUSTOMDRAW reflected to the control: one
 // pre-paint, then the items tics, channel and thumb in that order. OnCustomDraw answers each;
@@ -43,6 +43,8 @@ public:
     int GetRangeMax() const { return max_; }
     void SetPos(int pos);
     int GetPos() const { return pos_; }
+    // A tick every freq positions from the minimum; 0: at the ends only.
+    void SetTicFreq(int freq);
 
     RECT GetChannelRect() const;
     RECT GetThumbRect() const;
@@ -66,5 +68,6 @@ private:
     int min_ = 0;
     int max_ = 100;
     int pos_ = 0;
+    int ticFreq_ = 0;
     bool tracking_ = false;
 };

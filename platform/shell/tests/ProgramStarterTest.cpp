@@ -83,6 +83,24 @@ TEST_F(ProgramStarter, NothingStartsWithoutAProgram)
 {
     EXPECT_FALSE(shell::StartDetached({}));
     EXPECT_FALSE(shell::StartDetached(Folder("bin/missing").toStdString()));
+    EXPECT_FALSE(shell::RunProgram({}));
+    EXPECT_FALSE(shell::RunProgram(Folder("bin/missing").toStdString()));
+}
+
+TEST_F(ProgramStarter, RunWaitsForTheProgramAndGivesItsExitCode)
+{
+    Write(QStringLiteral("bin/status"), "#!/bin/sh\necho \"$1\" > \"$OUT\"\nexit $2\n", true);
+    Write(QStringLiteral("bin/killed"), "#!/bin/sh\nkill -9 $$\n", true);
+    const QString out = root.filePath(QStringLiteral("run.txt"));
+    qputenv("OUT", out.toLocal8Bit());
+    const std::string status = Folder("bin/status").toStdString();
+    EXPECT_EQ(shell::RunProgram(status, {"a b; c", "3"}), 3);
+    // Written before the call returned: it waited.
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("a b; c\n"));
+    EXPECT_EQ(shell::RunProgram(status, {"x", "0"}), 0);
+    EXPECT_FALSE(shell::RunProgram(Folder("bin/killed").toStdString())) << "a signal is no exit code";
 }
 
 } // namespace

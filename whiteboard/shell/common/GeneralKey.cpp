@@ -1,5 +1,6 @@
 #include "whiteboard/shell/common/GeneralKey.h"
 
+#include "platform/settings/GeneralKeys.h"
 #include "platform/settings/Registry.h"
 #include "platform/settings/WindowsPath.h"
 
@@ -7,17 +8,15 @@
 
 namespace {
 
-constexpr const char16_t* kGeneralKey = u"Software\\boardapp\\General";
-
 struct ValueBytes {
     DWORD type = REG_NONE;
     std::basic_string<BYTE> bytes;
 };
 
-std::optional<ValueBytes> queryValue(const char16_t* name)
+std::optional<ValueBytes> queryValue(const char16_t* name, const char16_t* generalKey = kBoardappGeneralKey)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kGeneralKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, generalKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return std::nullopt;
     ValueBytes value;
     DWORD size = 0;
@@ -65,9 +64,9 @@ int ReadDnsSdFlag()
         && littleEndian(value->bytes, 4) == 1;
 }
 
-std::optional<std::filesystem::path> ReadInstallLocation()
+std::optional<std::filesystem::path> ReadInstallLocation(const char16_t* generalKey)
 {
-    const auto value = queryValue(u"Location");
+    const auto value = queryValue(u"Location", generalKey);
     if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ))
         return std::nullopt;
     std::u16string text(value->bytes.size() / 2, u'\0');

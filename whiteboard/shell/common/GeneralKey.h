@@ -2,6 +2,8 @@
 // The machine-wide values the installer leaves under HKLM "Software\boardapp\General",
 // opened for reading only.
 
+#include "platform/settings/GeneralKeys.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,5 +15,5 @@ uint64_t ReadLanguageSetting();
 // "bIsBonjourIst": 1 only for the REG_DWORD 1.
 int ReadDnsSdFlag();
 // "Location": the install folder without a closing separator; nothing when the value is
-// missing, empty or not a string.
-std::optional<std::filesystem::path> ReadInstallLocation();
+// missing, empty or not a string. The clean-up and image-enhance programs read their own key.
+std::optional<std::filesystem::path> ReadInstallLocation(const char16_t* generalKey = kBoardappGeneralKey);

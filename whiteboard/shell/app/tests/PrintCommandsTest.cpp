@@ -267,6 +267,8 @@ TEST_F(PrintCommands, TheFloatingPanelsComeBackAfterEachWayOutOfPrintAndPdf)
 
 TEST_F(PrintCommands, MailAsPdfSendsThePdfOnlyOnceItIsWritten)
 {
+    // An install folder without the mail sender (the test image has the real one).
+    app_->m_strInstallFolder = Install();
     Command(MenuId::MailRecipientPdf);
     EXPECT_THAT(messages, ElementsAre("The mail program is not installed."));
     EXPECT_FALSE(fs::exists(Documents() / "Project 1.pdf"));

@@ -1,0 +1,87 @@
+// updatecheck from the install image on a virtual screen, against the test's own update server:
+// "Update all" clicked with the mouse downloads the newer component's installer, which starts
+// only with the publisher's signature.
+#include "utilities/testing/ScreenDriver.h"
+#include "utilities/updatecheck/CLxUpdateDialog.h"
+#include "utilities/updatecheck/tests/UpdateServerFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Signing = updatetest::UpdateServerFixture::Signing;
+constexpr int kTimeoutMs = 20000;
+constexpr const char* kTitle = "Quor Infomation Software Updater";
+
+class UpdatecheckProgram : public updatetest::UpdateServerFixture {
+protected:
+    void SetUp() override
+    {
+        if (!utilitytest::ScreenDriver::Available())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        UpdateServerFixture::SetUp();
+        screen = std::make_unique<utilitytest::ScreenDriver>();
+        ASSERT_FALSE(screen->Display().empty());
+    }
+
+    // Starts the program, waits for its dialog and clicks "Update all".
+    void StartAndUpdateAll()
+    {
+        ProgramOptions options;
+        options.environment = root.Environment();
+        // The user's own documents (and a LangPath.ini there) stay out of it.
+        options.environment.insert(options.environment.end(),
+            {{"HOME", root.Path().string()}, {"XDG_CONFIG_HOME", (root.Path() / "config").string()}});
+        screen->AddEnvironment(options);
+        program = std::make_unique<ProgramProcess>("updatecheck", options);
+        const char16_t* title = u"Quor Infomation Software Updater";
+        ASSERT_TRUE(program->WaitForWindow(std::nullopt, title, kTimeoutMs)) << program->ErrorOutput();
+        const auto origin = screen->WaitForWindow(kTitle);
+        ASSERT_TRUE(origin) << "the dialog did not show";
+        dialog = *origin;
+        for (const DialogControl& control : UpdateDialogTemplate().controls)
+            if (control.id == IDC_UPDATE_ALL)
+                screen->Click(utilitytest::ControlCentre(dialog, control.rect));
+    }
+    bool WaitFor(const fs::path& file) const
+    {
+        for (int i = 0; i < kTimeoutMs / 20 && !fs::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return fs::exists(file);
+    }
+    void Close()
+    {
+        for (const DialogControl& control : UpdateDialogTemplate().controls)
+            if (control.id == IDOK)
+                screen->Click(utilitytest::ControlCentre(dialog, control.rect));
+        EXPECT_EQ(program->WaitForExit(kTimeoutMs), 0) << program->ErrorOutput();
+    }
+
+    std::unique_ptr<utilitytest::ScreenDriver> screen;
+    std::unique_ptr<ProgramProcess> program;
+    POINT dialog;
+};
+
+TEST_F(UpdatecheckProgram, TheSignedInstallerOfTheNewerComponentStarts)
+{
+    Publish(Signing::Good);
+    StartAndUpdateAll();
+    EXPECT_TRUE(WaitFor(Marker())) << program->ErrorOutput();
+    EXPECT_EQ(utilitytest::ReadFileText(Marker()), "started\n");
+    Close();
+}
+
+TEST_F(UpdatecheckProgram, AnInstallerSignedWithAnotherKeyDoesNotStart)
+{
+    Publish(Signing::OtherKey);
+    StartAndUpdateAll();
+    // Its signature arrives after it; the check follows at once.
+    ASSERT_TRUE(WaitFor(Install() / "setup.sh.sig")) << program->ErrorOutput();
+    Close();
+    EXPECT_TRUE(fs::exists(Install() / "setup.sh"));
+    EXPECT_FALSE(fs::exists(Marker()));
+}
+
+} // namespace
