@@ -62,6 +62,52 @@ bool CSqlStatement::Step()
     return false;
 }
 
+namespace {
+
+QString resultName(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY:
+        return QStringLiteral("SQLITE_BUSY");
+    case SQLITE_ERROR:
+        return QStringLiteral("SQLITE_ERROR");
+    case SQLITE_MISUSE:
+        return QStringLiteral("SQLITE_MISUSE");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+bool CSqlStatement::Execute()
+{
+    const int code = StepCode();
+    if (code == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return true;
+    }
+    m_failed = true;
+    if (const QString name = resultName(code); !name.isEmpty())
+        DataAccess::ShowMessage(name, QStringLiteral("CSqlStatement::Execute"));
+    return false;
+}
+
+bool CSqlStatement::NextRow()
+{
+    const int code = StepCode();
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return false;
+    }
+    m_failed = true;
+    const QString name = resultName(code);
+    DataAccess::ShowMessage(name.isEmpty() ? QString() : QStringLiteral("CSqlStatement::NextRow ") + name);
+    return false;
+}
+
 QString CSqlStatement::ValueString(int column) const
 {
     if (!m_statement)

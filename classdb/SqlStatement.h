@@ -38,6 +38,14 @@ public:
             rows.push_back(read(*this));
         return rows;
     }
+    // One step of a statement that gives no rows: true when it ran to its end (and is reset).
+    // A busy database, an error or a misuse shows "SQLITE_BUSY", "SQLITE_ERROR" or
+    // "SQLITE_MISUSE" under the caption "CSqlStatement::Execute"; other results say nothing.
+    bool Execute();
+    // One step of a select: true for a row; the end resets the statement. A misuse, a busy
+    // database or an error shows "CSqlStatement::NextRow SQLITE_MISUSE" (BUSY, ERROR), any
+    // other result an empty message.
+    bool NextRow();
     // The raw result code of one step; misuse for a statement that failed to compile.
     int StepCode();
     // Whether a step of this statement failed (the select read only part of its rows).

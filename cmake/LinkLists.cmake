@@ -14,6 +14,8 @@ set(SUITE_LINK_LIST_shellcontrols_link_test "")
 # The camera side: the camera SDK, the JPEG decoder, the texts, and the document library the
 # sharing panel's page machinery brings.
 set(SUITE_LINK_LIST_camcontrol_link_test boardmodel camlink jpegdecode langtable)
+# The pen tools: the texts, and the receiver library for the three that set the pointer speed.
+set(SUITE_LINK_LIST_buttonsetup langtable)
 # What no program but the whiteboard may link.
 set(SUITE_WHITEBOARD_ONLY boardapp_shell boardframe boardmenus)
 
