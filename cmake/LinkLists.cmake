@@ -16,6 +16,8 @@ set(SUITE_LINK_LIST_shellcontrols_link_test "")
 set(SUITE_LINK_LIST_camcontrol_link_test boardmodel camlink jpegdecode langtable)
 # The pen tools: the texts, and the receiver library for the three that set the pointer speed.
 set(SUITE_LINK_LIST_buttonsetup langtable)
+set(SUITE_LINK_LIST_buttonlegend langtable)
+set(SUITE_LINK_LIST_penlegend langtable)
 # What no program but the whiteboard may link.
 set(SUITE_WHITEBOARD_ONLY boardapp_shell boardframe boardmenus)
 
