@@ -2,6 +2,7 @@
 // language tables, the copy-data payloads and the function table.
 #include "pentools/common/ButtonFunctions.h"
 #include "pentools/common/CopyDataCodec.h"
+#include "pentools/common/LegendPanel.h"
 #include "pentools/common/PenSettingsFiles.h"
 #include "pentools/common/PenToolLanguages.h"
 #include "pentools/testing/PenToolsFixture.h"
@@ -138,6 +139,50 @@ TEST(ButtonFunctionTable, TwentyFunctionsWithTheirKeysInNumberOrder)
     EXPECT_TRUE(IsButtonFunction(0) && IsButtonFunction(19));
     EXPECT_FALSE(IsButtonFunction(-1) || IsButtonFunction(20));
     EXPECT_EQ(KeepValidFunctions({2, 3, 4, 5, 6, 7}, {0, 20, -1, 19, 1, 99}), (ButtonAssignment{0, 3, 4, 19, 1, 7}));
+}
+
+} // namespace
+
+namespace {
+
+// The legends' auto hide, one look a second: a panel 200 x 100 on a screen 600 high.
+TEST(LegendAutoHide, ThePanelLeavesAfterMoreThanASecondOutsideAndReturnsWhenThePointerComesBack)
+{
+    const SIZE panel{200, 100};
+    constexpr int kScreen = 600;
+    const POINT inside{10, 10};
+    const POINT outside{400, 10};
+    const POINT onTheStrip{195, 50}; // the panel tucked away: screen x 3 is client x 195
+    struct Step {
+        int64_t second;
+        POINT pointer;
+        std::optional<POINT> move;
+    };
+    const Step steps[] = {
+        {100, inside, POINT{0, 250}},
+        {101, outside, std::nullopt}, // noted as left
+        {102, outside, std::nullopt}, // one second is not more than one
+        {103, outside, POINT{8 - 200, 250}},
+        {104, outside, std::nullopt}, // noted again
+        {105, onTheStrip, POINT{0, 250}},
+        {106, inside, POINT{0, 250}},
+        {107, inside, POINT{0, 250}}, // left is still noted from 104, but the pointer is inside
+        {108, outside, POINT{8 - 200, 250}},
+    };
+    AutoHideState state;
+    state.autoHide = true;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.second);
+        const auto move = AutoHideStep(state, step.pointer, panel, kScreen, step.second);
+        ASSERT_EQ(move.has_value(), step.move.has_value());
+        if (move)
+            EXPECT_EQ(*move, *step.move);
+    }
+    AutoHideState off;
+    EXPECT_FALSE(AutoHideStep(off, outside, panel, kScreen, 1));
+    EXPECT_FALSE(AutoHideStep(off, outside, panel, kScreen, 5)) << "nothing moves with Auto Hide off";
+    EXPECT_EQ(AutoHidePlace(true, panel, kScreen), (POINT{-192, 250}));
+    EXPECT_EQ(AutoHidePlace(false, panel, kScreen), (POINT{0, 250}));
 }
 
 } // namespace
