@@ -18,6 +18,9 @@ set(SUITE_LINK_LIST_camcontrol_link_test boardmodel camlink jpegdecode langtable
 set(SUITE_LINK_LIST_buttonsetup langtable)
 set(SUITE_LINK_LIST_buttonlegend langtable)
 set(SUITE_LINK_LIST_penlegend langtable)
+set(SUITE_LINK_LIST_pensetup langtable penlink)
+set(SUITE_LINK_LIST_pointersetup langtable penlink)
+set(SUITE_LINK_LIST_pointerspeed langtable penlink)
 # What no program but the whiteboard may link.
 set(SUITE_WHITEBOARD_ONLY boardapp_shell boardframe boardmenus)
 
