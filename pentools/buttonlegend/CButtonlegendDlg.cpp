@@ -17,8 +17,8 @@ constexpr int kHeight = 300;
 constexpr int kCorner = 20;
 constexpr int kRowHeight = 34;
 
-const std::array<const char*, kPenButtonCount> kPictures = {"BtnInfo_A1T.png", "BtnInfo_B2F.png", "BtnInfo_C3.png",
-    "BtnInfo_D4.png", "BtnInfo_E5.png", "BtnInfo_F6.png"};
+const std::array<const char*, kPenButtonCount> kPictures = {"BtnInfo_A1T.png", "BtnInfo_B2F.png",
+    "BtnInfo_C3.png", "BtnInfo_D4.png", "BtnInfo_E5.png", "BtnInfo_F6.png"};
 
 DialogTemplate legendTemplate(bool hidden)
 {
@@ -36,8 +36,8 @@ DialogTemplate legendTemplate(bool hidden)
     };
     for (int button = 0; button < kPenButtonCount; ++button) {
         const int top = 44 + kRowHeight * button;
-        t.controls.push_back(
-            {C::kPictureIds[size_t(button)], ControlKind::OwnerDrawButton, RECT{16, top, 48, top + 32}, {}, {}, {}});
+        t.controls.push_back({C::kPictureIds[size_t(button)], ControlKind::OwnerDrawButton,
+            RECT{16, top, 48, top + 32}, {}, {}, {}});
         t.controls.push_back(
             {C::kNameIds[size_t(button)], ControlKind::Static, RECT{56, top + 4, 286, top + 28}, {}, {}, {}});
     }
@@ -114,7 +114,8 @@ void CButtonlegendDlg::LoadTexts()
     setupTitle_ = LocalText(u"QuorPenButtonSettingDlg", u"DlgTitle", u"Button Setting");
     title_.SetWindowText(LocalText(u"QuorPenButtonInfoDlg", u"Buttonlegend ", u"buttonlegend"));
     autoHideText_.SetWindowText(LocalText(u"QuorPenButtonInfoDlg", u"AutoHide", u"Auto Hide"));
-    GetDlgItem(IDC_OTHER_SETTINGS)->SetWindowText(LocalText(u"QuorPenButtonInfoDlg", u"OtherSettings", u"Other Settings"));
+    GetDlgItem(IDC_OTHER_SETTINGS)
+        ->SetWindowText(LocalText(u"QuorPenButtonInfoDlg", u"OtherSettings", u"Other Settings"));
 }
 
 QStringList CButtonlegendDlg::ShownNames() const
@@ -154,7 +155,8 @@ void CButtonlegendDlg::OnOtherSettings()
 
 BOOL CButtonlegendDlg::OnCopyData(CWnd*, const COPYDATASTRUCT* data)
 {
-    const std::span<const BYTE> payload(static_cast<const BYTE*>(data->lpData), data->lpData ? data->cbData : 0);
+    const std::span<const BYTE> payload(
+        static_cast<const BYTE*>(data->lpData), data->lpData ? data->cbData : 0);
     switch (data->dwData) {
     case 0:
         if (const auto value = ReadInt32Payload(payload))

@@ -1,7 +1,8 @@
 #include "pentools/buttonsetup/ButtonSetupModel.h"
 
 void ButtonSetupModel::Start(const QString& defaultName, const ButtonAssignment& defaultFunctions,
-    const QString& currentName, const ButtonAssignment& currentFunctions, std::vector<CustomizedSetting> stored)
+    const QString& currentName, const ButtonAssignment& currentFunctions,
+    std::vector<CustomizedSetting> stored)
 {
     profiles_.clear();
     boxEntries_.clear();

@@ -17,8 +17,9 @@ public:
     // The built-in profiles with their localised names and numbers, then the stored ones in
     // database order. The six boxes start on the Current profile, so OK without a change keeps
     // the assignment in use.
-    void Start(const QString& defaultName, const ButtonAssignment& defaultFunctions, const QString& currentName,
-        const ButtonAssignment& currentFunctions, std::vector<CustomizedSetting> stored);
+    void Start(const QString& defaultName, const ButtonAssignment& defaultFunctions,
+        const QString& currentName, const ButtonAssignment& currentFunctions,
+        std::vector<CustomizedSetting> stored);
     // New names of the two built-in profiles after a language change.
     void RenameBuiltIns(const QString& defaultName, const QString& currentName);
 
@@ -40,7 +41,10 @@ public:
     // The list index of each profile-box entry, in box order.
     const std::vector<size_t>& BoxEntries() const { return boxEntries_; }
     int SelectedPosition() const { return selectedPosition_; }
-    const CustomizedSetting& SelectedProfile() const { return *profiles_.at(boxEntries_.at(size_t(selectedPosition_))); }
+    const CustomizedSetting& SelectedProfile() const
+    {
+        return *profiles_.at(boxEntries_.at(size_t(selectedPosition_)));
+    }
     const ButtonAssignment& BoxFunctions() const { return boxFunctions_; }
     const ButtonAssignment& CurrentFunctions() const { return currentFunctions_; }
     const ButtonAssignment& StartupFunctions() const { return startupFunctions_; }

@@ -80,7 +80,8 @@ CButtonsetupDlg::CButtonsetupDlg(PenToolFolders folders, bool legendRunning)
     AddCommandHandler(IDC_PROFILE, CBN_SELCHANGE, [this] { OnSelectProfile(); });
     AddCommandHandler(IDC_PROFILE, CBN_EDITCHANGE, [this] { OnEditProfileName(); });
     for (int button = 0; button < kPenButtonCount; ++button)
-        AddCommandHandler(UINT(IDC_FUNCTION_FIRST + button), CBN_SELCHANGE, [this, button] { OnChangeFunction(button); });
+        AddCommandHandler(
+            UINT(IDC_FUNCTION_FIRST + button), CBN_SELCHANGE, [this, button] { OnChangeFunction(button); });
     AddCommandHandler(IDC_SAVE, [this] { OnSave(); });
     AddCommandHandler(IDC_SAVE_AS, [this] { OnSaveAs(); });
     AddCommandHandler(IDC_DELETE, [this] { OnDelete(); });
@@ -108,8 +109,8 @@ BOOL CButtonsetupDlg::OnInitDialog()
     AcceptFromOtherProcesses(WM_CLOSE);
     profileBox_.Create(CBS_DROPDOWN | WS_VISIBLE, RECT{112, 117, 300, 143}, this, IDC_PROFILE);
     for (int button = 0; button < kPenButtonCount; ++button)
-        functionBoxes_[size_t(button)].Create(CBS_DROPDOWNLIST | CBS_SORT | WS_VISIBLE, functionBoxPlace(button),
-            this, UINT(IDC_FUNCTION_FIRST + button));
+        functionBoxes_[size_t(button)].Create(CBS_DROPDOWNLIST | CBS_SORT | WS_VISIBLE,
+            functionBoxPlace(button), this, UINT(IDC_FUNCTION_FIRST + button));
     modeTitle_.GetWidget()->setFont(timesNewRoman(16));
     modeType_.GetWidget()->setFont(timesNewRoman(10));
     customized_.GetWidget()->setFont(timesNewRoman(16));
@@ -330,7 +331,8 @@ void CButtonsetupDlg::WriteCurrentSetting()
 void CButtonsetupDlg::StoreLegendChoice()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_SET_VALUE, &key)
+        != ERROR_SUCCESS)
         return;
     const std::u16string value = LegendBoxChecked() ? u"TRUE" : u"FALSE";
     RegSetValueExW(key, u"ShowDongleBtnInfo", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),

@@ -39,7 +39,8 @@ bool ProfileDatabase::OpenProfileDatabase(const PenToolFolders& folders)
             return false;
         std::error_code error;
         std::filesystem::create_directories(database.parent_path(), error);
-        std::filesystem::copy_file(source, database, std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(
+            source, database, std::filesystem::copy_options::overwrite_existing, error);
         if (error)
             return false;
     }
@@ -125,10 +126,12 @@ void ProfileDatabase::WriteProfile(
         Run(u"UPDATE Profile SET ID = ? WHERE IndexCount = ?", {name, key});
         for (int button = 0; button < kPenButtonCount; ++button) {
             const int32_t function = functions[size_t(button)];
-            if (Run(u"UPDATE ButtonFunction SET BtnFunctionID = ? WHERE ProfileIndexCount = ? AND ButtonNum = ?",
+            if (Run(u"UPDATE ButtonFunction SET BtnFunctionID = ? WHERE ProfileIndexCount = ? AND ButtonNum "
+                    u"= ?",
                     {function, key, button})
                 && db_.Changes() == 0)
-                Run(u"INSERT INTO ButtonFunction (ProfileIndexCount, ButtonNum, BtnFunctionID) VALUES (?, ?, ?)",
+                Run(u"INSERT INTO ButtonFunction (ProfileIndexCount, ButtonNum, BtnFunctionID) VALUES (?, ?, "
+                    u"?)",
                     {key, button, function});
         }
         return;

@@ -38,7 +38,8 @@ public:
 
     // The statements of one action. An insert takes the new profile's key from the row it
     // inserted; an update creates the ButtonFunction rows the profile lacks.
-    void WriteProfile(ProfileAction action, int32_t key, const QString& name, const ButtonAssignment& functions);
+    void WriteProfile(
+        ProfileAction action, int32_t key, const QString& name, const ButtonAssignment& functions);
 
 private:
     // Prepares, binds and runs a statement that gives no rows; a statement that did not compile

@@ -94,7 +94,8 @@ bool WriteCurrentSetting(const PenToolFolders& folders, const ButtonAssignment& 
     bool written = true;
     for (int button = 0; button < kPenButtonCount; ++button) {
         const std::u16string value = QString::number(functions[size_t(button)]).toStdU16String();
-        written = WritePrivateProfileStringW(u"ButtonFunction", buttonKey(button).c_str(), value.c_str(), name.c_str())
+        written = WritePrivateProfileStringW(
+                      u"ButtonFunction", buttonKey(button).c_str(), value.c_str(), name.c_str())
             && written;
     }
     return written;
@@ -110,8 +111,8 @@ bool ReadAutoDetect(const PenToolFolders& folders)
     const auto file = SystemSettingFile(folders);
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-        std::filesystem::copy_file(
-            folders.install / kSystemSettingFile, file, std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(folders.install / kSystemSettingFile, file,
+            std::filesystem::copy_options::overwrite_existing, error);
         return true;
     }
     std::array<char16_t, kAutoDetectChars> buffer{};

@@ -22,7 +22,8 @@ std::unique_ptr<hid::SimulatedReceiver> simulatedIfAsked(hid::ReceiverModel mode
 
 ReceiverSession::ReceiverSession(hid::ReceiverModel simulatedModel)
     : simulated_(simulatedIfAsked(simulatedModel))
-    , services_(simulated_ ? std::make_unique<hid::ScopedHidServices>(simulated_->Services(nullptr)) : nullptr)
+    , services_(
+          simulated_ ? std::make_unique<hid::ScopedHidServices>(simulated_->Services(nullptr)) : nullptr)
 {
 }
 

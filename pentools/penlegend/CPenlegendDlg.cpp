@@ -105,10 +105,11 @@ BOOL CPenlegendDlg::OnInitDialog()
     if (automatic_)
         SetTimer(kDetectTimer, 1000);
     // Losing activation in automatic mode looks at the new front window at once.
-    activation_ = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive && automatic_)
-            DetectForeground();
-    });
+    activation_ = QObject::connect(
+        qApp, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive && automatic_)
+                DetectForeground();
+        });
     return TRUE;
 }
 
@@ -117,7 +118,8 @@ void CPenlegendDlg::LoadTexts()
     PenToolLanguageTableEnglishVariants().Pick();
     teacherPenTitle_ = LocalText(u"QuorStelkSetting", u"DlgTitle", u"Teacher Pen Setting");
     autoHideText_.SetWindowText(LocalText(u"QuorPenButtonInfoDlg", u"AutoHide", u"Auto Hide"));
-    GetDlgItem(IDC_OTHER_SETTINGS)->SetWindowText(LocalText(u"QuorPenButtonInfoDlg", u"OtherSettings", u"Other Settings"));
+    GetDlgItem(IDC_OTHER_SETTINGS)
+        ->SetWindowText(LocalText(u"QuorPenButtonInfoDlg", u"OtherSettings", u"Other Settings"));
     Relabel();
 }
 
@@ -144,7 +146,8 @@ void CPenlegendDlg::DetectForeground()
     // Nothing changes while the teacher works with the legend itself.
     if (front && OwnWindowInFront(front->window))
         return;
-    const ForegroundKind kind = DetectForegroundKind(front ? std::u16string_view(front->title) : std::u16string_view());
+    const ForegroundKind kind
+        = DetectForegroundKind(front ? std::u16string_view(front->title) : std::u16string_view());
     if (kind == kind_)
         return;
     kind_ = kind;
@@ -158,7 +161,8 @@ void CPenlegendDlg::NotifyTeacherPenWindow(int command)
 
 BOOL CPenlegendDlg::OnCopyData(CWnd*, const COPYDATASTRUCT* data)
 {
-    const std::span<const BYTE> payload(static_cast<const BYTE*>(data->lpData), data->lpData ? data->cbData : 0);
+    const std::span<const BYTE> payload(
+        static_cast<const BYTE*>(data->lpData), data->lpData ? data->cbData : 0);
     switch (data->dwData) {
     case 0:
         if (const auto value = ReadInt32Payload(payload)) {

@@ -127,7 +127,8 @@ BOOL CPensetupDlg::OnInitDialog()
         showLegend_.SetCheck(BST_UNCHECKED);
     }
     const auto folder = folders_.install / "ToolBarDialogImage" / "QuorPenDlgs";
-    for (auto [button, file] : {std::pair{&pen_, "img_QuorStelk.png"}, std::pair{&motionIcon_, "icon_Motion.png"}}) {
+    for (auto [button, file] :
+        {std::pair{&pen_, "img_QuorStelk.png"}, std::pair{&motionIcon_, "icon_Motion.png"}}) {
         const QString path = QString::fromStdU16String((folder / file).u16string());
         button->LoadPNG(path, 'o');
         button->LoadPNG(path, 'q');
@@ -230,7 +231,8 @@ void CPensetupDlg::OnApply()
     SendCopyDataTo(std::nullopt, kLegendTitle, presenter_ ? 10 : 11, {}, GetSafeHwnd());
     const BYTE speed = PenSetupSpeeds()[size_t(speed_.GetPos() - 1)];
     if (receiver_.IsOpen() && !receiver_.SetSpeed(speed))
-        MessageBox(this, LocalText(u"QuorStelkSetting", u"SpeedNotSet", u"The pointer speed could not be set."),
+        MessageBox(this,
+            LocalText(u"QuorStelkSetting", u"SpeedNotSet", u"The pointer speed could not be set."),
             GetWindowText(), MB_OK);
 }
 

@@ -107,7 +107,8 @@ void CPointersetupDlg::OnFirstSpeed(BYTE speed)
 void CPointersetupDlg::SetSpeed(BYTE speed)
 {
     if (receiver_.IsOpen() && !receiver_.SetSpeed(speed))
-        MessageBox(this, LocalText(u"QuorStelkSetting", u"SpeedNotSet", u"The pointer speed could not be set."),
+        MessageBox(this,
+            LocalText(u"QuorStelkSetting", u"SpeedNotSet", u"The pointer speed could not be set."),
             GetWindowText(), MB_OK);
 }
 

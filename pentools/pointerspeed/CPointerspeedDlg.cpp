@@ -146,5 +146,6 @@ BOOL CPointerspeedDlg::OnCopyData(CWnd*, const COPYDATASTRUCT*)
 void CPointerspeedDlg::OnPaint(QPainter& dc)
 {
     const RECT client = GetClientRect();
-    dc.fillRect(QRect(QPoint(15, 15), QPoint(client.Width() * 19 / 20, (client.Height() / 3) * 2)), Qt::white);
+    dc.fillRect(
+        QRect(QPoint(15, 15), QPoint(client.Width() * 19 / 20, (client.Height() / 3) * 2)), Qt::white);
 }

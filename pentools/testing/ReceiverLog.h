@@ -19,7 +19,8 @@ inline std::vector<std::string> ReceiverCommands(const std::filesystem::path& lo
 }
 
 // Waits until the log holds command; false when it did not come within timeoutMs.
-inline bool WaitForReceiverCommand(const std::filesystem::path& log, const std::string& command, int timeoutMs)
+inline bool WaitForReceiverCommand(
+    const std::filesystem::path& log, const std::string& command, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     do {

@@ -13,7 +13,8 @@
 
 class CopyDataRecorder {
 public:
-    CopyDataRecorder(std::optional<std::u16string_view> className, std::u16string_view title, LRESULT answer = 1)
+    CopyDataRecorder(
+        std::optional<std::u16string_view> className, std::u16string_view title, LRESULT answer = 1)
         : endpoint_(
             className.value_or(u""), title, 4096,
             [this, answer](const IpcMessage& message) {

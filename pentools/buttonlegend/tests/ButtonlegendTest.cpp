@@ -51,11 +51,13 @@ TEST_F(ButtonlegendTest, TheCurrentAssignmentIsShownAndMessageOneRelabelsThePane
 {
     WriteFile(PenDatabaseFolder(Install()) / kCurrentSettingFile, ButtonFile("8 9 10 11 12 13"));
     Open();
-    EXPECT_EQ(Labels(), (QStringList{"Show slides+End slides", "Next page", "Previous page", "Black screen",
-                            "Play+Pause", "Rewind"}));
+    EXPECT_EQ(Labels(),
+        (QStringList{
+            "Show slides+End slides", "Next page", "Previous page", "Black screen", "Play+Pause", "Rewind"}));
     Send(1, AssignmentPayload({0, 19, 17, 1, 2, 3}));
-    EXPECT_EQ(Labels(), (QStringList{"Blank", "Quor+ Next Page", "Change QuorPen Speed", "Launch Quor+",
-                            "Show slides+End slides / Play+Pause", "Next page / Forward"}));
+    EXPECT_EQ(Labels(),
+        (QStringList{"Blank", "Quor+ Next Page", "Change QuorPen Speed", "Launch Quor+",
+            "Show slides+End slides / Play+Pause", "Next page / Forward"}));
     EXPECT_EQ(panel->Functions(), (ButtonAssignment{0, 19, 17, 1, 2, 3})) << "the panel's own numbers";
 
     auto shorter = AssignmentPayload({4, 4, 4, 4, 4, 4});
@@ -77,11 +79,8 @@ TEST_F(ButtonlegendTest, ShowAndHideRequestsMoveThePanelAndTellTheSetupWindow)
         LPARAM notice;
     };
     const Case cases[] = {
-        {0, Int32Payload(0), false, 0},
-        {2, {}, false, 0}, // again by the recorded command
-        {0, Int32Payload(7), true, 5},
-        {2, {}, true, 5},
-        {0, {1, 0}, true, -1}, // too short: nothing
+        {0, Int32Payload(0), false, 0}, {2, {}, false, 0}, // again by the recorded command
+        {0, Int32Payload(7), true, 5}, {2, {}, true, 5}, {0, {1, 0}, true, -1}, // too short: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " with " + std::to_string(c.payload.size()) + " bytes");

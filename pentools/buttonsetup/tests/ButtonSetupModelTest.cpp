@@ -91,8 +91,18 @@ TEST_F(ButtonSetupModelTest, EachActionMovesTheProfileStatesAsTheDatabaseNeedsTh
     };
     const std::vector<Case> cases = {
         {"select only", [](ButtonSetupModel& m, int at) { m.SelectProfile(at); }, ProfileStored},
-        {"save", [](ButtonSetupModel& m, int at) { m.SelectProfile(at); m.Save("Lesson"); }, ProfileChanged},
-        {"delete", [](ButtonSetupModel& m, int at) { m.SelectProfile(at); m.Delete(); }, ProfileDeleted},
+        {"save",
+            [](ButtonSetupModel& m, int at) {
+                m.SelectProfile(at);
+                m.Save("Lesson");
+            },
+            ProfileChanged},
+        {"delete",
+            [](ButtonSetupModel& m, int at) {
+                m.SelectProfile(at);
+                m.Delete();
+            },
+            ProfileDeleted},
         {"save then delete",
             [](ButtonSetupModel& m, int at) {
                 m.SelectProfile(at);

@@ -46,7 +46,8 @@ protected:
     // Chooses a function in a button's box as the user's click does.
     void Choose(int button, int32_t function)
     {
-        auto* box = static_cast<CComboBox*>(dialog->GetDlgItem(UINT(CButtonsetupDlg::IDC_FUNCTION_FIRST + button)));
+        auto* box
+            = static_cast<CComboBox*>(dialog->GetDlgItem(UINT(CButtonsetupDlg::IDC_FUNCTION_FIRST + button)));
         for (int item = 0; item < box->GetCount(); ++item)
             if (box->GetItemData(item) == ULONG_PTR(function))
                 box->SetCurSel(item);
@@ -70,11 +71,13 @@ protected:
     QString Registry(const char16_t* name)
     {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, KEY_READ, &key)
+            != ERROR_SUCCESS)
             return {};
         char16_t text[16] = {};
         DWORD size = sizeof(text) - 2;
-        const LONG result = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        const LONG result
+            = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
         RegCloseKey(key);
         return result == ERROR_SUCCESS ? QString::fromUtf16(text) : QString();
     }
@@ -120,7 +123,8 @@ TEST_F(ButtonsetupDlgTest, ApplyHandsTheBoxesOverAndCancelRestoresTheStartAssign
 TEST_F(ButtonsetupDlgTest, OkStoresTheNewProfileTheBoxesAndTheLegendChoice)
 {
     std::filesystem::create_directories(PenDatabaseFolder(Install()));
-    std::filesystem::copy_file(std::filesystem::path(PENTOOLS_IMAGE_DIR) / "QuorPen DataBase" / kProfileDatabaseFile,
+    std::filesystem::copy_file(
+        std::filesystem::path(PENTOOLS_IMAGE_DIR) / "QuorPen DataBase" / kProfileDatabaseFile,
         PenDatabaseFolder(Install()) / kProfileDatabaseFile);
     Open();
     Choose(4, 16);
@@ -151,7 +155,8 @@ TEST_F(ButtonsetupDlgTest, TheLegendIsAskedForItsStateAndToldEachAssignment)
     EXPECT_EQ(messages[1].lParam, 2) << "then the question";
     EXPECT_EQ(ReadInt32Payload(messages[1].payload), 0);
 
-    for (const auto& [code, checked] : std::vector<std::pair<ULONG_PTR, bool>>{{5, true}, {0, false}, {5, true}}) {
+    for (const auto& [code, checked] :
+        std::vector<std::pair<ULONG_PTR, bool>>{{5, true}, {0, false}, {5, true}}) {
         COPYDATASTRUCT data{code, 0, nullptr};
         EXPECT_EQ(dialog->SendMessage(WM_COPYDATA, 0, LPARAM(&data)), TRUE);
         EXPECT_EQ(dialog->LegendBoxChecked(), checked) << code;
@@ -197,8 +202,9 @@ TEST_F(ButtonsetupDlgTest, EveryTextFitsItsControlAndEveryButtonHasItsCaption)
             ++measured;
             const QRect needed = QFontMetrics(text.font).boundingRect(
                 QRect(0, 0, text.box.width(), text.box.height()), text.flags, text.text);
-            if (!QRect(0, 0, client.Width(), client.Height()).contains(text.box) || needed.width() > text.box.width()
-                || needed.height() > text.box.height() || text.font.pixelSize() > 0 && text.font.pixelSize() < 9)
+            if (!QRect(0, 0, client.Width(), client.Height()).contains(text.box)
+                || needed.width() > text.box.width() || needed.height() > text.box.height()
+                || text.font.pixelSize() > 0 && text.font.pixelSize() < 9)
                 faults.push_back("\"" + text.text.toStdString() + "\" does not fit control "
                     + std::to_string(control->GetDlgCtrlID()));
         }

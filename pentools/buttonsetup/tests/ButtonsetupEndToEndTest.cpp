@@ -84,7 +84,8 @@ TEST_F(ButtonsetupEndToEnd, TheStoredFunctionsGoOutAtStartAndAChangedBoxGoesOutO
     ASSERT_EQ(toBoard.size(), 2u);
     const ButtonAssignment changed = toDongle[1];
     EXPECT_NE(changed[0], stored[0]) << "button A took another function";
-    EXPECT_TRUE(std::equal(changed.begin() + 1, changed.end(), stored.begin() + 1)) << "the others kept theirs";
+    EXPECT_TRUE(std::equal(changed.begin() + 1, changed.end(), stored.begin() + 1))
+        << "the others kept theirs";
     EXPECT_EQ(toBoard[1], changed);
     EXPECT_EQ(ReadButtonAssignment(PenDatabaseFolder(Documents()) / kCurrentSettingFile), changed);
 }

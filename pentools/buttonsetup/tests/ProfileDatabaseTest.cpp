@@ -1,7 +1,8 @@
 // The profile database on temporary folders: how the file is brought into place, how rows
 // become profiles, what each pending action writes, and the statement wrapper's messages.
-#include "classdb/DbMessage.h"
 #include "pentools/buttonsetup/ProfileDatabase.h"
+
+#include "classdb/DbMessage.h"
 #include "pentools/testing/PenToolsFixture.h"
 
 #include <QStringList>
@@ -27,7 +28,8 @@ protected:
     // The image's template, made by the build.
     void InstallTemplate()
     {
-        const auto from = std::filesystem::path(PENTOOLS_IMAGE_DIR) / "QuorPen DataBase" / kProfileDatabaseFile;
+        const auto from
+            = std::filesystem::path(PENTOOLS_IMAGE_DIR) / "QuorPen DataBase" / kProfileDatabaseFile;
         std::filesystem::create_directories(ProfileDatabase::TemplatePath(Folders()).parent_path());
         std::filesystem::copy_file(from, ProfileDatabase::TemplatePath(Folders()));
     }
@@ -136,8 +138,9 @@ TEST_F(ProfileDatabaseTest, PendingActionsAreWrittenAndANewProfileComesBackWithI
         EXPECT_EQ(database.SaveProfileChanges(list), 6);
     }
     EXPECT_EQ(Rows(DatabaseFile(), "SELECT * FROM Profile ORDER BY IndexCount"), "1,Renamed;3,New;");
-    EXPECT_EQ(Rows(DatabaseFile(), "SELECT ButtonNum, BtnFunctionID FROM ButtonFunction WHERE ProfileIndexCount = 1 "
-                                   "ORDER BY ButtonNum"),
+    EXPECT_EQ(Rows(DatabaseFile(),
+                  "SELECT ButtonNum, BtnFunctionID FROM ButtonFunction WHERE ProfileIndexCount = 1 "
+                  "ORDER BY ButtonNum"),
         "0,3;1,4;2,5;3,6;4,7;5,8;")
         << "the update made the rows the profile lacked";
     EXPECT_EQ(Rows(DatabaseFile(), "SELECT COUNT(*) FROM ButtonFunction WHERE ProfileIndexCount = 2"), "0;");
@@ -163,7 +166,8 @@ TEST_F(ProfileDatabaseTest, ALockedDatabaseShowsBusyForEachWriteAndAFileThatIsNo
     database.WriteProfile(ProfileDatabase::ProfileAction::Delete, 1, "x", {});
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(messages, (QStringList{"CSqlStatement::Execute|SQLITE_BUSY", "CSqlStatement::Execute|SQLITE_BUSY"}));
+    EXPECT_EQ(
+        messages, (QStringList{"CSqlStatement::Execute|SQLITE_BUSY", "CSqlStatement::Execute|SQLITE_BUSY"}));
 
     messages.clear();
     WriteFile(DatabaseFile(), std::string(4096, 'x'));
@@ -178,7 +182,8 @@ TEST_F(ProfileDatabaseTest, ExecuteAndNextRowNameEachSqliteResult)
 {
     InstallTemplate();
     CDbSQLite db;
-    RunSql(ProfileDatabase::TemplatePath(Folders()), "CREATE TABLE One (Value INTEGER UNIQUE); INSERT INTO One VALUES (1);");
+    RunSql(ProfileDatabase::TemplatePath(Folders()),
+        "CREATE TABLE One (Value INTEGER UNIQUE); INSERT INTO One VALUES (1);");
     ASSERT_TRUE(db.Open(QString::fromStdString(ProfileDatabase::TemplatePath(Folders()).string())));
     struct Case {
         const char16_t* sql;

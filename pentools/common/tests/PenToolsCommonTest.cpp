@@ -51,8 +51,8 @@ TEST_F(PenSettings, AutoDetectIsOffOnlyForZeroAndAMissingFileComesFromTheTemplat
     EXPECT_TRUE(ReadAutoDetect(Folders())) << "a missing file means on";
     EXPECT_EQ(ReadFile(SystemSettingFile(Folders())), ReadFile(Install() / kSystemSettingFile)) << "copied";
     EXPECT_FALSE(ReadAutoDetect(Folders())) << "the copy says 0";
-    for (const auto& [text, on] : std::vector<std::pair<std::string, bool>>{
-             {"AutoDetect=1", true}, {"AutoDetect=00", false}, {"AutoDetect=yes", false}, {"Other=0", true}}) {
+    for (const auto& [text, on] : std::vector<std::pair<std::string, bool>>{{"AutoDetect=1", true},
+             {"AutoDetect=00", false}, {"AutoDetect=yes", false}, {"Other=0", true}}) {
         WriteFile(SystemSettingFile(Folders()), "[PenSetting]\r\n" + text + "\r\n");
         EXPECT_EQ(ReadAutoDetect(Folders()), on) << text;
     }
@@ -117,7 +117,8 @@ TEST(CopyDataPayloads, IntegersAreLittleEndianAndReadOnlyWhenWhole)
     EXPECT_THAT(Int32Payload(9), ElementsAre(9, 0, 0, 0));
     EXPECT_THAT(Int32Payload(-2), ElementsAre(0xFE, 0xFF, 0xFF, 0xFF));
     const std::vector<BYTE> six = AssignmentPayload({2, 3, 4, 5, 6, 0x01020304});
-    EXPECT_THAT(six, ElementsAreArray<BYTE>({2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 4, 3, 2, 1}));
+    EXPECT_THAT(six,
+        ElementsAreArray<BYTE>({2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 4, 3, 2, 1}));
     EXPECT_EQ(ReadAssignmentPayload(six), (ButtonAssignment{2, 3, 4, 5, 6, 0x01020304}));
     EXPECT_FALSE(ReadAssignmentPayload(std::span(six).first(23)));
     EXPECT_EQ(ReadInt32Payload(Int32Payload(-2)), -2);
@@ -129,7 +130,8 @@ TEST(ButtonFunctionTable, TwentyFunctionsWithTheirKeysInNumberOrder)
 {
     const auto& rows = ButtonFunctionRows();
     for (int n = 0; n < kButtonFunctionCount; ++n)
-        EXPECT_EQ(std::u16string_view(rows[size_t(n)].key), u"Function" + QString::number(n + 1).toStdU16String());
+        EXPECT_EQ(
+            std::u16string_view(rows[size_t(n)].key), u"Function" + QString::number(n + 1).toStdU16String());
     EXPECT_EQ(std::u16string_view(rows[0].defaultText), u"Blank");
     EXPECT_EQ(std::u16string_view(rows[17].defaultText), u"Change QuorPen Speed");
     EXPECT_EQ(std::u16string_view(rows[19].defaultText), u"Quor+ Next Page");
@@ -138,7 +140,8 @@ TEST(ButtonFunctionTable, TwentyFunctionsWithTheirKeysInNumberOrder)
     EXPECT_EQ(names[2], "Show slides+End slides / Play+Pause") << "the default text without a string file";
     EXPECT_TRUE(IsButtonFunction(0) && IsButtonFunction(19));
     EXPECT_FALSE(IsButtonFunction(-1) || IsButtonFunction(20));
-    EXPECT_EQ(KeepValidFunctions({2, 3, 4, 5, 6, 7}, {0, 20, -1, 19, 1, 99}), (ButtonAssignment{0, 3, 4, 19, 1, 7}));
+    EXPECT_EQ(KeepValidFunctions({2, 3, 4, 5, 6, 7}, {0, 20, -1, 19, 1, 99}),
+        (ButtonAssignment{0, 3, 4, 19, 1, 7}));
 }
 
 } // namespace

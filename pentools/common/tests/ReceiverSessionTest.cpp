@@ -1,7 +1,8 @@
 // The speed tools' receiver session against the simulated receiver of either model, and the
 // tables by which a reported speed puts each tool's control.
-#include "pentools/common/PointerSpeeds.h"
 #include "pentools/common/ReceiverSession.h"
+
+#include "pentools/common/PointerSpeeds.h"
 #include "platform/testing/PumpEvents.h"
 
 #include <gmock/gmock.h>
@@ -51,8 +52,8 @@ TEST_P(ReceiverSessionTest, WithoutTheReceiverNothingOpensAndARemovalIsNoticed)
     EXPECT_FALSE(session.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothModels, ReceiverSessionTest, ::testing::Values(hid::ReceiverModel::First, hid::ReceiverModel::Second));
+INSTANTIATE_TEST_SUITE_P(BothModels, ReceiverSessionTest,
+    ::testing::Values(hid::ReceiverModel::First, hid::ReceiverModel::Second));
 
 TEST(PointerSpeedTables, AReportedSpeedPutsEachToolsControl)
 {

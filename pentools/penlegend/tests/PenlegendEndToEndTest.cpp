@@ -35,11 +35,11 @@ public:
         const xcb_window_t window = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root, 600, 100, 300, 200, 0,
             XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8,
-            uint32_t(title.size()), title.data());
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_NAME"),
+            Atom("UTF8_STRING"), 8, uint32_t(title.size()), title.data());
         xcb_map_window(connection_, window);
-        xcb_change_property(
-            connection_, XCB_PROP_MODE_REPLACE, root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root, Atom("_NET_ACTIVE_WINDOW"),
+            XCB_ATOM_WINDOW, 32, 1, &window);
         std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     ~FrontWindow() { xcb_disconnect(connection_); }
@@ -107,7 +107,8 @@ TEST_F(PenlegendEndToEnd, TheLabelsFollowAPresentationProgramInFront)
     options.environment = {{"DISPLAY", screen.Display()}, {"QT_QPA_PLATFORM", "xcb"},
         {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS}};
     ProgramProcess program("penlegend", options);
-    ASSERT_TRUE(program.WaitForWindow(std::nullopt, u"Stelk buttonlegend", kTimeoutMs)) << program.ErrorOutput();
+    ASSERT_TRUE(program.WaitForWindow(std::nullopt, u"Stelk buttonlegend", kTimeoutMs))
+        << program.ErrorOutput();
     const auto notices = teacher.WaitForMessages(1, kTimeoutMs);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].lParam, 5) << "shown";
@@ -127,7 +128,8 @@ TEST_F(PenlegendEndToEnd, TheLabelsFollowAPresentationProgramInFront)
     const QImage shown = grabUntilLike(presenting, "shown.png");
     EXPECT_LT(DifferingShare(shown, presenting), 0.02) << "relabelled for the presentation program";
     EXPECT_LT(DifferingShare(shown, presenting), DifferingShare(shown, other));
-    EXPECT_TRUE(std::filesystem::exists(Documents() / "SystemSetting.ini")) << "copied from the image's template";
+    EXPECT_TRUE(std::filesystem::exists(Documents() / "SystemSetting.ini"))
+        << "copied from the image's template";
     const auto window = program.WaitForWindow(std::nullopt, u"Stelk buttonlegend", kTimeoutMs);
     ASSERT_TRUE(window);
     IpcMessage close;

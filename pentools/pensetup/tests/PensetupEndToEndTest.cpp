@@ -5,10 +5,10 @@
 #include "pentools/testing/PenToolsFixture.h"
 #include "pentools/testing/ReceiverLog.h"
 #include "platform/testing/CopyDataRecorder.h"
-#include "platform/ui/WindowMessages.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -32,11 +32,13 @@ TEST_F(PensetupEndToEnd, ApplyInMouseModeTellsTheTrayLauncherAndTheLegendAndSets
     CopyDataRecorder legend(std::nullopt, u"Stelk buttonlegend");
 
     ProgramOptions options;
-    options.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS},
-        {"SUITE_SIMULATED_RECEIVER", "1"}, {"SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "receiver.script").string()},
+    options.environment = {{"QT_QPA_PLATFORM", "xcb"},
+        {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS}, {"SUITE_SIMULATED_RECEIVER", "1"},
+        {"SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "receiver.script").string()},
         {"SUITE_SIMULATED_RECEIVER_LOG", (root_ / "receiver.log").string()}};
     ProgramProcess program("pensetup", options);
-    ASSERT_TRUE(program.WaitForWindow(std::nullopt, u"Teacher Pen Setting", kTimeoutMs)) << program.ErrorOutput();
+    ASSERT_TRUE(program.WaitForWindow(std::nullopt, u"Teacher Pen Setting", kTimeoutMs))
+        << program.ErrorOutput();
     const std::string window
         = xdotool("search --sync --onlyvisible --name '^Teacher Pen Setting$' getwindowgeometry --shell");
     const int x = shellValue(window, "X");

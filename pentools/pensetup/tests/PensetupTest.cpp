@@ -128,7 +128,8 @@ TEST_F(PensetupTest, ApplyInMouseModeWritesTheModeTellsEveryWindowInOrderAndSets
     std::vector<std::string> order;
     for (const auto& s : seen)
         order.push_back(s.window);
-    EXPECT_THAT(order, ::testing::ElementsAre("COPYDATADIALOG", "DongleReceiver", "Quor+", "boardapp", "legend"));
+    EXPECT_THAT(
+        order, ::testing::ElementsAre("COPYDATADIALOG", "DongleReceiver", "Quor+", "boardapp", "legend"));
     const std::string disable("STELKButtonAutoSwitchDisable", 29); // with its terminating zero
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(seen[i].message.lParam, 0);
@@ -186,7 +187,8 @@ TEST_F(PensetupTest, TheLegendsNoticesSetTheBoxAndEveryTextFits)
 {
     ProgramFonts::UseImageFontSetup(PENTOOLS_IMAGE_DIR);
     Open();
-    for (const auto& [code, checked] : std::vector<std::pair<ULONG_PTR, bool>>{{5, true}, {0, false}, {7, false}}) {
+    for (const auto& [code, checked] :
+        std::vector<std::pair<ULONG_PTR, bool>>{{5, true}, {0, false}, {7, false}}) {
         COPYDATASTRUCT data{code, 0, nullptr};
         EXPECT_EQ(dialog->SendMessage(WM_COPYDATA, 0, LPARAM(&data)), TRUE);
         EXPECT_EQ(dialog->LegendBoxChecked(), checked) << code;
@@ -203,8 +205,8 @@ TEST_F(PensetupTest, TheLegendsNoticesSetTheBoxAndEveryTextFits)
             ++measured;
             const QRect needed = QFontMetrics(text.font).boundingRect(
                 QRect(0, 0, text.box.width(), text.box.height()), text.flags, text.text);
-            if (!QRect(0, 0, client.Width(), client.Height()).contains(text.box) || needed.width() > text.box.width()
-                || needed.height() > text.box.height())
+            if (!QRect(0, 0, client.Width(), client.Height()).contains(text.box)
+                || needed.width() > text.box.width() || needed.height() > text.box.height())
                 faults.push_back(text.text.toStdString());
         }
     }

@@ -31,10 +31,11 @@ protected:
     {
         WriteFile(root_ / "receiver.script", "event 0x10 0 1 " + std::to_string(reportedSpeed) + " 0\n");
         ProgramOptions options;
-        options.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS},
-            {"SUITE_SIMULATED_RECEIVER", "1"}, {"SUITE_SIMULATED_RECEIVER_MODEL", "1"},
-            {"SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "receiver.script").string()},
-            {"SUITE_SIMULATED_RECEIVER_LOG", Log().string()}};
+        options.environment
+            = {{"QT_QPA_PLATFORM", "xcb"}, {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS},
+                {"SUITE_SIMULATED_RECEIVER", "1"}, {"SUITE_SIMULATED_RECEIVER_MODEL", "1"},
+                {"SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "receiver.script").string()},
+                {"SUITE_SIMULATED_RECEIVER_LOG", Log().string()}};
         return std::make_unique<ProgramProcess>(program, options);
     }
     std::filesystem::path Log() const { return root_ / "receiver.log"; }
@@ -64,8 +65,10 @@ protected:
 TEST_F(SpeedToolsEndToEnd, PointerspeedSendsTheClickedSpeed)
 {
     auto program = Start("pointerspeed", 10);
-    ASSERT_TRUE(program->WaitForWindow(std::nullopt, u"Pointer Setting", kTimeoutMs)) << program->ErrorOutput();
-    ASSERT_TRUE(WaitForReceiverCommand(Log(), "04 10 00 01 02 00 00 00", kTimeoutMs)) << "the speed is asked for";
+    ASSERT_TRUE(program->WaitForWindow(std::nullopt, u"Pointer Setting", kTimeoutMs))
+        << program->ErrorOutput();
+    ASSERT_TRUE(WaitForReceiverCommand(Log(), "04 10 00 01 02 00 00 00", kTimeoutMs))
+        << "the speed is asked for";
     const auto [x, y] = Place("Pointer Setting");
     ASSERT_GE(x, 0);
     Click(x + 341, y + 51); // Fast
@@ -78,8 +81,10 @@ TEST_F(SpeedToolsEndToEnd, PointerspeedSendsTheClickedSpeed)
 TEST_F(SpeedToolsEndToEnd, PointersetupCorrectsTheFirstModelsTwelveAndAppliesItsSlider)
 {
     auto program = Start("pointersetup", 12);
-    ASSERT_TRUE(program->WaitForWindow(std::nullopt, u"Pointer Setting", kTimeoutMs)) << program->ErrorOutput();
-    EXPECT_TRUE(WaitForReceiverCommand(Log(), "04 10 00 01 01 0a 00 00", kTimeoutMs)) << "12 becomes 10 at once";
+    ASSERT_TRUE(program->WaitForWindow(std::nullopt, u"Pointer Setting", kTimeoutMs))
+        << program->ErrorOutput();
+    EXPECT_TRUE(WaitForReceiverCommand(Log(), "04 10 00 01 01 0a 00 00", kTimeoutMs))
+        << "12 becomes 10 at once";
     const auto [x, y] = Place("Pointer Setting");
     ASSERT_GE(x, 0);
     const size_t before = ReceiverCommands(Log()).size();
