@@ -48,7 +48,7 @@ int CSqlStatement::StepCode()
     return sqlite3_step(m_statement);
 }
 
-bool CSqlStatement::Step()
+bool CSqlStatement::StepRow(const std::function<void(int code)>& failed)
 {
     const int code = StepCode();
     if (code == SQLITE_ROW)
@@ -58,8 +58,13 @@ bool CSqlStatement::Step()
         return false;
     }
     m_failed = true;
-    DataAccess::ShowMessage(QStringLiteral("Invalid Database!"));
+    failed(code);
     return false;
+}
+
+bool CSqlStatement::Step()
+{
+    return StepRow([](int) { DataAccess::ShowMessage(QStringLiteral("Invalid Database!")); });
 }
 
 namespace {
@@ -95,17 +100,11 @@ bool CSqlStatement::Execute()
 
 bool CSqlStatement::NextRow()
 {
-    const int code = StepCode();
-    if (code == SQLITE_ROW)
-        return true;
-    if (code == SQLITE_DONE) {
-        sqlite3_reset(m_statement);
-        return false;
-    }
-    m_failed = true;
-    const QString name = resultName(code);
-    DataAccess::ShowMessage(name.isEmpty() ? QString() : QStringLiteral("CSqlStatement::NextRow ") + name);
-    return false;
+    return StepRow([](int code) {
+        const QString name = resultName(code);
+        DataAccess::ShowMessage(
+            name.isEmpty() ? QString() : QStringLiteral("CSqlStatement::NextRow ") + name);
+    });
 }
 
 QString CSqlStatement::ValueString(int column) const

@@ -3,6 +3,7 @@
 // into the SQL text.
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     double ValueDouble(int column) const;
 
 private:
+    // One step of a select: a row, or the end (the statement reset), or a failure given to failed.
+    bool StepRow(const std::function<void(int code)>& failed);
+
     sqlite3_stmt* m_statement = nullptr;
     bool m_failed = false;
 };

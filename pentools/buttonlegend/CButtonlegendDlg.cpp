@@ -2,6 +2,7 @@
 
 #include "pentools/common/CopyDataCodec.h"
 #include "pentools/common/PenSettingsFiles.h"
+#include "pentools/common/PenToolFonts.h"
 #include "pentools/common/PenToolLanguages.h"
 #include "pentools/common/PenToolProcess.h"
 #include "platform/ui/WindowRegion.h"
@@ -42,13 +43,6 @@ DialogTemplate legendTemplate(bool hidden)
             {C::kNameIds[size_t(button)], ControlKind::Static, RECT{56, top + 4, 286, top + 28}, {}, {}, {}});
     }
     return t;
-}
-
-QFont timesNewRoman(int points)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSize(points);
-    return font;
 }
 
 } // namespace
@@ -93,11 +87,11 @@ BOOL CButtonlegendDlg::OnInitDialog()
         picture.LoadPNG(path, 'o');
         picture.LoadPNG(path, 'q');
         picture.m_nHoverStyle = 2;
-        names_[size_t(button)].GetWidget()->setFont(timesNewRoman(9));
+        names_[size_t(button)].GetWidget()->setFont(TimesNewRomanFont(9));
         names_[size_t(button)].m_crBack = RGB(0xC3, 0xC3, 0xC3);
     }
-    title_.GetWidget()->setFont(timesNewRoman(14));
-    autoHideText_.GetWidget()->setFont(timesNewRoman(10));
+    title_.GetWidget()->setFont(TimesNewRomanFont(14));
+    autoHideText_.GetWidget()->setFont(TimesNewRomanFont(10));
     for (CStaticTrans* label : {&title_, &autoHideText_}) {
         label->m_crText = RGB(0xFF, 0xFF, 0xFF);
         label->m_crBack = RGB(0x80, 0x80, 0x80);

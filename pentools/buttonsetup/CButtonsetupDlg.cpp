@@ -2,6 +2,7 @@
 
 #include "pentools/common/CopyDataCodec.h"
 #include "pentools/common/PenSettingsFiles.h"
+#include "pentools/common/PenToolFonts.h"
 #include "pentools/common/PenToolLanguages.h"
 #include "pentools/common/PenToolProcess.h"
 #include "platform/settings/Registry.h"
@@ -63,13 +64,6 @@ DialogTemplate buttonsetupTemplate()
     return t;
 }
 
-QFont timesNewRoman(int points)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSize(points);
-    return font;
-}
-
 } // namespace
 
 CButtonsetupDlg::CButtonsetupDlg(PenToolFolders folders, bool legendRunning)
@@ -111,10 +105,10 @@ BOOL CButtonsetupDlg::OnInitDialog()
     for (int button = 0; button < kPenButtonCount; ++button)
         functionBoxes_[size_t(button)].Create(CBS_DROPDOWNLIST | CBS_SORT | WS_VISIBLE,
             functionBoxPlace(button), this, UINT(IDC_FUNCTION_FIRST + button));
-    modeTitle_.GetWidget()->setFont(timesNewRoman(16));
-    modeType_.GetWidget()->setFont(timesNewRoman(10));
-    customized_.GetWidget()->setFont(timesNewRoman(16));
-    setting_.GetWidget()->setFont(timesNewRoman(10));
+    modeTitle_.GetWidget()->setFont(TimesNewRomanFont(16));
+    modeType_.GetWidget()->setFont(TimesNewRomanFont(10));
+    customized_.GetWidget()->setFont(TimesNewRomanFont(16));
+    setting_.GetWidget()->setFont(TimesNewRomanFont(10));
     modeTitle_.m_crBack = kLabelBack;
     modeType_.m_crBack = kLabelBack;
     LoadTexts();

@@ -2,6 +2,7 @@
 
 #include "pentools/common/CopyDataCodec.h"
 #include "pentools/common/PenSettingsFiles.h"
+#include "pentools/common/PenToolFonts.h"
 #include "pentools/common/PenToolLanguages.h"
 #include "pentools/common/PenToolProcess.h"
 #include "platform/ui/ForegroundWindow.h"
@@ -36,14 +37,6 @@ DialogTemplate penLegendTemplate()
         {C::IDC_OTHER_SETTINGS, ControlKind::Button, RECT{140, 215, 270, 243}, {}, {}, {}},
     };
     return t;
-}
-
-QFont sansSerif(int points)
-{
-    QFont font(QStringLiteral("Microsoft Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(points);
-    return font;
 }
 
 } // namespace
@@ -92,10 +85,10 @@ BOOL CPenlegendDlg::OnInitDialog()
     for (CHoverPNGButton* button : {&pen_, &close_})
         button->m_nHoverStyle = 2;
     for (CStaticTrans& label : labels_) {
-        label.GetWidget()->setFont(sansSerif(9));
+        label.GetWidget()->setFont(SansSerifFont(9));
         label.m_crBack = RGB(0xFF, 0xFF, 0xFF);
     }
-    autoHideText_.GetWidget()->setFont(sansSerif(9));
+    autoHideText_.GetWidget()->setFont(SansSerifFont(9));
     autoHideText_.m_crBack = RGB(0xE7, 0xEA, 0xF1);
     showCommand_ = kShown;
     kind_ = ForegroundOther;
@@ -234,11 +227,7 @@ void CPenlegendDlg::OnPaint(QPainter& dc)
     dc.fillRect(QRect(11, 33, 260, 170), Qt::white);
     dc.fillRect(QRect(0, 24, w, 1), QColor(0xB4, 0xB4, 0xB4));
     dc.fillRect(QRect(0, 25, w, 1), Qt::white);
-    QFont title(QStringLiteral("Microsoft Sans Serif"));
-    title.setStyleHint(QFont::SansSerif);
-    title.setPixelSize(14);
-    title.setBold(true);
-    dc.setFont(title);
+    dc.setFont(SansSerifPixelFont(14, QFont::Bold));
     dc.setPen(QColor(0x64, 0x64, 0x64));
     dc.drawText(QRect(15, 3, w - 45, 20), Qt::AlignLeft | Qt::AlignTop,
         LocalText(u"QuorStelkBtnInfo", u"DlgTitle", u"buttonlegend"));

@@ -2,6 +2,7 @@
 
 #include "pentools/common/CopyDataCodec.h"
 #include "pentools/common/PenSettingsFiles.h"
+#include "pentools/common/PenToolFonts.h"
 #include "pentools/common/PenToolLanguages.h"
 #include "pentools/common/PenToolProcess.h"
 #include "pentools/common/PointerSpeeds.h"
@@ -67,16 +68,6 @@ DialogTemplate pensetupTemplate()
     return t;
 }
 
-// The three faces of the dialog, by pixel height as the fonts were made.
-QFont sansSerif(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Microsoft Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 CPensetupDlg::CPensetupDlg(PenToolFolders folders)
@@ -111,11 +102,11 @@ BOOL CPensetupDlg::OnInitDialog()
     AcceptBringToFront(*this);
     mode_.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{110, 26, 300, 58}, this, IDC_MODE);
     speed_.Create(WS_VISIBLE, RECT{196, 286, 336, 318}, this, IDC_SPEED);
-    mode_.SetFont(sansSerif(18, true));
-    labels_[kModeLabel].GetWidget()->setFont(sansSerif(16, false));
+    mode_.SetFont(SansSerifPixelFont(18, QFont::Bold));
+    labels_[kModeLabel].GetWidget()->setFont(SansSerifPixelFont(16));
     for (size_t i : {kScrollUp, kScrollDown, kRightClick, kPresenterText})
-        labels_[i].GetWidget()->setFont(sansSerif(16, false));
-    labels_[kPresenterTitle].GetWidget()->setFont(sansSerif(16, true));
+        labels_[i].GetWidget()->setFont(SansSerifPixelFont(16));
+    labels_[kPresenterTitle].GetWidget()->setFont(SansSerifPixelFont(16, QFont::Bold));
     for (size_t i = 0; i < kLabels.size(); ++i)
         labels_[i].m_crBack = i == kLegendText ? kTransparentBack : RGB(0xFF, 0xFF, 0xFF);
 

@@ -4,6 +4,7 @@
 #include "pentools/buttonlegend/CButtonlegendDlg.h"
 #include "pentools/common/CopyDataCodec.h"
 #include "pentools/testing/PenToolsFixture.h"
+#include "pentools/testing/ProgramOnScreen.h"
 #include "pentools/testing/ScreenCompare.h"
 #include "platform/testing/CopyDataRecorder.h"
 #include "platform/testing/ProgramProcess.h"
@@ -42,14 +43,6 @@ protected:
         suitetest::PumpUntil([] { return false; }, 200);
         return panel.GetWidget()->grab().toImage();
     }
-
-    ProgramOptions OnScreen(const VirtualScreen& screen) const
-    {
-        ProgramOptions options;
-        options.environment = {{"DISPLAY", screen.Display()}, {"QT_QPA_PLATFORM", "xcb"},
-            {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS}};
-        return options;
-    }
 };
 
 TEST_F(ButtonlegendEndToEnd, SentFunctionsRelabelThePanelAndAHideRequestIsReported)
@@ -62,7 +55,7 @@ TEST_F(ButtonlegendEndToEnd, SentFunctionsRelabelThePanelAndAHideRequestIsReport
     Set("DISPLAY", screen.Display());
     CopyDataRecorder setup(std::nullopt, u"Button Setting");
 
-    ProgramProcess program("buttonlegend", OnScreen(screen));
+    ProgramProcess program("buttonlegend", OnScreen(screen.Display()));
     const auto window = program.WaitForWindow(std::nullopt, u"buttonlegend", kTimeoutMs);
     ASSERT_TRUE(window) << program.ErrorOutput();
     const ButtonAssignment sent = {0, 19, 17, 1, 2, 3};
@@ -83,9 +76,7 @@ TEST_F(ButtonlegendEndToEnd, SentFunctionsRelabelThePanelAndAHideRequestIsReport
     EXPECT_EQ(ReadInt32Payload(notices[0].payload), 9);
     EXPECT_TRUE(xdotool("search --onlyvisible --class '^buttonlegend$'").empty()) << "the panel is hidden";
 
-    IpcMessage close;
-    close.message = WM_CLOSE;
-    SendWindowMessage(*window, close, 5000);
+    CloseWindowOf(program, u"buttonlegend");
     EXPECT_EQ(program.WaitForExit(kTimeoutMs), 0) << program.ErrorOutput();
 }
 

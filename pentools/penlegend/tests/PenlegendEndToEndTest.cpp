@@ -4,6 +4,7 @@
 // the same panel drawn here shows.
 #include "pentools/penlegend/CPenlegendDlg.h"
 #include "pentools/testing/PenToolsFixture.h"
+#include "pentools/testing/ProgramOnScreen.h"
 #include "pentools/testing/ScreenCompare.h"
 #include "platform/testing/CopyDataRecorder.h"
 #include "platform/testing/ProgramProcess.h"
@@ -103,10 +104,7 @@ TEST_F(PenlegendEndToEnd, TheLabelsFollowAPresentationProgramInFront)
     const QImage other = Rendered(u"Terminal");
     CopyDataRecorder teacher(std::nullopt, u"Teacher Pen Setting");
 
-    ProgramOptions options;
-    options.environment = {{"DISPLAY", screen.Display()}, {"QT_QPA_PLATFORM", "xcb"},
-        {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS}};
-    ProgramProcess program("penlegend", options);
+    ProgramProcess program("penlegend", OnScreen(screen.Display()));
     ASSERT_TRUE(program.WaitForWindow(std::nullopt, u"Stelk buttonlegend", kTimeoutMs))
         << program.ErrorOutput();
     const auto notices = teacher.WaitForMessages(1, kTimeoutMs);
@@ -130,11 +128,7 @@ TEST_F(PenlegendEndToEnd, TheLabelsFollowAPresentationProgramInFront)
     EXPECT_LT(DifferingShare(shown, presenting), DifferingShare(shown, other));
     EXPECT_TRUE(std::filesystem::exists(Documents() / "SystemSetting.ini"))
         << "copied from the image's template";
-    const auto window = program.WaitForWindow(std::nullopt, u"Stelk buttonlegend", kTimeoutMs);
-    ASSERT_TRUE(window);
-    IpcMessage close;
-    close.message = WM_CLOSE;
-    SendWindowMessage(*window, close, 5000);
+    CloseWindowOf(program, u"Stelk buttonlegend");
     EXPECT_EQ(program.WaitForExit(kTimeoutMs), 0) << program.ErrorOutput();
 }
 

@@ -3,12 +3,12 @@
 // does, switches automatic mode off at the tray launcher and the legend and sets the slider's
 // speed, which is the reported one.
 #include "pentools/testing/PenToolsFixture.h"
+#include "pentools/testing/ProgramOnScreen.h"
 #include "pentools/testing/ReceiverLog.h"
 #include "platform/testing/CopyDataRecorder.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
-#include "platform/ui/WindowMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -59,10 +59,7 @@ TEST_F(PensetupEndToEnd, ApplyInMouseModeTellsTheTrayLauncherAndTheLegendAndSets
     EXPECT_EQ(toLegend[1].lParam, 11) << "mouse mode";
     EXPECT_TRUE(WaitForReceiverCommand(root_ / "receiver.log", "04 10 00 01 01 0c 0c 00", kTimeoutMs))
         << "speed 12, the slider's third position, for both axes";
-    IpcMessage close;
-    close.message = WM_CLOSE;
-    if (const auto dialog = program.WaitForWindow(std::nullopt, u"Teacher Pen Setting", 0))
-        SendWindowMessage(*dialog, close, 5000);
+    CloseWindowOf(program, u"Teacher Pen Setting");
     EXPECT_EQ(program.WaitForExit(kTimeoutMs), 0) << program.ErrorOutput();
 }
 

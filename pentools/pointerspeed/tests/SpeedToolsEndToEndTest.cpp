@@ -1,11 +1,11 @@
 // The two pointer speed tools from the install image on a screen of the test's own, each with a
 // simulated first-model receiver: each sets a speed the receiver sees, clicked as a user does.
 #include "pentools/testing/PenToolsFixture.h"
+#include "pentools/testing/ProgramOnScreen.h"
 #include "pentools/testing/ReceiverLog.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
-#include "platform/ui/WindowMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -51,13 +51,6 @@ protected:
     {
         xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
-    static void Close(ProgramProcess& program)
-    {
-        IpcMessage close;
-        close.message = WM_CLOSE;
-        if (const auto window = program.WaitForWindow(std::nullopt, u"Pointer Setting", 0))
-            SendWindowMessage(*window, close, 5000);
-    }
 
     std::unique_ptr<VirtualScreen> screen_;
 };
@@ -74,7 +67,7 @@ TEST_F(SpeedToolsEndToEnd, PointerspeedSendsTheClickedSpeed)
     Click(x + 341, y + 51); // Fast
     Click(x + 350, y + 106); // Apply
     EXPECT_TRUE(WaitForReceiverCommand(Log(), "04 10 00 01 01 0e 00 00", kTimeoutMs)) << "speed 14";
-    Close(*program);
+    CloseWindowOf(*program, u"Pointer Setting");
     EXPECT_EQ(program->WaitForExit(kTimeoutMs), 0) << program->ErrorOutput();
 }
 
@@ -95,7 +88,7 @@ TEST_F(SpeedToolsEndToEnd, PointersetupCorrectsTheFirstModelsTwelveAndAppliesIts
     // A second start brings the first to the front and ends.
     auto second = Start("pointersetup", 12);
     EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0) << second->ErrorOutput();
-    Close(*program);
+    CloseWindowOf(*program, u"Pointer Setting");
     EXPECT_EQ(program->WaitForExit(kTimeoutMs), 0) << program->ErrorOutput();
 }
 
