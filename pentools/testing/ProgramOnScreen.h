@@ -25,7 +25,8 @@ inline ProgramOptions WithSimulatedReceiver(ProgramOptions options, const std::s
 {
     options.environment.insert(options.environment.end(),
         {{"SUITE_SIMULATED_RECEIVER", "1"}, {"SUITE_SIMULATED_RECEIVER_MODEL", model},
-            {"SUITE_SIMULATED_RECEIVER_SCRIPT", script.string()}, {"SUITE_SIMULATED_RECEIVER_LOG", log.string()}});
+            {"SUITE_SIMULATED_RECEIVER_SCRIPT", script.string()},
+            {"SUITE_SIMULATED_RECEIVER_LOG", log.string()}});
     return options;
 }
 
