@@ -1,7 +1,6 @@
 #pragma once
 // How the pen tools' end-to-end tests start a program of the image on their own X screen, give
-// it a simulated receiver, and end it as the other programs do (WM_CLOSE). The including test
-// defines LSAN_XCB_SUPPRESSIONS, the leak suppressions of the X11 platform's libraries.
+// it a simulated receiver, and end it as the other programs do (WM_CLOSE).
 
 #include "platform/ipc/WindowLookup.h"
 #include "platform/testing/ProgramProcess.h"
@@ -10,11 +9,12 @@
 #include <filesystem>
 #include <string>
 
-inline ProgramOptions OnScreen(const std::string& display)
+// suppressions: the leak suppressions of the libraries Qt's X11 platform loads.
+inline ProgramOptions OnScreen(const std::string& display, const std::string& suppressions)
 {
     ProgramOptions options;
-    options.environment = {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"},
-        {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS}};
+    options.environment = {
+        {"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"LSAN_OPTIONS", "suppressions=" + suppressions}};
     return options;
 }
 

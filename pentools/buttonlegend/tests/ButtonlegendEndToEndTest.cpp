@@ -55,7 +55,7 @@ TEST_F(ButtonlegendEndToEnd, SentFunctionsRelabelThePanelAndAHideRequestIsReport
     Set("DISPLAY", screen.Display());
     CopyDataRecorder setup(std::nullopt, u"Button Setting");
 
-    ProgramProcess program("buttonlegend", OnScreen(screen.Display()));
+    ProgramProcess program("buttonlegend", OnScreen(screen.Display(), LSAN_XCB_SUPPRESSIONS));
     const auto window = program.WaitForWindow(std::nullopt, u"buttonlegend", kTimeoutMs);
     ASSERT_TRUE(window) << program.ErrorOutput();
     const ButtonAssignment sent = {0, 19, 17, 1, 2, 3};

@@ -104,7 +104,7 @@ TEST_F(PenlegendEndToEnd, TheLabelsFollowAPresentationProgramInFront)
     const QImage other = Rendered(u"Terminal");
     CopyDataRecorder teacher(std::nullopt, u"Teacher Pen Setting");
 
-    ProgramProcess program("penlegend", OnScreen(screen.Display()));
+    ProgramProcess program("penlegend", OnScreen(screen.Display(), LSAN_XCB_SUPPRESSIONS));
     ASSERT_TRUE(program.WaitForWindow(std::nullopt, u"Stelk buttonlegend", kTimeoutMs))
         << program.ErrorOutput();
     const auto notices = teacher.WaitForMessages(1, kTimeoutMs);

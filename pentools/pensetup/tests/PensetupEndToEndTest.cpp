@@ -31,12 +31,9 @@ TEST_F(PensetupEndToEnd, ApplyInMouseModeTellsTheTrayLauncherAndTheLegendAndSets
     CopyDataRecorder tray(std::nullopt, u"DongleReceiver");
     CopyDataRecorder legend(std::nullopt, u"Stelk buttonlegend");
 
-    ProgramOptions options;
-    options.environment = {{"QT_QPA_PLATFORM", "xcb"},
-        {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS}, {"SUITE_SIMULATED_RECEIVER", "1"},
-        {"SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "receiver.script").string()},
-        {"SUITE_SIMULATED_RECEIVER_LOG", (root_ / "receiver.log").string()}};
-    ProgramProcess program("pensetup", options);
+    ProgramProcess program("pensetup",
+        WithSimulatedReceiver(OnScreen(screen.Display(), LSAN_XCB_SUPPRESSIONS), "2",
+            root_ / "receiver.script", root_ / "receiver.log"));
     ASSERT_TRUE(program.WaitForWindow(std::nullopt, u"Teacher Pen Setting", kTimeoutMs))
         << program.ErrorOutput();
     const std::string window

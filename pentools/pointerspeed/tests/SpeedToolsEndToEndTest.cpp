@@ -30,13 +30,9 @@ protected:
     std::unique_ptr<ProgramProcess> Start(const std::string& program, int reportedSpeed)
     {
         WriteFile(root_ / "receiver.script", "event 0x10 0 1 " + std::to_string(reportedSpeed) + " 0\n");
-        ProgramOptions options;
-        options.environment
-            = {{"QT_QPA_PLATFORM", "xcb"}, {"LSAN_OPTIONS", "suppressions=" LSAN_XCB_SUPPRESSIONS},
-                {"SUITE_SIMULATED_RECEIVER", "1"}, {"SUITE_SIMULATED_RECEIVER_MODEL", "1"},
-                {"SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "receiver.script").string()},
-                {"SUITE_SIMULATED_RECEIVER_LOG", Log().string()}};
-        return std::make_unique<ProgramProcess>(program, options);
+        return std::make_unique<ProgramProcess>(program,
+            WithSimulatedReceiver(
+                OnScreen(screen_->Display(), LSAN_XCB_SUPPRESSIONS), "1", root_ / "receiver.script", Log()));
     }
     std::filesystem::path Log() const { return root_ / "receiver.log"; }
 
