@@ -3,13 +3,30 @@
 // test: the share of pixels inside the window (its rounded edges left out) whose colour differs
 // clearly, so that a test tells which of two renderings a screenshot shows.
 
+#include "platform/testing/PumpEvents.h"
 #include "platform/testing/ScreenInput.h"
+#include "platform/testing/VirtualScreen.h"
 
 #include <QImage>
 #include <QString>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+
+// Xvfb, xdotool and ImageMagick's import are there.
+inline bool CanGrabScreens()
+{
+    return std::system("command -v xdotool >/dev/null") == 0
+        && std::system("command -v import >/dev/null") == 0 && VirtualScreen::Available();
+}
+
+// A panel of the test's own as it draws once its events ran.
+inline QImage DrawnPicture(QWidget& panel)
+{
+    suitetest::PumpUntil([] { return false; }, 200);
+    return panel.grab().toImage();
+}
 
 // The visible window of program's class (WM_CLASS), as `import -window` takes it.
 inline QImage GrabProgramWindow(const std::string& program, const std::string& file)

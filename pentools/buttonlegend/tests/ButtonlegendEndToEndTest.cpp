@@ -40,15 +40,13 @@ protected:
         COPYDATASTRUCT data{1, DWORD(payload.size()), payload.data()};
         panel.SendMessage(WM_COPYDATA, 0, LPARAM(&data));
         panel.ShowWindow(SW_SHOW);
-        suitetest::PumpUntil([] { return false; }, 200);
-        return panel.GetWidget()->grab().toImage();
+        return DrawnPicture(*panel.GetWidget());
     }
 };
 
 TEST_F(ButtonlegendEndToEnd, SentFunctionsRelabelThePanelAndAHideRequestIsReported)
 {
-    if (std::system("command -v xdotool >/dev/null") != 0 || std::system("command -v import >/dev/null") != 0
-        || !VirtualScreen::Available())
+    if (!CanGrabScreens())
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
     VirtualScreen screen(1280, 800, kTimeoutMs);
     ASSERT_FALSE(screen.Display().empty());

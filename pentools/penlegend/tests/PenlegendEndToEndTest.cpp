@@ -87,15 +87,13 @@ protected:
         EXPECT_TRUE(legend.Create());
         legend.ShowWindow(SW_SHOW);
         legend.SendMessage(WM_TIMER, CPenlegendDlg::kDetectTimer, 0);
-        suitetest::PumpUntil([] { return false; }, 200);
-        return legend.GetWidget()->grab().toImage();
+        return DrawnPicture(*legend.GetWidget());
     }
 };
 
 TEST_F(PenlegendEndToEnd, TheLabelsFollowAPresentationProgramInFront)
 {
-    if (std::system("command -v xdotool >/dev/null") != 0 || std::system("command -v import >/dev/null") != 0
-        || !VirtualScreen::Available())
+    if (!CanGrabScreens())
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
     VirtualScreen screen(1280, 800, kTimeoutMs);
     ASSERT_FALSE(screen.Display().empty());
