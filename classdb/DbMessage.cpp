@@ -21,11 +21,19 @@ MessageHandler SetMessageHandler(MessageHandler handler)
 
 void ShowMessage(const QString& text)
 {
+    ShowMessage(text, QString());
+}
+
+void ShowMessage(const QString& text, const QString& caption)
+{
     if (const MessageHandler& handler = currentHandler()) {
-        handler(text);
+        handler(text, caption);
         return;
     }
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    if (caption.isEmpty())
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    else
+        std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
 }
 
 } // namespace DataAccess

@@ -8,11 +8,13 @@ class QString;
 
 namespace DataAccess {
 
-using MessageHandler = std::function<void(const QString& text)>;
+// caption is empty for the program's own caption.
+using MessageHandler = std::function<void(const QString& text, const QString& caption)>;
 
 // Installs the handler and returns the one it replaces (empty for the stderr default).
 MessageHandler SetMessageHandler(MessageHandler handler);
 
 void ShowMessage(const QString& text);
+void ShowMessage(const QString& text, const QString& caption);
 
 } // namespace DataAccess

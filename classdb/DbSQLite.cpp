@@ -52,6 +52,16 @@ bool CDbSQLite::OpenWithFlags(const QString& path, int flags)
     return false;
 }
 
+int64_t CDbSQLite::LastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int CDbSQLite::Changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
 void CDbSQLite::Close()
 {
     if (!m_db)

@@ -4,6 +4,7 @@
 #include "classdb/SqlStatement.h"
 
 #include <QString>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
@@ -31,6 +32,10 @@ public:
     // Prepares, binds, steps once. True only when the statement ran to its end; an error, a
     // busy database or a statement that did not compile shows "Invalid Database!".
     bool Execute(const char16_t* sql, std::initializer_list<SqlValue> values = {});
+
+    // The row id of the connection's last insert; rows changed by its last statement.
+    int64_t LastInsertRowId() const;
+    int Changes() const;
 
     sqlite3* Handle() const { return m_db; }
     const QString& Path() const { return m_path; }

@@ -48,7 +48,7 @@ int CSqlStatement::StepCode()
     return sqlite3_step(m_statement);
 }
 
-bool CSqlStatement::Step()
+bool CSqlStatement::StepRow(const std::function<void(int code)>& failed)
 {
     const int code = StepCode();
     if (code == SQLITE_ROW)
@@ -58,8 +58,53 @@ bool CSqlStatement::Step()
         return false;
     }
     m_failed = true;
-    DataAccess::ShowMessage(QStringLiteral("Invalid Database!"));
+    failed(code);
     return false;
+}
+
+bool CSqlStatement::Step()
+{
+    return StepRow([](int) { DataAccess::ShowMessage(QStringLiteral("Invalid Database!")); });
+}
+
+namespace {
+
+QString resultName(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY:
+        return QStringLiteral("SQLITE_BUSY");
+    case SQLITE_ERROR:
+        return QStringLiteral("SQLITE_ERROR");
+    case SQLITE_MISUSE:
+        return QStringLiteral("SQLITE_MISUSE");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+bool CSqlStatement::Execute()
+{
+    const int code = StepCode();
+    if (code == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return true;
+    }
+    m_failed = true;
+    if (const QString name = resultName(code); !name.isEmpty())
+        DataAccess::ShowMessage(name, QStringLiteral("CSqlStatement::Execute"));
+    return false;
+}
+
+bool CSqlStatement::NextRow()
+{
+    return StepRow([](int code) {
+        const QString name = resultName(code);
+        DataAccess::ShowMessage(
+            name.isEmpty() ? QString() : QStringLiteral("CSqlStatement::NextRow ") + name);
+    });
 }
 
 QString CSqlStatement::ValueString(int column) const

@@ -3,6 +3,7 @@
 // into the SQL text.
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -38,6 +39,14 @@ public:
             rows.push_back(read(*this));
         return rows;
     }
+    // One step of a statement that gives no rows: true when it ran to its end (and is reset).
+    // A busy database, an error or a misuse shows "SQLITE_BUSY", "SQLITE_ERROR" or
+    // "SQLITE_MISUSE" under the caption "CSqlStatement::Execute"; other results say nothing.
+    bool Execute();
+    // One step of a select: true for a row; the end resets the statement. A misuse, a busy
+    // database or an error shows "CSqlStatement::NextRow SQLITE_MISUSE" (BUSY, ERROR), any
+    // other result an empty message.
+    bool NextRow();
     // The raw result code of one step; misuse for a statement that failed to compile.
     int StepCode();
     // Whether a step of this statement failed (the select read only part of its rows).
@@ -49,6 +58,9 @@ public:
     double ValueDouble(int column) const;
 
 private:
+    // One step of a select: a row, or the end (the statement reset), or a failure given to failed.
+    bool StepRow(const std::function<void(int code)>& failed);
+
     sqlite3_stmt* m_statement = nullptr;
     bool m_failed = false;
 };

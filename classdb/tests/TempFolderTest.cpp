@@ -11,7 +11,8 @@ void TempFolderTest::SetUp()
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-    m_previous = DataAccess::SetMessageHandler([this](const QString& text) { m_messages << text; });
+    m_previous
+        = DataAccess::SetMessageHandler([this](const QString& text, const QString&) { m_messages << text; });
 }
 
 void TempFolderTest::TearDown()

@@ -80,9 +80,21 @@ SimulatedReceiver::SimulatedReceiver(ReceiverModel model)
             std::fprintf(stderr, "%s: cannot read %s\n", kScriptVariable, script);
         openScript_ = text.str();
     }
+    if (const char* log = std::getenv(kLogVariable); log && *log)
+        logFile_ = log;
 }
 
 SimulatedReceiver::~SimulatedReceiver() = default;
+
+ReceiverModel SimulatedReceiver::RequestedModel(ReceiverModel fallback)
+{
+    const char* value = std::getenv("SUITE_SIMULATED_RECEIVER_MODEL");
+    if (value && std::string_view(value) == "1")
+        return ReceiverModel::First;
+    if (value && std::string_view(value) == "2")
+        return ReceiverModel::Second;
+    return fallback;
+}
 
 bool SimulatedReceiver::Requested()
 {
@@ -205,6 +217,13 @@ bool SimulatedReceiver::Write(const std::string& path, int generation, const BYT
     ReceiverReport command{};
     std::copy(report, report + 8, command.begin());
     commands_.push_back(Command{clock_.Now(), command});
+    if (!logFile_.empty()) {
+        std::ofstream log(logFile_, std::ios::app);
+        char line[3 * 8 + 1] = {};
+        for (size_t i = 0; i < command.size(); ++i)
+            std::snprintf(line + 3 * i, 4, i + 1 < command.size() ? "%02x " : "%02x", command[i]);
+        log << line << '\n';
+    }
     std::optional<ReceiverReport> reply = firmware_.Answer(command, pendingEvents_);
     if (!reply || silent_)
         return true;

@@ -52,6 +52,12 @@ public:
     // file (Play's lines) once it is opened: at the first command read or written after its
     // pen reports are read. So end-to-end tests drive pens in a real program.
     static constexpr const char* kScriptVariable = "SUITE_SIMULATED_RECEIVER_SCRIPT";
+    // With SUITE_SIMULATED_RECEIVER_LOG=<file>, every command written to the receiver is added
+    // to that file as a line of eight hexadecimal bytes ("04 10 00 01 01 0c 0c 00"), so that an
+    // end-to-end test sees what a real program told its receiver.
+    static constexpr const char* kLogVariable = "SUITE_SIMULATED_RECEIVER_LOG";
+    // SUITE_SIMULATED_RECEIVER_MODEL=1 or 2 chooses the model; else the program's fallback.
+    static ReceiverModel RequestedModel(ReceiverModel fallback);
 
     explicit SimulatedReceiver(ReceiverModel model = ReceiverModel::First);
     ~SimulatedReceiver() override;
@@ -136,6 +142,7 @@ private:
     ReceiverReport currentReply_{};
     std::vector<ReceiverReport> pendingEvents_;
     std::string openScript_;
+    std::string logFile_;
     bool openScriptDue_ = false;
     bool openScriptPlayed_ = false;
 };

@@ -138,6 +138,12 @@ std::unique_ptr<WindowWidget> CComboBox::MakeWidget(QWidget* parent)
             GetParent()->SendMessage(
                 WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(CBN_SELCHANGE)), LPARAM(GetSafeHwnd()));
     });
+    if (field_->lineEdit())
+        QObject::connect(field_->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
+            if (GetParent())
+                GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(CBN_EDITCHANGE)),
+                    LPARAM(GetSafeHwnd()));
+        });
     widget->FillWith(field_);
     return widget;
 }

@@ -6,7 +6,8 @@
 //
 // Keys typed into it pass the message filter first, like any input; the wheel comes as
 // WM_MOUSEWHEEL, whose default changes the selection. A choice made by the user reaches the
-// parent as WM_COMMAND (id, CBN_SELCHANGE).
+// parent as WM_COMMAND (id, CBN_SELCHANGE); text the user types into the edit field as
+// WM_COMMAND (id, CBN_EDITCHANGE).
 
 #include "platform/ui/CListBox.h"
 
@@ -21,6 +22,7 @@ inline constexpr DWORD CBS_SORT = 0x0100;
 inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr UINT CBN_SELCHANGE = 1;
+inline constexpr UINT CBN_EDITCHANGE = 5;
 
 class CComboBox : public CWnd {
 public:

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -204,6 +208,38 @@ TEST(SimulatedReceiver, PlaysTheEnvironmentsScriptOnceOpened)
     auto quietCommands = unscripted.Open(hid::SimulatedReceiver::kCommandPath);
     ASSERT_TRUE(quietCommands->WriteOutputReport(command, sizeof command));
     EXPECT_TRUE(quiet.inputs.empty());
+}
+
+// What a program of the image writes to its receiver is logged where its environment says, and
+// the environment may choose the receiver's model.
+TEST(SimulatedReceiver, LogsTheCommandsAndTakesItsModelFromTheEnvironment)
+{
+    char path[] = "/tmp/receiver-log-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    setenv(hid::SimulatedReceiver::kLogVariable, path, 1);
+    hid::SimulatedReceiver receiver(hid::ReceiverModel::Second);
+    unsetenv(hid::SimulatedReceiver::kLogVariable);
+    auto commands = receiver.Open(hid::SimulatedReceiver::kCommandPath);
+    ASSERT_TRUE(commands);
+    const BYTE speed[8] = {4, 0x10, 0, 1, 1, 12, 12, 0};
+    const BYTE wrong[8] = {5, 0x10};
+    ASSERT_TRUE(commands->WriteOutputReport(speed, sizeof speed));
+    EXPECT_FALSE(commands->WriteOutputReport(wrong, sizeof wrong));
+    std::ifstream log(path);
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::remove(path);
+    EXPECT_EQ(text, "04 10 00 01 01 0c 0c 00\n") << "the refused report is not logged";
+
+    for (const auto& [value, model] :
+        std::vector<std::pair<const char*, hid::ReceiverModel>>{{"1", hid::ReceiverModel::First},
+            {"2", hid::ReceiverModel::Second}, {"3", hid::ReceiverModel::Second}}) {
+        setenv("SUITE_SIMULATED_RECEIVER_MODEL", value, 1);
+        EXPECT_EQ(hid::SimulatedReceiver::RequestedModel(hid::ReceiverModel::Second), model) << value;
+    }
+    unsetenv("SUITE_SIMULATED_RECEIVER_MODEL");
+    EXPECT_EQ(hid::SimulatedReceiver::RequestedModel(hid::ReceiverModel::First), hid::ReceiverModel::First);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/CButton.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/MessageBox.h"
@@ -216,6 +217,29 @@ TEST(Dialog, ControlNoticesReachTheHandlerOfTheirCodeAndId)
     NMHDR other{zoom, IDC_ZOOM, 0x0700};
     EXPECT_EQ(panel.SendMessage(WM_NOTIFY, IDC_ZOOM, LPARAM(&other)), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"change", "any", "notify 1793"}));
+}
+
+// Typing in a drop-down's edit field tells the panel each change; the program's own text does not.
+TEST(Dialog, TypingInAComboBoxsFieldIsAnEditChange)
+{
+    TestPanel panel;
+    ASSERT_TRUE(panel.Create());
+    CComboBox box;
+    ASSERT_TRUE(box.Create(CBS_DROPDOWN | WS_VISIBLE, RECT{10, 100, 150, 124}, &panel, 1300));
+    int changes = 0;
+    panel.AddCommandHandler(1300, CBN_EDITCHANGE, [&] { ++changes; });
+    box.AddString("Lesson");
+    box.SetWindowText("Lesson");
+    EXPECT_EQ(changes, 0);
+    auto* field = box.GetWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "s2");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(box.GetWindowText(), "Lessons2");
+
+    CComboBox list;
+    ASSERT_TRUE(list.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{10, 130, 150, 154}, &panel, 1301));
+    EXPECT_EQ(list.GetWidget()->findChild<QLineEdit*>(), nullptr) << "a list has no field to type in";
 }
 
 TEST(MessageBoxTest, PresenterAnswersAndRunsOnTheUiThreadForAnyCaller)
