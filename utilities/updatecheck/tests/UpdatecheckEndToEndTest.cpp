@@ -1,11 +1,13 @@
 // updatecheck from the install image on a virtual screen, against the test's own update server:
 // "Update all" clicked with the mouse downloads the newer component's installer, which starts
 // only with the publisher's signature.
+#include "platform/testing/CopyDataRecorder.h"
 #include "utilities/testing/ScreenDriver.h"
 #include "utilities/updatecheck/CLxUpdateDialog.h"
 #include "utilities/updatecheck/tests/UpdateServerFixture.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -82,6 +84,31 @@ TEST_F(UpdatecheckProgram, AnInstallerSignedWithAnotherKeyDoesNotStart)
     Close();
     EXPECT_TRUE(fs::exists(Install() / "setup.sh"));
     EXPECT_FALSE(fs::exists(Marker()));
+}
+
+// An updater window already there: a start with a file hands it the file's path (UTF-16, no
+// terminator) and ends without a dialog of its own; a start without one just ends.
+TEST_F(UpdatecheckProgram, AStartHandsItsFileToTheUpdaterWindowThereAndEnds)
+{
+    CopyDataRecorder updater(std::nullopt, u"Software Updater");
+    ASSERT_TRUE(updater.Listening());
+    const fs::path file = root.Path() / "component.ini";
+    std::ofstream(file) << "[Component]\n";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{file.string()},
+             std::vector<std::string>{}, std::vector<std::string>{(root.Path() / "missing.ini").string()}}) {
+        ProgramOptions options;
+        options.environment = root.Environment();
+        options.arguments = arguments;
+        ProgramProcess second("updatecheck", options);
+        EXPECT_EQ(second.WaitForExit(kTimeoutMs), 0) << second.ErrorOutput();
+    }
+    const std::vector<IpcMessage> messages = updater.WaitForMessages(1, kTimeoutMs);
+    ASSERT_EQ(messages.size(), 1u) << "only the readable file is handed over";
+    EXPECT_EQ(messages[0].message, UINT(WM_COPYDATA));
+    EXPECT_EQ(messages[0].lParam, 0);
+    const QString path = QString::fromStdString(file.string());
+    const auto* bytes = reinterpret_cast<const BYTE*>(path.utf16());
+    EXPECT_EQ(messages[0].payload, std::vector<BYTE>(bytes, bytes + path.size() * 2));
 }
 
 } // namespace
