@@ -152,15 +152,26 @@ private:
                 if (connectionFds[i].revents && Advance(waiting_[i]))
                     waiting_[i].socket = UnixSocket();
             }
-            std::erase_if(waiting_, [&](const WaitingConnection& connection) {
-                return !connection.socket.valid() || connection.state->closed
-                    || connection.deadline <= polled;
-            });
             for (size_t i = 0; i < states.size(); ++i) {
                 if (fds[i + 1].revents & POLLIN)
                     AcceptAll(states[i]);
             }
+            // An endpoint's state may go with the last of these references: under the lock
+            // its window closed it with, so that all the window did to it comes before.
+            std::lock_guard lock(mutex_);
+            std::erase_if(waiting_, [&](const WaitingConnection& connection) {
+                return !connection.socket.valid() || connection.state->closed
+                    || connection.deadline <= polled;
+            });
+            states.clear();
         }
+    }
+
+    // Lets go of a reference to an endpoint's state, as Run does.
+    void Release(std::shared_ptr<EndpointState> state)
+    {
+        std::lock_guard lock(mutex_);
+        state.reset();
     }
 
     int MsUntilFirstDeadline() const
@@ -230,7 +241,10 @@ private:
             return;
         state->serving = true;
         // Never joined: a handler may be waiting for the thread that closes the endpoint.
-        std::thread([state] { Drain(*state); }).detach();
+        std::thread([state]() mutable {
+            Drain(*state);
+            Instance().Release(std::move(state));
+        }).detach();
     }
 
     static void Drain(EndpointState& state)

@@ -139,14 +139,20 @@ protected:
     // shows the camera picture does.
     bool FramesArrive(int n)
     {
-        const int start = app->Camera().LiveImage().m_nFrameCount;
+        const int start = FrameCount();
         for (int i = 0; i < 400; ++i) {
             app->Camera().LiveImage().Subject().RequestRefresh();
-            if (app->Camera().LiveImage().m_nFrameCount >= start + n)
+            if (FrameCount() >= start + n)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+    // The frame thread counts its frames under the camera's state lock.
+    int FrameCount()
+    {
+        CriticalSectionGuard state(app->Camera().StateLock());
+        return app->Camera().LiveImage().m_nFrameCount;
     }
     uint32_t LivePixel() { return app->Camera().LiveImage().Subject().Pixels()[0]; }
 
@@ -297,7 +303,10 @@ TEST_F(DeviceChangeTest, TheCamerasMovingPictureShowsOnThePageAndFreezeHoldsIt)
     const auto first = picture();
     ASSERT_TRUE(FramesArrive(2));
     EXPECT_NE(picture(), first) << "the picture moves";
-    EXPECT_EQ(camera->picture, live.picture()) << "the camera picture shows the live frame";
+    {
+        CriticalSectionGuard lock(DoCamGraphic::LibraryLock());
+        EXPECT_EQ(camera->picture, live.picture()) << "the camera picture shows the live frame";
+    }
 
     app->Camera().CamToggleFreeze();
     ASSERT_TRUE(FramesArrive(2));
