@@ -304,7 +304,7 @@ TEST_F(DeviceChangeTest, TheCamerasMovingPictureShowsOnThePageAndFreezeHoldsIt)
     ASSERT_TRUE(FramesArrive(2));
     EXPECT_NE(picture(), first) << "the picture moves";
     {
-        CriticalSectionGuard lock(DoCamGraphic::LibraryLock());
+        CriticalSectionGuard lock(*Graphic::cs); // the lock its change notices come under
         EXPECT_EQ(camera->picture, live.picture()) << "the camera picture shows the live frame";
     }
 
