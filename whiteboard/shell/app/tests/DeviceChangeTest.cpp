@@ -180,10 +180,14 @@ TEST_F(DeviceChangeTest, PullingTheCameraTakesItOutOfServiceAndPluggingItBackRes
     EXPECT_EQ(LivePixel(), 0xFF000000u) << "the disconnected picture (none in this install) on black";
 
     rig.Plug();
-    const ZynDocCamController* before = app->Camera().Controller();
     Tell(true, kUvcCamera);
     EXPECT_EQ(app->Camera().m_bCameraStarted, 1);
-    EXPECT_NE(app->Camera().Controller(), before) << "a new controller";
+    // A new controller: the stopped one said so (its address may well be the new one's).
+    {
+        CriticalSectionGuard state(app->Camera().StateLock());
+        ASSERT_NE(app->Camera().Controller(), nullptr);
+        EXPECT_EQ(app->Camera().Controller()->IsStopped(), 0) << "a new controller";
+    }
     EXPECT_THAT(calls,
         ElementsAre("forget server", "status ''", "list Local Document Camera", "sharing usable", "repaint"));
     EXPECT_TRUE(FramesArrive(2)) << "frames flow again";
