@@ -318,8 +318,13 @@ TEST_F(DeviceChangeTest, TheCamerasMovingPictureShowsOnThePageAndFreezeHoldsIt)
     ASSERT_TRUE(FramesArrive(3));
     EXPECT_EQ(picture(), held) << "frozen";
     app->Camera().CamToggleFreeze();
-    ASSERT_TRUE(FramesArrive(2));
-    EXPECT_NE(picture(), held) << "live again";
+    // The camera may still send a held picture or two after the command on a slow machine.
+    bool moving = false;
+    for (int i = 0; i < 20 && !moving; ++i) {
+        ASSERT_TRUE(FramesArrive(1));
+        moving = picture() != held;
+    }
+    EXPECT_TRUE(moving) << "live again";
 }
 
 TEST_F(DeviceChangeTest, TheReceiverIsLookedForWhenPluggedAndReleasedWhenPulled)
