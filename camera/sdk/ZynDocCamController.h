@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <memory>
 
+class CriticalSection;
+
 class SampleGrabberCallback;
 class ZynVideoDevice;
 
@@ -202,6 +204,10 @@ public:
 
     // Status block and the high-quality still.
     int IncrementalUpdate();
+    // The lock the program reads and commands its controllers under: the command channel's
+    // frame thread writes each status block it hands over into the current controller under
+    // it (and without a lock while none is set). Null again before the lock goes.
+    static void SetStatusLock(CriticalSection* lock);
     // The buffer must hold kStillImageMaxSize (24,000,000) bytes.
     int GetHQImageFromProperty(void* buffer, int* length);
 

@@ -7,16 +7,22 @@
 #include "platform/base/ByteOrder.h"
 #include "platform/capture/CameraProperty.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
 namespace {
 
+std::atomic<CriticalSection*> channelStatusLock{nullptr};
+
 // The channel's reader hands over each new frame header; it belongs to the current
 // controller.
 void applyChannelStatus(BYTE* record)
 {
+    std::unique_lock<CriticalSection> held;
+    if (CriticalSection* lock = channelStatusLock.load())
+        held = std::unique_lock(*lock);
     ZynDocCamController* current = ZynDocCamController::GetCurrentController();
     if (!current)
         return;
@@ -25,6 +31,11 @@ void applyChannelStatus(BYTE* record)
 }
 
 } // namespace
+
+void ZynDocCamController::SetStatusLock(CriticalSection* lock)
+{
+    channelStatusLock = lock;
+}
 
 int ZynDocCamController::IncrementalUpdate()
 {

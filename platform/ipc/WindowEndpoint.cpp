@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
@@ -71,13 +72,20 @@ public:
         Wake();
     }
 
+    // The listener is closed here, by the window's thread that opened it, once the host's
+    // round that may still poll or accept on it has ended.
     void Remove(const std::shared_ptr<EndpointState>& state)
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         state->closed = true;
         std::erase(states_, state);
         unlink(state->path.c_str());
+        const uint64_t round = rounds_;
         Wake();
+        if (std::this_thread::get_id() != thread_.get_id())
+            roundEnded_.wait_for(lock, kFrameTimeout, [&] { return rounds_ != round; });
+        if (rounds_ != round)
+            state->listener = UnixSocket();
     }
 
     bool Rename(EndpointState& state, const std::filesystem::path& newPath)
@@ -152,15 +160,28 @@ private:
                 if (connectionFds[i].revents && Advance(waiting_[i]))
                     waiting_[i].socket = UnixSocket();
             }
-            std::erase_if(waiting_, [&](const WaitingConnection& connection) {
-                return !connection.socket.valid() || connection.state->closed
-                    || connection.deadline <= polled;
-            });
             for (size_t i = 0; i < states.size(); ++i) {
                 if (fds[i + 1].revents & POLLIN)
                     AcceptAll(states[i]);
             }
+            // An endpoint's state may go with the last of these references: under the lock
+            // its window closed it with, so that all the window did to it comes before.
+            std::lock_guard lock(mutex_);
+            std::erase_if(waiting_, [&](const WaitingConnection& connection) {
+                return !connection.socket.valid() || connection.state->closed
+                    || connection.deadline <= polled;
+            });
+            states.clear();
+            ++rounds_;
+            roundEnded_.notify_all();
         }
+    }
+
+    // Lets go of a reference to an endpoint's state, as Run does.
+    void Release(std::shared_ptr<EndpointState> state)
+    {
+        std::lock_guard lock(mutex_);
+        state.reset();
     }
 
     int MsUntilFirstDeadline() const
@@ -230,7 +251,10 @@ private:
             return;
         state->serving = true;
         // Never joined: a handler may be waiting for the thread that closes the endpoint.
-        std::thread([state] { Drain(*state); }).detach();
+        std::thread([state]() mutable {
+            Drain(*state);
+            Instance().Release(std::move(state));
+        }).detach();
     }
 
     static void Drain(EndpointState& state)
@@ -264,6 +288,8 @@ private:
     static constexpr std::chrono::milliseconds kFrameTimeout{kEndpointFrameTimeoutMs};
 
     std::mutex mutex_;
+    std::condition_variable roundEnded_;
+    uint64_t rounds_ = 0; // rounds of Run ended, under mutex_
     std::vector<std::shared_ptr<EndpointState>> states_;
     std::thread thread_;
     UniqueFd wakeRead_;

@@ -28,6 +28,9 @@ Queue& queue()
     return *instance;
 }
 
+// Called with the queue's lock held: the UI thread takes that lock before it runs the work,
+// so everything the caller did before, the posted event included, comes before the event is
+// handled and freed there.
 void wakeUiThread()
 {
     auto& q = queue();
@@ -76,8 +79,8 @@ void Send(const std::function<void()>& work)
             finished = true;
             q.done.notify_all();
         });
+        wakeUiThread();
     }
-    wakeUiThread();
     std::unique_lock lock(q.mutex);
     q.done.wait(lock, [&] { return finished; });
 }
@@ -88,8 +91,8 @@ void Post(std::function<void()> work)
     {
         std::lock_guard lock(q.mutex);
         q.work.push_back(std::move(work));
+        wakeUiThread();
     }
-    wakeUiThread();
 }
 
 void RunQueued()

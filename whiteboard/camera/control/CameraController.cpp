@@ -127,7 +127,8 @@ void CameraController::ReleaseCamera()
     DestroySharing();
     JoinAutoFocus();
     CameraController* self = this;
-    frameOwner.compare_exchange_strong(self, nullptr);
+    if (frameOwner.compare_exchange_strong(self, nullptr))
+        ZynDocCamController::SetStatusLock(nullptr);
     if (m_pLiveImage)
         m_pLiveImage->SetController(nullptr);
     DropController();
@@ -222,6 +223,8 @@ int CameraController::StartCamera()
     CriticalSectionGuard state(m_stateLock);
     m_bCameraStarted = 0;
     frameOwner = this;
+    // The command channel's frame thread writes the camera's status under the state lock too.
+    ZynDocCamController::SetStatusLock(&m_stateLock);
     m_pDocCamController = std::make_unique<ZynDocCamController>();
     if (ZynDocCamController::GetDevices() == 0)
         return 0;

@@ -32,6 +32,7 @@ public:
     }
 
     ZynDocCamController* Controller() override { return camera_.StartedController(); }
+    CriticalSection& ControllerLock() override { return camera_.m_stateLock; }
     CameraSituation Situation() override
     {
         CameraSituation s;

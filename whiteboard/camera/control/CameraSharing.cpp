@@ -39,6 +39,9 @@ bool CameraSharing::Create(CWnd* owner)
     auto panel = std::make_unique<CNetWorkPanel>(m_installFolder, *this, m_dnssd);
     if (!panel->CreatePanel(owner))
         return false;
+    // The frame thread looks for the panel under these locks.
+    CriticalSectionGuard state(m_camera.m_stateLock);
+    CriticalSectionGuard document(DocumentLock());
     m_panel = std::move(panel);
     return true;
 }
@@ -66,14 +69,23 @@ void CameraSharing::Destroy()
         m_panel->OnStartStopSharing();
     m_panel->StopClient();
     m_panel->DestroyWindow();
-    m_panel.reset();
+    std::unique_ptr<CNetWorkPanel> gone;
+    {
+        // A frame being sent finishes first; the panel's end waits for its threads outside.
+        CriticalSectionGuard state(m_camera.m_stateLock);
+        CriticalSectionGuard document(DocumentLock());
+        gone = std::move(m_panel);
+    }
+    gone.reset();
     m_pClient = nullptr;
     m_bSharing = false;
 }
 
 LiveImageSender* CameraSharing::PictureSender()
 {
-    // Called with the document lock held, under which the panel makes and drops its sender.
+    // The panel makes and drops its sender under the document lock; the frame thread asks
+    // under the state lock, which comes before it.
+    CriticalSectionGuard document(DocumentLock());
     CNetWorkPanel* panel = m_panel.get();
     return panel && panel->Sender() ? panel : nullptr;
 }

@@ -1,6 +1,7 @@
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/CriticalSection.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
@@ -239,6 +240,7 @@ void CDoccamCommonControlPanel::OnButton(UINT id)
     }
     if (SendRemote(RemoteCode(id)))
         return;
+    CriticalSectionGuard state(m_host.ControllerLock());
     ZynDocCamController* c = m_host.Controller();
     switch (id) {
     case IDC_RED_OUT:
@@ -279,9 +281,13 @@ void CDoccamCommonControlPanel::OnButton(UINT id)
 
 void CDoccamCommonControlPanel::OnWideAngle()
 {
-    ZynDocCamController* c = m_host.Controller();
+    bool off = true;
+    {
+        CriticalSectionGuard state(m_host.ControllerLock());
+        const ZynDocCamController* c = m_host.Controller();
+        off = !c || c->m_flagE == 0;
+    }
     CWnd* main = m_host.MainWindow();
-    const bool off = !c || c->m_flagE == 0;
     if (off && main && main->IsWindowEnabled() && !m_bWarningShown) {
         m_bWarningShown = true;
         MessageBox(main,
@@ -296,8 +302,12 @@ void CDoccamCommonControlPanel::OnWideAngle()
 
 void CDoccamCommonControlPanel::EnableControls(bool enable)
 {
-    const std::vector<ControlEnable> states
-        = EnabledControls(enable, ReadLocalCamera(m_host.Controller()), m_host.Situation());
+    LocalCamera camera;
+    {
+        CriticalSectionGuard state(m_host.ControllerLock());
+        camera = ReadLocalCamera(m_host.Controller());
+    }
+    const std::vector<ControlEnable> states = EnabledControls(enable, camera, m_host.Situation());
     for (const ControlEnable& state : states)
         Button(state.id).EnableWindow(state.enabled);
 }
@@ -336,6 +346,7 @@ void CDoccamCommonControlPanel::ReflectFrozen(bool frozen, CHoverPNGButton* free
 
 void CDoccamCommonControlPanel::ReflectCameraState(CHoverPNGButton* freeze)
 {
+    CriticalSectionGuard state(m_host.ControllerLock());
     ZynDocCamController* c = m_host.Controller();
     const CameraSituation situation = m_host.Situation();
     LocalCamera camera = ReadLocalCamera(c);

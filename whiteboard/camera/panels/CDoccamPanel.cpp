@@ -1,6 +1,7 @@
 #include "whiteboard/camera/panels/CDoccamPanel.h"
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/CriticalSection.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
@@ -195,6 +196,7 @@ void CDoccamPanel::OnZoomReset()
 {
     if (SendRemoteCameraCode(m_host, 'r'))
         return;
+    CriticalSectionGuard state(m_host.ControllerLock());
     ZynDocCamController* c = m_host.Controller();
     if (!c || c->IsFrozen(0))
         return;
@@ -206,15 +208,20 @@ void CDoccamPanel::OnAutoFocus()
 {
     if (SendRemoteCameraCode(m_host, 'a'))
         return;
-    ZynDocCamController* c = m_host.Controller();
-    if (c && !c->IsFrozen(0))
-        m_host.StartAutoFocus();
+    {
+        CriticalSectionGuard state(m_host.ControllerLock());
+        ZynDocCamController* c = m_host.Controller();
+        if (!c || c->IsFrozen(0))
+            return;
+    }
+    m_host.StartAutoFocus();
 }
 
 void CDoccamPanel::OnFreeze()
 {
     if (m_host.SendDocCamCommand('f'))
         return;
+    CriticalSectionGuard state(m_host.ControllerLock());
     ZynDocCamController* c = m_host.Controller();
     if (!c)
         return;
@@ -381,6 +388,7 @@ void CDoccamPanel::OnMovedByUser()
 
 void CDoccamPanel::UpdateFromCamera()
 {
+    CriticalSectionGuard state(m_host.ControllerLock());
     ZynDocCamController* c = m_host.Controller();
     if (c) {
         c->GetBrightnessRange();

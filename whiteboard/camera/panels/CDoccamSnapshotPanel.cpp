@@ -1,6 +1,7 @@
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/CriticalSection.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
@@ -130,6 +131,7 @@ BOOL CDoccamSnapshotPanel::OnInitDialog()
     }
     m_btnContinuous.m_bCheckMode = TRUE;
     ApplyLanguage();
+    CriticalSectionGuard state(m_host.ControllerLock());
     if (ZynDocCamController* c = m_host.Controller())
         c->SetStillImageCallback(&m_callback);
     return TRUE;
@@ -180,8 +182,13 @@ bool CDoccamSnapshotPanel::SaveRemoteReply(const std::vector<BYTE>& jpeg, const 
 void CDoccamSnapshotPanel::OnSingleNormalCapture()
 {
     const CameraSituation situation = m_host.Situation();
-    ZynDocCamController* c = m_host.Controller();
-    const bool commandCamera = situation.localChosen && c && !c->m_isQuorUvc;
+    bool hasController = false, commandCamera = false;
+    {
+        CriticalSectionGuard state(m_host.ControllerLock());
+        const ZynDocCamController* c = m_host.Controller();
+        hasController = c != nullptr;
+        commandCamera = situation.localChosen && c && !c->m_isQuorUvc;
+    }
     const SIZE size = commandCamera ? m_host.CaptureResolution() : m_host.DisplayedFrameSize();
     if (size.cx <= 0 || size.cy <= 0)
         return;
@@ -197,7 +204,7 @@ void CDoccamSnapshotPanel::OnSingleNormalCapture()
         return;
     const std::filesystem::path file = NewFileName(true);
     if (situation.localChosen) {
-        if (!c)
+        if (!hasController)
             return;
         std::unique_lock<CriticalSection> lock;
         if (CriticalSection* document = m_host.DocumentLock())
@@ -220,12 +227,17 @@ void CDoccamSnapshotPanel::OnHighQualityCapture()
 {
     if (!m_host.Situation().localChosen)
         return;
-    ZynDocCamController* c = m_host.Controller();
-    if (!c)
-        return;
-    c->Set3MCapture();
+    bool plainUvc = false;
+    {
+        CriticalSectionGuard state(m_host.ControllerLock());
+        ZynDocCamController* c = m_host.Controller();
+        if (!c)
+            return;
+        c->Set3MCapture();
+        plainUvc = c->m_isQuorUvc;
+    }
     m_btnHighQuality.EnableWindow(false);
-    if (c->m_isQuorUvc)
+    if (plainUvc)
         return;
     m_host.SetCameraCapturing(true);
     m_host.SetHighQualityFlag(false);

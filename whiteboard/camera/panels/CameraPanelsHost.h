@@ -12,6 +12,7 @@
 #include <filesystem>
 
 class CWnd;
+class CriticalSection;
 class ZynDocCamController;
 namespace LxTelmir {
 class CmdClient;
@@ -46,8 +47,10 @@ class CameraPanelsHost {
 public:
     virtual ~CameraPanelsHost() = default;
 
-    // Null while no local camera is attached.
+    // Null while no local camera is attached. Read, asked and commanded under ControllerLock,
+    // which the camera's frame thread holds while it works on the controller.
     virtual ZynDocCamController* Controller() = 0;
+    virtual CriticalSection& ControllerLock() = 0;
     virtual CameraSituation Situation() = 0;
     // The sharing panel's connection to a remote camera; null while none is open.
     virtual LxTelmir::CmdClient* CommandClient() = 0;

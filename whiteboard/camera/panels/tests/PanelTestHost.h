@@ -2,6 +2,7 @@
 // A camera panels host for the tests: a controller of the test's choosing, a situation it
 // sets, and a record of the application operations and flags the panels asked for.
 
+#include "platform/base/CriticalSection.h"
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 
 #include <string>
@@ -10,6 +11,7 @@
 class PanelTestHost : public CameraPanelsHost {
 public:
     ZynDocCamController* Controller() override { return controller; }
+    CriticalSection& ControllerLock() override { return controllerLock; }
     CameraSituation Situation() override { return situation; }
     LxTelmir::CmdClient* CommandClient() override { return client; }
     bool ApplyingRemoteInput() override { return applyingInput; }
@@ -59,6 +61,7 @@ public:
     void StartAutoFocus() override { ++autoFocusRuns; }
 
     ZynDocCamController* controller = nullptr;
+    CriticalSection controllerLock;
     CWnd* recordPanel = nullptr;
     CWnd* sharingPanel = nullptr;
     int cameraToolSelected = 0;

@@ -139,14 +139,20 @@ protected:
     // shows the camera picture does.
     bool FramesArrive(int n)
     {
-        const int start = app->Camera().LiveImage().m_nFrameCount;
+        const int start = FrameCount();
         for (int i = 0; i < 400; ++i) {
             app->Camera().LiveImage().Subject().RequestRefresh();
-            if (app->Camera().LiveImage().m_nFrameCount >= start + n)
+            if (FrameCount() >= start + n)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+    // The frame thread counts its frames under the camera's state lock.
+    int FrameCount()
+    {
+        CriticalSectionGuard state(app->Camera().StateLock());
+        return app->Camera().LiveImage().m_nFrameCount;
     }
     uint32_t LivePixel() { return app->Camera().LiveImage().Subject().Pixels()[0]; }
 
@@ -174,10 +180,14 @@ TEST_F(DeviceChangeTest, PullingTheCameraTakesItOutOfServiceAndPluggingItBackRes
     EXPECT_EQ(LivePixel(), 0xFF000000u) << "the disconnected picture (none in this install) on black";
 
     rig.Plug();
-    const ZynDocCamController* before = app->Camera().Controller();
     Tell(true, kUvcCamera);
     EXPECT_EQ(app->Camera().m_bCameraStarted, 1);
-    EXPECT_NE(app->Camera().Controller(), before) << "a new controller";
+    // A new controller: the stopped one said so (its address may well be the new one's).
+    {
+        CriticalSectionGuard state(app->Camera().StateLock());
+        ASSERT_NE(app->Camera().Controller(), nullptr);
+        EXPECT_EQ(app->Camera().Controller()->IsStopped(), 0) << "a new controller";
+    }
     EXPECT_THAT(calls,
         ElementsAre("forget server", "status ''", "list Local Document Camera", "sharing usable", "repaint"));
     EXPECT_TRUE(FramesArrive(2)) << "frames flow again";
@@ -297,7 +307,10 @@ TEST_F(DeviceChangeTest, TheCamerasMovingPictureShowsOnThePageAndFreezeHoldsIt)
     const auto first = picture();
     ASSERT_TRUE(FramesArrive(2));
     EXPECT_NE(picture(), first) << "the picture moves";
-    EXPECT_EQ(camera->picture, live.picture()) << "the camera picture shows the live frame";
+    {
+        CriticalSectionGuard lock(*Graphic::cs); // the lock its change notices come under
+        EXPECT_EQ(camera->picture, live.picture()) << "the camera picture shows the live frame";
+    }
 
     app->Camera().CamToggleFreeze();
     ASSERT_TRUE(FramesArrive(2));
@@ -305,7 +318,7 @@ TEST_F(DeviceChangeTest, TheCamerasMovingPictureShowsOnThePageAndFreezeHoldsIt)
     ASSERT_TRUE(FramesArrive(3));
     EXPECT_EQ(picture(), held) << "frozen";
     app->Camera().CamToggleFreeze();
-    // The camera takes its command between two frames: on a busy machine a few more come first.
+    // The camera may still send a held picture or two after the command on a slow machine.
     bool moving = false;
     for (int i = 0; i < 20 && !moving; ++i) {
         ASSERT_TRUE(FramesArrive(1));
