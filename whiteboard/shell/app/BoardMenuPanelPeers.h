@@ -1,8 +1,9 @@
 #pragma once
 // The menu panel's peers in the running board: normal mode with the transparency panel put
 // away, the capture panel, the pen-receiver dialog on its thread, and what the pen buttons
-// read of the desktop. The class database's reloads wait for the voting work and the video
-// control panel for the page browser's: each goes through its stand-in.
+// read of the desktop. The class database opens and reloads through its holder; the panels
+// that follow a change of classes wait for the voting work and the video control panel for
+// the page browser's: each goes through its stand-in.
 
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 

@@ -24,6 +24,7 @@
 #include "whiteboard/camera/panels/CameraPanelsHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/service/FramePump.h"
+#include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"

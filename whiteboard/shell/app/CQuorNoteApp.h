@@ -54,6 +54,7 @@
 #include <vector>
 
 class CHID_DIALOG;
+class CManagementDB;
 class CameraBoard;
 class CameraController;
 class CAboutDlg;
@@ -225,6 +226,8 @@ public:
     uint64_t PanelTimerState() const;
     // Null until start-up has started the receiver thread.
     CHID_DIALOG* GetReceiverDialog() const { return m_pReceiverDialog.get(); }
+    // The class database holder; null until start-up opened it (CQuorNoteAppResponse.cpp).
+    CManagementDB* GetManagementDB() const { return m_pManagementDB.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     // The floating tool bar; null before start-up made it.
@@ -377,6 +380,8 @@ private:
     void TellPenBridgeTheMainFrameClass();
     // Background threads and timers (CQuorNoteAppThreads.cpp).
     void StartReceiverThread();
+    // Classroom response (CQuorNoteAppResponse.cpp): the class database chosen and opened.
+    void OpenClassDatabase();
     void EndReceiverThread();
     void StartStudentCursorTimer();
     void StartPanelTimer();
@@ -423,6 +428,7 @@ private:
     // Work posted to the UI thread checks it before touching this object.
     std::shared_ptr<char> m_pAlive = std::make_shared<char>();
     // The threads and timers end before what they use goes (the destructor ends them first).
+    std::unique_ptr<CManagementDB> m_pManagementDB;
     std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;
     std::unique_ptr<hid::ScopedHidServices> m_pSimulatedReceiverServices;
     std::unique_ptr<ReceiverDialogHost> m_pReceiverHost;
