@@ -16,10 +16,12 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/service/FramePump.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/receiver/PenReport.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -41,12 +43,13 @@ constexpr DWORD kTimerEndMs = 1000;
 // and goes only after it ended.
 class BoardReceiverHost : public ReceiverDialogHost {
 public:
-    BoardReceiverHost(CMenuDialog& menu, std::function<void()> tellTray, std::function<void()> openChanged)
-        : menu_(menu)
-        , tellTray_(std::move(tellTray))
+    BoardReceiverHost(CQuorNoteApp& app, CMenuDialog& menu, std::function<void(bool)> openChanged)
+        : app_(app)
+        , menu_(menu)
         , openChanged_(std::move(openChanged))
     {
     }
+    bool StartupComplete() override { return app_.m_bStartupComplete != 0; }
     bool TrayHoldsReceiver() override
     {
         return FindWindowEndpoint(std::nullopt, u"DongleReceiver").has_value();
@@ -59,14 +62,41 @@ public:
     void SendPresentationKey(int event) override { menu_.SendPresentationKey(event); }
     void TeacherPenSeen() override { menu_.m_bTeacherPenSeen = 1; }
     void SetPointerSpeedLevel(int level) override { g_nPointerSpeedLevel = level; }
-    void PostReport(LPARAM report) override { menu_.PostMessage(WM_RECEIVER_REPORT, 0, report); }
-    void TellTrayTheMainFrameClass() override { tellTray_(); }
-    void ReceiverOpenChanged(bool) override { openChanged_(); }
+    void PostReport(const PenReport& report) override
+    {
+        UiThread::Post([handle = menu_.GetSafeHwnd(), report] { Deliver(handle, report); });
+    }
+    // The exit never waits for the menu panel: once it began, a report to send is dropped.
+    void SendReport(const PenReport& report) override
+    {
+        if (app_.m_bClosing)
+            return;
+        UiThread::Send([handle = menu_.GetSafeHwnd(), &report] { Deliver(handle, report); });
+    }
+    QString MainFrameClassName() override
+    {
+        return UiThread::Call([this] { return app_.m_strMainFrameClass; });
+    }
+    void SendToTray(const std::vector<BYTE>& payload) override
+    {
+        if (const auto tray = FindWindowEndpoint(std::nullopt, u"DongleReceiver"))
+            SendCopyData(*tray, 0, payload, kTrayWaitMs);
+    }
+    void ReadPenTable() override { VoteStandIn::Get().ReadPenTable(); }
+    void ReceiverOpenChanged(bool open) override { openChanged_(open); }
 
 private:
+    static constexpr DWORD kTrayWaitMs = 1000;
+
+    static void Deliver(HWND handle, const PenReport& report)
+    {
+        if (auto* menu = dynamic_cast<CMenuDialog*>(CWnd::FromHandle(handle)))
+            menu->OnReceiverReport(report);
+    }
+
+    CQuorNoteApp& app_;
     CMenuDialog& menu_;
-    std::function<void()> tellTray_;
-    std::function<void()> openChanged_;
+    std::function<void(bool)> openChanged_;
 };
 
 } // namespace
@@ -81,20 +111,20 @@ void CQuorNoteApp::StartReceiverThread()
     // The receiver opens on its thread, mostly after the tool bar was made: its voting and
     // student-pen buttons, and the menus, follow each opening and closing.
     std::weak_ptr<char> alive = m_pAlive;
-    m_pReceiverHost = std::make_unique<BoardReceiverHost>(
-        *m_pMenuDialog, [this] { TellPenBridgeTheMainFrameClass(); },
-        [this, alive] {
-            UiThread::Post([this, alive] {
-                if (!alive.lock())
-                    return;
-                if (m_pToolBar && m_pToolBar->GetSafeHwnd())
-                    m_pToolBar->UpdateReceiverButtons();
-                RefreshMenuState();
-            });
+    m_pReceiverHost = std::make_unique<BoardReceiverHost>(*this, *m_pMenuDialog, [this, alive](bool) {
+        UiThread::Post([this, alive] {
+            if (!alive.lock())
+                return;
+            if (m_pToolBar && m_pToolBar->GetSafeHwnd())
+                m_pToolBar->UpdateReceiverButtons();
+            VoteStandIn::Get().ReceiverPanelsFollow();
+            RefreshMenuState();
         });
-    m_pReceiverDialog = std::make_unique<CHID_DIALOG>(*m_pReceiverHost);
-    // Threads of ordinary users cannot be raised above the others; the receiver thread runs at
-    // the normal priority.
+    });
+    m_pReceiverDialog
+        = std::make_unique<CHID_DIALOG>(*m_pReceiverHost, m_strDocumentsFolder, m_strInstallFolder);
+    // The dialog's thread asks for the highest priority; threads of ordinary users keep the
+    // normal one.
     m_receiverThread.Start([dialog = m_pReceiverDialog.get()] { dialog->DoModal(); });
 }
 

@@ -41,6 +41,10 @@ public:
     StudentPenStyle StudentPen(int /*pen*/) const { return {}; }
     void VotePageChanged() { }
     void StudentPensFollow() { }
+    // No vote tool reads the receiver's pen table, and no vote panel or pen selector follows
+    // the receiver's opening and loss.
+    void ReadPenTable() { }
+    void ReceiverPanelsFollow() { }
 
 private:
     VoteStandIn()

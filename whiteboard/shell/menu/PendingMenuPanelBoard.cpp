@@ -305,7 +305,7 @@ void PendingMenuPanelBoard::ActivateFrame(int index)
     frame->GetWidget()->activateWindow();
 }
 
-void PendingMenuPanelBoard::OnReceiverReport(LPARAM)
+void PendingMenuPanelBoard::OnReceiverReport(const PenReport&)
 {
     VoteStandIn::Get().NotBuilt("the vote tool's receiver report");
 }
@@ -315,4 +315,8 @@ void PendingMenuPanelBoard::OnGroupVotingTick()
     VoteStandIn::Get().NotBuilt("group voting");
 }
 
-void PendingMenuPanelBoard::OnReceiverLost() { }
+void PendingMenuPanelBoard::OnReceiverLost()
+{
+    if (CHID_DIALOG* receiver = app_.GetReceiverDialog())
+        receiver->OnReceiverLost();
+}
