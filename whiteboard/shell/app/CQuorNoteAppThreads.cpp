@@ -21,6 +21,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -126,12 +127,21 @@ void CQuorNoteApp::StartReceiverThread()
     // The dialog's thread asks for the highest priority; threads of ordinary users keep the
     // normal one.
     m_receiverThread.Start([dialog = m_pReceiverDialog.get()] { dialog->DoModal(); });
+    if (m_pSimulatedReceiver) {
+        // The simulated receiver is driven on the receiver's thread, as the dialog drives it.
+        SimulatedDevicePlugs::SetReceiverLines(
+            [dialog = m_pReceiverDialog.get(), receiver = m_pSimulatedReceiver.get()](
+                const std::string& line) {
+                dialog->Send([receiver, line] { receiver->Play(line); }, kThreadEndMs);
+            });
+    }
 }
 
 void CQuorNoteApp::EndReceiverThread()
 {
     if (!m_pReceiverDialog)
         return;
+    SimulatedDevicePlugs::SetReceiverLines({});
     m_pReceiverDialog->EndModalLoop(0);
     // The thread may be sending to this one (a pen button's window work) while it is waited for.
     UiThread::WaitUntil([this] { return !m_receiverThread.IsRunning(); }, kThreadEndMs, 10);
