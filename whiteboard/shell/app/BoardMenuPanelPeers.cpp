@@ -3,6 +3,7 @@
 #include "platform/ipc/WindowLookup.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/receiver/ForegroundAppKind.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -77,6 +78,8 @@ bool BoardMenuPanelPeers::MediaPlayerActive()
 
 int BoardMenuPanelPeers::ForegroundApp()
 {
+    if (const std::optional<ForegroundWindowInfo> window = ForegroundWindow())
+        return ForegroundAppKindOf(window, app_.m_strMainFrameClass.toStdU16String());
     return QApplication::activeWindow() ? kForegroundWhiteboard : kForegroundOther;
 }
 

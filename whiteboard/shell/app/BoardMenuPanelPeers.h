@@ -32,8 +32,8 @@ public:
     // The suite's window list is the only one the program sees: a player window is found by
     // its title there.
     bool MediaPlayerActive() override;
-    // This program's own window in front is the whiteboard; other programs' windows are not
-    // seen, so they count as any other program's.
+    // The kind of the window in front (GetForegroundAppKind); where the display names none,
+    // this program's own active window is the whiteboard and anything else another program.
     int ForegroundApp() override;
     bool VideoPanelVisible() override;
     void RunVideoPanelCommand(VideoPanelCommand command) override;
