@@ -192,7 +192,7 @@ int CHID_DIALOG::OpenReceiver()
     m_hid.SetOutputDeviceIndex(kOutputUsage, kOutputPage);
     m_hid.SetBufferSize(8);
     m_hid.RegisterInput(this);
-    m_host.ReadPenTable();
+    m_host.ReadPenTable(m_hid);
     g_bReceiverOpen = 1;
     m_host.ReceiverOpenChanged(true);
     if (m_pClock)

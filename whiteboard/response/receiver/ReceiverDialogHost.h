@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+class QuorPlus_HID;
 struct PenReport;
 
 class ReceiverDialogHost {
@@ -34,8 +35,9 @@ public:
     virtual QString MainFrameClassName() = 0;
     // The hand-over text as WM_COPYDATA (dwData 0) to the window "DongleReceiver".
     virtual void SendToTray(const std::vector<BYTE>& payload) = 0;
-    // The vote tool reads the receiver's table of bound pens (an opening's step).
-    virtual void ReadPenTable() = 0;
+    // The vote tool reads the receiver's table of bound pens (an opening's step), through the
+    // receiver object on this thread.
+    virtual void ReadPenTable(QuorPlus_HID& receiver) = 0;
     // The receiver was opened or lost: what is usable only with it follows.
     virtual void ReceiverOpenChanged(bool open) = 0;
 };

@@ -85,7 +85,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateUserDataFolders();
     ReadAskConfig();
     CreateMenuPanel();
-    OpenClassDatabase();
+    CreateClassroomResponse();
     // After the menu panel, which the receiver's reports go to.
     StartReceiverThread();
     m_pCamera->StartCamera();

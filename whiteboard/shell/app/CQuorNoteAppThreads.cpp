@@ -4,6 +4,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "platform/base/TickCount.h"
 #include "platform/hid/Clock.h"
+#include "platform/hid/HidServices.h"
 #include "platform/hid/SimulatedReceiver.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/MessageBox.h"
@@ -18,6 +19,8 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/PenReport.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/response/vote/HidVoteReceiver.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -44,9 +47,11 @@ constexpr DWORD kTimerEndMs = 1000;
 // and goes only after it ended.
 class BoardReceiverHost : public ReceiverDialogHost {
 public:
-    BoardReceiverHost(CQuorNoteApp& app, CMenuDialog& menu, std::function<void(bool)> openChanged)
+    BoardReceiverHost(CQuorNoteApp& app, CMenuDialog& menu, std::weak_ptr<char> alive,
+        std::function<void(bool)> openChanged)
         : app_(app)
         , menu_(menu)
+        , alive_(std::move(alive))
         , openChanged_(std::move(openChanged))
     {
     }
@@ -83,7 +88,19 @@ public:
         if (const auto tray = FindWindowEndpoint(std::nullopt, u"DongleReceiver"))
             SendCopyData(*tray, 0, payload, kTrayWaitMs);
     }
-    void ReadPenTable() override { VoteStandIn::Get().ReadPenTable(); }
+    // Read here, on the receiver's thread; the engine takes the table on the UI thread.
+    void ReadPenTable(QuorPlus_HID& receiver) override
+    {
+        HidVoteReceiver commands(receiver);
+        hid::Clock* clock = hid::CurrentHidServices().clock;
+        if (!clock)
+            return;
+        const PenTable table = ReadReceiverPenTable(commands, *clock);
+        UiThread::Post([&app = app_, alive = alive_, table] {
+            if (alive.lock() && app.GetVoteTool())
+                app.GetVoteTool()->SetPenTable(table);
+        });
+    }
     void ReceiverOpenChanged(bool open) override { openChanged_(open); }
 
 private:
@@ -97,6 +114,7 @@ private:
 
     CQuorNoteApp& app_;
     CMenuDialog& menu_;
+    std::weak_ptr<char> alive_;
     std::function<void(bool)> openChanged_;
 };
 
@@ -112,12 +130,14 @@ void CQuorNoteApp::StartReceiverThread()
     // The receiver opens on its thread, mostly after the tool bar was made: its voting and
     // student-pen buttons, and the menus, follow each opening and closing.
     std::weak_ptr<char> alive = m_pAlive;
-    m_pReceiverHost = std::make_unique<BoardReceiverHost>(*this, *m_pMenuDialog, [this, alive](bool) {
+    m_pReceiverHost = std::make_unique<BoardReceiverHost>(*this, *m_pMenuDialog, alive, [this, alive](bool) {
         UiThread::Post([this, alive] {
             if (!alive.lock())
                 return;
             if (m_pToolBar && m_pToolBar->GetSafeHwnd())
                 m_pToolBar->UpdateReceiverButtons();
+            if (!g_bReceiverOpen && m_pVoteTool)
+                m_pVoteTool->OnReceiverLost();
             VoteStandIn::Get().ReceiverPanelsFollow();
             RefreshMenuState();
         });

@@ -41,10 +41,11 @@ public:
     StudentPenStyle StudentPen(int /*pen*/) const { return {}; }
     void VotePageChanged() { }
     void StudentPensFollow() { }
-    // No vote tool reads the receiver's pen table, and no vote panel or pen selector follows
-    // the receiver's opening and loss.
-    void ReadPenTable() { }
+    // No vote panel, status panel or pen selector follows the receiver's opening and loss or
+    // shows the pens.
     void ReceiverPanelsFollow() { }
+    bool StatusPanelVisible() const { return false; }
+    void PanelsFollowPens() { }
 
 private:
     VoteStandIn()

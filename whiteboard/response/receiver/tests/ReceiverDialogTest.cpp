@@ -38,7 +38,10 @@ public:
         trayPayloads.push_back(payload);
         Note("tray told");
     }
-    void ReadPenTable() override { Note("pen table at " + std::to_string(receiver_.Clock().Now())); }
+    void ReadPenTable(QuorPlus_HID&) override
+    {
+        Note("pen table at " + std::to_string(receiver_.Clock().Now()));
+    }
     void ReceiverOpenChanged(bool open) override
     {
         Note(std::string(open ? "opened" : "lost") + " at " + std::to_string(receiver_.Clock().Now()));

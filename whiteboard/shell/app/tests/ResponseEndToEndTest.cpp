@@ -165,10 +165,10 @@ TEST_F(ResponseTest, TheReceiversReportsReachTheMenuPanelAndTheTrayTakesItOverAn
         const std::string text = "receiver " + line + "\n";
         return ::write(plugs, text.data(), text.size()) == ssize_t(text.size());
     };
-    const std::string reached = "the vote tool's receiver report is not built yet";
-
-    // A student pen's answer is sent to the menu panel, which hands it to the vote tool.
-    ASSERT_TRUE(play("event 0x11 7 5 8"));
+    // A student pen's tail button is sent to the menu panel, whose vote tool hands it to the
+    // pen's panel.
+    const std::string reached = "a student pen's panel is not built yet";
+    ASSERT_TRUE(play("event 0x17 4 1"));
     EXPECT_TRUE(eventually([&] { return count(app->ErrorOutput(), reached) == 1; })) << app->ErrorOutput();
 
     ASSERT_TRUE(SendToMenuPanel(0, std::string("LxControlOpen") + '\0'));
@@ -176,8 +176,7 @@ TEST_F(ResponseTest, TheReceiversReportsReachTheMenuPanelAndTheTrayTakesItOverAn
     EXPECT_EQ(tray.Text(1), handOver);
 
     ASSERT_TRUE(SendToMenuPanel(0, std::string("LxControlClose") + '\0'));
-    // A pen status is posted; so it reaches the panel after the close was handled.
-    ASSERT_TRUE(play("event 0x35 3 2 0"));
+    ASSERT_TRUE(play("event 0x17 5 1"));
     EXPECT_TRUE(eventually([&] { return count(app->ErrorOutput(), reached) == 2; })) << app->ErrorOutput();
     ::close(plugs);
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
