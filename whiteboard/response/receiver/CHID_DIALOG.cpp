@@ -10,6 +10,8 @@
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
 #include "whiteboard/shell/common/NumberString.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +29,26 @@ constexpr hid::USAGE kOutputUsage = 0x70;
 constexpr hid::USAGE kOutputPage = 0xFF05;
 constexpr DWORD kSettingChars = 512;
 constexpr char kSettingFile[] = "SystemSetting.ini";
+const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 1);
+
+// The loop's end of the queue: another thread's event only wakes it. What it is woken for
+// (work, the end) is read under the dialog's own lock, never from the event, whose hand-over
+// inside Qt no race detector sees.
+class LoopContext : public QObject {
+public:
+    explicit LoopContext(std::function<void()> wake)
+        : wake_(std::move(wake))
+    {
+    }
+    bool event(QEvent*) override
+    {
+        wake_();
+        return true;
+    }
+
+private:
+    std::function<void()> wake_;
+};
 
 } // namespace
 
@@ -54,14 +76,18 @@ bool CHID_DIALOG::OnDialogThread() const
 int CHID_DIALOG::DoModal()
 {
     QEventLoop loop;
-    QObject context;
+    LoopContext context([this, &loop] {
+        RunPosted();
+        std::lock_guard lock(m_mutex);
+        if (m_bEnd)
+            loop.exit(m_nResult);
+    });
     // Best effort: an ordinary user's thread keeps the normal priority.
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     {
         std::lock_guard lock(m_mutex);
         m_loopThread = std::this_thread::get_id();
         m_pContext = &context;
-        m_pLoop = &loop;
     }
     m_bRunning = 1;
     ReadAutoDetectSetting();
@@ -82,7 +108,6 @@ int CHID_DIALOG::DoModal()
     g_bReceiverOpen = 0;
     std::lock_guard lock(m_mutex);
     m_pContext = nullptr;
-    m_pLoop = nullptr;
     // Work that came too late is dropped with the loop.
     m_work.clear();
     m_bDrainPosted = false;
@@ -97,8 +122,7 @@ void CHID_DIALOG::EndModalLoop(int result)
     m_nResult = result;
     m_bEnd = true;
     if (m_pContext)
-        QMetaObject::invokeMethod(
-            m_pContext, [this] { m_pLoop->exit(m_nResult); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(m_pContext, new QEvent(kWakeEvent));
 }
 
 void CHID_DIALOG::Post(std::function<void()> work)
@@ -107,8 +131,7 @@ void CHID_DIALOG::Post(std::function<void()> work)
     m_work.push_back(std::move(work));
     if (m_pContext && !m_bDrainPosted) {
         m_bDrainPosted = true;
-        QMetaObject::invokeMethod(
-            m_pContext, [this] { RunPosted(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(m_pContext, new QEvent(kWakeEvent));
     }
 }
 

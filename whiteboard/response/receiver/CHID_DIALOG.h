@@ -32,7 +32,6 @@ namespace hid {
 class Clock;
 class RawInputHub;
 } // namespace hid
-class QEventLoop;
 class QObject;
 class QTimer;
 class ReceiverDialogHost;
@@ -131,7 +130,6 @@ private:
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_work;
     QObject* m_pContext = nullptr; // the loop's, while it runs
-    QEventLoop* m_pLoop = nullptr;
     bool m_bDrainPosted = false;
     bool m_bEnd = false;
     int m_nResult = 0;

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -52,14 +54,28 @@ TEST(GroupVotingTimer, TicksAreHandedOverUnlessTheExitBeganOrTheTimerWasKilled)
         atKill = sent;
     }
     EXPECT_LE(sent - atKill, 1) << "at most the tick already on its way";
-    // Started again from within a tick, as the engine does when it moves to the next group.
-    std::atomic<int> restarts{0};
+    // Started again from within a tick that the UI thread (here the test's) handles while the
+    // timer's thread waits, as the engine does when it moves to the next group.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool pending = false;
+    int handled = 0;
     GroupVotingTimer chained(clock, exiting, [&] {
-        if (++restarts < 4)
-            chained.Start();
+        std::unique_lock wait(lock);
+        pending = true;
+        changed.notify_all();
+        changed.wait(wait, [&] { return !pending; });
     });
     ASSERT_TRUE(chained.Start());
-    EXPECT_TRUE(eventually([&] { return restarts >= 4; }));
+    while (handled < 4) {
+        std::unique_lock wait(lock);
+        ASSERT_TRUE(changed.wait_for(wait, std::chrono::seconds(5), [&] { return pending; }));
+        ASSERT_TRUE(chained.Start());
+        ++handled;
+        pending = false;
+        changed.notify_all();
+    }
+    chained.Kill();
 }
 
 } // namespace
