@@ -5,6 +5,7 @@
 #include "platform/hid/HidServices.h"
 #include "platform/hid/RawInputHub.h"
 #include "platform/settings/Profile.h"
+#include "platform/ui/UiThread.h"
 #include "whiteboard/response/receiver/ForegroundAppKind.h"
 #include "whiteboard/response/receiver/PenReport.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
@@ -29,6 +30,7 @@ constexpr hid::USAGE kOutputUsage = 0x70;
 constexpr hid::USAGE kOutputPage = 0xFF05;
 constexpr DWORD kSettingChars = 512;
 constexpr char kSettingFile[] = "SystemSetting.ini";
+constexpr unsigned kUiPollMs = 1;
 const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 1);
 
 // The loop's end of the queue: another thread's event only wakes it. What it is woken for
@@ -168,6 +170,15 @@ bool CHID_DIALOG::Send(std::function<void()> work, DWORD limitMs)
         done->finished = true;
         done->ran.notify_all();
     });
+    if (UiThread::IsCurrent()) {
+        // The receiver thread may be sending a report to this thread meanwhile: it is served.
+        return UiThread::WaitUntil(
+            [done] {
+                std::lock_guard lock(done->mutex);
+                return done->finished;
+            },
+            limitMs, kUiPollMs);
+    }
     std::unique_lock lock(done->mutex);
     return done->ran.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return done->finished; });
 }

@@ -65,7 +65,8 @@ public:
 
     // Runs work on the dialog's thread and waits at most limitMs for it; false when the loop
     // does not run or did not get to it in time (the work then runs later, or never: it must
-    // hold nothing of the caller's by reference). On the dialog's thread it runs at once.
+    // hold nothing of the caller's by reference). On the dialog's thread it runs at once; on
+    // the UI thread the work sent to that thread meanwhile (the receiver's reports) runs.
     bool Send(std::function<void()> work, DWORD limitMs);
 
     // The commands 9036 and 9037.

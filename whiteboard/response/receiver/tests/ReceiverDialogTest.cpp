@@ -2,6 +2,7 @@
 // on the dialog's thread (through Send), as the simulated receiver is driven from one thread.
 #include "platform/hid/SimulatedReceiver.h"
 #include "platform/ui/ForegroundWindow.h"
+#include "platform/ui/UiThread.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/receiver/PenReport.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
@@ -31,7 +32,13 @@ public:
     void TeacherPenSeen() override { Note("teacher pen seen"); }
     void SetPointerSpeedLevel(int level) override { Note("speed level " + std::to_string(level)); }
     void PostReport(const PenReport& r) override { Note("post " + Describe(r)); }
-    void SendReport(const PenReport& r) override { Note("send " + Describe(r)); }
+    void SendReport(const PenReport& r) override
+    {
+        if (throughUiThread)
+            UiThread::Send([&] { Note("send " + Describe(r) + " on the UI thread"); });
+        else
+            Note("send " + Describe(r));
+    }
     QString MainFrameClassName() override { return mainFrameClass; }
     void SendToTray(const std::vector<BYTE>& payload) override
     {
@@ -61,6 +68,7 @@ public:
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 
     bool startupComplete = true;
+    bool throughUiThread = false;
     bool tray = false;
     bool video = false;
     QString mainFrameClass = QStringLiteral("QuorNoteMainFrame");
@@ -262,6 +270,16 @@ TEST_F(ReceiverDialogTest, AnOpeningReadsThePensThenSettlesBeforeStandbyAndALoss
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].substr(0, 9), "pen table");
     EXPECT_EQ(calls[1].substr(0, 6), "opened");
+}
+
+TEST_F(ReceiverDialogTest, AReportSentToTheUiThreadWhileItWaitsForTheReceiverIsServed)
+{
+    host_.throughUiThread = true;
+    Start();
+    constexpr DWORD kShortMs = 3000;
+    ASSERT_TRUE(dialog_.Send([&] { receiver_.EmitEvent(0x11, 7, 5, 8); }, kShortMs));
+    ASSERT_TRUE(dialog_.Send([] {}, kShortMs)) << "no wait for each other";
+    EXPECT_EQ(host_.Take(), std::vector<std::string>{"send 5 pen 7 on the UI thread"});
 }
 
 TEST_F(ReceiverDialogTest, TheLoopEndsWithItsResultAndClosesTheReceiver)
