@@ -1,7 +1,9 @@
 #include "whiteboard/shell/app/BoardMenuPanelPeers.h"
 
 #include "platform/ipc/WindowLookup.h"
+#include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/receiver/ForegroundAppKind.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -119,17 +121,23 @@ bool BoardMenuPanelPeers::MediaPlayerActive()
 
 int BoardMenuPanelPeers::ForegroundApp()
 {
+    if (const std::optional<ForegroundWindowInfo> window = ForegroundWindow())
+        return ForegroundAppKindOf(window, app_.m_strMainFrameClass.toStdU16String());
     return QApplication::activeWindow() ? kForegroundWhiteboard : kForegroundOther;
 }
 
-void BoardMenuPanelPeers::OpenManagementDatabase(const QString&)
+void BoardMenuPanelPeers::OpenManagementDatabase(const QString& path)
 {
-    VoteStandIn::Get().NotBuilt("opening another class database");
+    CManagementDB* database = app_.GetManagementDB();
+    if (!database || database->Open(path) != CManagementDB::OpenResult::Opened)
+        return;
+    database->LoadClasses();
 }
 
 void BoardMenuPanelPeers::ReloadManagementDatabase()
 {
-    VoteStandIn::Get().NotBuilt("reloading the class database");
+    if (CManagementDB* database = app_.GetManagementDB())
+        database->Reload();
 }
 
 void BoardMenuPanelPeers::ClassesChanged()

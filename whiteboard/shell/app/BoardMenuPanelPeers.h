@@ -1,8 +1,9 @@
 #pragma once
 // The menu panel's peers in the running board: normal mode with the transparency panel put
 // away, the capture panel, the pen-receiver dialog on its thread, and what the pen buttons
-// read of the desktop. The class database's reloads wait for the voting work and the video
-// control panel for the page browser's: each goes through its stand-in.
+// read of the desktop. The class database opens and reloads through its holder; the panels
+// that follow a change of classes wait for the voting work and the video control panel for
+// the page browser's: each goes through its stand-in.
 
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 
@@ -38,8 +39,8 @@ public:
     // The suite's window list is the only one the program sees: a player window is found by
     // its title there.
     bool MediaPlayerActive() override;
-    // This program's own window in front is the whiteboard; other programs' windows are not
-    // seen, so they count as any other program's.
+    // The kind of the window in front (GetForegroundAppKind); where the display names none,
+    // this program's own active window is the whiteboard and anything else another program.
     int ForegroundApp() override;
     bool VideoPanelVisible() override;
     void RunVideoPanelCommand(VideoPanelCommand command) override;

@@ -53,6 +53,11 @@
 #include <vector>
 
 class CHID_DIALOG;
+class CManagementDB;
+class CVoteTool;
+class TimerHost;
+class VoteReceiver;
+class VoteToolHost;
 class CameraBoard;
 class CameraController;
 class CAboutDlg;
@@ -224,6 +229,10 @@ public:
     uint64_t PanelTimerState() const;
     // Null until start-up has started the receiver thread.
     CHID_DIALOG* GetReceiverDialog() const { return m_pReceiverDialog.get(); }
+    // The class database holder; null until start-up opened it (CQuorNoteAppResponse.cpp).
+    CManagementDB* GetManagementDB() const { return m_pManagementDB.get(); }
+    // The voting engine; null until start-up made it.
+    CVoteTool* GetVoteTool() const { return m_pVoteTool.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     // The floating tool bar; null before start-up made it.
@@ -415,6 +424,9 @@ private:
     void TellPenBridgeTheMainFrameClass();
     // Background threads and timers (CQuorNoteAppThreads.cpp).
     void StartReceiverThread();
+    // Classroom response (CQuorNoteAppResponse.cpp): the class database chosen and opened, the
+    // voting engine made.
+    void CreateClassroomResponse();
     void EndReceiverThread();
     void StartStudentCursorTimer();
     void StartPanelTimer();
@@ -461,6 +473,11 @@ private:
     // Work posted to the UI thread checks it before touching this object.
     std::shared_ptr<char> m_pAlive = std::make_shared<char>();
     // The threads and timers end before what they use goes (the destructor ends them first).
+    std::unique_ptr<CManagementDB> m_pManagementDB;
+    std::unique_ptr<VoteReceiver> m_pVoteReceiver;
+    std::unique_ptr<TimerHost> m_pVoteTimers;
+    std::unique_ptr<VoteToolHost> m_pVoteToolHost;
+    std::unique_ptr<CVoteTool> m_pVoteTool;
     std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;
     std::unique_ptr<hid::ScopedHidServices> m_pSimulatedReceiverServices;
     std::unique_ptr<ReceiverDialogHost> m_pReceiverHost;

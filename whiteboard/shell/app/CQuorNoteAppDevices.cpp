@@ -267,6 +267,9 @@ void BoardDevicePanels::WatchForReceiver()
 {
     if (CMenuDialog* menu = app_.GetMenuDialog())
         menu->WatchForReceiver();
+    // The arrival notice names the receiver itself: it opens at once, on the receiver's thread.
+    if (CHID_DIALOG* receiver = app_.GetReceiverDialog())
+        receiver->OpenReceiver();
 }
 
 void BoardDevicePanels::OnReceiverLost()

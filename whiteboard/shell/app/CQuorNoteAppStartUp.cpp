@@ -10,6 +10,7 @@
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/BoardMenuPanelPeers.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -85,6 +86,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateUserDataFolders();
     ReadAskConfig();
     CreateMenuPanel();
+    CreateClassroomResponse();
     // After the menu panel, which the receiver's reports go to.
     StartReceiverThread();
     m_pCamera->StartCamera();
@@ -342,8 +344,5 @@ void CQuorNoteApp::TellPenBridgeTheMainFrameClass()
     const auto bridge = FindWindowEndpoint(std::nullopt, u"DongleReceiver");
     if (!bridge)
         return;
-    const QByteArray message = QByteArrayLiteral("QuorPlusMainFrmCls:") + m_strMainFrameClass.toUtf8();
-    std::vector<BYTE> payload(message.begin(), message.end());
-    payload.push_back(0);
-    SendCopyData(*bridge, 0, payload, 1000);
+    SendCopyData(*bridge, 0, HandOverPayload(m_strMainFrameClass), 1000);
 }

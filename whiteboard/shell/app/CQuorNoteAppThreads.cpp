@@ -4,6 +4,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "platform/base/TickCount.h"
 #include "platform/hid/Clock.h"
+#include "platform/hid/HidServices.h"
 #include "platform/hid/SimulatedReceiver.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/MessageBox.h"
@@ -16,10 +17,15 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/service/FramePump.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/receiver/PenReport.h"
 #include "whiteboard/response/receiver/ReceiverDialogHost.h"
+#include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/response/vote/HidVoteReceiver.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/SimulatedDevicePlugs.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -41,12 +47,15 @@ constexpr DWORD kTimerEndMs = 1000;
 // and goes only after it ended.
 class BoardReceiverHost : public ReceiverDialogHost {
 public:
-    BoardReceiverHost(CMenuDialog& menu, std::function<void()> tellTray, std::function<void()> openChanged)
-        : menu_(menu)
-        , tellTray_(std::move(tellTray))
+    BoardReceiverHost(CQuorNoteApp& app, CMenuDialog& menu, std::weak_ptr<char> alive,
+        std::function<void(bool)> openChanged)
+        : app_(app)
+        , menu_(menu)
+        , alive_(std::move(alive))
         , openChanged_(std::move(openChanged))
     {
     }
+    bool StartupComplete() override { return app_.m_bStartupComplete != 0; }
     bool TrayHoldsReceiver() override
     {
         return FindWindowEndpoint(std::nullopt, u"DongleReceiver").has_value();
@@ -59,14 +68,54 @@ public:
     void SendPresentationKey(int event) override { menu_.SendPresentationKey(event); }
     void TeacherPenSeen() override { menu_.m_bTeacherPenSeen = 1; }
     void SetPointerSpeedLevel(int level) override { g_nPointerSpeedLevel = level; }
-    void PostReport(LPARAM report) override { menu_.PostMessage(WM_RECEIVER_REPORT, 0, report); }
-    void TellTrayTheMainFrameClass() override { tellTray_(); }
-    void ReceiverOpenChanged(bool) override { openChanged_(); }
+    void PostReport(const PenReport& report) override
+    {
+        UiThread::Post([handle = menu_.GetSafeHwnd(), report] { Deliver(handle, report); });
+    }
+    // The exit never waits for the menu panel: once it began, a report to send is dropped.
+    void SendReport(const PenReport& report) override
+    {
+        if (app_.m_bClosing)
+            return;
+        UiThread::Send([handle = menu_.GetSafeHwnd(), &report] { Deliver(handle, report); });
+    }
+    QString MainFrameClassName() override
+    {
+        return UiThread::Call([this] { return app_.m_strMainFrameClass; });
+    }
+    void SendToTray(const std::vector<BYTE>& payload) override
+    {
+        if (const auto tray = FindWindowEndpoint(std::nullopt, u"DongleReceiver"))
+            SendCopyData(*tray, 0, payload, kTrayWaitMs);
+    }
+    // Read here, on the receiver's thread; the engine takes the table on the UI thread.
+    void ReadPenTable(QuorPlus_HID& receiver) override
+    {
+        HidVoteReceiver commands(receiver);
+        hid::Clock* clock = hid::CurrentHidServices().clock;
+        if (!clock)
+            return;
+        const PenTable table = ReadReceiverPenTable(commands, *clock);
+        UiThread::Post([&app = app_, alive = alive_, table] {
+            if (alive.lock() && app.GetVoteTool())
+                app.GetVoteTool()->SetPenTable(table);
+        });
+    }
+    void ReceiverOpenChanged(bool open) override { openChanged_(open); }
 
 private:
+    static constexpr DWORD kTrayWaitMs = 1000;
+
+    static void Deliver(HWND handle, const PenReport& report)
+    {
+        if (auto* menu = dynamic_cast<CMenuDialog*>(CWnd::FromHandle(handle)))
+            menu->OnReceiverReport(report);
+    }
+
+    CQuorNoteApp& app_;
     CMenuDialog& menu_;
-    std::function<void()> tellTray_;
-    std::function<void()> openChanged_;
+    std::weak_ptr<char> alive_;
+    std::function<void(bool)> openChanged_;
 };
 
 } // namespace
@@ -81,27 +130,38 @@ void CQuorNoteApp::StartReceiverThread()
     // The receiver opens on its thread, mostly after the tool bar was made: its voting and
     // student-pen buttons, and the menus, follow each opening and closing.
     std::weak_ptr<char> alive = m_pAlive;
-    m_pReceiverHost = std::make_unique<BoardReceiverHost>(
-        *m_pMenuDialog, [this] { TellPenBridgeTheMainFrameClass(); },
-        [this, alive] {
-            UiThread::Post([this, alive] {
-                if (!alive.lock())
-                    return;
-                if (m_pToolBar && m_pToolBar->GetSafeHwnd())
-                    m_pToolBar->UpdateReceiverButtons();
-                RefreshMenuState();
-            });
+    m_pReceiverHost = std::make_unique<BoardReceiverHost>(*this, *m_pMenuDialog, alive, [this, alive](bool) {
+        UiThread::Post([this, alive] {
+            if (!alive.lock())
+                return;
+            if (m_pToolBar && m_pToolBar->GetSafeHwnd())
+                m_pToolBar->UpdateReceiverButtons();
+            if (!g_bReceiverOpen && m_pVoteTool)
+                m_pVoteTool->OnReceiverLost();
+            VoteStandIn::Get().ReceiverPanelsFollow();
+            RefreshMenuState();
         });
-    m_pReceiverDialog = std::make_unique<CHID_DIALOG>(*m_pReceiverHost);
-    // Threads of ordinary users cannot be raised above the others; the receiver thread runs at
-    // the normal priority.
+    });
+    m_pReceiverDialog
+        = std::make_unique<CHID_DIALOG>(*m_pReceiverHost, m_strDocumentsFolder, m_strInstallFolder);
+    // The dialog's thread asks for the highest priority; threads of ordinary users keep the
+    // normal one.
     m_receiverThread.Start([dialog = m_pReceiverDialog.get()] { dialog->DoModal(); });
+    if (m_pSimulatedReceiver) {
+        // The simulated receiver is driven on the receiver's thread, as the dialog drives it.
+        SimulatedDevicePlugs::SetReceiverLines(
+            [dialog = m_pReceiverDialog.get(), receiver = m_pSimulatedReceiver.get()](
+                const std::string& line) {
+                dialog->Send([receiver, line] { receiver->Play(line); }, kThreadEndMs);
+            });
+    }
 }
 
 void CQuorNoteApp::EndReceiverThread()
 {
     if (!m_pReceiverDialog)
         return;
+    SimulatedDevicePlugs::SetReceiverLines({});
     m_pReceiverDialog->EndModalLoop(0);
     // The thread may be sending to this one (a pen button's window work) while it is waited for.
     UiThread::WaitUntil([this] { return !m_receiverThread.IsRunning(); }, kThreadEndMs, 10);

@@ -38,7 +38,8 @@ public:
 
     // The pen receiver dialog.
     virtual bool ReceiverOpen() = 0;
-    // Raw input of the generic mouse for the menu panel, whose handling opens the receiver.
+    // The receiver was plugged in: it is opened, and the menu panel watches the generic mouse
+    // for it.
     virtual void WatchForReceiver() = 0;
     // Closes the receiver, ends a running vote and clears the pens.
     virtual void OnReceiverLost() = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/SimulatedCaptureDevices.h"
+#include "platform/hid/SimulatedReceiver.h"
 #include "platform/hotplug/SimulatedDeviceSource.h"
 #include "platform/usb/CommandChannelDevices.h"
 #include "platform/usb/MakerIds.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,10 @@ namespace {
 // The command-channel camera's product id the notices carry; any 01xx is a maker's camera.
 constexpr uint16_t kSimulatedCameraProductId = 0x0101;
 constexpr int kDeviceFifoPollMs = 100;
+constexpr std::string_view kReceiverLine = "receiver ";
+
+std::mutex receiverLinesLock;
+std::function<void(const std::string&)> receiverLines;
 
 } // namespace
 
@@ -33,7 +39,7 @@ std::string SimulatedDevicePlugs::CameraPath()
 void SimulatedDevicePlugs::StartIfRequested()
 {
     const char* fifo = std::getenv("SUITE_SIMULATED_DEVICE_FIFO");
-    if (!usb::SimulatedCamera::Requested() || !fifo || !*fifo)
+    if (!(usb::SimulatedCamera::Requested() || hid::SimulatedReceiver::Requested()) || !fifo || !*fifo)
         return;
     static const std::unique_ptr<SimulatedDevicePlugs> plugs = std::make_unique<SimulatedDevicePlugs>(fifo);
 }
@@ -54,9 +60,19 @@ SimulatedDevicePlugs::~SimulatedDevicePlugs()
         reader_.join();
 }
 
+void SimulatedDevicePlugs::SetReceiverLines(std::function<void(const std::string&)> play)
+{
+    std::lock_guard lock(receiverLinesLock);
+    receiverLines = std::move(play);
+}
+
 void SimulatedDevicePlugs::Apply(const std::string& line)
 {
-    if (line == "pull") {
+    if (line.starts_with(kReceiverLine)) {
+        std::lock_guard lock(receiverLinesLock);
+        if (receiverLines)
+            receiverLines(line.substr(kReceiverLine.size()));
+    } else if (line == "pull") {
         // As the devices layer sees a camera gone: no camera answers the channel, no capture
         // device is listed.
         usb::SetCommandChannelFactory(

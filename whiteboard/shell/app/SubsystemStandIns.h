@@ -41,6 +41,11 @@ public:
     StudentPenStyle StudentPen(int /*pen*/) const { return {}; }
     void VotePageChanged() { }
     void StudentPensFollow() { }
+    // No vote panel, status panel or pen selector follows the receiver's opening and loss or
+    // shows the pens.
+    void ReceiverPanelsFollow() { }
+    bool StatusPanelVisible() const { return false; }
+    void PanelsFollowPens() { }
 
 private:
     VoteStandIn()

@@ -124,10 +124,6 @@ void CMenuDialog::AddHandlers()
         AddCommandHandler(id, [this, handler = handler] { (this->*handler)(); });
     AddCommandHandler(ZoomEdit, EN_SETFOCUS, [this] { OnZoomEditFocus(); });
     AddCommandHandler(ID_GROUP_VOTING_TICK, [this] { m_pBoard->OnGroupVotingTick(); });
-    AddMessageHandler(WM_RECEIVER_REPORT, [this](WPARAM, LPARAM report) -> LRESULT {
-        m_pBoard->OnReceiverReport(report);
-        return 1;
-    });
 }
 
 void CMenuDialog::AddCommandHandler(UINT id, CommandHandler handler)
@@ -294,6 +290,11 @@ void CMenuDialog::OnTimer(UINT_PTR id)
     if (id == kTeacherPenTimer && m_bTeacherPenSeen)
         m_bTeacherPenSeen = 0;
     g_nPointerSpeedLevel = -1;
+}
+
+void CMenuDialog::OnReceiverReport(const PenReport& report)
+{
+    m_pBoard->OnReceiverReport(report);
 }
 
 void CMenuDialog::OnDestroy()

@@ -37,6 +37,7 @@ class DisplayModeCommands;
 class MenuPanelBoard;
 class MenuPanelFrameHost;
 class MenuPanelPeers;
+struct PenReport;
 enum class VideoPanelCommand;
 namespace hid {
 class InputInjector;
@@ -46,8 +47,6 @@ class InputInjector;
 // it from the pen's reports.
 extern std::atomic<int> g_nPointerSpeedLevel;
 
-// The pen-receiver thread's reports for the vote tool.
-inline constexpr UINT WM_RECEIVER_REPORT = 9023;
 // The vote tool's group-voting step, posted by its timer.
 inline constexpr UINT ID_GROUP_VOTING_TICK = 8182;
 
@@ -109,6 +108,8 @@ public:
     // reads the button functions again and asks pen 0's pointer speed; input from any other
     // device changes nothing.
     void WatchForReceiver() { m_bWatchingReceiver = 1; }
+    // The pen-receiver thread's report for the vote tool (message 9023), by value.
+    void OnReceiverReport(const PenReport& report);
 
     // A command of the program's registry (the control notifications of one code stay the
     // dialog's own).

@@ -3,6 +3,7 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/common/HandedFile.h"
 #include "whiteboard/shell/common/SingleInstance.h"
@@ -10,7 +11,6 @@
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -22,7 +22,6 @@ namespace {
 constexpr std::u16string_view kCapturePrefix = u"capture3";
 constexpr std::u16string_view kRecordPrefix = u"record2";
 constexpr qsizetype kHandedPathChars = 999;
-constexpr qint64 kDatabasePathLineBytes = 511;
 
 int32_t int32At(std::span<const BYTE> payload, size_t index)
 {
@@ -101,15 +100,11 @@ void CMenuDialog::SetPointerSpeedLevel(std::span<const BYTE> payload)
 
 bool CMenuDialog::ReloadClassDatabasePath()
 {
-    QFile file(QString::fromStdString((app_.DocumentsFolder() / "CurManagementDBPath.ini").string()));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QString> path = ReadChosenDatabasePath(app_.DocumentsFolder());
+    if (!path)
         return false;
-    QByteArray line = file.readLine(kDatabasePathLineBytes + 1);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    const QString path = QString::fromUtf8(line);
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        Peers().OpenManagementDatabase(path);
+    if (!path->isEmpty() && QFileInfo(*path).isFile())
+        Peers().OpenManagementDatabase(*path);
     return true;
 }
 

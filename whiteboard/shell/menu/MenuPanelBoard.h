@@ -6,6 +6,8 @@
 #include "platform/base/WinTypes.h"
 #include "whiteboard/shell/menu/MenuItemRules.h"
 
+struct PenReport;
+
 class ZoomView;
 
 class MenuPanelBoard {
@@ -42,7 +44,7 @@ public:
     virtual void ActivateFrame(int index) = 0;
 
     // The vote tool's receiver report, its group-voting tick and the receiver's release.
-    virtual void OnReceiverReport(LPARAM report) = 0;
+    virtual void OnReceiverReport(const PenReport& report) = 0;
     virtual void OnGroupVotingTick() = 0;
     virtual void OnReceiverLost() = 0;
 };

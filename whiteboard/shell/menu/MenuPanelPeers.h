@@ -6,12 +6,9 @@
 // receiver's runs on the UI thread.
 
 #include "platform/base/WinTypes.h"
+#include "whiteboard/response/receiver/ReceiverCommands.h"
 
 #include <QString>
-
-// The pen-receiver dialog's commands: poll for the receiver again, or leave it to the tray.
-inline constexpr UINT ID_RECEIVER_RESUME = 9036;
-inline constexpr UINT ID_RECEIVER_HANDOVER = 9037;
 
 enum class VideoPanelCommand { PlayPause, Stop, VolumeUp, VolumeDown, Mute };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Clipboard.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/vote/CVoteTool.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -305,14 +306,20 @@ void PendingMenuPanelBoard::ActivateFrame(int index)
     frame->GetWidget()->activateWindow();
 }
 
-void PendingMenuPanelBoard::OnReceiverReport(LPARAM)
+void PendingMenuPanelBoard::OnReceiverReport(const PenReport& report)
 {
-    VoteStandIn::Get().NotBuilt("the vote tool's receiver report");
+    if (CVoteTool* vote = app_.GetVoteTool())
+        vote->OnReceiverReport(report);
 }
 
 void PendingMenuPanelBoard::OnGroupVotingTick()
 {
-    VoteStandIn::Get().NotBuilt("group voting");
+    if (CVoteTool* vote = app_.GetVoteTool())
+        vote->OnGroupVotingTick();
 }
 
-void PendingMenuPanelBoard::OnReceiverLost() { }
+void PendingMenuPanelBoard::OnReceiverLost()
+{
+    if (CHID_DIALOG* receiver = app_.GetReceiverDialog())
+        receiver->OnReceiverLost();
+}

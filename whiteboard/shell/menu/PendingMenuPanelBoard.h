@@ -43,7 +43,7 @@ public:
     std::array<QString, 4> RecentFiles() override;
     bool EndVoteBeforeOpening() override;
     void ActivateFrame(int index) override;
-    void OnReceiverReport(LPARAM report) override;
+    void OnReceiverReport(const PenReport& report) override;
     void OnGroupVotingTick() override;
     void OnReceiverLost() override;
 

@@ -1,5 +1,6 @@
 // The menu panel as a window, offscreen: its layout from the pictures of the install image,
 // the drop-down procedure with its command filter, and the zoom controls on a fake page.
+#include "whiteboard/response/receiver/PenReport.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/CMyMenu.h"
@@ -65,7 +66,7 @@ public:
     std::array<QString, 4> RecentFiles() override { return {}; }
     bool EndVoteBeforeOpening() override { return true; }
     void ActivateFrame(int) override { }
-    void OnReceiverReport(LPARAM report) override { reports.push_back(report); }
+    void OnReceiverReport(const PenReport& report) override { reports.push_back(report.lParam); }
     void OnGroupVotingTick() override { }
     void OnReceiverLost() override { }
 };
@@ -195,7 +196,9 @@ TEST_F(MenuDialogTest, DropDownShowsUnderTheButtonAndDropsGrayedCommands)
 
 TEST_F(MenuDialogTest, ReceiverReportsReachTheBoard)
 {
-    EXPECT_EQ(panel_->SendMessage(WM_RECEIVER_REPORT, 0, 77), 1);
+    PenReport report;
+    report.lParam = 77;
+    panel_->OnReceiverReport(report);
     EXPECT_EQ(panel_->Fake().reports, std::vector<LPARAM>{77});
 }
 
