@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <mutex>
 #include <optional>
@@ -53,15 +54,20 @@ bool waitForWindow(std::optional<std::u16string_view> className, std::optional<s
     return false;
 }
 
-bool waitForBox(const std::filesystem::path& log, const std::string& text)
+bool waitForBoxWithin(const std::filesystem::path& log, const std::string& text, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (fileText(log).find(text) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+bool waitForBox(const std::filesystem::path& log, const std::string& text)
+{
+    return waitForBoxWithin(log, text, kTimeoutMs);
 }
 
 // Copy-data messages that reach a window of this test process.
@@ -628,18 +634,31 @@ TEST_F(BoardAppTest, TheWindowInFrontNamesTheClassAndTitleTheBoardGaveIt)
 }
 
 // The teacher pen's first button, set to start the whiteboard, pressed on the simulated
-// receiver once the running board opened it: the board says it runs already.
-TEST_F(BoardAppTest, APenButtonPlayedOnTheSimulatedReceiverReachesTheBoard)
+// receiver of the running board: the board says it runs already. (Reports before start-up has
+// ended are dropped, so the press comes once the board runs, as a teacher's would.)
+TEST_F(BoardAppTest, APenButtonPressedOnTheSimulatedReceiverReachesTheBoard)
 {
     const auto settings = Documents() / "QuorPen DataBase";
     std::filesystem::create_directories(settings);
     ASSERT_TRUE(writeFileAtomically(settings / "CurrentSetting.ini", "[ButtonFunction]\r\nBtn0=1\r\n"));
-    ASSERT_TRUE(writeFileAtomically(root_ / "pen-script", "event 0x14 0 0x02\n"));
+    const std::filesystem::path fifo = root_ / "devices.fifo";
     Set("SUITE_SIMULATED_RECEIVER", "1");
-    Set("SUITE_SIMULATED_RECEIVER_SCRIPT", root_ / "pen-script");
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
     auto app = StartRunning();
-    EXPECT_TRUE(waitForBox(root_ / "boxes", "Another copy of the whiteboard is still running."))
-        << Boxes() << app->ErrorOutput();
+    ASSERT_TRUE(waitForWindow(u"CMenuDialog", u"boardapp")) << app->ErrorOutput();
+    for (int i = 0; i < 200 && !std::filesystem::exists(fifo); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int plugs = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(plugs, 0) << app->ErrorOutput();
+    const std::string press = "receiver event 0x14 0 0x02\n";
+    bool said = false;
+    // Start-up may still be ending when the first press comes: the teacher presses again.
+    for (int i = 0; i < 20 && !said; ++i) {
+        ASSERT_EQ(::write(plugs, press.data(), press.size()), ssize_t(press.size()));
+        said = waitForBoxWithin(root_ / "boxes", "Another copy of the whiteboard is still running.", 1000);
+    }
+    ::close(plugs);
+    EXPECT_TRUE(said) << Boxes() << app->ErrorOutput();
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
