@@ -127,7 +127,8 @@ void ClassEditorModel::LoadClassList()
     m_classEntries.clear();
     if (!m_work.IsOpen())
         return;
-    for (const ClassFolderRecord& folder : *m_work.CreateClassFolderDAO()->SelectAll())
+    auto folders = m_work.CreateClassFolderDAO();
+    for (const ClassFolderRecord& folder : *folders->SelectAll())
         m_classEntries.push_back({folder, kUnchanged});
 }
 
