@@ -199,6 +199,14 @@ BOOL CClassManagement2::OnInitDialog()
     return TRUE;
 }
 
+BOOL CClassManagement2::PreTranslateMessage(MSG* msg)
+{
+    // Enter and Esc end the grid's in-place edits; elsewhere the skinned base keeps them.
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->hwnd == &m_grid)
+        return CDialog::PreTranslateMessage(msg);
+    return CLxBaseDialog::PreTranslateMessage(msg);
+}
+
 void CClassManagement2::OnPaint(QPainter& dc)
 {
     CLxBaseDialog::OnPaint(dc);

@@ -38,6 +38,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override { }
     void OnCancel() override { }
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     ClassEditorModel& Model() { return m_model; }
     CGridListCtrl& ClassList() { return m_classList; }

@@ -45,6 +45,14 @@ private:
 };
 
 CGridListCtrl::CGridListCtrl() = default;
+
+LRESULT CGridListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Enter and Esc end an in-place edit; the dialog around never sees them.
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTALLKEYS;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
 CGridListCtrl::~CGridListCtrl() = default;
 
 std::unique_ptr<WindowWidget> CGridListCtrl::MakeWidget(QWidget* parent)

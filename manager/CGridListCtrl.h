@@ -54,6 +54,7 @@ public:
     std::function<void(int row, int column)> m_pfnOnEndEdit;
 
     std::vector<ShownText> ShownTexts() const override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
