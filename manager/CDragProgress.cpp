@@ -1,5 +1,6 @@
 #include "manager/CDragProgress.h"
 
+#include "manager/DialogPlacement.h"
 #include "support/strings/LocalText.h"
 
 #include <QPainter>
@@ -64,6 +65,7 @@ void CDragProgress::DoDataExchange()
 BOOL CDragProgress::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CentreOverOwner(*this);
     m_bar.SetRange(0, 100);
     m_bar.SetPos(0);
     SetTimer(kTimer, kTimerMs);

@@ -1,5 +1,6 @@
 #include "manager/CInputClassNameDlg.h"
 
+#include "manager/DialogPlacement.h"
 #include "manager/ClassEditorModel.h"
 #include "platform/ui/MessageBox.h"
 #include "manager/ClassManagementText.h"
@@ -39,6 +40,7 @@ void CInputClassNameDlg::DoDataExchange()
 BOOL CInputClassNameDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    CentreOverOwner(*this);
     QString caption;
     if (m_nRenameMode != 0) {
         const auto& entries = m_model.ClassEntries();
