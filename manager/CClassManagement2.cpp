@@ -4,12 +4,12 @@
 #include "manager/CInputClassNameDlg.h"
 #include "manager/ClassDatabaseFiles.h"
 #include "manager/ClassEditorMenus.h"
+#include "manager/ClassManagementText.h"
 #include "manager/SaveDatabase.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
-#include "manager/ClassManagementText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,10 +44,10 @@ DialogTemplate editorTemplate()
     t.rect = RECT{0, 0, 770, 560};
     t.style = WS_CHILD;
     t.controls = {
-        {CClassManagement2::IDC_FILE_LABEL, ControlKind::Static, RECT{20, 3, 76, 23}, ClassManagementText(u"File", u"File"), {}, {},
-            SS_CENTERIMAGE},
-        {CClassManagement2::IDC_EDIT_LABEL, ControlKind::Static, RECT{80, 3, 136, 23}, ClassManagementText(u"Edit", u"Edit"), {}, {},
-            SS_CENTERIMAGE},
+        {CClassManagement2::IDC_FILE_LABEL, ControlKind::Static, RECT{20, 3, 76, 23},
+            ClassManagementText(u"File", u"File"), {}, {}, SS_CENTERIMAGE},
+        {CClassManagement2::IDC_EDIT_LABEL, ControlKind::Static, RECT{80, 3, 136, 23},
+            ClassManagementText(u"Edit", u"Edit"), {}, {}, SS_CENTERIMAGE},
         {CClassManagement2::IDC_CLASS_LIST, ControlKind::Static, RECT{2, 26, 139, 529}, {}, {}, {}},
         {CClassManagement2::IDC_GRID, ControlKind::Static, RECT{173, 35, 753, 522}, {}, {}, {}},
     };
@@ -212,15 +212,18 @@ void CClassManagement2::OnPaint(QPainter& dc)
     CLxBaseDialog::OnPaint(dc);
     if (m_pBackground) {
         const RECT placed = GetWindowRect();
-        if (placed.right - placed.left != m_pBackground->width() || placed.bottom - placed.top != m_pBackground->height())
-            SetWindowPos(nullptr, 0, 0, m_pBackground->width(), m_pBackground->height(), SWP_NOMOVE | SWP_NOZORDER);
+        if (placed.right - placed.left != m_pBackground->width()
+            || placed.bottom - placed.top != m_pBackground->height())
+            SetWindowPos(
+                nullptr, 0, 0, m_pBackground->width(), m_pBackground->height(), SWP_NOMOVE | SWP_NOZORDER);
     }
     QFont font(QStringLiteral("Times New Roman"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(11);
     dc.setFont(font);
     dc.setPen(QColor::fromRgba(0xFF000000));
-    dc.drawText(QRect(175, 10, 280, 20), Qt::AlignLeft | Qt::AlignTop, ClassManagementText(u"StudentManagement", u"Student Management"));
+    dc.drawText(QRect(175, 10, 280, 20), Qt::AlignLeft | Qt::AlignTop,
+        ClassManagementText(u"StudentManagement", u"Student Management"));
 }
 
 void CClassManagement2::ShowClassList()
@@ -302,8 +305,8 @@ void CClassManagement2::NotifyWhiteboard(ULONG_PTR code, bool anyClass)
 bool CClassManagement2::SaveToDatabase()
 {
     if (!SaveDatabase(m_app.m_strWorkDBPath, m_app.m_strClassDBPath)) {
-        Say(ClassManagementText(u"SaveErrorMsg", u"The classes could not be saved into the database file:") + QLatin1Char('\n')
-            + m_app.m_strClassDBPath);
+        Say(ClassManagementText(u"SaveErrorMsg", u"The classes could not be saved into the database file:")
+            + QLatin1Char('\n') + m_app.m_strClassDBPath);
         return false;
     }
     m_model.m_bSaved = true;
@@ -411,8 +414,9 @@ void CClassManagement2::OnFileSaveAs()
 void CClassManagement2::OnFileClose()
 {
     if (!m_model.m_bSaved) {
-        const int answer = MessageBox(this, ClassManagementText(u"FileOpenWarningMsg", u"Do you want to save this file?"),
-            ClassManagementText(u"ClassManagement", u"Class Management"), MB_YESNOCANCEL);
+        const int answer
+            = MessageBox(this, ClassManagementText(u"FileOpenWarningMsg", u"Do you want to save this file?"),
+                ClassManagementText(u"ClassManagement", u"Class Management"), MB_YESNOCANCEL);
         if (answer == IDYES) {
             if (!SaveToDatabase()) {
                 m_bMayClose = false;
@@ -512,7 +516,8 @@ void CClassManagement2::OnDeleteStudents()
     }
     const std::vector<int> rows = m_grid.GetSelectedRows();
     if (rows.empty()) {
-        Say(ClassManagementText(u"NoStudentSelectedMsg", u"Please select the student in the list to delete."));
+        Say(ClassManagementText(
+            u"NoStudentSelectedMsg", u"Please select the student in the list to delete."));
         return;
     }
     if (Confirm(ClassManagementText(u"DeleteWarningMsg", u"Are you sure to delete?")) != IDOK)

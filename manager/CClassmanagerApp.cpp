@@ -13,8 +13,7 @@
 
 namespace {
 
-template <typename Factory>
-void OpenFactory(Factory& factory, const QString& path)
+template <typename Factory> void OpenFactory(Factory& factory, const QString& path)
 {
     try {
         factory.Open(path, QString::fromUtf16(kClassConnectionName));
@@ -59,7 +58,8 @@ bool CClassmanagerApp::PrepareDatabase()
         return false;
     }
     if (!MakeWorkingCopy(m_strClassDBPath, m_strWorkDBPath)) {
-        ShowStartError(LocalText(u"Management", u"WorkCopyError", u"The working copy of the class database could not be made:")
+        ShowStartError(LocalText(u"Management", u"WorkCopyError",
+                           u"The working copy of the class database could not be made:")
             + QLatin1Char('\n') + m_strWorkDBPath);
         return false;
     }

@@ -30,8 +30,10 @@ struct StripButton {
     int view;
 };
 constexpr StripButton kStripButtons[] = {
-    {CClassmanagerDlg::IDC_CLASS_MANAGEMENT, "ClassManagement", {10, 20}, u"ClassManagement", u"Class Management", 1},
-    {CClassmanagerDlg::IDC_CLASS_REPORT, "ClassLearn", {69, 20}, u"ClassLearingReport", u"Class Learning Report", 2},
+    {CClassmanagerDlg::IDC_CLASS_MANAGEMENT, "ClassManagement", {10, 20}, u"ClassManagement",
+        u"Class Management", 1},
+    {CClassmanagerDlg::IDC_CLASS_REPORT, "ClassLearn", {69, 20}, u"ClassLearingReport",
+        u"Class Learning Report", 2},
     {CClassmanagerDlg::IDC_STUDENT_REPORT, "StudentLearn", {128, 20}, u"StudentLearingReport",
         u"Student Learning Report", 3},
     {CClassmanagerDlg::IDC_MY_LIBRARY, "MyLibrary", {187, 20}, u"MyLibrary", u"MyLibrary", 4},
@@ -39,8 +41,8 @@ constexpr StripButton kStripButtons[] = {
     {CClassmanagerDlg::IDC_CLOSE, "classmanager-Close", {765, 0}, u"Close", u"Close", 0},
 };
 // The views not built yet, by number, as standard error names them.
-constexpr const char* kViewNames[] = {"", "class editor", "class learning report", "student learning report",
-    "library manager"};
+constexpr const char* kViewNames[]
+    = {"", "class editor", "class learning report", "student learning report", "library manager"};
 
 DialogTemplate mainTemplate()
 {
@@ -50,7 +52,8 @@ DialogTemplate mainTemplate()
     t.style = WS_POPUP;
     for (const StripButton& button : kStripButtons)
         t.controls.push_back({button.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
-    t.controls.push_back({CClassmanagerDlg::IDC_HIDDEN, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    t.controls.push_back(
+        {CClassmanagerDlg::IDC_HIDDEN, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
 }
 
@@ -79,7 +82,7 @@ CClassmanagerDlg::CClassmanagerDlg(CClassmanagerApp& app)
     }
     AddCommandHandler(IDC_MINIMIZE, [this] { ShowWindow(SW_MINIMIZE); });
     AddCommandHandler(IDC_CLOSE, [this] { OnCloseButton(); });
-    AddCommandHandler(IDC_HIDDEN, [] { });
+    AddCommandHandler(IDC_HIDDEN, [] {});
 }
 
 CClassmanagerDlg::~CClassmanagerDlg()
@@ -171,8 +174,8 @@ void CClassmanagerDlg::OnPaint(QPainter& dc)
         return;
     dc.drawImage(0, 0, m_background);
     const RECT placed = GetWindowRect();
-    if (placed.right - placed.left != m_background.width() || placed.bottom - placed.top != m_background.height()
-        || !HasWindowRgn()) {
+    if (placed.right - placed.left != m_background.width()
+        || placed.bottom - placed.top != m_background.height() || !HasWindowRgn()) {
         SetWindowPos(nullptr, 0, 0, m_background.width(), m_background.height(),
             SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
         SetWindowRgn(RoundRectRegion(0, 0, m_background.width(), m_background.height(), 15, 15), true);

@@ -42,8 +42,8 @@ DialogTemplate progressTemplate()
         {CDragProgress::IDC_ACTION, ControlKind::Static, RECT{12, 12, 348, 32}, {}, {}, {}},
         {CDragProgress::IDC_LEFT, ControlKind::Static, RECT{12, 36, 348, 56}, {}, {}, {}},
         {CDragProgress::IDC_PROGRESS, ControlKind::Static, RECT{12, 62, 348, 80}, {}, {}, {}},
-        {IDCANCEL, ControlKind::Button, RECT{268, 92, 348, 118}, LocalText(u"CMyLibraryDialog", u"Cancel", u"Cancel"),
-            {}, {}},
+        {IDCANCEL, ControlKind::Button, RECT{268, 92, 348, 118},
+            LocalText(u"CMyLibraryDialog", u"Cancel", u"Cancel"), {}, {}},
     };
     return t;
 }

@@ -17,7 +17,8 @@ public:
     {
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!owner_.m_editable.count(index.column()))
             return nullptr;
@@ -194,8 +195,8 @@ void CGridListCtrl::SelectRow(int row, bool only)
     m_bFilling = true;
     if (only)
         m_table->clearSelection();
-    m_table->selectionModel()->select(m_table->model()->index(row, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_table->selectionModel()->select(
+        m_table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_table->setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
     m_bFilling = false;
 }
@@ -228,8 +229,10 @@ RECT CGridListCtrl::HeaderScreenRect(int column) const
     if (!m_table)
         return {};
     QHeaderView* header = m_table->horizontalHeader();
-    const QPoint topLeft = header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0));
-    return RECT{topLeft.x(), topLeft.y(), topLeft.x() + header->sectionSize(column), topLeft.y() + header->height()};
+    const QPoint topLeft
+        = header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0));
+    return RECT{
+        topLeft.x(), topLeft.y(), topLeft.x() + header->sectionSize(column), topLeft.y() + header->height()};
 }
 
 void CGridListCtrl::EditCell(int row, int column)
@@ -250,7 +253,8 @@ std::vector<ShownText> CGridListCtrl::ShownTexts() const
         const QTableWidgetItem* heading = m_table->horizontalHeaderItem(column);
         if (!heading || heading->text().isEmpty())
             continue;
-        const QRect box(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+        const QRect box(
+            header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
         shown.push_back({heading->text(), box, header->font(), Qt::AlignCenter});
     }
     return shown;

@@ -1,9 +1,9 @@
 #include "manager/CInputClassNameDlg.h"
 
-#include "manager/DialogPlacement.h"
 #include "manager/ClassEditorModel.h"
-#include "platform/ui/MessageBox.h"
 #include "manager/ClassManagementText.h"
+#include "manager/DialogPlacement.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -14,11 +14,12 @@ DialogTemplate nameTemplate()
     t.rect = RECT{0, 0, 320, 130};
     t.style = WS_POPUP | WS_CAPTION;
     t.controls = {
-        {1038, ControlKind::Static, RECT{14, 14, 306, 34}, ClassManagementText(u"EnterClassName", u"Please enter class name:"), {},
-            {}},
+        {1038, ControlKind::Static, RECT{14, 14, 306, 34},
+            ClassManagementText(u"EnterClassName", u"Please enter class name:"), {}, {}},
         {CInputClassNameDlg::IDC_NAME, ControlKind::Edit, RECT{14, 40, 306, 64}, {}, {}, {}},
         {IDOK, ControlKind::Button, RECT{130, 86, 212, 114}, ClassManagementText(u"OK", u"OK"), {}, {}},
-        {IDCANCEL, ControlKind::Button, RECT{224, 86, 306, 114}, ClassManagementText(u"Cancel", u"Cancel"), {}, {}},
+        {IDCANCEL, ControlKind::Button, RECT{224, 86, 306, 114}, ClassManagementText(u"Cancel", u"Cancel"),
+            {}, {}},
     };
     return t;
 }

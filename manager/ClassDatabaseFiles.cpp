@@ -35,7 +35,8 @@ QString WorkingCopyPath(const QString& dataFolder, const QString& databasePath)
 {
     // The name after the last separator of either kind: a path the whiteboard wrote on
     // another system may use backslashes.
-    const qsizetype slash = std::max(databasePath.lastIndexOf(QLatin1Char('/')), databasePath.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash
+        = std::max(databasePath.lastIndexOf(QLatin1Char('/')), databasePath.lastIndexOf(QLatin1Char('\\')));
     return InFolder(dataFolder, databasePath.mid(slash + 1) + QStringLiteral("_tmp.db1"));
 }
 
@@ -60,8 +61,8 @@ bool CreateClassDatabase(const QString& path)
         auto classes = DataAccess::NewFactoryDLLClassSQLite();
         if (!classes->CreateDatabase(path))
             return false;
-        created = classes->CreateClassFolderDAO()->CreateTable() && classes->CreateClassInfoDAO()->CreateTable()
-            && classes->CreateStudentDAO()->CreateTable();
+        created = classes->CreateClassFolderDAO()->CreateTable()
+            && classes->CreateClassInfoDAO()->CreateTable() && classes->CreateStudentDAO()->CreateTable();
         classes->Close();
     }
     if (created) {
@@ -71,7 +72,8 @@ bool CreateClassDatabase(const QString& path)
         } catch (const DataAccess::DBException&) {
             created = false;
         }
-        created = created && reports->CreateAnswerDAO()->CreateTable() && reports->CreateQuizDAO()->CreateTable();
+        created
+            = created && reports->CreateAnswerDAO()->CreateTable() && reports->CreateQuizDAO()->CreateTable();
         reports->Close();
     }
     if (!created)

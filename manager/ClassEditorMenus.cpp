@@ -1,7 +1,7 @@
 #include "manager/ClassEditorMenus.h"
 
-#include "platform/ui/CWnd.h"
 #include "manager/ClassManagementText.h"
+#include "platform/ui/CWnd.h"
 
 #include <QFile>
 #include <QMenu>
@@ -43,14 +43,14 @@ void LogShown(const QMenu& menu)
     for (QAction* action : menu.actions()) {
         const QRect place = menu.actionGeometry(action).translated(menu.pos());
         file.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
-                .arg(action->data().toUInt())
-                .arg(action->isEnabled() ? 1 : 0)
-                .arg(place.x())
-                .arg(place.y())
-                .arg(place.width())
-                .arg(place.height())
-                .arg(action->text())
-                .toUtf8());
+                       .arg(action->data().toUInt())
+                       .arg(action->isEnabled() ? 1 : 0)
+                       .arg(place.x())
+                       .arg(place.y())
+                       .arg(place.width())
+                       .arg(place.height())
+                       .arg(action->text())
+                       .toUtf8());
     }
 }
 
@@ -62,8 +62,10 @@ std::vector<EditorMenuItem> FileMenu(bool databaseOpen)
         {EditorCommand::Open, ClassManagementText(u"Open", u"Open"), true, {}},
         {EditorCommand::Save, ClassManagementText(u"Save", u"Save"), databaseOpen, {}},
         {EditorCommand::SaveAs, ClassManagementText(u"Save as", u"Save as"), databaseOpen, {}},
-        {0, ClassManagementText(u"Export", u"Export"), true, FileKinds(EditorCommand::ExportExcel, databaseOpen)},
-        {0, ClassManagementText(u"Import", u"Import"), true, FileKinds(EditorCommand::ImportExcel, databaseOpen)},
+        {0, ClassManagementText(u"Export", u"Export"), true,
+            FileKinds(EditorCommand::ExportExcel, databaseOpen)},
+        {0, ClassManagementText(u"Import", u"Import"), true,
+            FileKinds(EditorCommand::ImportExcel, databaseOpen)},
         {EditorCommand::Close, ClassManagementText(u"Close", u"Close"), databaseOpen, {}},
     };
 }

@@ -144,7 +144,8 @@ void ClassEditorModel::AppendLoadedStudent(const StudentRecord& student, int pen
     SetMarks(row, kUnchanged, kUnchanged);
     m_studentRows.push_back(row);
     m_rowPens.push_back(pen);
-    m_gridRows.push_back({PenCellText(pen), student.GetFirstName(), student.GetLastName(), student.GetMark()});
+    m_gridRows.push_back(
+        {PenCellText(pen), student.GetFirstName(), student.GetLastName(), student.GetMark()});
 }
 
 bool ClassEditorModel::LoadStudents()
@@ -284,7 +285,8 @@ int ClassEditorModel::CheckStudentName(const QString& firstName, const QString& 
         return 0;
     m_nExistingStudentID = namesakes->front().GetStudentID();
     auto members = m_work.CreateClassInfoDAO();
-    return members->SelectByClassAndStudent(Membership(m_nCurrentClassID, m_nExistingStudentID))->empty() ? 1 : 2;
+    return members->SelectByClassAndStudent(Membership(m_nCurrentClassID, m_nExistingStudentID))->empty() ? 1
+                                                                                                          : 2;
 }
 
 void ClassEditorModel::AppendNewStudent(const StudentRecord& student, int pen)
@@ -293,7 +295,8 @@ void ClassEditorModel::AppendNewStudent(const StudentRecord& student, int pen)
     SetMarks(row, kNew, kNew);
     m_studentRows.push_back(row);
     m_rowPens.push_back(pen);
-    m_gridRows.push_back({PenCellText(pen), student.GetFirstName(), student.GetLastName(), student.GetMark()});
+    m_gridRows.push_back(
+        {PenCellText(pen), student.GetFirstName(), student.GetLastName(), student.GetMark()});
     ApplyStudentChanges();
 }
 
@@ -374,7 +377,8 @@ std::optional<QString> ClassEditorModel::PasteStudents()
         SetMarks(student, kNew, kNew);
         m_studentRows.push_back(student);
         m_rowPens.push_back(pens[i]);
-        m_gridRows.push_back({PenCellText(pens[i]), student.GetFirstName(), student.GetLastName(), student.GetMark()});
+        m_gridRows.push_back(
+            {PenCellText(pens[i]), student.GetFirstName(), student.GetLastName(), student.GetMark()});
         m_nNameCheckResult = CheckStudentName(student.GetFirstName(), student.GetLastName());
         ApplyStudentChanges();
     }
@@ -392,7 +396,8 @@ ClassEditorModel::EditOutcome ClassEditorModel::EditCell(
         if (newText.isEmpty())
             return outcome;
         if (newText.endsWith(QLatin1Char(' '))) {
-            outcome.message = ClassManagementText(u"SpaceCharacterErrorMsg", u"Can't allow space chacater in the end of the name");
+            outcome.message = ClassManagementText(
+                u"SpaceCharacterErrorMsg", u"Can't allow space chacater in the end of the name");
             return outcome;
         }
         if (!CheckNameCharacters(newText, &outcome.message))
@@ -518,28 +523,36 @@ void ClassEditorModel::SortByColumn(int column)
     // The key and direction come from fixed texts; only the class id is a value.
     static constexpr const char16_t* kQueries[4][2] = {
         {u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID "
+         u"= "
          u"ClassInfo.StudentID order by ClassInfo.PenID asc",
             u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and "
+            u"StudentInfo.StudentID = "
             u"ClassInfo.StudentID order by ClassInfo.PenID desc"},
         {u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID "
+         u"= "
          u"ClassInfo.StudentID order by StudentInfo.FirstName asc",
             u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and "
+            u"StudentInfo.StudentID = "
             u"ClassInfo.StudentID order by StudentInfo.FirstName desc"},
         {u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID "
+         u"= "
          u"ClassInfo.StudentID order by StudentInfo.LastName asc",
             u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and "
+            u"StudentInfo.StudentID = "
             u"ClassInfo.StudentID order by StudentInfo.LastName desc"},
         {u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+         u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID "
+         u"= "
          u"ClassInfo.StudentID order by StudentInfo.Mark asc",
             u"select StudentInfo.StudentID, StudentInfo.FirstName, StudentInfo.LastName, StudentInfo.Mark, "
-            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and StudentInfo.StudentID = "
+            u"ClassInfo.PenID from StudentInfo, ClassInfo where ClassInfo.ClassID = ? and "
+            u"StudentInfo.StudentID = "
             u"ClassInfo.StudentID order by StudentInfo.Mark desc"},
     };
     CDbSQLite db;

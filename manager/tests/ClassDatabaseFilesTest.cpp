@@ -60,13 +60,15 @@ TEST_F(ClassDatabaseFilesTest, ANewDatabaseHoldsTheFiveTablesInOrder)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table' order by rowid", -1, &statement, nullptr);
+    sqlite3_prepare_v2(
+        db, "select name from sqlite_master where type = 'table' order by rowid", -1, &statement, nullptr);
     std::vector<std::string> tables;
     while (sqlite3_step(statement) == SQLITE_ROW)
         tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
     sqlite3_close(db);
-    EXPECT_EQ(tables, (std::vector<std::string>{"ClassFolderInfo", "ClassInfo", "StudentInfo", "AnswerInfo", "QuizInfo"}));
+    EXPECT_EQ(tables,
+        (std::vector<std::string>{"ClassFolderInfo", "ClassInfo", "StudentInfo", "AnswerInfo", "QuizInfo"}));
     EXPECT_FALSE(CreateClassDatabase(path)) << "never over an existing file";
 }
 

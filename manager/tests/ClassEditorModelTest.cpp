@@ -1,6 +1,7 @@
 // The editor's operations on a working copy: each lands in the working copy's tables at once.
-#include "classdb/FactoryClassResource.h"
 #include "manager/ClassEditorModel.h"
+
+#include "classdb/FactoryClassResource.h"
 #include "manager/tests/ManagerFixture.h"
 
 #include <memory>
@@ -51,7 +52,10 @@ protected:
     {
         std::vector<QString> texts;
         for (const auto& row : m_model->GridRows())
-            texts.push_back(column == 1 ? row.pen : column == 2 ? row.firstName : column == 3 ? row.lastName : row.mark);
+            texts.push_back(column == 1 ? row.pen
+                    : column == 2       ? row.firstName
+                    : column == 3       ? row.lastName
+                                        : row.mark);
         return texts;
     }
 
@@ -101,7 +105,8 @@ TEST_F(ClassEditorModelTest, ClassNamesAreCheckedAsTheNameDialogChecksThem)
         bool renaming;
         QString refusal;
     };
-    const QString characters = "The file name can not contain the following characters: \r\n  \\ / : * ? \" < > |";
+    const QString characters
+        = "The file name can not contain the following characters: \r\n  \\ / : * ? \" < > |";
     std::vector<Case> cases = {
         {"", false, "Please input class name"},
         {"Art", false, "This class name already exists."},
@@ -178,16 +183,17 @@ TEST_F(ClassEditorModelTest, CellEditsAreValidatedAndWrittenAtOnce)
         {1, "8", "8", ""},
         {2, "", "Ann", ""},
         {2, "Ann ", "Ann", "Can't allow space chacater in the end of the name"},
-        {3, "L<e", "Lee", "The file name can not contain the following characters: \r\n  \\ / : * ? \" < > |"},
+        {3, "L<e", "Lee",
+            "The file name can not contain the following characters: \r\n  \\ / : * ? \" < > |"},
         {4, "A+", "A+", ""},
         {4, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         const QString old = c.column == 1 ? m_model->GridRows()[ann].pen
-            : c.column == 2                 ? m_model->GridRows()[ann].firstName
-            : c.column == 3                 ? m_model->GridRows()[ann].lastName
-                                            : m_model->GridRows()[ann].mark;
+            : c.column == 2               ? m_model->GridRows()[ann].firstName
+            : c.column == 3               ? m_model->GridRows()[ann].lastName
+                                          : m_model->GridRows()[ann].mark;
         const auto outcome = m_model->EditCell(ann, c.column, old, c.typed);
         EXPECT_EQ(outcome.cellText, c.shown);
         EXPECT_EQ(outcome.message, c.message);
@@ -202,7 +208,8 @@ TEST_F(ClassEditorModelTest, ANameEditToAMemberOfAnotherClassMergesTheTwo)
     // Ann Lee becomes Cy Dee, who is in Art: one student in both classes, Ann's pen kept.
     ASSERT_TRUE(m_model->EditCell(RowOf("Ann"), 2, "Ann", "Cy").applied);
     ASSERT_TRUE(m_model->EditCell(RowOf("Cy"), 3, "Lee", "Dee").applied);
-    EXPECT_EQ(Students(m_path), (StudentRows{{2, "Bob", "Ray", "10"}, {3, "Cy", "Dee", ""}, {4, "Dan", "Fox", ""}}));
+    EXPECT_EQ(Students(m_path),
+        (StudentRows{{2, "Bob", "Ray", "10"}, {3, "Cy", "Dee", ""}, {4, "Dan", "Fox", ""}}));
     EXPECT_EQ(Members(m_path), (MemberRows{{1, 3, 5}, {1, 2, 6}, {2, 2, 3}, {2, 3, -1}}));
 }
 
@@ -257,7 +264,8 @@ TEST_F(ClassEditorModelTest, DeletingAStudentKeepsItWhileAnotherClassHasIt)
     Select("Maths");
     m_model->DeleteStudents({RowOf("Ann"), RowOf("Bob")});
     EXPECT_EQ(Column(2), std::vector<QString>{});
-    EXPECT_EQ(Students(m_path), (StudentRows{{2, "Bob", "Ray", "10"}, {3, "Cy", "Dee", ""}, {4, "Dan", "Fox", ""}}));
+    EXPECT_EQ(Students(m_path),
+        (StudentRows{{2, "Bob", "Ray", "10"}, {3, "Cy", "Dee", ""}, {4, "Dan", "Fox", ""}}));
     EXPECT_EQ(Members(m_path), (MemberRows{{2, 2, 3}, {2, 3, -1}}));
 }
 

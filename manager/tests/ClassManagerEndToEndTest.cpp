@@ -40,11 +40,14 @@ template <typename Done> bool WaitUntil(Done done, int timeoutMs = kTimeoutMs)
 class TestEndpoint {
 public:
     TestEndpoint(std::u16string_view className, std::u16string_view title)
-        : m_endpoint(className, title, 256, [this](const IpcMessage& message) {
-            std::lock_guard lock(m_mutex);
-            m_codes.push_back(message.lParam);
-            return LRESULT(TRUE);
-        }, nullptr)
+        : m_endpoint(
+            className, title, 256,
+            [this](const IpcMessage& message) {
+                std::lock_guard lock(m_mutex);
+                m_codes.push_back(message.lParam);
+                return LRESULT(TRUE);
+            },
+            nullptr)
     {
     }
     std::vector<LPARAM> Codes()
@@ -75,8 +78,8 @@ class ClassManagerEndToEndTest : public ManagerFixture {
 protected:
     void SetUp() override
     {
-        if (std::system("command -v xdotool >/dev/null") != 0 || std::system("command -v import >/dev/null") != 0
-            || !VirtualScreen::Available())
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
             GTEST_SKIP() << "needs Xvfb, xdotool and import";
         ManagerFixture::SetUp();
         m_screen = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
@@ -126,13 +129,13 @@ protected:
     // A point of the class editor, which lies at (10, 55) in the strip.
     void Click(int x, int y, int button = 1)
     {
-        xdotool("mousemove --sync " + std::to_string(m_origin.x + 10 + x) + " " + std::to_string(m_origin.y + 55 + y)
-            + " click " + std::to_string(button));
+        xdotool("mousemove --sync " + std::to_string(m_origin.x + 10 + x) + " "
+            + std::to_string(m_origin.y + 55 + y) + " click " + std::to_string(button));
     }
     void DoubleClick(int x, int y)
     {
-        xdotool("mousemove --sync " + std::to_string(m_origin.x + 10 + x) + " " + std::to_string(m_origin.y + 55 + y)
-            + " click --repeat 2 --delay 80 1");
+        xdotool("mousemove --sync " + std::to_string(m_origin.x + 10 + x) + " "
+            + std::to_string(m_origin.y + 55 + y) + " click --repeat 2 --delay 80 1");
     }
     void TypeAndEnter(const std::string& text)
     {
@@ -150,13 +153,15 @@ protected:
                 if (each.rfind(std::to_string(id) + " 1 ", 0) == 0)
                     line = each;
             return !line.empty();
-        })) << "menu item " << id;
+        })) << "menu item "
+            << id;
         std::istringstream fields(line);
         unsigned shownId = 0, enabled = 0;
         int x = 0, y = 0, width = 0, height = 0;
         fields >> shownId >> enabled >> x >> y >> width >> height;
         std::filesystem::remove(m_root / "menus");
-        xdotool("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2) + " click 1");
+        xdotool("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2)
+            + " click 1");
     }
     void Screenshot(const std::string& name)
     {
@@ -177,7 +182,8 @@ protected:
 TEST_F(ClassManagerEndToEndTest, StartsOnceOnAWorkingCopyOfItsOwnDatabaseAndClosesCleanly)
 {
     Start();
-    EXPECT_EQ(fileText(ManagementDatabasePathFile(Documents()).toStdString()), DefaultDatabase().toStdString());
+    EXPECT_EQ(
+        fileText(ManagementDatabasePathFile(Documents()).toStdString()), DefaultDatabase().toStdString());
     EXPECT_TRUE(Classes(DefaultDatabase()).empty());
     const QString work = DefaultDatabase() + "_tmp.db1";
     EXPECT_TRUE(std::filesystem::exists(work.toStdString()));
@@ -188,7 +194,8 @@ TEST_F(ClassManagerEndToEndTest, StartsOnceOnAWorkingCopyOfItsOwnDatabaseAndClos
     EXPECT_FALSE(m_program->WaitForExit(0)) << "the first copy runs on";
 
     // The close button at the strip's top-right corner.
-    xdotool("mousemove --sync " + std::to_string(m_origin.x + 779) + " " + std::to_string(m_origin.y + 10) + " click 1");
+    xdotool("mousemove --sync " + std::to_string(m_origin.x + 779) + " " + std::to_string(m_origin.y + 10)
+        + " click 1");
     EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0) << fileText(m_root / "errors");
     EXPECT_FALSE(std::filesystem::exists(ManagementDatabasePathFile(Documents()).toStdString()));
     EXPECT_FALSE(std::filesystem::exists(work.toStdString()));
@@ -278,8 +285,9 @@ TEST_F(ClassManagerEndToEndTest, AStudentTypedIntoTheGridAndPastedIntoASecondCla
     // The first name cell of the new row, edited in place.
     DoubleClick(363, 69);
     TypeAndEnter("Eva");
-    ASSERT_TRUE(WaitUntil([&] { return Students(work).count({1, "Eva", "Last Name1", ""}) == 1; }))
-        << fileText(m_root / "boxes");
+    ASSERT_TRUE(WaitUntil([&] {
+        return Students(work).count({1, "Eva", "Last Name1", ""}) == 1;
+    })) << fileText(m_root / "boxes");
     DoubleClick(220, 69);
     TypeAndEnter("7");
     ASSERT_TRUE(WaitUntil([&] { return Members(work).count({1, 1, 7}) == 1; })) << fileText(m_root / "boxes");

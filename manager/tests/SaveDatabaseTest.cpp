@@ -1,6 +1,7 @@
 // The save: the working copy's class tables replace the file's, and the file's votes that no
 // longer belong to a member of a class go, all or nothing.
 #include "manager/SaveDatabase.h"
+
 #include "manager/tests/ManagerFixture.h"
 
 #include <sqlite3.h>
