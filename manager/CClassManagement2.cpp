@@ -343,6 +343,21 @@ void CClassManagement2::AfterDatabaseChange()
     ShowStudents();
 }
 
+std::optional<FileChooserResult> CClassManagement2::ChooseDatabaseFile(FileChooserKind kind)
+{
+    FileChooserRequest request;
+    request.kind = kind;
+    request.owner = this;
+    const bool open = kind == FileChooserKind::Open;
+    request.filters
+        = open ? QStringLiteral("Zel Database (*.db)|*.db||") : QStringLiteral("Database file(*.db)|*.db||");
+    request.defaultExtension = QStringLiteral("db");
+    request.fileMustExist = open;
+    request.overwritePrompt = !open;
+    request.hideReadOnly = true;
+    return ChooseFile(request);
+}
+
 void CClassManagement2::OnFileOpen()
 {
     if (!m_model.m_bSaved) {
@@ -352,14 +367,7 @@ void CClassManagement2::OnFileOpen()
         if (!SaveToDatabase())
             return;
     }
-    FileChooserRequest request;
-    request.kind = FileChooserKind::Open;
-    request.owner = this;
-    request.filters = QStringLiteral("Zel Database (*.db)|*.db||");
-    request.defaultExtension = QStringLiteral("db");
-    request.fileMustExist = true;
-    request.hideReadOnly = true;
-    const auto chosen = ChooseFile(request);
+    const auto chosen = ChooseDatabaseFile(FileChooserKind::Open);
     if (!chosen)
         return;
     CloseDatabase();
@@ -384,14 +392,7 @@ void CClassManagement2::OnSaveButton()
 
 void CClassManagement2::OnFileSaveAs()
 {
-    FileChooserRequest request;
-    request.kind = FileChooserKind::Save;
-    request.owner = this;
-    request.filters = QStringLiteral("Database file(*.db)|*.db||");
-    request.defaultExtension = QStringLiteral("db");
-    request.overwritePrompt = true;
-    request.hideReadOnly = true;
-    const auto chosen = ChooseFile(request);
+    const auto chosen = ChooseDatabaseFile(FileChooserKind::Save);
     if (!chosen)
         return;
     if (chosen->path == m_app.m_strClassDBPath) {

@@ -8,6 +8,7 @@
 #include "manager/CGridListCtrl.h"
 #include "manager/CTransparentStatic.h"
 #include "manager/ClassEditorModel.h"
+#include "platform/ui/FileChooser.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
@@ -86,6 +87,7 @@ private:
     // Opens path on a fresh working copy; false (and no database open) when there is none.
     bool OpenDatabase(const QString& path);
     void AfterDatabaseChange();
+    std::optional<FileChooserResult> ChooseDatabaseFile(FileChooserKind kind);
     void NotifyWhiteboard(ULONG_PTR code, bool anyClass = false);
     void OnFileLabel();
     void OnEditLabel();

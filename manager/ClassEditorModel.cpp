@@ -138,10 +138,10 @@ void ClassEditorModel::SelectClass(int row)
     LoadStudents();
 }
 
-void ClassEditorModel::AppendLoadedStudent(const StudentRecord& student, int pen)
+void ClassEditorModel::AppendRow(const StudentRecord& student, int pen, int marks)
 {
     StudentRecord row = student;
-    SetMarks(row, kUnchanged, kUnchanged);
+    SetMarks(row, marks, marks);
     m_studentRows.push_back(row);
     m_rowPens.push_back(pen);
     m_gridRows.push_back(
@@ -169,7 +169,7 @@ bool ClassEditorModel::LoadStudents()
     for (const ClassInfoRecord& member : memberships) {
         const StudentList* student = students->SelectByID(StudentWithID(member.GetStudentID()));
         if (student->size() == 1)
-            AppendLoadedStudent(student->front(), member.GetPenID());
+            AppendRow(student->front(), member.GetPenID(), kUnchanged);
     }
     return true;
 }
@@ -291,12 +291,7 @@ int ClassEditorModel::CheckStudentName(const QString& firstName, const QString& 
 
 void ClassEditorModel::AppendNewStudent(const StudentRecord& student, int pen)
 {
-    StudentRecord row = student;
-    SetMarks(row, kNew, kNew);
-    m_studentRows.push_back(row);
-    m_rowPens.push_back(pen);
-    m_gridRows.push_back(
-        {PenCellText(pen), student.GetFirstName(), student.GetLastName(), student.GetMark()});
+    AppendRow(student, pen, kNew);
     ApplyStudentChanges();
 }
 
@@ -374,13 +369,8 @@ std::optional<QString> ClassEditorModel::PasteStudents()
     for (size_t i = 0; i < copied.size(); ++i) {
         StudentRecord student = StudentNamed(copied[i].GetFirstName(), copied[i].GetLastName());
         student.SetMark(copied[i].GetMark());
-        SetMarks(student, kNew, kNew);
-        m_studentRows.push_back(student);
-        m_rowPens.push_back(pens[i]);
-        m_gridRows.push_back(
-            {PenCellText(pens[i]), student.GetFirstName(), student.GetLastName(), student.GetMark()});
         m_nNameCheckResult = CheckStudentName(student.GetFirstName(), student.GetLastName());
-        ApplyStudentChanges();
+        AppendNewStudent(student, pens[i]);
     }
     LoadStudents();
     return std::nullopt;
@@ -570,6 +560,6 @@ void ClassEditorModel::SortByColumn(int column)
         student.SetFirstName(statement->ValueString(1));
         student.SetLastName(statement->ValueString(2));
         student.SetMark(statement->ValueString(3));
-        AppendLoadedStudent(student, statement->ValueInt(4));
+        AppendRow(student, statement->ValueInt(4), kUnchanged);
     }
 }

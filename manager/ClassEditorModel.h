@@ -115,7 +115,8 @@ public:
 
 private:
     void ClearStudents();
-    void AppendLoadedStudent(const StudentRecord& student, int pen);
+    // A grid row of the student with both marks.
+    void AppendRow(const StudentRecord& student, int pen, int marks);
     void MergeIntoNamesake(const StudentRecord& edited);
 
     DataAccess::CFactoryClassResource& m_work;

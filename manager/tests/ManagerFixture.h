@@ -121,55 +121,43 @@ protected:
     using ClassRows = std::set<std::pair<int, QString>>;
     using StudentRows = std::set<std::tuple<int, QString, QString, QString>>;
     using MemberRows = std::multiset<std::tuple<int, int, int>>;
-    static ClassRows Classes(const QString& path)
+    // Every row of one table of the database at path, each read by read.
+    template <typename Dao, typename Rows, typename Read> static Rows ReadAll(const QString& path, Read read)
     {
         CDbSQLite db;
         db.Open(path);
-        DataAccess::CDAODLLClassFolderInfo dao(&db);
-        ClassRows rows;
-        for (const auto& r : *dao.SelectAll())
-            rows.insert({r.GetClassID(), r.GetClassName()});
+        Dao dao(&db);
+        Rows rows;
+        for (const auto& record : *dao.SelectAll())
+            rows.insert(read(record));
         return rows;
+    }
+    static ClassRows Classes(const QString& path)
+    {
+        return ReadAll<DataAccess::CDAODLLClassFolderInfo, ClassRows>(
+            path, [](const ClassFolderRecord& r) { return std::pair(r.GetClassID(), r.GetClassName()); });
     }
     static StudentRows Students(const QString& path)
     {
-        CDbSQLite db;
-        db.Open(path);
-        DataAccess::CDAODLLStudentInfo dao(&db);
-        StudentRows rows;
-        for (const auto& r : *dao.SelectAll())
-            rows.insert({r.GetStudentID(), r.GetFirstName(), r.GetLastName(), r.GetMark()});
-        return rows;
+        return ReadAll<DataAccess::CDAODLLStudentInfo, StudentRows>(path, [](const StudentRecord& r) {
+            return std::tuple(r.GetStudentID(), r.GetFirstName(), r.GetLastName(), r.GetMark());
+        });
     }
     static MemberRows Members(const QString& path)
     {
-        CDbSQLite db;
-        db.Open(path);
-        DataAccess::CDAODLLClassInfo dao(&db);
-        MemberRows rows;
-        for (const auto& r : *dao.SelectAll())
-            rows.insert({r.GetClassID(), r.GetStudentID(), r.GetPenID()});
-        return rows;
+        return ReadAll<DataAccess::CDAODLLClassInfo, MemberRows>(path, [](const ClassInfoRecord& r) {
+            return std::tuple(r.GetClassID(), r.GetStudentID(), r.GetPenID());
+        });
     }
     static std::multiset<std::tuple<QString, int, int>> Answers(const QString& path)
     {
-        CDbSQLite db;
-        db.Open(path);
-        DataAccess::CDAODLLAnswerInfo dao(&db);
-        std::multiset<std::tuple<QString, int, int>> rows;
-        for (const auto& r : *dao.SelectAll())
-            rows.insert({r.GetDate(), r.GetClassID(), r.GetPenID()});
-        return rows;
+        return ReadAll<DataAccess::CDAODLLAnswerInfo, std::multiset<std::tuple<QString, int, int>>>(path,
+            [](const AnswerRecord& r) { return std::tuple(r.GetDate(), r.GetClassID(), r.GetPenID()); });
     }
     static std::set<QString> Quizzes(const QString& path)
     {
-        CDbSQLite db;
-        db.Open(path);
-        DataAccess::CDAODLLQuizInfo dao(&db);
-        std::set<QString> rows;
-        for (const auto& r : *dao.SelectAll())
-            rows.insert(r.GetDate());
-        return rows;
+        return ReadAll<DataAccess::CDAODLLQuizInfo, std::set<QString>>(
+            path, [](const QuizRecord& r) { return r.GetDate(); });
     }
 
     std::filesystem::path m_root;
