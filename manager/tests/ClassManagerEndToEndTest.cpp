@@ -125,6 +125,10 @@ protected:
         }));
         const std::string geometry = xdotool("getwindowgeometry --shell " + id);
         m_origin = {shellValue(geometry, "X"), shellValue(geometry, "Y")};
+        ASSERT_TRUE(WaitUntil([&] {
+            xdotool("windowfocus --sync " + id);
+            return xdotool("getwindowfocus").find(id) == 0;
+        }));
     }
     // A point of the class editor, which lies at (10, 55) in the strip.
     void Click(int x, int y, int button = 1)
@@ -203,6 +207,20 @@ TEST_F(ClassManagerEndToEndTest, StartsOnceOnAWorkingCopyOfItsOwnDatabaseAndClos
     EXPECT_EQ(fileText(m_root / "boxes"), "<missing>") << "no message on the way";
 }
 
+TEST_F(ClassManagerEndToEndTest, AWorkingCopyThatCannotBeMadeStopsTheStartWithAMessage)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}}, {}, {});
+    // Something in the working copy's place that is no file and cannot be replaced.
+    std::filesystem::create_directories((DefaultDatabase() + "_tmp.db1").toStdString() + "/held");
+    m_program = std::make_unique<ProgramProcess>(
+        "classmanager", ProgramOptions{{}, {}, {}, m_root, m_root / "errors"});
+    EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 1) << fileText(m_root / "errors");
+    EXPECT_NE(fileText(m_root / "boxes").find("The working copy of the class database could not be made"),
+        std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(ManagementDatabasePathFile(Documents()).toStdString()));
+    EXPECT_EQ(Classes(DefaultDatabase()), (ClassRows{{1, "Maths"}}));
+}
+
 TEST_F(ClassManagerEndToEndTest, TheWhiteboardsDatabaseIsSavedAndReleasedOnItsVoteRequest)
 {
     std::filesystem::create_directories(m_root / "elsewhere");
@@ -240,7 +258,11 @@ TEST_F(ClassManagerEndToEndTest, AClassAddedThroughTheNameDialogIsSavedAndTheWhi
         std::istringstream ids(xdotool("search --onlyvisible --name '^Add a Class$'"));
         return bool(std::getline(ids, dialog));
     })) << fileText(m_root / "errors");
-    xdotool("windowfocus --sync " + dialog);
+    // No window manager gives the new window the keyboard: the test does, once it is mapped.
+    ASSERT_TRUE(WaitUntil([&] {
+        xdotool("windowfocus --sync " + dialog);
+        return xdotool("getwindowfocus").find(dialog) == 0;
+    }));
     Screenshot("name-dialog");
     TypeAndEnter("Physics");
     const QString work = DefaultDatabase() + "_tmp.db1";

@@ -3,6 +3,7 @@
 #include "manager/CClassManagement2.h"
 #include "manager/CClassmanagerApp.h"
 #include "manager/CClassmanagerDlg.h"
+#include "manager/CDragProgress.h"
 #include "manager/ClassEditorMenus.h"
 #include "manager/tests/ManagerFixture.h"
 #include "platform/ipc/WindowLookup.h"
@@ -27,6 +28,7 @@ protected:
         m_app.m_szDocumentsFolder = Data();
         MakeDatabase(Data() + "/QuorDevicemanager.db", {{1, "Maths"}}, {{1, "Ann", "Lee", ""}}, {{1, 1, 4}});
         ASSERT_TRUE(m_app.PrepareDatabase());
+        ASSERT_TRUE(WriteManagementDatabasePath(Data(), m_app.m_strClassDBPath));
         m_dialog = std::make_unique<CClassmanagerDlg>(m_app);
         ASSERT_TRUE(m_dialog->Create());
         SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
@@ -184,6 +186,57 @@ TEST_F(ManagerWindowsTest, SaveAsOverAnExistingFileWritesTheClassesThereAndMoves
     EXPECT_FALSE(std::filesystem::exists((Data() + "/QuorDevicemanager.db_tmp.db1").toStdString()));
     EXPECT_TRUE(Editor().Model().m_bSaved);
     EXPECT_EQ(ReadFile(ManagementDatabasePathFile(Data())), target.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ManagerWindowsTest, CloseWithUnsavedChangesAndCancelKeepsEverything)
+{
+    AddClass("Art");
+    m_answer = IDCANCEL;
+    m_dialog->OnCloseButton();
+    EXPECT_EQ(m_boxes, QStringList{"Do you want to save this file?"});
+    EXPECT_FALSE(Editor().m_bMayClose);
+    EXPECT_TRUE(m_app.m_pClassFactoryWork->IsOpen());
+    EXPECT_TRUE(std::filesystem::exists(ManagementDatabasePathFile(Data()).toStdString()));
+    EXPECT_EQ(Classes(m_app.m_strWorkDBPath).size(), 2u);
+    EXPECT_EQ(Editor().ClassList().GetItemCount(), 2);
+}
+
+TEST_F(ManagerWindowsTest, TheVoteRequestWithoutItsFlagDropsTheEdits)
+{
+    AddClass("Art");
+    const QString work = m_app.m_strWorkDBPath;
+    const auto strip = FindWindowEndpoint(std::nullopt, u"Management System");
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(SendCopyDataFlag(*strip, 444, false, 0, 5000), std::optional<LRESULT>(TRUE));
+    EXPECT_EQ(Classes(Data() + "/QuorDevicemanager.db"), (ClassRows{{1, "Maths"}}));
+    EXPECT_FALSE(std::filesystem::exists(work.toStdString()));
+    EXPECT_TRUE(std::filesystem::exists(ManagementDatabasePathFile(Data()).toStdString()));
+    EXPECT_TRUE(m_boxes.isEmpty()) << "no question on the whiteboard's request";
+}
+
+TEST(DragProgress, ShowsWhatIsCopiedAndEndsAtAHundredPercentOrOnCancel)
+{
+    CDragProgress progress;
+    ASSERT_TRUE(progress.Create());
+    progress.SetProgressText("Copy a.png", 3);
+    EXPECT_EQ(progress.ActionText(), "Copy a.png");
+    EXPECT_EQ(progress.LeftText(), "Left 3 files...");
+    progress.m_nPercent = 40;
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return progress.BarPosition() == 40; }));
+    EXPECT_FALSE(progress.m_bDone);
+    progress.m_nPercent = 100;
+    EXPECT_EQ(progress.DoModal(), IDCANCEL) << "ends on the next tick";
+    EXPECT_TRUE(progress.m_bDone);
+
+    CDragProgress cancelled;
+    ASSERT_TRUE(cancelled.Create());
+    cancelled.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(cancelled.m_bDone);
+    EXPECT_FALSE(cancelled.IsWindowVisible());
 }
 
 } // namespace
