@@ -39,15 +39,20 @@ template <typename Done> bool WaitUntil(Done done, int timeoutMs = kTimeoutMs)
 // A window of the whiteboard's that only records the codes it is sent.
 class TestEndpoint {
 public:
-    TestEndpoint(std::u16string_view className, std::u16string_view title)
-        : m_endpoint(
-            className, title, 256,
-            [this](const IpcMessage& message) {
-                std::lock_guard lock(m_mutex);
-                m_codes.push_back(message.lParam);
-                return LRESULT(TRUE);
-            },
-            nullptr)
+    // onCode runs inside the handler, before the sender gets its answer.
+    TestEndpoint(
+        std::u16string_view className, std::u16string_view title, std::function<void(LPARAM)> onCode = {})
+        : m_onCode(std::move(onCode))
+        , m_endpoint(
+              className, title, 256,
+              [this](const IpcMessage& message) {
+                  if (m_onCode)
+                      m_onCode(message.lParam);
+                  std::lock_guard lock(m_mutex);
+                  m_codes.push_back(message.lParam);
+                  return LRESULT(TRUE);
+              },
+              nullptr)
     {
     }
     std::vector<LPARAM> Codes()
@@ -64,6 +69,7 @@ public:
     }
 
 private:
+    std::function<void(LPARAM)> m_onCode;
     std::mutex m_mutex;
     std::vector<LPARAM> m_codes;
     WindowEndpoint m_endpoint;
@@ -249,7 +255,16 @@ TEST_F(ClassManagerEndToEndTest, TheWhiteboardsDatabaseIsSavedAndReleasedOnItsVo
 
 TEST_F(ClassManagerEndToEndTest, AClassAddedThroughTheNameDialogIsSavedAndTheWhiteboardTold)
 {
-    TestEndpoint board(u"CMenuDialog", u"boardapp");
+    // As the whiteboard may, the board asks the strip something before it answers the notice:
+    // the class manager, waiting for that answer, still serves it.
+    std::optional<LRESULT> nested;
+    TestEndpoint board(u"CMenuDialog", u"boardapp", [&](LPARAM code) {
+        if (code == 1000 && m_strip) {
+            const std::u16string folder = u"/lib";
+            nested = SendCopyData(*m_strip, 0,
+                std::span(reinterpret_cast<const BYTE*>(folder.data()), folder.size() * 2 + 2), kTimeoutMs);
+        }
+    });
     Start();
     // The Add Class button under the class list, then the name dialog's edit box.
     Click(30, 543);
@@ -272,6 +287,7 @@ TEST_F(ClassManagerEndToEndTest, AClassAddedThroughTheNameDialogIsSavedAndTheWhi
     // The Save button above the grid.
     Click(710, 21);
     EXPECT_TRUE(board.Got(1000));
+    EXPECT_EQ(nested, std::optional<LRESULT>(TRUE));
     EXPECT_EQ(Classes(DefaultDatabase()), Classes(work));
 
     // The whiteboard switches databases: a save first, answered 222, then the new one opens.
