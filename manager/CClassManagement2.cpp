@@ -70,6 +70,10 @@ CClassManagement2::CClassManagement2(CClassmanagerApp& app)
     , m_app(app)
     , m_model(*app.m_pClassFactoryWork, app.m_strWorkDBPath)
 {
+    AddMessageHandler(kShowOpenFailure, [this](WPARAM, LPARAM) {
+        Say(QStringLiteral("Could not open ") + m_strOpenFailure);
+        return LRESULT(0);
+    });
     AddCommandHandler(IDC_FILE_LABEL, [this] { OnFileLabel(); });
     AddCommandHandler(IDC_EDIT_LABEL, [this] { OnEditLabel(); });
     AddCommandHandler(IDC_ADD, [this] { OnAddStudent(); });
@@ -317,7 +321,9 @@ bool CClassManagement2::OpenDatabase(const QString& path)
 {
     const QString work = WorkingCopyPath(m_app.m_szDocumentsFolder, path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !MakeWorkingCopy(path, work)) {
-        Say(QStringLiteral("Could not open ") + path);
+        // Posted: inside the whiteboard's request a box would keep the whiteboard waiting.
+        m_strOpenFailure = path;
+        PostMessage(kShowOpenFailure);
         m_bDatabaseOpen = false;
         return false;
     }

@@ -31,6 +31,8 @@ public:
     static constexpr ULONG_PTR kDatabaseSaved = 1000;
     static constexpr ULONG_PTR kSwitchDatabase = 777;
     static constexpr ULONG_PTR kSwitched = 222;
+    // Shows that a database could not be opened, once no request of the whiteboard waits.
+    static constexpr UINT kShowOpenFailure = WM_USER + 1;
 
     explicit CClassManagement2(CClassmanagerApp& app);
     ~CClassManagement2() override;
@@ -113,4 +115,5 @@ private:
     int m_nEditRow = -1;
     int m_nEditColumn = -1;
     QString m_strOldCellText;
+    QString m_strOpenFailure;
 };

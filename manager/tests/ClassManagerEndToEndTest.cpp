@@ -307,6 +307,18 @@ TEST_F(ClassManagerEndToEndTest, AClassAddedThroughTheNameDialogIsSavedAndTheWhi
     EXPECT_EQ(Classes(DefaultDatabase()).count({5, "Extra"}), 1u);
     EXPECT_TRUE(std::filesystem::exists((Documents() + "/B.db_tmp.db1").toStdString()));
     EXPECT_FALSE(std::filesystem::exists(work.toStdString()));
+
+    // Without the flag nothing is saved or answered; a database that is gone is reported once
+    // the whiteboard has its answer.
+    const QString gone = At("elsewhere/gone.db");
+    WriteFile(Documents() + "/CurDBPath.ini", gone.toStdString());
+    EXPECT_EQ(SendCopyDataFlag(*editor, 777, false, 0, kTimeoutMs), std::optional<LRESULT>(TRUE));
+    EXPECT_TRUE(WaitUntil([&] {
+        return fileText(m_root / "boxes").find("Could not open " + gone.toStdString()) != std::string::npos;
+    }));
+    const std::vector<LPARAM> codes = board.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 222), 1);
+    EXPECT_FALSE(std::filesystem::exists((Documents() + "/B.db_tmp.db1").toStdString()));
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
 
