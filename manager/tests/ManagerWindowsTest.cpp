@@ -67,8 +67,9 @@ protected:
 
 TEST_F(ManagerWindowsTest, ShowViewShowsTheEditorAndLeavesItForViewsNotBuilt)
 {
+    m_dialog->ShowWindow(SW_SHOW);
     EXPECT_EQ(m_dialog->ShownView(), 1);
-    EXPECT_TRUE(Editor().IsWindowVisible() || !m_dialog->IsWindowVisible());
+    EXPECT_TRUE(Editor().IsWindowVisible());
     EXPECT_TRUE(m_dialog->ViewButton(1).m_bChecked);
     EXPECT_EQ(Editor().ClassList().GetItemCount(), 1);
     EXPECT_EQ(Editor().ClassList().GetItemText(0, 0), "Maths");
@@ -77,6 +78,7 @@ TEST_F(ManagerWindowsTest, ShowViewShowsTheEditorAndLeavesItForViewsNotBuilt)
         m_dialog->ShowView(view);
         EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("not built yet"));
         EXPECT_EQ(m_dialog->ShownView(), 1);
+        EXPECT_TRUE(Editor().IsWindowVisible()) << "the shown view stays";
         EXPECT_TRUE(m_dialog->ViewButton(1).m_bChecked);
         EXPECT_FALSE(m_dialog->ViewButton(view).m_bChecked);
     }
