@@ -1,0 +1,360 @@
+// The class manager from the install image on a virtual screen of its own, driven as a user
+// and the whiteboard drive it: its start on a working copy, a second start, the close button,
+// the whiteboard's requests (444, 777) answered at test endpoints, a class added through the
+// name dialog and saved, and students typed into the grid and pasted into a second class.
+#include "manager/tests/ManagerFixture.h"
+#include "platform/ipc/WindowEndpoint.h"
+#include "platform/ipc/WindowLookup.h"
+#include "platform/testing/ScopedEnvironment.h"
+#include "platform/testing/VirtualScreen.h"
+#include "whiteboard/shell/app/tests/BoardAppProcess.h"
+
+#include <chrono>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTimeoutMs = 30000;
+
+template <typename Done> bool WaitUntil(Done done, int timeoutMs = kTimeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// A window of the whiteboard's that only records the codes it is sent.
+class TestEndpoint {
+public:
+    // onCode runs inside the handler, before the sender gets its answer.
+    TestEndpoint(
+        std::u16string_view className, std::u16string_view title, std::function<void(LPARAM)> onCode = {})
+        : m_onCode(std::move(onCode))
+        , m_endpoint(
+              className, title, 256,
+              [this](const IpcMessage& message) {
+                  if (m_onCode)
+                      m_onCode(message.lParam);
+                  std::lock_guard lock(m_mutex);
+                  m_codes.push_back(message.lParam);
+                  return LRESULT(TRUE);
+              },
+              nullptr)
+    {
+    }
+    std::vector<LPARAM> Codes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_codes;
+    }
+    bool Got(LPARAM code)
+    {
+        return WaitUntil([&] {
+            const auto codes = Codes();
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        });
+    }
+
+private:
+    std::function<void(LPARAM)> m_onCode;
+    std::mutex m_mutex;
+    std::vector<LPARAM> m_codes;
+    WindowEndpoint m_endpoint;
+};
+
+struct Place {
+    int x = 0;
+    int y = 0;
+};
+
+class ClassManagerEndToEndTest : public ManagerFixture {
+protected:
+    void SetUp() override
+    {
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
+            GTEST_SKIP() << "needs Xvfb, xdotool and import";
+        ManagerFixture::SetUp();
+        m_screen = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
+        ASSERT_FALSE(m_screen->Display().empty());
+        std::filesystem::create_directories(m_root / "run");
+        std::filesystem::permissions(m_root / "run", std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(m_root / "home" / "Documents" / "boardapp");
+        m_environment.Set("XDG_RUNTIME_DIR", (m_root / "run").string());
+        m_environment.Set("HOME", (m_root / "home").string());
+        m_environment.Set("XDG_CONFIG_HOME", (m_root / "home" / ".config").string());
+        m_environment.Set("SUITE_SETTINGS_ROOT", (m_root / "settings").string());
+        m_environment.Set("DISPLAY", m_screen->Display());
+        m_environment.Set("QT_QPA_PLATFORM", "xcb");
+        m_environment.Set("LSAN_OPTIONS", "suppressions=" CLASSMANAGER_LSAN_XCB);
+        m_environment.Set("SUITE_MESSAGE_BOX_LOG", (m_root / "boxes").string());
+        m_environment.Set("SUITE_MENU_LOG", (m_root / "menus").string());
+        ASSERT_TRUE(WaitUntil([] { return !xdotool("getmouselocation").empty(); }));
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        m_screen.reset();
+        m_environment.Restore();
+        if (!m_root.empty())
+            ManagerFixture::TearDown();
+    }
+
+    QString Documents() const { return Text(m_root / "home" / "Documents" / "boardapp"); }
+    QString DefaultDatabase() const { return Documents() + "/QuorDevicemanager.db"; }
+
+    // Starts the program and waits for its strip; the strip's top-left corner on the screen.
+    void Start()
+    {
+        m_program = std::make_unique<ProgramProcess>(
+            "classmanager", ProgramOptions{{}, {}, {}, m_root, m_root / "errors"});
+        ASSERT_TRUE(m_program->Started());
+        m_strip = m_program->WaitForWindow(std::nullopt, u"Management System", kTimeoutMs);
+        ASSERT_TRUE(m_strip) << fileText(m_root / "errors");
+        std::string id;
+        ASSERT_TRUE(WaitUntil([&] {
+            std::istringstream ids(xdotool("search --onlyvisible --name '^Management System$'"));
+            return bool(std::getline(ids, id));
+        }));
+        const std::string geometry = xdotool("getwindowgeometry --shell " + id);
+        m_origin = {shellValue(geometry, "X"), shellValue(geometry, "Y")};
+        ASSERT_TRUE(WaitUntil([&] {
+            xdotool("windowfocus --sync " + id);
+            return xdotool("getwindowfocus").find(id) == 0;
+        }));
+    }
+    // A point of the class editor, which lies at (10, 55) in the strip.
+    void Click(int x, int y, int button = 1)
+    {
+        xdotool("mousemove --sync " + std::to_string(m_origin.x + 10 + x) + " "
+            + std::to_string(m_origin.y + 55 + y) + " click " + std::to_string(button));
+    }
+    void DoubleClick(int x, int y)
+    {
+        xdotool("mousemove --sync " + std::to_string(m_origin.x + 10 + x) + " "
+            + std::to_string(m_origin.y + 55 + y) + " click --repeat 2 --delay 80 1");
+    }
+    void TypeAndEnter(const std::string& text)
+    {
+        xdotool("key ctrl+a");
+        xdotool("type --delay 30 '" + text + "'");
+        xdotool("key Return");
+    }
+    // Picks the item of the menu shown last, by its command id, where the program drew it.
+    void ChooseMenuItem(unsigned id)
+    {
+        std::string line;
+        ASSERT_TRUE(WaitUntil([&] {
+            std::istringstream lines(fileText(m_root / "menus"));
+            for (std::string each; std::getline(lines, each);)
+                if (each.rfind(std::to_string(id) + " 1 ", 0) == 0)
+                    line = each;
+            return !line.empty();
+        })) << "menu item "
+            << id;
+        std::istringstream fields(line);
+        unsigned shownId = 0, enabled = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+        fields >> shownId >> enabled >> x >> y >> width >> height;
+        std::filesystem::remove(m_root / "menus");
+        xdotool("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2)
+            + " click 1");
+    }
+    void Screenshot(const std::string& name)
+    {
+        const std::filesystem::path shot = m_root / (name + ".png");
+        commandOutput("import -window root '" + shot.string() + "'");
+        if (const char* keep = std::getenv("CLASSMANAGER_SHOTS"))
+            std::filesystem::copy_file(shot, std::filesystem::path(keep) / (name + ".png"),
+                std::filesystem::copy_options::overwrite_existing);
+    }
+
+    ScopedEnvironment m_environment;
+    std::unique_ptr<VirtualScreen> m_screen;
+    std::unique_ptr<ProgramProcess> m_program;
+    std::optional<WindowAddress> m_strip;
+    Place m_origin;
+};
+
+TEST_F(ClassManagerEndToEndTest, StartsOnceOnAWorkingCopyOfItsOwnDatabaseAndClosesCleanly)
+{
+    Start();
+    EXPECT_EQ(
+        fileText(ManagementDatabasePathFile(Documents()).toStdString()), DefaultDatabase().toStdString());
+    EXPECT_TRUE(Classes(DefaultDatabase()).empty());
+    const QString work = DefaultDatabase() + "_tmp.db1";
+    EXPECT_TRUE(std::filesystem::exists(work.toStdString()));
+    Screenshot("strip");
+
+    ProgramProcess second("classmanager", ProgramOptions{{}, {}, {}, m_root, m_root / "errors-second"});
+    EXPECT_EQ(second.WaitForExit(kTimeoutMs), 0);
+    EXPECT_FALSE(m_program->WaitForExit(0)) << "the first copy runs on";
+
+    // The close button at the strip's top-right corner.
+    xdotool("mousemove --sync " + std::to_string(m_origin.x + 779) + " " + std::to_string(m_origin.y + 10)
+        + " click 1");
+    EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0) << fileText(m_root / "errors");
+    EXPECT_FALSE(std::filesystem::exists(ManagementDatabasePathFile(Documents()).toStdString()));
+    EXPECT_FALSE(std::filesystem::exists(work.toStdString()));
+    EXPECT_TRUE(std::filesystem::exists(DefaultDatabase().toStdString()));
+    EXPECT_EQ(fileText(m_root / "boxes"), "<missing>") << "no message on the way";
+}
+
+TEST_F(ClassManagerEndToEndTest, AWorkingCopyThatCannotBeMadeStopsTheStartWithAMessage)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}}, {}, {});
+    // Something in the working copy's place that is no file and cannot be replaced.
+    std::filesystem::create_directories((DefaultDatabase() + "_tmp.db1").toStdString() + "/held");
+    m_program = std::make_unique<ProgramProcess>(
+        "classmanager", ProgramOptions{{}, {}, {}, m_root, m_root / "errors"});
+    EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 1) << fileText(m_root / "errors");
+    EXPECT_NE(fileText(m_root / "boxes").find("The working copy of the class database could not be made"),
+        std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(ManagementDatabasePathFile(Documents()).toStdString()));
+    EXPECT_EQ(Classes(DefaultDatabase()), (ClassRows{{1, "Maths"}}));
+}
+
+TEST_F(ClassManagerEndToEndTest, TheWhiteboardsDatabaseIsSavedAndReleasedOnItsVoteRequest)
+{
+    std::filesystem::create_directories(m_root / "elsewhere");
+    const QString named = At("elsewhere/A.db");
+    MakeDatabase(named, {{1, "Maths"}}, {{1, "Ann", "Lee", ""}}, {{1, 1, 3}});
+    WriteFile(Documents() + "/CurDBPath.ini", named.toStdString() + "\r\n");
+    TestEndpoint votePanel(u"#32770", u"VotePanelDlg");
+    Start();
+    EXPECT_EQ(fileText(ManagementDatabasePathFile(Documents()).toStdString()), named.toStdString());
+    const QString work = Documents() + "/A.db_tmp.db1";
+    ASSERT_EQ(Classes(work), (ClassRows{{1, "Maths"}}));
+    // An edit that waits in the working copy.
+    {
+        CDbSQLite db;
+        ASSERT_TRUE(db.Open(work));
+        ASSERT_TRUE(db.Execute(u"insert into ClassFolderInfo values (2, 'Art')"));
+    }
+    EXPECT_EQ(SendCopyDataFlag(*m_strip, 444, true, 0, kTimeoutMs), std::optional<LRESULT>(TRUE));
+    EXPECT_TRUE(votePanel.Got(111));
+    EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0) << fileText(m_root / "errors");
+    EXPECT_EQ(Classes(named), (ClassRows{{1, "Maths"}, {2, "Art"}}));
+    EXPECT_TRUE(std::filesystem::exists(ManagementDatabasePathFile(Documents()).toStdString()))
+        << "a close by 444 leaves the path file";
+    EXPECT_FALSE(std::filesystem::exists(work.toStdString()));
+}
+
+TEST_F(ClassManagerEndToEndTest, AClassAddedThroughTheNameDialogIsSavedAndTheWhiteboardTold)
+{
+    // As the whiteboard may, the board asks the strip something before it answers the notice:
+    // the class manager, waiting for that answer, still serves it.
+    std::optional<LRESULT> nested;
+    TestEndpoint board(u"CMenuDialog", u"boardapp", [&](LPARAM code) {
+        if (code == 1000 && m_strip) {
+            const std::u16string folder = u"/lib";
+            nested = SendCopyData(*m_strip, 0,
+                std::span(reinterpret_cast<const BYTE*>(folder.data()), folder.size() * 2 + 2), kTimeoutMs);
+        }
+    });
+    Start();
+    // The Add Class button under the class list, then the name dialog's edit box.
+    Click(30, 543);
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::istringstream ids(xdotool("search --onlyvisible --name '^Add a Class$'"));
+        return bool(std::getline(ids, dialog));
+    })) << fileText(m_root / "errors");
+    // No window manager gives the new window the keyboard: the test does, once it is mapped.
+    ASSERT_TRUE(WaitUntil([&] {
+        xdotool("windowfocus --sync " + dialog);
+        return xdotool("getwindowfocus").find(dialog) == 0;
+    }));
+    Screenshot("name-dialog");
+    TypeAndEnter("Physics");
+    const QString work = DefaultDatabase() + "_tmp.db1";
+    ASSERT_TRUE(WaitUntil([&] { return Classes(work).size() == 1; })) << fileText(m_root / "boxes");
+    EXPECT_EQ(std::get<1>(*Classes(work).begin()), "Physics");
+    EXPECT_TRUE(Classes(DefaultDatabase()).empty()) << "not saved yet";
+    // The Save button above the grid.
+    Click(710, 21);
+    EXPECT_TRUE(board.Got(1000));
+    EXPECT_EQ(nested, std::optional<LRESULT>(TRUE));
+    EXPECT_EQ(Classes(DefaultDatabase()), Classes(work));
+
+    // The whiteboard switches databases: a save first, answered 222, then the new one opens.
+    std::filesystem::create_directories(m_root / "elsewhere");
+    const QString next = At("elsewhere/B.db");
+    MakeDatabase(next, {{9, "Choir"}}, {}, {});
+    WriteFile(Documents() + "/CurDBPath.ini", next.toStdString());
+    {
+        CDbSQLite db;
+        ASSERT_TRUE(db.Open(work));
+        ASSERT_TRUE(db.Execute(u"insert into ClassFolderInfo values (5, 'Extra')"));
+    }
+    const auto editor = FindChildWindowEndpoint(*m_strip, u"ClassManagement");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(SendCopyDataFlag(*editor, 777, true, 0, kTimeoutMs), std::optional<LRESULT>(TRUE));
+    EXPECT_TRUE(board.Got(222));
+    EXPECT_EQ(Classes(DefaultDatabase()).count({5, "Extra"}), 1u);
+    EXPECT_TRUE(std::filesystem::exists((Documents() + "/B.db_tmp.db1").toStdString()));
+    EXPECT_FALSE(std::filesystem::exists(work.toStdString()));
+
+    // Without the flag nothing is saved or answered; a database that is gone is reported once
+    // the whiteboard has its answer.
+    const QString gone = At("elsewhere/gone.db");
+    WriteFile(Documents() + "/CurDBPath.ini", gone.toStdString());
+    EXPECT_EQ(SendCopyDataFlag(*editor, 777, false, 0, kTimeoutMs), std::optional<LRESULT>(TRUE));
+    EXPECT_TRUE(WaitUntil([&] {
+        return fileText(m_root / "boxes").find("Could not open " + gone.toStdString()) != std::string::npos;
+    }));
+    const std::vector<LPARAM> codes = board.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 222), 1);
+    EXPECT_FALSE(std::filesystem::exists((Documents() + "/B.db_tmp.db1").toStdString()));
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
+
+TEST_F(ClassManagerEndToEndTest, AStudentTypedIntoTheGridAndPastedIntoASecondClassStaysOneStudent)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}, {2, "Art"}}, {}, {});
+    TestEndpoint board(u"CMenuDialog", u"boardapp");
+    Start();
+    const QString work = DefaultDatabase() + "_tmp.db1";
+    // Maths, the first row of the class list; then Add student.
+    Click(60, 60);
+    Click(510, 21);
+    ASSERT_TRUE(WaitUntil([&] { return Students(work).size() == 1; })) << fileText(m_root / "boxes");
+    // The first name cell of the new row, edited in place.
+    DoubleClick(363, 69);
+    TypeAndEnter("Eva");
+    ASSERT_TRUE(WaitUntil([&] {
+        return Students(work).count({1, "Eva", "Last Name1", ""}) == 1;
+    })) << fileText(m_root / "boxes");
+    DoubleClick(220, 69);
+    TypeAndEnter("7");
+    ASSERT_TRUE(WaitUntil([&] { return Members(work).count({1, 1, 7}) == 1; })) << fileText(m_root / "boxes");
+    Screenshot("grid");
+    // Copy the row from the grid's menu, paste it into Art.
+    Click(180, 69);
+    Click(500, 69, 3);
+    ChooseMenuItem(32816);
+    Click(60, 80);
+    Click(500, 300, 3);
+    ChooseMenuItem(32817);
+    ASSERT_TRUE(WaitUntil([&] { return Members(work).size() == 2; })) << fileText(m_root / "boxes");
+    Click(710, 21);
+    EXPECT_TRUE(board.Got(1000));
+    EXPECT_EQ(Students(DefaultDatabase()), (StudentRows{{1, "Eva", "Last Name1", ""}}));
+    EXPECT_EQ(Members(DefaultDatabase()), (MemberRows{{1, 1, 7}, {2, 1, 7}}));
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
+
+} // namespace
