@@ -94,7 +94,7 @@ int CClassmanagerApp::Run(const QString& installFolder, const QString& documents
         m_szInstallFolder += QLatin1Char('/');
     m_szDocumentsFolder = documentsFolder;
     QDir().mkpath(m_szDocumentsFolder);
-    DataAccess::SetMessageHandler([](const QString& text) { AfxMessageBox(text); });
+    DataAccess::SetMessageHandler([](const QString& text, const QString&) { AfxMessageBox(text); });
     if (!PrepareDatabase())
         return 1;
     WriteManagementDatabasePath(m_szDocumentsFolder, m_strClassDBPath);

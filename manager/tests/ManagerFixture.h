@@ -30,7 +30,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
         std::filesystem::create_directories(m_root / "boardapp");
-        m_previous = DataAccess::SetMessageHandler([this](const QString& text) { m_messages << text; });
+        m_previous = DataAccess::SetMessageHandler(
+            [this](const QString& text, const QString&) { m_messages << text; });
     }
     void TearDown() override
     {
