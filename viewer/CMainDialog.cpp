@@ -1,0 +1,191 @@
+#include "viewer/CMainDialog.h"
+
+#include "platform/ui/ScreenMetrics.h"
+#include "support/strings/Langtable.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+namespace viewer {
+
+namespace {
+
+DialogTemplate mainTemplate()
+{
+    DialogTemplate t;
+    t.title = QStringLiteral("Camviewer3");
+    t.rect = RECT{0, 0, CMainDialog::kWidth, CMainDialog::kHeight};
+    t.style = WS_POPUP;
+    for (UINT id : {CMainDialog::IDC_ABOUT, CMainDialog::IDC_MINIMIZE, CMainDialog::IDC_FULLSCREEN,
+             CMainDialog::IDC_CLOSE})
+        t.controls.push_back({id, ControlKind::OwnerDrawButton, RECT{0, 1, 22, 20}, {}, {}, {}});
+    return t;
+}
+
+QString text(const char16_t* key, const char16_t* fallback)
+{
+    return QString::fromUtf16(zynGetString(u"Camviewer3", key, fallback));
+}
+
+struct BorderButton {
+    CHoverPNGButton CMainDialog::*button;
+    const char* up;
+    const char* focus;
+    int x;
+    const char16_t* key;
+    const char16_t* fallback;
+};
+
+constexpr BorderButton kButtons[] = {
+    {&CMainDialog::m_btnAbout, "Border/About_Up.png", "Border/About_Focus.png", 529, u"Help", u"Help"},
+    {&CMainDialog::m_btnMinimize, "Border/Minimize_Up.png", "Border/Minimize_Focus.png", 554, u"Minimize",
+        u"Minimize"},
+    {&CMainDialog::m_btnFullScreen, "Border/FullSrc_Up.png", "Border/FullSrc_Focus.png", 578, u"FullScreen",
+        u"Full Screen"},
+    {&CMainDialog::m_btnClose, "Border/Close_Up.png", "Border/Close_Focus.png", 602, u"Close", u"Close"},
+};
+
+} // namespace
+
+CMainDialog::CMainDialog(std::filesystem::path skinFolder, Host& host)
+    : CLxBaseDialog(mainTemplate())
+    , m_skinFolder(std::move(skinFolder))
+    , m_host(host)
+{
+}
+
+CMainDialog::~CMainDialog() = default;
+
+QString CMainDialog::SkinPath(const char* relative) const
+{
+    return QString::fromStdU16String((m_skinFolder / relative).u16string());
+}
+
+bool CMainDialog::CreateMain()
+{
+    return Create(nullptr);
+}
+
+void CMainDialog::DoDataExchange()
+{
+    DDX_Control(IDC_CLOSE, m_btnClose);
+    DDX_Control(IDC_ABOUT, m_btnAbout);
+    DDX_Control(IDC_MINIMIZE, m_btnMinimize);
+    DDX_Control(IDC_FULLSCREEN, m_btnFullScreen);
+}
+
+BOOL CMainDialog::OnInitDialog()
+{
+    CLxBaseDialog::OnInitDialog();
+    const int screenWidth = int(GetScreenSize().cx);
+    MoveWindow(screenWidth / 2 - kWidth / 2, 0, kWidth, kHeight);
+    for (const BorderButton& b : kButtons) {
+        CHoverPNGButton& button = this->*b.button;
+        button.LoadPNG(SkinPath(b.up), 0);
+        button.LoadPNG(SkinPath(b.focus), 2);
+        button.m_nHoverStyle = 2;
+        button.MoveTo(b.x, 1);
+    }
+    ApplyLanguage();
+    SetWindowText(QStringLiteral("Camviewer3"));
+    return TRUE;
+}
+
+void CMainDialog::ApplyLanguage()
+{
+    for (const BorderButton& b : kButtons)
+        (this->*b.button).SetTooltip(text(b.key, b.fallback));
+}
+
+void CMainDialog::SetCaptionText(const QString& caption)
+{
+    m_strCaption = caption;
+}
+
+BOOL CMainDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+    case IDC_CLOSE:
+        OnClose();
+        return TRUE;
+    case IDC_MINIMIZE:
+        OnMinimize();
+        return TRUE;
+    default:
+        return CLxBaseDialog::OnCommand(wParam, lParam);
+    }
+}
+
+void CMainDialog::OnClose()
+{
+    if (!m_host.StopRecordingForClose()) {
+        ShowWindow(SW_SHOW);
+        return;
+    }
+    m_host.Quit();
+}
+
+void CMainDialog::OnMinimize()
+{
+    ShowWindow(SW_SHOWMINIMIZED);
+}
+
+BOOL CMainDialog::OnEraseBkgnd(QPainter&)
+{
+    return TRUE;
+}
+
+void CMainDialog::OnPaint(QPainter& dc)
+{
+    const RECT r = GetClientRect();
+    const int w = int(r.right - r.left);
+    const int h = int(r.bottom - r.top);
+    QImage frame(w, h, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    QPainter painter(&frame);
+    // Pictures that fail to load are drawn as nothing.
+    const auto picture = [this](const char* name) { return QImage(SkinPath(name)); };
+    const QImage leftTop = picture("Border/LeftTop.png");
+    const QImage leftBottom = picture("Border/LeftBottom.png");
+    const int wT = leftTop.width();
+    const int hT = leftTop.height();
+    const int wB = leftBottom.width();
+    const int hB = leftBottom.height();
+    const auto draw = [&painter](const QImage& image, int x, int y, int width, int height) {
+        if (!image.isNull())
+            painter.drawImage(QRect(x, y, width, height), image);
+    };
+    draw(leftTop, 0, 0, wT, hT);
+    draw(picture("Border/TopSide.png"), wT - 2, 0, w - 2 * wT + 3, hT);
+    draw(picture("Border/RightTop.png"), w - wT, 0, wT, hT);
+    draw(picture("Border/RightSide.png"), w - wT, hT, wT, h - hT - hB + 3);
+    draw(picture("Border/RightBottom.png"), w - wT, h - hB, wB, hB);
+    draw(picture("Border/BottomSide.png"), wT, h - hB, w - 2 * wT + 3, hB);
+    const QImage logo = picture("Border/QuorMediaLogo.png");
+    draw(logo, w - wT - 2 - logo.width(), h - hB + 20, logo.width(), logo.height());
+    draw(leftBottom, 0, h - hB, wB, hB);
+    draw(picture("Border/LeftSide.png"), 0, hT, wT, h - hT - hB + 3);
+    const QImage icon = picture("Border/Icon.png");
+    draw(icon, 0, 0, icon.width(), icon.height());
+    if (m_host.RecordingShown()) {
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPointSize(11);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0xFF, 0, 0));
+        painter.drawText(QRect(90, 1, 280, 19), Qt::AlignLeft | Qt::AlignVCenter, m_strCaption);
+    }
+    painter.end();
+    dc.drawImage(0, 0, frame);
+}
+
+BOOL CMainDialog::PreTranslateMessage(MSG* msg)
+{
+    // Esc never closes the viewer's main window.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE)
+        return TRUE;
+    return CLxBaseDialog::PreTranslateMessage(msg);
+}
+
+} // namespace viewer

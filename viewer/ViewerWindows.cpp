@@ -1,0 +1,378 @@
+#include "viewer/ViewerWindows.h"
+
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/dnssd/DnsSd.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "viewer/CCamviewerApp.h"
+#include "viewer/CMainDialog.h"
+#include "whiteboard/camera/control/CameraBoard.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRecording.h"
+#include "whiteboard/camera/control/CameraRemote.h"
+#include "whiteboard/camera/control/CameraSharing.h"
+#include "whiteboard/camera/control/ConnectingNotice.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/AdjustmentRules.h"
+#include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/panels/CDoccamStatusPanel.h"
+#include "whiteboard/camera/panels/CSettingDialog.h"
+#include "whiteboard/camera/panels/StatusPanelText.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/shell/controls/CLxBaseDialog.h"
+
+#include <QImage>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+
+namespace viewer {
+
+namespace {
+
+// The code the whiteboard sends after a language switch.
+constexpr ULONG_PTR kLanguageChanged = 475;
+
+// The hidden window of the run. The whiteboard tells the window titled "Camviewer" of a
+// language switch, so it carries that title.
+class AuxiliaryWindow : public CWnd {
+public:
+    explicit AuxiliaryWindow(CCamviewerApp& app)
+        : app_(app)
+    {
+    }
+
+protected:
+    BOOL OnCopyData(CWnd*, const COPYDATASTRUCT* data) override
+    {
+        if (data->dwData != kLanguageChanged)
+            return FALSE;
+        app_.OnLanguageChanged();
+        return TRUE;
+    }
+
+private:
+    CCamviewerApp& app_;
+};
+
+class ViewerWindows : public ViewerParts, public CMainDialog::Host, public CameraBoard, public CameraRecording {
+public:
+    explicit ViewerWindows(CCamviewerApp& app)
+        : app_(app)
+        , installFolder_(app.m_strInstallFolder)
+        , userSettingsFolder_(app.m_strDocumentsFolder)
+        , auxiliary_(app)
+        , main_(app.m_strSkinFolder, *this)
+        , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
+              startupComplete_, closing_, installFolder_, userSettingsFolder_})
+    {
+        app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
+    }
+
+    ~ViewerWindows() override
+    {
+        closing_ = 1;
+        camera_.ReleaseCamera();
+        recorder_.reset();
+    }
+
+    // ViewerParts: start-up.
+    bool CreateAuxiliaryWindow() override
+    {
+        return auxiliary_.CreateEx(0, QStringLiteral("CamviewerAux"), QStringLiteral("Camviewer"), WS_POPUP,
+            RECT{0, 0, 1, 1}, nullptr, 0);
+    }
+    void CreateFirstPanels() override
+    {
+        main_.CreateMain();
+        main_.SetRoundRegion();
+        // The snapshot panel's still callback goes to the camera when it starts.
+        camera_.CreatePanels(&main_);
+    }
+    int StartCamera() override { return camera_.StartCamera(); }
+    void CreateRecorder() override
+    {
+        recorder_ = std::make_unique<CVideoPanel>(app_.m_recorder, CVideoPanel::CameraSource);
+        recorder_->m_bRecording = 0;
+    }
+    void CreateMorePanels() override
+    {
+        camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
+        camera_.CreateSharing(&main_, dnssd::System());
+    }
+    void EnableNetworkButton(bool enable) override
+    {
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->Button(camerapanel::IDC_NETWORK).EnableWindow(enable);
+    }
+    void CreateConnectionWait() override { camera_.Connecting(); }
+    void SelectLocalCamera() override
+    {
+        if (CameraSharing* sharing = camera_.Sharing())
+            sharing->LocalCameraChosen();
+    }
+    void UseLocalCamera() override { app_.m_recorder.localCameraPresent = 1; }
+    void DisableSharingControls() override
+    {
+        app_.m_recorder.localCameraPresent = 0;
+        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
+        if (!panel || !panel->GetSafeHwnd())
+            return;
+        for (UINT id : {UINT(CNetWorkPanel::IDC_START_SHARING), UINT(CNetWorkPanel::IDC_QUALITY),
+                 UINT(CNetWorkPanel::IDC_SERVER_NAME)})
+            if (CWnd* control = panel->GetDlgItem(id))
+                control->EnableWindow(false);
+    }
+    void BringMainDialogToTop() override
+    {
+        main_.ShowWindow(SW_SHOW);
+        main_.BringWindowToTop();
+        startupComplete_ = 1;
+    }
+    void DestroyAuxiliaryWindow() override
+    {
+        if (auxiliary_.GetSafeHwnd())
+            auxiliary_.DestroyWindow();
+    }
+
+    void LeaveFullScreen() override
+    {
+        if (!main_.m_bFullScreen)
+            return;
+        main_.m_bFullScreen = 0;
+        main_.MoveWindow(main_.m_rcSaved);
+    }
+
+    bool CameraSendsChannelJpeg() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        ZynDocCamController* controller = camera_.StartedController();
+        return controller && controller->m_isQuorUvc;
+    }
+    void RefreshLocalCamera() override
+    {
+        // Command 1280: a camera that came after start-up is started; a running one stays.
+        if (!camera_.StartedController())
+            app_.m_bCameraAttached = camera_.StartCamera() ? 1 : 0;
+    }
+
+    void GrabDesktopForRecorder() override
+    {
+        const SIZE screen = GetScreenSize();
+        QImage picture(int(screen.cx), int(screen.cy), QImage::Format_RGB32);
+        CCamviewerApp::GrabDesktopToFrame(picture, RECT{0, 0, screen.cx, screen.cy});
+        const QImage rgb = picture.convertToFormat(QImage::Format_BGR888);
+        CriticalSectionGuard guard(app_.m_recorder.recordFrameLock);
+        ZynFrameBuffer& frame = app_.m_recorder.screenFrame;
+        if (!frame.Alloc(rgb.width(), rgb.height()))
+            return;
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(frame.GetBits() + ptrdiff_t(rgb.height() - 1 - y) * frame.stride, rgb.constScanLine(y),
+                size_t(rgb.width()) * 3);
+        app_.m_recorder.screenNewFrame = 1;
+    }
+    bool AdjustButtonPressed(AdjustButton button) override
+    {
+        CDoccamCommonControlPanel* panel = camera_.ControlPanel();
+        if (!panel || !panel->GetSafeHwnd() || !panel->IsWindowVisible())
+            return false;
+        return panel->Button(AdjustId(button)).m_bPressed != FALSE;
+    }
+    void AdjustStep(AdjustButton button) override
+    {
+        switch (button) {
+        case AdjustButton::BrightnessUp:
+            camera_.CamBrightnessUp();
+            break;
+        case AdjustButton::BrightnessDown:
+            camera_.CamBrightnessDown();
+            break;
+        case AdjustButton::ContrastUp:
+            camera_.CamContrastUp();
+            break;
+        case AdjustButton::ContrastDown:
+            camera_.CamContrastDown();
+            break;
+        }
+    }
+    void RefreshPanels() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->UpdateFromCamera();
+    }
+    CVideoPanel* Recorder() override { return recorder_.get(); }
+    void ShowRecordingCaption(const QString& caption) override
+    {
+        main_.SetCaptionText(caption);
+        main_.InvalidateRect(kCaptionStrip, false);
+    }
+    void StopRecording() override { StopCameraRecording(); }
+    void RecordingEnded() override
+    {
+        main_.SetCaptionText(QString());
+        main_.InvalidateRect(kCaptionStrip, false);
+    }
+    bool StatusShown() override
+    {
+        CDoccamStatusPanel* status = camera_.StatusPanel();
+        return status && status->GetSafeHwnd() && status->IsWindowVisible();
+    }
+    StatusValues Status() override
+    {
+        const statuspanel::Values v = statuspanel::Gather(camera_.CameraStatusSources());
+        StatusValues s;
+        s.effect = v.colorEffect;
+        s.exposureAuto = v.exposureAuto;
+        s.frozen = v.frozen;
+        s.imageEnhance = v.imageEnhance;
+        s.networkSharing = v.networkSharing;
+        s.rotationIndex = v.rotationIndex;
+        s.whiteBalanceAuto = v.whiteBalanceAuto;
+        s.zoomRatio = v.zoomRatio;
+        s.recording = recorder_ && recorder_->m_bRecording;
+        return s;
+    }
+    void ShowStatusText(const QString& text) override
+    {
+        if (CDoccamStatusPanel* status = camera_.StatusPanel())
+            status->m_values.SetWindowText(text);
+    }
+    bool LocalPictureAnnotatable() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        CameraRemote* remote = camera_.Remote();
+        ZynDocCamController* controller = camera_.StartedController();
+        return (!remote || remote->LocalCameraChosen()) && controller && !controller->IsFrozen(0);
+    }
+    bool RemotePictureAnnotatable() override
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        CameraRemote* remote = camera_.Remote();
+        return sharing && remote && !remote->LocalCameraChosen() && sharing->RemotePictures() > 0
+            && !remote->LastStatus().frozen;
+    }
+    void ReadImageEnhanceSettings() override { camera_.ReadImageEnhanceSettings(); }
+    void ReloadTexts() override
+    {
+        if (main_.GetSafeHwnd())
+            main_.ApplyLanguage();
+        camera_.ReloadTexts();
+    }
+
+    void StopCamera() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        if (ZynDocCamController* controller = camera_.Controller())
+            controller->Stop();
+    }
+    void StopSharingClient() override
+    {
+        if (CameraSharing* sharing = camera_.Sharing(); sharing && sharing->Panel())
+            sharing->Panel()->StopClient();
+    }
+    bool RecordingThreadRunning() override
+    {
+        CriticalSectionGuard guard(app_.m_recorder.recordThreadLock);
+        return app_.m_recorder.recordThreadRunning != 0;
+    }
+    void DeleteController() override
+    {
+        closing_ = 1;
+        camera_.ReleaseCamera();
+    }
+    void DestroyPanels() override
+    {
+        for (CWnd* panel : std::initializer_list<CWnd*>{camera_.Panel(), camera_.SnapshotPanel(),
+                 camera_.ControlPanel(), camera_.SettingDialog()})
+            if (panel && panel->GetSafeHwnd())
+                panel->DestroyWindow();
+    }
+    void DeleteRecorder() override { recorder_.reset(); }
+
+    // CMainDialog::Host.
+    bool StopRecordingForClose() override
+    {
+        if (!app_.m_bRecordingFlag && !(recorder_ && recorder_->m_bRecording))
+            return true;
+        StopCameraRecording();
+        if (recorder_ && recorder_->m_bRecording)
+            return false;
+        app_.m_bRecordingFlag = 0;
+        return true;
+    }
+    void Quit() override { app_.Quit(); }
+    bool RecordingShown() override { return recorder_ && recorder_->m_bRecording; }
+
+    // CameraBoard: the viewer's one page is the camera picture in its main dialog.
+    CWnd* MainWindow() override { return main_.GetSafeHwnd() ? &main_ : nullptr; }
+    void RegisterPanel(CLxBaseDialog&, bool) override { }
+    void InsertCameraSnapshot(bool, SIZE) override { main_.Invalidate(false); }
+    void InsertCameraPicture() override { main_.Invalidate(false); }
+    bool PageHasCameraGraphic() override { return true; }
+    void CameraGraphicChanged() override { main_.Invalidate(false); }
+    bool OnSharedClientPage() override { return false; }
+    bool OnlyFirstFrame() override { return true; }
+    void SelectCameraTool() override
+    {
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->ShowWindow(SW_SHOW);
+    }
+    void RefreshMenuState() override { main_.Invalidate(false); }
+
+    // CameraRecording.
+    CVideoPanel* CameraRecorder() override { return recorder_.get(); }
+    void StopCameraRecording() override
+    {
+        if (recorder_ && recorder_->m_bRecording)
+            recorder_->StopRecording();
+    }
+    CWnd* RecordPanel() override { return nullptr; }
+    bool ContinuousCaptureRunning() override { return seriesRunning_; }
+    void StartContinuousCapture(const std::filesystem::path& base, const capturesettings::Values*) override
+    {
+        seriesBase_ = base;
+        seriesRunning_ = true;
+    }
+    void StopContinuousCapture() override { seriesRunning_ = false; }
+
+private:
+    static UINT AdjustId(AdjustButton button)
+    {
+        switch (button) {
+        case AdjustButton::BrightnessUp:
+            return adjustment::IDC_BRIGHTNESS_IN;
+        case AdjustButton::BrightnessDown:
+            return adjustment::IDC_BRIGHTNESS_OUT;
+        case AdjustButton::ContrastUp:
+            return adjustment::IDC_CONTRAST_IN;
+        case AdjustButton::ContrastDown:
+            break;
+        }
+        return adjustment::IDC_CONTRAST_OUT;
+    }
+
+    CCamviewerApp& app_;
+    std::atomic<int> startupComplete_{0};
+    std::atomic<int> closing_{0};
+    const std::filesystem::path installFolder_;
+    const std::filesystem::path userSettingsFolder_;
+    AuxiliaryWindow auxiliary_;
+    CMainDialog main_;
+    // After the main dialog: its panels, the main dialog's owned windows, go first.
+    CameraController camera_;
+    std::unique_ptr<CVideoPanel> recorder_;
+    bool seriesRunning_ = false;
+    std::filesystem::path seriesBase_;
+};
+
+} // namespace
+
+std::unique_ptr<ViewerParts> MakeViewerWindows(CCamviewerApp& app)
+{
+    return std::make_unique<ViewerWindows>(app);
+}
+
+} // namespace viewer
