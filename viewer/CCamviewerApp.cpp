@@ -154,7 +154,8 @@ void CCamviewerApp::LoadCursors()
 {
     m_cursors.clear();
     m_cursors.emplace_back(Qt::ArrowCursor);
-    const std::filesystem::path folder = std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String())
+    const std::filesystem::path folder
+        = std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String())
         / "ToolBarDialogImage" / "ViewerCursors";
     struct Resource {
         int id;
@@ -162,7 +163,8 @@ void CCamviewerApp::LoadCursors()
     };
     for (const Resource& r : {Resource{171, 0}, Resource{165, 0}, Resource{168, 0}, Resource{166, 64},
              Resource{169, 64}, Resource{167, 96}, Resource{170, 96}}) {
-        QPixmap picture(QString::fromStdU16String((folder / ("Cursor" + std::to_string(r.id) + ".png")).u16string()));
+        QPixmap picture(
+            QString::fromStdU16String((folder / ("Cursor" + std::to_string(r.id) + ".png")).u16string()));
         if (picture.isNull()) {
             m_cursors.emplace_back(Qt::ArrowCursor);
             continue;
@@ -299,7 +301,8 @@ void CCamviewerApp::GrabDesktopToFrame(QImage& target, const RECT& source)
     const SIZE screen = GetScreenSize();
     const QImage desktop = GrabScreenWithCursor(RECT{0, 0, screen.cx, screen.cy}, GrabCursor::Omitted);
     target.fill(Qt::black);
-    const QRect from(int(source.left), int(source.top), int(source.right - source.left), int(source.bottom - source.top));
+    const QRect from(
+        int(source.left), int(source.top), int(source.right - source.left), int(source.bottom - source.top));
     if (desktop.isNull() || from.isEmpty())
         return;
     QPainter painter(&target);

@@ -45,11 +45,14 @@ void quitOnTermination(QApplication& application, viewer::CCamviewerApp& app)
 
 int main(int argc, char** argv)
 {
-    const ProgramSetup setup{.name = QStringLiteral("camviewer"), .languages = &viewer::ViewerLanguageTable()};
+    const ProgramSetup setup{
+        .name = QStringLiteral("camviewer"), .languages = &viewer::ViewerLanguageTable()};
     return suite_program_main(argc, argv, setup, [](ProgramContext& context) {
         QApplication::setQuitOnLastWindowClosed(false);
         ControlsForm::Use(ControlsForm::Program::Viewer);
         viewer::CCamviewerApp app(viewer::MakeViewerWindows);
+        // Before the windows show: a signal then is answered once the loop runs.
+        quitOnTermination(context.application, app);
         switch (app.InitInstance()) {
         case viewer::CCamviewerApp::StartResult::EndProcess:
             return 0;
@@ -59,7 +62,6 @@ int main(int argc, char** argv)
         case viewer::CCamviewerApp::StartResult::Run:
             break;
         }
-        quitOnTermination(context.application, app);
         app.Run();
         app.ExitInstance();
         return 0;

@@ -102,9 +102,24 @@ struct SkinCode {
     const char16_t* code;
 };
 constexpr SkinCode kSkinCodes[] = {
-    {1025, u"ar"}, {1028, u"tc"}, {1029, u"cz"}, {1031, u"ger"}, {1035, u"fi"}, {1036, u"fre"},
-    {1040, u"ita"}, {1041, u"jap"}, {1043, u"dut"}, {1045, u"po"}, {1049, u"rus"}, {1054, u"tha"},
-    {1055, u"tur"}, {2057, u"enUK"}, {2058, u"mespa"}, {2070, u"por"}, {3081, u"en"}, {3082, u"spa"},
+    {1025, u"ar"},
+    {1028, u"tc"},
+    {1029, u"cz"},
+    {1031, u"ger"},
+    {1035, u"fi"},
+    {1036, u"fre"},
+    {1040, u"ita"},
+    {1041, u"jap"},
+    {1043, u"dut"},
+    {1045, u"po"},
+    {1049, u"rus"},
+    {1054, u"tha"},
+    {1055, u"tur"},
+    {2057, u"enUK"},
+    {2058, u"mespa"},
+    {2070, u"por"},
+    {3081, u"en"},
+    {3082, u"spa"},
 };
 
 QString text(const char16_t* section, const char16_t* key, const char16_t* fallback)
@@ -119,7 +134,8 @@ QString onOff(bool on)
 
 QString autoManual(bool automatic)
 {
-    return automatic ? text(u"StatusPanel", u"itemAuto", u"Auto") : text(u"StatusPanel", u"itemManual", u"Manual");
+    return automatic ? text(u"StatusPanel", u"itemAuto", u"Auto")
+                     : text(u"StatusPanel", u"itemManual", u"Manual");
 }
 
 } // namespace
@@ -175,7 +191,8 @@ QString ClockGroup(int value)
 
 ClockGroups FormatClock(int shownSeconds)
 {
-    return {ClockGroup(shownSeconds / 3600), ClockGroup(shownSeconds / 60 % 60), ClockGroup(shownSeconds % 60)};
+    return {
+        ClockGroup(shownSeconds / 3600), ClockGroup(shownSeconds / 60 % 60), ClockGroup(shownSeconds % 60)};
 }
 
 RECT ClockRepaintRect(const ClockGroups& before, const ClockGroups& now)

@@ -57,7 +57,10 @@ private:
     CCamviewerApp& app_;
 };
 
-class ViewerWindows : public ViewerParts, public CMainDialog::Host, public CameraBoard, public CameraRecording {
+class ViewerWindows : public ViewerParts,
+                      public CMainDialog::Host,
+                      public CameraBoard,
+                      public CameraRecording {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -169,8 +172,8 @@ public:
         if (!frame.Alloc(rgb.width(), rgb.height()))
             return;
         for (int y = 0; y < rgb.height(); ++y)
-            std::memcpy(frame.GetBits() + ptrdiff_t(rgb.height() - 1 - y) * frame.stride, rgb.constScanLine(y),
-                size_t(rgb.width()) * 3);
+            std::memcpy(frame.GetBits() + ptrdiff_t(rgb.height() - 1 - y) * frame.stride,
+                rgb.constScanLine(y), size_t(rgb.width()) * 3);
         app_.m_recorder.screenNewFrame = 1;
     }
     bool AdjustButtonPressed(AdjustButton button) override
@@ -264,7 +267,7 @@ public:
 
     void StopCamera() override
     {
-        CriticalSectionGuard state(camera_.StateLock());
+        // Outside the state lock: the stop waits for the frame thread, whose callback takes it.
         if (ZynDocCamController* controller = camera_.Controller())
             controller->Stop();
     }
@@ -285,8 +288,8 @@ public:
     }
     void DestroyPanels() override
     {
-        for (CWnd* panel : std::initializer_list<CWnd*>{camera_.Panel(), camera_.SnapshotPanel(),
-                 camera_.ControlPanel(), camera_.SettingDialog()})
+        for (CWnd* panel : std::initializer_list<CWnd*>{
+                 camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
     }

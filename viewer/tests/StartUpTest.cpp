@@ -143,12 +143,12 @@ TEST_F(ViewerStartUpTest, StartsInItsOrderAndEndsInItsOrder)
         CCamviewerApp app(Maker());
         ASSERT_EQ(app.InitInstance(), CCamviewerApp::StartResult::Run);
         EXPECT_THAT(calls_,
-            ElementsAre("aux", "first panels", "camera", "recorder", "more panels", "network on", "connection wait",
-                "select local", "local camera", "main to top"));
+            ElementsAre("aux", "first panels", "camera", "recorder", "more panels", "network on",
+                "connection wait", "select local", "local camera", "main to top"));
         EXPECT_EQ(app.m_bCameraAttached, 1);
         EXPECT_EQ(app.m_strStillExtension, QStringLiteral("jpg"));
-        EXPECT_THAT(app.m_colours, ElementsAre(0x000000, 0xFF0000, 0xFFFF00, 0x0000FF, 0xFFFFFF, 0xF7BC5B, 0xA9E969,
-                                       0xC675EC));
+        EXPECT_THAT(app.m_colours,
+            ElementsAre(0x000000, 0xFF0000, 0xFFFF00, 0x0000FF, 0xFFFFFF, 0xF7BC5B, 0xA9E969, 0xC675EC));
         EXPECT_THAT(app.m_penWidths, ElementsAre(2.f, 6.f, 12.f, 24.f));
         EXPECT_EQ(app.m_cursors.size(), 8u);
         EXPECT_TRUE(std::filesystem::is_directory(root_ / "home" / "Documents" / "boardapp"));
@@ -158,8 +158,8 @@ TEST_F(ViewerStartUpTest, StartsInItsOrderAndEndsInItsOrder)
         QTimer::singleShot(0, [&app] { app.Quit(); });
         app.Run();
         EXPECT_THAT(calls_,
-            ElementsAre("stop camera", "stop client", "recording thread?", "recording thread?", "recording thread?",
-                "delete controller", "destroy panels", "delete recorder", "aux gone"));
+            ElementsAre("stop camera", "stop client", "recording thread?", "recording thread?",
+                "recording thread?", "delete controller", "destroy panels", "delete recorder", "aux gone"));
         calls_.clear();
         EXPECT_EQ(app.ExitInstance(), 1) << "a second exit only stops the frames";
         EXPECT_EQ(app.m_bStopFrames, 1);
@@ -175,8 +175,8 @@ TEST_F(ViewerStartUpTest, WithoutACameraOrDnsSdTheSharingControlsGoGrey)
     CCamviewerApp app(Maker(0));
     ASSERT_EQ(app.InitInstance(), CCamviewerApp::StartResult::Run);
     EXPECT_THAT(calls_,
-        ElementsAre("aux", "first panels", "camera", "recorder", "more panels", "network off", "connection wait",
-            "select local", "sharing off", "main to top"));
+        ElementsAre("aux", "first panels", "camera", "recorder", "more panels", "network off",
+            "connection wait", "select local", "sharing off", "main to top"));
     EXPECT_EQ(app.m_bCameraAttached, 0);
     EXPECT_EQ(app.m_bDnsSd, 0) << "a string \"1\" is not the flag";
 }

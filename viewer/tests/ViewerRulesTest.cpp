@@ -16,9 +16,7 @@ TEST(ViewerRulesTest, SkinCodeComesFromTheLanguageIdAndElseIsEnglishUs)
         {1031, "ger"}, // German
         {3082, "spa"}, // Spanish, modern sort
         {2058, "mespa"}, // a variant with a code of its own
-        {2057, "enUK"},
-        {3081, "en"},
-        {1033, "enUS"}, // English (US) is not in the table: the default
+        {2057, "enUK"}, {3081, "en"}, {1033, "enUS"}, // English (US) is not in the table: the default
         {2055, "enUS"}, // a variant of German without a code
         {0xFFFF, "enUS"}, // not set
         {0x100000407, "enUS"}, // above 32 bits, even with German in the low half
@@ -35,12 +33,9 @@ TEST(ViewerRulesTest, LanguageTableHasItsRowsAndTheFirstRowWins)
         WORD language;
         const char16_t* file;
     } cases[] = {
-        {1033, u"Language\\ZOdovedo_en.ini"},
-        {2052, u"Language\\ZOdovedo_sc.ini"},
-        {3081, u"Language\\ZOdovedo_enothers.ini"},
-        {5132, u"Language\\ZOdovedo_fre.ini"},
-        {20490, u"Language\\ZOdovedo_mespa.ini"},
-        {1055, u"Language\\ZOdovedo_tur.ini"},
+        {1033, u"Language\\ZOdovedo_en.ini"}, {2052, u"Language\\ZOdovedo_sc.ini"},
+        {3081, u"Language\\ZOdovedo_enothers.ini"}, {5132, u"Language\\ZOdovedo_fre.ini"},
+        {20490, u"Language\\ZOdovedo_mespa.ini"}, {1055, u"Language\\ZOdovedo_tur.ini"},
         {1234, u"Language\\ZOdovedo_en.ini"}, // no row: row 0
     };
     for (const auto& c : cases)
@@ -54,15 +49,10 @@ TEST(ViewerRulesTest, RefreshWorksEvery300MsOnTicksTakenModulo65536)
         DWORD now;
         bool works;
     } runs[] = {
-        {1000, true},
-        {1050, false},
-        {1299, false},
-        {1300, true},
-        {65500, true},
+        {1000, true}, {1050, false}, {1299, false}, {1300, true}, {65500, true},
         {65536 + 100, false}, // 136 ms later across the 16-bit wrap
         {65536 + 300, true}, // 336 ms later
-        {0xFFFFFFF0u, true},
-        {0x00000200u, true}, // the 32-bit tick count wrapped: 528 ms later
+        {0xFFFFFFF0u, true}, {0x00000200u, true}, // the 32-bit tick count wrapped: 528 ms later
     };
     for (const auto& run : runs)
         EXPECT_EQ(gate.Pass(run.now), run.works) << run.now;
@@ -103,7 +93,8 @@ TEST(ViewerRulesTest, RecordingClockPadsItsGroupsAndCountsDownToALimit)
         const ClockGroups g = FormatClock(ShownSeconds(c.elapsed, c.limit));
         EXPECT_EQ(g.hours + ':' + g.minutes + ':' + g.seconds, QString::fromLatin1(c.shown)) << c.elapsed;
     }
-    EXPECT_EQ(RecordingCaption(QStringLiteral("Recording"), FormatClock(3725)), QStringLiteral("Recording 01:02:05"));
+    EXPECT_EQ(RecordingCaption(QStringLiteral("Recording"), FormatClock(3725)),
+        QStringLiteral("Recording 01:02:05"));
 }
 
 TEST(ViewerRulesTest, ClockRepaintsFromTheLeftmostChangedGroup)

@@ -1,0 +1,154 @@
+// The viewer from the install image, started as a user starts it, each test in a session of
+// its own (settings root, runtime folder, home) with the simulated camera.
+#include "platform/settings/Registry.h"
+#include "platform/testing/ProgramProcess.h"
+#include "platform/testing/ScopedEnvironment.h"
+#include "platform/testing/VirtualScreen.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Start-up under the sanitizers takes a few seconds on a busy machine.
+constexpr int kTimeoutMs = 60000;
+constexpr uint64_t kLanguageChanged = 475;
+
+std::string commandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::string xdotool(const std::string& arguments)
+{
+    return commandOutput("xdotool " + arguments);
+}
+
+int shellValue(const std::string& text, const std::string& name)
+{
+    const auto at = text.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+class ViewerEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/camviewerXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        std::filesystem::create_directories(root_ / "run");
+        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
+        Set("SUITE_SETTINGS_ROOT", root_ / "settings");
+        Set("XDG_RUNTIME_DIR", root_ / "run");
+        Set("HOME", root_ / "home");
+        Set("XDG_CONFIG_HOME", root_ / "home" / ".config");
+        Set("QT_QPA_PLATFORM", "offscreen");
+        Set("SUITE_LANGID", "0x0C09");
+        Set("SUITE_SIMULATED_CAMERA", "1");
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        const std::u16string image = std::filesystem::path(VIEWER_IMAGE_DIR).u16string() + u"/";
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        RegSetValueExW(key, u"Location", 0, REG_SZ, reinterpret_cast<const BYTE*>(image.c_str()),
+            DWORD((image.size() + 1) * 2));
+        RegCloseKey(key);
+    }
+    void TearDown() override
+    {
+        environment_.Restore();
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+
+    void Set(const std::string& name, const std::filesystem::path& value)
+    {
+        environment_.Set(name, value.string());
+    }
+
+    std::unique_ptr<ProgramProcess> Start()
+    {
+        return std::make_unique<ProgramProcess>(
+            "camviewer", ProgramOptions{{}, {}, {}, {}, root_ / ("stderr-" + std::to_string(++starts_))});
+    }
+
+    // A screen of the test's own that the program shows on; null when the tools are missing.
+    std::unique_ptr<VirtualScreen> OwnScreen()
+    {
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
+            return nullptr;
+        auto screen = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
+        if (screen->Display().empty())
+            return nullptr;
+        Set("DISPLAY", screen->Display());
+        Set("QT_QPA_PLATFORM", "xcb");
+        Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" VIEWER_LSAN_SUPPRESSIONS));
+        for (int i = 0; i < 200 && xdotool("getmouselocation").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return screen;
+    }
+
+    std::filesystem::path root_;
+    ScopedEnvironment environment_;
+    int starts_ = 0;
+};
+
+TEST_F(ViewerEndToEndTest, StartsOnceShowsItsWindowAnswersTheLanguageSwitchAndEndsOnClose)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string geometry
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int x = shellValue(geometry, "X");
+    const int y = shellValue(geometry, "Y");
+    EXPECT_EQ(shellValue(geometry, "WIDTH"), 666) << geometry;
+    EXPECT_EQ(shellValue(geometry, "HEIGHT"), 565) << geometry;
+    EXPECT_EQ(x, 1280 / 2 - 333) << "the top centre of the screen";
+    EXPECT_EQ(y, 0);
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-start.png";
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + shot + "'").c_str()), 0);
+
+    // A second start ends at once and silently; the first runs on.
+    auto second = Start();
+    EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0) << second->ErrorOutput();
+    EXPECT_FALSE(viewer->WaitForExit(300)) << "the first copy stays";
+    EXPECT_FALSE(second->WaitForWindow(std::nullopt, u"Camviewer3", 100));
+
+    // The whiteboard's language switch reaches the window it names "Camviewer".
+    const auto hidden = viewer->WaitForWindow(std::nullopt, u"Camviewer", kTimeoutMs);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(viewer->SendCopyData(*hidden, kLanguageChanged, std::string_view()), 1);
+
+    // The Close button in the top border ends the program.
+    xdotool("mousemove " + std::to_string(x + 602 + 11) + " " + std::to_string(y + 10) + " click 1");
+    EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
+{
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+} // namespace
