@@ -6,12 +6,14 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "viewer/CCamviewerApp.h"
 #include "viewer/CMainDialog.h"
+#include "viewer/CViewDialog.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRecording.h"
 #include "whiteboard/camera/control/CameraRemote.h"
 #include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/control/ConnectingNotice.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/AdjustmentRules.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
@@ -70,6 +72,9 @@ public:
         , main_(app.m_strSkinFolder, *this)
         , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
               startupComplete_, closing_, installFolder_, userSettingsFolder_})
+        , view_(app.m_strSkinFolder,
+              CViewDialog::Source{
+                  camera_.LiveImage().Subject(), app.m_csShownPicture, [this] { return ShowsCamera(); }})
     {
         app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
     }
@@ -90,6 +95,7 @@ public:
     void CreateFirstPanels() override
     {
         main_.CreateMain();
+        view_.CreateView(&main_);
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
         camera_.CreatePanels(&main_);
@@ -342,6 +348,14 @@ public:
     void StopContinuousCapture() override { seriesRunning_ = false; }
 
 private:
+    bool ShowsCamera()
+    {
+        if (app_.m_bCameraAttached && camera_.StartedController())
+            return true;
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->ViewsSharedCamera() && sharing->RemotePictures() > 0;
+    }
+
     static UINT AdjustId(AdjustButton button)
     {
         switch (button) {
@@ -366,6 +380,7 @@ private:
     CMainDialog main_;
     // After the main dialog: its panels, the main dialog's owned windows, go first.
     CameraController camera_;
+    CViewDialog view_;
     std::unique_ptr<CVideoPanel> recorder_;
     bool seriesRunning_ = false;
     std::filesystem::path seriesBase_;

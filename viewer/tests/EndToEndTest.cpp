@@ -5,6 +5,8 @@
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/VirtualScreen.h"
 
+#include <QColor>
+#include <QImage>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,24 @@ int shellValue(const std::string& text, const std::string& name)
 {
     const auto at = text.find(name + "=");
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+// The live view's part of a screenshot of the root window: the view lies at (13, 21) in the
+// main dialog, 640 x 480.
+QImage viewShot(const std::string& file, int dialogX, int dialogY)
+{
+    if (std::system(("import -window root -depth 8 '" + file + "'").c_str()) != 0)
+        return {};
+    return QImage(QString::fromStdString(file)).copy(dialogX + 13, dialogY + 21, 640, 480);
+}
+
+int pixelsOf(const QImage& picture, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    return count;
 }
 
 class ViewerEndToEndTest : public ::testing::Test {
@@ -124,9 +144,18 @@ TEST_F(ViewerEndToEndTest, StartsOnceShowsItsWindowAnswersTheLanguageSwitchAndEn
     EXPECT_EQ(shellValue(geometry, "HEIGHT"), 565) << geometry;
     EXPECT_EQ(x, 1280 / 2 - 333) << "the top centre of the screen";
     EXPECT_EQ(y, 0);
+    // The camera's pictures fill the live view, and they move.
     std::filesystem::create_directories(VIEWER_SHOT_DIR);
     const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-start.png";
-    EXPECT_EQ(std::system(("import -window root -depth 8 '" + shot + "'").c_str()), 0);
+    QImage first;
+    QImage later;
+    for (int i = 0; i < 100 && (first.isNull() || later == first); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (first.isNull() ? first : later) = viewShot(shot, x, y);
+    }
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LT(pixelsOf(later, 0x000000), 640 * 480 / 10) << "camera pixels, not a black view";
+    EXPECT_NE(later, first) << "the picture follows the camera";
 
     // A second start ends at once and silently; the first runs on.
     auto second = Start();
@@ -142,6 +171,32 @@ TEST_F(ViewerEndToEndTest, StartsOnceShowsItsWindowAnswersTheLanguageSwitchAndEn
     // The Close button in the top border ends the program.
     xdotool("mousemove " + std::to_string(x + 602 + 11) + " " + std::to_string(y + 10) + " click 1");
     EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+TEST_F(ViewerEndToEndTest, WithoutACameraTheViewSaysSo)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    Set("SUITE_SIMULATED_CAMERA", "0");
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string geometry
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-no-camera.png";
+    QImage view;
+    for (int i = 0; i < 100 && pixelsOf(view, 0x757575) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        view = viewShot(shot, shellValue(geometry, "X"), shellValue(geometry, "Y"));
+    }
+    EXPECT_GT(pixelsOf(view, 0x757575), 1000) << "the grey bar of the placeholder";
+    int light = 0;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x)
+            light += qGray(view.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(light, 20) << "its text, in white on the bar";
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
 TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
