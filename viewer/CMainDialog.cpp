@@ -2,10 +2,14 @@
 
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "viewer/ViewerRules.h"
+#include "whiteboard/shell/common/CompanionLauncher.h"
+#include "whiteboard/shell/common/GeneralKey.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 namespace viewer {
 
@@ -48,8 +52,9 @@ constexpr BorderButton kButtons[] = {
 
 } // namespace
 
-CMainDialog::CMainDialog(std::filesystem::path skinFolder, Host& host)
+CMainDialog::CMainDialog(std::filesystem::path installFolder, std::filesystem::path skinFolder, Host& host)
     : CLxBaseDialog(mainTemplate())
+    , m_installFolder(std::move(installFolder))
     , m_skinFolder(std::move(skinFolder))
     , m_host(host)
 {
@@ -112,6 +117,12 @@ BOOL CMainDialog::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_MINIMIZE:
         OnMinimize();
         return TRUE;
+    case IDC_ABOUT:
+        OnHelp();
+        return TRUE;
+    case IDC_FULLSCREEN:
+        OnFullScreen();
+        return TRUE;
     default:
         return CLxBaseDialog::OnCommand(wParam, lParam);
     }
@@ -129,6 +140,117 @@ void CMainDialog::OnClose()
 void CMainDialog::OnMinimize()
 {
     ShowWindow(SW_SHOWMINIMIZED);
+}
+
+void CMainDialog::OnHelp()
+{
+    // The language is read again: the whiteboard may have switched it since start-up.
+    CompanionLauncher().OpenFile(HelpPage(m_installFolder, ReadLanguageSetting()));
+}
+
+void CMainDialog::OnFullScreen()
+{
+    if (m_bFullScreen)
+        return;
+    m_rcSaved = GetWindowRect();
+    const SIZE screen = GetScreenSize();
+    MoveWindow(-13, -21, int(screen.cx) + 26, int(screen.cy) + 85);
+    SetRoundRegion();
+    if (m_pView)
+        m_pView->MoveWindow(13, 21, int(screen.cx), int(screen.cy));
+    m_bFullScreen = 1;
+}
+
+void CMainDialog::EndFullScreen()
+{
+    if (!m_bFullScreen)
+        return;
+    MoveWindow(m_rcSaved);
+    const int width = int(m_rcSaved.right - m_rcSaved.left);
+    const int height = int(m_rcSaved.bottom - m_rcSaved.top);
+    if (m_pView) {
+        m_pView->MoveWindow(13, 21, width - 26, height - 85);
+        m_pView->Invalidate(false);
+    }
+    SetRoundRegion();
+    m_bFullScreen = 0;
+}
+
+LRESULT CMainDialog::OnNcHitTest(POINT screenPoint)
+{
+    // While the corner is dragged the moves come as client moves, wherever the pointer is.
+    if (m_bResizing)
+        return HTCLIENT;
+    const BorderHitResult r = HitTestBorder(GetWindowRect(), screenPoint, false);
+    m_nHit = r.recorded;
+    switch (r.hit) {
+    case BorderHit::Nowhere:
+        return HTNOWHERE;
+    case BorderHit::Client:
+        return HTCLIENT;
+    case BorderHit::BottomRight:
+        return LRESULT(17);
+    case BorderHit::Caption:
+        break;
+    }
+    return HTCAPTION;
+}
+
+LRESULT CMainDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((message == WM_NCLBUTTONDOWN || message == WM_NCMOUSEMOVE) && m_nHit == 17) {
+        if (QWidget* widget = GetWidget())
+            widget->setCursor(Qt::SizeFDiagCursor);
+        if (message == WM_NCLBUTTONDOWN)
+            m_bResizing = 1;
+        return 0;
+    }
+    if (message == WM_NCMOUSEMOVE && !m_bResizing)
+        if (QWidget* widget = GetWidget())
+            widget->unsetCursor();
+    return CLxBaseDialog::WindowProc(message, wParam, lParam);
+}
+
+void CMainDialog::OnMouseMove(UINT flags, POINT point)
+{
+    if (m_bResizing && (point.x != m_ptLast.x || point.y != m_ptLast.y)) {
+        m_ptLast = point;
+        ResizeTo(ClientToScreen(point));
+    }
+    CLxBaseDialog::OnMouseMove(flags, point);
+}
+
+void CMainDialog::ResizeTo(POINT screenPoint)
+{
+    if (!m_pView)
+        return;
+    const RECT work = GetWorkArea();
+    const auto resized = ResizeFromCorner(
+        m_pView->GetWindowRect(), screenPoint, SIZE{work.right - work.left, work.bottom - work.top});
+    if (!resized)
+        return;
+    MoveWindow(resized->dialog);
+    SetRoundRegion();
+    m_pView->MoveWindow(13, 21, int(resized->view.cx), int(resized->view.cy));
+    for (CHoverPNGButton* button : {&m_btnAbout, &m_btnMinimize, &m_btnFullScreen, &m_btnClose}) {
+        const RECT r = button->GetWindowRect();
+        const POINT at = ScreenToClient(POINT{r.left, r.top});
+        button->MoveTo(int(at.x) + resized->buttonOffset, 1);
+    }
+    Invalidate(false);
+}
+
+void CMainDialog::OnLButtonUp(UINT flags, POINT point)
+{
+    if (m_bResizing) {
+        m_bResizing = 0;
+        m_nHit = 0;
+        m_ptLast = POINT{-999, -999};
+        if (QWidget* widget = GetWidget())
+            widget->unsetCursor();
+        SetRoundRegion();
+    }
+    CLxBaseDialog::OnLButtonUp(flags, point);
 }
 
 BOOL CMainDialog::OnEraseBkgnd(QPainter&)
@@ -182,9 +304,11 @@ void CMainDialog::OnPaint(QPainter& dc)
 
 BOOL CMainDialog::PreTranslateMessage(MSG* msg)
 {
-    // Esc never closes the viewer's main window.
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE)
+    // Esc never closes the viewer's main window; it ends full screen.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+        EndFullScreen();
         return TRUE;
+    }
     return CLxBaseDialog::PreTranslateMessage(msg);
 }
 

@@ -28,7 +28,7 @@ public:
         virtual bool RecordingShown() = 0;
     };
 
-    CMainDialog(std::filesystem::path skinFolder, Host& host);
+    CMainDialog(std::filesystem::path installFolder, std::filesystem::path skinFolder, Host& host);
     ~CMainDialog() override;
 
     // Created and shown at the top centre of the screen.
@@ -37,9 +37,17 @@ public:
     void SetCaptionText(const QString& text);
     const QString& CaptionText() const { return m_strCaption; }
 
-    // The Close (1000) and Minimize (1001) commands.
+    // The live view it frames, placed at (13, 21).
+    void SetView(CWnd* view) { m_pView = view; }
+
+    // The commands: Close (1000), Minimize (1001), Help (1002), Full Screen (140).
     void OnClose();
     void OnMinimize();
+    void OnHelp();
+    void OnFullScreen();
+    // Back from full screen to the rectangle the dialog had before, the view filling it as at
+    // start-up.
+    void EndFullScreen();
 
     int m_bFullScreen = 0;
     RECT m_rcSaved{};
@@ -55,12 +63,23 @@ protected:
     BOOL OnEraseBkgnd(QPainter& dc) override;
     void OnPaint(QPainter& dc) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT OnNcHitTest(POINT screenPoint) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
 
 private:
+    void ResizeTo(POINT screenPoint);
+
     QString SkinPath(const char* relative) const;
 
+    std::filesystem::path m_installFolder;
     std::filesystem::path m_skinFolder;
     Host& m_host;
+    CWnd* m_pView = nullptr;
+    int m_bResizing = 0;
+    int m_nHit = 0;
+    POINT m_ptLast{-999, -999};
     QString m_strCaption;
 };
 

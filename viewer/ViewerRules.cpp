@@ -138,6 +138,30 @@ QString autoManual(bool automatic)
                      : text(u"StatusPanel", u"itemManual", u"Manual");
 }
 
+constexpr SkinCode kHelpFolders[] = {
+    {1028, u"TCH"},
+    {1025, u"ARA"},
+    {1029, u"CZH"},
+    {1035, u"FIN"},
+    {1036, u"FRE"},
+    {1031, u"GER"},
+    {1040, u"ITA"},
+    {1041, u"JAP"},
+    {1045, u"POL"},
+    {2070, u"POR"},
+    {1049, u"RUS"},
+    {3082, u"SPA"},
+    {2058, u"SPA"},
+    {1054, u"THA"},
+    {1055, u"TUR"},
+    {1043, u"DUT"},
+};
+
+bool inside(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 } // namespace
 
 const LanguageTable& ViewerLanguageTable()
@@ -241,6 +265,50 @@ QString StatusText(const StatusValues& v)
         out += lines[i];
     }
     return out;
+}
+
+BorderHitResult HitTestBorder(const RECT& w, POINT p, bool textBoxOpen)
+{
+    if (textBoxOpen)
+        return {BorderHit::Nowhere, 0};
+    constexpr int kCorner = 10;
+    if (inside(RECT{w.left, w.top, w.left + kCorner, w.top + kCorner}, p))
+        return {BorderHit::Nowhere, 13};
+    if (inside(RECT{w.left, w.bottom - kCorner, w.left + kCorner, w.bottom}, p))
+        return {BorderHit::Nowhere, 16};
+    if (inside(RECT{w.right - kCorner, w.top, w.right, w.top + kCorner}, p))
+        return {BorderHit::Nowhere, 14};
+    if (inside(RECT{w.right - kCorner, w.bottom - kCorner, w.right, w.bottom}, p))
+        return {BorderHit::BottomRight, 17};
+    if (inside(RECT{w.left + 13, w.top + 21, w.right - 21, w.bottom - 64}, p))
+        return {BorderHit::Client, 2};
+    return {BorderHit::Caption, 3};
+}
+
+std::optional<CornerResize> ResizeFromCorner(const RECT& view, POINT pointer, SIZE workArea)
+{
+    const int width = int(pointer.x - view.left);
+    const int height = 3 * width / 4;
+    if (width + 26 < kMinimumDialogWidth || width + 26 >= workArea.cx || height + 85 >= workArea.cy)
+        return std::nullopt;
+    CornerResize r;
+    r.dialog = RECT{view.left - 13, view.top - 21, view.left - 13 + width + 26, view.top - 21 + height + 85};
+    r.view = SIZE{width, height};
+    r.buttonOffset = int(pointer.x - view.right);
+    return r;
+}
+
+QString HelpFolderFor(uint64_t language)
+{
+    for (const SkinCode& entry : kHelpFolders)
+        if (entry.language == language)
+            return QString::fromUtf16(entry.code);
+    return QStringLiteral("ENG");
+}
+
+std::filesystem::path HelpPage(const std::filesystem::path& installFolder, uint64_t language)
+{
+    return installFolder / "Help" / HelpFolderFor(language).toStdU16String() / "!Zel17.htm";
 }
 
 QRect LetterboxRect(QSize target, QSize source)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 
 namespace viewer {
 
@@ -88,5 +90,29 @@ inline constexpr std::array<float, 4> kPenWidths{2, 6, 12, 24};
 // Where a desktop grab of source's size lands in a target: the full width, the height that
 // keeps the aspect ratio, centred vertically.
 QRect LetterboxRect(QSize target, QSize source);
+
+// The main dialog's own border test, on screen points: the three other corners' 10 x 10 squares
+// are nowhere, the bottom-right one is the resize corner, the picture area the client, the
+// rest the border that drags the dialog. The number is the one the dialog records.
+enum class BorderHit { Nowhere, Client, BottomRight, Caption };
+struct BorderHitResult {
+    BorderHit hit = BorderHit::Nowhere;
+    int recorded = 0;
+};
+BorderHitResult HitTestBorder(const RECT& window, POINT point, bool textBoxOpen);
+
+// The main dialog resized from its corner to the pointer: the view keeps 4:3; nothing when the
+// dialog would be narrower than 506 pixels or not fit the work area.
+inline constexpr int kMinimumDialogWidth = 506;
+struct CornerResize {
+    RECT dialog; // screen
+    SIZE view;
+    int buttonOffset; // how far the border buttons move
+};
+std::optional<CornerResize> ResizeFromCorner(const RECT& view, POINT pointer, SIZE workArea);
+
+// The help folder for a "Language2" value ("ENG" for any other) and the help page in it.
+QString HelpFolderFor(uint64_t language);
+std::filesystem::path HelpPage(const std::filesystem::path& installFolder, uint64_t language);
 
 } // namespace viewer

@@ -69,7 +69,7 @@ public:
         , installFolder_(app.m_strInstallFolder)
         , userSettingsFolder_(app.m_strDocumentsFolder)
         , auxiliary_(app)
-        , main_(app.m_strSkinFolder, *this)
+        , main_(app.m_strInstallFolder, app.m_strSkinFolder, *this)
         , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
               startupComplete_, closing_, installFolder_, userSettingsFolder_})
         , view_(app.m_strSkinFolder,
@@ -96,6 +96,7 @@ public:
     {
         main_.CreateMain();
         view_.CreateView(&main_);
+        main_.SetView(&view_);
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
         camera_.CreatePanels(&main_);
@@ -146,13 +147,7 @@ public:
             auxiliary_.DestroyWindow();
     }
 
-    void LeaveFullScreen() override
-    {
-        if (!main_.m_bFullScreen)
-            return;
-        main_.m_bFullScreen = 0;
-        main_.MoveWindow(main_.m_rcSaved);
-    }
+    void LeaveFullScreen() override { main_.EndFullScreen(); }
 
     bool CameraSendsChannelJpeg() override
     {

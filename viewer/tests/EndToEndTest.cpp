@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -129,11 +130,21 @@ protected:
     int starts_ = 0;
 };
 
-TEST_F(ViewerEndToEndTest, StartsOnceShowsItsWindowAnswersTheLanguageSwitchAndEndsOnClose)
+TEST_F(ViewerEndToEndTest, StartsOnceShowsTheCameraAndServesItsBorderButtonsAndCorner)
 {
     auto screen = OwnScreen();
     if (!screen)
         GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    // The desktop's handler for the help page, which notes what it was asked to open.
+    std::filesystem::create_directories(root_ / "bin");
+    {
+        FILE* script = std::fopen((root_ / "bin" / "xdg-open").c_str(), "w");
+        ASSERT_NE(script, nullptr);
+        std::fprintf(script, "#!/bin/sh\necho \"$@\" >> '%s'\n", (root_ / "opened").c_str());
+        std::fclose(script);
+        std::filesystem::permissions(root_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    Set("PATH", (root_ / "bin").string() + ":" + std::getenv("PATH"));
     auto viewer = Start();
     ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
     const std::string geometry
@@ -168,8 +179,47 @@ TEST_F(ViewerEndToEndTest, StartsOnceShowsItsWindowAnswersTheLanguageSwitchAndEn
     ASSERT_TRUE(hidden);
     EXPECT_EQ(viewer->SendCopyData(*hidden, kLanguageChanged, std::string_view()), 1);
 
-    // The Close button in the top border ends the program.
-    xdotool("mousemove " + std::to_string(x + 602 + 11) + " " + std::to_string(y + 10) + " click 1");
+    // The border buttons and the corner, as a user reaches them.
+    const auto click = [](int atX, int atY) {
+        xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
+    };
+    const auto size = [] {
+        const std::string now
+            = xdotool("search --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+        return std::pair{shellValue(now, "WIDTH"), shellValue(now, "HEIGHT")};
+    };
+    const auto waitForSize = [&size](std::pair<int, int> wanted) {
+        for (int i = 0; i < 100 && size() != wanted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return size();
+    };
+    click(x + 529 + 11, y + 10); // Help
+    std::string opened;
+    for (int i = 0; i < 200 && opened.find("!Zel17.htm") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        opened = commandOutput("cat '" + (root_ / "opened").string() + "'");
+    }
+    EXPECT_NE(opened.find(std::string(VIEWER_IMAGE_DIR) + "/Help/ENG/!Zel17.htm"), std::string::npos)
+        << opened;
+
+    click(x + 578 + 11, y + 10); // Full Screen
+    EXPECT_EQ(waitForSize({1280 + 26, 800 + 85}), std::pair(1306, 885)) << "the view fills the screen";
+    xdotool("key Escape");
+    EXPECT_EQ(waitForSize({666, 565}), std::pair(666, 565)) << "Esc is back to the window";
+
+    // The bottom-right corner dragged 134 pixels to the right, to 794 pixels right of the
+    // dialog's left edge: the view is 781 x 585 and the dialog 26 and 85 pixels larger.
+    xdotool("mousemove " + std::to_string(x + 660) + " " + std::to_string(y + 560) + " mousedown 1");
+    for (int step = 1; step <= 4; ++step)
+        xdotool("mousemove " + std::to_string(x + 660 + step * 134 / 4) + " "
+            + std::to_string(y + 560 + step * 20));
+    xdotool("mouseup 1");
+    EXPECT_EQ(waitForSize({807, 670}), std::pair(807, 670));
+    const std::string resizedShot = std::string(VIEWER_SHOT_DIR) + "/camviewer-resized.png";
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + resizedShot + "'").c_str()), 0);
+
+    // The Close button, moved with the corner, ends the program.
+    click(x + 602 + 141 + 11, y + 10);
     EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 

@@ -152,3 +152,70 @@ TEST(ViewerRulesTest, DesktopGrabKeepsItsAspectCentredOnBlack)
 
 } // namespace
 } // namespace viewer
+
+namespace viewer {
+namespace {
+
+TEST(MainDialogRulesTest, BorderHitTestFindsCornersPictureAndBorder)
+{
+    const RECT w{100, 50, 766, 615}; // 666 x 565
+    const struct {
+        POINT p;
+        bool textBox;
+        BorderHit hit;
+        int recorded;
+    } cases[] = {
+        {{105, 55}, false, BorderHit::Nowhere, 13}, // top-left
+        {{105, 610}, false, BorderHit::Nowhere, 16}, // bottom-left
+        {{760, 55}, false, BorderHit::Nowhere, 14}, // top-right
+        {{760, 610}, false, BorderHit::BottomRight, 17},
+        {{400, 300}, false, BorderHit::Client, 2}, // the picture
+        {{113, 71}, false, BorderHit::Client, 2}, // its first pixel
+        {{400, 60}, false, BorderHit::Caption, 3}, // the top border
+        {{400, 580}, false, BorderHit::Caption, 3}, // the bottom strip
+        {{400, 60}, true, BorderHit::Nowhere, 0}, // a text box is open: nothing drags
+    };
+    for (const auto& c : cases) {
+        const BorderHitResult r = HitTestBorder(w, c.p, c.textBox);
+        EXPECT_EQ(r.hit, c.hit) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(r.recorded, c.recorded) << c.p.x << "," << c.p.y;
+    }
+}
+
+TEST(MainDialogRulesTest, CornerResizeKeepsFourToThreeAndItsBounds)
+{
+    const RECT view{113, 71, 753, 551}; // 640 x 480 at (13, 21) of a dialog at (100, 50)
+    const SIZE work{1280, 760};
+    const auto bigger = ResizeFromCorner(view, POINT{913, 700}, work);
+    ASSERT_TRUE(bigger);
+    EXPECT_EQ(bigger->view.cx, 800);
+    EXPECT_EQ(bigger->view.cy, 600);
+    EXPECT_EQ(bigger->dialog.left, 100);
+    EXPECT_EQ(bigger->dialog.top, 50);
+    EXPECT_EQ(bigger->dialog.right - bigger->dialog.left, 826);
+    EXPECT_EQ(bigger->dialog.bottom - bigger->dialog.top, 685);
+    EXPECT_EQ(bigger->buttonOffset, 160);
+    const auto odd = ResizeFromCorner(view, POINT{113 + 501, 400}, work);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->view.cy, 375) << "3 x 501 / 4, rounded down";
+    EXPECT_FALSE(ResizeFromCorner(view, POINT{113 + 479, 400}, work)) << "the dialog would be 505 wide";
+    EXPECT_TRUE(ResizeFromCorner(view, POINT{113 + 480, 400}, work)) << "506 wide";
+    EXPECT_FALSE(ResizeFromCorner(view, POINT{113 + 1254, 400}, work)) << "as wide as the work area";
+    EXPECT_FALSE(ResizeFromCorner(view, POINT{113 + 900, 400}, work)) << "too high for the work area";
+}
+
+TEST(MainDialogRulesTest, HelpPageLiesInTheLanguagesHelpFolder)
+{
+    const struct {
+        uint64_t language;
+        const char* folder;
+    } cases[] = {{1031, "GER"}, {2058, "SPA"}, {3082, "SPA"}, {1043, "DUT"}, {1033, "ENG"}, {0xFFFF, "ENG"},
+        {0x100000407, "ENG"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpPage("/opt/suite", c.language),
+            std::filesystem::path("/opt/suite/Help") / c.folder / "!Zel17.htm")
+            << c.language;
+}
+
+} // namespace
+} // namespace viewer
