@@ -1,5 +1,6 @@
 #include "viewer/ViewerRules.h"
 
+#include "platform/usb/MakerIds.h"
 #include "support/strings/Langtable.h"
 
 #include <algorithm>
@@ -296,6 +297,19 @@ std::optional<CornerResize> ResizeFromCorner(const RECT& view, POINT pointer, SI
     r.view = SIZE{width, height};
     r.buttonOffset = int(pointer.x - view.right);
     return r;
+}
+
+bool IsCameraNotice(std::string_view path)
+{
+    const QString upper = QString::fromUtf8(path.data(), qsizetype(path.size())).toUpper();
+    if (upper.contains(QStringLiteral("FF06")) || upper.contains(QStringLiteral("0006")))
+        return false;
+    const uint16_t products[] = {usb::kChannelCameraProductIds[0], usb::kChannelCameraProductIds[1],
+        usb::kUvcKind1ProductId, usb::kUvcKind2ProductId};
+    for (uint16_t product : products)
+        if (upper.contains(QString::asprintf("VID_%04X&PID_%04X", usb::kMakerVendorId, product)))
+            return true;
+    return false;
 }
 
 QString HelpFolderFor(uint64_t language)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace viewer {
 
@@ -110,6 +111,10 @@ struct CornerResize {
     int buttonOffset; // how far the border buttons move
 };
 std::optional<CornerResize> ResizeFromCorner(const RECT& view, POINT pointer, SIZE workArea);
+
+// A device notice's interface path names one of the maker's cameras (its vendor and one of the
+// four camera product ids), and not the pen receiver ("FF06", "0006").
+bool IsCameraNotice(std::string_view path);
 
 // The help folder for a "Language2" value ("ENG" for any other) and the help page in it.
 QString HelpFolderFor(uint64_t language);

@@ -2,8 +2,10 @@
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/dnssd/DnsSd.h"
+#include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "support/strings/Langtable.h"
 #include "viewer/CCamviewerApp.h"
 #include "viewer/CMainDialog.h"
 #include "viewer/CViewDialog.h"
@@ -23,12 +25,15 @@
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
 #include <QImage>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 
 namespace viewer {
 
@@ -81,6 +86,7 @@ public:
 
     ~ViewerWindows() override
     {
+        deviceWatch_.reset();
         closing_ = 1;
         camera_.ReleaseCamera();
         recorder_.reset();
@@ -97,6 +103,7 @@ public:
         main_.CreateMain();
         view_.CreateView(&main_);
         main_.SetView(&view_);
+        WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
         camera_.CreatePanels(&main_);
@@ -343,6 +350,101 @@ public:
     void StopContinuousCapture() override { seriesRunning_ = false; }
 
 private:
+    // Notices come on the watch's thread and wait for the view's window on the UI thread.
+    void WatchDevices()
+    {
+        SimulatedDevicePlugs::StartIfRequested();
+        view_.AddMessageHandler(hotplug::WM_DEVICECHANGE, [this](WPARAM, LPARAM) -> LRESULT {
+            std::deque<hotplug::DeviceNotice> notices;
+            {
+                std::lock_guard lock(noticeLock_);
+                notices.swap(notices_);
+            }
+            for (const hotplug::DeviceNotice& notice : notices)
+                OnDeviceChange(notice);
+            return TRUE;
+        });
+        deviceWatch_ = hotplug::WatchDevices([this](const hotplug::DeviceNotice& notice) {
+            bool first = false;
+            {
+                std::lock_guard lock(noticeLock_);
+                first = notices_.empty();
+                notices_.push_back(notice);
+            }
+            if (first)
+                view_.PostMessage(hotplug::WM_DEVICECHANGE);
+        });
+    }
+
+    void OnDeviceChange(const hotplug::DeviceNotice& notice)
+    {
+        if (!IsCameraNotice(notice.path))
+            return;
+        if (notice.event == hotplug::DBT_DEVICEARRIVAL)
+            OnCameraArrival();
+        else if (notice.event == hotplug::DBT_DEVICEREMOVECOMPLETE)
+            OnCameraRemoval();
+        view_.Invalidate(false);
+    }
+
+    // A camera plugged in while none is attached starts; a second one changes nothing.
+    void OnCameraArrival()
+    {
+        if (app_.m_bCameraAttached)
+            return;
+        if (ZynDocCamController* old = camera_.Controller(); old && old->GetDocCamModel())
+            old->Stop();
+        app_.m_bStartingCamera = 1;
+        // The start waits for a frame in progress, with a limit.
+        const int started = camera_.StartCamera();
+        app_.m_bStartingCamera = 0;
+        app_.m_bFrameSinceSwitch = 0;
+        if (!started) {
+            SetSharingStatus(QString::fromUtf16(
+                zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
+            app_.m_bCameraAttached = 0;
+            DisableSharingControls();
+            return;
+        }
+        SetSharingStatus(QString());
+        app_.m_bCameraAttached = 1;
+        UseLocalCamera();
+        if (CNetWorkPanel* panel = SharingPanel())
+            if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
+                start->EnableWindow(true);
+    }
+
+    // The attached camera pulled out: its series and recording stop and the view shows the
+    // placeholder.
+    void OnCameraRemoval()
+    {
+        if (!app_.m_bCameraAttached)
+            return;
+        StopContinuousCapture();
+        StopCameraRecording();
+        app_.m_bRecordingFlag = 0;
+        RecordingEnded();
+        app_.m_bCameraAttached = 0;
+        camera_.m_bCameraStarted = 0;
+        app_.m_bFrameSinceSwitch = 0;
+        SetSharingStatus(
+            QString::fromUtf16(zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
+        DisableSharingControls();
+    }
+
+    CNetWorkPanel* SharingPanel()
+    {
+        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
+        return panel && panel->GetSafeHwnd() ? panel : nullptr;
+    }
+
+    void SetSharingStatus(const QString& text)
+    {
+        if (CNetWorkPanel* panel = SharingPanel())
+            if (CWnd* status = panel->GetDlgItem(CNetWorkPanel::IDC_STATUS))
+                status->SetWindowText(text);
+    }
+
     bool ShowsCamera()
     {
         if (app_.m_bCameraAttached && camera_.StartedController())
@@ -377,6 +479,10 @@ private:
     CameraController camera_;
     CViewDialog view_;
     std::unique_ptr<CVideoPanel> recorder_;
+    std::mutex noticeLock_;
+    std::deque<hotplug::DeviceNotice> notices_;
+    // Last: its notices reach the members above.
+    std::unique_ptr<hotplug::DeviceWatch> deviceWatch_;
     bool seriesRunning_ = false;
     std::filesystem::path seriesBase_;
 };

@@ -249,6 +249,46 @@ TEST_F(ViewerEndToEndTest, WithoutACameraTheViewSaysSo)
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
+TEST_F(ViewerEndToEndTest, APulledCameraGivesThePlaceholderAndAPluggedOneItsPicturesAgain)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    const std::filesystem::path fifo = root_ / "devices";
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string geometry
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int x = shellValue(geometry, "X");
+    const int y = shellValue(geometry, "Y");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-plugs.png";
+    const auto waitFor = [&](bool placeholder) {
+        QImage view;
+        for (int i = 0; i < 150; ++i) {
+            view = viewShot(shot, x, y);
+            const bool bar = pixelsOf(view, 0x757575) > 1000;
+            if (bar == placeholder && (placeholder || pixelsOf(view, 0x000000) < 640 * 480 / 10))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const auto tell = [&fifo](const char* line) {
+        FILE* writer = std::fopen(fifo.c_str(), "w");
+        ASSERT_NE(writer, nullptr);
+        std::fprintf(writer, "%s\n", line);
+        std::fclose(writer);
+    };
+    ASSERT_TRUE(waitFor(false)) << "the camera's pictures first";
+    tell("pull");
+    EXPECT_TRUE(waitFor(true)) << "the placeholder once the camera is gone";
+    tell("plug");
+    EXPECT_TRUE(waitFor(false)) << "the pictures again";
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
 TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
 {
     auto viewer = Start();

@@ -204,6 +204,25 @@ TEST(MainDialogRulesTest, CornerResizeKeepsFourToThreeAndItsBounds)
     EXPECT_FALSE(ResizeFromCorner(view, POINT{113 + 900, 400}, work)) << "too high for the work area";
 }
 
+TEST(LiveViewRulesTest, OnlyTheMakersCamerasAreFollowed)
+{
+    const struct {
+        const char* path;
+        bool camera;
+    } cases[] = {
+        {"USB#VID_2C3A&PID_0101#video4linux#video0", true},
+        {"usb#vid_2c3a&pid_0202#video4linux#video2", true}, // upper-cased first
+        {"USB#VID_2C3A&PID_0201#video4linux#video1", true},
+        {"USB#VID_2C3A&PID_0102#video4linux#video0#FF06", false}, // the receiver's mark
+        {"USB#VID_2C3A&PID_0101#hidraw#0006", false},
+        {"USB#VID_2C3A&PID_0301#video4linux#video0", false}, // another product
+        {"USB#VID_046D&PID_0101#video4linux#video0", false}, // another maker
+        {"USB#NONE#video4linux#video0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCameraNotice(c.path), c.camera) << c.path;
+}
+
 TEST(MainDialogRulesTest, HelpPageLiesInTheLanguagesHelpFolder)
 {
     const struct {

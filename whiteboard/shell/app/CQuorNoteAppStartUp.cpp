@@ -16,7 +16,7 @@
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
-#include "whiteboard/shell/app/SimulatedDevicePlugs.h"
+#include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/common/SingleInstance.h"
