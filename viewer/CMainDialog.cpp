@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "viewer/CViewDialog.h"
 #include "viewer/ViewerRules.h"
 #include "whiteboard/shell/common/CompanionLauncher.h"
 #include "whiteboard/shell/common/GeneralKey.h"
@@ -156,8 +157,10 @@ void CMainDialog::OnFullScreen()
     const SIZE screen = GetScreenSize();
     MoveWindow(-13, -21, int(screen.cx) + 26, int(screen.cy) + 85);
     SetRoundRegion();
-    if (m_pView)
+    if (m_pView) {
         m_pView->MoveWindow(13, 21, int(screen.cx), int(screen.cy));
+        m_pView->PlaceReturnButton(int(screen.cx));
+    }
     m_bFullScreen = 1;
 }
 
@@ -170,7 +173,7 @@ void CMainDialog::EndFullScreen()
     const int height = int(m_rcSaved.bottom - m_rcSaved.top);
     if (m_pView) {
         m_pView->MoveWindow(13, 21, width - 26, height - 85);
-        m_pView->Invalidate(false);
+        m_pView->HideReturnButton();
     }
     SetRoundRegion();
     m_bFullScreen = 0;

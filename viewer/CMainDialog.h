@@ -13,6 +13,8 @@
 
 namespace viewer {
 
+class CViewDialog;
+
 class CMainDialog : public CLxBaseDialog {
 public:
     enum : UINT { IDD = 130, IDC_CLOSE = 1000, IDC_MINIMIZE = 1001, IDC_ABOUT = 1002, IDC_FULLSCREEN = 140 };
@@ -38,7 +40,7 @@ public:
     const QString& CaptionText() const { return m_strCaption; }
 
     // The live view it frames, placed at (13, 21).
-    void SetView(CWnd* view) { m_pView = view; }
+    void SetView(CViewDialog* view) { m_pView = view; }
 
     // The commands: Close (1000), Minimize (1001), Help (1002), Full Screen (140).
     void OnClose();
@@ -76,7 +78,7 @@ private:
     std::filesystem::path m_installFolder;
     std::filesystem::path m_skinFolder;
     Host& m_host;
-    CWnd* m_pView = nullptr;
+    CViewDialog* m_pView = nullptr;
     int m_bResizing = 0;
     int m_nHit = 0;
     POINT m_ptLast{-999, -999};

@@ -1,5 +1,6 @@
 #include "viewer/CViewDialog.h"
 
+#include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/camera/live/LiveImageSubject.h"
 
@@ -19,6 +20,8 @@ DialogTemplate viewTemplate()
     t.title = QString();
     t.rect = CViewDialog::kPlace;
     t.style = WS_CHILD;
+    t.controls.push_back(
+        {CViewDialog::IDC_RETURN, ControlKind::OwnerDrawButton, RECT{0, 0, 48, 48}, {}, {}, {}});
     return t;
 }
 
@@ -41,9 +44,20 @@ bool CViewDialog::CreateView(CWnd* mainDialog)
     return Create(mainDialog);
 }
 
+void CViewDialog::DoDataExchange()
+{
+    DDX_Control(IDC_RETURN, m_btnReturn);
+}
+
 BOOL CViewDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    const auto skin
+        = [this](const char* name) { return QString::fromStdU16String((m_skinFolder / name).u16string()); };
+    m_btnReturn.LoadPNG(skin("Border/Return_Up.png"), 0);
+    m_btnReturn.LoadPNG(skin("Border/Return_Focus.png"), 2);
+    m_btnReturn.m_nHoverStyle = 2;
+    m_btnReturn.ShowWindow(SW_HIDE);
     AddMessageHandler(kRepaint, [this](WPARAM, LPARAM) {
         m_bRepaintPosted = 0;
         Invalidate(false);
@@ -54,6 +68,42 @@ BOOL CViewDialog::OnInitDialog()
     ShowWindow(SW_SHOW);
     m_source.picture.RequestRefresh();
     return TRUE;
+}
+
+BOOL CViewDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_RETURN) {
+        m_source.endFullScreen();
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CViewDialog::PlaceReturnButton(int screenWidth)
+{
+    m_btnReturn.MoveTo(screenWidth - 70, 30);
+}
+
+void CViewDialog::HideReturnButton()
+{
+    m_btnReturn.ShowWindow(SW_HIDE);
+    Invalidate(false);
+}
+
+void CViewDialog::OnMouseMove(UINT flags, POINT point)
+{
+    if (m_source.fullScreen()) {
+        const POINT screen = ClientToScreen(point);
+        const int screenWidth = int(GetScreenSize().cx);
+        const bool inCorner = screen.x >= screenWidth - kReturnZone && screen.y < kReturnZone;
+        if (inCorner) {
+            m_btnReturn.ShowWindow(SW_SHOW);
+            m_btnReturn.BringWindowToTop();
+        } else if (m_btnReturn.IsWindowVisible()) {
+            m_btnReturn.ShowWindow(SW_HIDE);
+        }
+    }
+    CDialog::OnMouseMove(flags, point);
 }
 
 void CViewDialog::OnDestroy()

@@ -7,6 +7,7 @@
 #include "canvas/document/Observer.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/CDialog.h"
+#include "whiteboard/shell/controls/CHoverPNGButton.h"
 
 #include <QImage>
 #include <atomic>
@@ -19,7 +20,9 @@ namespace viewer {
 
 class CViewDialog : public CDialog, public Observer {
 public:
-    enum : UINT { IDD = 140 };
+    enum : UINT { IDD = 140, IDC_RETURN = 140 };
+    // The corner of the screen where the Return button shows in full screen.
+    static constexpr int kReturnZone = 100;
     static constexpr RECT kPlace{13, 21, 13 + 640, 21 + 480};
 
     struct Source {
@@ -29,6 +32,9 @@ public:
         // A camera picture is there to show: the local camera is attached or a shared one's
         // picture arrived.
         std::function<bool()> showsCamera;
+        // The main dialog fills the screen, and its way back.
+        std::function<bool()> fullScreen;
+        std::function<void()> endFullScreen;
     };
 
     CViewDialog(std::filesystem::path skinFolder, Source source);
@@ -42,9 +48,18 @@ public:
     QImage Placeholder(QSize size) const;
     // The text of the placeholder's bar.
     static QString NotConnectedText();
+    // Full screen has begun on a screen of that width: the Return button's place.
+    void PlaceReturnButton(int screenWidth);
+    // Full screen has ended.
+    void HideReturnButton();
+
+    CHoverPNGButton m_btnReturn;
 
 protected:
+    void DoDataExchange() override;
     BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnMouseMove(UINT flags, POINT point) override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
     void OnPaint(QPainter& dc) override;
     void OnDestroy() override;

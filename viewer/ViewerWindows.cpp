@@ -78,8 +78,9 @@ public:
         , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
               startupComplete_, closing_, installFolder_, userSettingsFolder_})
         , view_(app.m_strSkinFolder,
-              CViewDialog::Source{
-                  camera_.LiveImage().Subject(), app.m_csShownPicture, [this] { return ShowsCamera(); }})
+              CViewDialog::Source{camera_.LiveImage().Subject(), app.m_csShownPicture,
+                  [this] { return ShowsCamera(); }, [this] { return main_.m_bFullScreen != 0; },
+                  [this] { main_.EndFullScreen(); }})
     {
         app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
     }
