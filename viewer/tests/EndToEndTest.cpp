@@ -1,9 +1,9 @@
 // The viewer from the install image, started as a user starts it, each test in a session of
 // its own (settings root, runtime folder, home) with the simulated camera.
-#include "platform/settings/Registry.h"
+#include "platform/testing/DesktopTools.h"
 #include "platform/testing/ProgramProcess.h"
-#include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/VirtualScreen.h"
+#include "viewer/tests/ViewerSession.h"
 
 #include <QColor>
 #include <QImage>
@@ -23,29 +23,6 @@ namespace {
 constexpr int kTimeoutMs = 60000;
 constexpr uint64_t kLanguageChanged = 475;
 
-std::string commandOutput(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
-std::string xdotool(const std::string& arguments)
-{
-    return commandOutput("xdotool " + arguments);
-}
-
-int shellValue(const std::string& text, const std::string& name)
-{
-    const auto at = text.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
-}
-
 // The live view's part of a screenshot of the root window: the view lies at (13, 21) in the
 // main dialog, 640 x 480.
 QImage viewShot(const std::string& file, int dialogX, int dialogY)
@@ -55,51 +32,16 @@ QImage viewShot(const std::string& file, int dialogX, int dialogY)
     return QImage(QString::fromStdString(file)).copy(dialogX + 13, dialogY + 21, 640, 480);
 }
 
-int pixelsOf(const QImage& picture, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            count += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
-    return count;
-}
-
-class ViewerEndToEndTest : public ::testing::Test {
+class ViewerEndToEndTest : public ViewerSession {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/camviewerXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        std::filesystem::create_directories(root_ / "run");
-        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
-        Set("SUITE_SETTINGS_ROOT", root_ / "settings");
-        Set("XDG_RUNTIME_DIR", root_ / "run");
-        Set("HOME", root_ / "home");
-        Set("XDG_CONFIG_HOME", root_ / "home" / ".config");
+        ViewerSession::SetUp();
         Set("QT_QPA_PLATFORM", "offscreen");
         Set("SUITE_LANGID", "0x0C09");
         Set("SUITE_SIMULATED_CAMERA", "1");
         Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
-        const std::u16string image = std::filesystem::path(VIEWER_IMAGE_DIR).u16string() + u"/";
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        RegSetValueExW(key, u"Location", 0, REG_SZ, reinterpret_cast<const BYTE*>(image.c_str()),
-            DWORD((image.size() + 1) * 2));
-        RegCloseKey(key);
-    }
-    void TearDown() override
-    {
-        environment_.Restore();
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
-
-    void Set(const std::string& name, const std::filesystem::path& value)
-    {
-        environment_.Set(name, value.string());
+        SetLocation(std::filesystem::path(VIEWER_IMAGE_DIR).u16string() + u"/");
     }
 
     std::unique_ptr<ProgramProcess> Start()
@@ -125,8 +67,6 @@ protected:
         return screen;
     }
 
-    std::filesystem::path root_;
-    ScopedEnvironment environment_;
     int starts_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/tests/ViewerSession.h"
 #include "whiteboard/camera/live/LiveImageSubject.h"
 
 #include <QImage>
@@ -11,15 +12,6 @@
 
 namespace viewer {
 namespace {
-
-int pixelsOf(const QImage& picture, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            count += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
-    return count;
-}
 
 class LiveViewTest : public ::testing::Test {
 protected:

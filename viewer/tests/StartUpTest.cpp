@@ -1,8 +1,7 @@
 // The viewer's start-up, timers and exit against a recording stand-in of its windows and camera:
 // the order of the steps, the settings read, one copy per session, and the order of the exit.
-#include "platform/settings/Registry.h"
-#include "platform/testing/ScopedEnvironment.h"
 #include "viewer/CCamviewerApp.h"
+#include "viewer/tests/ViewerSession.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 
 #include <QApplication>
@@ -81,42 +80,18 @@ private:
     int cameraStarts_;
 };
 
-class ViewerStartUpTest : public ::testing::Test {
+class ViewerStartUpTest : public ViewerSession {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/camviewerXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        std::filesystem::create_directories(root_ / "run");
-        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
+        ViewerSession::SetUp();
         std::filesystem::create_directories(root_ / "install");
-        environment_.Set("SUITE_SETTINGS_ROOT", (root_ / "settings").string());
-        environment_.Set("XDG_RUNTIME_DIR", (root_ / "run").string());
-        environment_.Set("HOME", (root_ / "home").string());
-        environment_.Set("XDG_CONFIG_HOME", (root_ / "home" / ".config").string());
         folder_ = std::filesystem::current_path();
     }
     void TearDown() override
     {
         std::filesystem::current_path(folder_);
-        environment_.Restore();
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
-
-    void SetGeneral(const char16_t* name, DWORD type, const void* data, DWORD size)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
-        RegCloseKey(key);
-    }
-    void SetLocation(const std::u16string& folder)
-    {
-        SetGeneral(u"Location", REG_SZ, folder.c_str(), DWORD((folder.size() + 1) * 2));
+        ViewerSession::TearDown();
     }
 
     CCamviewerApp::PartsMaker Maker(int cameraStarts = 1)
@@ -128,9 +103,7 @@ protected:
         };
     }
 
-    std::filesystem::path root_;
     std::filesystem::path folder_;
-    ScopedEnvironment environment_;
     std::vector<std::string> calls_;
     RecordingParts* parts_ = nullptr;
 };
