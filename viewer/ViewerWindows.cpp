@@ -30,6 +30,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -41,6 +42,8 @@ namespace {
 
 // The code the whiteboard sends after a language switch.
 constexpr ULONG_PTR kLanguageChanged = 475;
+// How long a camera that was plugged in waits for a frame still being handled.
+constexpr DWORD kFrameWaitMs = 2000;
 
 // The hidden window of the run. The whiteboard tells the window titled "Camviewer" of a
 // language switch, so it carries that title.
@@ -395,8 +398,11 @@ private:
             return;
         if (ZynDocCamController* old = camera_.Controller(); old && old->GetDocCamModel())
             old->Stop();
+        // A frame still being worked on is waited for, but not for ever.
+        if (!camera_.LiveImage().WaitUntilIdle(kFrameWaitMs))
+            std::fprintf(stderr, "camviewer: a camera frame was still being handled after %u ms\n",
+                unsigned(kFrameWaitMs));
         app_.m_bStartingCamera = 1;
-        // The start waits for a frame in progress, with a limit.
         const int started = camera_.StartCamera();
         app_.m_bStartingCamera = 0;
         app_.m_bFrameSinceSwitch = 0;
