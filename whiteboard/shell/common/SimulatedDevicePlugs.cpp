@@ -1,4 +1,4 @@
-#include "whiteboard/shell/app/SimulatedDevicePlugs.h"
+#include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 
 #include "platform/capture/CaptureDevices.h"
 #include "platform/capture/SimulatedCaptureDevices.h"
@@ -9,6 +9,7 @@
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usb/SimulatedCommandChannelDevice.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,8 @@ SimulatedDevicePlugs::SimulatedDevicePlugs(std::string fifo)
     , fifo_(std::move(fifo))
 {
     if (::mkfifo(fifo_.c_str(), 0600) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "boardapp: the device FIFO %s could not be made\n", fifo_.c_str());
+        std::fprintf(stderr, "%s: the device FIFO %s could not be made\n",
+            QCoreApplication::applicationName().toLocal8Bit().constData(), fifo_.c_str());
     reader_ = std::thread([this] { Read(); });
 }
 

@@ -1,0 +1,504 @@
+#include "viewer/ViewerWindows.h"
+
+#include "camera/sdk/ZynDocCamController.h"
+#include "platform/dnssd/DnsSd.h"
+#include "platform/hotplug/DeviceNotices.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "support/strings/Langtable.h"
+#include "viewer/CCamviewerApp.h"
+#include "viewer/CMainDialog.h"
+#include "viewer/CViewDialog.h"
+#include "whiteboard/camera/control/CameraBoard.h"
+#include "whiteboard/camera/control/CameraController.h"
+#include "whiteboard/camera/control/CameraRecording.h"
+#include "whiteboard/camera/control/CameraRemote.h"
+#include "whiteboard/camera/control/CameraSharing.h"
+#include "whiteboard/camera/control/ConnectingNotice.h"
+#include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/network/CNetWorkPanel.h"
+#include "whiteboard/camera/panels/AdjustmentRules.h"
+#include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
+#include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
+#include "whiteboard/camera/panels/CDoccamStatusPanel.h"
+#include "whiteboard/camera/panels/CSettingDialog.h"
+#include "whiteboard/camera/panels/StatusPanelText.h"
+#include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/shell/common/SimulatedDevicePlugs.h"
+#include "whiteboard/shell/controls/CLxBaseDialog.h"
+
+#include <QImage>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+
+namespace viewer {
+
+namespace {
+
+// The code the whiteboard sends after a language switch.
+constexpr ULONG_PTR kLanguageChanged = 475;
+// How long a camera that was plugged in waits for a frame still being handled.
+constexpr DWORD kFrameWaitMs = 2000;
+
+// The hidden window of the run. The whiteboard tells the window titled "Camviewer" of a
+// language switch, so it carries that title.
+class AuxiliaryWindow : public CWnd {
+public:
+    explicit AuxiliaryWindow(CCamviewerApp& app)
+        : app_(app)
+    {
+    }
+
+protected:
+    BOOL OnCopyData(CWnd*, const COPYDATASTRUCT* data) override
+    {
+        if (data->dwData != kLanguageChanged)
+            return FALSE;
+        app_.OnLanguageChanged();
+        return TRUE;
+    }
+
+private:
+    CCamviewerApp& app_;
+};
+
+class ViewerWindows : public ViewerParts,
+                      public CMainDialog::Host,
+                      public CameraBoard,
+                      public CameraRecording {
+public:
+    explicit ViewerWindows(CCamviewerApp& app)
+        : app_(app)
+        , installFolder_(app.m_strInstallFolder)
+        , userSettingsFolder_(app.m_strDocumentsFolder)
+        , auxiliary_(app)
+        , main_(app.m_strInstallFolder, app.m_strSkinFolder, *this)
+        , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
+              startupComplete_, closing_, installFolder_, userSettingsFolder_})
+        , view_(app.m_strSkinFolder,
+              CViewDialog::Source{camera_.LiveImage().Subject(), app.m_csShownPicture,
+                  [this] { return ShowsCamera(); }, [this] { return main_.m_bFullScreen != 0; },
+                  [this] { main_.EndFullScreen(); }})
+    {
+        app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
+    }
+
+    ~ViewerWindows() override
+    {
+        deviceWatch_.reset();
+        closing_ = 1;
+        camera_.ReleaseCamera();
+        recorder_.reset();
+    }
+
+    // ViewerParts: start-up.
+    bool CreateAuxiliaryWindow() override
+    {
+        return auxiliary_.CreateEx(0, QStringLiteral("CamviewerAux"), QStringLiteral("Camviewer"), WS_POPUP,
+            RECT{0, 0, 1, 1}, nullptr, 0);
+    }
+    void CreateFirstPanels() override
+    {
+        main_.CreateMain();
+        view_.CreateView(&main_);
+        main_.SetView(&view_);
+        WatchDevices();
+        main_.SetRoundRegion();
+        // The snapshot panel's still callback goes to the camera when it starts.
+        camera_.CreatePanels(&main_);
+    }
+    int StartCamera() override { return camera_.StartCamera(); }
+    void CreateRecorder() override
+    {
+        recorder_ = std::make_unique<CVideoPanel>(app_.m_recorder, CVideoPanel::CameraSource);
+        recorder_->m_bRecording = 0;
+    }
+    void CreateMorePanels() override
+    {
+        camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
+        camera_.CreateSharing(&main_, dnssd::System());
+    }
+    void EnableNetworkButton(bool enable) override
+    {
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->Button(camerapanel::IDC_NETWORK).EnableWindow(enable);
+    }
+    void CreateConnectionWait() override { camera_.Connecting(); }
+    void SelectLocalCamera() override
+    {
+        if (CameraSharing* sharing = camera_.Sharing())
+            sharing->LocalCameraChosen();
+    }
+    void UseLocalCamera() override { app_.m_recorder.localCameraPresent = 1; }
+    void DisableSharingControls() override
+    {
+        app_.m_recorder.localCameraPresent = 0;
+        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
+        if (!panel || !panel->GetSafeHwnd())
+            return;
+        for (UINT id : {UINT(CNetWorkPanel::IDC_START_SHARING), UINT(CNetWorkPanel::IDC_QUALITY),
+                 UINT(CNetWorkPanel::IDC_SERVER_NAME)})
+            if (CWnd* control = panel->GetDlgItem(id))
+                control->EnableWindow(false);
+    }
+    void BringMainDialogToTop() override
+    {
+        main_.ShowWindow(SW_SHOW);
+        main_.BringWindowToTop();
+        startupComplete_ = 1;
+    }
+    void DestroyAuxiliaryWindow() override
+    {
+        if (auxiliary_.GetSafeHwnd())
+            auxiliary_.DestroyWindow();
+    }
+
+    void LeaveFullScreen() override { main_.EndFullScreen(); }
+
+    bool CameraSendsChannelJpeg() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        ZynDocCamController* controller = camera_.StartedController();
+        return controller && controller->m_isQuorUvc;
+    }
+    void RefreshLocalCamera() override
+    {
+        // Command 1280: a camera that came after start-up is started; a running one stays.
+        if (!camera_.StartedController())
+            app_.m_bCameraAttached = camera_.StartCamera() ? 1 : 0;
+    }
+
+    void GrabDesktopForRecorder() override
+    {
+        const SIZE screen = GetScreenSize();
+        QImage picture(int(screen.cx), int(screen.cy), QImage::Format_RGB32);
+        CCamviewerApp::GrabDesktopToFrame(picture, RECT{0, 0, screen.cx, screen.cy});
+        const QImage rgb = picture.convertToFormat(QImage::Format_BGR888);
+        CriticalSectionGuard guard(app_.m_recorder.recordFrameLock);
+        ZynFrameBuffer& frame = app_.m_recorder.screenFrame;
+        if (!frame.Alloc(rgb.width(), rgb.height()))
+            return;
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(frame.GetBits() + ptrdiff_t(rgb.height() - 1 - y) * frame.stride,
+                rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        app_.m_recorder.screenNewFrame = 1;
+    }
+    bool AdjustButtonPressed(AdjustButton button) override
+    {
+        CDoccamCommonControlPanel* panel = camera_.ControlPanel();
+        if (!panel || !panel->GetSafeHwnd() || !panel->IsWindowVisible())
+            return false;
+        return panel->Button(AdjustId(button)).m_bPressed != FALSE;
+    }
+    void AdjustStep(AdjustButton button) override
+    {
+        switch (button) {
+        case AdjustButton::BrightnessUp:
+            camera_.CamBrightnessUp();
+            break;
+        case AdjustButton::BrightnessDown:
+            camera_.CamBrightnessDown();
+            break;
+        case AdjustButton::ContrastUp:
+            camera_.CamContrastUp();
+            break;
+        case AdjustButton::ContrastDown:
+            camera_.CamContrastDown();
+            break;
+        }
+    }
+    void RefreshPanels() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->UpdateFromCamera();
+    }
+    CVideoPanel* Recorder() override { return recorder_.get(); }
+    void ShowRecordingCaption(const QString& caption) override
+    {
+        main_.SetCaptionText(caption);
+        main_.InvalidateRect(kCaptionStrip, false);
+    }
+    void StopRecording() override { StopCameraRecording(); }
+    void RecordingEnded() override
+    {
+        main_.SetCaptionText(QString());
+        main_.InvalidateRect(kCaptionStrip, false);
+    }
+    bool StatusShown() override
+    {
+        CDoccamStatusPanel* status = camera_.StatusPanel();
+        return status && status->GetSafeHwnd() && status->IsWindowVisible();
+    }
+    StatusValues Status() override
+    {
+        const statuspanel::Values v = statuspanel::Gather(camera_.CameraStatusSources());
+        StatusValues s;
+        s.effect = v.colorEffect;
+        s.exposureAuto = v.exposureAuto;
+        s.frozen = v.frozen;
+        s.imageEnhance = v.imageEnhance;
+        s.networkSharing = v.networkSharing;
+        s.rotationIndex = v.rotationIndex;
+        s.whiteBalanceAuto = v.whiteBalanceAuto;
+        s.zoomRatio = v.zoomRatio;
+        s.recording = recorder_ && recorder_->m_bRecording;
+        return s;
+    }
+    void ShowStatusText(const QString& text) override
+    {
+        if (CDoccamStatusPanel* status = camera_.StatusPanel())
+            status->m_values.SetWindowText(text);
+    }
+    bool LocalPictureAnnotatable() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        CameraRemote* remote = camera_.Remote();
+        ZynDocCamController* controller = camera_.StartedController();
+        return (!remote || remote->LocalCameraChosen()) && controller && !controller->IsFrozen(0);
+    }
+    bool RemotePictureAnnotatable() override
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        CameraRemote* remote = camera_.Remote();
+        return sharing && remote && !remote->LocalCameraChosen() && sharing->RemotePictures() > 0
+            && !remote->LastStatus().frozen;
+    }
+    void ReadImageEnhanceSettings() override { camera_.ReadImageEnhanceSettings(); }
+    void ReloadTexts() override
+    {
+        if (main_.GetSafeHwnd())
+            main_.ApplyLanguage();
+        camera_.ReloadTexts();
+    }
+
+    void StopCamera() override
+    {
+        // Outside the state lock: the stop waits for the frame thread, whose callback takes it.
+        if (ZynDocCamController* controller = camera_.Controller())
+            controller->Stop();
+    }
+    void StopSharingClient() override
+    {
+        if (CameraSharing* sharing = camera_.Sharing(); sharing && sharing->Panel())
+            sharing->Panel()->StopClient();
+    }
+    bool RecordingThreadRunning() override
+    {
+        CriticalSectionGuard guard(app_.m_recorder.recordThreadLock);
+        return app_.m_recorder.recordThreadRunning != 0;
+    }
+    void DeleteController() override
+    {
+        closing_ = 1;
+        camera_.ReleaseCamera();
+    }
+    void DestroyPanels() override
+    {
+        for (CWnd* panel : std::initializer_list<CWnd*>{
+                 camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
+            if (panel && panel->GetSafeHwnd())
+                panel->DestroyWindow();
+    }
+    void DeleteRecorder() override { recorder_.reset(); }
+
+    // CMainDialog::Host.
+    bool StopRecordingForClose() override
+    {
+        if (!app_.m_bRecordingFlag && !(recorder_ && recorder_->m_bRecording))
+            return true;
+        StopCameraRecording();
+        if (recorder_ && recorder_->m_bRecording)
+            return false;
+        app_.m_bRecordingFlag = 0;
+        return true;
+    }
+    void Quit() override { app_.Quit(); }
+    bool RecordingShown() override { return recorder_ && recorder_->m_bRecording; }
+
+    // CameraBoard: the viewer's one page is the camera picture in its main dialog.
+    CWnd* MainWindow() override { return main_.GetSafeHwnd() ? &main_ : nullptr; }
+    void RegisterPanel(CLxBaseDialog&, bool) override { }
+    void InsertCameraSnapshot(bool, SIZE) override { main_.Invalidate(false); }
+    void InsertCameraPicture() override { main_.Invalidate(false); }
+    bool PageHasCameraGraphic() override { return true; }
+    void CameraGraphicChanged() override { main_.Invalidate(false); }
+    bool OnSharedClientPage() override { return false; }
+    bool OnlyFirstFrame() override { return true; }
+    void SelectCameraTool() override
+    {
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->ShowWindow(SW_SHOW);
+    }
+    void RefreshMenuState() override { main_.Invalidate(false); }
+
+    // CameraRecording.
+    CVideoPanel* CameraRecorder() override { return recorder_.get(); }
+    void StopCameraRecording() override
+    {
+        if (recorder_ && recorder_->m_bRecording)
+            recorder_->StopRecording();
+    }
+    CWnd* RecordPanel() override { return nullptr; }
+    bool ContinuousCaptureRunning() override { return seriesRunning_; }
+    void StartContinuousCapture(const std::filesystem::path& base, const capturesettings::Values*) override
+    {
+        seriesBase_ = base;
+        seriesRunning_ = true;
+    }
+    void StopContinuousCapture() override { seriesRunning_ = false; }
+
+private:
+    // Notices come on the watch's thread and wait for the view's window on the UI thread.
+    void WatchDevices()
+    {
+        SimulatedDevicePlugs::StartIfRequested();
+        view_.AddMessageHandler(hotplug::WM_DEVICECHANGE, [this](WPARAM, LPARAM) -> LRESULT {
+            std::deque<hotplug::DeviceNotice> notices;
+            {
+                std::lock_guard lock(noticeLock_);
+                notices.swap(notices_);
+            }
+            for (const hotplug::DeviceNotice& notice : notices)
+                OnDeviceChange(notice);
+            return TRUE;
+        });
+        deviceWatch_ = hotplug::WatchDevices([this](const hotplug::DeviceNotice& notice) {
+            bool first = false;
+            {
+                std::lock_guard lock(noticeLock_);
+                first = notices_.empty();
+                notices_.push_back(notice);
+            }
+            if (first)
+                view_.PostMessage(hotplug::WM_DEVICECHANGE);
+        });
+    }
+
+    void OnDeviceChange(const hotplug::DeviceNotice& notice)
+    {
+        if (!IsCameraNotice(notice.path))
+            return;
+        if (notice.event == hotplug::DBT_DEVICEARRIVAL)
+            OnCameraArrival();
+        else if (notice.event == hotplug::DBT_DEVICEREMOVECOMPLETE)
+            OnCameraRemoval();
+        view_.Invalidate(false);
+    }
+
+    // A camera plugged in while none is attached starts; a second one changes nothing.
+    void OnCameraArrival()
+    {
+        if (app_.m_bCameraAttached)
+            return;
+        if (ZynDocCamController* old = camera_.Controller(); old && old->GetDocCamModel())
+            old->Stop();
+        // A frame still being worked on is waited for, but not for ever.
+        if (!camera_.LiveImage().WaitUntilIdle(kFrameWaitMs))
+            std::fprintf(stderr, "camviewer: a camera frame was still being handled after %u ms\n",
+                unsigned(kFrameWaitMs));
+        app_.m_bStartingCamera = 1;
+        const int started = camera_.StartCamera();
+        app_.m_bStartingCamera = 0;
+        app_.m_bFrameSinceSwitch = 0;
+        if (!started) {
+            SetSharingStatus(QString::fromUtf16(
+                zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
+            app_.m_bCameraAttached = 0;
+            DisableSharingControls();
+            return;
+        }
+        SetSharingStatus(QString());
+        app_.m_bCameraAttached = 1;
+        UseLocalCamera();
+        if (CNetWorkPanel* panel = SharingPanel())
+            if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
+                start->EnableWindow(true);
+    }
+
+    // The attached camera pulled out: its series and recording stop and the view shows the
+    // placeholder.
+    void OnCameraRemoval()
+    {
+        if (!app_.m_bCameraAttached)
+            return;
+        StopContinuousCapture();
+        StopCameraRecording();
+        app_.m_bRecordingFlag = 0;
+        RecordingEnded();
+        app_.m_bCameraAttached = 0;
+        camera_.m_bCameraStarted = 0;
+        app_.m_bFrameSinceSwitch = 0;
+        SetSharingStatus(
+            QString::fromUtf16(zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
+        DisableSharingControls();
+    }
+
+    CNetWorkPanel* SharingPanel()
+    {
+        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
+        return panel && panel->GetSafeHwnd() ? panel : nullptr;
+    }
+
+    void SetSharingStatus(const QString& text)
+    {
+        if (CNetWorkPanel* panel = SharingPanel())
+            if (CWnd* status = panel->GetDlgItem(CNetWorkPanel::IDC_STATUS))
+                status->SetWindowText(text);
+    }
+
+    bool ShowsCamera()
+    {
+        if (app_.m_bCameraAttached && camera_.StartedController())
+            return true;
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->ViewsSharedCamera() && sharing->RemotePictures() > 0;
+    }
+
+    static UINT AdjustId(AdjustButton button)
+    {
+        switch (button) {
+        case AdjustButton::BrightnessUp:
+            return adjustment::IDC_BRIGHTNESS_IN;
+        case AdjustButton::BrightnessDown:
+            return adjustment::IDC_BRIGHTNESS_OUT;
+        case AdjustButton::ContrastUp:
+            return adjustment::IDC_CONTRAST_IN;
+        case AdjustButton::ContrastDown:
+            break;
+        }
+        return adjustment::IDC_CONTRAST_OUT;
+    }
+
+    CCamviewerApp& app_;
+    std::atomic<int> startupComplete_{0};
+    std::atomic<int> closing_{0};
+    const std::filesystem::path installFolder_;
+    const std::filesystem::path userSettingsFolder_;
+    AuxiliaryWindow auxiliary_;
+    CMainDialog main_;
+    // After the main dialog: its panels, the main dialog's owned windows, go first.
+    CameraController camera_;
+    CViewDialog view_;
+    std::unique_ptr<CVideoPanel> recorder_;
+    std::mutex noticeLock_;
+    std::deque<hotplug::DeviceNotice> notices_;
+    // Last: its notices reach the members above.
+    std::unique_ptr<hotplug::DeviceWatch> deviceWatch_;
+    bool seriesRunning_ = false;
+    std::filesystem::path seriesBase_;
+};
+
+} // namespace
+
+std::unique_ptr<ViewerParts> MakeViewerWindows(CCamviewerApp& app)
+{
+    return std::make_unique<ViewerWindows>(app);
+}
+
+} // namespace viewer

@@ -1,0 +1,239 @@
+// The viewer from the install image, started as a user starts it, each test in a session of
+// its own (settings root, runtime folder, home) with the simulated camera.
+#include "platform/testing/ProgramProcess.h"
+#include "platform/testing/ScreenInput.h"
+#include "platform/testing/VirtualScreen.h"
+#include "viewer/tests/ViewerSession.h"
+
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// Start-up under the sanitizers takes a few seconds on a busy machine.
+constexpr int kTimeoutMs = 60000;
+constexpr uint64_t kLanguageChanged = 475;
+
+// The live view's part of a screenshot of the root window: the view lies at (13, 21) in the
+// main dialog, 640 x 480.
+QImage viewShot(const std::string& file, int dialogX, int dialogY)
+{
+    if (std::system(("import -window root -depth 8 '" + file + "'").c_str()) != 0)
+        return {};
+    return QImage(QString::fromStdString(file)).copy(dialogX + 13, dialogY + 21, 640, 480);
+}
+
+class ViewerEndToEndTest : public ViewerSession {
+protected:
+    void SetUp() override
+    {
+        ViewerSession::SetUp();
+        Set("QT_QPA_PLATFORM", "offscreen");
+        Set("SUITE_LANGID", "0x0C09");
+        Set("SUITE_SIMULATED_CAMERA", "1");
+        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        SetLocation(std::filesystem::path(VIEWER_IMAGE_DIR).u16string() + u"/");
+    }
+
+    std::unique_ptr<ProgramProcess> Start()
+    {
+        return std::make_unique<ProgramProcess>(
+            "camviewer", ProgramOptions{{}, {}, {}, {}, root_ / ("stderr-" + std::to_string(++starts_))});
+    }
+
+    // A screen of the test's own that the program shows on; null when the tools are missing.
+    std::unique_ptr<VirtualScreen> OwnScreen()
+    {
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
+            return nullptr;
+        auto screen = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
+        if (screen->Display().empty())
+            return nullptr;
+        Set("DISPLAY", screen->Display());
+        Set("QT_QPA_PLATFORM", "xcb");
+        Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" VIEWER_LSAN_SUPPRESSIONS));
+        for (int i = 0; i < 200 && xdotool("getmouselocation").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return screen;
+    }
+
+    int starts_ = 0;
+};
+
+TEST_F(ViewerEndToEndTest, StartsOnceShowsTheCameraAndServesItsBorderButtonsAndCorner)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    // The desktop's handler for the help page, which notes what it was asked to open.
+    std::filesystem::create_directories(root_ / "bin");
+    {
+        FILE* script = std::fopen((root_ / "bin" / "xdg-open").c_str(), "w");
+        ASSERT_NE(script, nullptr);
+        std::fprintf(script, "#!/bin/sh\necho \"$@\" >> '%s'\n", (root_ / "opened").c_str());
+        std::fclose(script);
+        std::filesystem::permissions(root_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    Set("PATH", (root_ / "bin").string() + ":" + std::getenv("PATH"));
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string geometry
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int x = shellValue(geometry, "X");
+    const int y = shellValue(geometry, "Y");
+    EXPECT_EQ(shellValue(geometry, "WIDTH"), 666) << geometry;
+    EXPECT_EQ(shellValue(geometry, "HEIGHT"), 565) << geometry;
+    EXPECT_EQ(x, 1280 / 2 - 333) << "the top centre of the screen";
+    EXPECT_EQ(y, 0);
+    // The camera's pictures fill the live view, and they move.
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-start.png";
+    QImage first;
+    QImage later;
+    for (int i = 0; i < 100 && (first.isNull() || later == first); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (first.isNull() ? first : later) = viewShot(shot, x, y);
+    }
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LT(pixelsOf(later, 0x000000), 640 * 480 / 10) << "camera pixels, not a black view";
+    EXPECT_NE(later, first) << "the picture follows the camera";
+
+    // A second start ends at once and silently; the first runs on.
+    auto second = Start();
+    EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0) << second->ErrorOutput();
+    EXPECT_FALSE(viewer->WaitForExit(300)) << "the first copy stays";
+    EXPECT_FALSE(second->WaitForWindow(std::nullopt, u"Camviewer3", 100));
+
+    // The whiteboard's language switch reaches the window it names "Camviewer".
+    const auto hidden = viewer->WaitForWindow(std::nullopt, u"Camviewer", kTimeoutMs);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(viewer->SendCopyData(*hidden, kLanguageChanged, std::string_view()), 1);
+
+    // The border buttons and the corner, as a user reaches them.
+    const auto click = [](int atX, int atY) {
+        xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
+    };
+    const auto size = [] {
+        const std::string now
+            = xdotool("search --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+        return std::pair{shellValue(now, "WIDTH"), shellValue(now, "HEIGHT")};
+    };
+    const auto waitForSize = [&size](std::pair<int, int> wanted) {
+        for (int i = 0; i < 100 && size() != wanted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return size();
+    };
+    click(x + 529 + 11, y + 10); // Help
+    std::string opened;
+    for (int i = 0; i < 200 && opened.find("!Zel17.htm") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        opened = commandOutput("cat '" + (root_ / "opened").string() + "'");
+    }
+    EXPECT_NE(opened.find(std::string(VIEWER_IMAGE_DIR) + "/Help/ENG/!Zel17.htm"), std::string::npos)
+        << opened;
+
+    click(x + 578 + 11, y + 10); // Full Screen
+    EXPECT_EQ(waitForSize({1280 + 26, 800 + 85}), std::pair(1306, 885)) << "the view fills the screen";
+    xdotool("key Escape");
+    EXPECT_EQ(waitForSize({666, 565}), std::pair(666, 565)) << "Esc is back to the window";
+
+    // The bottom-right corner dragged 134 pixels to the right, to 794 pixels right of the
+    // dialog's left edge: the view is 781 x 585 and the dialog 26 and 85 pixels larger.
+    xdotool("mousemove " + std::to_string(x + 660) + " " + std::to_string(y + 560) + " mousedown 1");
+    for (int step = 1; step <= 4; ++step)
+        xdotool("mousemove " + std::to_string(x + 660 + step * 134 / 4) + " "
+            + std::to_string(y + 560 + step * 20));
+    xdotool("mouseup 1");
+    EXPECT_EQ(waitForSize({807, 670}), std::pair(807, 670));
+    const std::string resizedShot = std::string(VIEWER_SHOT_DIR) + "/camviewer-resized.png";
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + resizedShot + "'").c_str()), 0);
+
+    // The Close button, moved with the corner, ends the program.
+    click(x + 602 + 141 + 11, y + 10);
+    EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+TEST_F(ViewerEndToEndTest, WithoutACameraTheViewSaysSo)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    Set("SUITE_SIMULATED_CAMERA", "0");
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string geometry
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-no-camera.png";
+    QImage view;
+    for (int i = 0; i < 100 && pixelsOf(view, 0x757575) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        view = viewShot(shot, shellValue(geometry, "X"), shellValue(geometry, "Y"));
+    }
+    EXPECT_GT(pixelsOf(view, 0x757575), 1000) << "the grey bar of the placeholder";
+    int light = 0;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x)
+            light += qGray(view.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(light, 20) << "its text, in white on the bar";
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+TEST_F(ViewerEndToEndTest, APulledCameraGivesThePlaceholderAndAPluggedOneItsPicturesAgain)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    const std::filesystem::path fifo = root_ / "devices";
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string geometry
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int x = shellValue(geometry, "X");
+    const int y = shellValue(geometry, "Y");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-plugs.png";
+    const auto waitFor = [&](bool placeholder) {
+        QImage view;
+        for (int i = 0; i < 150; ++i) {
+            view = viewShot(shot, x, y);
+            const bool bar = pixelsOf(view, 0x757575) > 1000;
+            if (bar == placeholder && (placeholder || pixelsOf(view, 0x000000) < 640 * 480 / 10))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const auto tell = [&fifo](const char* line) {
+        FILE* writer = std::fopen(fifo.c_str(), "w");
+        ASSERT_NE(writer, nullptr);
+        std::fprintf(writer, "%s\n", line);
+        std::fclose(writer);
+    };
+    ASSERT_TRUE(waitFor(false)) << "the camera's pictures first";
+    tell("pull");
+    EXPECT_TRUE(waitFor(true)) << "the placeholder once the camera is gone";
+    tell("plug");
+    EXPECT_TRUE(waitFor(false)) << "the pictures again";
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
+{
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+} // namespace
