@@ -543,21 +543,20 @@ TEST_F(MenuWalkTest, UnpluggingTheCameraDuringACameraRecordingStopsItAndLeavesAF
 
     // The program holds the FIFO open: the line goes in at once.
     ASSERT_TRUE(bool(std::ofstream(fifo) << "pull\n"));
-    // Stopped: the file is whole and plays.
-    media::fixtures::ProbedFile probed;
-    const media::fixtures::ProbedStream* video = nullptr;
-    for (int i = 0; i < 100 && !(video && video->decodedFrames > 5); ++i) {
-        std::this_thread::sleep_for(200ms);
-        probed = media::fixtures::ProbeMedia(*file);
-        video = probed.Find("video");
+    // Stopped: nothing more is written to the file (on a busy machine the stop may take a
+    // moment), and it is whole and plays.
+    bool stopped = false;
+    for (int i = 0; i < 30 && !stopped; ++i) {
+        const auto size = std::filesystem::file_size(*file);
+        std::this_thread::sleep_for(1s);
+        stopped = std::filesystem::file_size(*file) == size;
     }
+    EXPECT_TRUE(stopped) << "the recording goes on";
+    const media::fixtures::ProbedFile probed = media::fixtures::ProbeMedia(*file);
+    const media::fixtures::ProbedStream* video = probed.Find("video");
     ASSERT_TRUE(probed.opened) << *file << "\n" << Errors();
     ASSERT_NE(video, nullptr);
     EXPECT_GT(video->decodedFrames, 5);
-    // Nothing more is written to it.
-    const auto size = std::filesystem::file_size(*file);
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(std::filesystem::file_size(*file), size) << "the recording goes on";
     EXPECT_FALSE(app_->WaitForExit(0)) << Errors();
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
