@@ -120,13 +120,19 @@ protected:
     }
 
     // The command as the menu, or another program, posts it to "DongleReceiver".
-    void Choose(UINT command)
+    void Post(UINT command)
     {
         const auto frame = FindWindowEndpoint(u"QuorStartupMainFrame", u"DongleReceiver");
         ASSERT_TRUE(frame);
-        const size_t before = launcher_.starts.size() + boxes_.size();
         ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, command, 0));
-        suitetest::PumpUntil([&] { return launcher_.starts.size() + boxes_.size() > before; }, 3000);
+    }
+    // Posts the command and waits until it started something or showed a box.
+    void Choose(UINT command)
+    {
+        const size_t before = launcher_.starts.size() + boxes_.size();
+        Post(command);
+        EXPECT_TRUE(suitetest::PumpUntil([&] { return launcher_.starts.size() + boxes_.size() > before; }))
+            << command;
     }
 
     std::filesystem::path root_;
@@ -158,7 +164,9 @@ TEST_F(TrayFrameTest, WithoutLocationTheWhiteboardIsNotStarted)
 {
     Start();
     ASSERT_FALSE(app_->WhiteboardPath());
-    Choose(tray::ID_WHITEBOARD);
+    // Posted messages are handled in order: once the viewer started, the whiteboard's turn
+    // has passed.
+    Post(tray::ID_WHITEBOARD);
     Choose(tray::ID_CAMVIEWER);
     EXPECT_THAT(launcher_.starts, ElementsAre("camviewer"));
 }
@@ -174,10 +182,8 @@ TEST_F(TrayFrameTest, ARunningWhiteboardIsToldAndNotStartedAgain)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_THAT(boxes_[0], HasSubstr("Another"));
 
-    bool quit = false;
-    QObject context;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &context, [&] { quit = true; });
-    Choose(tray::ID_EXIT);
+    Post(tray::ID_EXIT);
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return whiteboard.Texts().size() == 2; }));
     EXPECT_THAT(whiteboard.Texts(),
         ElementsAre(std::string("LxControlOpen\0", 14), std::string("LxControlClose\0", 15)));
     EXPECT_EQ(app_->ExitInstance(), 0);

@@ -2,8 +2,6 @@
 
 #include "platform/base/AtomicFile.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 BoardAppProcess::BoardAppProcess(const std::vector<std::string>& arguments,
     const std::filesystem::path& errorLog, const std::filesystem::path& workingFolder)
@@ -15,27 +13,4 @@ std::string fileText(const std::filesystem::path& path)
 {
     std::string bytes;
     return readWholeFile(path, bytes) == FileRead::Read ? bytes : "<missing>";
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
-std::string xdotool(const std::string& arguments)
-{
-    return commandOutput("xdotool " + arguments);
-}
-
-int shellValue(const std::string& text, const std::string& name)
-{
-    const auto at = text.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
 }

@@ -2,6 +2,7 @@
 // The real whiteboard program from the install image, started by a test with argument lists
 // in the test's own environment; its standard error goes to a file the test reads.
 
+#include "platform/testing/DesktopCommands.h"
 #include "platform/testing/ProgramProcess.h"
 
 #include <filesystem>
@@ -16,9 +17,3 @@ public:
 
 // A file's bytes, or "<missing>".
 std::string fileText(const std::filesystem::path& path);
-// A shell command's standard output.
-std::string commandOutput(const std::string& command);
-// xdotool's output, on the display the environment names.
-std::string xdotool(const std::string& arguments);
-// The number after "name=" in a line of shell assignments, or -1.
-int shellValue(const std::string& text, const std::string& name);
