@@ -43,7 +43,8 @@ bool HandOverToWhiteboard(std::string_view verb, const QString& file, CompanionL
     if (const auto window = whiteboardWindow()) {
         const std::string text = std::string(verb) + ' ' + path.toStdString();
         if (text.size() + 1 > kHandOverBufferBytes) {
-            std::fprintf(stderr, "traylauncher: the path %s is too long to hand to the whiteboard\n", path.constData());
+            std::fprintf(stderr, "traylauncher: the path %s is too long to hand to the whiteboard\n",
+                path.constData());
             return false;
         }
         return SendCopyData(*window, 0, CopyDataText(text), kSendTimeoutMs).has_value();

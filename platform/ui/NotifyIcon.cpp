@@ -81,10 +81,9 @@ void logMenu(const QMenu& menu)
         if (action->isSeparator())
             continue;
         const QRect place = menu.actionGeometry(action).translated(menu.geometry().topLeft());
-        lines += "item\t" + QByteArray::number(action->data().toUInt()) + '\t'
-            + QByteArray::number(place.x()) + '\t' + QByteArray::number(place.y()) + '\t'
-            + QByteArray::number(place.width()) + '\t' + QByteArray::number(place.height()) + '\t'
-            + action->text().toUtf8() + '\n';
+        lines += "item\t" + QByteArray::number(action->data().toUInt()) + '\t' + QByteArray::number(place.x())
+            + '\t' + QByteArray::number(place.y()) + '\t' + QByteArray::number(place.width()) + '\t'
+            + QByteArray::number(place.height()) + '\t' + action->text().toUtf8() + '\n';
     }
     log.write(lines);
 }

@@ -106,11 +106,11 @@ protected:
         RegCloseKey(key);
     }
 
-    // The program as a login starts it; Qt finds the XEmbed tray only without a session bus.
+    // The program as a login starts it; Qt takes the XEmbed tray only without a session bus.
     std::unique_ptr<ProgramProcess> StartTray()
     {
         ProgramOptions options;
-        options.removed = {"DBUS_SESSION_BUS_ADDRESS"};
+        options.environment = {{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
         return std::make_unique<ProgramProcess>("traylauncher", options);
     }
 
@@ -122,16 +122,6 @@ protected:
                 "--height", "32", "--SetDockType", "false", nullptr);
             _exit(127);
         }
-    }
-
-    std::string TrayerWindow()
-    {
-        std::string window;
-        waitFor([&] {
-            std::istringstream found(xdotool("search --class trayer"));
-            return bool(found >> window);
-        });
-        return window;
     }
 
     void Screenshot(const std::string& window, const std::filesystem::path& file)
@@ -166,8 +156,9 @@ TEST_F(TrayEndToEndTest, MenuCommandsStartTheSuitesPrograms)
 
     ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kWhiteboard, 0));
     std::optional<WindowAddress> whiteboard;
-    ASSERT_TRUE(waitFor([&] { return (whiteboard = FindWindowEndpoint(u"CMenuDialog", u"boardapp")).has_value(); }))
-        << tray_->ErrorOutput();
+    ASSERT_TRUE(waitFor([&] {
+        return (whiteboard = FindWindowEndpoint(u"CMenuDialog", u"boardapp")).has_value();
+    })) << tray_->ErrorOutput();
     // A second choice while it runs warns instead of starting another.
     ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kWhiteboard, 0));
     EXPECT_TRUE(waitFor([&] { return fileBytes(root_ / "boxes").find("Another") != std::string::npos; }));
@@ -175,7 +166,8 @@ TEST_F(TrayEndToEndTest, MenuCommandsStartTheSuitesPrograms)
     EXPECT_TRUE(waitFor([&] { return !FindWindowEndpoint(u"CMenuDialog", u"boardapp"); }));
 
     // The viewer and the class manager: started, or said to be missing from the image.
-    for (const auto& [command, program] : {std::pair{kCamviewer, "camviewer"}, std::pair{kClassManagement, "classmanager"}}) {
+    for (const auto& [command, program] :
+        {std::pair{kCamviewer, "camviewer"}, std::pair{kClassManagement, "classmanager"}}) {
         ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, command, 0));
         if (std::filesystem::exists(ProgramProcess::ImageFolder() / program))
             continue;
@@ -184,7 +176,7 @@ TEST_F(TrayEndToEndTest, MenuCommandsStartTheSuitesPrograms)
     }
 
     ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kExit, 0));
-    EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0);
+    EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
 }
 
 TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
@@ -192,22 +184,29 @@ TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
     if (!hasTool("trayer"))
         GTEST_SKIP() << "needs trayer";
     StartTrayer();
-    const std::string panel = TrayerWindow();
-    ASSERT_FALSE(panel.empty());
-    Screenshot(panel, root_ / "empty.ppm");
+    std::string emptyPanel;
+    ASSERT_TRUE(waitFor([&] {
+        std::istringstream found(xdotool("search --name '^panel$'"));
+        return bool(found >> emptyPanel);
+    }));
+    Screenshot("root", root_ / "empty.ppm");
 
     tray_ = StartTray();
     ASSERT_TRUE(tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs)) << tray_->ErrorOutput();
     EXPECT_THAT(tray_->ErrorOutput(), Not(HasSubstr("no notification area")));
-    // The docked icon is a window of the program inside the panel.
-    std::string icon;
+    // The docked icon is a window of the program inside trayer's panel, the only one there, so
+    // the panel grows from its empty width to hold it.
+    std::string panel;
+    int x = -1, y = -1;
     ASSERT_TRUE(waitFor([&] {
-        std::istringstream found(xdotool("search --onlyvisible --class traylauncher"));
-        return bool(found >> icon);
+        std::istringstream found(xdotool("search --name '^panel$'"));
+        if (!(found >> panel))
+            return false;
+        const std::string place = xdotool("getwindowgeometry --shell " + panel);
+        x = shellValue(place, "X") + shellValue(place, "WIDTH") / 2;
+        y = shellValue(place, "Y") + shellValue(place, "HEIGHT") / 2;
+        return shellValue(place, "WIDTH") >= 20;
     })) << tray_->ErrorOutput();
-    const std::string place = xdotool("getwindowgeometry --shell " + icon);
-    const int x = shellValue(place, "X") + shellValue(place, "WIDTH") / 2;
-    const int y = shellValue(place, "Y") + shellValue(place, "HEIGHT") / 2;
     Screenshot("root", root_ / "docked.png");
 
     xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
@@ -238,9 +237,9 @@ TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
     xdotool("mousemove --sync " + std::to_string(exitX) + " " + std::to_string(exitY) + " click 1");
     EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
 
-    // The panel is as empty as before the program came.
+    // The screen is as it was before the program came: no icon is left in the panel.
     EXPECT_TRUE(waitFor([&] {
-        Screenshot(panel, root_ / "after.ppm");
+        Screenshot("root", root_ / "after.ppm");
         return fileBytes(root_ / "after.ppm") == fileBytes(root_ / "empty.ppm");
     }));
 }

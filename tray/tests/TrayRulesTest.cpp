@@ -27,8 +27,8 @@ TEST(UpdateReminderTest, PhasesAlternateBetweenCheckAndRearm)
 
 TEST(UpdateReminderTest, PeriodTable)
 {
-    const std::pair<std::optional<DWORD>, std::optional<int64_t>> cases[] = {
-        {0, 86400}, {1, 604800}, {2, 2592000}, {3, 0}, {0xFFFFFFFF, 0}, {std::nullopt, std::nullopt}};
+    const std::pair<std::optional<DWORD>, std::optional<int64_t>> cases[]
+        = {{0, 86400}, {1, 604800}, {2, 2592000}, {3, 0}, {0xFFFFFFFF, 0}, {std::nullopt, std::nullopt}};
     for (const auto& [value, seconds] : cases)
         EXPECT_EQ(UpdatePeriodSeconds(value), seconds) << (value ? *value : -1);
 }
@@ -67,14 +67,10 @@ TEST(RecorderPacingTest, FrameIsDueFollowsTheClock)
     };
     const Case cases[] = {
         {1000, 1000, 33, 0, true}, // the first frame at once
-        {1000, 1000, 33, 1, false},
-        {1032, 1000, 33, 1, false},
-        {1033, 1000, 33, 1, true},
+        {1000, 1000, 33, 1, false}, {1032, 1000, 33, 1, false}, {1033, 1000, 33, 1, true},
         {1100, 1000, 33, 3, true}, // behind: each tick handles one more
-        {1100, 1000, 33, 4, false},
-        {10, 0xFFFFFFF0, 33, 0, true}, // the tick count wrapped: 26 ms
-        {10, 0xFFFFFFF0, 33, 1, false},
-        {5000, 1000, 0, 0, false}, // no interval, no frame
+        {1100, 1000, 33, 4, false}, {10, 0xFFFFFFF0, 33, 0, true}, // the tick count wrapped: 26 ms
+        {10, 0xFFFFFFF0, 33, 1, false}, {5000, 1000, 0, 0, false}, // no interval, no frame
     };
     for (const Case& c : cases)
         EXPECT_EQ(FrameIsDue(c.now, c.start, c.interval, c.due), c.expected)
@@ -91,15 +87,8 @@ TEST(RecorderPacingTest, RepaintsOnlyTheChangedDigitGroups)
     };
     const Step steps[] = {
         {0, 22}, // the first showing draws everything
-        {0, std::nullopt},
-        {1, 82},
-        {59, 82},
-        {60, 52},
-        {61, 82},
-        {3600, 22},
-        {3600, std::nullopt},
-        {36000 + 7 * 3600 + 5 * 60 + 9, 22},
-        {10, 22}, // a count-down that starts again
+        {0, std::nullopt}, {1, 82}, {59, 82}, {60, 52}, {61, 82}, {3600, 22}, {3600, std::nullopt},
+        {36000 + 7 * 3600 + 5 * 60 + 9, 22}, {10, 22}, // a count-down that starts again
     };
     for (const Step& step : steps) {
         const std::optional<RECT> rect = shown.Show(step.seconds);
@@ -189,8 +178,8 @@ TEST(TrayMenuTest, ButtonLegendByReceiverStateAndKind)
 
 TEST(TrayTextsTest, CopyDataTextsCountTheirZero)
 {
-    EXPECT_EQ(CopyDataText("LxControlOpen"), std::vector<BYTE>({'L', 'x', 'C', 'o', 'n', 't', 'r', 'o', 'l', 'O',
-                                                'p', 'e', 'n', 0}));
+    EXPECT_EQ(CopyDataText("LxControlOpen"),
+        std::vector<BYTE>({'L', 'x', 'C', 'o', 'n', 't', 'r', 'o', 'l', 'O', 'p', 'e', 'n', 0}));
     EXPECT_EQ(LastErrorText(QStringLiteral("Calculator error"), 2),
         QStringLiteral("Calculator error failed with error 2: No such file or directory"));
     const OsDisplayName os = GetOSDisplayName();

@@ -28,7 +28,8 @@ public:
         : CompanionLauncher("traylauncher")
     {
     }
-    bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) override
+    bool StartProgram(
+        const std::filesystem::path& program, const std::vector<std::string>& arguments) override
     {
         std::string line = program.filename().string();
         for (const std::string& argument : arguments)
@@ -50,7 +51,8 @@ public:
 class WhiteboardStandIn {
 public:
     WhiteboardStandIn()
-        : endpoint_(u"CMenuDialog", u"boardapp", 4096,
+        : endpoint_(
+            u"CMenuDialog", u"boardapp", 4096,
             [this](const IpcMessage& message) {
                 std::lock_guard lock(mutex_);
                 texts_.emplace_back(message.payload.begin(), message.payload.end());

@@ -13,7 +13,8 @@ bool CompanionLauncher::StartProgram(
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(program, error)) {
-        std::fprintf(stderr, "%s: %s is not in the install folder\n", m_caller.c_str(), program.filename().c_str());
+        std::fprintf(
+            stderr, "%s: %s is not in the install folder\n", m_caller.c_str(), program.filename().c_str());
         return false;
     }
     return ::StartProgram(program, arguments).has_value();
@@ -41,7 +42,8 @@ bool CompanionLauncher::StartDesktopProgram(DesktopProgram kind)
     const std::filesystem::path program = shell::FindProgramOnPath(
         keyboard ? kKeyboardPrograms : kCalculatorPrograms, shell::ProcessSearchPath());
     if (program.empty()) {
-        std::fprintf(stderr, "%s: no %s is installed\n", m_caller.c_str(), keyboard ? "on-screen keyboard" : "calculator");
+        std::fprintf(stderr, "%s: no %s is installed\n", m_caller.c_str(),
+            keyboard ? "on-screen keyboard" : "calculator");
         return false;
     }
     return shell::StartDetached(program);

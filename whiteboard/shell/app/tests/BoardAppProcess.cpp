@@ -2,7 +2,6 @@
 
 #include "platform/base/AtomicFile.h"
 
-
 BoardAppProcess::BoardAppProcess(const std::vector<std::string>& arguments,
     const std::filesystem::path& errorLog, const std::filesystem::path& workingFolder)
     : ProgramProcess("boardapp", ProgramOptions{arguments, {}, {}, workingFolder, errorLog})
