@@ -110,7 +110,7 @@ protected:
     std::unique_ptr<ProgramProcess> StartTray()
     {
         ProgramOptions options;
-        options.environment = {{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
+        options.environment = {{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"QT_QPA_PLATFORM", "xcb"}};
         return std::make_unique<ProgramProcess>("traylauncher", options);
     }
 
