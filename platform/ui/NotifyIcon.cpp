@@ -1,16 +1,15 @@
 #include "platform/ui/NotifyIcon.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MenuLog.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <cstdlib>
 
 NotifyIcon::NotifyIcon(const QIcon& icon, const QString& tip, MouseHandler onMouse)
     : icon_(std::make_unique<QSystemTrayIcon>(icon))
@@ -70,22 +69,13 @@ namespace {
 
 void logMenu(const QMenu& menu)
 {
-    const char* path = std::getenv("SUITE_MENU_LOG");
-    if (!path || !*path)
-        return;
-    QFile log(QString::fromLocal8Bit(path));
-    if (!log.open(QIODevice::Append | QIODevice::WriteOnly))
-        return;
-    QByteArray lines = "menu\n";
+    std::vector<MenuLogItem> items;
     for (QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            continue;
-        const QRect place = menu.actionGeometry(action).translated(menu.geometry().topLeft());
-        lines += "item\t" + QByteArray::number(action->data().toUInt()) + '\t' + QByteArray::number(place.x())
-            + '\t' + QByteArray::number(place.y()) + '\t' + QByteArray::number(place.width()) + '\t'
-            + QByteArray::number(place.height()) + '\t' + action->text().toUtf8() + '\n';
+        if (!action->isSeparator())
+            items.push_back({action->data().toUInt(), 0, false, action->isEnabled(),
+                menu.actionGeometry(action).translated(menu.mapToGlobal(QPoint(0, 0))), action->text()});
     }
-    log.write(lines);
+    LogShownMenu(items);
 }
 
 } // namespace

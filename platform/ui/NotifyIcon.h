@@ -51,7 +51,6 @@ struct PopupMenuItem {
 };
 
 // Shows the menu at the mouse pointer; a chosen item is posted to owner as WM_COMMAND with its
-// command in wParam. Returns at once: the menu closes itself. With SUITE_MENU_LOG set, the
-// menu's items and their places on the screen are appended to that file ("menu" then
-// "item<TAB>command<TAB>x<TAB>y<TAB>width<TAB>height<TAB>text" lines).
+// command in wParam. Returns at once: the menu closes itself. Shown menus go to the menu log
+// of MenuLog.h.
 void TrackPopupMenu(const std::vector<PopupMenuItem>& items, CWnd& owner);

@@ -226,9 +226,10 @@ TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string kind;
-        unsigned command = 0;
-        int ix = 0, iy = 0, width = 0, height = 0;
-        if (fields >> kind >> command >> ix >> iy >> width >> height && kind == "item" && command == kExit) {
+        unsigned command = 0, state = 0;
+        int popup = 0, enabled = 0, ix = 0, iy = 0, width = 0, height = 0;
+        if (fields >> kind >> command >> state >> popup >> enabled >> ix >> iy >> width >> height
+            && kind == "item" && command == kExit) {
             exitX = ix + width / 2;
             exitY = iy + height / 2;
         }
