@@ -38,6 +38,7 @@ CMainFrame::CMainFrame(CQuor_StartupApp& app)
 CMainFrame::~CMainFrame()
 {
     DestroyWindow();
+    CloseReceiver();
 }
 
 bool CMainFrame::CreateFrame()
@@ -58,9 +59,21 @@ int CMainFrame::OnCreate()
 
 void CMainFrame::OnTimer(UINT_PTR id)
 {
-    if (id == tray::kReminderTimer || id == tray::kPacingTimer)
+    switch (id) {
+    case tray::kReminderTimer:
+    case tray::kPacingTimer:
         return m_app.TrayTimerProc(UINT(id));
-    CWnd::OnTimer(id);
+    case kReceiverSetUpTimer:
+        return OnReceiverSetUpTimer();
+    case kAutoSwitchTimer:
+        return OnAutoSwitchTimer();
+    case kTeacherPenTimer:
+        // The next status report of the teacher pen starts it again.
+        m_bTeacherPenAlive = false;
+        return;
+    default:
+        return CWnd::OnTimer(id);
+    }
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -191,7 +204,8 @@ void CMainFrame::NotifyControlClose()
 {
     if (tray::SendWhiteboardText("LxControlClose"))
         return;
-    // The second model's custom teacher-pen buttons are switched off by the pen bridge.
+    if (m_nReceiverKind == 2)
+        m_hid.HIDStelkEnableCustomTPenButton(FALSE);
 }
 
 void CMainFrame::OnExit()

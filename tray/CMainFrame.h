@@ -3,12 +3,23 @@
 // receiver of the menu's commands (also as WM_COMMAND from other processes, the path the menu
 // takes) and of the process timers 370 and 2417.
 
+#include "pen/QuorPlus_HID.h"
+#include "platform/hid/RawInputWindow.h"
 #include "platform/ui/CWnd.h"
 #include "tray/CSystemTray.h"
+#include "tray/PenButtonFunctions.h"
+
+#include <array>
 
 class CQuor_StartupApp;
 
-class CMainFrame : public CWnd {
+namespace hid {
+class Clock;
+class RawInputHub;
+} // namespace hid
+
+// The pen receiver's side lives in CMainFrameReceiver.cpp and CMainFramePenButtons.cpp.
+class CMainFrame : public CWnd, public hid::RawInputWindow {
 public:
     static constexpr const char* kClassName = "QuorStartupMainFrame";
     static constexpr const char* kTitle = "DongleReceiver";
@@ -23,20 +34,60 @@ public:
 
     CSystemTray& TrayIcon() { return m_TrayIcon; }
 
-    // The pen receiver's state, as the pen bridge keeps it.
+    // The frame's timers of the pen bridge.
+    static constexpr UINT_PTR kReceiverSetUpTimer = 500;
+    static constexpr UINT_PTR kAutoSwitchTimer = 1000;
+    static constexpr UINT_PTR kTeacherPenTimer = 1;
+    static constexpr UINT kTeacherPenAliveMs = 7200;
+    // Copy-data codes.
+    static constexpr ULONG_PTR kButtonFunctionsCode = 6;
+    static constexpr ULONG_PTR kPointerSpeedCode = 123;
+
+    // The pen receiver's state.
     bool m_bReceiverOpen = false;
     bool m_bTeacherPenAlive = false;
+    // 0 before it was read, the receiver's product version (1, 2) once read, -1 after closing.
     int m_nReceiverKind = 0;
+    // -1 not set, 1 the second model's custom teacher-pen buttons off, 2 on.
+    int m_nCustomButtonState = -1;
+    // 1 to 3; 0 before the receiver reported one.
+    int m_nPointerSpeedLevel = 0;
+    // The class the whiteboard named for its main frame.
+    QString m_strWhiteboardFrameClass;
+    std::array<int, 6> m_nButtonFunction = tray::kDefaultButtonFunctions;
+    MediaPlayerHotkeys m_hotkeys{120, 119, 118};
 
     void LaunchButtonLegend();
     void NotifyControlClose();
 
+    void OpenReceiver();
+    void CloseReceiver();
+    // The receiver tells its speed in a report of its own.
+    void AskPointerSpeed();
+    void LoadButtonFunctions();
+    void LoadMediaPlayerHotkeys();
+    tray::ForegroundKind GetForegroundAppKind() const;
+    void RunPenButtonFunction(signed char clicked);
+    void OnStelkButtonEvent(int event);
+
 protected:
     int OnCreate() override;
+    void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCopyData(CWnd* from, const COPYDATASTRUCT* data) override;
+
+    void OnRawInput(hid::HRAWINPUT input) override;
+    void OnDeviceRemoved(const std::string& path) override;
 
 private:
+    void HandleReport(hid::HRAWINPUT input);
+    void OnReceiverSetUpTimer();
+    void OnAutoSwitchTimer();
+    void StartWhiteboardFromPen();
+    void CyclePointerSpeed();
+    void Inject(const std::vector<hid::INPUT>& inputs);
+
     void OnWhiteboard(const char* mode);
     void OnStartFromInstallFolder(UINT command);
     void OnCalculator();
@@ -47,4 +98,12 @@ private:
 
     CQuor_StartupApp& m_app;
     CSystemTray m_TrayIcon;
+    QuorPlus_HID m_hid;
+    HID_DEVICE* m_pDevices = nullptr;
+    ULONG m_nDevices = 0;
+    // The hub the receiver object reports through.
+    hid::RawInputHub* m_pRawInput = nullptr;
+    tray::SlideShowToggle m_buttonSlideShow;
+    tray::SlideShowToggle m_stelkSlideShow;
+    bool m_bInjectionRefusedSaid = false;
 };

@@ -1,5 +1,7 @@
 #include "tray/CQuor_StartupApp.h"
 
+#include "platform/hid/HidServices.h"
+#include "platform/hid/SimulatedReceiver.h"
 #include "platform/ui/CWnd.h"
 #include "tray/CCaptureDialog.h"
 #include "tray/CCaptureSelectionDialog.h"
@@ -35,6 +37,11 @@ std::optional<int> CQuor_StartupApp::InitInstance()
         return 0;
     // 3. The string file of the user's language.
     WhiteboardLanguageTable().Pick();
+    if (hid::SimulatedReceiver::Requested()) {
+        m_pSimulatedReceiver = std::make_unique<hid::SimulatedReceiver>();
+        m_pSimulatedReceiverServices
+            = std::make_unique<hid::ScopedHidServices>(m_pSimulatedReceiver->Services(nullptr));
+    }
     // 6. The hidden frame that receives the tray's commands and the other programs' messages.
     ReadInstallFolder();
     m_pMainWnd = std::make_unique<CMainFrame>(*this);
@@ -50,6 +57,12 @@ std::optional<int> CQuor_StartupApp::InitInstance()
     // 17. The update reminder.
     m_pMainWnd->ShowWindow(SW_HIDE);
     m_pMainWnd->SetTimer(tray::kReminderTimer, tray::kReminderFirstMs);
+    // 18. The pen receiver and what its buttons do.
+    m_pMainWnd->OpenReceiver();
+    m_pMainWnd->LoadButtonFunctions();
+    m_pMainWnd->LoadMediaPlayerHotkeys();
+    if (m_pMainWnd->m_bReceiverOpen)
+        m_pMainWnd->AskPointerSpeed();
     // 19. The language once more, as after the receiver's set-up.
     WhiteboardLanguageTable().Pick();
     // 20. The guard timer keeps the frame hidden.
@@ -139,5 +152,7 @@ int CQuor_StartupApp::ExitInstance()
     m_captureSelection.reset();
     m_captureDialog.reset();
     m_pMainWnd.reset();
+    m_pSimulatedReceiverServices.reset();
+    m_pSimulatedReceiver.reset();
     return 0;
 }

@@ -13,6 +13,11 @@ class CompanionLauncher;
 class CMainFrame;
 class CWnd;
 
+namespace hid {
+class ScopedHidServices;
+class SimulatedReceiver;
+} // namespace hid
+
 namespace tray {
 class CCaptureDialog;
 class CCaptureSelectionDialog;
@@ -59,6 +64,9 @@ private:
     void TellWhiteboardWeTakeTheReceiver();
 
     CompanionLauncher& m_launcher;
+    // With SUITE_SIMULATED_RECEIVER=1 the receiver is the simulated one, for the whole run.
+    std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;
+    std::unique_ptr<hid::ScopedHidServices> m_pSimulatedReceiverServices;
     std::filesystem::path m_installFolder;
     std::optional<std::filesystem::path> m_whiteboardPath;
     std::filesystem::path m_commonDataFolder;

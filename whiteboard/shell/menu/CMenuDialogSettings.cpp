@@ -10,7 +10,7 @@
 #include "whiteboard/shell/menu/HelpPages.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
-#include "whiteboard/shell/menu/PenButtonSettings.h"
+#include "whiteboard/shell/common/PenButtonSettings.h"
 
 #include <cerrno>
 #include <cstdio>
