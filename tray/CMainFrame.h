@@ -55,6 +55,8 @@ public:
     // The class the whiteboard named for its main frame.
     QString m_strWhiteboardFrameClass;
     std::array<int, 6> m_nButtonFunction = tray::kDefaultButtonFunctions;
+    // Where the synthesised input goes; null: the program's injector.
+    hid::InputInjector* m_pInjector = nullptr;
     MediaPlayerHotkeys m_hotkeys{120, 119, 118};
 
     void LaunchButtonLegend();

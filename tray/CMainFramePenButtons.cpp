@@ -120,7 +120,8 @@ void CMainFrame::Inject(const std::vector<hid::INPUT>& inputs)
 {
     if (inputs.empty())
         return;
-    if (hid::ProgramInputInjector().SendInput(inputs) == 0 && !m_bInjectionRefusedSaid) {
+    hid::InputInjector& injector = m_pInjector ? *m_pInjector : hid::ProgramInputInjector();
+    if (injector.SendInput(inputs) == 0 && !m_bInjectionRefusedSaid) {
         // Said once: every later press would say the same.
         m_bInjectionRefusedSaid = true;
         std::fprintf(stderr,
