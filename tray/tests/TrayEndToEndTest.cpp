@@ -245,4 +245,23 @@ TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
     }));
 }
 
+// The teacher pen's first two buttons pressed on the simulated receiver that the program
+// opened at start: with no settings file they run the slide-show toggle (F5) and Right, each a
+// key going down and up.
+TEST_F(TrayEndToEndTest, TeacherPenPressesComeOutAsKeyStrokes)
+{
+    std::ofstream(root_ / "pen-script") << "event 0x14 0 0x02\nevent 0x14 0 0x04\n";
+    environment_.Set("SUITE_SIMULATED_RECEIVER", "1");
+    environment_.Set("SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "pen-script").string());
+    environment_.Set("SUITE_INPUT_LOG", (root_ / "input").string());
+    tray_ = StartTray();
+    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
+    ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    const std::string expected = "key 116 down 0\nkey 116 up 0\nkey 39 down 0\nkey 39 up 0\n";
+    EXPECT_TRUE(waitFor([&] { return fileBytes(root_ / "input") == expected; }))
+        << fileBytes(root_ / "input") << tray_->ErrorOutput();
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kExit, 0));
+    EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
+}
+
 } // namespace
