@@ -85,6 +85,8 @@ protected:
 private:
     void HandleReport(hid::HRAWINPUT input);
     void OnReceiverSetUpTimer();
+    // Closes the pen tools' legend and setting windows when the receiver goes.
+    void CloseSettingWindows();
     void OnAutoSwitchTimer();
     void StartWhiteboardFromPen();
     void CyclePointerSpeed();

@@ -3,8 +3,10 @@
 #include "platform/hid/Clock.h"
 #include "platform/hid/HidServices.h"
 #include "platform/hid/RawInputHub.h"
+#include "platform/ipc/WindowLookup.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/UiThread.h"
+#include "support/strings/Langtable.h"
 #include "tray/CMainFrame.h"
 #include "tray/CQuor_StartupApp.h"
 #include "whiteboard/shell/common/NumberString.h"
@@ -145,7 +147,18 @@ void CMainFrame::OnDeviceRemoved(const std::string&)
             return;
         m_bReceiverOpen = false;
         CloseReceiver();
+        CloseSettingWindows();
     });
+}
+
+void CMainFrame::CloseSettingWindows()
+{
+    const std::u16string titles[]
+        = {u"buttonlegend", zynGetString(u"QuorPenButtonSettingDlg", u"DlgTitle", u"Button Setting"),
+            zynGetString(u"QuorPenPointerSpeedSettingDlg", u"DlgTitle", u"Pointer Setting")};
+    for (const std::u16string& title : titles)
+        if (const auto window = FindWindowEndpoint(std::nullopt, title))
+            SendWindowMessage(*window, IpcMessage{WM_CLOSE, 0, 0, {}}, 5000);
 }
 
 void CMainFrame::HandleReport(hid::HRAWINPUT input)

@@ -99,11 +99,39 @@ TEST_F(PenReceiverTest, SettingsFilesGiveTheFunctionsAndHotKeys)
     EXPECT_THAT(Lines(), ElementsAre("key 39 down 0", "key 39 up 0"));
 }
 
-TEST_F(PenReceiverTest, UnpluggingClosesTheReceiver)
+// Reports are handled in the order they came, so a later one that shows tells that the
+// earlier ones were handled.
+TEST_F(PenReceiverTest, StatusSpeedAndSecondModelReports)
 {
     StartWithReceiver();
+    // A student pen's status says nothing of the teacher pen.
+    ASSERT_TRUE(receiver_.Play("event 0x35 3 80 1\nevent 0x10 0 1 12 12\n"));
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return frame_->m_nPointerSpeedLevel == 2; }));
+    EXPECT_FALSE(frame_->m_bTeacherPenAlive);
+    ASSERT_TRUE(receiver_.Play("event 0x35 0 80 1\n"));
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return frame_->m_bTeacherPenAlive; }));
+    // The flag lasts 7.2 s from the last report.
+    EXPECT_TRUE(frame_->HasTimer(CMainFrame::kTeacherPenTimer));
+    // A speed of 9 is no level; the second model's events of a student pen send nothing;
+    // events 1 and 2 of the teacher pen over a window of no known kind.
+    Play("event 0x10 0 1 9 9\nevent 0x51 2 1\nevent 0x51 0 1\nevent 0x51 0 2\n", 2);
+    EXPECT_EQ(frame_->m_nPointerSpeedLevel, 2);
+    EXPECT_THAT(Lines(), ElementsAre("mouse 64", "mouse 0", "mouse 32", "mouse 0"));
+}
+
+TEST_F(PenReceiverTest, UnpluggingClosesTheReceiverAndThePenToolsWindows)
+{
+    std::atomic<int> closes = 0;
+    WindowEndpoint legend(
+        u"PenTool", u"buttonlegend", 64,
+        [&](const IpcMessage& message) {
+            closes += message.message == WM_CLOSE;
+            return LRESULT(0);
+        },
+        [](IpcMessage) {});
+    StartWithReceiver();
     receiver_.Unplug();
-    EXPECT_TRUE(suitetest::PumpUntil([&] { return !frame_->m_bReceiverOpen; }));
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return !frame_->m_bReceiverOpen && closes == 1; }));
     EXPECT_EQ(frame_->m_nReceiverKind, -1);
 }
 
