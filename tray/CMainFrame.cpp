@@ -1,8 +1,10 @@
 #include "tray/CMainFrame.h"
 
+#include "platform/hotplug/DeviceNotices.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "tray/CHidReciverDlg.h"
 #include "tray/CQuor_StartupApp.h"
 #include "tray/SystemInfo.h"
 #include "tray/TrayMenu.h"
@@ -37,6 +39,8 @@ CMainFrame::CMainFrame(CQuor_StartupApp& app)
 
 CMainFrame::~CMainFrame()
 {
+    // No notice may arrive for a frame that is going.
+    m_deviceWatch.reset();
     DestroyWindow();
     CloseReceiver();
 }
@@ -52,6 +56,7 @@ bool CMainFrame::CreateFrame()
 
 int CMainFrame::OnCreate()
 {
+    StartDeviceWatch();
     if (!m_TrayIcon.Create(trayIcon(m_app.InstallFolder())))
         std::fprintf(stderr, "traylauncher: no notification area took the icon yet\n");
     return 0;

@@ -10,8 +10,15 @@
 #include "tray/PenButtonFunctions.h"
 
 #include <array>
+#include <memory>
 
+class CHidReciverDlg;
 class CQuor_StartupApp;
+
+namespace hotplug {
+struct DeviceNotice;
+class DeviceWatch;
+} // namespace hotplug
 
 namespace hid {
 class Clock;
@@ -66,6 +73,10 @@ public:
     void CloseReceiver();
     // The receiver tells its speed in a report of its own.
     void AskPointerSpeed();
+    // The receiver's input and output collections can be found.
+    bool ReceiverPresent();
+    // A device came or went (on the frame's thread).
+    BOOL OnDeviceChange(const hotplug::DeviceNotice& notice);
     void LoadButtonFunctions();
     void LoadMediaPlayerHotkeys();
     tray::ForegroundKind GetForegroundAppKind() const;
@@ -83,6 +94,7 @@ protected:
     void OnDeviceRemoved(const std::string& path) override;
 
 private:
+    void StartDeviceWatch();
     void HandleReport(hid::HRAWINPUT input);
     void OnReceiverSetUpTimer();
     // Closes the pen tools' legend and setting windows when the receiver goes.
@@ -110,4 +122,6 @@ private:
     tray::SlideShowToggle m_buttonSlideShow;
     tray::SlideShowToggle m_stelkSlideShow;
     bool m_bInjectionRefusedSaid = false;
+    std::unique_ptr<CHidReciverDlg> m_pReceiverDialog;
+    std::unique_ptr<hotplug::DeviceWatch> m_deviceWatch;
 };

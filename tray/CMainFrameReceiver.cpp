@@ -3,12 +3,15 @@
 #include "platform/hid/Clock.h"
 #include "platform/hid/HidServices.h"
 #include "platform/hid/RawInputHub.h"
+#include "platform/hotplug/DeviceNotices.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
+#include "tray/CHidReciverDlg.h"
 #include "tray/CMainFrame.h"
 #include "tray/CQuor_StartupApp.h"
+#include "whiteboard/shell/common/MakerDevices.h"
 #include "whiteboard/shell/common/NumberString.h"
 #include "whiteboard/shell/common/UserFolders.h"
 
@@ -68,6 +71,53 @@ void CMainFrame::CloseReceiver()
     m_pDevices = nullptr;
     m_nDevices = 0;
     m_nReceiverKind = -1;
+}
+
+bool CMainFrame::ReceiverPresent()
+{
+    QuorPlus_HID probe;
+    HID_DEVICE* devices = nullptr;
+    ULONG count = 0;
+    probe.FindAllHidDevices(&devices, &count);
+    HID_DEVICE* input = nullptr;
+    HID_DEVICE* output = nullptr;
+    const bool present
+        = probe.GetDeviceHandel(0x60, 0xFF04, &input) && probe.GetDeviceHandel(0x70, 0xFF05, &output);
+    if (devices) {
+        probe.CloseHidDevicesEX(devices, count);
+        probe.ReleaseHIDDevicesHolder(devices);
+    }
+    return present;
+}
+
+void CMainFrame::StartDeviceWatch()
+{
+    m_pReceiverDialog = std::make_unique<CHidReciverDlg>(*this);
+    m_pReceiverDialog->CreateHidden();
+    QPointer<QWidget> alive(GetWidget());
+    m_deviceWatch = hotplug::WatchDevices([this, alive](const hotplug::DeviceNotice& notice) {
+        UiThread::Post([this, alive, notice] {
+            if (alive)
+                OnDeviceChange(notice);
+        });
+    });
+}
+
+BOOL CMainFrame::OnDeviceChange(const hotplug::DeviceNotice& notice)
+{
+    if (ClassifyDevicePath(notice.path) != MakerDevice::Receiver)
+        return TRUE;
+    if (notice.event == hotplug::DBT_DEVICEARRIVAL && !m_bReceiverOpen) {
+        m_pReceiverDialog->WaitForReceiver();
+    } else if (notice.event == hotplug::DBT_DEVICEREMOVECOMPLETE) {
+        m_pReceiverDialog->StopWaiting();
+        if (m_bReceiverOpen) {
+            m_bReceiverOpen = false;
+            CloseReceiver();
+            CloseSettingWindows();
+        }
+    }
+    return TRUE;
 }
 
 void CMainFrame::AskPointerSpeed()

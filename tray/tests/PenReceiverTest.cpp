@@ -5,6 +5,9 @@
 #include "platform/hid/ProgramInput.h"
 #include "platform/hid/RecordingInput.h"
 #include "platform/hid/SimulatedReceiver.h"
+#include "platform/hotplug/DeviceNotices.h"
+#include "platform/hotplug/SimulatedDeviceSource.h"
+#include "tray/CHidReciverDlg.h"
 #include "tray/tests/TrayFixture.h"
 
 #include <atomic>
@@ -40,6 +43,8 @@ protected:
         return lines;
     }
 
+    // Outlives the frame's watch, which takes its notices from it.
+    hotplug::SimulatedDeviceSource devices_;
     hid::SimulatedReceiver receiver_;
     hid::ScopedHidServices services_{receiver_.Services(nullptr)};
     hid::RecordingInput input_;
@@ -132,6 +137,31 @@ TEST_F(PenReceiverTest, UnpluggingClosesTheReceiverAndThePenToolsWindows)
     StartWithReceiver();
     receiver_.Unplug();
     EXPECT_TRUE(suitetest::PumpUntil([&] { return !frame_->m_bReceiverOpen && closes == 1; }));
+    EXPECT_EQ(frame_->m_nReceiverKind, -1);
+}
+
+// The arrival notice comes before the receiver's nodes can be opened: the frame opens it once
+// they are there, and another device's arrival opens nothing.
+TEST_F(PenReceiverTest, APluggedReceiverOpensOnceItsNodesAreThere)
+{
+    receiver_.Unplug();
+    Start();
+    frame_ = app_->MainFrame();
+    frame_->m_pInjector = &input_;
+    ASSERT_FALSE(frame_->m_bReceiverOpen);
+    const std::string receiverPath = hotplug::DeviceInterfacePath("hidraw", 0x2A5C, 0x0206, "hidraw7");
+    devices_.Plug(hotplug::DeviceInterfacePath("hidraw", 0x046D, 0xC077, "hidraw8"));
+    devices_.Plug(receiverPath);
+    // Noticed, but not there yet.
+    suitetest::PumpUntil([] { return false; }, 2 * CHidReciverDlg::kLookMs);
+    EXPECT_FALSE(frame_->m_bReceiverOpen);
+    receiver_.Plug();
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return frame_->m_bReceiverOpen; }));
+    Play("event 0x14 0 0x04\n", 1);
+    EXPECT_THAT(Lines(), ElementsAre("key 39 down 0", "key 39 up 0"));
+
+    devices_.Pull(receiverPath);
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return !frame_->m_bReceiverOpen; }));
     EXPECT_EQ(frame_->m_nReceiverKind, -1);
 }
 

@@ -11,7 +11,7 @@
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/LayoutSwitch.h"
-#include "whiteboard/shell/frame/MakerDevices.h"
+#include "whiteboard/shell/common/MakerDevices.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/frame/PaneDocument.h"
 #include "whiteboard/shell/frame/PaneView.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/frame/MakerDevices.h"
+#include "whiteboard/shell/common/MakerDevices.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
