@@ -49,12 +49,7 @@ void CMainFrame::OpenReceiver()
     if (hid::Clock* clock = hid::CurrentHidServices().clock)
         clock->Sleep(kSettleMs);
     m_pRawInput = hid::CurrentHidServices().rawInput;
-    m_hid.RegisterHid(this, input);
-    m_hid.RegisterHid(this, output);
-    m_hid.SetInputDeviceIndex(0x60, 0xFF04);
-    m_hid.SetOutputDeviceIndex(0x70, 0xFF05);
-    m_hid.SetBufferSize(8);
-    m_hid.RegisterInput(this);
+    m_hid.RegisterReceiver(this, input, output);
     m_bReceiverOpen = true;
     SetTimer(kReceiverSetUpTimer, kSetUpMs);
 }

@@ -124,12 +124,7 @@ int CHID_DIALOG::OpenReceiver()
         CloseDevices();
         return 0;
     }
-    m_hid.RegisterHid(this, input);
-    m_hid.RegisterHid(this, output);
-    m_hid.SetInputDeviceIndex(0x60, 0xFF04);
-    m_hid.SetOutputDeviceIndex(0x70, 0xFF05);
-    m_hid.SetBufferSize(8);
-    m_hid.RegisterInput(this);
+    m_hid.RegisterReceiver(this, input, output);
     m_hid.HIDGetProductVersion();
     g_bReceiverOpen = 1;
     m_host.ReceiverOpenChanged(true);
