@@ -1,5 +1,6 @@
 #include "tray/CMainFrame.h"
 
+#include "platform/base/ModulePath.h"
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/MessageBox.h"
@@ -22,10 +23,12 @@ QString text(const char16_t* section, const char16_t* key, const char16_t* fallb
     return QString::fromUtf16(zynGetString(section, key, fallback));
 }
 
-// The pictures lie in the install image beside the program.
-QIcon trayIcon(const std::filesystem::path& installFolder)
+// The icon is the program's own, as a resource of it was: it lies in the image beside the
+// program, whatever "Location" names.
+QIcon trayIcon()
 {
-    const auto picture = installFolder / "ToolBarDialogImage" / "TrayLauncher" / "TrayIcon.png";
+    const auto picture
+        = executablePath().parent_path() / "ToolBarDialogImage" / "TrayLauncher" / "TrayIcon.png";
     return QIcon(QString::fromStdU16String(picture.u16string()));
 }
 
@@ -57,7 +60,7 @@ bool CMainFrame::CreateFrame()
 int CMainFrame::OnCreate()
 {
     StartDeviceWatch();
-    if (!m_TrayIcon.Create(trayIcon(m_app.InstallFolder())))
+    if (!m_TrayIcon.Create(trayIcon()))
         std::fprintf(stderr, "traylauncher: no notification area took the icon yet\n");
     return 0;
 }
