@@ -220,6 +220,23 @@ TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
             std::filesystem::copy_options::overwrite_existing);
     }
 
+    // A tray that restarts takes the icon again, and its menu opens from there.
+    xdotool("key Escape");
+    kill(trayer_, SIGKILL);
+    waitpid(trayer_, nullptr, 0);
+    StartTrayer();
+    ASSERT_TRUE(waitFor([&] {
+        std::istringstream found(xdotool("search --name '^panel$'"));
+        std::string again;
+        return found >> again && shellValue(xdotool("getwindowgeometry --shell " + again), "WIDTH") >= 20;
+    })) << tray_->ErrorOutput();
+    xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    ASSERT_TRUE(waitFor([&] {
+        const std::string log = fileBytes(root_ / "menus");
+        return log.find("\t32781\t", log.rfind("menu\n")) != std::string::npos
+            && log.find("menu\n") != log.rfind("menu\n");
+    })) << tray_->ErrorOutput();
+
     // "Exit" where the menu shows it.
     std::istringstream lines(fileBytes(root_ / "menus"));
     int exitX = -1, exitY = -1;
