@@ -2,6 +2,7 @@
 // takes the menu's commands from another process, starts programs with argument lists, speaks
 // to a running whiteboard, and ends on "Exit".
 #include "tray/TrayMenu.h"
+#include "tray/WhiteboardLink.h"
 #include "tray/tests/TrayFixture.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,29 @@ TEST_F(TrayFrameTest, TheButtonLegendAndTheCalculatorSayWhyNothingStarted)
     Choose(tray::ID_BUTTON_LEGEND);
     ASSERT_EQ(boxes_.size(), 3u);
     EXPECT_EQ(boxes_[2], "QuorPen can't be detected!");
+}
+
+} // namespace
+
+namespace {
+
+// A finished recording goes to a running whiteboard as text, else to one it starts; a path
+// too long for the receiver's buffer is refused whole, never cut.
+TEST_F(TrayFrameTest, RecordingsAreHandedToTheWhiteboard)
+{
+    const QString file = QString::fromStdU16String((root_ / "my clips" / "lesson.avi").u16string());
+    const std::optional<std::filesystem::path> whiteboard = Install() / "boardapp";
+    ASSERT_TRUE(tray::HandOverToWhiteboard("record2", file, launcher_, whiteboard));
+    EXPECT_THAT(launcher_.starts, ElementsAre("boardapp record2 " + file.toStdString()));
+    EXPECT_FALSE(tray::HandOverToWhiteboard("record2", file, launcher_, std::nullopt));
+
+    WhiteboardStandIn running;
+    ASSERT_TRUE(tray::HandOverToWhiteboard("record2", file, launcher_, whiteboard));
+    EXPECT_THAT(running.Texts(), ElementsAre("record2 " + file.toStdString() + std::string(1, '\0')));
+    const QString longFile = QStringLiteral("/tmp/") + QString(260, u'x') + QStringLiteral(".avi");
+    EXPECT_FALSE(tray::HandOverToWhiteboard("record2", longFile, launcher_, whiteboard));
+    EXPECT_EQ(running.Texts().size(), 1u);
+    EXPECT_EQ(launcher_.starts.size(), 1u);
 }
 
 } // namespace
