@@ -256,6 +256,16 @@ int QuorPlus_HID::RegisterHid(hid::RawInputWindow* window, HID_DEVICE* device)
     return m_Hid.rawInput->RegisterDeviceNotification(window, device->DevicePath) ? 1 : 0;
 }
 
+void QuorPlus_HID::RegisterReceiver(hid::RawInputWindow* window, HID_DEVICE* input, HID_DEVICE* output)
+{
+    RegisterHid(window, input);
+    RegisterHid(window, output);
+    SetInputDeviceIndex(0x60, 0xFF04);
+    SetOutputDeviceIndex(0x70, 0xFF05);
+    SetBufferSize(8);
+    RegisterInput(window);
+}
+
 void QuorPlus_HID::RegisterInput(hid::RawInputWindow* window)
 {
     hid::RAWINPUTDEVICE devices[2] = {

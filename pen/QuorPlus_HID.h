@@ -66,6 +66,9 @@ public:
     // while it is in the background.
     void RegisterInput(hid::RawInputWindow* window);
     void RegisterInput(hid::RAWINPUTDEVICE* device, UINT count);
+    // The open sequence's registration of the two collections GetDeviceHandel found: RegisterHid
+    // for both, the input and output indices, the report length 8 and RegisterInput.
+    void RegisterReceiver(hid::RawInputWindow* window, HID_DEVICE* input, HID_DEVICE* output);
 
     // Classic command set: command bytes as output report items, reply in input report 3.
     // Results are written whether or not the reply passed its check.

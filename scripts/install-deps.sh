@@ -34,6 +34,8 @@ packages=(
   xvfb xauth imagemagick
   # drawing on a running program with the mouse (the end-to-end pen test)
   xdotool
+  # a notification area for the tray launcher's end-to-end test (an XEmbed tray)
+  trayer
   # printed sheets written to PDF, read back as pictures by the printing tests
   poppler-utils
   # the desktop's documents folder and the .kbx document type (make install-desktop)

@@ -215,17 +215,11 @@ int CHID_DIALOG::OpenReceiver()
     }
     CloseDeviceList();
     m_hid.FindAllHidDevices(&m_pDevices, &m_nDevices);
-    if (!m_hid.GetDeviceHandel(kInputUsage, kInputPage, &m_pDeviceHandle)
+    HID_DEVICE* input = nullptr;
+    if (!m_hid.GetDeviceHandel(kInputUsage, kInputPage, &input)
         || !m_hid.GetDeviceHandel(kOutputUsage, kOutputPage, &m_pDeviceHandle))
         return 0;
-    m_hid.GetDeviceHandel(kInputUsage, kInputPage, &m_pDeviceHandle);
-    m_hid.RegisterHid(this, m_pDeviceHandle);
-    m_hid.GetDeviceHandel(kOutputUsage, kOutputPage, &m_pDeviceHandle);
-    m_hid.RegisterHid(this, m_pDeviceHandle);
-    m_hid.SetInputDeviceIndex(kInputUsage, kInputPage);
-    m_hid.SetOutputDeviceIndex(kOutputUsage, kOutputPage);
-    m_hid.SetBufferSize(8);
-    m_hid.RegisterInput(this);
+    m_hid.RegisterReceiver(this, input, m_pDeviceHandle);
     m_host.ReadPenTable(m_hid);
     g_bReceiverOpen = 1;
     m_host.ReceiverOpenChanged(true);

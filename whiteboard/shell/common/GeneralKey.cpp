@@ -13,17 +13,19 @@ struct ValueBytes {
     std::basic_string<BYTE> bytes;
 };
 
-std::optional<ValueBytes> queryValue(const char16_t* name, const char16_t* generalKey = kBoardappGeneralKey)
+std::optional<ValueBytes> queryValue(
+    std::u16string_view name, const char16_t* generalKey = kBoardappGeneralKey)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, generalKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return std::nullopt;
     ValueBytes value;
     DWORD size = 0;
-    LONG result = RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size);
+    const std::u16string valueName(name);
+    LONG result = RegQueryValueExW(key, valueName.c_str(), nullptr, &value.type, nullptr, &size);
     if (result == ERROR_SUCCESS) {
         value.bytes.resize(size);
-        result = RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size);
+        result = RegQueryValueExW(key, valueName.c_str(), nullptr, &value.type, value.bytes.data(), &size);
         value.bytes.resize(size);
     }
     RegCloseKey(key);
@@ -80,4 +82,21 @@ std::optional<std::filesystem::path> ReadInstallLocation(const char16_t* general
     if (text.empty())
         return std::nullopt;
     return nativePath(text);
+}
+
+bool GeneralKeyOpens()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBoardappGeneralKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+std::optional<DWORD> ReadGeneralDword(std::u16string_view name)
+{
+    const auto value = queryValue(name);
+    if (!value || value->type != REG_DWORD || value->bytes.size() != 4)
+        return std::nullopt;
+    return DWORD(littleEndian(value->bytes, 4));
 }

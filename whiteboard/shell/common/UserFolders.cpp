@@ -1,7 +1,10 @@
 #include "whiteboard/shell/common/UserFolders.h"
 
+#include "platform/settings/SettingsRoot.h"
+
 #include <QDir>
 #include <QStandardPaths>
+#include <cstdlib>
 
 std::filesystem::path MyDocumentsFolder()
 {
@@ -15,4 +18,11 @@ std::filesystem::path MyDocumentsFolder()
 QString WhiteboardFolder()
 {
     return QString::fromStdU16String((MyDocumentsFolder() / "boardapp").u16string());
+}
+
+std::filesystem::path CommonAppDataFolder()
+{
+    if (const char* folder = std::getenv("SUITE_COMMON_APPDATA"); folder && *folder)
+        return folder;
+    return settingsRoot() / "ProgramData";
 }

@@ -2,7 +2,7 @@
 // for the application in front, and the panel's own keyboard. The pen calls arrive on the
 // receiver thread; whatever they ask of a window runs on the UI thread.
 #include "platform/base/TickCount.h"
-#include "platform/hid/UinputInput.h"
+#include "platform/hid/ProgramInput.h"
 #include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/KeyState.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/frame/MakerDevices.h"
+#include "whiteboard/shell/common/MakerDevices.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
@@ -53,8 +53,7 @@ hid::InputInjector& CMenuDialog::Injector()
 {
     if (m_pInjector)
         return *m_pInjector;
-    static hid::UinputInput device;
-    return device;
+    return hid::ProgramInputInjector();
 }
 
 UINT CMenuDialog::TapKey(WORD virtualKey)

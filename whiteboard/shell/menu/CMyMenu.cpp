@@ -1,11 +1,11 @@
 #include "whiteboard/shell/menu/CMyMenu.h"
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MenuLog.h"
 #include "platform/ui/WindowRegion.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMenu>
@@ -13,8 +13,6 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
-#include <QTextStream>
-#include <cstdlib>
 #include <map>
 
 namespace {
@@ -100,28 +98,18 @@ protected:
     }
 
 private:
-    // For the tests that drive the program from outside: each menu shown, its items with their
-    // commands, states and places on the screen, appended to the file SUITE_MENU_LOG names.
+    // For the tests that drive the program from outside (SUITE_MENU_LOG).
     void LogShown() const
     {
-        const char* path = std::getenv("SUITE_MENU_LOG");
-        if (!path || !*path)
-            return;
-        QFile log(QString::fromLocal8Bit(path));
-        if (!log.open(QIODevice::Append | QIODevice::Text))
-            return;
-        QTextStream out(&log);
-        out << "menu\n";
+        std::vector<MenuLogItem> items;
         for (QAction* action : actions()) {
             const CMyMenuData* data = DataOf(action);
-            const QRect r = actionGeometry(action).translated(mapToGlobal(QPoint(0, 0)));
             if (!data || action->isSeparator())
                 continue;
-            out << "item\t" << data->id << '\t' << data->state << '\t' << (action->menu() ? 1 : 0) << '\t'
-                << (action->isEnabled() ? 1 : 0) << '\t' << r.x() << '\t' << r.y() << '\t' << r.width()
-                << '\t' << r.height() << '\t' << data->text << '\n';
+            items.push_back({data->id, data->state, action->menu() != nullptr, action->isEnabled(),
+                actionGeometry(action).translated(mapToGlobal(QPoint(0, 0))), data->text});
         }
-        out << "end\n";
+        LogShownMenu(items);
     }
 
     class Style : public QProxyStyle {

@@ -1,7 +1,7 @@
 #include "whiteboard/view/special/CSpecialToolDialog.h"
 
-#include "platform/shell/ProgramStarter.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/shell/common/CompanionLauncher.h"
 #include "whiteboard/view/special/SpecialToolPicture.h"
 
 #include <QFont>
@@ -48,18 +48,6 @@ DialogTemplate specialToolTemplate()
     t.controls.push_back(
         {SpecialToolLayout::kCloseId, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
-}
-
-// Where the desktop lacks the program the user is told on standard error, as for the suite's
-// own parts that are not there.
-void startDesktopProgram(std::initializer_list<const char*> names, const char* what)
-{
-    const std::filesystem::path program = shell::FindProgramOnPath(names, shell::ProcessSearchPath());
-    if (program.empty()) {
-        std::fprintf(stderr, "boardapp: no %s is installed\n", what);
-        return;
-    }
-    shell::StartDetached(program);
 }
 
 } // namespace
@@ -362,12 +350,12 @@ void CSpecialToolDialog::OnTangram()
 
 void CSpecialToolDialog::OnKeyboard()
 {
-    startDesktopProgram(kKeyboardPrograms, "on-screen keyboard");
+    CompanionLauncher().StartDesktopProgram(DesktopProgram::OnScreenKeyboard);
 }
 
 void CSpecialToolDialog::OnCalculator()
 {
-    startDesktopProgram(kCalculatorPrograms, "calculator");
+    CompanionLauncher().StartDesktopProgram(DesktopProgram::Calculator);
 }
 
 void CSpecialToolDialog::OnCounter()

@@ -18,11 +18,6 @@
 class CSpecialToolDialog : public CLxBaseDialog {
 public:
     static constexpr UINT IDD = 7490;
-    // Names tried on the search path, in this order.
-    static constexpr std::initializer_list<const char*> kKeyboardPrograms
-        = {"onboard", "florence", "matchbox-keyboard", "xvkbd"};
-    static constexpr std::initializer_list<const char*> kCalculatorPrograms
-        = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
 
     explicit CSpecialToolDialog(SpecialToolHost& host);
     ~CSpecialToolDialog() override;

@@ -19,8 +19,8 @@
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
+#include "whiteboard/shell/common/MakerDevices.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
-#include "whiteboard/shell/frame/MakerDevices.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 

@@ -4,12 +4,12 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/common/CompanionLauncher.h"
+#include "whiteboard/shell/common/PenButtonSettings.h"
 #include "whiteboard/shell/dialogs/CSplashDlg.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/HelpPages.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
-#include "whiteboard/shell/menu/PenButtonSettings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "whiteboard/shell/menu/PenButtonSettings.h"
+#include "whiteboard/shell/common/PenButtonSettings.h"
 
 #include "platform/settings/Profile.h"
 

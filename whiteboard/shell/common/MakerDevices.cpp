@@ -1,4 +1,4 @@
-#include "whiteboard/shell/frame/MakerDevices.h"
+#include "whiteboard/shell/common/MakerDevices.h"
 
 #include <algorithm>
 #include <cctype>
