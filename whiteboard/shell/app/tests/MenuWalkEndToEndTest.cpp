@@ -471,7 +471,7 @@ TEST_F(MenuWalkTest, TheClockAndCounterPanelCountsATypedTimeDownToZero)
     ASSERT_TRUE(MenuPanel() && ToolBar()) << Errors();
     std::this_thread::sleep_for(1500ms);
     const auto windowSized = [](int width, int height) -> std::optional<Rect> {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 300; ++i) {
             for (const auto& window : WindowsNamed(""))
                 if (window.second.width == width && window.second.height == height)
                     return window.second;
@@ -481,6 +481,8 @@ TEST_F(MenuWalkTest, TheClockAndCounterPanelCountsATypedTimeDownToZero)
     };
     // The special tools, the tool bar's eighth button.
     const auto bar = ToolBar();
+    // Without a window manager nothing keeps the tool bar above a panel raised later.
+    xdotool("windowraise " + bar->first);
     click(bar->second.x + 32 + 44 * 7 + 20, bar->second.y + 36);
     const std::optional<Rect> tools = windowSized(400, 340);
     ASSERT_TRUE(tools) << "no special tools panel\n" << Errors();
