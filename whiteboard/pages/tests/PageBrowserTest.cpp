@@ -1,0 +1,394 @@
+// The page browser on an offscreen window over a view of a document of seven pages: its layout,
+// its commands with their undo steps, the drag of a thumbnail, the context menu and the keys.
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/ImageGraphic.h"
+#include "canvas/undo/CUndoList.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/ui/WindowMessages.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
+#include "whiteboard/shell/menu/MenuTree.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/testing/QuietHosts.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class BrowserDocumentHost : public QuietDocumentHost {
+public:
+    DocumentView* CurrentView() override { return current; }
+    int PageBrowserCurrentIndex() override { return current ? current->PageIndex() : -1; }
+    DocumentView* current = nullptr;
+};
+
+class BrowserViewHost : public QuietViewHost {
+public:
+    bool ThumbnailSwitch() override { return browser && browser->ThumbnailSwitch(); }
+    CPageBroswerDialog* browser = nullptr;
+};
+
+// The view as the document's page commands see it.
+class Pane : public DocumentView {
+public:
+    explicit Pane(CQuorNoteView& view)
+        : view_(view)
+    {
+    }
+    CQuorNoteDoc* ViewedDocument() const override { return view_.GetDocument(); }
+    int PageIndex() const override { return view_.pageIndex; }
+    void SetPageIndex(int index) override { view_.pageIndex = index; }
+    bool PingMode() const override { return view_.pingMode != 0; }
+    void ShowPage(int index) override { view_.SetCurrentCanvas(index); }
+    void DetachFromPage() override
+    {
+        if (view_.page)
+            view_.page->Detach(&view_);
+        view_.page = nullptr;
+    }
+    void RedrawAll() override { view_.InvalidateView(); }
+
+private:
+    CQuorNoteView& view_;
+};
+
+class RecordingBrowserHost : public PageBrowserHost {
+public:
+    CQuorNoteView* CurrentView() override { return view; }
+    bool MainWindowEnabled() override { return true; }
+    bool MainWindowMayChange() override { return mayChange; }
+    bool DesktopMode() override { return false; }
+    bool CaptureBackgroundShown() override { return false; }
+    void AskCaptureScreenAsBackground() override { }
+    void LeaveDesktopMode() override { }
+    void WhitenDesktopLayers() override { }
+    void RefreshMenuPanel() override { ++menuRefreshes; }
+    void RunCommand(UINT id) override { commands.push_back(id); }
+    bool VoteRunning() override { return voteRunning; }
+    bool VoteLocked(const CQuorNoteView&) override { return voteLocked; }
+    bool ClientPage(Canvas*) override { return false; }
+    bool DnsSdInstalled() override { return true; }
+    void ClearOcrRanges() override { }
+    void ReleasePageMedia(int) override { }
+    void HideVideoControlPanel() override { }
+    void EndTextEditing() override { }
+    void BrowserClosed() override { ++closed; }
+    uint32_t LanguageId() override { return 0x409; }
+
+    CQuorNoteView* view = nullptr;
+    bool mayChange = true;
+    bool voteRunning = false;
+    bool voteLocked = false;
+    int menuRefreshes = 0;
+    int closed = 0;
+    std::vector<UINT> commands;
+};
+
+class PageBrowserTest : public ::testing::Test {
+protected:
+    PageBrowserTest()
+    {
+        Graphic::GraphicInit();
+        CodingObject::RegisterRunTimeClasses();
+        doc.OnNewDocument();
+        for (int i = 0; i < 7; ++i)
+            doc.OnNewPage();
+        for (int i = 0; i < 7; ++i)
+            Page(i)->title = QStringLiteral("Page %1").arg(i + 1);
+        frame.CreateEx(0, "BrowserTestFrame", "", 0, {0, 0, 600, 400}, nullptr, 0);
+        view.Create(&frame, {0, 0, 600, 400}, 1);
+        view.SetCurrentCanvas(0);
+        docHost.current = &pane;
+        browserHost.view = &view;
+        viewHost.browser = &browser;
+        EXPECT_TRUE(browser.CreatePanel(nullptr));
+        browser.ShowWindow(SW_SHOW);
+        browser.RefreshThumbnails();
+        History().ClearUndo();
+        History().ClearRedo();
+    }
+    ~PageBrowserTest() override
+    {
+        SelectedGraphics.clear();
+        browser.DestroyWindow();
+    }
+
+    Canvas* Page(int i) { return doc.lxDocument->GetCanvas(i); }
+    CUndoList& History() { return doc.lxDocument->undoList; }
+    std::vector<Canvas*> Order()
+    {
+        std::vector<Canvas*> pages;
+        for (int i = 0; i < doc.lxDocument->count; ++i)
+            pages.push_back(Page(i));
+        return pages;
+    }
+    void Show(int index)
+    {
+        view.SetCurrentCanvas(index);
+        browser.SyncCurrentPage();
+        browser.RefreshThumbnails();
+    }
+    POINT SlotCentre(int slot)
+    {
+        const RECT r = browser.m_slots[size_t(slot)].GetWindowRect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    BrowserDocumentHost docHost;
+    BrowserViewHost viewHost;
+    CQuorNoteDoc doc{docHost};
+    CWnd frame;
+    CQuorNoteView view{&doc, viewHost};
+    Pane pane{view};
+    RecordingBrowserHost browserHost;
+    CPageBroswerDialog browser{BOARDAPP_IMAGE_DIR, browserHost};
+};
+
+TEST_F(PageBrowserTest, ShowsFivePagesFromTheCurrentOneWithTheirTitles)
+{
+    EXPECT_EQ(browser.VisibleSlots(), 5);
+    EXPECT_TRUE(browser.m_scrollBar.IsWindowVisible());
+    EXPECT_EQ(browser.Top(), 0);
+    Show(4);
+    EXPECT_EQ(browser.Top(), 2);
+    EXPECT_EQ(browser.m_titles[0].GetWindowText(), "Page 3");
+    EXPECT_EQ(browser.m_titles[4].GetWindowText(), "Page 7");
+    EXPECT_TRUE(browser.m_slots[2].m_bChecked);
+    Show(1);
+    EXPECT_EQ(browser.Top(), 1);
+    EXPECT_TRUE(browser.m_slots[0].m_bChecked);
+    EXPECT_EQ(browser.CurrentPageIndex(), 1);
+
+    // Scrolling moves the first page shown, within the last five.
+    browser.OnVScroll(SB_LINEDOWN, 0);
+    EXPECT_EQ(browser.Top(), 2);
+    browser.OnVScroll(SB_PAGEDOWN, 0);
+    EXPECT_EQ(browser.Top(), 2);
+}
+
+TEST_F(PageBrowserTest, FewPagesShowAsManySlotsWithoutScrollBar)
+{
+    for (int i = 0; i < 4; ++i) {
+        view.SetCurrentCanvas(doc.lxDocument->count - 1);
+        doc.DeleteCurrentPage();
+    }
+    view.SetCurrentCanvas(0);
+    browser.RefreshThumbnails();
+    EXPECT_EQ(browser.VisibleSlots(), 3);
+    EXPECT_FALSE(browser.m_scrollBar.IsWindowVisible());
+    EXPECT_TRUE(browser.m_slots[2].IsWindowVisible());
+    EXPECT_FALSE(browser.m_slots[3].IsWindowVisible());
+    const int threeHigh = browser.GetWindowRect().bottom - browser.GetWindowRect().top;
+    doc.InsertNewPage();
+    doc.InsertNewPage();
+    browser.RefreshThumbnails();
+    EXPECT_EQ(browser.VisibleSlots(), 5);
+    EXPECT_FALSE(browser.m_scrollBar.IsWindowVisible());
+    EXPECT_GT(browser.GetWindowRect().bottom - browser.GetWindowRect().top, threeHigh);
+    doc.InsertNewPage();
+    browser.RefreshThumbnails();
+    EXPECT_TRUE(browser.m_scrollBar.IsWindowVisible());
+}
+
+TEST_F(PageBrowserTest, ThumbnailClickShowsItsPageEvenInPingMode)
+{
+    browser.OnThumbnailClick(3);
+    EXPECT_EQ(view.page, Page(3));
+    EXPECT_EQ(browser.CurrentPageIndex(), 3);
+    view.pingMode = 1;
+    browser.OnThumbnailClick(1);
+    EXPECT_EQ(view.page, Page(1));
+    view.pingMode = 0;
+}
+
+TEST_F(PageBrowserTest, EachPageCommandIsOneUndoStep)
+{
+    const std::vector<Canvas*> before = Order();
+    Show(2);
+
+    browser.OnInsertPage();
+    EXPECT_EQ(doc.lxDocument->count, 8);
+    EXPECT_EQ(view.pageIndex, 3);
+    History().Undo();
+    EXPECT_EQ(Order(), before);
+    History().Redo();
+    EXPECT_EQ(doc.lxDocument->count, 8);
+    History().Undo();
+
+    Show(2);
+    Page(2)->rootGraphic->AddSubgraphic(new ImageGraphic(10, 10, 40, 30, new paint::Bitmap(4, 4)));
+    browser.OnClonePage();
+    ASSERT_EQ(doc.lxDocument->count, 8);
+    EXPECT_EQ(view.pageIndex, 3);
+    EXPECT_EQ(Page(3)->rootGraphic->subgraphics.size(), 1u);
+    EXPECT_EQ(History().GetUndoTip(), "Clone Page");
+    History().Undo();
+    EXPECT_EQ(Order(), before);
+    History().Redo();
+    EXPECT_EQ(doc.lxDocument->count, 8);
+    History().Undo();
+
+    Show(2);
+    browser.OnDeletePage();
+    EXPECT_EQ(doc.lxDocument->count, 6);
+    History().Undo();
+    EXPECT_EQ(Order(), before);
+    // The deleted page comes back whole with one undo.
+    EXPECT_EQ(Page(2)->rootGraphic->subgraphics.size(), 1u);
+
+    Show(2);
+    browser.OnClearPage();
+    EXPECT_TRUE(Page(2)->rootGraphic->subgraphics.empty());
+    History().Undo();
+    EXPECT_EQ(Page(2)->rootGraphic->subgraphics.size(), 1u);
+    History().Redo();
+    EXPECT_TRUE(Page(2)->rootGraphic->subgraphics.empty());
+}
+
+TEST_F(PageBrowserTest, DeleteRefusedOnTheLastPageAndUnderAVoteKeepsTheGraphics)
+{
+    Page(0)->rootGraphic->AddSubgraphic(new ImageGraphic(10, 10, 40, 30, new paint::Bitmap(4, 4)));
+    browserHost.voteLocked = true;
+    browser.OnDeletePage();
+    EXPECT_EQ(doc.lxDocument->count, 7);
+    EXPECT_EQ(Page(0)->rootGraphic->subgraphics.size(), 1u);
+    browserHost.voteLocked = false;
+    while (doc.lxDocument->count > 1) {
+        view.SetCurrentCanvas(doc.lxDocument->count - 1);
+        doc.DeleteCurrentPage();
+    }
+    view.SetCurrentCanvas(0);
+    browser.OnDeletePage();
+    EXPECT_EQ(doc.lxDocument->count, 1);
+    EXPECT_EQ(Page(0)->rootGraphic->subgraphics.size(), 1u);
+}
+
+TEST_F(PageBrowserTest, RenameStoresTheTitleWithOneUndoStep)
+{
+    for (const QString typed : {QStringLiteral("Fractions"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        Show(1);
+        browser.OnTitleSetFocus(0);
+        browser.m_titles[0].SetWindowText(typed);
+        browser.OnTitleKillFocus(0);
+        EXPECT_EQ(Page(1)->title, typed);
+        EXPECT_TRUE(doc.IsModified());
+        History().Undo();
+        EXPECT_EQ(Page(1)->title, "Page 2");
+        History().Redo();
+        EXPECT_EQ(Page(1)->title, typed);
+        History().Undo();
+    }
+    // Focus leaving an untouched title records nothing.
+    Show(1);
+    const size_t steps = History().UndoCount();
+    browser.OnTitleSetFocus(0);
+    browser.OnTitleKillFocus(0);
+    EXPECT_EQ(History().UndoCount(), steps);
+}
+
+TEST_F(PageBrowserTest, DraggingTheCurrentThumbnailMovesThePage)
+{
+    const std::vector<Canvas*> before = Order();
+    Show(1);
+    ASSERT_EQ(browser.Top(), 1);
+    browser.OnThumbnailDragMove(0); // page 1 on slot 0
+    ASSERT_TRUE(browser.Dragging());
+    browser.DropThumbnail(SlotCentre(3)); // onto page 4
+    EXPECT_FALSE(browser.Dragging());
+    std::vector<Canvas*> moved = before;
+    moved.erase(moved.begin() + 1);
+    moved.insert(moved.begin() + 4, before[1]);
+    EXPECT_EQ(Order(), moved);
+    EXPECT_EQ(view.page, before[1]);
+    EXPECT_EQ(History().GetUndoTip(), "Swap Page");
+    History().Undo();
+    EXPECT_EQ(Order(), before);
+    History().Redo();
+    EXPECT_EQ(Order(), moved);
+    History().Undo();
+
+    // Onto its own slot: the order stays, and the step is still recorded.
+    Show(1);
+    const size_t before2 = History().UndoCount();
+    browser.OnThumbnailDragMove(0);
+    browser.DropThumbnail(SlotCentre(0));
+    EXPECT_EQ(Order(), before);
+    EXPECT_EQ(History().UndoCount(), before2 + 1);
+    EXPECT_EQ(History().GetUndoTip(), "Swap Page");
+
+    // Released outside the slots: nothing moves.
+    const size_t steps = History().UndoCount();
+    browser.OnThumbnailDragMove(0);
+    browser.DropThumbnail(POINT{-500, -500});
+    EXPECT_EQ(Order(), before);
+    EXPECT_EQ(History().UndoCount(), steps);
+}
+
+TEST_F(PageBrowserTest, DraggingAnotherPagesThumbnailShowsThatPage)
+{
+    browser.OnThumbnailDragMove(2);
+    EXPECT_FALSE(browser.Dragging());
+    EXPECT_EQ(view.page, Page(2));
+}
+
+TEST_F(PageBrowserTest, ContextMenuGreysWhatThePageCannotDo)
+{
+    auto grayed = [this](UINT id) {
+        std::unique_ptr<MenuTree> menu = browser.BuildContextMenu();
+        const MenuItem* item = menu->FindItem(id);
+        return item && item->IsGrayed();
+    };
+    EXPECT_FALSE(grayed(PageBrowserRules::kDeletePage));
+    EXPECT_EQ(browser.BuildContextMenu()->GetMenuItemCount(), 7);
+    browserHost.voteLocked = true;
+    EXPECT_TRUE(grayed(PageBrowserRules::kDeletePage));
+    EXPECT_FALSE(grayed(PageBrowserRules::kClearPage));
+    // A refused item chosen anyway does nothing.
+    browser.m_pfnTrackMenu = [](MenuTree&, POINT) { return UINT(PageBrowserRules::kDeletePage); };
+    browser.ShowContextMenu(0);
+    EXPECT_EQ(doc.lxDocument->count, 7);
+    browserHost.voteLocked = false;
+
+    while (doc.lxDocument->count > 1) {
+        view.SetCurrentCanvas(doc.lxDocument->count - 1);
+        doc.DeleteCurrentPage();
+    }
+    view.SetCurrentCanvas(0);
+    EXPECT_TRUE(grayed(PageBrowserRules::kDeletePage));
+    EXPECT_FALSE(grayed(PageBrowserRules::kClonePage));
+
+    // Chosen and open: the command runs.
+    browser.m_pfnTrackMenu = [](MenuTree&, POINT) { return UINT(PageBrowserRules::kClonePage); };
+    browser.ShowContextMenu(0);
+    EXPECT_EQ(doc.lxDocument->count, 2);
+}
+
+TEST_F(PageBrowserTest, PageKeysTurnPagesThroughTheMenuPanel)
+{
+    const std::pair<UINT, UINT> keys[] = {{VK_NEXT, 676}, {VK_RIGHT, 676}, {VK_PRIOR, 677}, {VK_LEFT, 677}};
+    for (const auto& [key, command] : keys) {
+        browserHost.commands.clear();
+        MSG msg;
+        msg.hwnd = &browser;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        browser.PreTranslateMessage(&msg);
+        EXPECT_EQ(browserHost.commands, std::vector<UINT>{command});
+    }
+}
+
+TEST_F(PageBrowserTest, CloseHidesTheBrowserAndTellsTheProgram)
+{
+    browser.ShowWindow(SW_SHOW);
+    browser.OnCloseBrowser();
+    EXPECT_FALSE(browser.IsWindowVisible());
+    EXPECT_EQ(browserHost.closed, 1);
+}
+
+} // namespace
