@@ -9,7 +9,6 @@
 #include "canvas/text/VotingQuestionGraphic.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/paint/Graphics.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowWidget.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/controls/drawing/ThumbnailPlacement.h"
@@ -416,21 +415,13 @@ void CPageBroswerDialog::OnThumbnailClick(int slot)
     if (p < 0 || p >= document.count)
         return;
     Canvas* target = document.GetCanvas(p);
-    if (target != view->page && m_host.DesktopMode() && !m_host.CaptureBackgroundShown()) {
-        m_host.AskCaptureScreenAsBackground();
-        if (target && target->backgroundImage) {
-            const int answer = MessageBox(this,
-                LocalText(u"Transparency", u"GoBackToNormalMode",
-                    u"The page you selected has background, if switch to this page, you will go to normal "
-                    u"mode, do you want to continue?"),
-                QString(), MB_OKCANCEL | MB_TOPMOST);
-            if (answer != IDOK) {
-                m_host.WhitenDesktopLayers();
-                return;
-            }
-            m_host.LeaveDesktopMode();
-        }
-    }
+    if (target != view->page && m_host.DesktopMode() && !m_host.CaptureBackgroundShown()
+        && !m_host.LeaveDesktopPage(target && target->backgroundImage))
+        return;
+    // Leaving desktop mode may have made the panes anew.
+    view = PageView();
+    if (!view)
+        return;
     ShowPageInView(*view, p);
     m_nCurrentPageIndex = view->pageIndex;
     view->Invalidate(false);
@@ -444,7 +435,6 @@ void CPageBroswerDialog::OnInsertPage()
     CQuorNoteView* view = PageView();
     if (!view)
         return;
-    m_host.ClearOcrRanges();
     m_host.ReleasePageMedia(view->pageIndex);
     if (!m_host.MainWindowMayChange())
         return;
@@ -459,7 +449,6 @@ void CPageBroswerDialog::OnDeletePage()
     CQuorNoteView* view = PageView();
     if (!view)
         return;
-    m_host.ClearOcrRanges();
     // The page goes whole, kept for undo, so one undo step brings it back with its graphics;
     // a refused delete leaves it as it was.
     CQuorNoteDoc& document = *view->GetDocument();
@@ -471,7 +460,6 @@ void CPageBroswerDialog::OnDeletePage()
 
 void CPageBroswerDialog::OnClearPage()
 {
-    m_host.ClearOcrRanges();
     if (CQuorNoteView* view = PageView())
         view->OnClearPage();
     SyncCurrentPage();
@@ -482,7 +470,6 @@ void CPageBroswerDialog::OnClonePage()
     CQuorNoteView* view = PageView();
     if (!view)
         return;
-    m_host.ClearOcrRanges();
     CQuorNoteDoc& document = *view->GetDocument();
     Canvas* copy = view->page->Clone();
     if (!copy)

@@ -23,12 +23,14 @@ public:
     // Whether the "Capture Background" window is open.
     virtual bool CaptureBackgroundShown() = 0;
     virtual void AskCaptureScreenAsBackground() = 0;
-    virtual void LeaveDesktopMode() = 0;
-    // The teacher kept desktop mode: the first two drawing layers painted opaque white again.
-    virtual void WhitenDesktopLayers() = 0;
+    // Before another page shows in desktop mode: the screen offered as the page's background and,
+    // for a page with a background picture, the question whether to go to normal mode. False
+    // when the teacher stays in desktop mode on this page.
+    virtual bool LeaveDesktopPage(bool targetHasBackground) = 0;
     // The menu panel's buttons follow the page shown.
     virtual void RefreshMenuPanel() = 0;
-    // A command of the program's registry (page turns, page sharing).
+    // A command of the program: the page turns (676, 677) and the page sharing of the page
+    // menu (3074 share this page, 3075 insert a shared page).
     virtual void RunCommand(UINT id) = 0;
     virtual bool VoteRunning() = 0;
     // The view is held on its page by a running vote.
@@ -36,7 +38,6 @@ public:
     // The page mirrors another computer's shared page.
     virtual bool ClientPage(Canvas* page) = 0;
     virtual bool DnsSdInstalled() = 0;
-    virtual void ClearOcrRanges() = 0;
     virtual void ReleasePageMedia(int pageIndex) = 0;
     virtual void HideVideoControlPanel() = 0;
     // An in-place text edit of the view is ended before a menu opens.

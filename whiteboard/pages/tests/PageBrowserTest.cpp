@@ -65,15 +65,13 @@ public:
     bool DesktopMode() override { return false; }
     bool CaptureBackgroundShown() override { return false; }
     void AskCaptureScreenAsBackground() override { }
-    void LeaveDesktopMode() override { }
-    void WhitenDesktopLayers() override { }
+    bool LeaveDesktopPage(bool) override { return true; }
     void RefreshMenuPanel() override { ++menuRefreshes; }
     void RunCommand(UINT id) override { commands.push_back(id); }
     bool VoteRunning() override { return voteRunning; }
     bool VoteLocked(const CQuorNoteView&) override { return voteLocked; }
     bool ClientPage(Canvas*) override { return false; }
     bool DnsSdInstalled() override { return true; }
-    void ClearOcrRanges() override { }
     void ReleasePageMedia(int) override { }
     void HideVideoControlPanel() override { }
     void EndTextEditing() override { }

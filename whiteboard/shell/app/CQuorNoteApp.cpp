@@ -29,6 +29,7 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/BoardFramePanelHooks.h"
 #include "whiteboard/shell/app/BoardToolBarHost.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/DevicePanels.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
@@ -69,6 +70,7 @@ CQuorNoteApp::CQuorNoteApp()
     , m_pDevicePanels(std::make_unique<BoardDevicePanels>(*this))
 {
     m_pFrameHooks = std::make_unique<BoardFramePanelHooks>(*this);
+    m_pPageBrowser = std::make_unique<PageBrowserPanel>(*this);
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
     for (int i = 0; i < kClipboardFormatCount; ++i)

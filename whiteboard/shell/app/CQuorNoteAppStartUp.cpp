@@ -16,6 +16,7 @@
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/app/StartMode.h"
@@ -102,6 +103,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CodingObject::RegisterRunTimeClasses();
     CreateMainFrame();
     OpenFirstDocument(arguments);
+    // Over the first document's view, which it shows from its first page.
+    m_pPageBrowser->Create();
     CreatePictureFolders();
     StartStudentCursorTimer();
     StartPanelTimer();
@@ -109,6 +112,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     PlaceMenuPanel();
     BuildColourList();
     m_pFloatingPanels->ResetPanelLocations(1);
+    if (m_askConfig.Get(AskConfig::ShowPageBrowserFlag))
+        m_pPageBrowser->Toggle();
 
     m_bStartupComplete = 1;
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);

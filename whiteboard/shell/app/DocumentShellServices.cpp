@@ -19,6 +19,8 @@
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/FrameViewHost.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
@@ -275,7 +277,8 @@ int DocumentShellServices::Host::PageBrowserCurrentIndex()
 void DocumentShellServices::Host::PagesChanged()
 {
     CMainFrame::SendMenuStateRefresh();
-    PageBrowserStandIn::Get().PagesChanged();
+    if (m_services.m_pApp)
+        m_services.m_pApp->PageBrowser().RefreshThumbnails();
 }
 
 Canvas* DocumentShellServices::Host::GetCurrentCanvas()
@@ -744,6 +747,10 @@ void DocumentShellServices::InstallBoardState()
         CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
         state.document = document ? document->lxDocument.get() : nullptr;
         state.drawingLock = m_pApp ? &m_pApp->m_csDrawing : nullptr;
+        state.firstPage = view ? view->browserTop : 0;
+        if (CPageBroswerDialog* browser = m_pApp ? m_pApp->PageBrowser().Browser() : nullptr)
+            for (size_t k = 0; k < state.titleLabels.size(); ++k)
+                state.titleLabels[k] = &browser->m_titles[k];
         return state;
     });
 }

@@ -14,6 +14,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -53,7 +54,7 @@ bool FrameViewHost::PaintingSuspended()
 
 bool FrameViewHost::ThumbnailSwitch()
 {
-    return PageBrowserStandIn::Get().ThumbnailSwitch();
+    return app_.PageBrowser().ThumbnailSwitch();
 }
 
 bool FrameViewHost::VoteRunning()
@@ -162,7 +163,7 @@ void FrameViewHost::RefreshPropertyPanel(size_t)
 
 void FrameViewHost::SyncPageBrowser(CQuorNoteView*)
 {
-    PageBrowserStandIn::Get().PageShown();
+    app_.PageBrowser().SyncCurrentPage();
 }
 
 void FrameViewHost::AskCaptureScreenAsBackground()
@@ -428,7 +429,7 @@ bool FrameViewHost::RunLinkDialog()
 void FrameViewHost::PageObjectsChanged(CQuorNoteView*)
 {
     RefreshPropertyPanel(0);
-    PageBrowserStandIn::Get().PageShown();
+    app_.PageBrowser().SyncCurrentPage();
 }
 
 bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)
