@@ -45,6 +45,7 @@ constexpr WORD kTitleSetFocus = 0x0100, kTitleKillFocus = 0x0200;
 DialogTemplate browserTemplate()
 {
     DialogTemplate t;
+    t.title = QStringLiteral("CPageBroswerDialog");
     t.rect = RECT{0, 0, kWidth, 125};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
@@ -220,10 +221,18 @@ BOOL CPageBroswerDialog::OnInitDialog()
         CEditableRichedit& title = m_titles[size_t(k)];
         title.SetDefaultCharFormat(format);
         title.m_pfnOnEnter = [this] { CommitEditedTitle(); };
-        if (QWidget* widget = title.GetWidget())
-            for (QWidget* editor : widget->findChildren<QWidget*>())
+        // A title takes the focus only when clicked (or by Rename Page): the browser brought
+        // forward keeps the page keys.
+        if (QWidget* widget = title.GetWidget()) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+            for (QWidget* editor : widget->findChildren<QWidget*>()) {
+                editor->setFocusPolicy(Qt::ClickFocus);
                 editor->installEventFilter(new TitleFocus(title, editor));
+            }
+        }
     }
+    if (QWidget* own = GetWidget())
+        own->setFocusPolicy(Qt::StrongFocus);
     AddCommandHandler(IDC_INSERT_PAGE, [this] { OnInsertPage(); });
     AddCommandHandler(kInsertBlankPage, [this] { OnInsertPage(); });
     AddCommandHandler(kDeletePage, [this] { OnDeletePage(); });
@@ -503,7 +512,10 @@ void CPageBroswerDialog::OnRenamePage()
 
 void CPageBroswerDialog::OnTitleSetFocus(int slot)
 {
+    const CQuorNoteView* view = PageView();
     m_editing[size_t(slot)] = true;
+    m_editedPage[size_t(slot)] = view ? view->GetDocument()->lxDocument->GetCanvas(Top() + slot) : nullptr;
+    m_editStart[size_t(slot)] = m_titles[size_t(slot)].GetWindowText();
     // The thumbnail no longer writes its page's title into the box being edited.
     m_slots[size_t(slot)].m_bShowTitle = FALSE;
 }
@@ -520,11 +532,10 @@ void CPageBroswerDialog::OnTitleKillFocus(int slot)
     if (!view)
         return;
     CQuorNoteDoc& document = *view->GetDocument();
-    Canvas* page = document.lxDocument->GetCanvas(Top() + slot);
-    if (!page)
-        return;
+    Canvas* page = std::exchange(m_editedPage[size_t(slot)], nullptr);
     const QString typed = title.GetWindowText();
-    if (typed == page->title)
+    if (!page || document.lxDocument->GetCanvasIndex(page) >= document.lxDocument->count
+        || typed == m_editStart[size_t(slot)] || typed == page->title)
         return;
     const QString old = page->title;
     page->title = typed;

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 
+class Canvas;
 class MenuTree;
 class QLabel;
 
@@ -138,6 +139,10 @@ private:
     // A release that ended a drag is no click of its slot.
     bool m_bSwallowClick = false;
     std::array<bool, PageBrowserRules::kSlots> m_editing{};
+    // The page a title box edits and its text when the editing began: a box that loses the
+    // focus unchanged renames nothing, and a scroll meanwhile renames no other page.
+    std::array<Canvas*, PageBrowserRules::kSlots> m_editedPage{};
+    std::array<QString, PageBrowserRules::kSlots> m_editStart;
     std::map<UINT, bool> m_menuStates;
     bool m_bReady = true;
     std::unique_ptr<QLabel> m_dragImage;

@@ -112,8 +112,6 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     PlaceMenuPanel();
     BuildColourList();
     m_pFloatingPanels->ResetPanelLocations(1);
-    if (m_askConfig.Get(AskConfig::ShowPageBrowserFlag))
-        m_pPageBrowser->Toggle();
 
     m_bStartupComplete = 1;
     m_pMainFrame->ShowWindow(SW_SHOWMAXIMIZED);
@@ -123,6 +121,9 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
         m_pToolBar->BringWindowToTop();
     if (CWnd* trash = m_pTrashCanDock ? m_pTrashCanDock->DockedWindow() : nullptr)
         trash->BringWindowToTop();
+    // Open at the last exit: open again, above the board.
+    if (m_askConfig.Get(AskConfig::ShowPageBrowserFlag))
+        m_pPageBrowser->Toggle();
     ApplyStartMode(arguments);
     m_bStartupComplete = 1;
     if (m_bCaptureModeStart) {
