@@ -128,6 +128,12 @@ void PrepareClonedTexts(Canvas& copy)
 
 CPageBroswerDialog::CPageBroswerDialog(std::filesystem::path installFolder, PageBrowserHost& host)
     : CLxBaseDialog(browserTemplate())
+    , m_dropTarget([this] { return PageView(); },
+          [this](POINT screen) {
+              const int slot = SlotAt(screen);
+              return slot < 0 ? -1 : Top() + slot;
+          },
+          [&host](int pageIndex) { return host.SharingActive(pageIndex); })
     , m_installFolder(std::move(installFolder))
     , m_host(host)
 {
@@ -830,4 +836,27 @@ void CPageBroswerDialog::OnPaint(QPainter& dc)
     if (background.isNull())
         return CLxBaseDialog::OnPaint(dc);
     dc.drawImage(0, 0, background);
+}
+
+DWORD CPageBroswerDialog::OnDragEnter(const QMimeData& data, DWORD, POINT point)
+{
+    return m_dropTarget.OnDragEnter(data, ClientToScreen(point));
+}
+
+DWORD CPageBroswerDialog::OnDragOver(const QMimeData& data, DWORD, POINT point)
+{
+    return m_dropTarget.OnDragOver(data, ClientToScreen(point));
+}
+
+void CPageBroswerDialog::OnDragLeave()
+{
+    m_dropTarget.OnDragLeave();
+}
+
+BOOL CPageBroswerDialog::OnDrop(const QMimeData& data, DWORD, POINT point)
+{
+    const BOOL taken = m_dropTarget.OnDrop(data, ClientToScreen(point));
+    SyncCurrentPage();
+    InvalidateThumbnail();
+    return taken;
 }

@@ -8,6 +8,7 @@
 // It always works on the view of the main window's current pane and that view's document.
 // Each view keeps the first page the browser shows for it (CQuorNoteView::browserTop).
 
+#include "whiteboard/pages/CPagebrowserDropTarget.h"
 #include "whiteboard/pages/PageBrowserHost.h"
 #include "whiteboard/pages/PageBrowserRules.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
@@ -98,6 +99,8 @@ public:
     // The page keys turn pages; other messages go to the base.
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    // Graphics dragged out of the board onto a thumbnail.
+    CPagebrowserDropTarget m_dropTarget;
     std::array<CCanvasButton, PageBrowserRules::kSlots> m_slots;
     std::array<CEditableRichedit, PageBrowserRules::kSlots> m_titles;
     CHoverPNGButton m_btnInsert;
@@ -110,6 +113,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id) override;
     void OnPaint(QPainter& dc) override;
+    DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point) override;
+    DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point) override;
 
 private:
     QString Picture(const QString& relative) const;

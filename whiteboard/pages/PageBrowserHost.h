@@ -38,6 +38,8 @@ public:
     // The page mirrors another computer's shared page.
     virtual bool ClientPage(Canvas* page) = 0;
     virtual bool DnsSdInstalled() = 0;
+    // The page at index is shared with other computers now (served or mirrored).
+    virtual bool SharingActive(int pageIndex) = 0;
     virtual void ReleasePageMedia(int pageIndex) = 0;
     virtual void HideVideoControlPanel() = 0;
     // An in-place text edit of the view is ended before a menu opens.

@@ -3,9 +3,14 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/ImageGraphic.h"
+#include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/undo/CUndoList.h"
 #include "platform/paint/Bitmap.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/ClipboardFormats.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/WindowMessages.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/menu/MenuTree.h"
@@ -15,6 +20,7 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -72,6 +78,7 @@ public:
     bool VoteLocked(const CQuorNoteView&) override { return voteLocked; }
     bool ClientPage(Canvas*) override { return false; }
     bool DnsSdInstalled() override { return true; }
+    bool SharingActive(int pageIndex) override { return pageIndex == sharedPage; }
     void ReleasePageMedia(int) override { }
     void HideVideoControlPanel() override { }
     void EndTextEditing() override { }
@@ -82,6 +89,7 @@ public:
     bool mayChange = true;
     bool voteRunning = false;
     bool voteLocked = false;
+    int sharedPage = -1;
     int menuRefreshes = 0;
     int closed = 0;
     std::vector<UINT> commands;
@@ -387,6 +395,137 @@ TEST_F(PageBrowserTest, CloseHidesTheBrowserAndTellsTheProgram)
     browser.OnCloseBrowser();
     EXPECT_FALSE(browser.IsWindowVisible());
     EXPECT_EQ(browserHost.closed, 1);
+}
+
+// Graphics dragged out of the board onto a thumbnail, with the drag's data as the select tool
+// offers it.
+class PageBrowserDropTest : public PageBrowserTest {
+protected:
+    std::unique_ptr<QMimeData> GraphicDrag()
+    {
+        return MakeDragData(RegisterClipboardFormatW(QStringLiteral("QuorPlusGraphic")), QByteArray(20, '\0'));
+    }
+    Graphic* Picture(int page, float x, float y)
+    {
+        auto* g = new ImageGraphic(x, y, 40, 30, new paint::Bitmap(4, 4));
+        Page(page)->rootGraphic->AddSubgraphic(g);
+        return g;
+    }
+    std::vector<Graphic*>& Children(int page) { return Page(page)->rootGraphic->subgraphics; }
+    // Drops on the slot of page at the browser's first page 0.
+    BOOL DropOn(int page, const QMimeData& data)
+    {
+        CPagebrowserDropTarget& target = browser.m_dropTarget;
+        target.OnDragEnter(data, SlotCentre(page));
+        return target.OnDrop(data, SlotCentre(page));
+    }
+};
+
+TEST_F(PageBrowserDropTest, OnlyOtherPagesNotSharedTakeTheDrag)
+{
+    Show(0);
+    const auto drag = GraphicDrag();
+    CPagebrowserDropTarget& target = browser.m_dropTarget;
+    EXPECT_EQ(target.OnDragEnter(*drag, SlotCentre(0)), DROPEFFECT_NONE) << "the page in the view";
+    EXPECT_EQ(target.OnDragOver(*drag, SlotCentre(2)), DROPEFFECT_MOVE);
+    EXPECT_EQ(target.DropPageIndex(), 2);
+    browserHost.sharedPage = 2;
+    EXPECT_EQ(target.OnDragOver(*drag, SlotCentre(2)), DROPEFFECT_NONE) << "a page being shared";
+    EXPECT_EQ(target.OnDragOver(*drag, POINT{-400, -400}), DROPEFFECT_NONE) << "outside the slots";
+    target.OnDragLeave();
+    EXPECT_FALSE(target.Accepting());
+
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    EXPECT_EQ(target.OnDragEnter(text, SlotCentre(3)), DROPEFFECT_NONE) << "no graphics in the drag";
+}
+
+TEST_F(PageBrowserDropTest, SelectionMovesToThePageInOneUndoStepLeavingTheClipboard)
+{
+    Show(0);
+    Clipboard::Desktop().Write({{}, {}, QStringLiteral("the user's text"), true});
+    Graphic* first = Picture(0, 300, 200);
+    Graphic* second = Picture(0, 350, 260);
+    Page(2)->originX = 0;
+    Page(2)->originY = 0;
+    SelectedGraphics.assign({first, second});
+    const auto drag = GraphicDrag();
+    EXPECT_TRUE(DropOn(2, *drag));
+
+    EXPECT_TRUE(Children(0).empty());
+    ASSERT_EQ(Children(2).size(), 2u);
+    EXPECT_FLOAT_EQ(Children(2)[0]->frame.X, 100);
+    EXPECT_FLOAT_EQ(Children(2)[0]->frame.Y, 100);
+    EXPECT_FLOAT_EQ(Children(2)[1]->frame.X, 150);
+    EXPECT_FLOAT_EQ(Children(2)[1]->frame.Y, 160);
+    EXPECT_EQ(History().GetUndoTip(), "Paste");
+    ClipboardContent held;
+    ASSERT_TRUE(Clipboard::Desktop().Read(held));
+    EXPECT_EQ(held.text, "the user's text");
+
+    History().Undo();
+    EXPECT_EQ(Children(0), (std::vector<Graphic*>{first, second}));
+    EXPECT_TRUE(Children(2).empty());
+    History().Redo();
+    EXPECT_TRUE(Children(0).empty());
+    EXPECT_EQ(Children(2).size(), 2u);
+}
+
+TEST_F(PageBrowserDropTest, CopiesStartPastTheTargetPagesScrollPosition)
+{
+    Show(0);
+    SelectedGraphics.assign({Picture(0, 40, 50)});
+    Page(3)->originX = 200;
+    Page(3)->originY = 80;
+    const auto drag = GraphicDrag();
+    EXPECT_TRUE(DropOn(3, *drag));
+    ASSERT_EQ(Children(3).size(), 1u);
+    EXPECT_FLOAT_EQ(Children(3)[0]->frame.X, 300);
+    EXPECT_FLOAT_EQ(Children(3)[0]->frame.Y, 180);
+}
+
+TEST_F(PageBrowserDropTest, VotingGraphicsStayWhereTheyAre)
+{
+    Show(0);
+    auto* choice = new VotingChoiceGraphic();
+    Page(0)->rootGraphic->AddSubgraphic(choice);
+    SelectedGraphics.assign({choice});
+    const auto drag = GraphicDrag();
+    EXPECT_FALSE(DropOn(2, *drag)) << "only voting graphics: nothing moves";
+    EXPECT_EQ(Children(0).size(), 1u);
+
+    Graphic* picture = Picture(0, 10, 10);
+    SelectedGraphics.assign({choice, picture});
+    EXPECT_TRUE(DropOn(2, *drag));
+    EXPECT_EQ(Children(0), std::vector<Graphic*>{choice});
+    EXPECT_EQ(Children(2).size(), 1u);
+}
+
+TEST_F(PageBrowserDropTest, TheLiveCameraPictureMovesItselfOnlyToAPageWithoutOne)
+{
+    Show(0);
+    // The program's frame source outlives every page.
+    static Subject frames;
+    auto* camera = new DoCamGraphic(10, 10, 120, 90, &frames, nullptr, SRC_TYPE_4_3);
+    Page(0)->rootGraphic->AddSubgraphic(camera);
+    SelectedGraphics.assign({camera});
+    const auto drag = GraphicDrag();
+    EXPECT_TRUE(DropOn(2, *drag));
+    EXPECT_EQ(Children(2), std::vector<Graphic*>{camera}) << "the same camera, not a copy";
+    EXPECT_TRUE(Children(0).empty());
+
+    // Page 2 has its camera now: a second camera picture arrives as a copy.
+    Show(0);
+    auto* other = new DoCamGraphic(10, 10, 120, 90, &frames, nullptr, SRC_TYPE_4_3);
+    Page(0)->rootGraphic->AddSubgraphic(other);
+    SelectedGraphics.assign({other});
+    EXPECT_TRUE(DropOn(2, *drag));
+    ASSERT_EQ(Children(2).size(), 2u);
+    EXPECT_NE(Children(2)[1], other);
+    History().Undo();
+    History().Undo();
+    EXPECT_TRUE(Children(2).empty());
+    EXPECT_EQ(Children(0).size(), 2u);
 }
 
 } // namespace

@@ -908,6 +908,9 @@ SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
     const CTrashcan* trash = m_services.m_pTrashcan.get();
     if (trash && trash->IsWindowVisible() && trash->GetWindowRect().PtInRect(screen))
         return DropWindow::TrashCan;
+    const CPageBroswerDialog* browser = m_services.m_pApp ? m_services.m_pApp->PageBrowser().Browser() : nullptr;
+    if (browser && browser->GetSafeHwnd() && browser->IsWindowVisible() && browser->GetWindowRect().PtInRect(screen))
+        return DropWindow::PageBrowser;
     return DropWindow::None;
 }
 

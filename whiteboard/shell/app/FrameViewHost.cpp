@@ -331,7 +331,12 @@ PageSharing FrameViewHost::SharingOf(const CQuorNoteView* view)
     CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
     if (!document || !document->lxDocument)
         return PageSharing::None;
-    const CNetWorkPanel* panel = document->lxDocument->GetNetwork(view->pageIndex);
+    return SharingOfPage(*document->lxDocument, view->pageIndex);
+}
+
+PageSharing FrameViewHost::SharingOfPage(LxDocument& document, int pageIndex)
+{
+    const CNetWorkPanel* panel = document.GetNetwork(pageIndex);
     if (panel && panel->m_nMode == 1 && panel->IsSharing())
         return PageSharing::Server;
     if (panel && panel->m_nMode == 2 && panel->IsConnected())

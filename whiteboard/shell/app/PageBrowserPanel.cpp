@@ -6,6 +6,7 @@
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/FrameViewHost.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -85,6 +86,12 @@ public:
         return document && page && IsSharedClientPage(document->undoContext, page);
     }
     bool DnsSdInstalled() override { return app_.DnsSdAvailable(); }
+    bool SharingActive(int pageIndex) override
+    {
+        CQuorNoteDoc* document = app_.GetCurrentDocument();
+        return document && document->lxDocument
+            && FrameViewHost::SharingOfPage(*document->lxDocument, pageIndex) != PageSharing::None;
+    }
     void ReleasePageMedia(int pageIndex) override { PageBrowserStandIn::Get().ReleasePageMedia(pageIndex); }
     void HideVideoControlPanel() override { PageBrowserStandIn::Get().HideVideoControlPanel(); }
     void EndTextEditing() override { app_.Services().EndTextEditing(); }
