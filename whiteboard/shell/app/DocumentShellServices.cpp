@@ -5,6 +5,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/GraphicType.h"
+#include "canvas/graphics/SpotlightGraphic.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/ui/MessageBox.h"
@@ -587,7 +588,7 @@ public:
         if (Canvas* page = Page(); page && page->GetVisorGraphic())
             page->GetVisorGraphic()->graphicData.fillColor = argb;
     }
-    // Whether the thumbnails show the shade is the page browser's to read; it waits for that work.
+    // The option lives in the option panel, which the thumbnails read (InstallBoardState).
     void FlipPageBrowserOption() override { }
     void AnnounceChange() override
     {
@@ -611,6 +612,11 @@ void DocumentShellServices::CreateVisorOptions()
     m_pVisorOptions = std::make_unique<CVisorOptionPanel>();
     m_pVisorOptions->m_pfnCurrentPage
         = [this]() -> VisorPage* { return CurrentView() ? m_pVisorPage.get() : nullptr; };
+    // The thumbnails show the shade as the option now says.
+    m_pVisorOptions->m_pfnRepaintPageBrowser = [this] {
+        if (CPageBroswerDialog* browser = m_pApp ? m_pApp->PageBrowser().Browser() : nullptr)
+            browser->InvalidateThumbnail();
+    };
     if (!m_pVisorOptions->Create()) {
         m_pVisorOptions.reset();
         return;
@@ -748,6 +754,12 @@ void DocumentShellServices::InstallBoardState()
         state.document = document ? document->lxDocument.get() : nullptr;
         state.drawingLock = m_pApp ? &m_pApp->m_csDrawing : nullptr;
         state.firstPage = view ? view->browserTop : 0;
+        // A spotlight keeps its own option; every screen shade follows the option panel's.
+        state.overlayOption = [this](const Graphic& overlay) {
+            if (const auto* spotlight = dynamic_cast<const SpotlightGraphic*>(&overlay))
+                return spotlight->applyToPageBrowser != 0;
+            return m_pVisorOptions && m_pVisorOptions->applyToPageBrowser != 0;
+        };
         if (CPageBroswerDialog* browser = m_pApp ? m_pApp->PageBrowser().Browser() : nullptr)
             for (size_t k = 0; k < state.titleLabels.size(); ++k)
                 state.titleLabels[k] = &browser->m_titles[k];
