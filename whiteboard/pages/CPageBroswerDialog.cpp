@@ -49,7 +49,8 @@ DialogTemplate browserTemplate()
     t.rect = RECT{0, 0, kWidth, 125};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
-    t.controls.push_back({CPageBroswerDialog::IDC_INSERT_PAGE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}});
+    t.controls.push_back(
+        {CPageBroswerDialog::IDC_INSERT_PAGE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}});
     t.controls.push_back({CPageBroswerDialog::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}});
     for (int k = 0; k < kSlots; ++k) {
         t.controls.push_back(
@@ -176,8 +177,8 @@ void CPageBroswerDialog::DoDataExchange()
 void CPageBroswerDialog::LoadSkin()
 {
     for (int n = 0; n < kSlots; ++n)
-        m_backgrounds[size_t(n)] = QImage(Picture(
-            kFolder + QStringLiteral("PageBroswer-%1Page-Background.png").arg(QString::fromUtf16(kSlotNames[n]))));
+        m_backgrounds[size_t(n)] = QImage(Picture(kFolder
+            + QStringLiteral("PageBroswer-%1Page-Background.png").arg(QString::fromUtf16(kSlotNames[n]))));
     m_btnInsert.LoadPNG(Picture(kFolder + QStringLiteral("PageBroswer-InsertCanvasButton-Normal.png")), 'o');
     m_btnInsert.LoadPNG(Picture(kFolder + QStringLiteral("PageBroswer-InsertCanvasButton-Select.png")), 'q');
     m_btnInsert.MoveTo(0, kInsertY[0]);
@@ -188,7 +189,8 @@ void CPageBroswerDialog::LoadSkin()
         CCanvasButton& slot = m_slots[size_t(k)];
         slot.LoadPNG(Picture(kFolder + QStringLiteral("PageBroswer-CanvasButton-Normal.png")), 'o');
         slot.LoadPNG(Picture(kFolder + QStringLiteral("PageBroswer-CanvasButton-Select.png")), 'q');
-        slot.m_pBadge = std::make_unique<QImage>(Picture(kFolder + QStringLiteral("PageBroswer-CanvasIndex.png")));
+        slot.m_pBadge
+            = std::make_unique<QImage>(Picture(kFolder + QStringLiteral("PageBroswer-CanvasIndex.png")));
         slot.m_nPageOffset = k;
         slot.m_bShowTitle = TRUE;
         slot.m_nUserData = k;
@@ -712,8 +714,8 @@ void CPageBroswerDialog::DragMoveTo(POINT screen)
     const RECT insert = m_btnInsert.GetWindowRect();
     const RECT own = GetWindowRect();
     const RECT first = m_slots[0].GetWindowRect();
-    const bool overInsert
-        = screen.x >= insert.left && screen.x < insert.right && screen.y >= insert.top && screen.y < insert.bottom;
+    const bool overInsert = screen.x >= insert.left && screen.x < insert.right && screen.y >= insert.top
+        && screen.y < insert.bottom;
     const bool aboveFirst
         = screen.x >= own.left && screen.x < own.right && screen.y >= own.top && screen.y < first.top;
     if (overInsert && !m_bScrollDown) {

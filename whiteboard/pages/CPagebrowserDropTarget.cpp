@@ -97,7 +97,8 @@ bool CPagebrowserDropTarget::MoveSelectionTo(CQuorNoteView& view, int targetInde
 {
     CQuorNoteDoc* document = view.GetDocument();
     Canvas* source = view.page;
-    Canvas* target = document && document->lxDocument ? document->lxDocument->GetCanvas(targetIndex) : nullptr;
+    Canvas* target
+        = document && document->lxDocument ? document->lxDocument->GetCanvas(targetIndex) : nullptr;
     if (!source || !target || target == source || SelectedGraphics.empty())
         return false;
     UndoContext& undo = document->undoContext;

@@ -50,7 +50,8 @@ std::vector<SavedPage> savedPages(const std::string& document)
     std::vector<SavedPage> pages;
     for (size_t at = document.find("<kov_canvas "); at != std::string::npos;) {
         const size_t next = document.find("<kov_canvas ", at + 1);
-        const std::string part = document.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const std::string part
+            = document.substr(at, next == std::string::npos ? std::string::npos : next - at);
         SavedPage page;
         const std::string open = "<kov_title class_id=\"string\">";
         const size_t t = part.find(open);

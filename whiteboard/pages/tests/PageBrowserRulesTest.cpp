@@ -91,5 +91,6 @@ TEST(PageBrowserRulesTest, MenuItemsOffWhereThePageCannotChange)
     MenuSituation frozen = plain;
     frozen.mayChange = false;
     EXPECT_EQ(DisabledMenuItems(frozen),
-        (std::set<UINT>{kDeletePage, kClearPage, kInsertBlankPage, kInsertSharedPage, kSharePage, kClonePage}));
+        (std::set<UINT>{
+            kDeletePage, kClearPage, kInsertBlankPage, kInsertSharedPage, kSharePage, kClonePage}));
 }

@@ -2,8 +2,8 @@
 // its commands with their undo steps, the drag of a thumbnail, the context menu and the keys.
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
-#include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/DoCamGraphic.h"
+#include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/ImageGraphic.h"
 #include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/undo/CUndoList.h"
@@ -403,7 +403,8 @@ class PageBrowserDropTest : public PageBrowserTest {
 protected:
     std::unique_ptr<QMimeData> GraphicDrag()
     {
-        return MakeDragData(RegisterClipboardFormatW(QStringLiteral("QuorPlusGraphic")), QByteArray(20, '\0'));
+        return MakeDragData(
+            RegisterClipboardFormatW(QStringLiteral("QuorPlusGraphic")), QByteArray(20, '\0'));
     }
     Graphic* Picture(int page, float x, float y)
     {

@@ -15,13 +15,13 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/FrameViewHost.h"
-#include "whiteboard/shell/app/PageSharingPanels.h"
-#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
+#include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
@@ -920,8 +920,10 @@ SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
     const CTrashcan* trash = m_services.m_pTrashcan.get();
     if (trash && trash->IsWindowVisible() && trash->GetWindowRect().PtInRect(screen))
         return DropWindow::TrashCan;
-    const CPageBroswerDialog* browser = m_services.m_pApp ? m_services.m_pApp->PageBrowser().Browser() : nullptr;
-    if (browser && browser->GetSafeHwnd() && browser->IsWindowVisible() && browser->GetWindowRect().PtInRect(screen))
+    const CPageBroswerDialog* browser
+        = m_services.m_pApp ? m_services.m_pApp->PageBrowser().Browser() : nullptr;
+    if (browser && browser->GetSafeHwnd() && browser->IsWindowVisible()
+        && browser->GetWindowRect().PtInRect(screen))
         return DropWindow::PageBrowser;
     return DropWindow::None;
 }
