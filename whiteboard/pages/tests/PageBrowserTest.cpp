@@ -16,6 +16,7 @@
 #include "whiteboard/shell/menu/MenuTree.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/testing/QuietHosts.h"
+#include "whiteboard/view/testing/ViewAsDocumentView.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -37,30 +38,6 @@ class BrowserViewHost : public QuietViewHost {
 public:
     bool ThumbnailSwitch() override { return browser && browser->ThumbnailSwitch(); }
     CPageBroswerDialog* browser = nullptr;
-};
-
-// The view as the document's page commands see it.
-class Pane : public DocumentView {
-public:
-    explicit Pane(CQuorNoteView& view)
-        : view_(view)
-    {
-    }
-    CQuorNoteDoc* ViewedDocument() const override { return view_.GetDocument(); }
-    int PageIndex() const override { return view_.pageIndex; }
-    void SetPageIndex(int index) override { view_.pageIndex = index; }
-    bool PingMode() const override { return view_.pingMode != 0; }
-    void ShowPage(int index) override { view_.SetCurrentCanvas(index); }
-    void DetachFromPage() override
-    {
-        if (view_.page)
-            view_.page->Detach(&view_);
-        view_.page = nullptr;
-    }
-    void RedrawAll() override { view_.InvalidateView(); }
-
-private:
-    CQuorNoteView& view_;
 };
 
 class RecordingBrowserHost : public PageBrowserHost {
@@ -150,7 +127,7 @@ protected:
     CQuorNoteDoc doc{docHost};
     CWnd frame;
     CQuorNoteView view{&doc, viewHost};
-    Pane pane{view};
+    ViewAsDocumentView pane{view};
     RecordingBrowserHost browserHost;
     CPageBroswerDialog browser{BOARDAPP_IMAGE_DIR, browserHost};
 };
