@@ -7,9 +7,7 @@
 #include "canvas/text/TextGraphic.h"
 #include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/text/VotingQuestionGraphic.h"
-#include "platform/base/CriticalSection.h"
 #include "platform/paint/Graphics.h"
-#include "platform/ui/WindowWidget.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/shell/controls/drawing/ThumbnailPlacement.h"
 #include "whiteboard/shell/menu/CMyMenu.h"
@@ -24,8 +22,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 #include <algorithm>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -50,14 +51,15 @@ DialogTemplate browserTemplate()
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
     t.controls.push_back(
-        {CPageBroswerDialog::IDC_INSERT_PAGE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}});
-    t.controls.push_back({CPageBroswerDialog::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}});
+        {CPageBroswerDialog::IDC_INSERT_PAGE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    t.controls.push_back(
+        {CPageBroswerDialog::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     for (int k = 0; k < kSlots; ++k) {
-        t.controls.push_back(
-            {UINT(CPageBroswerDialog::IDC_SLOT0 + k), ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}});
+        t.controls.push_back({UINT(CPageBroswerDialog::IDC_SLOT0 + k), ControlKind::OwnerDrawButton,
+            RECT{0, 0, 1, 1}, {}, {}, {}});
         const int y = kTitleY + kSlotStep * k;
         t.controls.push_back({UINT(CPageBroswerDialog::IDC_TITLE0 + k), ControlKind::RichEdit,
-            RECT{kSlotX, y, kSlotX + kTitleWidth, y + kTitleHeight}});
+            RECT{kSlotX, y, kSlotX + kTitleWidth, y + kTitleHeight}, {}, {}, {}});
     }
     return t;
 }

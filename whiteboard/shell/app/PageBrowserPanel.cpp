@@ -8,12 +8,15 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FrameViewHost.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+
+#include <QString>
 
 namespace {
 
