@@ -2,6 +2,7 @@
 
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/view/desktop/CTransparentDialog.h"
 
@@ -31,12 +32,12 @@ void BoardFramePanelHooks::GoBack()
 
 void BoardFramePanelHooks::RefreshThumbnails()
 {
-    PageBrowserStandIn::Get().PagesChanged();
+    app_.PageBrowser().RefreshThumbnails();
 }
 
 void BoardFramePanelHooks::SyncCurrentPage()
 {
-    PageBrowserStandIn::Get().PageShown();
+    app_.PageBrowser().SyncCurrentPage();
 }
 
 void BoardFramePanelHooks::RefreshPensOfView(CMainFrame&)

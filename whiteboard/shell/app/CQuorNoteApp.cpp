@@ -38,6 +38,7 @@
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
@@ -74,6 +75,7 @@ CQuorNoteApp::CQuorNoteApp()
     , m_pDevicePanels(std::make_unique<BoardDevicePanels>(*this))
 {
     m_pFrameHooks = std::make_unique<BoardFramePanelHooks>(*this);
+    m_pPageBrowser = std::make_unique<PageBrowserPanel>(*this);
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
     for (int i = 0; i < kClipboardFormatCount; ++i)

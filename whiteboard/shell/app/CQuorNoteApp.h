@@ -82,6 +82,7 @@ class CWnd;
 class CMenuDialog;
 class CIndicatorPanel;
 class FloatingPanels;
+class PageBrowserPanel;
 class CDYNTOOLVIEW;
 class CCustomizedToolBar;
 class BoardDesktopToolPanels;
@@ -235,6 +236,8 @@ public:
     CVoteTool* GetVoteTool() const { return m_pVoteTool.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
+    // The page browser; made once the first document shows (PageBrowserPanel.h).
+    PageBrowserPanel& PageBrowser() const { return *m_pPageBrowser; }
     // The floating tool bar; null before start-up made it.
     CDYNTOOLVIEW* GetToolBar() const { return m_pToolBar.get(); }
     // The trash-can panel as the tool bar docks it; its part sets it once the panel exists.
@@ -458,6 +461,7 @@ private:
     std::unique_ptr<CCustomizedToolBar> m_pCustomizer;
     std::unique_ptr<CHintDialog> m_pHintDialog;
     std::unique_ptr<BoardDesktopToolPanels> m_pDesktopToolPanels;
+    std::unique_ptr<PageBrowserPanel> m_pPageBrowser;
     TrashCanDock* m_pTrashCanDock = nullptr;
     std::unique_ptr<CSplashDlg> m_pSplashDlg;
     std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up

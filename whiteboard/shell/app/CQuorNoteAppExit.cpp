@@ -13,6 +13,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -195,6 +196,7 @@ public:
             bar->DestroyWindow();
         if (CHintDialog* hint = app_.GetHintDialog())
             hint->DestroyWindow();
+        app_.PageBrowser().DestroyWindow();
         if (app_.m_pMenuDialog)
             app_.m_pMenuDialog->DestroyWindow();
     }

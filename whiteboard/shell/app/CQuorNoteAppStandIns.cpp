@@ -12,8 +12,8 @@
 
 namespace {
 
-// The Window menu's Page Browser and Resource Library.
-constexpr UINT kPageBrowserCommand = 4023, kResourceLibraryCommand = 7525;
+// The Window menu's Resource Library.
+constexpr UINT kResourceLibraryCommand = 7525;
 
 } // namespace
 
@@ -32,7 +32,6 @@ void CQuorNoteApp::BindStandInCommands()
         {MenuId::StopVote, VoteStandIn::Get(), "stopping a vote"},
         {MenuId::DataBase, VoteStandIn::Get(), "the class database dialog"},
         {MenuId::Import, PageBrowserStandIn::Get(), "importing pages"},
-        {kPageBrowserCommand, PageBrowserStandIn::Get(), "the page browser"},
         {kResourceLibraryCommand, LibraryStandIn::Get(), "the resource library"},
     };
     for (const Command& command : commands)

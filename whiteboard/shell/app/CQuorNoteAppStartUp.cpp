@@ -17,6 +17,7 @@
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/StartMode.h"
 #include "whiteboard/shell/common/LanguageTable.h"
@@ -104,6 +105,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CodingObject::RegisterRunTimeClasses();
     CreateMainFrame();
     OpenFirstDocument(arguments);
+    // Over the first document's view, which it shows from its first page.
+    m_pPageBrowser->Create();
     CreatePictureFolders();
     StartStudentCursorTimer();
     StartPanelTimer();
@@ -120,6 +123,9 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
         m_pToolBar->BringWindowToTop();
     if (CWnd* trash = m_pTrashCanDock ? m_pTrashCanDock->DockedWindow() : nullptr)
         trash->BringWindowToTop();
+    // Open at the last exit: open again, above the board.
+    if (m_askConfig.Get(AskConfig::ShowPageBrowserFlag))
+        m_pPageBrowser->Toggle();
     ApplyStartMode(arguments);
     m_bStartupComplete = 1;
     if (m_bCaptureModeStart) {

@@ -5,6 +5,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/DoCamGraphic.h"
 #include "canvas/graphics/GraphicType.h"
+#include "canvas/graphics/SpotlightGraphic.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/ui/MessageBox.h"
@@ -14,10 +15,12 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/FrameViewHost.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -275,7 +278,8 @@ int DocumentShellServices::Host::PageBrowserCurrentIndex()
 void DocumentShellServices::Host::PagesChanged()
 {
     CMainFrame::SendMenuStateRefresh();
-    PageBrowserStandIn::Get().PagesChanged();
+    if (m_services.m_pApp)
+        m_services.m_pApp->PageBrowser().RefreshThumbnails();
 }
 
 Canvas* DocumentShellServices::Host::GetCurrentCanvas()
@@ -584,7 +588,7 @@ public:
         if (Canvas* page = Page(); page && page->GetVisorGraphic())
             page->GetVisorGraphic()->graphicData.fillColor = argb;
     }
-    // Whether the thumbnails show the shade is the page browser's to read; it waits for that work.
+    // The option lives in the option panel, which the thumbnails read (InstallBoardState).
     void FlipPageBrowserOption() override { }
     void AnnounceChange() override
     {
@@ -608,6 +612,11 @@ void DocumentShellServices::CreateVisorOptions()
     m_pVisorOptions = std::make_unique<CVisorOptionPanel>();
     m_pVisorOptions->m_pfnCurrentPage
         = [this]() -> VisorPage* { return CurrentView() ? m_pVisorPage.get() : nullptr; };
+    // The thumbnails show the shade as the option now says.
+    m_pVisorOptions->m_pfnRepaintPageBrowser = [this] {
+        if (CPageBroswerDialog* browser = m_pApp ? m_pApp->PageBrowser().Browser() : nullptr)
+            browser->InvalidateThumbnail();
+    };
     if (!m_pVisorOptions->Create()) {
         m_pVisorOptions.reset();
         return;
@@ -744,6 +753,16 @@ void DocumentShellServices::InstallBoardState()
         CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
         state.document = document ? document->lxDocument.get() : nullptr;
         state.drawingLock = m_pApp ? &m_pApp->m_csDrawing : nullptr;
+        state.firstPage = view ? view->browserTop : 0;
+        // A spotlight keeps its own option; every screen shade follows the option panel's.
+        state.overlayOption = [this](const Graphic& overlay) {
+            if (const auto* spotlight = dynamic_cast<const SpotlightGraphic*>(&overlay))
+                return spotlight->applyToPageBrowser != 0;
+            return m_pVisorOptions && m_pVisorOptions->applyToPageBrowser != 0;
+        };
+        if (CPageBroswerDialog* browser = m_pApp ? m_pApp->PageBrowser().Browser() : nullptr)
+            for (size_t k = 0; k < state.titleLabels.size(); ++k)
+                state.titleLabels[k] = &browser->m_titles[k];
         return state;
     });
 }
@@ -901,6 +920,11 @@ SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
     const CTrashcan* trash = m_services.m_pTrashcan.get();
     if (trash && trash->IsWindowVisible() && trash->GetWindowRect().PtInRect(screen))
         return DropWindow::TrashCan;
+    const CPageBroswerDialog* browser
+        = m_services.m_pApp ? m_services.m_pApp->PageBrowser().Browser() : nullptr;
+    if (browser && browser->GetSafeHwnd() && browser->IsWindowVisible()
+        && browser->GetWindowRect().PtInRect(screen))
+        return DropWindow::PageBrowser;
     return DropWindow::None;
 }
 

@@ -124,6 +124,8 @@ void FloatingPanels::ResetPanelLocations(int mode)
     const PanelPlacement place = PanelPlacement::For(GetScreenSize(), GetWorkArea());
     if (CWnd* properties = m_app.m_panels.propertyPanel)
         moveTo(*properties, place.PropertyPanel(sizeOf(*properties)));
+    if (CWnd* browser = m_app.m_panels.pageBrowser)
+        moveTo(*browser, place.PageBrowser(sizeOf(*browser).cx));
     if (menu && menu->IsWindowVisible())
         moveTo(*menu, place.MenuPanel(sizeOf(*menu).cx));
     if (bar && bar->IsWindowVisible())

@@ -14,6 +14,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -53,7 +54,7 @@ bool FrameViewHost::PaintingSuspended()
 
 bool FrameViewHost::ThumbnailSwitch()
 {
-    return PageBrowserStandIn::Get().ThumbnailSwitch();
+    return app_.PageBrowser().ThumbnailSwitch();
 }
 
 bool FrameViewHost::VoteRunning()
@@ -162,7 +163,7 @@ void FrameViewHost::RefreshPropertyPanel(size_t)
 
 void FrameViewHost::SyncPageBrowser(CQuorNoteView*)
 {
-    PageBrowserStandIn::Get().PageShown();
+    app_.PageBrowser().SyncCurrentPage();
 }
 
 void FrameViewHost::AskCaptureScreenAsBackground()
@@ -330,7 +331,12 @@ PageSharing FrameViewHost::SharingOf(const CQuorNoteView* view)
     CQuorNoteDoc* document = view ? view->GetDocument() : nullptr;
     if (!document || !document->lxDocument)
         return PageSharing::None;
-    const CNetWorkPanel* panel = document->lxDocument->GetNetwork(view->pageIndex);
+    return SharingOfPage(*document->lxDocument, view->pageIndex);
+}
+
+PageSharing FrameViewHost::SharingOfPage(LxDocument& document, int pageIndex)
+{
+    const CNetWorkPanel* panel = document.GetNetwork(pageIndex);
     if (panel && panel->m_nMode == 1 && panel->IsSharing())
         return PageSharing::Server;
     if (panel && panel->m_nMode == 2 && panel->IsConnected())
@@ -428,7 +434,7 @@ bool FrameViewHost::RunLinkDialog()
 void FrameViewHost::PageObjectsChanged(CQuorNoteView*)
 {
     RefreshPropertyPanel(0);
-    PageBrowserStandIn::Get().PageShown();
+    app_.PageBrowser().SyncCurrentPage();
 }
 
 bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)

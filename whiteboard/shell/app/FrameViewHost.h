@@ -9,6 +9,7 @@
 #include <memory>
 
 class CQuorNoteApp;
+class LxDocument;
 class DocumentShellServices;
 class PageSharingPanels;
 
@@ -90,6 +91,8 @@ public:
     bool SendEraseCommandToServer(CNetWorkPanel* panel, int kind) override;
     void ShowMessage(const QString& text, const QString& title) override;
     void SyncPageBrowser(CQuorNoteView* view) override;
+    // Whether the page at index of the document is served to or mirrored from other computers.
+    static PageSharing SharingOfPage(LxDocument& document, int pageIndex);
 
     // The capture panel keeps a copy in its folder when its "Save to Folder" box is ticked.
     void CapturedPicture(const paint::Image& picture) override;

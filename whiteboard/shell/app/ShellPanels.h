@@ -35,6 +35,7 @@ struct ShellPanels {
     CWnd* transparentDialog = nullptr;
     CWnd* floatingToolBar = nullptr;
     CWnd* propertyPanel = nullptr;
+    CWnd* pageBrowser = nullptr;
     // The layout chooser (tool 103) and the special tool dialog (tool 104).
     CWnd* displayDialog = nullptr;
     CWnd* specialToolDialog = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // What waits for the voting, library and page-browser work to come goes through one stand-in
-// each: it answers as a program without that part does (no thumbnail is shown, no OCR range is
+// each: it answers as a program without that part does (no pane keeps its zoom, no OCR range is
 // collected) and, for each feature the user asks for, says on standard error that the feature
 // is not built yet, so a feature that waits is told from one that was forgotten. What only
 // follows the board (the page browser following the page shown) waits silently. Nothing else
@@ -70,17 +70,13 @@ private:
     }
 };
 
-// The page browser, the layout chooser and the split panes' settings, the video control panel,
+// The layout chooser and the split panes' settings, the video control panel, importing pages,
 // and the page exports and printing that wait with them.
 class PageBrowserStandIn : public SubsystemStandIn {
 public:
     static PageBrowserStandIn& Get();
-    // No thumbnail was clicked: the page browser shows none, and follows no page. No layout
-    // keeps a pane's zoom or ping mode, no media list holds a page's players and no video
-    // control panel shows.
-    bool ThumbnailSwitch() const { return false; }
-    void PageShown() { }
-    void PagesChanged() { }
+    // No layout keeps a pane's zoom or ping mode, no media list holds a page's players and no
+    // video control panel shows.
     void KeepPaneState() { }
     void ReleasePageMedia(int /*pageIndex*/) { }
     void HideVideoControlPanel() { }

@@ -4,7 +4,9 @@
 #include "canvas/document/LxDocument.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -132,6 +134,17 @@ bool ToolSubPanels::DesktopMode()
 {
     const CMainFrame* frame = m_app.GetMainFrame();
     return frame && frame->IsDesktopMode();
+}
+
+void ToolSubPanels::SyncPageBrowser()
+{
+    m_app.PageBrowser().SyncCurrentPage();
+}
+
+void ToolSubPanels::InvalidatePageBrowser()
+{
+    if (CPageBroswerDialog* browser = m_app.PageBrowser().Browser(); browser && browser->GetSafeHwnd())
+        browser->Invalidate(false);
 }
 
 void ToolSubPanels::FollowPageMode()

@@ -43,9 +43,9 @@ public:
     bool VoteStarted() override;
     bool VotePageHasBackground() override;
     bool DesktopMode() override;
-    // The page browser and the video control panel wait for the page and media work.
-    void SyncPageBrowser() override { }
-    void InvalidatePageBrowser() override { }
+    void SyncPageBrowser() override;
+    void InvalidatePageBrowser() override;
+    // The video control panel waits for the media work.
     void VideoRemoved(Graphic*) override { }
     void MenuSpotlight() override;
     void MenuScreenVisor() override;

@@ -185,6 +185,9 @@ public:
     // The close probe: a caller sets the query, and the close handler only answers.
     int m_bCloseQuery = 0;
     int m_bCloseAnswer = 0;
+    // The probe as one question: whether the window may change now (not while a vote holds it
+    // or another frame closes).
+    bool MayChange();
     // How the views print, and what the PDF commands ask of the print-and-PDF dialog: the PDF
     // mode (1 write a PDF, 0 print), the mail mode (write it to the PDF path at once) and that path.
     PrintSettings m_printSettings;

@@ -30,6 +30,15 @@ void CMainFrame::OnClose()
     SendMessage(WM_COMMAND, ID_CLOSE_FRAME, 0);
 }
 
+bool CMainFrame::MayChange()
+{
+    m_bCloseAnswer = 0;
+    m_bCloseQuery = 1;
+    SendMessage(WM_CLOSE);
+    m_bCloseQuery = 0;
+    return m_bCloseAnswer != 0;
+}
+
 bool CMainFrame::AnotherFrameIsClosing() const
 {
     const std::vector<CMainFrame*>& frames = app_.Frames().Frames();

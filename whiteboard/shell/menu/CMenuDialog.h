@@ -140,6 +140,10 @@ public:
     void OnScreenVisor();
     // Next or Previous Page declined in desktop mode: the drawing layers are cleared to white.
     void ClearDrawingLayers();
+    // In desktop mode, before the board shows another page: the screen offered as the page's
+    // background, then, for a page with a background picture, the question whether to go to
+    // normal mode. False when the teacher stays (the drawing layers cleared to white).
+    bool LeaveDesktopPage(bool targetHasBackground);
     void OnSpotlight();
     void OnSinglePage();
     // The split layouts, outside desktop mode and a vote: the chosen one through the frame's

@@ -116,19 +116,8 @@ void CMenuDialog::TurnPage(int step)
     const int target = shown.view->pageIndex + step;
     if (target < 0 || target >= shown.model->count)
         return;
-    if (frame->IsDesktopMode()) {
-        AskCaptureScreenAsBackground();
-        if (frame->IsDesktopMode() && hasBackgroundPicture(*shown.model, target)) {
-            const QString question = QString::fromUtf16(zynGetString(u"Transparency", u"GoBackToNormalMode",
-                u"The page you selected has background, if switch to this page, you will go to normal mode, "
-                u"do you want to continue?"));
-            if (::MessageBox(frame, question, QString(), MB_OKCANCEL) != IDOK) {
-                ClearDrawingLayers();
-                return;
-            }
-            OnNormalMode();
-        }
-    }
+    if (frame->IsDesktopMode() && !LeaveDesktopPage(hasBackgroundPicture(*shown.model, target)))
+        return;
     // The mode switch may have made the panes anew.
     CQuorNoteView* view = CurrentBoardPage(app_).view;
     if (!view)
@@ -136,6 +125,23 @@ void CMenuDialog::TurnPage(int step)
     view->SetCurrentCanvas(target);
     view->ExtendActivePageToWindow();
     OnUpdateState();
+}
+
+bool CMenuDialog::LeaveDesktopPage(bool targetHasBackground)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    AskCaptureScreenAsBackground();
+    if (!frame || !frame->IsDesktopMode() || !targetHasBackground)
+        return true;
+    const QString question = QString::fromUtf16(zynGetString(u"Transparency", u"GoBackToNormalMode",
+        u"The page you selected has background, if switch to this page, you will go to normal mode, "
+        u"do you want to continue?"));
+    if (::MessageBox(frame, question, QString(), MB_OKCANCEL) != IDOK) {
+        ClearDrawingLayers();
+        return false;
+    }
+    OnNormalMode();
+    return true;
 }
 
 void CMenuDialog::ClearDrawingLayers()

@@ -115,14 +115,8 @@ FileMenuState PendingMenuPanelBoard::FileMenu()
     state.frameDisabled = FrameDisabled();
     state.desktopMode = DesktopMode();
     state.hasPageView = CurrentPage().page != nullptr;
-    if (CMainFrame* frame = app_.GetMainFrame()) {
-        // The close probe: the frame only answers whether it would close.
-        frame->m_bCloseAnswer = 0;
-        frame->m_bCloseQuery = 1;
-        frame->SendMessage(WM_CLOSE);
-        frame->m_bCloseQuery = 0;
-        state.frameAcceptsClose = frame->m_bCloseAnswer != 0;
-    }
+    if (CMainFrame* frame = app_.GetMainFrame())
+        state.frameAcceptsClose = frame->MayChange();
     state.recentFiles = app_.Documents().GetRecentFiles();
     return state;
 }
@@ -249,9 +243,10 @@ void PendingMenuPanelBoard::PrepareWindowMenu(MenuTree& menu)
     const bool options = ShellPanels::Visible(panels.selectPanel) || ShellPanels::Visible(panels.eraserPanel)
         || ShellPanels::Visible(panels.capturePanel) || ShellPanels::Visible(panels.cameraPanel)
         || ShellPanels::Visible(panels.templateList) || ShellPanels::Visible(panels.ocrAttributePanel);
-    constexpr UINT kOptionsPanel = 4027, kPropertyPanel = 4024, kToolbar = 4025;
+    constexpr UINT kOptionsPanel = 4027, kPageBrowser = 4023, kPropertyPanel = 4024, kToolbar = 4025;
     const std::pair<UINT, bool> checks[]
-        = {{kOptionsPanel, options}, {kPropertyPanel, ShellPanels::Visible(panels.propertyPanel)},
+        = {{kOptionsPanel, options}, {kPageBrowser, ShellPanels::Visible(panels.pageBrowser)},
+            {kPropertyPanel, ShellPanels::Visible(panels.propertyPanel)},
             {kToolbar, ShellPanels::Visible(panels.floatingToolBar)}};
     for (const auto& [id, on] : checks)
         menu.CheckMenuItem(id, on ? MF_CHECKED : MF_UNCHECKED);

@@ -260,6 +260,8 @@ public:
     const ZynFrameBuffer& BackBuffer() const { return backBuffer; }
 
     int pageIndex = 0;
+    // The first page the page browser shows while this view is the current pane's.
+    int browserTop = 0;
     Canvas* page = nullptr;
     int pingMode = 0;
     std::atomic<int> redrawAll{0};

@@ -75,6 +75,8 @@ void CQuorNoteView::OnSpotlightCommand(UINT id)
         spotlight->graphicData.fillColor = alpha << 24 | kShadeGrey;
     } else if (id == SpotlightApplyToBrowser) {
         spotlight->applyToPageBrowser = !spotlight->applyToPageBrowser;
+        // The thumbnails show the spotlight as the option now says.
+        host_.SyncPageBrowser(this);
         return;
     } else {
         return;

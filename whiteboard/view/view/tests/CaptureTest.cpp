@@ -6,6 +6,7 @@
 #include "platform/testing/VirtualScreen.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/frame/CDIB.h"
+#include "whiteboard/view/testing/ViewAsDocumentView.h"
 #include "whiteboard/view/view/tests/EditFixture.h"
 
 #include <QCursor>
@@ -19,30 +20,6 @@
 
 namespace edittest {
 namespace {
-
-// The document's current view as the page commands see it.
-class PaneOf : public DocumentView {
-public:
-    explicit PaneOf(CQuorNoteView& view)
-        : view_(view)
-    {
-    }
-    CQuorNoteDoc* ViewedDocument() const override { return view_.GetDocument(); }
-    int PageIndex() const override { return view_.pageIndex; }
-    void SetPageIndex(int index) override { view_.pageIndex = index; }
-    bool PingMode() const override { return false; }
-    void ShowPage(int index) override { view_.SetCurrentCanvas(index); }
-    void DetachFromPage() override
-    {
-        if (view_.page)
-            view_.page->Detach(&view_);
-        view_.page = nullptr;
-    }
-    void RedrawAll() override { view_.InvalidateView(); }
-
-private:
-    CQuorNoteView& view_;
-};
 
 class CaptureHost : public EditHost {
 public:
@@ -63,7 +40,7 @@ protected:
     CaptureTest() { docHost.currentView = &pane; }
     ImageGraphic* Last(int page) { return dynamic_cast<ImageGraphic*>(Children(page).back()); }
 
-    PaneOf pane{view};
+    ViewAsDocumentView pane{view};
 };
 
 TEST_F(CaptureTest, ScreenCapturesCascadeTwentyPixelsApartAsOneStepEach)
