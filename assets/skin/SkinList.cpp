@@ -73,7 +73,7 @@ QString applyOption(SkinItem& item, const QString& option)
 
 bool SkinList::IsKnownState(const QString& state)
 {
-    static const QStringList known{"Normal", "Nomal", "Select", "Disable", "Over", "Focus"};
+    static const QStringList known{"Normal", "Nomal", "Select", "Disable", "Over", "Focus", "Closer", "Open"};
     return known.contains(state);
 }
 
