@@ -48,7 +48,9 @@ int CListCtrl::ColumnLeft(int column) const
 
 int CListCtrl::TextFlags(int column) const
 {
-    const int horizontal = columns_[column].format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    const int horizontal = columns_[column].format == LVCFMT_CENTER ? Qt::AlignHCenter
+        : columns_[column].format == LVCFMT_RIGHT                 ? Qt::AlignRight
+                                                                  : Qt::AlignLeft;
     return horizontal | Qt::AlignVCenter;
 }
 

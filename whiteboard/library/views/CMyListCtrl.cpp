@@ -27,9 +27,10 @@ void CMyListCtrl::SetTooltip(const QString& text)
 LRESULT CMyListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MOUSEWHEEL) {
+        // Kept before the parent is told, so that it finds the delta when it collects.
+        wheelDelta_ = short(HIWORD(wParam));
         if (CWnd* parent = GetParent())
             parent->SendMessage(WM_MOUSEWHEEL, 0, 0);
-        wheelDelta_ = short(HIWORD(wParam));
         return TRUE; // the list itself never scrolls
     }
     return CListCtrl::WindowProc(message, wParam, lParam);

@@ -106,7 +106,7 @@ TEST_F(LibraryControls, TheListLeavesTheWheelToItsParentAndKeepsItsColumnsAndToo
 
     list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(-240))), 0);
     EXPECT_EQ(dialog.wheels, std::vector<short>{0}) << "the parent is told with a zero delta";
-    EXPECT_EQ(list.TakeWheelDelta(), -240);
+    EXPECT_EQ(list.TakeWheelDelta(), -240) << "kept for the parent, which here leaves it";
     EXPECT_EQ(list.WheelDelta(), 0) << "taken once";
 
     // Dragging the first column's divider leaves its width; clicking a title does not sort.

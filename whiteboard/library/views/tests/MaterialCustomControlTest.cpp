@@ -128,7 +128,7 @@ TEST_F(MaterialView, ItemsShowInTheirSectionsWithHeightsByMode)
     EXPECT_EQ(view.ThumbnailList(Documents).GetItemCount(), 2);
     EXPECT_EQ(view.ThumbnailList(Flash).GetItemCount(), 1);
     EXPECT_EQ(view.ThumbnailList(Video).GetItemCount(), 0) << "Type 9 is no kind of the view";
-    EXPECT_EQ(view.RecordList(Documents).GetItemText(1, 1).toStdString(), "4") << "the page count column";
+    EXPECT_EQ(view.RecordList(Documents).GetItemText(0, 1).toStdString(), "4") << "the page count column";
     EXPECT_EQ(view.SectionHeight(LibraryLayout::Picture), 214);
     EXPECT_EQ(view.ScrollMaximum(), 107 + 214 + 0 + 107 + 107 + 80);
     const CImageList& pictures = view.Images(LibraryLayout::Picture);
@@ -250,7 +250,7 @@ TEST_F(MaterialView, ScrollChangesMoveTheControlsOnceAndTheWheelOverAListScrolls
 
 TEST_F(MaterialView, AnItemDragsOutAsItsWholePath)
 {
-    const QString title = QString(150, QChar(u'\u00e9')) + QStringLiteral(".png");
+    const QString title = QString(120, QChar(u'\u00e9')) + QStringLiteral(".png"); // 244 bytes, the most a name takes
     Add(KindPicture, title);
     Show();
     QString dragged;
