@@ -4,6 +4,7 @@
 #include "classdb/DAOItemBase.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/testing/ScopedEnvironment.h"
+#include "platform/ui/MessageBox.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/library/window/ResourceLibraryHost.h"
@@ -119,12 +120,20 @@ TEST_F(LibraryWindow, NoticesReloadTheItemsOrTheTreeAndTheChosenItemGoesOnThePag
     EXPECT_EQ(host.calls[0], "insert " + documents.filePath(QStringLiteral("My Library/sun.png")).toStdString());
 
     // Previews go to the host, but an FLV path with '%' only gets its message.
+    std::vector<QString> messages;
+    SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
     QString flv = QStringLiteral("/x/a%b.FLV");
     QString clip = QStringLiteral("/x/clip.avi");
     dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&flv));
     dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
+    SetMessageBoxPresenter({});
     EXPECT_EQ(host.calls.back(), "media /x/clip.avi");
     EXPECT_EQ(host.calls.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].toStdString(), "/x/a%b.FLV FLV media path name contains an invalid character '%'!");
 }
 
 TEST_F(LibraryWindow, BoardKeysReachTheKeyHookAndEnterAndEscCloseNothing)
