@@ -541,7 +541,7 @@ QString CMaterialCustomControl::ItemPath(int s, int index)
     // The file may lie on a drive or a network folder that is away for now: the teacher
     // decides whether the item goes.
     const QString question = text(u"CMyLibraryDialog", u"MissingFileAsk",
-        u"This file cannot be found:\n%1\n\nRemove the item from the library? Choose No to keep it, for "
+        u"This file cannot be found: %1. Remove the item from the library? Choose No to keep it, for "
         u"example when its drive or network folder will come back.")
                                  .arg(path);
     if (MessageBox(this, question, text(u"CMyLibraryDialog", u"Message3", u"Message"), MB_YESNO | MB_ICONQUESTION)

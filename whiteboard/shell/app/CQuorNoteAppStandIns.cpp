@@ -12,8 +12,8 @@
 
 namespace {
 
-// The Window menu's Page Browser and Resource Library.
-constexpr UINT kPageBrowserCommand = 4023, kResourceLibraryCommand = 7525;
+// The Window menu's Page Browser.
+constexpr UINT kPageBrowserCommand = 4023;
 
 } // namespace
 
@@ -33,7 +33,6 @@ void CQuorNoteApp::BindStandInCommands()
         {MenuId::DataBase, VoteStandIn::Get(), "the class database dialog"},
         {MenuId::Import, PageBrowserStandIn::Get(), "importing pages"},
         {kPageBrowserCommand, PageBrowserStandIn::Get(), "the page browser"},
-        {kResourceLibraryCommand, LibraryStandIn::Get(), "the resource library"},
     };
     for (const Command& command : commands)
         m_pMenuDialog->AddCommandHandler(
