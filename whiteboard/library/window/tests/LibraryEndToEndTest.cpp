@@ -105,6 +105,9 @@ protected:
     {
         const std::filesystem::path shot = root_ / (name + ".png");
         commandOutput("import -window root '" + shot.string() + "'");
+        if (const char* keep = std::getenv("LIBRARY_E2E_SHOTS"))
+            std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                std::filesystem::copy_options::overwrite_existing);
         return QImage(text(shot));
     }
 
