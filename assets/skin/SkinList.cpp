@@ -1,8 +1,7 @@
 #include "assets/skin/SkinList.h"
 
-#include <algorithm>
-
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -113,8 +112,9 @@ std::optional<std::vector<SkinItem>> SkinList::Parse(const QString& text, QStrin
             return fail(QStringLiteral("bad size \"%1\"").arg(words[2]));
         // A name may lead into a sub-folder of the panel's ("Default_Thumbnail/Audio.png"), never out.
         const QStringList parts = words[1].split('/');
-        if (words[1].contains('\\')
-            || std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.isEmpty() || p.startsWith('.'); }))
+        if (words[1].contains('\\') || std::any_of(parts.begin(), parts.end(), [](const QString& p) {
+                return p.isEmpty() || p.startsWith('.');
+            }))
             return fail(QStringLiteral("a name may not leave its panel's folder"));
         SkinItem item;
         item.kind = *kind;

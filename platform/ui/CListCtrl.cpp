@@ -49,8 +49,8 @@ int CListCtrl::ColumnLeft(int column) const
 int CListCtrl::TextFlags(int column) const
 {
     const int horizontal = columns_[column].format == LVCFMT_CENTER ? Qt::AlignHCenter
-        : columns_[column].format == LVCFMT_RIGHT                 ? Qt::AlignRight
-                                                                  : Qt::AlignLeft;
+        : columns_[column].format == LVCFMT_RIGHT                   ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
     return horizontal | Qt::AlignVCenter;
 }
 
@@ -66,9 +66,10 @@ int CListCtrl::InsertItem(int item, const QString& text, int image)
 {
     item = std::clamp(item, 0, GetItemCount());
     if (GetStyle() & LVS_SORTASCENDING) {
-        const auto place = std::upper_bound(rows_.begin(), rows_.end(), text, [](const QString& t, const Row& r) {
-            return QString::compare(t, r.texts[0], Qt::CaseInsensitive) < 0;
-        });
+        const auto place
+            = std::upper_bound(rows_.begin(), rows_.end(), text, [](const QString& t, const Row& r) {
+                  return QString::compare(t, r.texts[0], Qt::CaseInsensitive) < 0;
+              });
         item = int(place - rows_.begin());
     }
     Row row;
@@ -145,7 +146,8 @@ RECT CListCtrl::GetItemRect(int item, int code) const
     if (item < 0 || item >= GetItemCount())
         return {};
     if (view_ == LV_VIEW_DETAILS) {
-        RECT row{0, kHeaderHeight + item * rowHeight_, ColumnLeft(GetColumnCount()), kHeaderHeight + (item + 1) * rowHeight_};
+        RECT row{0, kHeaderHeight + item * rowHeight_, ColumnLeft(GetColumnCount()),
+            kHeaderHeight + (item + 1) * rowHeight_};
         if (code == LVIR_LABEL || code == LVIR_ICON)
             row.right = row.left + (GetColumnCount() > 0 ? columns_[0].width : 0);
         return row;
@@ -164,7 +166,8 @@ RECT CListCtrl::GetItemRect(int item, int code) const
     case LVIR_LABEL:
         return label;
     case LVIR_SELECTBOUNDS:
-        return {std::min(iconRect.left, label.left), iconRect.top, std::max(iconRect.right, label.right), label.bottom};
+        return {std::min(iconRect.left, label.left), iconRect.top, std::max(iconRect.right, label.right),
+            label.bottom};
     default:
         return cell;
     }
@@ -174,7 +177,8 @@ int CListCtrl::HitTest(POINT point) const
 {
     for (int item = GetTopIndex(); item < GetItemCount(); ++item) {
         const RECT bounds = GetItemRect(item, LVIR_BOUNDS);
-        if (point.x >= bounds.left && point.x < bounds.right && point.y >= bounds.top && point.y < bounds.bottom)
+        if (point.x >= bounds.left && point.x < bounds.right && point.y >= bounds.top
+            && point.y < bounds.bottom)
             return item;
     }
     return -1;
@@ -250,7 +254,8 @@ ShownText CListCtrl::CellText(int item, int subItem) const
 ShownText CListCtrl::IconLabel(int item) const
 {
     const QFont font = GetWidget() ? GetWidget()->font() : QFont();
-    return TextFit::Fit(GetItemText(item, 0), font, listRect(GetItemRect(item, LVIR_LABEL)).adjusted(2, 0, -2, 0),
+    return TextFit::Fit(GetItemText(item, 0), font,
+        listRect(GetItemRect(item, LVIR_LABEL)).adjusted(2, 0, -2, 0),
         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, true);
 }
 

@@ -70,7 +70,11 @@ public:
     void SetIconSpacing(int cx, int cy);
     QSize GetIconSpacing() const { return iconSpacing_; }
     // The pictures of the icon view; the list does not own them.
-    void SetImageList(CImageList* images) { images_ = images; Invalidate(false); }
+    void SetImageList(CImageList* images)
+    {
+        images_ = images;
+        Invalidate(false);
+    }
     CImageList* GetImageList() const { return images_; }
     int GetItemImage(int item) const;
     void SetItemImage(int item, int image);

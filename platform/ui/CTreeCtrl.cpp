@@ -21,8 +21,8 @@ std::unique_ptr<WindowWidget> CTreeCtrl::MakeWidget(QWidget* parent)
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setRootIsDecorated(GetStyle() & TVS_LINESATROOT);
     tree_->setItemsExpandable(GetStyle() & TVS_HASBUTTONS);
-    tree_->setEditTriggers(GetStyle() & TVS_EDITLABELS ? QAbstractItemView::DoubleClicked
-                                                        : QAbstractItemView::NoEditTriggers);
+    tree_->setEditTriggers(
+        GetStyle() & TVS_EDITLABELS ? QAbstractItemView::DoubleClicked : QAbstractItemView::NoEditTriggers);
     tree_->setDragEnabled(!(GetStyle() & TVS_DISABLEDRAGDROP));
     tree_->setIconSize(QSize(16, 16));
     QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_,

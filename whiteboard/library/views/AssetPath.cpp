@@ -9,8 +9,9 @@ namespace AssetPath {
 
 QString Find(const QString& installFolder, const QString& relative)
 {
-    const QStringList names = QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/')).split(
-        QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList names = QString(relative)
+                                  .replace(QLatin1Char('\\'), QLatin1Char('/'))
+                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString spelled = QDir(installFolder).filePath(names.join(QLatin1Char('/')));
     if (QFileInfo::exists(spelled))
         return spelled;
@@ -21,7 +22,8 @@ QString Find(const QString& installFolder, const QString& relative)
             found = exact;
             continue;
         }
-        const QStringList entries = QDir(found).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList entries
+            = QDir(found).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const auto match = std::find_if(entries.begin(), entries.end(),
             [&](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
         if (match == entries.end())

@@ -20,8 +20,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (IsSwallowedKey(key->key(), key->modifiers() & Qt::ControlModifier,
-                    key->modifiers() & Qt::ShiftModifier))
+            if (IsSwallowedKey(
+                    key->key(), key->modifiers() & Qt::ControlModifier, key->modifiers() & Qt::ShiftModifier))
                 return true;
             const bool typed = !key->text().isEmpty() && !(key->modifiers() & Qt::ControlModifier)
                 && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter;

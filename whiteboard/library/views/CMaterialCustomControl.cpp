@@ -183,8 +183,8 @@ void CMaterialCustomControl::CreateSection(int s)
     const QString previewHover = looks()[s].previews ? QStringLiteral("MyLibrary-PreviewButton-Select.png")
                                                      : QStringLiteral("MyLibrary-PreviewButton-Disable.png");
     button(section.preview, kIds[s].preview, previewNormal, previewHover);
-    button(section.thumbnailButton, kIds[s].thumbnailButton, QStringLiteral("MyLibrary-ListOption-Normal.png"),
-        QStringLiteral("MyLibrary-ListOption-Select.png"));
+    button(section.thumbnailButton, kIds[s].thumbnailButton,
+        QStringLiteral("MyLibrary-ListOption-Normal.png"), QStringLiteral("MyLibrary-ListOption-Select.png"));
     button(section.recordButton, kIds[s].recordButton, QStringLiteral("MyLibrary-ViewOption-Normal.png"),
         QStringLiteral("MyLibrary-ViewOption-Select.png"));
 
@@ -195,8 +195,8 @@ void CMaterialCustomControl::CreateSection(int s)
         const Column& column = looks()[s].columns[c];
         section.records.InsertColumn(int(c), QString(), column.format, column.width);
     }
-    section.thumbnails.Create(listStyle | LVS_NOSCROLL | WS_VISIBLE, RECT{0, 0, kListWidth, 1}, this,
-        kIds[s].thumbnails);
+    section.thumbnails.Create(
+        listStyle | LVS_NOSCROLL | WS_VISIBLE, RECT{0, 0, kListWidth, 1}, this, kIds[s].thumbnails);
     section.thumbnails.SetView(LV_VIEW_ICON);
     section.thumbnails.SetIconSpacing(kThumbnailRow, kThumbnailRow);
     section.images.Create(64, 64, ILC_COLOR32, 10, 30);
@@ -219,7 +219,8 @@ void CMaterialCustomControl::LoadTexts()
         section.thumbnailButton.SetTooltip(text(kDialog, u"Thumbnail", u"Thumbnail List"));
         section.recordButton.SetTooltip(text(kDialog, u"Record", u"Record List"));
         for (size_t c = 0; c < look.columns.size(); ++c)
-            section.records.SetColumnTitle(int(c), text(kDialog, look.columns[c].key, look.columns[c].english));
+            section.records.SetColumnTitle(
+                int(c), text(kDialog, look.columns[c].key, look.columns[c].english));
     }
 }
 
@@ -287,8 +288,9 @@ void CMaterialCustomControl::ShowPreviewPicture(int s)
 void CMaterialCustomControl::ShowHeaderPicture(int s)
 {
     CHoverPNGButton& header = m_sections[s].header;
-    const QString picture = Picture(m_sections[s].height != 0 ? QStringLiteral("MyLibrary-DraftDownButton-Open.png")
-                                                              : QStringLiteral("MyLibrary-DraftDownButton-Closer.png"));
+    const QString picture
+        = Picture(m_sections[s].height != 0 ? QStringLiteral("MyLibrary-DraftDownButton-Open.png")
+                                            : QStringLiteral("MyLibrary-DraftDownButton-Closer.png"));
     header.LoadPNG(picture, 'o');
     header.LoadPNG(picture, 'p');
     header.LoadPNG(picture, 'q');
@@ -474,7 +476,8 @@ void CMaterialCustomControl::OnPreview(int s)
     if (path.isEmpty())
         return;
     if (CWnd* parent = GetParent())
-        parent->SendMessage(s == LibraryLayout::Picture ? WM_LIBRARY_PREVIEW_IMAGE : WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&path));
+        parent->SendMessage(s == LibraryLayout::Picture ? WM_LIBRARY_PREVIEW_IMAGE : WM_LIBRARY_PREVIEW_MEDIA,
+            0, LPARAM(&path));
 }
 
 LRESULT CMaterialCustomControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -493,7 +496,8 @@ LRESULT CMaterialCustomControl::WindowProc(UINT message, WPARAM wParam, LPARAM l
 void CMaterialCustomControl::OnVScroll(UINT code, int trackPosition)
 {
     SetFocus();
-    const int position = LibraryLayout::ScrollPosition(code, ScrollPosition(), ScrollMaximum(), trackPosition);
+    const int position
+        = LibraryLayout::ScrollPosition(code, ScrollPosition(), ScrollMaximum(), trackPosition);
     SetPositionAndSchedule(position);
 }
 
@@ -544,7 +548,8 @@ QString CMaterialCustomControl::ItemPath(int s, int index)
         u"This file cannot be found: %1. Remove the item from the library? Choose No to keep it, for "
         u"example when its drive or network folder will come back.")
                                  .arg(path);
-    if (MessageBox(this, question, text(u"CMyLibraryDialog", u"Message3", u"Message"), MB_YESNO | MB_ICONQUESTION)
+    if (MessageBox(
+            this, question, text(u"CMyLibraryDialog", u"Message3", u"Message"), MB_YESNO | MB_ICONQUESTION)
         != IDYES)
         return QString();
     if (m_pFactory) {
@@ -610,8 +615,8 @@ void CMaterialCustomControl::OnBeginDrag(int s, int item)
 
 const ItemRecord* CMaterialCustomControl::FindItem(const QString& title) const
 {
-    const auto found
-        = std::find_if(m_items.begin(), m_items.end(), [&](const ItemRecord& r) { return r.GetTitle() == title; });
+    const auto found = std::find_if(
+        m_items.begin(), m_items.end(), [&](const ItemRecord& r) { return r.GetTitle() == title; });
     return found == m_items.end() ? nullptr : &*found;
 }
 
@@ -628,7 +633,8 @@ void CMaterialCustomControl::ScrubAt(POINT point)
     if (!record || !DataAccess::LibraryPath::IsSafeName(title))
         return;
     const RECT bounds = documents.GetItemRect(item, LVIR_SELECTBOUNDS);
-    const std::optional<int> page = ScrubPage(record->GetPage().toInt(), (bounds.left + bounds.right) / 2, point.x);
+    const std::optional<int> page
+        = ScrubPage(record->GetPage().toInt(), (bounds.left + bounds.right) / 2, point.x);
     if (!page)
         return;
     const QImage picture(QDir(ThumbnailFolder()).filePath(DocumentPageThumbnail(title, *page)));
@@ -644,7 +650,8 @@ void CMaterialCustomControl::ScrubAt(POINT point)
     documents.RedrawItem(item);
 }
 
-void CMaterialCustomControl::ShowCollection(int collectionID, const QString& folder, DataAccess::CFactoryResource* factory)
+void CMaterialCustomControl::ShowCollection(
+    int collectionID, const QString& folder, DataAccess::CFactoryResource* factory)
 {
     m_pFactory = factory;
     m_nCollectionID = collectionID;

@@ -24,7 +24,14 @@ inline constexpr int kListWidth = 215;
 enum Section { Sound = 0, Picture = 1, Video = 2, Documents = 3, Flash = 4 };
 
 // The Type codes of the library's Item rows.
-enum ItemKind { KindSound = 1, KindVideo = 2, KindPicture = 3, KindDocument = 4, KindGraphic = 5, KindFlash = 6 };
+enum ItemKind {
+    KindSound = 1,
+    KindVideo = 2,
+    KindPicture = 3,
+    KindDocument = 4,
+    KindGraphic = 5,
+    KindFlash = 6
+};
 
 // The section of an Item Type, nothing for a Type the view does not show.
 std::optional<Section> SectionOf(int type);

@@ -83,7 +83,8 @@ void BuildCollectionTree(
     HTREEITEM first = 0;
     for (const LibraryWindowRules::TreePlacement& place : LibraryWindowRules::PlaceCollections(collections)) {
         const HTREEITEM parent = place.parentRecord < 0 ? TVI_ROOT : handles[size_t(place.parentRecord)];
-        handles[size_t(place.record)] = tree.InsertItem(collections[size_t(place.record)].GetTitle(), 0, 0, parent);
+        handles[size_t(place.record)]
+            = tree.InsertItem(collections[size_t(place.record)].GetTitle(), 0, 0, parent);
         if (!first)
             first = handles[size_t(place.record)];
     }
@@ -93,7 +94,8 @@ void BuildCollectionTree(
     }
 }
 
-CResourceLibraryDialog::CResourceLibraryDialog(ResourceLibraryHost& host, QString installFolder, QString documentsFolder)
+CResourceLibraryDialog::CResourceLibraryDialog(
+    ResourceLibraryHost& host, QString installFolder, QString documentsFolder)
     : CLxBaseDialog(libraryTemplate())
     , m_host(host)
     , m_strInstallFolder(std::move(installFolder))
@@ -104,7 +106,7 @@ CResourceLibraryDialog::CResourceLibraryDialog(ResourceLibraryHost& host, QStrin
     SetCopyDataBound(kCopyDataBound);
     AddCommandHandler(IDC_CLOSE, [this] { OnClosePreview(); });
     AddCommandHandler(IDC_ADD, [this] { OnAdd(); });
-    AddCommandHandler(IDC_SEARCH, [] { });
+    AddCommandHandler(IDC_SEARCH, [] {});
     AddMessageHandler(WM_LIBRARY_SELECT_COLLECTION, [this](WPARAM, LPARAM l) {
         SelectCollection(HTREEITEM(l));
         return LRESULT(0);
@@ -127,7 +129,8 @@ CResourceLibraryDialog::CResourceLibraryDialog(ResourceLibraryHost& host, QStrin
     AddMessageHandler(WM_LIBRARY_PREVIEW_MEDIA, [this](WPARAM, LPARAM l) {
         const QString& path = *reinterpret_cast<const QString*>(l);
         if (LibraryWindowRules::IsRefusedFlvPath(path)) {
-            MessageBox(this, path + text(u"FlashWarning", u" FLV media path name contains an invalid character '%'!"),
+            MessageBox(this,
+                path + text(u"FlashWarning", u" FLV media path name contains an invalid character '%'!"),
                 QStringLiteral("boardapp"));
             return LRESULT(0);
         }
@@ -179,8 +182,8 @@ BOOL CResourceLibraryDialog::OnInitDialog()
     m_btnAdd.SetTextColor(0xFF7E7E7E);
     m_btnAdd.SetSelectedTextColor(0xFFFFFFFF);
     m_btnAdd.m_pHoverTextBrush = std::make_unique<QBrush>(QColor::fromRgba(0xFF7E7E7E));
-    button(m_btnSearch, IDC_SEARCH, QString(), QStringLiteral("IconSearch.png"), QStringLiteral("IconSearch.png"),
-        19, 347);
+    button(m_btnSearch, IDC_SEARCH, QString(), QStringLiteral("IconSearch.png"),
+        QStringLiteral("IconSearch.png"), 19, 347);
 
     m_tree.Create(RECT{15, 21, 250, 169}, this, IDC_TREE);
     m_pItemView->CreateView(this, 16, 173);

@@ -53,7 +53,8 @@ Notice NoticeOf(const QString& text, const QString& currentCollectionPath)
 
 bool IsRefusedFlvPath(const QString& path)
 {
-    return path.right(4).compare(QStringLiteral(".flv"), Qt::CaseInsensitive) == 0 && path.contains(QLatin1Char('%'));
+    return path.right(4).compare(QStringLiteral(".flv"), Qt::CaseInsensitive) == 0
+        && path.contains(QLatin1Char('%'));
 }
 
 bool IsDocumentFile(const QString& name)
@@ -70,7 +71,8 @@ QString EncodeTextBase64(const QString& text)
         bytes.append(char(c.unicode() >> 8));
     }
     Base64Coder coder;
-    coder.Encode(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    coder.Encode(
+        reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
     return QString::fromLatin1(reinterpret_cast<const char*>(coder.EncodedMessage()));
 }
 

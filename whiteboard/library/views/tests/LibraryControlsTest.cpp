@@ -86,8 +86,9 @@ TEST_F(LibraryControls, TheFilterBoxReportsEveryTypedChangeAndSwallowsPasteAndDe
     struct Case {
         int key;
         bool control, shift, swallowed;
-    } cases[] = {{Qt::Key_V, true, false, true}, {Qt::Key_Insert, false, true, true}, {Qt::Key_Delete, false, false, true},
-        {Qt::Key_V, false, false, false}, {Qt::Key_Insert, false, false, false}, {Qt::Key_C, true, false, false}};
+    } cases[] = {{Qt::Key_V, true, false, true}, {Qt::Key_Insert, false, true, true},
+        {Qt::Key_Delete, false, false, true}, {Qt::Key_V, false, false, false},
+        {Qt::Key_Insert, false, false, false}, {Qt::Key_C, true, false, false}};
     for (const Case& c : cases)
         EXPECT_EQ(CAutocomplectionCtrl::IsSwallowedKey(c.key, c.control, c.shift), c.swallowed) << c.key;
 }

@@ -1,8 +1,9 @@
 // The item view's rules: section heights and the scroll range, scroll and wheel steps, the
 // relayout's reset, the page a document's thumbnail shows under the mouse, item files.
+#include "whiteboard/library/views/LibraryLayout.h"
+
 #include "platform/ui/CScrollBar.h"
 #include "whiteboard/library/views/AssetPath.h"
-#include "whiteboard/library/views/LibraryLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +35,19 @@ TEST(LibraryLayout, ScrollStepsStayInsideTheContent)
         UINT code;
         int position, maximum, track, expected;
     } cases[] = {
-        {SB_LINEUP, 100, 500, 0, 70}, {SB_LINEUP, 10, 500, 0, 0},
-        {SB_LINEDOWN, 100, 500, 0, 130}, {SB_LINEDOWN, 320, 500, 0, 337}, // maximum - page
-        {SB_LINEDOWN, 0, 163, 0, 0}, {SB_LINEDOWN, 50, 150, 0, 0}, // content fits the page
-        {SB_PAGEUP, 200, 500, 0, 37}, {SB_PAGEUP, 100, 500, 0, 0},
-        {SB_PAGEDOWN, 100, 500, 0, 263}, {SB_PAGEDOWN, 200, 500, 0, 337}, {SB_PAGEDOWN, 0, 100, 0, 0},
-        {SB_THUMBTRACK, 0, 500, 222, 222}, {SB_THUMBPOSITION, 40, 500, 222, 40},
+        {SB_LINEUP, 100, 500, 0, 70},
+        {SB_LINEUP, 10, 500, 0, 0},
+        {SB_LINEDOWN, 100, 500, 0, 130},
+        {SB_LINEDOWN, 320, 500, 0, 337}, // maximum - page
+        {SB_LINEDOWN, 0, 163, 0, 0},
+        {SB_LINEDOWN, 50, 150, 0, 0}, // content fits the page
+        {SB_PAGEUP, 200, 500, 0, 37},
+        {SB_PAGEUP, 100, 500, 0, 0},
+        {SB_PAGEDOWN, 100, 500, 0, 263},
+        {SB_PAGEDOWN, 200, 500, 0, 337},
+        {SB_PAGEDOWN, 0, 100, 0, 0},
+        {SB_THUMBTRACK, 0, 500, 222, 222},
+        {SB_THUMBPOSITION, 40, 500, 222, 40},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScrollPosition(c.code, c.position, c.maximum, c.track), c.expected)
@@ -94,16 +102,19 @@ TEST(LibraryLayout, ItemKindsGiveTheirSectionsPicturesAndThumbnails)
         {KindDocument, Documents, "Kbx.png", QStringLiteral("clip/1.png")},
         {KindGraphic, Documents, "Kbg.png", QStringLiteral("clip.avi.png")},
         {KindFlash, Flash, "Video.png", QStringLiteral("clip.avi.png")},
-        {7, std::nullopt, "", std::nullopt}, {0, std::nullopt, "", std::nullopt},
+        {7, std::nullopt, "", std::nullopt},
+        {0, std::nullopt, "", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SectionOf(c.type), c.section) << c.type;
         EXPECT_EQ(DefaultPictureOf(c.type).toStdString(), c.defaultPicture) << c.type;
-        const QString title = c.type == KindDocument ? QStringLiteral("clip.kbx") : QStringLiteral("clip.avi");
+        const QString title
+            = c.type == KindDocument ? QStringLiteral("clip.kbx") : QStringLiteral("clip.avi");
         EXPECT_EQ(ThumbnailOf(c.type, title), c.thumbnail) << c.type;
     }
     EXPECT_EQ(ThumbnailToRemove(Documents, QStringLiteral("Lesson.KBX")), QStringLiteral("Lesson"));
-    EXPECT_EQ(ThumbnailToRemove(Documents, QStringLiteral("QuorGraphic3.kbg")), QStringLiteral("QuorGraphic3.kbg.png"));
+    EXPECT_EQ(ThumbnailToRemove(Documents, QStringLiteral("QuorGraphic3.kbg")),
+        QStringLiteral("QuorGraphic3.kbg.png"));
     EXPECT_EQ(ThumbnailToRemove(Sound, QStringLiteral("a.mp3")), std::nullopt);
     EXPECT_EQ(DocumentPageThumbnail(QStringLiteral("Lesson.kbx"), 3), QStringLiteral("Lesson/3.png"));
 }
@@ -111,11 +122,17 @@ TEST(LibraryLayout, ItemKindsGiveTheirSectionsPicturesAndThumbnails)
 TEST(AssetPath, AFolderSpelledInAnotherCaseIsFound)
 {
     QTemporaryDir install;
-    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("ToolBarDialogImage/MyLibraryDialog/default_thumbnail")));
-    const QString file = install.filePath(QStringLiteral("ToolBarDialogImage/MyLibraryDialog/default_thumbnail/Audio.png"));
+    ASSERT_TRUE(
+        QDir(install.path()).mkpath(QStringLiteral("ToolBarDialogImage/MyLibraryDialog/default_thumbnail")));
+    const QString file
+        = install.filePath(QStringLiteral("ToolBarDialogImage/MyLibraryDialog/default_thumbnail/Audio.png"));
     QFile(file).open(QIODevice::WriteOnly);
-    EXPECT_EQ(AssetPath::Find(install.path(), QStringLiteral("ToolBarDialogImage\\MyLibraryDialog\\Default_Thumbnail\\Audio.png")), file);
-    EXPECT_EQ(AssetPath::Find(install.path(), QStringLiteral("ToolBarDialogImage/MyLibraryDialog/default_thumbnail/Audio.png")), file);
+    EXPECT_EQ(AssetPath::Find(install.path(),
+                  QStringLiteral("ToolBarDialogImage\\MyLibraryDialog\\Default_Thumbnail\\Audio.png")),
+        file);
+    EXPECT_EQ(AssetPath::Find(install.path(),
+                  QStringLiteral("ToolBarDialogImage/MyLibraryDialog/default_thumbnail/Audio.png")),
+        file);
     EXPECT_EQ(AssetPath::Find(install.path(), QStringLiteral("ToolBarDialogImage/Missing/Audio.png")),
         install.filePath(QStringLiteral("ToolBarDialogImage/Missing/Audio.png")))
         << "a missing file keeps its spelling";

@@ -85,7 +85,8 @@ protected:
     void DoubleClick(int section, int item)
     {
         const RECT r = view.ThumbnailList(section).GetItemRect(item, LVIR_ICON);
-        view.ThumbnailList(section).SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.left + 5, r.top + 5));
+        view.ThumbnailList(section).SendMessage(
+            WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.left + 5, r.top + 5));
     }
     int Relayouts(int atLeast)
     {
@@ -109,7 +110,8 @@ TEST_F(MaterialView, ItemsShowInTheirSectionsWithHeightsByMode)
         EXPECT_EQ(view.SectionHeight(s), 0) << s;
     EXPECT_EQ(view.ScrollMaximum(), 80) << "an empty collection";
     Click(CMaterialCustomControl::kIds[LibraryLayout::Picture].recordButton);
-    EXPECT_FALSE(view.SectionRecordMode(LibraryLayout::Picture)) << "an empty section ignores its mode buttons";
+    EXPECT_FALSE(view.SectionRecordMode(LibraryLayout::Picture))
+        << "an empty section ignores its mode buttons";
 
     Add(KindPicture, QStringLiteral("b.png"));
     Add(KindPicture, QStringLiteral("a.png"));
@@ -148,9 +150,11 @@ TEST_F(MaterialView, ItemsShowInTheirSectionsWithHeightsByMode)
     EXPECT_EQ(view.SectionHeight(LibraryLayout::Picture), 87) << "reopened in its record mode";
 
     view.SetFilter(QStringLiteral("A"));
-    EXPECT_EQ(view.ThumbnailList(LibraryLayout::Picture).GetItemCount(), 1) << "a.png; the filter ignores case";
+    EXPECT_EQ(view.ThumbnailList(LibraryLayout::Picture).GetItemCount(), 1)
+        << "a.png; the filter ignores case";
     EXPECT_EQ(view.ThumbnailList(Flash).GetItemCount(), 0);
-    EXPECT_FALSE(view.SectionRecordMode(LibraryLayout::Picture)) << "a new filter opens every section as thumbnails";
+    EXPECT_FALSE(view.SectionRecordMode(LibraryLayout::Picture))
+        << "a new filter opens every section as thumbnails";
 
     for (int s = 0; s < kSections; ++s)
         if (!view.SectionClosed(s))
@@ -164,15 +168,17 @@ TEST_F(MaterialView, ADoubleClickOpensADocumentsPagesAndInsertsAnyOtherItem)
     Add(KindGraphic, QStringLiteral("QuorGraphic3.kbg"), QStringLiteral("1"));
     Add(KindPicture, QStringLiteral("a.png"));
     Show();
-    const int lesson = view.ThumbnailList(Documents).GetItemText(0, 0) == QStringLiteral("Lesson.KBX") ? 0 : 1;
+    const int lesson
+        = view.ThumbnailList(Documents).GetItemText(0, 0) == QStringLiteral("Lesson.KBX") ? 0 : 1;
     DoubleClick(Documents, lesson);
     DoubleClick(Documents, 1 - lesson);
     DoubleClick(LibraryLayout::Picture, 0);
     ASSERT_EQ(parent.messages.size(), 1u);
     EXPECT_EQ(parent.messages[0].first, WM_LIBRARY_SHOW_PAGES);
     EXPECT_EQ(parent.messages[0].second, QDir(collection).filePath(QStringLiteral("Lesson.KBX")));
-    EXPECT_EQ(host.inserted, (std::vector<QString>{QDir(collection).filePath(QStringLiteral("QuorGraphic3.kbg")),
-                                 QDir(collection).filePath(QStringLiteral("a.png"))}));
+    EXPECT_EQ(host.inserted,
+        (std::vector<QString>{QDir(collection).filePath(QStringLiteral("QuorGraphic3.kbg")),
+            QDir(collection).filePath(QStringLiteral("a.png"))}));
     EXPECT_EQ(view.GetSelectedItemPath(), QDir(collection).filePath(QStringLiteral("a.png")));
 
     Click(CMaterialCustomControl::kIds[LibraryLayout::Picture].preview);
@@ -250,7 +256,8 @@ TEST_F(MaterialView, ScrollChangesMoveTheControlsOnceAndTheWheelOverAListScrolls
 
 TEST_F(MaterialView, AnItemDragsOutAsItsWholePath)
 {
-    const QString title = QString(120, QChar(u'\u00e9')) + QStringLiteral(".png"); // 244 bytes, the most a name takes
+    const QString title
+        = QString(120, QChar(u'\u00e9')) + QStringLiteral(".png"); // 244 bytes, the most a name takes
     Add(KindPicture, title);
     Show();
     QString dragged;

@@ -30,7 +30,8 @@ struct Place {
 Place placeOf(const std::string& window)
 {
     const std::string shell = xdotool("getwindowgeometry --shell " + window);
-    return {shellValue(shell, "X"), shellValue(shell, "Y"), shellValue(shell, "WIDTH"), shellValue(shell, "HEIGHT")};
+    return {shellValue(shell, "X"), shellValue(shell, "Y"), shellValue(shell, "WIDTH"),
+        shellValue(shell, "HEIGHT")};
 }
 
 std::optional<std::pair<std::string, Place>> visibleWindow(const std::string& pattern, int minWidth)
@@ -52,8 +53,8 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        if (std::system("command -v xdotool >/dev/null") != 0 || std::system("command -v import >/dev/null") != 0
-            || !VirtualScreen::Available())
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
             GTEST_SKIP() << "needs Xvfb, xdotool and import";
         screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
         ASSERT_FALSE(screen_->Display().empty());
@@ -90,7 +91,8 @@ protected:
         QImage red(200, 100, QImage::Format_RGB32);
         red.fill(Qt::red);
         ASSERT_TRUE(red.save(text(Documents() / "My Library" / "sun.png")));
-        ASSERT_TRUE(red.scaled(64, 64).save(text(Documents() / "My Library" / "Zel_thumbnail_tmp" / "sun.png.png")));
+        ASSERT_TRUE(
+            red.scaled(64, 64).save(text(Documents() / "My Library" / "Zel_thumbnail_tmp" / "sun.png.png")));
         ItemRecord picture;
         picture.SetCollectionID(rootID_);
         picture.SetType(3);
@@ -128,8 +130,8 @@ protected:
                 std::istringstream fields(line.substr(5));
                 int id, state, popup, enabled, x, y, width, height;
                 fields >> id >> state >> popup >> enabled >> x >> y >> width >> height;
-                xdotool("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2)
-                    + " click 1");
+                xdotool("mousemove --sync " + std::to_string(x + width / 2) + " "
+                    + std::to_string(y + height / 2) + " click 1");
                 return true;
             }
             std::this_thread::sleep_for(50ms);
@@ -180,8 +182,8 @@ TEST_F(LibraryEndToEnd, APictureOfTheLibraryGoesOnThePageAndTheClassManagersNoti
     const QRect page(0, 0, 990, 800);
     const int redBefore = redPixels(shot, page);
 
-    xdotool("mousemove --sync " + std::to_string(thumbnail.center().x()) + " " + std::to_string(thumbnail.center().y())
-        + " click --repeat 2 --delay 80 1");
+    xdotool("mousemove --sync " + std::to_string(thumbnail.center().x()) + " "
+        + std::to_string(thumbnail.center().y()) + " click --repeat 2 --delay 80 1");
     int redAfter = redBefore;
     for (int i = 0; i < 50 && redAfter < redBefore + 15000; ++i) {
         std::this_thread::sleep_for(100ms);

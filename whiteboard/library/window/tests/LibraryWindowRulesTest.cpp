@@ -80,8 +80,8 @@ TEST(LibraryWindowRules, FlvPathsWithAPercentAreRefused)
     struct Case {
         const char* path;
         bool refused;
-    } cases[] = {{"/lib/a%b.flv", true}, {"/lib/A%B.FLV", true}, {"/lib/ab.flv", false}, {"/lib/a%b.swf", false},
-        {"/lib/a%b.flv.mp4", false}};
+    } cases[] = {{"/lib/a%b.flv", true}, {"/lib/A%B.FLV", true}, {"/lib/ab.flv", false},
+        {"/lib/a%b.swf", false}, {"/lib/a%b.flv.mp4", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsRefusedFlvPath(QString::fromUtf8(c.path)), c.refused) << c.path;
 }

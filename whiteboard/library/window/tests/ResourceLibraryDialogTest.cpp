@@ -28,7 +28,10 @@ public:
 
 class LibraryWindow : public testing::Test {
 protected:
-    void SetUp() override { environment.Set("XDG_DATA_HOME", documents.filePath(QStringLiteral("data")).toStdString()); }
+    void SetUp() override
+    {
+        environment.Set("XDG_DATA_HOME", documents.filePath(QStringLiteral("data")).toStdString());
+    }
     std::unique_ptr<CResourceLibraryDialog> Open()
     {
         auto dialog = std::make_unique<CResourceLibraryDialog>(host, BOARDAPP_IMAGE_DIR, documents.path());
@@ -117,7 +120,8 @@ TEST_F(LibraryWindow, NoticesReloadTheItemsOrTheTreeAndTheChosenItemGoesOnThePag
     pictures.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 4, r.top + 4));
     dialog->OnAdd();
     ASSERT_EQ(host.calls.size(), 1u);
-    EXPECT_EQ(host.calls[0], "insert " + documents.filePath(QStringLiteral("My Library/sun.png")).toStdString());
+    EXPECT_EQ(
+        host.calls[0], "insert " + documents.filePath(QStringLiteral("My Library/sun.png")).toStdString());
 
     // Previews go to the host, but an FLV path with '%' only gets its message.
     std::vector<QString> messages;
