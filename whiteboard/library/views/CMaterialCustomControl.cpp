@@ -556,6 +556,7 @@ QString CMaterialCustomControl::ItemPath(int s, int index)
         ItemRecord removed;
         removed.SetCollectionID(m_nCollectionID);
         removed.SetTitle(title);
+        removed.SetArtist(m_strLibraryRoot);
         if (const std::optional<QString> thumbnail = ThumbnailToRemove(Section(s), title))
             removed.SetLibraryPath(QDir(ThumbnailFolder()).filePath(*thumbnail));
         m_pFactory->CreateItemDAO()->Delete(removed);

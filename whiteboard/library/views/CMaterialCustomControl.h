@@ -43,6 +43,9 @@ public:
     // Creates the view as a child of parent with its top-left corner at (x, y).
     bool CreateView(CWnd* parent, int x, int y);
 
+    // The folder the library's collections lie under: a missing item's thumbnail is removed
+    // only inside its collection there.
+    void SetLibraryRoot(const QString& root) { m_strLibraryRoot = root; }
     // The collection's folder is absolute; the factory stays the caller's.
     void ShowCollection(int collectionID, const QString& folder, DataAccess::CFactoryResource* factory);
     void SetFilter(const QString& text);
@@ -128,6 +131,7 @@ private:
     DataAccess::CFactoryResource* m_pFactory = nullptr;
     int m_nCollectionID = 0;
     QString m_strFolder;
+    QString m_strLibraryRoot;
     std::vector<ItemRecord> m_items;
     QString m_strFilter;
     std::array<SectionState, LibraryLayout::kSections> m_sections;

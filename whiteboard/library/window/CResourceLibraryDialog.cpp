@@ -187,6 +187,7 @@ BOOL CResourceLibraryDialog::OnInitDialog()
 
     m_tree.Create(RECT{15, 21, 250, 169}, this, IDC_TREE);
     m_pItemView->CreateView(this, 16, 173);
+    m_pItemView->SetLibraryRoot(m_strDocumentsFolder);
     m_filter.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{35, 347, 128, 365}, this, IDC_FILTER);
     LoadTexts();
 

@@ -1,5 +1,6 @@
 // The item view offscreen over a library database and folder of the test's own, in a parent
 // that records the view's messages and a host that records what it inserts.
+#include "classdb/DAOCollectionBase.h"
 #include "classdb/DAOItemBase.h"
 #include "classdb/FactoryResource.h"
 #include "platform/testing/PumpEvents.h"
@@ -60,8 +61,15 @@ protected:
         ASSERT_TRUE(QDir().mkpath(collection + QStringLiteral("/Zel_thumbnail_tmp")));
         ASSERT_TRUE(factory->CreateDatabase(folder.filePath(QStringLiteral("LibraryDB.db"))));
         ASSERT_TRUE(factory->CreateItemDAO()->CreateTable());
+        ASSERT_TRUE(factory->CreateCollectionDAO()->CreateTable());
+        CollectionRecord root;
+        root.SetDirectory(folder.path());
+        root.SetTitle(QStringLiteral("My Library"));
+        root.SetLibraryRoot(folder.path());
+        ASSERT_EQ(factory->CreateCollectionDAO()->Insert(root), 1);
         ASSERT_TRUE(parent.Create());
         ASSERT_TRUE(view.CreateView(&parent, 16, 173));
+        view.SetLibraryRoot(folder.path());
         parent.ShowWindow(SW_SHOW);
     }
     void TearDown() override { SetMessageBoxPresenter({}); }

@@ -7,9 +7,7 @@
 #include "classdb/FactoryResource.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
-#include "platform/testing/VirtualScreen.h"
-#include "whiteboard/shell/app/tests/AppFixture.h"
-#include "whiteboard/shell/app/tests/BoardAppProcess.h"
+#include "whiteboard/shell/app/tests/ScreenAppFixture.h"
 
 #include <QImage>
 #include <QString>
@@ -48,32 +46,13 @@ QString text(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
-class LibraryEndToEnd : public AppFixture {
+class LibraryEndToEnd : public ScreenAppFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        if (std::system("command -v xdotool >/dev/null") != 0
-            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
-            GTEST_SKIP() << "needs Xvfb, xdotool and import";
-        screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
-        ASSERT_FALSE(screen_->Display().empty());
-        Set("DISPLAY", screen_->Display());
-        Set("QT_QPA_PLATFORM", "xcb");
-        Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
-        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
-        Set("SUITE_MENU_LOG", root_ / "menus");
-        Set("SUITE_DIALOG_LOG", root_ / "dialogs");
-        Set("SUITE_LANGID", "0x0C09");
+        ScreenAppFixture::SetUp();
+        // The recycle bin of the session's own.
         Set("XDG_DATA_HOME", root_ / "data");
-        const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
-        std::filesystem::create_directories(Documents());
-        ASSERT_TRUE(writeFileAtomically(
-            Documents() / "AskConfig.ini", fileText(BOARDAPP_FIXTURES "/AskConfig-empty.ini")));
-        for (int i = 0; i < 600 && xdotool("getmouselocation").empty(); ++i)
-            std::this_thread::sleep_for(50ms);
-        ASSERT_FALSE(xdotool("getmouselocation").empty());
     }
 
     // The library a class manager left: "My Library" with a red picture and its thumbnail.
@@ -100,8 +79,6 @@ protected:
         picture.SetSize(QStringLiteral("200 x 100"));
         ASSERT_TRUE(factory_->CreateItemDAO()->Insert(picture));
     }
-
-    std::string Errors() const { return app_ ? app_->ErrorOutput() : std::string(); }
 
     QImage Screenshot(const std::string& name)
     {
@@ -139,8 +116,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<VirtualScreen> screen_;
-    std::unique_ptr<BoardAppProcess> app_;
     std::unique_ptr<DataAccess::CFactoryResource> factory_ = DataAccess::NewFactoryDLLSQLite();
     int rootID_ = -1;
 };
