@@ -20,8 +20,8 @@ protected:
     {
         using namespace std::chrono_literals;
         AppFixture::SetUp();
-        if (std::system("command -v xdotool >/dev/null") != 0 || std::system("command -v import >/dev/null") != 0
-            || !VirtualScreen::Available())
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
             GTEST_SKIP() << "needs Xvfb, xdotool and import";
         screen_ = std::make_unique<VirtualScreen>(1280, 800, kScreenTimeoutMs);
         ASSERT_FALSE(screen_->Display().empty());
