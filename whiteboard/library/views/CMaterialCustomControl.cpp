@@ -282,6 +282,9 @@ void CMaterialCustomControl::ShowPreviewPicture(int s)
     preview.LoadPNG(Picture(any ? QStringLiteral("MyLibrary-PreviewButton-Select.png")
                                 : QStringLiteral("MyLibrary-PreviewButton-Disable.png")),
         'p');
+    preview.LoadPNG(Picture(any ? QStringLiteral("MyLibrary-PreviewButton-Normal.png")
+                                : QStringLiteral("MyLibrary-PreviewButton-Disable.png")),
+        'q');
     preview.Invalidate(false);
 }
 
