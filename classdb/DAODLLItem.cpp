@@ -35,6 +35,17 @@ bool existsOnDisk(const fs::path& path)
     return !path.empty() && fs::exists(fs::symlink_status(path, error));
 }
 
+// An empty path names nothing to remove; any other must lie below the folder.
+bool insideFolder(const fs::path& path, const std::optional<fs::path>& folder)
+{
+    if (path.empty())
+        return true;
+    if (!folder || folder->empty())
+        return false;
+    const fs::path relative = path.lexically_normal().lexically_relative(folder->lexically_normal());
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
 // A whiteboard document's thumbnail is named after the document without its extension,
 // any other item's after the whole file name.
 QString thumbnailName(const QString& title, bool isDocument)
@@ -58,9 +69,14 @@ bool CDAODLLItem::CreateTable()
 bool CDAODLLItem::Delete(const ItemRecord& record)
 {
     const fs::path libraryFile = LibraryPath::ToPath(record.GetLibraryPath());
+    const fs::path sourceFile = LibraryPath::ToPath(record.GetSourcePath());
+    // Only files of the item's own collection folder go to the recycle bin, whatever paths the
+    // record names.
+    const std::optional<fs::path> folder = CollectionFolder(record.GetCollectionID(), record.GetArtist());
+    if (!insideFolder(libraryFile, folder) || !insideFolder(sourceFile, folder))
+        return false;
     if (existsOnDisk(libraryFile) && !MoveToRecycleBin(libraryFile))
         return false;
-    const fs::path sourceFile = LibraryPath::ToPath(record.GetSourcePath());
     if (existsOnDisk(sourceFile))
         MoveToRecycleBin(sourceFile);
     return m_db->Execute(u"DELETE FROM Item WHERE CollectionID = ? AND Title = ?",

@@ -13,8 +13,9 @@ public:
     virtual ~CDAOItemBase() = default;
 
     virtual bool CreateTable() = 0;
-    // [LibraryPath, SourcePath, CollectionID, Title] Moves the two files to the recycle bin
-    // and removes the item's rows.
+    // [Artist = library root, LibraryPath, SourcePath, CollectionID, Title] Moves the two files
+    // to the recycle bin and removes the item's rows; false, with nothing removed, when a path
+    // given lies outside the collection's folder.
     virtual bool Delete(const ItemRecord& record) = 0;
     // [SourcePath, LibraryPath, CollectionID, Type, Size, Artist, Time, Page, Title] Copies
     // the source file (when given) to the library path and adds the row.

@@ -1,6 +1,7 @@
 #include "assets/skin/SkinList.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -73,7 +74,8 @@ QString applyOption(SkinItem& item, const QString& option)
 
 bool SkinList::IsKnownState(const QString& state)
 {
-    static const QStringList known{"Normal", "Nomal", "Select", "Disable", "Over", "Focus", "Up"};
+    static const QStringList known{
+        "Normal", "Nomal", "Select", "Disable", "Over", "Focus", "Up", "Closer", "Open"};
     return known.contains(state);
 }
 
@@ -109,7 +111,11 @@ std::optional<std::vector<SkinItem>> SkinList::Parse(const QString& text, QStrin
         const auto size = sizeOf(words[2]);
         if (!size)
             return fail(QStringLiteral("bad size \"%1\"").arg(words[2]));
-        if (words[1].contains('/') || words[1].contains('\\') || words[1].startsWith('.'))
+        // A name may lead into a sub-folder of the panel's ("Default_Thumbnail/Audio.png"), never out.
+        const QStringList parts = words[1].split('/');
+        if (words[1].contains('\\') || std::any_of(parts.begin(), parts.end(), [](const QString& p) {
+                return p.isEmpty() || p.startsWith('.');
+            }))
             return fail(QStringLiteral("a name may not leave its panel's folder"));
         SkinItem item;
         item.kind = *kind;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -141,7 +142,9 @@ bool SkinPainter::DrawGlyph(QImage& target, const QString& glyph, const QRectF& 
 bool SkinPainter::Write(const SkinItem& item, const QString& folder, QString* error) const
 {
     const auto save = [&](const QImage& image, const QString& file) {
+        // A name may lead into a sub-folder of the panel's ("Default_Thumbnail/Audio.png").
         const QString path = QDir(folder).filePath(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
         if (image.save(path))
             return true;
         if (error)

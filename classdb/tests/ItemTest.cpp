@@ -195,6 +195,7 @@ TEST_F(ItemTest, DeleteMovesBothFilesToTheRecycleBinAndRemovesTheRow)
     item.SetSourcePath(QString::fromStdString(Folder("Animals/Zel_thumbnail_tmp/dog.jpg.png").string()));
     item.SetCollectionID(m_animals);
     item.SetTitle("dog.jpg");
+    item.SetArtist(m_root);
     EXPECT_TRUE(m_items->Delete(item));
 
     EXPECT_EQ(ReadFile(TrashFiles() / "dog.jpg"), "dog");
@@ -203,4 +204,34 @@ TEST_F(ItemTest, DeleteMovesBothFilesToTheRecycleBinAndRemovesTheRow)
     ItemRecord query;
     query.SetCollectionID(m_animals);
     EXPECT_EQ(Titles(query), QStringList{"cat.jpg"});
+}
+
+TEST_F(ItemTest, DeleteTrashesNothingOutsideTheItemsCollectionFolder)
+{
+    WriteFile(At("elsewhere/notes.txt"), "notes");
+    WriteFile(Folder("Animals/Zel_thumbnail_tmp/dog.jpg.png"), "thumb");
+    ASSERT_TRUE(AddItem("dog.jpg"));
+    const QString animals = QString::fromStdString(Folder("Animals").string());
+    struct Case {
+        QString libraryPath;
+        QString root;
+    } cases[] = {
+        {PathText("elsewhere/notes.txt"), m_root}, // another folder
+        {animals + "/../../elsewhere/notes.txt", m_root}, // led out by ".."
+        {animals, m_root}, // the collection folder itself
+        {animals + "/Zel_thumbnail_tmp/dog.jpg.png", QString()}, // no library root to check by
+    };
+    for (const Case& c : cases) {
+        ItemRecord item;
+        item.SetLibraryPath(c.libraryPath);
+        item.SetCollectionID(m_animals);
+        item.SetTitle("dog.jpg");
+        item.SetArtist(c.root);
+        EXPECT_FALSE(m_items->Delete(item)) << c.libraryPath.toStdString();
+    }
+    EXPECT_EQ(ReadFile(At("elsewhere/notes.txt")), "notes");
+    EXPECT_TRUE(fs::exists(Folder("Animals/Zel_thumbnail_tmp/dog.jpg.png")));
+    ItemRecord query;
+    query.SetCollectionID(m_animals);
+    EXPECT_EQ(Titles(query), QStringList{"dog.jpg"}) << "the row stays too";
 }

@@ -1,13 +1,20 @@
 #include "platform/ui/CListCtrl.h"
 
+#include "platform/ui/CImageList.h"
 #include "platform/ui/ColorRef.h"
 
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 constexpr int kCellPadding = 4;
+constexpr int kDividerGrip = 3;
+constexpr int kDragDistance = 4;
+constexpr int kIconTop = 4;
+constexpr int kLabelGap = 2;
 
 QRect listRect(const RECT& r)
 {
@@ -41,25 +48,37 @@ int CListCtrl::ColumnLeft(int column) const
 
 int CListCtrl::TextFlags(int column) const
 {
-    const int horizontal = columns_[column].format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    const int horizontal = columns_[column].format == LVCFMT_CENTER ? Qt::AlignHCenter
+        : columns_[column].format == LVCFMT_RIGHT                   ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
     return horizontal | Qt::AlignVCenter;
 }
 
 RECT CListCtrl::GetSubItemRect(int item, int subItem) const
 {
     const int left = ColumnLeft(subItem);
-    const int top = kHeaderHeight + item * kRowHeight;
+    const int top = kHeaderHeight + item * rowHeight_;
     const int width = subItem >= 0 && subItem < GetColumnCount() ? columns_[subItem].width : 0;
-    return {left, top, left + width, top + kRowHeight};
+    return {left, top, left + width, top + rowHeight_};
 }
 
-int CListCtrl::InsertItem(int item, const QString& text)
+int CListCtrl::InsertItem(int item, const QString& text, int image)
 {
     item = std::clamp(item, 0, GetItemCount());
+    if (GetStyle() & LVS_SORTASCENDING) {
+        const auto place
+            = std::upper_bound(rows_.begin(), rows_.end(), text, [](const QString& t, const Row& r) {
+                  return QString::compare(t, r.texts[0], Qt::CaseInsensitive) < 0;
+              });
+        item = int(place - rows_.begin());
+    }
     Row row;
     row.texts.resize(std::max<size_t>(1, columns_.size()));
     row.texts[0] = text;
+    row.image = image;
     rows_.insert(rows_.begin() + item, std::move(row));
+    if (selected_ >= item)
+        ++selected_;
     Invalidate(false);
     return item;
 }
@@ -67,7 +86,108 @@ int CListCtrl::InsertItem(int item, const QString& text)
 void CListCtrl::DeleteAllItems()
 {
     rows_.clear();
+    selected_ = -1;
+    pressedItem_ = -1;
     Invalidate(false);
+}
+
+void CListCtrl::SetView(int view)
+{
+    view_ = view == LV_VIEW_ICON ? LV_VIEW_ICON : LV_VIEW_DETAILS;
+    Invalidate(false);
+}
+
+void CListCtrl::SetIconSpacing(int cx, int cy)
+{
+    iconSpacing_ = QSize(std::max(1, cx), std::max(1, cy));
+    Invalidate(false);
+}
+
+void CListCtrl::SetColumnTitle(int column, const QString& title)
+{
+    if (column >= 0 && column < GetColumnCount()) {
+        columns_[column].title = title;
+        Invalidate(false);
+    }
+}
+
+int CListCtrl::GetColumnWidth(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? columns_[column].width : 0;
+}
+
+void CListCtrl::SetItemImage(int item, int image)
+{
+    if (item >= 0 && item < GetItemCount()) {
+        rows_[item].image = image;
+        RedrawItem(item);
+    }
+}
+
+int CListCtrl::GetItemImage(int item) const
+{
+    return item >= 0 && item < GetItemCount() ? rows_[item].image : -1;
+}
+
+void CListCtrl::SetRowHeight(int height)
+{
+    rowHeight_ = height > 0 ? height : kRowHeight;
+    Invalidate(false);
+}
+
+void CListCtrl::SetSelectedItem(int item)
+{
+    selected_ = item >= 0 && item < GetItemCount() ? item : -1;
+    Invalidate(false);
+}
+
+RECT CListCtrl::GetItemRect(int item, int code) const
+{
+    if (item < 0 || item >= GetItemCount())
+        return {};
+    if (view_ == LV_VIEW_DETAILS) {
+        RECT row{0, kHeaderHeight + item * rowHeight_, ColumnLeft(GetColumnCount()),
+            kHeaderHeight + (item + 1) * rowHeight_};
+        if (code == LVIR_LABEL || code == LVIR_ICON)
+            row.right = row.left + (GetColumnCount() > 0 ? columns_[0].width : 0);
+        return row;
+    }
+    const int perRow = std::max(1, GetClientRect().Width() / iconSpacing_.width());
+    const int left = item % perRow * iconSpacing_.width();
+    const int top = item / perRow * iconSpacing_.height();
+    const RECT cell{left, top, left + iconSpacing_.width(), top + iconSpacing_.height()};
+    const QSize icon = images_ && images_->IsCreated() ? images_->GetImageSize() : QSize(32, 32);
+    const int iconLeft = left + (iconSpacing_.width() - icon.width()) / 2;
+    const RECT iconRect{iconLeft, top + kIconTop, iconLeft + icon.width(), top + kIconTop + icon.height()};
+    const RECT label{left, iconRect.bottom + kLabelGap, cell.right, cell.bottom};
+    switch (code) {
+    case LVIR_ICON:
+        return iconRect;
+    case LVIR_LABEL:
+        return label;
+    case LVIR_SELECTBOUNDS:
+        return {std::min(iconRect.left, label.left), iconRect.top, std::max(iconRect.right, label.right),
+            label.bottom};
+    default:
+        return cell;
+    }
+}
+
+int CListCtrl::HitTest(POINT point) const
+{
+    for (int item = GetTopIndex(); item < GetItemCount(); ++item) {
+        const RECT bounds = GetItemRect(item, LVIR_BOUNDS);
+        if (point.x >= bounds.left && point.x < bounds.right && point.y >= bounds.top
+            && point.y < bounds.bottom)
+            return item;
+    }
+    return -1;
+}
+
+void CListCtrl::RedrawItem(int item)
+{
+    if (item >= 0 && item < GetItemCount())
+        InvalidateRect(GetItemRect(item, LVIR_BOUNDS), false);
 }
 
 bool CListCtrl::SetItemText(int item, int subItem, const QString& text)
@@ -106,9 +226,13 @@ void CListCtrl::SetTextBkColor(COLORREF colour)
 
 std::pair<int, int> CListCtrl::SubItemHitTest(POINT point) const
 {
+    if (view_ == LV_VIEW_ICON) {
+        const int item = HitTest(point);
+        return {item, item < 0 ? -1 : 0};
+    }
     if (point.y < kHeaderHeight || point.x < 0)
         return {-1, -1};
-    const int item = (point.y - kHeaderHeight) / kRowHeight;
+    const int item = (point.y - kHeaderHeight) / rowHeight_;
     if (item >= GetItemCount())
         return {-1, -1};
     for (int column = 0; column < GetColumnCount(); ++column) {
@@ -127,9 +251,23 @@ ShownText CListCtrl::CellText(int item, int subItem) const
         listRect(cell).adjusted(kCellPadding, 0, -kCellPadding, 0), TextFlags(subItem), false);
 }
 
+ShownText CListCtrl::IconLabel(int item) const
+{
+    const QFont font = GetWidget() ? GetWidget()->font() : QFont();
+    return TextFit::Fit(GetItemText(item, 0), font,
+        listRect(GetItemRect(item, LVIR_LABEL)).adjusted(2, 0, -2, 0),
+        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, true);
+}
+
 std::vector<ShownText> CListCtrl::ShownTexts() const
 {
     std::vector<ShownText> shown;
+    if (view_ == LV_VIEW_ICON) {
+        for (int item = 0; item < GetItemCount(); ++item)
+            if (!GetItemText(item, 0).trimmed().isEmpty())
+                shown.push_back(IconLabel(item));
+        return shown;
+    }
     const QFont font = GetWidget() ? GetWidget()->font() : QFont();
     for (int column = 0; column < GetColumnCount(); ++column) {
         if (columns_[column].width <= 0 || columns_[column].title.trimmed().isEmpty())
@@ -153,10 +291,35 @@ void CListCtrl::DrawSubItem(QPainter& dc, int item, int subItem, const RECT&)
     dc.drawText(text.box, text.flags, text.text);
 }
 
+void CListCtrl::PaintIcons(QPainter& dc)
+{
+    for (int item = 0; item < GetItemCount(); ++item) {
+        const RECT iconRect = GetItemRect(item, LVIR_ICON);
+        if (const QImage* image = images_ ? images_->GetImage(rows_[item].image) : nullptr)
+            dc.drawImage(listRect(iconRect), *image);
+        const ShownText label = IconLabel(item);
+        if (item == selected_) {
+            dc.setPen(QColor(0x33, 0x99, 0xFF));
+            dc.drawRect(listRect(iconRect).adjusted(-1, -1, 0, 0));
+            const QRect used = QFontMetrics(label.font).boundingRect(label.box, label.flags, label.text);
+            dc.fillRect(used.adjusted(-1, 0, 1, 0), QColor(0x33, 0x99, 0xFF));
+            dc.setPen(Qt::white);
+        } else {
+            dc.setPen(Qt::black);
+        }
+        dc.setFont(label.font);
+        dc.drawText(label.box, label.flags, label.text);
+    }
+}
+
 void CListCtrl::OnPaint(QPainter& dc)
 {
     const RECT client = GetClientRect();
     dc.fillRect(listRect(client), Qt::white);
+    if (view_ == LV_VIEW_ICON) {
+        PaintIcons(dc);
+        return;
+    }
     dc.fillRect(QRect(0, 0, client.Width(), kHeaderHeight), QColor(0xF0, 0xF0, 0xF0));
     dc.setPen(QColor(0xA0, 0xA0, 0xA0));
     dc.drawLine(0, kHeaderHeight - 1, client.Width(), kHeaderHeight - 1);
@@ -169,7 +332,8 @@ void CListCtrl::OnPaint(QPainter& dc)
         TextFit::Draw(dc, box, TextFlags(column), columns_[column].title, false);
         for (int item = 0; item < GetItemCount(); ++item) {
             const RECT cell = GetSubItemRect(item, column);
-            dc.fillRect(listRect(cell), ColorRefToQColor(textBackground_));
+            dc.fillRect(listRect(cell),
+                item == selected_ ? QColor(0xCC, 0xE8, 0xFF) : ColorRefToQColor(textBackground_));
             DrawSubItem(dc, item, column, cell);
         }
         dc.setPen(QColor(0xD0, 0xD0, 0xD0));
@@ -178,21 +342,95 @@ void CListCtrl::OnPaint(QPainter& dc)
     }
     dc.setPen(QColor(0xD0, 0xD0, 0xD0));
     for (int item = 0; item < GetItemCount(); ++item) {
-        const int bottom = kHeaderHeight + (item + 1) * kRowHeight - 1;
+        const int bottom = kHeaderHeight + (item + 1) * rowHeight_ - 1;
         dc.drawLine(0, bottom, client.Width(), bottom);
     }
     dc.setPen(QColor(0x80, 0x80, 0x80));
     dc.drawRect(listRect(client).adjusted(0, 0, -1, -1));
 }
 
+void CListCtrl::Notify(UINT code, int item, int subItem, POINT point)
+{
+    NMITEMACTIVATE notice;
+    notice.hdr = NMHDR{this, GetDlgCtrlID(), code};
+    notice.iItem = item;
+    notice.iSubItem = subItem;
+    notice.ptAction = point;
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&notice));
+}
+
+int CListCtrl::DividerAt(POINT point) const
+{
+    if (view_ != LV_VIEW_DETAILS || point.y < 0 || point.y >= kHeaderHeight)
+        return -1;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        if (std::abs(point.x - ColumnLeft(column + 1)) <= kDividerGrip)
+            return column;
+    return -1;
+}
+
+bool CListCtrl::OnBeginTrack(int)
+{
+    return true;
+}
+
+void CListCtrl::OnColumnClick(int column)
+{
+    NMITEMACTIVATE notice;
+    notice.hdr = NMHDR{this, GetDlgCtrlID(), LVN_COLUMNCLICK};
+    notice.iSubItem = column;
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&notice));
+}
+
 void CListCtrl::OnLButtonDown(UINT, POINT point)
 {
+    const int divider = DividerAt(point);
+    trackedColumn_ = divider >= 0 && OnBeginTrack(divider) ? divider : -1;
     const auto [item, subItem] = SubItemHitTest(point);
-    NMITEMACTIVATE click;
-    click.hdr = NMHDR{this, GetDlgCtrlID(), NM_CLICK};
-    click.iItem = item;
-    click.iSubItem = subItem;
-    click.ptAction = point;
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&click));
+    if (view_ == LV_VIEW_DETAILS && point.y >= 0 && point.y < kHeaderHeight && divider < 0) {
+        const auto [none, column] = SubItemHitTest(POINT{point.x, kHeaderHeight});
+        if (column >= 0)
+            OnColumnClick(column);
+    }
+    if (item >= 0)
+        SetSelectedItem(item);
+    pressedItem_ = item;
+    pressPoint_ = point;
+    dragNotified_ = false;
+    Notify(NM_CLICK, item, subItem, point);
+}
+
+void CListCtrl::OnLButtonUp(UINT, POINT)
+{
+    pressedItem_ = -1;
+    trackedColumn_ = -1;
+}
+
+void CListCtrl::OnLButtonDblClk(UINT, POINT point)
+{
+    const auto [item, subItem] = SubItemHitTest(point);
+    if (item >= 0)
+        SetSelectedItem(item);
+    Notify(NM_DBLCLK, item, subItem, point);
+}
+
+void CListCtrl::OnMouseMove(UINT flags, POINT point)
+{
+    if (!(flags & MK_LBUTTON)) {
+        pressedItem_ = -1;
+        trackedColumn_ = -1;
+        return;
+    }
+    if (trackedColumn_ >= 0) {
+        columns_[trackedColumn_].width = std::max(0, point.x - ColumnLeft(trackedColumn_));
+        Invalidate(false);
+        return;
+    }
+    if (pressedItem_ >= 0 && !dragNotified_
+        && std::abs(point.x - pressPoint_.x) + std::abs(point.y - pressPoint_.y) >= kDragDistance) {
+        dragNotified_ = true;
+        Notify(LVN_BEGINDRAG, pressedItem_, 0, pressPoint_);
+    }
 }

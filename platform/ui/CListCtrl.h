@@ -1,18 +1,43 @@
 #pragma once
-// A report-view list control (window class "SysListView32"): a header of columns with titles,
-// widths and alignment, rows of texts (one per column), grid lines, one text background colour,
-// and a mark per row (the check state, which it does not draw). A click reaches the parent as
-// WM_NOTIFY NM_CLICK with the row and column under it. A subclass draws a column its own way
-// in DrawSubItem, as an owner-drawn list does.
+// A list control (window class "SysListView32"). In its report view (the default): a header of
+// columns with titles, widths and alignment, rows of texts (one per column), grid lines, one
+// text background colour, and a mark per row (the check state, which it does not draw). In its
+// icon view: a grid of pictures of an image list with their titles below, at the icon spacing.
+// A click reaches the parent as WM_NOTIFY NM_CLICK with the row and column under it, a double
+// click as NM_DBLCLK, a press on an item dragged a few pixels as LVN_BEGINDRAG, a click on a
+// column title as LVN_COLUMNCLICK. One item at a time is selected (by a click or the program).
+// With LVS_SORTASCENDING an inserted item takes its place by its title. A column divider
+// dragged in the header resizes its column unless OnBeginTrack refuses. A subclass draws a
+// column its own way in DrawSubItem, as an owner-drawn list does.
 
 #include "platform/ui/CWnd.h"
 
+#include <QSize>
 #include <QString>
 #include <vector>
 
 inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr int LVCFMT_RIGHT = 0x0001;
 inline constexpr int LVCFMT_CENTER = 0x0002;
 inline constexpr UINT NM_CLICK = UINT(-2);
+inline constexpr UINT NM_DBLCLK = UINT(-3);
+inline constexpr UINT LVN_COLUMNCLICK = UINT(-108);
+inline constexpr UINT LVN_BEGINDRAG = UINT(-109);
+
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_SORTASCENDING = 0x0010;
+inline constexpr DWORD LVS_NOSCROLL = 0x2000;
+
+inline constexpr int LV_VIEW_ICON = 0;
+inline constexpr int LV_VIEW_DETAILS = 1;
+
+inline constexpr int LVIR_BOUNDS = 0;
+inline constexpr int LVIR_ICON = 1;
+inline constexpr int LVIR_LABEL = 2;
+inline constexpr int LVIR_SELECTBOUNDS = 3;
+
+class CImageList;
 
 struct NMITEMACTIVATE {
     NMHDR hdr;
@@ -29,13 +54,42 @@ public:
     bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int InsertColumn(int column, const QString& title, int format, int width);
+    void SetColumnTitle(int column, const QString& title);
+    int GetColumnWidth(int column) const;
     int GetColumnCount() const { return int(columns_.size()); }
     // The column's cell rectangle on the row, in client coordinates.
     RECT GetSubItemRect(int item, int subItem) const;
 
-    int InsertItem(int item, const QString& text);
+    // The index the item took (its sorted place with LVS_SORTASCENDING).
+    int InsertItem(int item, const QString& text, int image = -1);
     int GetItemCount() const { return int(rows_.size()); }
     void DeleteAllItems();
+
+    void SetView(int view);
+    int GetView() const { return view_; }
+    void SetIconSpacing(int cx, int cy);
+    QSize GetIconSpacing() const { return iconSpacing_; }
+    // The pictures of the icon view; the list does not own them.
+    void SetImageList(CImageList* images)
+    {
+        images_ = images;
+        Invalidate(false);
+    }
+    CImageList* GetImageList() const { return images_; }
+    int GetItemImage(int item) const;
+    void SetItemImage(int item, int image);
+    // The report view's row height; 0 gives back the default.
+    void SetRowHeight(int height);
+    int GetRowHeight() const { return rowHeight_; }
+
+    int GetSelectedItem() const { return selected_; }
+    void SetSelectedItem(int item);
+    int GetTopIndex() const { return 0; }
+    // The item under a client point, -1 when none.
+    int HitTest(POINT point) const;
+    // LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL or LVIR_SELECTBOUNDS, in client coordinates.
+    RECT GetItemRect(int item, int code) const;
+    void RedrawItem(int item);
     bool SetItemText(int item, int subItem, const QString& text);
     QString GetItemText(int item, int subItem) const;
     void SetCheck(int item, bool marked);
@@ -52,8 +106,16 @@ protected:
     virtual void DrawSubItem(QPainter& dc, int item, int subItem, const RECT& rect);
     ShownText CellText(int item, int subItem) const;
 
+    // A drag of column's divider starts; false keeps the width.
+    virtual bool OnBeginTrack(int column);
+    // A click on column's title; the default tells the parent LVN_COLUMNCLICK.
+    virtual void OnColumnClick(int column);
+
     void OnPaint(QPainter& dc) override;
     void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+    void OnLButtonDblClk(UINT flags, POINT point) override;
+    void OnMouseMove(UINT flags, POINT point) override;
 
 private:
     struct Column {
@@ -64,11 +126,26 @@ private:
     struct Row {
         std::vector<QString> texts;
         bool marked = false;
+        int image = -1;
     };
     int ColumnLeft(int column) const;
     int TextFlags(int column) const;
+    void Notify(UINT code, int item, int subItem, POINT point);
+    // The column whose right divider lies under a header point, -1 when none.
+    int DividerAt(POINT point) const;
+    void PaintIcons(QPainter& dc);
+    ShownText IconLabel(int item) const;
 
     std::vector<Column> columns_;
     std::vector<Row> rows_;
     COLORREF textBackground_ = RGB(255, 255, 255);
+    int view_ = LV_VIEW_DETAILS;
+    QSize iconSpacing_{96, 96};
+    CImageList* images_ = nullptr;
+    int rowHeight_ = kRowHeight;
+    int selected_ = -1;
+    int pressedItem_ = -1;
+    POINT pressPoint_{};
+    bool dragNotified_ = false;
+    int trackedColumn_ = -1;
 };

@@ -43,6 +43,7 @@ TEST(SkinList, FaultyLinesAreNamed)
              Case{"button A 0x10", "bad size"}, Case{"button A 10x10 states=Normal,Pressed", "unknown state"},
              Case{"button A 10x10 colour=#zz", "bad colour"}, Case{"button A 10x10 size", "key=value"},
              Case{"picture P.png 10x10", "needs a glyph"}, Case{"region ../R.bmp 10x10", "leave"},
+             Case{"region Sub/../R.bmp 10x10", "leave"}, Case{"region /R.bmp 10x10", "leave"},
              Case{"region R.bmp 10x10 shape=star", "unknown shape"},
              Case{"button A 10x10 joiner=.", "unknown joiner"},
              Case{"picture \"A B.png 10x10 glyph=x", "unclosed quote"}}) {
@@ -137,6 +138,15 @@ TEST_F(SkinPainterTest, WritesEveryStateFileAndRefusesAMissingGlyph)
     ASSERT_TRUE(painter.Write(button, folder.path(), &error)) << error.toStdString();
     EXPECT_TRUE(QDir(folder.path()).exists("BrightnessOut_Normal.png"))
         << "the joiner takes the dash's place";
+
+    SkinItem picture;
+    picture.kind = SkinItem::Kind::Picture;
+    picture.name = "Default_Thumbnail/Audio.png";
+    picture.size = QSize(64, 64);
+    picture.glyph = "speaker";
+    ASSERT_TRUE(painter.Write(picture, folder.path(), &error)) << error.toStdString();
+    EXPECT_EQ(QImage(QDir(folder.path()).filePath("Default_Thumbnail/Audio.png")).size(), QSize(64, 64))
+        << "written into its sub-folder";
 
     button.glyph = "no-such-glyph";
     EXPECT_FALSE(painter.Write(button, folder.path(), &error));

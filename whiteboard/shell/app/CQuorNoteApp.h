@@ -52,6 +52,8 @@
 #include <thread>
 #include <vector>
 
+class BoardLibraryHost;
+class CResourceLibraryDialog;
 class CHID_DIALOG;
 class CManagementDB;
 class CVoteTool;
@@ -403,6 +405,8 @@ private:
     // tool commands run its tools.
     void CreateToolBar();
     void CreateSpecialPanels();
+    // The resource library window, hidden, and the Window menu's command that shows it.
+    void CreateResourceLibrary();
     void BindToolCommands();
     // The commands and frame hooks of the voting, library and page-browser work to come, through
     // their stand-ins (CQuorNoteAppStandIns.cpp).
@@ -442,6 +446,7 @@ private:
     friend class BoardExitHost;
     void RefreshMenuState();
     void ReloadWelcomeTexts();
+    void ReloadLibraryTexts();
     void ReloadCameraTexts();
 
     CommandRegistry m_commands;
@@ -497,4 +502,12 @@ private:
     // progress, which uses the locks above.
     std::unique_ptr<CameraBoard> m_pCameraBoard;
     std::unique_ptr<CameraController> m_pCamera;
+
+public:
+    CResourceLibraryDialog* GetResourceLibrary() const { return m_pResourceLibrary.get(); }
+
+private:
+    // Last, so that the window goes before the menu panel that owns it.
+    std::unique_ptr<BoardLibraryHost> m_pLibraryHost;
+    std::unique_ptr<CResourceLibraryDialog> m_pResourceLibrary;
 };

@@ -92,6 +92,7 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
         m_pToolBar->LoadTexts();
     if (m_pDesktopToolPanels)
         m_pDesktopToolPanels->LoadTexts();
+    ReloadLibraryTexts();
     ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)
         if (const auto window = FindWindowEndpoint(std::nullopt, title))

@@ -10,13 +10,6 @@
 
 #include <string>
 
-namespace {
-
-// The Window menu's Resource Library.
-constexpr UINT kResourceLibraryCommand = 7525;
-
-} // namespace
-
 void CQuorNoteApp::BindStandInCommands()
 {
     // Bound first: a part that comes later puts its own handler in the stand-in's place.
@@ -32,7 +25,6 @@ void CQuorNoteApp::BindStandInCommands()
         {MenuId::StopVote, VoteStandIn::Get(), "stopping a vote"},
         {MenuId::DataBase, VoteStandIn::Get(), "the class database dialog"},
         {MenuId::Import, PageBrowserStandIn::Get(), "importing pages"},
-        {kResourceLibraryCommand, LibraryStandIn::Get(), "the resource library"},
     };
     for (const Command& command : commands)
         m_pMenuDialog->AddCommandHandler(

@@ -96,6 +96,7 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     CreateCameraPanels();
     CreateToolBar();
     CreateSpecialPanels();
+    CreateResourceLibrary();
 
     const CCommandLineInfo first = parsed(arguments, m_strStartFolder);
     if (first.m_bRunEmbedded || first.m_bRunAutomated)

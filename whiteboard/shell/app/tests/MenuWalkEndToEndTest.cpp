@@ -8,8 +8,8 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/testing/MediaProbe.h"
 #include "platform/testing/VirtualScreen.h"
-#include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
+#include "whiteboard/shell/app/tests/ScreenAppFixture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -134,38 +134,16 @@ struct StepResult {
     std::string said; // its standard error
 };
 
-class MenuWalkTest : public AppFixture {
+class MenuWalkTest : public ScreenAppFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        if (std::system("command -v xdotool >/dev/null") != 0
-            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
-            GTEST_SKIP() << "needs Xvfb, xdotool and import";
-        screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
-        ASSERT_FALSE(screen_->Display().empty());
-        Set("DISPLAY", screen_->Display());
-        Set("QT_QPA_PLATFORM", "xcb");
-        Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
-        Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
-        Set("SUITE_MENU_LOG", root_ / "menus");
-        // Each modal dialog an item opens is named there and closed again by the program.
-        Set("SUITE_DIALOG_LOG", root_ / "dialogs");
-        Set("SUITE_LANGID", "0x0C09");
+        ScreenAppFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Set("SUITE_SIMULATED_CAMERA", "1");
         Set("SUITE_SIMULATED_RECEIVER", "1");
-        const std::u16string image = std::filesystem::path(BOARDAPP_IMAGE_DIR).u16string() + u"/";
-        SetGeneralValue(u"Location", REG_SZ, image.c_str(), DWORD((image.size() + 1) * 2));
-        // The welcome page has been shown before.
-        std::filesystem::create_directories(Documents());
-        ASSERT_TRUE(writeFileAtomically(
-            Documents() / "AskConfig.ini", fileText(BOARDAPP_FIXTURES "/AskConfig-empty.ini")));
-        for (int i = 0; i < 600 && xdotool("getmouselocation").empty(); ++i)
-            std::this_thread::sleep_for(50ms);
-        ASSERT_FALSE(xdotool("getmouselocation").empty()) << "no answer from " << screen_->Display();
     }
-
-    std::string Errors() const { return app_ ? app_->ErrorOutput() : std::string(); }
 
     // Camviewer > Record, then the recording panel's record button: the new recording's file
     // once it appears under the session's folder, or nothing.
@@ -306,8 +284,6 @@ protected:
         return result;
     }
 
-    std::unique_ptr<VirtualScreen> screen_;
-    std::unique_ptr<BoardAppProcess> app_;
     Rect mask_;
 };
 

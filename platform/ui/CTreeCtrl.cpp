@@ -1,0 +1,148 @@
+#include "platform/ui/CTreeCtrl.h"
+
+#include "platform/ui/CImageList.h"
+#include "platform/ui/ColorRef.h"
+#include "platform/ui/WindowWidget.h"
+
+#include <QPixmap>
+#include <QTreeWidget>
+
+bool CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, QStringLiteral("SysTreeView32"), QString(), style | WS_CHILD, rect, parent, id);
+}
+
+std::unique_ptr<WindowWidget> CTreeCtrl::MakeWidget(QWidget* parent)
+{
+    auto widget = std::make_unique<WindowWidget>(*this, parent);
+    tree_ = new QTreeWidget(widget.get());
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setRootIsDecorated(GetStyle() & TVS_LINESATROOT);
+    tree_->setItemsExpandable(GetStyle() & TVS_HASBUTTONS);
+    tree_->setEditTriggers(
+        GetStyle() & TVS_EDITLABELS ? QAbstractItemView::DoubleClicked : QAbstractItemView::NoEditTriggers);
+    tree_->setDragEnabled(!(GetStyle() & TVS_DISABLEDRAGDROP));
+    tree_->setIconSize(QSize(16, 16));
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, tree_,
+        [this](QTreeWidgetItem* now, QTreeWidgetItem* before) { SelectionChanged(now, before); });
+    widget->FillWith(tree_);
+    return widget;
+}
+
+QTreeWidgetItem* CTreeCtrl::ItemOf(HTREEITEM item) const
+{
+    return reinterpret_cast<QTreeWidgetItem*>(item);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int, HTREEITEM parent)
+{
+    if (!tree_)
+        return 0;
+    QTreeWidgetItem* item = nullptr;
+    if (parent == TVI_ROOT) {
+        item = new QTreeWidgetItem(tree_, QStringList{text});
+    } else {
+        item = new QTreeWidgetItem(ItemOf(parent), QStringList{text});
+    }
+    if (const QImage* picture = images_ ? images_->GetImage(image) : nullptr)
+        item->setIcon(0, QIcon(QPixmap::fromImage(*picture)));
+    return reinterpret_cast<HTREEITEM>(item);
+}
+
+bool CTreeCtrl::DeleteAllItems()
+{
+    if (tree_)
+        tree_->clear();
+    return true;
+}
+
+QString CTreeCtrl::GetItemText(HTREEITEM item) const
+{
+    return item ? ItemOf(item)->text(0) : QString();
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const
+{
+    return tree_ && tree_->topLevelItemCount() > 0 ? reinterpret_cast<HTREEITEM>(tree_->topLevelItem(0)) : 0;
+}
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
+{
+    return item ? reinterpret_cast<HTREEITEM>(ItemOf(item)->parent()) : 0;
+}
+
+int CTreeCtrl::GetChildCount(HTREEITEM item) const
+{
+    if (!tree_)
+        return 0;
+    return item ? ItemOf(item)->childCount() : tree_->topLevelItemCount();
+}
+
+HTREEITEM CTreeCtrl::GetChild(HTREEITEM item, int index) const
+{
+    if (!tree_ || index < 0 || index >= GetChildCount(item))
+        return 0;
+    return reinterpret_cast<HTREEITEM>(item ? ItemOf(item)->child(index) : tree_->topLevelItem(index));
+}
+
+int CTreeCtrl::GetCount() const
+{
+    int count = 0;
+    if (!tree_)
+        return 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        ++count;
+    return count;
+}
+
+bool CTreeCtrl::SelectItem(HTREEITEM item)
+{
+    if (!tree_ || !item)
+        return false;
+    tree_->setCurrentItem(ItemOf(item));
+    return true;
+}
+
+HTREEITEM CTreeCtrl::GetSelectedItem() const
+{
+    return tree_ ? reinterpret_cast<HTREEITEM>(tree_->currentItem()) : 0;
+}
+
+bool CTreeCtrl::Expand(HTREEITEM item, UINT code)
+{
+    if (!item)
+        return false;
+    ItemOf(item)->setExpanded(code == TVE_EXPAND);
+    return true;
+}
+
+bool CTreeCtrl::IsExpanded(HTREEITEM item) const
+{
+    return item && ItemOf(item)->isExpanded();
+}
+
+void CTreeCtrl::SetBkColor(COLORREF colour)
+{
+    if (!tree_)
+        return;
+    QPalette palette = tree_->palette();
+    palette.setColor(QPalette::Base, ColorRefToQColor(colour));
+    tree_->setPalette(palette);
+}
+
+void CTreeCtrl::SetImageList(CImageList* images)
+{
+    images_ = images;
+}
+
+void CTreeCtrl::SelectionChanged(QTreeWidgetItem* now, QTreeWidgetItem* before)
+{
+    NMTREEVIEW notice;
+    notice.hdr = NMHDR{this, GetDlgCtrlID(), TVN_SELCHANGED};
+    notice.itemOld = reinterpret_cast<HTREEITEM>(before);
+    notice.itemNew = reinterpret_cast<HTREEITEM>(now);
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&notice));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A tree control (window class "SysTreeView32") over a QTreeWidget: items with a text and a
+// picture of its image list, inserted last under a parent or among the roots, selected and
+// expanded by the program or the user. A change of the selection tells the parent WM_NOTIFY
+// TVN_SELCHANGED with the new item. Item handles are pointer-sized and stay valid until the
+// item is deleted.
+
+#include "platform/ui/CWnd.h"
+
+class CImageList;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+using HTREEITEM = uintptr_t;
+inline constexpr HTREEITEM TVI_ROOT = 0;
+
+inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
+inline constexpr DWORD TVS_HASLINES = 0x0002;
+inline constexpr DWORD TVS_LINESATROOT = 0x0004;
+inline constexpr DWORD TVS_EDITLABELS = 0x0008;
+inline constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+inline constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+
+inline constexpr UINT TVN_SELCHANGED = UINT(-402);
+inline constexpr UINT TVE_EXPAND = 0x0002;
+inline constexpr UINT TVGN_CARET = 0x0009;
+
+struct NMTREEVIEW {
+    NMHDR hdr;
+    HTREEITEM itemOld = 0;
+    HTREEITEM itemNew = 0;
+};
+
+class CTreeCtrl : public CWnd {
+public:
+    bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    // The new item, 0 when the parent is no item of the tree.
+    HTREEITEM InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT);
+    bool DeleteAllItems();
+    QString GetItemText(HTREEITEM item) const;
+    HTREEITEM GetRootItem() const;
+    HTREEITEM GetParentItem(HTREEITEM item) const;
+    int GetChildCount(HTREEITEM item) const;
+    HTREEITEM GetChild(HTREEITEM item, int index) const;
+    int GetCount() const;
+    bool SelectItem(HTREEITEM item);
+    HTREEITEM GetSelectedItem() const;
+    bool Expand(HTREEITEM item, UINT code);
+    bool IsExpanded(HTREEITEM item) const;
+    void SetBkColor(COLORREF colour);
+    // The pictures of the items; the tree does not own them.
+    void SetImageList(CImageList* images);
+
+protected:
+    std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
+
+private:
+    QTreeWidgetItem* ItemOf(HTREEITEM item) const;
+    void SelectionChanged(QTreeWidgetItem* now, QTreeWidgetItem* before);
+
+    QTreeWidget* tree_ = nullptr; // owned by the window's widget
+    CImageList* images_ = nullptr;
+};

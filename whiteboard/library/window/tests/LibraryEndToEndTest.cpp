@@ -1,0 +1,191 @@
+// The whiteboard from the install image on a virtual screen, its resource library used as a
+// teacher uses it: opened from the Window menu, a picture of the library seen in the picture
+// section and double-clicked onto the page, and the class manager's notice that rebuilds the
+// collection tree. What happened is read from the screen and from outside the program.
+#include "classdb/DAOCollectionBase.h"
+#include "classdb/DAOItemBase.h"
+#include "classdb/FactoryResource.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/ipc/WindowLookup.h"
+#include "whiteboard/shell/app/tests/ScreenAppFixture.h"
+
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTimeoutMs = 60000;
+
+struct Place {
+    int x = -1, y = -1, width = 0, height = 0;
+};
+
+Place placeOf(const std::string& window)
+{
+    const std::string shell = xdotool("getwindowgeometry --shell " + window);
+    return {shellValue(shell, "X"), shellValue(shell, "Y"), shellValue(shell, "WIDTH"),
+        shellValue(shell, "HEIGHT")};
+}
+
+std::optional<std::pair<std::string, Place>> visibleWindow(const std::string& pattern, int minWidth)
+{
+    std::istringstream ids(xdotool("search --onlyvisible --name '" + pattern + "'"));
+    for (std::string id; std::getline(ids, id);)
+        if (const Place place = placeOf(id); place.width >= minWidth)
+            return std::make_pair(id, place);
+    return std::nullopt;
+}
+
+QString text(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+class LibraryEndToEnd : public ScreenAppFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenAppFixture::SetUp();
+        // The recycle bin of the session's own.
+        Set("XDG_DATA_HOME", root_ / "data");
+    }
+
+    // The library a class manager left: "My Library" with a red picture and its thumbnail.
+    void SeedLibrary()
+    {
+        ASSERT_TRUE(factory_->CreateDatabase(text(Documents() / "LibraryDB.db")));
+        ASSERT_TRUE(factory_->CreateCollectionDAO()->CreateTable());
+        ASSERT_TRUE(factory_->CreateItemDAO()->CreateTable());
+        CollectionRecord root;
+        root.SetDirectory(text(Documents()));
+        root.SetTitle(QStringLiteral("My Library"));
+        root.SetLibraryRoot(text(Documents()));
+        rootID_ = factory_->CreateCollectionDAO()->Insert(root);
+        ASSERT_GT(rootID_, 0);
+        QImage red(200, 100, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(text(Documents() / "My Library" / "sun.png")));
+        ASSERT_TRUE(
+            red.scaled(64, 64).save(text(Documents() / "My Library" / "Zel_thumbnail_tmp" / "sun.png.png")));
+        ItemRecord picture;
+        picture.SetCollectionID(rootID_);
+        picture.SetType(3);
+        picture.SetTitle(QStringLiteral("sun.png"));
+        picture.SetSize(QStringLiteral("200 x 100"));
+        ASSERT_TRUE(factory_->CreateItemDAO()->Insert(picture));
+    }
+
+    QImage Screenshot(const std::string& name)
+    {
+        const std::filesystem::path shot = root_ / (name + ".png");
+        commandOutput("import -window root '" + shot.string() + "'");
+        if (const char* keep = std::getenv("LIBRARY_E2E_SHOTS"))
+            std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                std::filesystem::copy_options::overwrite_existing);
+        return QImage(text(shot));
+    }
+
+    // Window > Resource Library, by the place the menu log gives the item.
+    bool ChooseResourceLibrary()
+    {
+        const auto panel = visibleWindow("^boardapp$", 600);
+        if (!panel)
+            return false;
+        xdotool("windowraise " + panel->first);
+        xdotool("mousemove --sync " + std::to_string(panel->second.x + 457 + 25) + " "
+            + std::to_string(panel->second.y + 15) + " click 1");
+        for (int i = 0; i < 100; ++i) {
+            std::istringstream lines(fileText(root_ / "menus"));
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("item\t7525\t", 0) != 0)
+                    continue;
+                std::istringstream fields(line.substr(5));
+                int id, state, popup, enabled, x, y, width, height;
+                fields >> id >> state >> popup >> enabled >> x >> y >> width >> height;
+                xdotool("mousemove --sync " + std::to_string(x + width / 2) + " "
+                    + std::to_string(y + height / 2) + " click 1");
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    std::unique_ptr<DataAccess::CFactoryResource> factory_ = DataAccess::NewFactoryDLLSQLite();
+    int rootID_ = -1;
+};
+
+int redPixels(const QImage& shot, const QRect& area)
+{
+    int count = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(shot.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    return count;
+}
+
+TEST_F(LibraryEndToEnd, APictureOfTheLibraryGoesOnThePageAndTheClassManagersNoticeRebuildsTheTree)
+{
+    SeedLibrary();
+    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+    for (int i = 0; i < 600 && !visibleWindow("^boardapp$", 600); ++i)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ChooseResourceLibrary()) << Errors();
+    std::optional<std::pair<std::string, Place>> library;
+    for (int i = 0; i < 100 && !(library = visibleWindow("^Resource Library$", 200)); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(library) << "the library never showed\n" << Errors();
+    EXPECT_EQ(library->second.width, 265);
+    EXPECT_EQ(library->second.height, 372);
+    xdotool("windowmove " + library->first + " 1000 300");
+    std::this_thread::sleep_for(800ms);
+    library->second = placeOf(library->first);
+    const int left = library->second.x, top = library->second.y;
+
+    // The picture section is the second: its thumbnail under the two header rows of the view.
+    const QRect thumbnail(left + 16 + 21, top + 173 + 32 + 4, 64, 64);
+    QImage shot = Screenshot("library");
+    EXPECT_GT(redPixels(shot, thumbnail), 3000) << "sun.png's thumbnail in the picture section";
+    const QRect page(0, 0, 990, 800);
+    const int redBefore = redPixels(shot, page);
+
+    xdotool("mousemove --sync " + std::to_string(thumbnail.center().x()) + " "
+        + std::to_string(thumbnail.center().y()) + " click --repeat 2 --delay 80 1");
+    int redAfter = redBefore;
+    for (int i = 0; i < 50 && redAfter < redBefore + 15000; ++i) {
+        std::this_thread::sleep_for(100ms);
+        redAfter = redPixels(Screenshot("inserted"), page);
+    }
+    EXPECT_GE(redAfter, redBefore + 15000) << "the 200 by 100 picture on the page\n" << Errors();
+
+    // The class manager adds a collection and says so: the tree shows it under the root.
+    CollectionRecord maths;
+    maths.SetDirectory(text(Documents() / "My Library"));
+    maths.SetTitle(QStringLiteral("Maths"));
+    maths.SetLibraryRoot(text(Documents()));
+    maths.SetParentID(rootID_);
+    ASSERT_GT(factory_->CreateCollectionDAO()->Insert(maths), 0);
+    const QRect tree(left + 15, top + 21, 235, 148);
+    const QImage treeBefore = Screenshot("tree-before").copy(tree);
+    const auto window = FindWindowEndpoint(std::nullopt, u"Resource Library");
+    ASSERT_TRUE(window);
+    const std::u16string notice = u"QuorPlusInterProcess";
+    ASSERT_TRUE(SendCopyData(*window, 0,
+        std::span(reinterpret_cast<const BYTE*>(notice.c_str()), (notice.size() + 1) * 2), kTimeoutMs));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_NE(Screenshot("tree-after").copy(tree), treeBefore) << "the tree drew the new collection";
+
+    EXPECT_EQ(fileText(root_ / "boxes").find("deleted"), std::string::npos);
+    EXPECT_EQ(Errors().find("resource library is not built yet"), std::string::npos) << Errors();
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+} // namespace

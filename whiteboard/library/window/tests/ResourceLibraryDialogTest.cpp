@@ -1,0 +1,161 @@
+// The resource library window offscreen over a documents folder of the test's own, with a host
+// that records what reaches the whiteboard.
+#include "classdb/DAOCollectionBase.h"
+#include "classdb/DAOItemBase.h"
+#include "platform/testing/PumpEvents.h"
+#include "platform/testing/ScopedEnvironment.h"
+#include "platform/ui/MessageBox.h"
+#include "whiteboard/library/views/LibraryMessages.h"
+#include "whiteboard/library/window/CResourceLibraryDialog.h"
+#include "whiteboard/library/window/ResourceLibraryHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingHost : public ResourceLibraryHost {
+public:
+    void InsertFile(const QString& path) override { calls.push_back("insert " + path.toStdString()); }
+    void ShowDocumentPages(const QString& path) override { calls.push_back("pages " + path.toStdString()); }
+    void PreviewMedia(const QString& path) override { calls.push_back("media " + path.toStdString()); }
+    void PreviewPicture(const QString& path) override { calls.push_back("picture " + path.toStdString()); }
+    std::vector<std::string> calls;
+};
+
+class LibraryWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        environment.Set("XDG_DATA_HOME", documents.filePath(QStringLiteral("data")).toStdString());
+    }
+    std::unique_ptr<CResourceLibraryDialog> Open()
+    {
+        auto dialog = std::make_unique<CResourceLibraryDialog>(host, BOARDAPP_IMAGE_DIR, documents.path());
+        EXPECT_TRUE(dialog->CreatePanel(nullptr));
+        return dialog;
+    }
+    void Send(CResourceLibraryDialog& dialog, const std::u16string& text)
+    {
+        COPYDATASTRUCT data;
+        data.lpData = text.data();
+        data.cbData = DWORD((text.size() + 1) * 2);
+        dialog.SendMessage(WM_COPYDATA, 0, LPARAM(&data));
+    }
+
+    QTemporaryDir documents;
+    ScopedEnvironment environment;
+    RecordingHost host;
+};
+
+TEST_F(LibraryWindow, AFirstStartMakesTheDatabaseAndFoldersAndASecondReusesThem)
+{
+    {
+        auto dialog = Open();
+        EXPECT_EQ(dialog->GetWindowText().toStdString(), "Resource Library");
+        EXPECT_TRUE(QFileInfo::exists(documents.filePath(QStringLiteral("LibraryDB.db"))));
+        EXPECT_TRUE(QDir(documents.filePath(QStringLiteral("My Library/Zel_thumbnail_tmp"))).exists());
+        ASSERT_EQ(dialog->Collections().size(), 1u);
+        EXPECT_EQ(dialog->Collections()[0].GetTitle().toStdString(), "My Library");
+        CTreeCtrl& tree = dialog->CollectionTree().Tree();
+        EXPECT_EQ(tree.GetCount(), 1);
+        EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()).toStdString(), "My Library");
+        EXPECT_TRUE(tree.IsExpanded(tree.GetRootItem()));
+        EXPECT_EQ(dialog->ItemView().CollectionFolder(), documents.filePath(QStringLiteral("My Library")));
+        EXPECT_EQ(dialog->CurrentCollectionPath().toStdString(), "My Library");
+    }
+    QFile(documents.filePath(QStringLiteral("My Library/keep.txt"))).open(QIODevice::WriteOnly);
+    auto again = Open();
+    EXPECT_EQ(again->Collections().size(), 1u) << "no second root";
+    EXPECT_TRUE(QFileInfo::exists(documents.filePath(QStringLiteral("My Library/keep.txt"))));
+}
+
+TEST_F(LibraryWindow, NoticesReloadTheItemsOrTheTreeAndTheChosenItemGoesOnThePage)
+{
+    auto dialog = Open();
+    const int rootID = dialog->CurrentCollectionID();
+    auto factory = DataAccess::NewFactoryDLLSQLite();
+    ASSERT_TRUE(factory->Open(documents.filePath(QStringLiteral("LibraryDB.db")), QStringLiteral("manager")));
+    // The class manager adds a picture and a sub-collection behind the window's back.
+    ItemRecord picture;
+    picture.SetCollectionID(rootID);
+    picture.SetType(3);
+    picture.SetTitle(QStringLiteral("sun.png"));
+    ASSERT_TRUE(factory->CreateItemDAO()->Insert(picture));
+    QFile(documents.filePath(QStringLiteral("My Library/sun.png"))).open(QIODevice::WriteOnly);
+    CollectionRecord maths;
+    maths.SetDirectory(documents.filePath(QStringLiteral("My Library")));
+    maths.SetTitle(QStringLiteral("Maths"));
+    maths.SetLibraryRoot(documents.path());
+    maths.SetParentID(rootID);
+    ASSERT_GT(factory->CreateCollectionDAO()->Insert(maths), 0);
+
+    Send(*dialog, u"Another collection");
+    EXPECT_EQ(dialog->ItemView().ThumbnailList(1).GetItemCount(), 0) << "another path changes nothing";
+    Send(*dialog, u"My Library");
+    EXPECT_EQ(dialog->ItemView().ThumbnailList(1).GetItemCount(), 1) << "the shown collection reloads";
+    EXPECT_EQ(dialog->CollectionTree().Tree().GetCount(), 1);
+
+    CTreeCtrl& tree = dialog->CollectionTree().Tree();
+    Send(*dialog, u"QuorPlusInterProcess");
+    ASSERT_EQ(tree.GetCount(), 2) << "the tree is rebuilt";
+    const HTREEITEM sub = tree.GetChild(tree.GetRootItem(), 0);
+    EXPECT_EQ(tree.GetItemText(sub).toStdString(), "Maths");
+    tree.SelectItem(sub);
+    EXPECT_EQ(dialog->CurrentCollectionPath().toStdString(), "My Library\\Maths");
+    EXPECT_EQ(dialog->ItemView().ThumbnailList(1).GetItemCount(), 0);
+    Send(*dialog, u"QuorPlusInterProcess");
+    EXPECT_EQ(dialog->CurrentCollectionPath().toStdString(), "My Library") << "the root is chosen again";
+
+    // Add inserts the selected item; with nothing selected nothing.
+    dialog->Toggle();
+    dialog->OnAdd();
+    EXPECT_TRUE(host.calls.empty());
+    CMyListCtrl& pictures = dialog->ItemView().ThumbnailList(1);
+    const RECT r = pictures.GetItemRect(0, LVIR_ICON);
+    pictures.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 4, r.top + 4));
+    pictures.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 4, r.top + 4));
+    dialog->OnAdd();
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(
+        host.calls[0], "insert " + documents.filePath(QStringLiteral("My Library/sun.png")).toStdString());
+
+    // Previews go to the host, but an FLV path with '%' only gets its message.
+    std::vector<QString> messages;
+    SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    QString flv = QStringLiteral("/x/a%b.FLV");
+    QString clip = QStringLiteral("/x/clip.avi");
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&flv));
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
+    SetMessageBoxPresenter({});
+    EXPECT_EQ(host.calls.back(), "media /x/clip.avi");
+    EXPECT_EQ(host.calls.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].toStdString(), "/x/a%b.FLV FLV media path name contains an invalid character '%'!");
+}
+
+TEST_F(LibraryWindow, BoardKeysReachTheKeyHookAndEnterAndEscCloseNothing)
+{
+    auto dialog = Open();
+    std::vector<UINT> hooked;
+    dialog->m_pfnKeyHook = [&](MSG* msg) { hooked.push_back(UINT(msg->wParam)); };
+    dialog->ShowWindow(SW_SHOW);
+    for (const UINT key : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+        MSG msg{dialog.get(), WM_KEYDOWN, key, 0, 0, {}};
+        EXPECT_TRUE(dialog->PreTranslateMessage(&msg));
+    }
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    MSG del{dialog.get(), WM_KEYDOWN, VK_DELETE, 0, 0, {}};
+    EXPECT_FALSE(dialog->PreTranslateMessage(&del)) << "Delete also goes on to the window";
+    EXPECT_EQ(hooked, std::vector<UINT>{VK_DELETE});
+    dialog->Toggle();
+    EXPECT_FALSE(dialog->IsWindowVisible());
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The whiteboard as the resource library window's host: the chosen item goes on the current
+// page; a library document's pages and the previews wait for their own work (the library's
+// stand-in says so).
+
+#include "whiteboard/library/window/ResourceLibraryHost.h"
+
+class CQuorNoteApp;
+
+class BoardLibraryHost : public ResourceLibraryHost {
+public:
+    explicit BoardLibraryHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+    void InsertFile(const QString& path) override;
+    void ShowDocumentPages(const QString& path) override;
+    void PreviewMedia(const QString& path) override;
+    void PreviewPicture(const QString& path) override;
+
+private:
+    CQuorNoteApp& app_;
+};
