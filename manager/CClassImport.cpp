@@ -75,7 +75,8 @@ BOOL CClassImport::OnInitDialog()
         const QString text = ClassManagementText(button.tooltipKey, button.tooltipKey);
         // The pictures carry no words: the button says what it does, not only its tooltip.
         control.m_pFont = std::make_unique<QFont>(ProgramFonts::DialogFont());
-        control.SetTextColor(0xFF202020);
+        control.SetTextColor(0xFFFFFFFF);
+        control.SetSelectedTextColor(0xFFFFFFFF);
         control.SetCaption(text);
     }
     static constexpr const char16_t* kTitles[][2] = {
