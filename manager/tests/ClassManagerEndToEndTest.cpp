@@ -11,6 +11,7 @@
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -154,18 +155,17 @@ protected:
         xdotool("type --delay 30 '" + text + "'");
         xdotool("key Return");
     }
-    // Picks the item of the menu shown last, by its command id, where the program drew it.
-    void ChooseMenuItem(unsigned id)
+    // Clicks the item of the menu shown last whose log line matches, where the program drew it.
+    void ClickLoggedMenuItem(const std::function<bool(const std::string&)>& matches, const std::string& what)
     {
         std::string line;
         ASSERT_TRUE(WaitUntil([&] {
             std::istringstream lines(fileText(m_root / "menus"));
             for (std::string each; std::getline(lines, each);)
-                if (each.rfind(std::to_string(id) + " 1 ", 0) == 0)
+                if (matches(each))
                     line = each;
             return !line.empty();
-        })) << "menu item "
-            << id;
+        })) << what;
         std::istringstream fields(line);
         unsigned shownId = 0, enabled = 0;
         int x = 0, y = 0, width = 0, height = 0;
@@ -174,29 +174,25 @@ protected:
         xdotool("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2)
             + " click 1");
     }
-    // Opens the submenu of the menu shown last by its text, where the program drew it.
+    // Picks an item by its command id.
+    void ChooseMenuItem(unsigned id)
+    {
+        const std::string head = std::to_string(id) + " 1 ";
+        ClickLoggedMenuItem([&](const std::string& line) { return line.rfind(head, 0) == 0; },
+            "menu item " + std::to_string(id));
+    }
+    // Opens a submenu (its item has id 0) by its text.
     void OpenSubmenu(const std::string& text)
     {
-        std::string line;
-        ASSERT_TRUE(WaitUntil([&] {
-            std::istringstream lines(fileText(m_root / "menus"));
-            for (std::string each; std::getline(lines, each);)
-                if (each.rfind("0 1 ", 0) == 0 && each.size() > text.size()
-                    && each.compare(each.size() - text.size(), text.size(), text) == 0)
-                    line = each;
-            return !line.empty();
-        })) << "submenu "
-            << text;
-        std::istringstream fields(line);
-        unsigned id = 0, enabled = 0;
-        int x = 0, y = 0, width = 0, height = 0;
-        fields >> id >> enabled >> x >> y >> width >> height;
-        std::filesystem::remove(m_root / "menus");
-        xdotool("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2)
-            + " click 1");
+        ClickLoggedMenuItem(
+            [&](const std::string& line) {
+                return line.rfind("0 1 ", 0) == 0 && line.size() > text.size()
+                    && line.compare(line.size() - text.size(), text.size(), text) == 0;
+            },
+            "submenu " + text);
     }
-    // Waits for a window of the program by its title, gives it the keyboard and answers its
-    // top-left corner on the screen.
+    // Waits for a window of the program by its title, gives it the keyboard (no window manager
+    // does, once it is mapped) and answers its top-left corner on the screen.
     Place WaitForDialog(const std::string& title)
     {
         std::string id;
@@ -313,16 +309,8 @@ TEST_F(ClassManagerEndToEndTest, AClassAddedThroughTheNameDialogIsSavedAndTheWhi
     Start();
     // The Add Class button under the class list, then the name dialog's edit box.
     Click(30, 543);
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        std::istringstream ids(xdotool("search --onlyvisible --name '^Add a Class$'"));
-        return bool(std::getline(ids, dialog));
-    })) << fileText(m_root / "errors");
-    // No window manager gives the new window the keyboard: the test does, once it is mapped.
-    ASSERT_TRUE(WaitUntil([&] {
-        xdotool("windowfocus --sync " + dialog);
-        return xdotool("getwindowfocus").find(dialog) == 0;
-    }));
+    WaitForDialog("Add a Class");
+    ASSERT_FALSE(HasFailure());
     Screenshot("name-dialog");
     TypeAndEnter("Physics");
     const QString work = DefaultDatabase() + "_tmp.db1";
