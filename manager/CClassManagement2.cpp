@@ -1,10 +1,12 @@
 #include "manager/CClassManagement2.h"
 
+#include "manager/CClassImport.h"
 #include "manager/CClassmanagerApp.h"
 #include "manager/CInputClassNameDlg.h"
 #include "manager/ClassDatabaseFiles.h"
 #include "manager/ClassEditorMenus.h"
 #include "manager/ClassManagementText.h"
+#include "manager/PictureButtons.h"
 #include "manager/SaveDatabase.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/FileChooser.h"
@@ -19,16 +21,10 @@
 
 namespace {
 
-const QString kFolder = QStringLiteral("ToolBarDialogImage\\ManagementImage\\ClassManagement\\");
+const QString& kFolder = kClassManagementFolder;
 // How long the whiteboard may take to take a notice; it may be waiting for us meanwhile.
 constexpr DWORD kNoticeTimeoutMs = 10000;
 
-struct PictureButton {
-    UINT id;
-    const char* picture;
-    POINT place;
-    const char16_t* tooltipKey;
-};
 constexpr PictureButton kButtons[] = {
     {CClassManagement2::IDC_ADD, "Add", {465, 10}, u"Add"},
     {CClassManagement2::IDC_DELETE, "Delete", {565, 10}, u"Delete"},
@@ -96,7 +92,7 @@ CClassManagement2::CClassManagement2(CClassmanagerApp& app)
     for (UINT id = EditorCommand::ExportExcel; id <= EditorCommand::ExportCsv; ++id)
         AddCommandHandler(id, [this] { ReportNotBuilt("class list export"); });
     for (UINT id = EditorCommand::ImportExcel; id <= EditorCommand::ImportCsv; ++id)
-        AddCommandHandler(id, [this] { ReportNotBuilt("student list import"); });
+        AddCommandHandler(id, [this, id] { OnImport(int(id - EditorCommand::ImportExcel)); });
 }
 
 CClassManagement2::~CClassManagement2() = default;
@@ -142,13 +138,7 @@ BOOL CClassManagement2::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
     for (const PictureButton& button : kButtons) {
-        CHoverPNGButton& control = Button(button.id);
-        const QString stem = kFolder + QLatin1String(button.picture);
-        control.LoadPNG(m_app.InstallPath(stem + QStringLiteral("-Normal.png")), 'o');
-        control.LoadPNG(m_app.InstallPath(stem + QStringLiteral("-Select.png")), 'q');
-        control.MoveTo(button.place.x, button.place.y);
-        control.m_nHoverStyle = 2;
-        control.SetTooltip(ClassManagementText(button.tooltipKey, button.tooltipKey));
+        LoadPictureButton(Button(button.id), m_app, button);
     }
     m_lblFile.SetWindowText(ClassManagementText(u"File", u"File"));
     m_lblEdit.SetWindowText(ClassManagementText(u"Edit", u"Edit"));
@@ -558,6 +548,19 @@ void CClassManagement2::OnSelectAllStudents()
     for (int row = 0; row < m_grid.GetItemCount(); ++row)
         m_grid.SelectRow(row, row == 0);
     m_grid.SetFocus();
+}
+
+void CClassManagement2::OnImport(int fileType)
+{
+    std::vector<QString> names;
+    for (int row = 0; row < m_classList.GetItemCount(); ++row)
+        names.push_back(m_classList.GetItemText(row, 0));
+    CClassImport dialog(m_app, m_model, std::move(names));
+    dialog.m_nFileType = fileType;
+    dialog.DoModal(this);
+    // Whatever the dialog stored shows, even after a message kept it open.
+    ShowClassList();
+    ShowStudents();
 }
 
 void CClassManagement2::OnGridEditEnd(int row, int column)

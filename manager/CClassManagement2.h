@@ -75,6 +75,8 @@ public:
     void OnPasteStudents();
     void OnCutStudents();
     void OnSelectAllStudents();
+    // The student list import: 0 an Excel workbook, 1 a .txt list, 2 a .csv list.
+    void OnImport(int fileType);
 
     // Shows the model's lists.
     void ShowClassList();

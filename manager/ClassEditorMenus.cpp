@@ -17,6 +17,8 @@ std::vector<EditorMenuItem> FileKinds(UINT first, bool enabled)
         {first + 2, ClassManagementText(u"CsvFile", u"csv file"), enabled, {}}};
 }
 
+void LogShown(const QMenu& menu);
+
 void Fill(QMenu& menu, const std::vector<EditorMenuItem>& items)
 {
     for (const EditorMenuItem& item : items) {
@@ -24,6 +26,9 @@ void Fill(QMenu& menu, const std::vector<EditorMenuItem>& items)
             QMenu* sub = menu.addMenu(item.text);
             sub->setEnabled(item.enabled);
             Fill(*sub, item.items);
+            // A submenu is logged as it opens, where it opened.
+            QObject::connect(sub, &QMenu::aboutToShow, sub,
+                [sub] { QTimer::singleShot(0, sub, [sub] { LogShown(*sub); }); });
             continue;
         }
         QAction* action = menu.addAction(item.text);

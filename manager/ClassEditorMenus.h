@@ -44,5 +44,6 @@ std::vector<EditorMenuItem> GridMenu();
 
 // Shows the menu with its top-left corner at the screen point and answers the command chosen,
 // 0 for none. With SUITE_MENU_LOG naming a file, each item shown is appended to it as
-// "<id> <enabled> <x> <y> <width> <height> <text>" in screen pixels, for tests that click one.
+// "<id> <enabled> <x> <y> <width> <height> <text>" in screen pixels, for tests that click one
+// (a submenu's own item with id 0, its items once it opens).
 UINT TrackEditorMenu(const std::vector<EditorMenuItem>& items, POINT screen, CWnd* owner);

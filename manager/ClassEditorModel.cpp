@@ -295,6 +295,22 @@ void ClassEditorModel::AppendNewStudent(const StudentRecord& student, int pen)
     ApplyStudentChanges();
 }
 
+bool ClassEditorModel::SelectStoredClass(int row)
+{
+    if (row < 0 || row >= int(m_classEntries.size()) || !m_work.IsOpen())
+        return false;
+    const ClassFolderRecord& shown = m_classEntries[row].record;
+    if (shown.GetClassID() == -1)
+        return false;
+    auto folders = m_work.CreateClassFolderDAO();
+    const ClassFolderList* found = folders->SelectByName(shown);
+    if (found->empty())
+        return false;
+    m_nSelectedClass = row;
+    m_nCurrentClassID = found->front().GetClassID();
+    return true;
+}
+
 std::optional<QString> ClassEditorModel::AddStudent()
 {
     if (m_nSelectedClass < 0)

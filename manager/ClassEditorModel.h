@@ -112,6 +112,9 @@ public:
 
     // The import's way in: a row appended with both marks new, then applied.
     void AppendNewStudent(const StudentRecord& student, int pen);
+    // The import's class: the class of a row, found by its stored name, becomes the selected and
+    // current one; false when the row's class is not stored or no stored class has its name.
+    bool SelectStoredClass(int row);
 
 private:
     void ClearStudents();

@@ -6,10 +6,12 @@
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/testing/ScopedEnvironment.h"
+#include "platform/testing/SourceFiles.h"
 #include "platform/testing/VirtualScreen.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -153,24 +155,63 @@ protected:
         xdotool("type --delay 30 '" + text + "'");
         xdotool("key Return");
     }
-    // Picks the item of the menu shown last, by its command id, where the program drew it.
-    void ChooseMenuItem(unsigned id)
+    // Clicks the item of the menu shown last whose log line matches, where the program drew it.
+    void ClickLoggedMenuItem(const std::function<bool(const std::string&)>& matches, const std::string& what)
     {
         std::string line;
         ASSERT_TRUE(WaitUntil([&] {
             std::istringstream lines(fileText(m_root / "menus"));
             for (std::string each; std::getline(lines, each);)
-                if (each.rfind(std::to_string(id) + " 1 ", 0) == 0)
+                if (matches(each))
                     line = each;
             return !line.empty();
-        })) << "menu item "
-            << id;
+        })) << what;
         std::istringstream fields(line);
         unsigned shownId = 0, enabled = 0;
         int x = 0, y = 0, width = 0, height = 0;
         fields >> shownId >> enabled >> x >> y >> width >> height;
         std::filesystem::remove(m_root / "menus");
         xdotool("mousemove --sync " + std::to_string(x + width / 2) + " " + std::to_string(y + height / 2)
+            + " click 1");
+    }
+    // Picks an item by its command id.
+    void ChooseMenuItem(unsigned id)
+    {
+        const std::string head = std::to_string(id) + " 1 ";
+        ClickLoggedMenuItem([&](const std::string& line) { return line.rfind(head, 0) == 0; },
+            "menu item " + std::to_string(id));
+    }
+    // Opens a submenu (its item has id 0) by its text.
+    void OpenSubmenu(const std::string& text)
+    {
+        ClickLoggedMenuItem(
+            [&](const std::string& line) {
+                return line.rfind("0 1 ", 0) == 0 && line.size() > text.size()
+                    && line.compare(line.size() - text.size(), text.size(), text) == 0;
+            },
+            "submenu " + text);
+    }
+    // Waits for a window of the program by its title, gives it the keyboard (no window manager
+    // does, once it is mapped) and answers its top-left corner on the screen.
+    Place WaitForDialog(const std::string& title)
+    {
+        std::string id;
+        EXPECT_TRUE(WaitUntil([&] {
+            std::istringstream ids(xdotool("search --onlyvisible --name '^" + title + "$'"));
+            return bool(std::getline(ids, id));
+        })) << fileText(m_root / "errors");
+        if (id.empty())
+            return {};
+        EXPECT_TRUE(WaitUntil([&] {
+            xdotool("windowfocus --sync " + id);
+            return xdotool("getwindowfocus").find(id) == 0;
+        }));
+        const std::string geometry = xdotool("getwindowgeometry --shell " + id);
+        return {shellValue(geometry, "X"), shellValue(geometry, "Y")};
+    }
+    void ClickAt(Place origin, int x, int y)
+    {
+        xdotool("mousemove --sync " + std::to_string(origin.x + x) + " " + std::to_string(origin.y + y)
             + " click 1");
     }
     void Screenshot(const std::string& name)
@@ -268,16 +309,8 @@ TEST_F(ClassManagerEndToEndTest, AClassAddedThroughTheNameDialogIsSavedAndTheWhi
     Start();
     // The Add Class button under the class list, then the name dialog's edit box.
     Click(30, 543);
-    std::string dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        std::istringstream ids(xdotool("search --onlyvisible --name '^Add a Class$'"));
-        return bool(std::getline(ids, dialog));
-    })) << fileText(m_root / "errors");
-    // No window manager gives the new window the keyboard: the test does, once it is mapped.
-    ASSERT_TRUE(WaitUntil([&] {
-        xdotool("windowfocus --sync " + dialog);
-        return xdotool("getwindowfocus").find(dialog) == 0;
-    }));
+    WaitForDialog("Add a Class");
+    ASSERT_FALSE(HasFailure());
     Screenshot("name-dialog");
     TypeAndEnter("Physics");
     const QString work = DefaultDatabase() + "_tmp.db1";
@@ -354,6 +387,38 @@ TEST_F(ClassManagerEndToEndTest, AStudentTypedIntoTheGridAndPastedIntoASecondCla
     EXPECT_TRUE(board.Got(1000));
     EXPECT_EQ(Students(DefaultDatabase()), (StudentRows{{1, "Eva", "Last Name1", ""}}));
     EXPECT_EQ(Members(DefaultDatabase()), (MemberRows{{1, 1, 7}, {2, 1, 7}}));
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
+
+TEST_F(ClassManagerEndToEndTest, AUtf16CsvListImportedIntoAClassIsInTheDatabaseAfterSave)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}, {2, "Art"}}, {{1, "Li", "Wu", ""}}, {{1, 1, 17}});
+    const std::filesystem::path list = suitetest::SourcePath("manager/tests/fixtures/class-list-utf16.csv");
+    WriteFile(At("answers"), list.string() + "\n");
+    m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", At("answers").toStdString());
+    Start();
+    // File, Import, csv File.
+    Click(48, 13);
+    OpenSubmenu("Import");
+    ChooseMenuItem(32815);
+    const Place dialog = WaitForDialog("Import From csv File");
+    // Art, the class list's second row; the "..." button; then Import.
+    ClickAt(dialog, 100, 60);
+    ClickAt(dialog, 353, 255);
+    Screenshot("import-dialog");
+    ClickAt(dialog, 65, 296);
+    const QString work = DefaultDatabase() + "_tmp.db1";
+    ASSERT_TRUE(WaitUntil([&] { return Members(work).size() == 4; }))
+        << fileText(m_root / "boxes") << fileText(m_root / "errors");
+    EXPECT_NE(fileText(m_root / "boxes").find("saved to unicode format"), std::string::npos);
+    // The Save button above the grid.
+    Click(710, 21);
+    ASSERT_TRUE(WaitUntil([&] { return Members(DefaultDatabase()).size() == 4; }))
+        << fileText(m_root / "boxes");
+    EXPECT_EQ(Students(DefaultDatabase()),
+        (StudentRows{
+            {1, "Li", "Wu", ""}, {2, QString::fromUtf16(u"\u00c5sa"), "Berg", "A"}, {3, "Jon", "Moe", ""}}));
+    EXPECT_EQ(Members(DefaultDatabase()), (MemberRows{{1, 1, 17}, {2, 2, 3}, {2, 3, -1}, {2, 1, 17}}));
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
 

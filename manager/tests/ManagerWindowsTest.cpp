@@ -1,5 +1,6 @@
 // The strip and the class editor as windows (offscreen): switching views, the whiteboard's
 // library message, the File menu's rules and the database commands with their questions.
+#include "manager/CClassImport.h"
 #include "manager/CClassManagement2.h"
 #include "manager/CClassmanagerApp.h"
 #include "manager/CClassmanagerDlg.h"
@@ -10,8 +11,10 @@
 #include "platform/testing/PrivateRuntimeDir.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/PumpEvents.h"
+#include "platform/testing/SourceFiles.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TextFit.h"
 
 #include <gmock/gmock.h>
 
@@ -239,6 +242,52 @@ TEST(DragProgress, ShowsWhatIsCopiedAndEndsAtAHundredPercentOrOnCancel)
     cancelled.SendMessage(WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(cancelled.m_bDone);
     EXPECT_FALSE(cancelled.IsWindowVisible());
+}
+
+TEST_F(ManagerWindowsTest, TheImportDialogShowsTheClassesAndStoresAChosenList)
+{
+    AddClass("Art");
+    CClassImport dialog(m_app, Editor().Model(), {"Maths", "Art"});
+    dialog.m_nFileType = 2;
+    ASSERT_TRUE(dialog.Create(&Editor()));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_EQ(dialog.GetWindowText(), "Import From csv File");
+    ASSERT_EQ(dialog.ClassList().GetItemCount(), 2);
+    EXPECT_EQ(dialog.ClassList().GetItemText(1, 0), "Art");
+    for (const UINT id : {CClassImport::IDC_IMPORT, CClassImport::IDC_IMPORT_ALL, UINT(IDCANCEL)}) {
+        const std::vector<ShownText> shown = dialog.Button(id).ShownTexts();
+        ASSERT_FALSE(shown.empty()) << id;
+        EXPECT_TRUE(TextFit::Fits(shown.back().text, shown.back().font, shown.back().box, shown.back().flags))
+            << shown.back().text.toStdString();
+    }
+
+    // Nothing chosen yet: each step says what is missing and the dialog stays.
+    dialog.OnImport();
+    m_chosen = QString::fromStdString(
+        suitetest::SourcePath("manager/tests/fixtures/class-list-utf16.csv").string());
+    dialog.OnBrowse();
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].filters, "csv file (*.csv)|*.csv||");
+    EXPECT_TRUE(m_requests[0].fileMustExist);
+    dialog.OnImport();
+    EXPECT_EQ(
+        m_boxes, (QStringList{"Please select a file to import.", "Please select class folder to import."}));
+    EXPECT_NE(dialog.GetResult(), IDOK);
+
+    // Cancel on the encoding question stores nothing; OK imports into the chosen class.
+    m_boxes.clear();
+    dialog.ClassList().SelectRow(1);
+    m_answer = IDCANCEL;
+    dialog.OnImport();
+    EXPECT_EQ(Members(m_app.m_strWorkDBPath).size(), 1u);
+    m_answer = IDOK;
+    dialog.OnImport();
+    EXPECT_EQ(m_boxes.size(), 2);
+    EXPECT_EQ(dialog.GetResult(), IDOK);
+    EXPECT_EQ(Students(m_app.m_strWorkDBPath).size(), 4u);
+    EXPECT_EQ(Members(m_app.m_strWorkDBPath).size(), 4u);
+    EXPECT_EQ(Editor().Model().m_nSelectedClass, 1);
+    dialog.DestroyWindow();
 }
 
 } // namespace

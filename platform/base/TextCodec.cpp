@@ -161,7 +161,7 @@ std::u16string multiByteToWide(std::string_view bytes, uint32_t codePage)
     return out;
 }
 
-std::string wideToMultiByte(std::u16string_view text, uint32_t codePage)
+std::string wideToMultiByte(std::u16string_view text, uint32_t codePage, char filler)
 {
     if (codePage == CP_UTF8 || (codePage == CP_ACP && ansiCodePage() == CP_UTF8))
         return utf16ToUtf8(text);
@@ -172,5 +172,5 @@ std::string wideToMultiByte(std::u16string_view text, uint32_t codePage)
         raw += char(c >> 8);
     }
     std::string name = iconvName(codePage);
-    return convert(name.c_str(), "UTF-16LE", raw.data(), raw.size(), "?", 2);
+    return convert(name.c_str(), "UTF-16LE", raw.data(), raw.size(), std::string_view(&filler, 1), 2);
 }

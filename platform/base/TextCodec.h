@@ -21,5 +21,6 @@ std::u16string utf8ToUtf16(std::string_view text);
 uint32_t ansiCodePage();
 
 // 8-bit text in a code page (CP_ACP, CP_UTF8 or a number such as 1252, 936) to and from UTF-16.
+// filler stands in for each UTF-16 unit the code page lacks.
 std::u16string multiByteToWide(std::string_view bytes, uint32_t codePage = CP_ACP);
-std::string wideToMultiByte(std::u16string_view text, uint32_t codePage = CP_ACP);
+std::string wideToMultiByte(std::u16string_view text, uint32_t codePage = CP_ACP, char filler = '?');
