@@ -4,11 +4,13 @@
 #include "platform/dnssd/DnsSd.h"
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "viewer/CCamviewerApp.h"
 #include "viewer/CMainDialog.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/ViewerFramePath.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRecording.h"
@@ -70,7 +72,8 @@ private:
 class ViewerWindows : public ViewerParts,
                       public CMainDialog::Host,
                       public CameraBoard,
-                      public CameraRecording {
+                      public CameraRecording,
+                      public FramePathHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -80,12 +83,18 @@ public:
         , main_(app.m_strInstallFolder, app.m_strSkinFolder, *this)
         , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
               startupComplete_, closing_, installFolder_, userSettingsFolder_})
+        , framePath_(ViewerFramePath::Shared{*this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
+              camera_.m_bCameraFrameBusy, app.m_bStopFrames, {}})
         , view_(app.m_strSkinFolder,
-              CViewDialog::Source{camera_.LiveImage().Subject(), app.m_csShownPicture,
+              CViewDialog::Source{framePath_.Subject(), app.m_csShownPicture,
                   [this] { return ShowsCamera(); }, [this] { return main_.m_bFullScreen != 0; },
                   [this] { main_.EndFullScreen(); }})
     {
         app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
+        camera_.m_nChannelJpegResolution = 8;
+        camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height, int size) {
+            framePath_.OnFrame(camera, data, width, height, size);
+        });
     }
 
     ~ViewerWindows() override
@@ -353,6 +362,29 @@ public:
     }
     void StopContinuousCapture() override { seriesRunning_ = false; }
 
+    // FramePathHost.
+    bool CaptureButtonDisabled() override { return false; }
+    void EnableCaptureButton(bool) override { }
+    void RotateCommand() override
+    {
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->PostMessage(WM_COMMAND, camerapanel::IDC_ROTATE);
+    }
+    void ShowStateIndicator(int) override { }
+    bool LiveViewReady() override { return view_.GetSafeHwnd() != 0; }
+    LiveImageSender* PictureSender() override
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->SharesCamera() ? sharing->PictureSender() : nullptr;
+    }
+    void ShowStill(const paint::Bitmap&, const std::u16string&, const std::u16string&) override { }
+    void SeriesEnded(bool failed) override
+    {
+        if (failed)
+            AfxMessageBox(QStringLiteral("Failed to save captured file"));
+    }
+    void SetFrameIntervals(int ms) override { camera_.SetFrameIntervals(ms); }
+
 private:
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
     void WatchDevices()
@@ -484,6 +516,7 @@ private:
     CMainDialog main_;
     // After the main dialog: its panels, the main dialog's owned windows, go first.
     CameraController camera_;
+    ViewerFramePath framePath_;
     CViewDialog view_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
