@@ -179,6 +179,8 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
             return;
         ApplyFrameEffects(camera, back, WORD(features), !camera.m_isQuorUvc, turnedModel ? 0 : int(m_nRotation));
     }
+    // A camera that zooms by itself sends the zoomed picture whole.
+    back.drawnRect = RECT{0, 0, back.Width(), back.Height()};
     ComputeDigitalZoomRect(camera, back.drawnRect, back);
     if (frozen && m_bFrozenBefore) {
         const RECT zoom = back.drawnRect;

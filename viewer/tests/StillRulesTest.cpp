@@ -62,7 +62,7 @@ TEST(SeriesShotDue, OneShotPerWholeIntervalSinceTheStart)
         {6000, 1000, 5, 1, true},
         {11000, 1000, 5, 2, true},
         {11000, 1000, 5, 3, false},
-        {4000, 0xFFFFF000u, 5, 1, false}, // the tick count wrapped: 8096 ms passed
+        {256, 0xFFFFF000u, 5, 1, false}, // the tick count wrapped: 4352 ms passed
         {6000, 0xFFFFF000u, 5, 2, true},
     };
     for (const Case& c : cases)
