@@ -1,5 +1,6 @@
 #include "viewer/ViewerWindows.h"
 
+#include "camera/sdk/SampleGrabberCallback.h"
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/hotplug/DeviceNotices.h"
@@ -46,6 +47,31 @@ namespace {
 constexpr ULONG_PTR kLanguageChanged = 475;
 // How long a camera that was plugged in waits for a frame still being handled.
 constexpr DWORD kFrameWaitMs = 2000;
+
+// The still grabber: the camera's high-quality still, on the capture graph's thread, into the
+// viewer's frame path. It counts no references: the windows own it for the whole run.
+class StillGrabber : public SampleGrabberCallback {
+public:
+    StillGrabber(ViewerFramePath& path, const std::atomic<int>& exiting)
+        : path_(path)
+        , exiting_(exiting)
+    {
+    }
+    long SampleCB(double, void*) override { return 0; }
+    long BufferCB(double, unsigned char* buffer, long length) override
+    {
+        if (exiting_ || !buffer || length <= 0)
+            return 0;
+        path_.TakeStillFromGrabber(buffer, int(length), width, height);
+        return 1;
+    }
+    // The size of a YUY2 still: the camera's configured capture size.
+    std::atomic<int> width{0}, height{0};
+
+private:
+    ViewerFramePath& path_;
+    const std::atomic<int>& exiting_;
+};
 
 // The hidden window of the run. The whiteboard tells the window titled "Camviewer" of a
 // language switch, so it carries that title.
@@ -113,6 +139,12 @@ public:
     }
     void CreateFirstPanels() override
     {
+        // Stills go to the documents folder until the capture settings choose another.
+        ViewerFramePath::StillSettings stills;
+        stills.folder = app_.m_strDocumentsFolder.u16string();
+        if (!app_.m_strStillExtension.isEmpty())
+            stills.extension = app_.m_strStillExtension.toStdU16String();
+        framePath_.SetStillSettings(stills);
         main_.CreateMain();
         view_.CreateView(&main_);
         main_.SetView(&view_);
@@ -121,7 +153,18 @@ public:
         // The snapshot panel's still callback goes to the camera when it starts.
         camera_.CreatePanels(&main_);
     }
-    int StartCamera() override { return camera_.StartCamera(); }
+    int StartCamera() override { return StartViewerCamera(); }
+    // The camera started with the viewer's still grabber in place of the snapshot panel's.
+    int StartViewerCamera()
+    {
+        const int started = camera_.StartCamera();
+        if (ZynDocCamController* controller = camera_.StartedController()) {
+            grabber_.width = controller->m_extWord26;
+            grabber_.height = controller->m_extWord28;
+            controller->SetStillImageCallback(&grabber_);
+        }
+        return started;
+    }
     void CreateRecorder() override
     {
         recorder_ = std::make_unique<CVideoPanel>(app_.m_recorder, CVideoPanel::CameraSource);
@@ -179,7 +222,7 @@ public:
     {
         // Command 1280: a camera that came after start-up is started; a running one stays.
         if (!camera_.StartedController())
-            app_.m_bCameraAttached = camera_.StartCamera() ? 1 : 0;
+            app_.m_bCameraAttached = StartViewerCamera() ? 1 : 0;
     }
 
     void GrabDesktopForRecorder() override
@@ -435,7 +478,7 @@ private:
             std::fprintf(stderr, "camviewer: a camera frame was still being handled after %u ms\n",
                 unsigned(kFrameWaitMs));
         app_.m_bStartingCamera = 1;
-        const int started = camera_.StartCamera();
+        const int started = StartViewerCamera();
         app_.m_bStartingCamera = 0;
         app_.m_bFrameSinceSwitch = 0;
         if (!started) {
@@ -517,6 +560,7 @@ private:
     // After the main dialog: its panels, the main dialog's owned windows, go first.
     CameraController camera_;
     ViewerFramePath framePath_;
+    StillGrabber grabber_{framePath_, closing_};
     CViewDialog view_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;

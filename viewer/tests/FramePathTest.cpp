@@ -8,6 +8,7 @@
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/capture/SimulatedCaptureStream.h"
 #include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
@@ -138,24 +139,32 @@ TEST_F(ViewerFramePathTest, TheCameraFreezesOnlyAfterTheFifthFrameAndThawsWithAN
     EXPECT_FALSE(path.Frozen());
 }
 
+// A red outlined rectangle of the page, 4 page pixels of stroke.
+RectGraphic* outline(Canvas& page, float x, float y, float width, float height, float stroke)
+{
+    auto* graphic = new RectGraphic(x, y, width, height);
+    graphic->graphicData.strokeColor = 0xFFFF0000;
+    graphic->graphicData.strokeWidth = stroke;
+    graphic->graphicData.drawsStroke = 1;
+    page.GetRootGraphic()->AddSubgraphic(graphic);
+    return graphic;
+}
+
 TEST_F(ViewerFramePathTest, ZoomShowsTheCentreAndDrawsTheAnnotationsAtItsScale)
 {
-    // A red square of the page at (16, 8), 16 x 8 page pixels.
-    auto* square = new RectGraphic(16, 8, 16, 8);
-    square->graphicData.drawsFill = 1;
-    square->graphicData.fillColor = 0xFFFF0000;
-    square->graphicData.drawsStroke = 0;
-    path.Page().GetRootGraphic()->AddSubgraphic(square);
+    outline(path.Page(), 16, 8, 16, 8, 4);
     std::vector<BYTE> bytes = frame(64, 32, 3);
     controller->m_zoomSize = 200;
     deliver(bytes, 64, 32);
     deliver(bytes, 64, 32); // the zoom ratio read by the first frame applies
     ASSERT_EQ(path.Subject().Width(), 64);
     EXPECT_EQ(path.Margin(), AnnotationMargin(64, 32));
-    // Scale 2 with offsets -32, -16: the square covers picture (0..31, 0..15).
-    EXPECT_EQ(shown(2, 2), 0xFFFF0000u);
-    EXPECT_EQ(shown(29, 13), 0xFFFF0000u);
-    EXPECT_NE(shown(40, 20), 0xFFFF0000u);
+    // Scale 2 with offsets -32, -16: the top edge (page y 8) lies at picture y 0, the left
+    // edge (page x 16) at x 0.
+    EXPECT_EQ(shown(20, 1), 0xFFFF0000u);
+    EXPECT_EQ(shown(1, 10), 0xFFFF0000u);
+    EXPECT_NE(shown(20, 8), 0xFFFF0000u) << "where the unzoomed edge would be";
+    EXPECT_NE(shown(16, 10), 0xFFFF0000u);
 }
 
 TEST_F(ViewerFramePathTest, EveryShownFrameGoesToTheRecorderWhileItRecordsAndIsNotBusy)
@@ -232,32 +241,27 @@ TEST_F(ViewerFramePathTest, ASeriesTakesItsShotsOnePerIntervalAndStops)
 
 TEST_F(ViewerFramePathTest, AHighQualityStillDrawsTheAnnotationsAtItsOwnScale)
 {
-    auto* square = new RectGraphic(1, 1, 2, 1);
-    square->graphicData.drawsFill = 1;
-    square->graphicData.fillColor = 0xFFFF0000;
-    square->graphicData.drawsStroke = 0;
-    path.Page().GetRootGraphic()->AddSubgraphic(square);
-    std::vector<BYTE> live = frame(8, 4, 1), still = frame(16, 8, 2);
+    outline(path.Page(), 8, 4, 8, 4, 2);
+    std::vector<BYTE> live = frame(32, 16, 1), still = frame(64, 32, 2);
     path.SetStillSettings(settings(ViewerFramePath::HighQuality, u"bmp"));
-    EXPECT_FALSE(path.TakeStillFromGrabber(still.data(), 3, 16, 8)) << "not a picture";
-    ASSERT_TRUE(path.TakeStillFromGrabber(still.data(), int(still.size()), 16, 8));
+    ASSERT_TRUE(path.TakeStillFromGrabber(still.data(), int(still.size()), 64, 32));
     EXPECT_TRUE(host.stills.empty()) << "nothing shown yet";
-    deliver(live, 8, 4);
-    ASSERT_TRUE(path.TakeStillFromGrabber(still.data(), int(still.size()), 16, 8));
+    EXPECT_FALSE(path.TakeStillFromGrabber(still.data(), 3, 64, 32)) << "not a picture";
+    deliver(live, 32, 16);
+    ASSERT_TRUE(path.TakeStillFromGrabber(still.data(), int(still.size()), 64, 32));
     ASSERT_EQ(host.stills.size(), 1u);
-    EXPECT_EQ(host.stills[0].second, std::make_pair(16, 8));
+    EXPECT_EQ(host.stills[0].second, std::make_pair(64, 32));
     ZynFrameBuffer written;
     ASSERT_TRUE(written.LoadFile(host.stills[0].first.c_str()));
-    EXPECT_EQ(written.Width(), 16);
-    // The square at twice its size: (2..5, 2..3) of the still is red, (1, 1) is not.
+    ASSERT_EQ(written.Width(), 64);
     auto pixel = [&](int x, int y) {
-        const BYTE* p = written.GetBits() + size_t(8 - 1 - y) * written.stride + x * 3;
+        const BYTE* p = written.GetBits() + size_t(32 - 1 - y) * written.stride + x * 3;
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     };
-    EXPECT_EQ(pixel(2, 2), 0xFF0000u);
-    EXPECT_EQ(pixel(5, 3), 0xFF0000u);
-    EXPECT_NE(pixel(1, 1), 0xFF0000u);
-    EXPECT_NE(pixel(6, 2), 0xFF0000u);
+    // Twice the on-screen size: the top edge (page y 4) at still y 8, x 16 to 32.
+    EXPECT_EQ(pixel(24, 8), 0xFF0000u);
+    EXPECT_NE(pixel(24, 4), 0xFF0000u) << "where the edge lies on screen";
+    EXPECT_NE(pixel(24, 14), 0xFF0000u);
 }
 
 } // namespace
