@@ -58,7 +58,8 @@ std::u16string SeriesShotName(const std::u16string& baseName, const std::u16stri
 {
     // Only the extension goes, whatever the still-file extension's length.
     std::u16string stem = baseName;
-    if (const size_t dot = stem.rfind(u'.'); dot != std::u16string::npos && stem.find(u'/', dot) == std::u16string::npos)
+    if (const size_t dot = stem.rfind(u'.');
+        dot != std::u16string::npos && stem.find(u'/', dot) == std::u16string::npos)
         stem.erase(dot);
     char number[16];
     std::snprintf(number, sizeof number, "_%05d.", shot);
@@ -69,8 +70,8 @@ std::u16string StillTitle(const std::tm& local)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%s-%02d_%s_%02d-%02d-%02d", local.tm_year + 1900,
-        kMonths[size_t(std::clamp(local.tm_mon, 0, 11))], local.tm_mday, kDays[size_t(std::clamp(local.tm_wday, 0, 6))],
-        local.tm_hour, local.tm_min, local.tm_sec);
+        kMonths[size_t(std::clamp(local.tm_mon, 0, 11))], local.tm_mday,
+        kDays[size_t(std::clamp(local.tm_wday, 0, 6))], local.tm_hour, local.tm_min, local.tm_sec);
     return widen(text);
 }
 

@@ -91,6 +91,13 @@ ViewerFramePath::ViewerFramePath(Shared shared)
 
 ViewerFramePath::~ViewerFramePath() = default;
 
+void ViewerFramePath::SetStillSettings(const StillSettings& settings)
+{
+    // The still grabber's thread reads them.
+    CriticalSectionGuard guard(m_namesLock);
+    m_settings = settings;
+}
+
 std::u16string ViewerFramePath::LastStillFile() const
 {
     CriticalSectionGuard guard(m_namesLock);
@@ -133,7 +140,8 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
 {
     if (!m_bLocalCamera)
         return;
-    if (m_bCapturePending && shared_.host.CaptureButtonDisabled() && ++m_nPendingFrames >= kCapturePendingFrames) {
+    if (m_bCapturePending && shared_.host.CaptureButtonDisabled()
+        && ++m_nPendingFrames >= kCapturePendingFrames) {
         shared_.host.EnableCaptureButton(true);
         m_bCapturePending = 0;
         m_nPendingFrames = 0;
@@ -155,8 +163,8 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
     if (m_nFrameCount >= 1)
         shared_.host.SetFrameIntervals(kFrameIntervalMs);
     const DWORD features = camera.GetDocCamModelFeature(0);
-    const bool turnedModel = (features & kCameraRotation) && (camera.m_model & 0x7F) == kTurnedModel && width > 0
-        && height > 0;
+    const bool turnedModel
+        = (features & kCameraRotation) && (camera.m_model & 0x7F) == kTurnedModel && width > 0 && height > 0;
     if ((features & kCameraRotation) && !turnedModel)
         camera.m_rotate = BYTE(m_nRotation & 3);
 
@@ -177,7 +185,8 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
     if (!(frozen && m_bFrozenBefore)) {
         if (!Decode(camera, back, data, width, height, size))
             return;
-        ApplyFrameEffects(camera, back, WORD(features), !camera.m_isQuorUvc, turnedModel ? 0 : int(m_nRotation));
+        ApplyFrameEffects(
+            camera, back, WORD(features), !camera.m_isQuorUvc, turnedModel ? 0 : int(m_nRotation));
     }
     // A camera that zooms by itself sends the zoomed picture whole.
     back.drawnRect = RECT{0, 0, back.Width(), back.Height()};
@@ -214,8 +223,8 @@ void ViewerFramePath::DrawAnnotations(
     m_pPage->SetScale(scale);
     m_pPage->originX = 0;
     m_pPage->originY = 0;
-    m_pPage->UpdateDrawForPrintTarvex(graphics, scale, float(-layout.offsetX), float(-layout.offsetY), width,
-        height, (rotation & 3) * 90);
+    m_pPage->UpdateDrawForPrintTarvex(
+        graphics, scale, float(-layout.offsetX), float(-layout.offsetY), width, height, (rotation & 3) * 90);
 }
 
 void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight)
@@ -231,7 +240,9 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
     if (zw <= 0 || zh <= 0 || w0 <= 0)
         return;
     if (w0 != m_subject.Width() || h0 != m_subject.Height()) {
+        CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
+        CriticalSectionGuard page(*m_pPage->pageLock);
         m_subject.ResetImage(w0, h0);
         m_pPage->SetFrame(float(w0), float(h0));
         m_pComposition.reset();
@@ -324,7 +335,8 @@ void ViewerFramePath::HandToRecorder()
 StillNames::Names ViewerFramePath::NextNames()
 {
     CriticalSectionGuard guard(m_namesLock);
-    StillNames::Names names = m_names.Next(localNow(), m_settings.folder, m_settings.prefix, m_settings.extension);
+    StillNames::Names names
+        = m_names.Next(localNow(), m_settings.folder, m_settings.prefix, m_settings.extension);
     m_lastStill = names.fileName;
     return names;
 }
@@ -344,7 +356,12 @@ void ViewerFramePath::Capture()
 
 void ViewerFramePath::SaveSnapshot()
 {
-    if (m_settings.mode == Single) {
+    StillSettings settings;
+    {
+        CriticalSectionGuard guard(m_namesLock);
+        settings = m_settings;
+    }
+    if (settings.mode == Single) {
         if (m_bStillShown || !m_pShown)
             return;
         shared_.host.EnableCaptureButton(false);
@@ -356,28 +373,30 @@ void ViewerFramePath::SaveSnapshot()
             still = argbCopy(*m_pShown);
         }
         m_bStillShown = true;
-        writeStill(*still, names.fileName, m_settings.extension);
+        writeStill(*still, names.fileName, settings.extension);
         shared_.host.ShowStill(*still, names.fileName, names.title);
         shared_.host.EnableCaptureButton(true);
         return;
     }
-    if (m_settings.mode != Continuous || !m_seriesStart)
+    if (settings.mode != Continuous || !m_seriesStart)
         return;
-    if (!SeriesShotDue(shared_.now(), m_seriesStart, SeriesIntervalSeconds(m_settings.intervalIndex), m_seriesTaken))
+    if (!SeriesShotDue(
+            shared_.now(), m_seriesStart, SeriesIntervalSeconds(settings.intervalIndex), m_seriesTaken))
         return;
     const StillNames::Names names = NextNames();
-    const std::u16string file = SeriesShotName(names.baseName, m_settings.extension, m_seriesTaken + 1);
+    const std::u16string file = SeriesShotName(names.baseName, settings.extension, m_seriesTaken + 1);
     bool written = false;
     {
         CriticalSectionGuard frame(shared_.frameLock);
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(m_settings.folder), error);
-        if (m_pShown && m_settings.extension == u"jpg") {
-            written = SaveFrameBufferAsJpeg(*m_pShown, file.c_str());
-        } else if (m_pShown) {
+        std::filesystem::create_directories(std::filesystem::path(settings.folder), error);
+        CFrameBuffer* shown = m_pShown;
+        if (shown && settings.extension == u"jpg") {
+            written = SaveFrameBufferAsJpeg(*shown, file.c_str());
+        } else if (shown) {
             CriticalSectionGuard shownLock(shared_.shownLock);
             // A bitmap write that fails does not stop the series.
-            m_pShown->SaveBitmap(file.c_str());
+            shown->SaveBitmap(file.c_str());
             written = true;
         }
     }
@@ -390,7 +409,7 @@ void ViewerFramePath::SaveSnapshot()
         CriticalSectionGuard guard(m_namesLock);
         m_lastStill = file;
     }
-    if (++m_seriesTaken >= m_settings.shots) {
+    if (++m_seriesTaken >= settings.shots) {
         m_seriesStart = 0;
         shared_.host.SeriesEnded(false);
     }
@@ -398,8 +417,9 @@ void ViewerFramePath::SaveSnapshot()
 
 bool ViewerFramePath::TakeStillFromGrabber(const BYTE* data, int length, int width, int height)
 {
-    const bool decoded = isWholeJpeg(data, length) ? DecodeJpegFrameIjl(m_still, data, length)
-                                                   : ConvertYuy2ToFrameBuffer(data, m_still, width, height, length);
+    const bool decoded = isWholeJpeg(data, length)
+        ? DecodeJpegFrameIjl(m_still, data, length)
+        : ConvertYuy2ToFrameBuffer(data, m_still, width, height, length);
     if (!decoded)
         return false;
     m_pStillSource = &m_still;
@@ -416,19 +436,26 @@ void ViewerFramePath::TakeHighQualitySnapshot()
     std::unique_ptr<paint::Bitmap> composed;
     {
         CriticalSectionGuard frame(shared_.frameLock);
-        const int shownWidth = m_pShown->Width();
+        const int shownWidth = m_pShown.load()->Width();
         if (ws <= 0 || hs <= 0 || shownWidth <= 0)
             return;
         const float r = float(ws) / float(shownWidth);
         const int wr = int(float(m_subject.Width()) * r), hr = int(float(m_subject.Height()) * r);
         composed = argbCopy(still);
+        // The live picture's reference size comes back before another frame draws the page.
+        CriticalSectionGuard page(*m_pPage->pageLock);
         m_pPage->SetFrame(float(wr), float(hr));
         DrawAnnotations(*composed, r * m_fZoom, m_fZoom, wr, hr, m_nRotation);
         m_pPage->SetFrame(float(m_subject.Width()), float(m_subject.Height()));
     }
     const StillNames::Names names = NextNames();
     m_bStillShown = true;
-    writeStill(*composed, names.fileName, m_settings.extension);
+    std::u16string extension;
+    {
+        CriticalSectionGuard guard(m_namesLock);
+        extension = m_settings.extension;
+    }
+    writeStill(*composed, names.fileName, extension);
     shared_.host.ShowStill(*composed, names.fileName, names.title);
 }
 

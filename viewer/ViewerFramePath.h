@@ -44,7 +44,9 @@ public:
     // Null while the sharing panel has no multicast image provider.
     virtual LiveImageSender* PictureSender() = 0;
     // A still was written or shown: the playback window shows the still file.
-    virtual void ShowStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& title) = 0;
+    virtual void ShowStill(
+        const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& title)
+        = 0;
     virtual void SeriesEnded(bool failed) = 0;
     // The frame intervals the recorder reads.
     virtual void SetFrameIntervals(int ms) = 0;
@@ -77,7 +79,7 @@ public:
         std::u16string folder, prefix, extension = u"jpg";
         int intervalIndex = 0, shots = 1;
     };
-    void SetStillSettings(const StillSettings& settings) { m_settings = settings; }
+    void SetStillSettings(const StillSettings& settings);
     // The Capture command: single stills show, a series starts (the live view's paints then
     // take its shots through SaveSnapshot).
     void Capture();
@@ -91,7 +93,7 @@ public:
     LiveImageSubject& Subject() { return m_subject; }
     Canvas& Page() { return *m_pPage; }
     // Under the shown-picture lock.
-    CFrameBuffer* Shown() const { return m_pShown; }
+    CFrameBuffer* Shown() const { return m_pShown.load(); }
     int Margin() const { return m_nMargin; }
     int FrameCount() const { return m_nFrameCount; }
     bool Frozen() const { return m_bFrozenBefore; }
@@ -107,7 +109,8 @@ public:
     std::atomic<int> m_nNotices{0};
 
 private:
-    bool Decode(ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int width, int height, int size);
+    bool Decode(
+        ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int width, int height, int size);
     void FollowStatus(ZynDocCamController& camera);
     void Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight);
     void Share();
@@ -121,14 +124,15 @@ private:
     std::unique_ptr<Canvas> m_pPage;
     CFrameBuffer m_bufferA, m_bufferB, m_freeze, m_share, m_still;
     CFrameBuffer* m_pDisplayed = &m_bufferA;
-    CFrameBuffer* m_pShown = nullptr;
+    std::atomic<CFrameBuffer*> m_pShown{nullptr};
     CFrameBuffer* m_pStillSource = nullptr;
     std::unique_ptr<paint::Bitmap> m_pComposition;
     std::unique_ptr<BYTE[]> m_shareJpeg;
-    float m_fZoom = 0;
+    std::atomic<float> m_fZoom{0};
     int m_nFrameCount = 0, m_nPendingFrames = 0, m_nMargin = 0;
     DWORD m_dwKeepAlive = 0;
-    bool m_bFrozenBefore = false, m_bLatch = true, m_bShownOnce = false;
+    bool m_bFrozenBefore = false, m_bLatch = true;
+    std::atomic<bool> m_bShownOnce{false};
     std::atomic<bool> m_bStillShown{false};
     StillSettings m_settings;
     StillNames m_names;

@@ -118,9 +118,8 @@ public:
     {
         app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
         camera_.m_nChannelJpegResolution = 8;
-        camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height, int size) {
-            framePath_.OnFrame(camera, data, width, height, size);
-        });
+        camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
+                                    int size) { framePath_.OnFrame(camera, data, width, height, size); });
     }
 
     ~ViewerWindows() override

@@ -1,5 +1,3 @@
-#include "viewer/ViewerFramePath.h"
-
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/tests/CameraRig.h"
 #include "canvas/document/Canvas.h"
@@ -9,6 +7,7 @@
 #include "platform/capture/SimulatedCaptureStream.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
+#include "viewer/ViewerFramePath.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
@@ -107,7 +106,8 @@ protected:
     CriticalSection frameLock, shownLock;
     std::atomic<int> inCallback{0}, stopFrames{0};
     DWORD clock = 100000;
-    ViewerFramePath path{{host, recorder, frameLock, shownLock, inCallback, stopFrames, [this] { return clock; }}};
+    ViewerFramePath path{
+        {host, recorder, frameLock, shownLock, inCallback, stopFrames, [this] { return clock; }}};
     std::filesystem::path folder;
 };
 

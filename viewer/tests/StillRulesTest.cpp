@@ -12,8 +12,7 @@ TEST(ComposeLayout, ScaledSizeAndOffsetsCentreTheZoomedPage)
         float zoom;
         ZoomLayout expected;
     } cases[] = {
-        {1024, 768, 1.0f, {true, 1024, 768, 0, 0}},
-        {1024, 768, 2.0f, {true, 2048, 1536, 512, 384}},
+        {1024, 768, 1.0f, {true, 1024, 768, 0, 0}}, {1024, 768, 2.0f, {true, 2048, 1536, 512, 384}},
         {1280, 720, 2.0f, {true, 2560, 1440, 640, 360}}, // 16:9
         {1280, 720, 1.5f, {true, 1920, 1080, 320, 180}},
         {1024, 768, 1.3f, {true, 1331, 998, 153, 115}}, // truncated, then integer halves
@@ -41,8 +40,8 @@ TEST(AnnotationMargin, IsTheTruncatedDistanceOfWidthFromHalfTheHeight)
 
 TEST(SeriesInterval, FollowsTheTableAndHoldsItsEnds)
 {
-    const int table[] = {5, 10, 15, 20, 30, 40, 50, 60, 120, 180, 300, 600, 1200, 1800, 2400, 3000, 3600,
-        7200, 10800, 21600};
+    const int table[] = {
+        5, 10, 15, 20, 30, 40, 50, 60, 120, 180, 300, 600, 1200, 1800, 2400, 3000, 3600, 7200, 10800, 21600};
     for (int i = 0; i < kSeriesIntervals; ++i)
         EXPECT_EQ(SeriesIntervalSeconds(i), table[i]) << i;
     EXPECT_EQ(SeriesIntervalSeconds(-1), 5);

@@ -75,7 +75,8 @@ public:
     // A program with a frame path of its own: every frame of the started camera goes there,
     // under the state lock with the busy flag the camera start waits on, instead of into the
     // live image. Set before the camera starts.
-    using FrameHandler = std::function<void(ZynDocCamController& camera, BYTE* data, int width, int height, int size)>;
+    using FrameHandler
+        = std::function<void(ZynDocCamController& camera, BYTE* data, int width, int height, int size)>;
     void SetFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
     // The resolution asked of a camera that sends JPEG over its command channel and has no
     // high-resolution capture.
