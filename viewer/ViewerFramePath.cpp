@@ -2,6 +2,7 @@
 
 #include "camera/sdk/ZynDocCamController.h"
 #include "canvas/document/Canvas.h"
+#include "platform/base/ScopedFlag.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
@@ -26,21 +27,6 @@ constexpr int kCapturePendingFrames = 7;
 constexpr int kFramesBeforeFreeze = 5;
 constexpr int kShareWidth = 1024, kShareHeight = 768;
 constexpr size_t kShareJpegSize = 1048576;
-
-class InCallback {
-public:
-    explicit InCallback(std::atomic<int>& flag)
-        : flag_(flag)
-    {
-        flag_ = 1;
-    }
-    ~InCallback() { flag_ = 0; }
-    InCallback(const InCallback&) = delete;
-    InCallback& operator=(const InCallback&) = delete;
-
-private:
-    std::atomic<int>& flag_;
-};
 
 bool isWholeJpeg(const BYTE* data, int length)
 {
@@ -152,7 +138,7 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
     }
     if (shared_.stopFrames)
         return;
-    InCallback busy(shared_.inCallback);
+    ScopedFlag busy(shared_.inCallback);
     ZynDocCamController* current = ZynDocCamController::GetCurrentController();
     (current ? *current : camera).IncrementalUpdate();
     FollowStatus(camera);

@@ -9,6 +9,7 @@
 #include "platform/paint/Graphics.h"
 #include "viewer/ViewerFramePath.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/tests/Yuy2TestFrames.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <filesystem>
@@ -71,17 +72,11 @@ protected:
 
     static std::vector<BYTE> frame(int width, int height, int seed)
     {
-        std::vector<BYTE> bytes(size_t(width) * height * 2);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = BYTE(i % 2 == 0 ? 16 + (i * 7 + seed) % 200 : 60 + (i * 3 + seed) % 120);
-        return bytes;
+        return Yuy2TestFrame(width, height, seed);
     }
     static uint32_t expected(const std::vector<BYTE>& yuy2, int width, int height, int x, int y)
     {
-        ZynFrameBuffer reference;
-        EXPECT_TRUE(ConvertYuy2ToFrameBuffer(yuy2.data(), reference, width, height, int(yuy2.size())));
-        const BYTE* p = reference.GetBits() + size_t(height - 1 - y) * reference.stride + x * 3;
-        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        return Yuy2TestPixel(yuy2, width, height, x, y);
     }
     void deliver(std::vector<BYTE>& bytes, int width, int height)
     {
