@@ -9,6 +9,7 @@
 #include "platform/paint/Graphics.h"
 #include "viewer/ViewerFramePath.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/live/tests/Yuy2TestFrames.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
@@ -24,6 +25,24 @@ namespace {
 using capture::PixelFormat;
 using Path = capture::SimulatedCaptureDevices::CommandPath;
 
+// The sharing panel's multicast sender: notes each picture.
+class Sender : public LiveImageSender {
+public:
+    void FillCapabilityV2(BYTE (&meta)[64]) override { meta[0] = 0x5A; }
+    int JpegQuality() override { return 60; }
+    bool SendImage(const BYTE* meta, size_t metaLength, const BYTE* jpeg, size_t jpegLength) override
+    {
+        metas.push_back(metaLength == 64 ? meta[0] : 0);
+        ZynFrameBuffer picture;
+        sizes.push_back(DecodeJpegFrameIjl(picture, jpeg, int(jpegLength))
+                ? std::make_pair(picture.Width(), picture.Height())
+                : std::make_pair(0, 0));
+        return true;
+    }
+    std::vector<int> metas;
+    std::vector<std::pair<int, int>> sizes;
+};
+
 class Host : public FramePathHost {
 public:
     bool CaptureButtonDisabled() override { return captureDisabled; }
@@ -31,7 +50,7 @@ public:
     void RotateCommand() override { ++rotations; }
     void ShowStateIndicator(int item) override { indicated = item; }
     bool LiveViewReady() override { return true; }
-    LiveImageSender* PictureSender() override { return nullptr; }
+    LiveImageSender* PictureSender() override { return sender; }
     void ShowStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string&) override
     {
         stills.push_back({fileName, {int(still.GetWidth()), int(still.GetHeight())}});
@@ -39,6 +58,7 @@ public:
     void SeriesEnded(bool failed) override { seriesEnds.push_back(failed); }
     void SetFrameIntervals(int ms) override { interval = ms; }
 
+    LiveImageSender* sender = nullptr;
     bool captureDisabled = false;
     int rotations = 0, indicated = 0, interval = 0;
     std::vector<std::pair<std::u16string, std::pair<int, int>>> stills;
@@ -175,6 +195,18 @@ TEST_F(ViewerFramePathTest, EveryShownFrameGoesToTheRecorderWhileItRecordsAndIsN
     EXPECT_EQ(path.m_nHandedToRecorder, 1);
     EXPECT_EQ(recorder.cameraFrame.Width(), 8);
     EXPECT_EQ(recorder.cameraNewFrame, 1);
+}
+
+TEST_F(ViewerFramePathTest, WhileSharingEveryFrameGoesOutAsJpegOfItsSizeWithTheMetaBlock)
+{
+    Sender sender;
+    std::vector<BYTE> small = frame(64, 32, 1), large = frame(1280, 720, 2);
+    deliver(small, 64, 32);
+    host.sender = &sender;
+    deliver(small, 64, 32);
+    deliver(large, 1280, 720);
+    EXPECT_EQ(sender.sizes, (std::vector<std::pair<int, int>>{{64, 32}, {1280, 720}}));
+    EXPECT_EQ(sender.metas, (std::vector<int>{0x5A, 0x5A}));
 }
 
 TEST_F(ViewerFramePathTest, ASingleStillShowsAndLandsOnceUntilItIsClosed)
