@@ -1,14 +1,17 @@
 #include "viewer/ViewerWindows.h"
 
+#include "camera/sdk/SampleGrabberCallback.h"
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "viewer/CCamviewerApp.h"
 #include "viewer/CMainDialog.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/ViewerFramePath.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRecording.h"
@@ -45,6 +48,31 @@ constexpr ULONG_PTR kLanguageChanged = 475;
 // How long a camera that was plugged in waits for a frame still being handled.
 constexpr DWORD kFrameWaitMs = 2000;
 
+// The still grabber: the camera's high-quality still, on the capture graph's thread, into the
+// viewer's frame path. It counts no references: the windows own it for the whole run.
+class StillGrabber : public SampleGrabberCallback {
+public:
+    StillGrabber(ViewerFramePath& path, const std::atomic<int>& exiting)
+        : path_(path)
+        , exiting_(exiting)
+    {
+    }
+    long SampleCB(double, void*) override { return 0; }
+    long BufferCB(double, unsigned char* buffer, long length) override
+    {
+        if (exiting_ || !buffer || length <= 0)
+            return 0;
+        path_.TakeStillFromGrabber(buffer, int(length), width, height);
+        return 1;
+    }
+    // The size of a YUY2 still: the camera's configured capture size.
+    std::atomic<int> width{0}, height{0};
+
+private:
+    ViewerFramePath& path_;
+    const std::atomic<int>& exiting_;
+};
+
 // The hidden window of the run. The whiteboard tells the window titled "Camviewer" of a
 // language switch, so it carries that title.
 class AuxiliaryWindow : public CWnd {
@@ -70,7 +98,8 @@ private:
 class ViewerWindows : public ViewerParts,
                       public CMainDialog::Host,
                       public CameraBoard,
-                      public CameraRecording {
+                      public CameraRecording,
+                      public FramePathHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -80,12 +109,17 @@ public:
         , main_(app.m_strInstallFolder, app.m_strSkinFolder, *this)
         , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
               startupComplete_, closing_, installFolder_, userSettingsFolder_})
+        , framePath_(ViewerFramePath::Shared{*this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
+              camera_.m_bCameraFrameBusy, app.m_bStopFrames, {}})
         , view_(app.m_strSkinFolder,
-              CViewDialog::Source{camera_.LiveImage().Subject(), app.m_csShownPicture,
+              CViewDialog::Source{framePath_.Subject(), app.m_csShownPicture,
                   [this] { return ShowsCamera(); }, [this] { return main_.m_bFullScreen != 0; },
                   [this] { main_.EndFullScreen(); }})
     {
         app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
+        camera_.m_nChannelJpegResolution = 8;
+        camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
+                                    int size) { framePath_.OnFrame(camera, data, width, height, size); });
     }
 
     ~ViewerWindows() override
@@ -104,6 +138,12 @@ public:
     }
     void CreateFirstPanels() override
     {
+        // Stills go to the documents folder until the capture settings choose another.
+        ViewerFramePath::StillSettings stills;
+        stills.folder = app_.m_strDocumentsFolder.u16string();
+        if (!app_.m_strStillExtension.isEmpty())
+            stills.extension = app_.m_strStillExtension.toStdU16String();
+        framePath_.SetStillSettings(stills);
         main_.CreateMain();
         view_.CreateView(&main_);
         main_.SetView(&view_);
@@ -112,7 +152,18 @@ public:
         // The snapshot panel's still callback goes to the camera when it starts.
         camera_.CreatePanels(&main_);
     }
-    int StartCamera() override { return camera_.StartCamera(); }
+    int StartCamera() override { return StartViewerCamera(); }
+    // The camera started with the viewer's still grabber in place of the snapshot panel's.
+    int StartViewerCamera()
+    {
+        const int started = camera_.StartCamera();
+        if (ZynDocCamController* controller = camera_.StartedController()) {
+            grabber_.width = controller->m_extWord26;
+            grabber_.height = controller->m_extWord28;
+            controller->SetStillImageCallback(&grabber_);
+        }
+        return started;
+    }
     void CreateRecorder() override
     {
         recorder_ = std::make_unique<CVideoPanel>(app_.m_recorder, CVideoPanel::CameraSource);
@@ -170,7 +221,7 @@ public:
     {
         // Command 1280: a camera that came after start-up is started; a running one stays.
         if (!camera_.StartedController())
-            app_.m_bCameraAttached = camera_.StartCamera() ? 1 : 0;
+            app_.m_bCameraAttached = StartViewerCamera() ? 1 : 0;
     }
 
     void GrabDesktopForRecorder() override
@@ -353,6 +404,29 @@ public:
     }
     void StopContinuousCapture() override { seriesRunning_ = false; }
 
+    // FramePathHost.
+    bool CaptureButtonDisabled() override { return false; }
+    void EnableCaptureButton(bool) override { }
+    void RotateCommand() override
+    {
+        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
+            panel->PostMessage(WM_COMMAND, camerapanel::IDC_ROTATE);
+    }
+    void ShowStateIndicator(int) override { }
+    bool LiveViewReady() override { return view_.GetSafeHwnd() != 0; }
+    LiveImageSender* PictureSender() override
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->SharesCamera() ? sharing->PictureSender() : nullptr;
+    }
+    void ShowStill(const paint::Bitmap&, const std::u16string&, const std::u16string&) override { }
+    void SeriesEnded(bool failed) override
+    {
+        if (failed)
+            AfxMessageBox(QStringLiteral("Failed to save captured file"));
+    }
+    void SetFrameIntervals(int ms) override { camera_.SetFrameIntervals(ms); }
+
 private:
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
     void WatchDevices()
@@ -403,7 +477,7 @@ private:
             std::fprintf(stderr, "camviewer: a camera frame was still being handled after %u ms\n",
                 unsigned(kFrameWaitMs));
         app_.m_bStartingCamera = 1;
-        const int started = camera_.StartCamera();
+        const int started = StartViewerCamera();
         app_.m_bStartingCamera = 0;
         app_.m_bFrameSinceSwitch = 0;
         if (!started) {
@@ -484,6 +558,8 @@ private:
     CMainDialog main_;
     // After the main dialog: its panels, the main dialog's owned windows, go first.
     CameraController camera_;
+    ViewerFramePath framePath_;
+    StillGrabber grabber_{framePath_, closing_};
     CViewDialog view_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;

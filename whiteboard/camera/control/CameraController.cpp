@@ -160,7 +160,12 @@ void CameraController::DeliverFrame(BYTE* data, int width, int height, int size)
 void CameraController::OnCameraFrame(BYTE* data, int width, int height, int size)
 {
     CriticalSectionGuard state(m_stateLock);
-    m_pLiveImage->OnCameraFrame(data, width, height, size);
+    if (!m_frameHandler) {
+        m_pLiveImage->OnCameraFrame(data, width, height, size);
+        return;
+    }
+    if (ZynDocCamController* camera = StartedController())
+        m_frameHandler(*camera, data, width, height, size);
 }
 
 std::array<int, 3> CameraController::FrameIntervals()
@@ -231,8 +236,12 @@ int CameraController::StartCamera()
     ZynDocCamController& camera = *m_pDocCamController;
     camera.AttachDevice(0, 1);
     camera.GetAllConfig();
-    if (!(camera.GetDocCamModelFeature(1) & 0x20000) || !camera.SetResolution(ResolutionType(6)))
-        camera.SetResolution(ResolutionType(5));
+    if (camera.GetDocCamModelFeature(1) & 0x20000) {
+        if (!camera.SetResolution(ResolutionType(6)))
+            camera.SetResolution(ResolutionType(5));
+    } else {
+        camera.SetResolution(ResolutionType(camera.m_isQuorUvc ? m_nChannelJpegResolution : 5));
+    }
     if (camera.GetDocCamModelFeature(0) & 0x1000) {
         camera.GetSensorResolutionHori();
         camera.GetSensorResolutionVert();

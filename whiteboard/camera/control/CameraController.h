@@ -72,6 +72,15 @@ public:
     int StartCamera();
     // The frame callback, on the camera's delivery thread.
     void OnCameraFrame(BYTE* data, int width, int height, int size);
+    // A program with a frame path of its own: every frame of the started camera goes there,
+    // under the state lock with the busy flag the camera start waits on, instead of into the
+    // live image. Set before the camera starts.
+    using FrameHandler
+        = std::function<void(ZynDocCamController& camera, BYTE* data, int width, int height, int size)>;
+    void SetFrameHandler(FrameHandler handler) { m_frameHandler = std::move(handler); }
+    // The resolution asked of a camera that sends JPEG over its command channel and has no
+    // high-resolution capture.
+    int m_nChannelJpegResolution = 5;
     // The exit's end of the camera: sharing and watching ended, the focus runs joined, the
     // controller gone.
     void ReleaseCamera();
@@ -234,6 +243,7 @@ private:
     };
     std::vector<AutoFocusRun> m_autoFocusRuns;
     std::unique_ptr<FrameSide> m_pFrameSide;
+    FrameHandler m_frameHandler;
     // Last: its destructor waits for a frame in progress.
     std::unique_ptr<CameraFramePath> m_pLiveImage;
 };

@@ -1,6 +1,7 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 
 #include "camera/sdk/ZynDocCamController.h"
+#include "platform/base/ScopedFlag.h"
 #include "platform/base/TickCount.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
@@ -19,22 +20,6 @@ constexpr DWORD kSoftwareRotation = 0x8000;
 // The model whose picture the program turns itself.
 constexpr int kTurnedModel = 0x76;
 constexpr size_t kEncodeBufferSize = size_t(kNetworkWidth) * kNetworkHeight * 3;
-
-// Up on entry, down on every way out.
-class BusyFlag {
-public:
-    explicit BusyFlag(std::atomic<int>& flag)
-        : flag_(flag)
-    {
-        flag_ = 1;
-    }
-    ~BusyFlag() { flag_ = 0; }
-    BusyFlag(const BusyFlag&) = delete;
-    BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-    std::atomic<int>& flag_;
-};
 
 // The zoom rectangle held inside the frame; empty when nothing of it is left.
 RECT insideFrame(const RECT& zoom, int width, int height)
@@ -300,7 +285,7 @@ void CameraFramePath::OnCameraFrame(BYTE* data, int width, int height, int size)
     }
     if (shared_.closing)
         return;
-    BusyFlag busy(shared_.frameBusy);
+    ScopedFlag busy(shared_.frameBusy);
     ZynDocCamController& camera = *controller;
     m_nStatusResult = camera.IncrementalUpdate();
     FollowRotateButton(camera);

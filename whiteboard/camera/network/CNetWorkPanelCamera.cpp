@@ -1,4 +1,5 @@
 // The camera sharing server's answers to its clients, and the status record of its pictures.
+#include "platform/base/ScopedFlag.h"
 #include "whiteboard/camera/network/CMyNetworkCmdHandler.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/network/NetworkPanelHost.h"
@@ -16,20 +17,6 @@ namespace {
 
 constexpr size_t kSnapshotLimit = 2560000;
 constexpr size_t kStillLimit = 4000000;
-
-// Marks the panel's remote command for as long as it runs, on every way out.
-class RemoteCommandMark {
-public:
-    explicit RemoteCommandMark(std::atomic<BYTE>& mark)
-        : mark_(mark)
-    {
-        mark_ = 1;
-    }
-    ~RemoteCommandMark() { mark_ = 0; }
-
-private:
-    std::atomic<BYTE>& mark_;
-};
 
 } // namespace
 
@@ -96,7 +83,8 @@ void CNetWorkPanel::OnDocCamCmd(BYTE code, BYTE argument1, BYTE, BYTE)
     // The switch on the panel decides, not the client; a page panel has no camera.
     if (!m_bRemoteControl || !m_pCamera)
         return;
-    RemoteCommandMark mark(m_bRemoteCommandInProgress);
+    // The panel's remote command is marked for as long as it runs.
+    ScopedFlag mark(m_bRemoteCommandInProgress);
     const CameraOperation operation = CameraOperationForCode(code, argument1);
     if (operation != CameraOperation::None)
         m_pCamera->RunCameraOperation(operation, argument1);

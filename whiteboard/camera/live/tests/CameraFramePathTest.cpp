@@ -6,6 +6,7 @@
 #include "platform/capture/SimulatedCaptureStream.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/live/tests/Yuy2TestFrames.h"
 
 #include <atomic>
 #include <chrono>
@@ -93,21 +94,13 @@ protected:
     }
     void TearDown() override { path.Subject().Detach(&observer); }
 
-    // A YUY2 frame whose every pixel differs from its neighbours.
     static std::vector<BYTE> frame(int width, int height, int seed)
     {
-        std::vector<BYTE> bytes(size_t(width) * height * 2);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = BYTE(i % 2 == 0 ? 16 + (i * 7 + seed) % 200 : 60 + (i * 3 + seed) % 120);
-        return bytes;
+        return Yuy2TestFrame(width, height, seed);
     }
-    // The top-down ARGB value of a picture pixel converted on its own.
     static uint32_t expected(const std::vector<BYTE>& yuy2, int width, int height, int x, int y)
     {
-        ZynFrameBuffer reference;
-        EXPECT_TRUE(ConvertYuy2ToFrameBuffer(yuy2.data(), reference, width, height, int(yuy2.size())));
-        const BYTE* p = reference.GetBits() + size_t(height - 1 - y) * reference.stride + x * 3;
-        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        return Yuy2TestPixel(yuy2, width, height, x, y);
     }
     void deliver(std::vector<BYTE>& bytes, int width, int height)
     {

@@ -1,0 +1,448 @@
+#include "viewer/ViewerFramePath.h"
+
+#include "camera/sdk/ZynDocCamController.h"
+#include "canvas/document/Canvas.h"
+#include "platform/base/ScopedFlag.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/recorder/RecorderShared.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace viewer {
+
+namespace {
+
+constexpr DWORD kKeepAliveMs = 3000;
+constexpr DWORD kHighResolution = 0x20000;
+constexpr DWORD kCameraRotation = 0x8000;
+constexpr int kTurnedModel = 0x76;
+constexpr int kFrameIntervalMs = 33;
+constexpr int kCapturePendingFrames = 7;
+constexpr int kFramesBeforeFreeze = 5;
+constexpr int kShareWidth = 1024, kShareHeight = 768;
+constexpr size_t kShareJpegSize = 1048576;
+
+bool isWholeJpeg(const BYTE* data, int length)
+{
+    return length >= 4 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
+// The frame buffer's bottom-up BGR pixels as a top-down ARGB picture.
+std::unique_ptr<paint::Bitmap> argbCopy(CFrameBuffer& frame)
+{
+    auto picture = std::make_unique<paint::Bitmap>(frame.Width(), frame.Height());
+    paint::Graphics graphics(picture.get());
+    const RECT all{0, 0, frame.Width(), frame.Height()};
+    frame.Render(graphics, all, &all, FALSE, FALSE);
+    return picture;
+}
+
+// The still where the playback window would save it: JPEG for "jpg", else a bitmap file.
+bool writeStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& extension)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(fileName).parent_path(), error);
+    CFrameBuffer frame;
+    if (!frame.ExtractFromBitmap(still))
+        return false;
+    frame.drawnRect = RECT{0, 0, frame.Width(), frame.Height()};
+    if (extension == u"jpg")
+        return SaveFrameBufferAsJpeg(frame, fileName.c_str());
+    return frame.SaveBitmap(fileName.c_str()) != 0;
+}
+
+std::tm localNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+} // namespace
+
+ViewerFramePath::ViewerFramePath(Shared shared)
+    : shared_(std::move(shared))
+    , m_pPage(std::make_unique<Canvas>(&m_subject, nullptr, L""))
+{
+    if (!shared_.now)
+        shared_.now = [] { return GetTickCount(); };
+}
+
+ViewerFramePath::~ViewerFramePath() = default;
+
+void ViewerFramePath::SetStillSettings(const StillSettings& settings)
+{
+    // The still grabber's thread reads them.
+    CriticalSectionGuard guard(m_namesLock);
+    m_settings = settings;
+}
+
+std::u16string ViewerFramePath::LastStillFile() const
+{
+    CriticalSectionGuard guard(m_namesLock);
+    return m_lastStill;
+}
+
+bool ViewerFramePath::Decode(
+    ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int width, int height, int size)
+{
+    if (camera.IsH264Capture())
+        return ConvertYuy2ToFrameBuffer(data, into, camera.m_extWord26, camera.m_extWord28, size);
+    if (camera.m_isQuorUvc) {
+        CriticalSectionGuard frame(shared_.frameLock);
+        if (!DecodeJpegFrameDecoderDll(size, data, into))
+            return false;
+        if (into.Width() > 0 && double(into.Height()) / double(into.Width()) == 0.5625)
+            m_bWide = 1;
+        return true;
+    }
+    return DecodeJpegFrameIjl(into, data, size) || ConvertYuy2ToFrameBuffer(data, into, width, height, size);
+}
+
+void ViewerFramePath::FollowStatus(ZynDocCamController& camera)
+{
+    // Each change the camera reports acts once.
+    if (!camera.m_ext39) {
+        m_bLatch = true;
+        return;
+    }
+    if (!m_bLatch)
+        return;
+    m_bLatch = false;
+    if (camera.GetBlockTypeFeature(1) & 0x800000)
+        shared_.host.RotateCommand();
+    if (camera.GetBlockTypeFeature(0) & 0x400000)
+        shared_.host.ShowStateIndicator(11);
+}
+
+void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width, int height, int size)
+{
+    if (!m_bLocalCamera)
+        return;
+    if (m_bCapturePending && shared_.host.CaptureButtonDisabled()
+        && ++m_nPendingFrames >= kCapturePendingFrames) {
+        shared_.host.EnableCaptureButton(true);
+        m_bCapturePending = 0;
+        m_nPendingFrames = 0;
+    }
+    if (m_bResetRequest.exchange(0)) {
+        m_nFrameCount = 0;
+        m_dwKeepAlive = 0;
+    }
+    if (shared_.stopFrames)
+        return;
+    ScopedFlag busy(shared_.inCallback);
+    ZynDocCamController* current = ZynDocCamController::GetCurrentController();
+    (current ? *current : camera).IncrementalUpdate();
+    FollowStatus(camera);
+
+    if (camera.m_modelFamily)
+        camera.m_flagA = BYTE(m_bAdaptMotion != 0);
+    m_fZoom = float(camera.GetZoomSize(0)) / 100.0f;
+    if (m_nFrameCount >= 1)
+        shared_.host.SetFrameIntervals(kFrameIntervalMs);
+    const DWORD features = camera.GetDocCamModelFeature(0);
+    const bool turnedModel
+        = (features & kCameraRotation) && (camera.m_model & 0x7F) == kTurnedModel && width > 0 && height > 0;
+    if ((features & kCameraRotation) && !turnedModel)
+        camera.m_rotate = BYTE(m_nRotation & 3);
+
+    ++m_nFrameCount;
+    const DWORD now = shared_.now();
+    if (now - m_dwKeepAlive > kKeepAliveMs && (features & kHighResolution) && camera.m_flagA) {
+        camera.SetApAlive();
+        m_dwKeepAlive = now;
+    }
+    const int callbackWidth = width, callbackHeight = height;
+    if ((camera.m_model & 0x7F) == 0x78 || ((features & kHighResolution) && camera.m_flagA)) {
+        width = camera.m_extWord26;
+        height = camera.m_extWord28;
+    }
+
+    CFrameBuffer& back = m_pDisplayed == &m_bufferA ? m_bufferB : m_bufferA;
+    const bool frozen = m_nFrameCount > kFramesBeforeFreeze && camera.IsFrozen(0);
+    if (!(frozen && m_bFrozenBefore)) {
+        if (!Decode(camera, back, data, width, height, size))
+            return;
+        ApplyFrameEffects(
+            camera, back, WORD(features), !camera.m_isQuorUvc, turnedModel ? 0 : int(m_nRotation));
+    }
+    // A camera that zooms by itself sends the zoomed picture whole.
+    back.drawnRect = RECT{0, 0, back.Width(), back.Height()};
+    ComputeDigitalZoomRect(camera, back.drawnRect, back);
+    if (frozen && m_bFrozenBefore) {
+        const RECT zoom = back.drawnRect;
+        back.Copy(m_freeze);
+        back.drawnRect = zoom;
+    } else if (frozen) {
+        m_freeze.Copy(back);
+    }
+    m_bFrozenBefore = frozen;
+
+    {
+        CriticalSectionGuard frame(shared_.frameLock);
+        m_pDisplayed = &back;
+    }
+    if (m_bLocalCamera)
+        Compose(camera, callbackWidth, callbackHeight);
+    {
+        CriticalSectionGuard frame(shared_.frameLock);
+        Share();
+    }
+    HandToRecorder();
+    m_fZoom = float(camera.GetZoomSize(0)) / 100.0f;
+}
+
+void ViewerFramePath::DrawAnnotations(
+    paint::Bitmap& target, float scale, float zoom, int width, int height, int rotation)
+{
+    const ZoomLayout layout = ComposeLayout(width, height, zoom);
+    paint::Graphics graphics(&target);
+    CriticalSectionGuard page(*m_pPage->pageLock);
+    m_pPage->SetScale(scale);
+    m_pPage->originX = 0;
+    m_pPage->originY = 0;
+    m_pPage->UpdateDrawForPrintTarvex(
+        graphics, scale, float(-layout.offsetX), float(-layout.offsetY), width, height, (rotation & 3) * 90);
+}
+
+void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight)
+{
+    CFrameBuffer& shown = *m_pDisplayed;
+    const int w0 = shown.Width(), h0 = shown.Height();
+    const RECT zoom = shown.drawnRect;
+    const int zw = zoom.right - zoom.left, zh = zoom.bottom - zoom.top;
+    const bool turnedModel = (camera.GetDocCamModelFeature(0) & kCameraRotation)
+        && (camera.m_model & 0x7F) == kTurnedModel && callbackWidth > 0 && callbackHeight > 0;
+    if (!turnedModel && !shared_.host.LiveViewReady())
+        return;
+    if (zw <= 0 || zh <= 0 || w0 <= 0)
+        return;
+    if (w0 != m_subject.Width() || h0 != m_subject.Height()) {
+        CriticalSectionGuard frame(shared_.frameLock);
+        CriticalSectionGuard shownLock(shared_.shownLock);
+        CriticalSectionGuard page(*m_pPage->pageLock);
+        m_subject.ResetImage(w0, h0);
+        m_pPage->SetFrame(float(w0), float(h0));
+        m_pComposition.reset();
+    }
+    const int w = m_subject.Width(), h = m_subject.Height();
+    if (m_fZoom == 0.0f)
+        return;
+    if (!m_pComposition)
+        m_pComposition = std::make_unique<paint::Bitmap>(w, h);
+    {
+        paint::Graphics graphics(m_pComposition.get());
+        shown.Render(graphics, RECT{0, 0, w, h}, &zoom, FALSE, FALSE);
+    }
+    const int rotation = camera.m_rotate & 3;
+    if (turnedModel) {
+        // The page drawn upright, then the whole picture turned with the camera's rotation;
+        // sideways turns fit the turned picture into the frame without cutting its ratio.
+        DrawAnnotations(*m_pComposition, m_fZoom, m_fZoom, w, h, 0);
+        CriticalSectionGuard frame(shared_.frameLock);
+        CriticalSectionGuard shownLock(shared_.shownLock);
+        paint::Graphics target(shown.bitmap.get());
+        if (rotation == 1 || rotation == 3) {
+            const float fit = std::min(float(w) / float(h), float(h) / float(w));
+            target.TranslateTransform(float(w) / 2, float(h) / 2);
+            target.ScaleTransform(fit, fit);
+            target.RotateTransform(rotation == 1 ? 90.0f : 270.0f);
+            target.TranslateTransform(-float(w) / 2, -float(h) / 2);
+        } else if (rotation == 2) {
+            target.TranslateTransform(float(w) / 2, float(h) / 2);
+            target.RotateTransform(180.0f);
+            target.TranslateTransform(-float(w) / 2, -float(h) / 2);
+        }
+        target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w), float(h));
+        m_pShown = &shown;
+    } else {
+        DrawAnnotations(*m_pComposition, m_fZoom, m_fZoom, w, h, rotation);
+        m_nMargin = AnnotationMargin(w, h);
+        CriticalSectionGuard frame(shared_.frameLock);
+        CriticalSectionGuard shownLock(shared_.shownLock);
+        paint::Graphics target(shown.bitmap.get());
+        target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w0), float(h0));
+        m_pShown = &shown;
+    }
+    {
+        // The live view paints the source's picture.
+        CriticalSectionGuard shownLock(shared_.shownLock);
+        paint::Graphics live(m_subject.picture());
+        live.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w), float(h));
+    }
+    m_bShownOnce = true;
+    ++m_nNotices;
+    m_subject.NotifyObservers(m_subject.picture());
+}
+
+void ViewerFramePath::Share()
+{
+    LiveImageSender* sender = shared_.host.PictureSender();
+    if (!sender || !m_pDisplayed->GetBits())
+        return;
+    if (!m_share.GetBits() && !m_share.Alloc(kShareWidth, kShareHeight))
+        return;
+    if (!m_share.Copy(*m_pDisplayed))
+        return;
+    BYTE meta[64] = {};
+    sender->FillCapabilityV2(meta);
+    if (!m_shareJpeg)
+        m_shareJpeg = std::make_unique<BYTE[]>(kShareJpegSize);
+    int length = int(kShareJpegSize);
+    if (EncodeFrameBufferToJpeg(m_share, length, m_shareJpeg.get(), sender->JpegQuality()))
+        sender->SendImage(meta, sizeof meta, m_shareJpeg.get(), size_t(length));
+}
+
+void ViewerFramePath::HandToRecorder()
+{
+    RecorderShared& recorder = shared_.recorder;
+    if (recorder.recordingStopped || !m_pShown)
+        return;
+    {
+        CriticalSectionGuard frame(shared_.frameLock);
+        CriticalSectionGuard handOff(recorder.recordFrameLock);
+        if (recorder.writerBusy)
+            return;
+        recorder.cameraFrame.Copy(*m_pShown);
+        recorder.MarkCameraFrame();
+        ++m_nHandedToRecorder;
+    }
+    recorder.WakeRecorder();
+}
+
+StillNames::Names ViewerFramePath::NextNames()
+{
+    CriticalSectionGuard guard(m_namesLock);
+    StillNames::Names names
+        = m_names.Next(localNow(), m_settings.folder, m_settings.prefix, m_settings.extension);
+    m_lastStill = names.fileName;
+    return names;
+}
+
+void ViewerFramePath::Capture()
+{
+    if (m_settings.mode == Continuous) {
+        if (m_seriesStart)
+            return;
+        m_seriesStart = std::max<DWORD>(shared_.now(), 1);
+        m_seriesTaken = 0;
+        SaveSnapshot();
+        return;
+    }
+    SaveSnapshot();
+}
+
+void ViewerFramePath::SaveSnapshot()
+{
+    StillSettings settings;
+    {
+        CriticalSectionGuard guard(m_namesLock);
+        settings = m_settings;
+    }
+    if (settings.mode == Single) {
+        if (m_bStillShown || !m_pShown)
+            return;
+        shared_.host.EnableCaptureButton(false);
+        const StillNames::Names names = NextNames();
+        std::unique_ptr<paint::Bitmap> still;
+        {
+            CriticalSectionGuard frame(shared_.frameLock);
+            CriticalSectionGuard shownLock(shared_.shownLock);
+            still = argbCopy(*m_pShown);
+        }
+        m_bStillShown = true;
+        writeStill(*still, names.fileName, settings.extension);
+        shared_.host.ShowStill(*still, names.fileName, names.title);
+        shared_.host.EnableCaptureButton(true);
+        return;
+    }
+    if (settings.mode != Continuous || !m_seriesStart)
+        return;
+    if (!SeriesShotDue(
+            shared_.now(), m_seriesStart, SeriesIntervalSeconds(settings.intervalIndex), m_seriesTaken))
+        return;
+    const StillNames::Names names = NextNames();
+    const std::u16string file = SeriesShotName(names.baseName, settings.extension, m_seriesTaken + 1);
+    bool written = false;
+    {
+        CriticalSectionGuard frame(shared_.frameLock);
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(settings.folder), error);
+        CFrameBuffer* shown = m_pShown;
+        if (shown && settings.extension == u"jpg") {
+            written = SaveFrameBufferAsJpeg(*shown, file.c_str());
+        } else if (shown) {
+            CriticalSectionGuard shownLock(shared_.shownLock);
+            // A bitmap write that fails does not stop the series.
+            shown->SaveBitmap(file.c_str());
+            written = true;
+        }
+    }
+    if (!written) {
+        m_seriesStart = 0;
+        shared_.host.SeriesEnded(true);
+        return;
+    }
+    {
+        CriticalSectionGuard guard(m_namesLock);
+        m_lastStill = file;
+    }
+    if (++m_seriesTaken >= settings.shots) {
+        m_seriesStart = 0;
+        shared_.host.SeriesEnded(false);
+    }
+}
+
+bool ViewerFramePath::TakeStillFromGrabber(const BYTE* data, int length, int width, int height)
+{
+    const bool decoded = isWholeJpeg(data, length)
+        ? DecodeJpegFrameIjl(m_still, data, length)
+        : ConvertYuy2ToFrameBuffer(data, m_still, width, height, length);
+    if (!decoded)
+        return false;
+    m_pStillSource = &m_still;
+    TakeHighQualitySnapshot();
+    return true;
+}
+
+void ViewerFramePath::TakeHighQualitySnapshot()
+{
+    if (!m_bShownOnce || !m_pStillSource || !m_pShown || !m_bLocalCamera)
+        return;
+    CFrameBuffer& still = *m_pStillSource;
+    const int ws = still.Width(), hs = still.Height();
+    std::unique_ptr<paint::Bitmap> composed;
+    {
+        CriticalSectionGuard frame(shared_.frameLock);
+        const int shownWidth = m_pShown.load()->Width();
+        if (ws <= 0 || hs <= 0 || shownWidth <= 0)
+            return;
+        const float r = float(ws) / float(shownWidth);
+        const int wr = int(float(m_subject.Width()) * r), hr = int(float(m_subject.Height()) * r);
+        composed = argbCopy(still);
+        // The live picture's reference size comes back before another frame draws the page.
+        CriticalSectionGuard page(*m_pPage->pageLock);
+        m_pPage->SetFrame(float(wr), float(hr));
+        DrawAnnotations(*composed, r * m_fZoom, m_fZoom, wr, hr, m_nRotation);
+        m_pPage->SetFrame(float(m_subject.Width()), float(m_subject.Height()));
+    }
+    const StillNames::Names names = NextNames();
+    m_bStillShown = true;
+    std::u16string extension;
+    {
+        CriticalSectionGuard guard(m_namesLock);
+        extension = m_settings.extension;
+    }
+    writeStill(*composed, names.fileName, extension);
+    shared_.host.ShowStill(*composed, names.fileName, names.title);
+}
+
+} // namespace viewer

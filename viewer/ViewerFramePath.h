@@ -1,0 +1,145 @@
+#pragma once
+// The viewer's own road of a camera frame: decoded into the buffer that is not displayed,
+// the image effects, the freeze, the publish, the zoomed picture with the annotation page
+// drawn over it, the notice to the live view, sharing and the recorder's copy; and the
+// stills made from the shown picture (single, a timed series, the high-quality still with
+// the annotations at the still's scale).
+//
+// The callback runs on the camera's delivery thread. Locks: the frame lock before the
+// shown-picture lock, released in the other order; the recorder's hand-off lock inside both.
+
+#include "platform/base/CriticalSection.h"
+#include "platform/base/WinTypes.h"
+#include "viewer/StillRules.h"
+#include "whiteboard/camera/live/CFrameBuffer.h"
+#include "whiteboard/camera/live/LiveImageSubject.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+class Canvas;
+class LiveImageSender;
+class ZynDocCamController;
+struct RecorderShared;
+namespace paint {
+class Bitmap;
+}
+
+namespace viewer {
+
+// What the frame path asks of the viewer's windows.
+class FramePathHost {
+public:
+    virtual ~FramePathHost() = default;
+    // The control panel's Capture button.
+    virtual bool CaptureButtonDisabled() = 0;
+    virtual void EnableCaptureButton(bool enable) = 0;
+    // The camera panel's Rotate command, and the state indicator's item.
+    virtual void RotateCommand() = 0;
+    virtual void ShowStateIndicator(int item) = 0;
+    // The live view was initialised and its window exists.
+    virtual bool LiveViewReady() = 0;
+    // Null while the sharing panel has no multicast image provider.
+    virtual LiveImageSender* PictureSender() = 0;
+    // A still was written or shown: the playback window shows the still file.
+    virtual void ShowStill(
+        const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& title)
+        = 0;
+    virtual void SeriesEnded(bool failed) = 0;
+    // The frame intervals the recorder reads.
+    virtual void SetFrameIntervals(int ms) = 0;
+};
+
+class ViewerFramePath {
+public:
+    struct Shared {
+        FramePathHost& host;
+        RecorderShared& recorder;
+        CriticalSection& frameLock;
+        CriticalSection& shownLock;
+        std::atomic<int>& inCallback;
+        const std::atomic<int>& stopFrames;
+        // The milliseconds clock (keep-alive, series); tests give their own.
+        std::function<DWORD()> now;
+    };
+    explicit ViewerFramePath(Shared shared);
+    ~ViewerFramePath();
+    ViewerFramePath(const ViewerFramePath&) = delete;
+    ViewerFramePath& operator=(const ViewerFramePath&) = delete;
+
+    // The frame callback; camera is the current controller.
+    void OnFrame(ZynDocCamController& camera, BYTE* data, int width, int height, int size);
+
+    // The capture modes of the capture settings.
+    enum CaptureMode { Continuous = 0, Single = 1, HighQuality = 2 };
+    struct StillSettings {
+        int mode = Single;
+        std::u16string folder, prefix, extension = u"jpg";
+        int intervalIndex = 0, shots = 1;
+    };
+    void SetStillSettings(const StillSettings& settings);
+    // The Capture command: single stills show, a series starts (the live view's paints then
+    // take its shots through SaveSnapshot).
+    void Capture();
+    void SaveSnapshot();
+    bool SeriesRunning() const { return m_seriesStart != 0; }
+    // The still grabber's still (a whole JPEG or YUY2 of the size), composed and written.
+    bool TakeStillFromGrabber(const BYTE* data, int length, int width, int height);
+    void TakeHighQualitySnapshot();
+    void SetStillShown(bool shown) { m_bStillShown = shown; }
+
+    LiveImageSubject& Subject() { return m_subject; }
+    Canvas& Page() { return *m_pPage; }
+    // Under the shown-picture lock.
+    CFrameBuffer* Shown() const { return m_pShown.load(); }
+    int Margin() const { return m_nMargin; }
+    int FrameCount() const { return m_nFrameCount; }
+    bool Frozen() const { return m_bFrozenBefore; }
+    std::u16string LastStillFile() const;
+
+    std::atomic<int> m_bLocalCamera{1};
+    std::atomic<int> m_bResetRequest{0};
+    std::atomic<int> m_bCapturePending{0};
+    std::atomic<int> m_nRotation{0};
+    std::atomic<int> m_bAdaptMotion{0};
+    std::atomic<int> m_bWide{0};
+    std::atomic<int> m_nHandedToRecorder{0};
+    std::atomic<int> m_nNotices{0};
+
+private:
+    bool Decode(
+        ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int width, int height, int size);
+    void FollowStatus(ZynDocCamController& camera);
+    void Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight);
+    void Share();
+    void HandToRecorder();
+    StillNames::Names NextNames();
+    // The page at scale over target; the offsets centre a width x height page zoomed by zoom.
+    void DrawAnnotations(paint::Bitmap& target, float scale, float zoom, int width, int height, int rotation);
+
+    Shared shared_;
+    LiveImageSubject m_subject;
+    std::unique_ptr<Canvas> m_pPage;
+    CFrameBuffer m_bufferA, m_bufferB, m_freeze, m_share, m_still;
+    CFrameBuffer* m_pDisplayed = &m_bufferA;
+    std::atomic<CFrameBuffer*> m_pShown{nullptr};
+    CFrameBuffer* m_pStillSource = nullptr;
+    std::unique_ptr<paint::Bitmap> m_pComposition;
+    std::unique_ptr<BYTE[]> m_shareJpeg;
+    std::atomic<float> m_fZoom{0};
+    int m_nFrameCount = 0, m_nPendingFrames = 0, m_nMargin = 0;
+    DWORD m_dwKeepAlive = 0;
+    bool m_bFrozenBefore = false, m_bLatch = true;
+    std::atomic<bool> m_bShownOnce{false};
+    std::atomic<bool> m_bStillShown{false};
+    StillSettings m_settings;
+    StillNames m_names;
+    DWORD m_seriesStart = 0;
+    int m_seriesTaken = 0;
+    mutable CriticalSection m_namesLock;
+    std::u16string m_lastStill;
+};
+
+} // namespace viewer

@@ -1,0 +1,295 @@
+#include "camera/sdk/ZynDocCamController.h"
+#include "camera/sdk/tests/CameraRig.h"
+#include "canvas/document/Canvas.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/shapes/RectGraphic.h"
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "viewer/ViewerFramePath.h"
+#include "whiteboard/camera/frames/LiveFrames.h"
+#include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/live/tests/Yuy2TestFrames.h"
+#include "whiteboard/camera/recorder/RecorderShared.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace viewer {
+namespace {
+
+using capture::PixelFormat;
+using Path = capture::SimulatedCaptureDevices::CommandPath;
+
+// The sharing panel's multicast sender: notes each picture.
+class Sender : public LiveImageSender {
+public:
+    void FillCapabilityV2(BYTE (&meta)[64]) override { meta[0] = 0x5A; }
+    int JpegQuality() override { return 60; }
+    bool SendImage(const BYTE* meta, size_t metaLength, const BYTE* jpeg, size_t jpegLength) override
+    {
+        metas.push_back(metaLength == 64 ? meta[0] : 0);
+        ZynFrameBuffer picture;
+        sizes.push_back(DecodeJpegFrameIjl(picture, jpeg, int(jpegLength))
+                ? std::make_pair(picture.Width(), picture.Height())
+                : std::make_pair(0, 0));
+        return true;
+    }
+    std::vector<int> metas;
+    std::vector<std::pair<int, int>> sizes;
+};
+
+class Host : public FramePathHost {
+public:
+    bool CaptureButtonDisabled() override { return captureDisabled; }
+    void EnableCaptureButton(bool enable) override { captureDisabled = !enable; }
+    void RotateCommand() override { ++rotations; }
+    void ShowStateIndicator(int item) override { indicated = item; }
+    bool LiveViewReady() override { return true; }
+    LiveImageSender* PictureSender() override { return sender; }
+    void ShowStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string&) override
+    {
+        stills.push_back({fileName, {int(still.GetWidth()), int(still.GetHeight())}});
+    }
+    void SeriesEnded(bool failed) override { seriesEnds.push_back(failed); }
+    void SetFrameIntervals(int ms) override { interval = ms; }
+
+    LiveImageSender* sender = nullptr;
+    bool captureDisabled = false;
+    int rotations = 0, indicated = 0, interval = 0;
+    std::vector<std::pair<std::u16string, std::pair<int, int>>> stills;
+    std::vector<bool> seriesEnds;
+};
+
+// A register-interface camera behind its controller, and the viewer's frame path over it
+// with a clock the test moves.
+class ViewerFramePathTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.UseDeviceEnum("DeviceEnum-names.ini");
+        rig.Capture().Add(u"Visual Presenter", 0x1234, 0x0684, camera, Path::RegisterInterface);
+        rig.Capture().SetStream(0, {{PixelFormat::Yuy2, 64, 48, 333333, 333333}}, 100);
+        controller = std::make_unique<ZynDocCamController>();
+        ASSERT_EQ(controller->AttachDevice(0, 1), 1);
+        controller->GetAllConfig();
+        controller->m_mirror = 0;
+        controller->m_rotate = 0;
+        controller->m_freeze = 0;
+        controller->m_brightness = 50;
+        controller->m_contrast = 75;
+        controller->m_effect = 0;
+        controller->m_zoomSize = 100;
+        folder = std::filesystem::temp_directory_path() / ("viewer-stills-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        recorder.recordingStopped = 1;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static std::vector<BYTE> frame(int width, int height, int seed)
+    {
+        return Yuy2TestFrame(width, height, seed);
+    }
+    static uint32_t expected(const std::vector<BYTE>& yuy2, int width, int height, int x, int y)
+    {
+        return Yuy2TestPixel(yuy2, width, height, x, y);
+    }
+    void deliver(std::vector<BYTE>& bytes, int width, int height)
+    {
+        path.OnFrame(*controller, bytes.data(), width, height, int(bytes.size()));
+    }
+    uint32_t shown(int x, int y) { return path.Subject().Pixels()[y * path.Subject().Width() + x]; }
+    ViewerFramePath::StillSettings settings(int mode, const char16_t* extension = u"jpg")
+    {
+        ViewerFramePath::StillSettings s;
+        s.mode = mode;
+        s.folder = folder.u16string();
+        s.prefix = u"Cap";
+        s.extension = extension;
+        return s;
+    }
+
+    CameraRig rig;
+    std::shared_ptr<usb::SimulatedCamera> camera = std::make_shared<usb::SimulatedCamera>(0x31);
+    std::unique_ptr<ZynDocCamController> controller;
+    Host host;
+    RecorderShared recorder;
+    CriticalSection frameLock, shownLock;
+    std::atomic<int> inCallback{0}, stopFrames{0};
+    DWORD clock = 100000;
+    ViewerFramePath path{
+        {host, recorder, frameLock, shownLock, inCallback, stopFrames, [this] { return clock; }}};
+    std::filesystem::path folder;
+};
+
+TEST_F(ViewerFramePathTest, TheCameraFreezesOnlyAfterTheFifthFrameAndThawsWithANewPicture)
+{
+    controller->m_freeze = 1;
+    std::vector<std::vector<BYTE>> frames;
+    for (int i = 0; i < 8; ++i)
+        frames.push_back(frame(8, 4, i + 1));
+    for (int i = 0; i < 5; ++i) {
+        deliver(frames[i], 8, 4);
+        EXPECT_FALSE(path.Frozen()) << "frame " << i + 1;
+        EXPECT_EQ(shown(3, 1), expected(frames[i], 8, 4, 3, 1)) << "frame " << i + 1;
+    }
+    deliver(frames[5], 8, 4); // the sixth: frozen, its own picture kept
+    EXPECT_TRUE(path.Frozen());
+    deliver(frames[6], 8, 4);
+    EXPECT_EQ(shown(3, 1), expected(frames[5], 8, 4, 3, 1)) << "the picture before the freeze stays";
+    controller->m_freeze = 0;
+    deliver(frames[7], 8, 4);
+    EXPECT_EQ(shown(3, 1), expected(frames[7], 8, 4, 3, 1));
+    EXPECT_EQ(inCallback, 0);
+
+    // A camera switch starts the count again: no freeze for five frames.
+    controller->m_freeze = 1;
+    path.m_bResetRequest = 1;
+    deliver(frames[0], 8, 4);
+    EXPECT_EQ(path.FrameCount(), 1);
+    EXPECT_FALSE(path.Frozen());
+}
+
+// A red outlined rectangle of the page, 4 page pixels of stroke.
+RectGraphic* outline(Canvas& page, float x, float y, float width, float height, float stroke)
+{
+    auto* graphic = new RectGraphic(x, y, width, height);
+    graphic->graphicData.strokeColor = 0xFFFF0000;
+    graphic->graphicData.strokeWidth = stroke;
+    graphic->graphicData.drawsStroke = 1;
+    page.GetRootGraphic()->AddSubgraphic(graphic);
+    return graphic;
+}
+
+TEST_F(ViewerFramePathTest, ZoomShowsTheCentreAndDrawsTheAnnotationsAtItsScale)
+{
+    outline(path.Page(), 16, 8, 16, 8, 4);
+    std::vector<BYTE> bytes = frame(64, 32, 3);
+    controller->m_zoomSize = 200;
+    deliver(bytes, 64, 32);
+    deliver(bytes, 64, 32); // the zoom ratio read by the first frame applies
+    ASSERT_EQ(path.Subject().Width(), 64);
+    EXPECT_EQ(path.Margin(), AnnotationMargin(64, 32));
+    // Scale 2 with offsets -32, -16: the top edge (page y 8) lies at picture y 0, the left
+    // edge (page x 16) at x 0.
+    EXPECT_EQ(shown(20, 1), 0xFFFF0000u);
+    EXPECT_EQ(shown(1, 10), 0xFFFF0000u);
+    EXPECT_NE(shown(20, 8), 0xFFFF0000u) << "where the unzoomed edge would be";
+    EXPECT_NE(shown(16, 10), 0xFFFF0000u);
+}
+
+TEST_F(ViewerFramePathTest, EveryShownFrameGoesToTheRecorderWhileItRecordsAndIsNotBusy)
+{
+    std::vector<BYTE> bytes = frame(8, 4, 1), bad(3, 0);
+    deliver(bytes, 8, 4);
+    EXPECT_EQ(path.m_nHandedToRecorder, 0) << "not recording";
+    recorder.recordingStopped = 0;
+    deliver(bytes, 8, 4);
+    deliver(bad, 8, 4);
+    recorder.writerBusy = 1;
+    deliver(bytes, 8, 4);
+    EXPECT_EQ(path.m_nHandedToRecorder, 1);
+    EXPECT_EQ(recorder.cameraFrame.Width(), 8);
+    EXPECT_EQ(recorder.cameraNewFrame, 1);
+}
+
+TEST_F(ViewerFramePathTest, WhileSharingEveryFrameGoesOutAsJpegOfItsSizeWithTheMetaBlock)
+{
+    Sender sender;
+    std::vector<BYTE> small = frame(64, 32, 1), large = frame(1280, 720, 2);
+    deliver(small, 64, 32);
+    host.sender = &sender;
+    deliver(small, 64, 32);
+    deliver(large, 1280, 720);
+    EXPECT_EQ(sender.sizes, (std::vector<std::pair<int, int>>{{64, 32}, {1280, 720}}));
+    EXPECT_EQ(sender.metas, (std::vector<int>{0x5A, 0x5A}));
+}
+
+TEST_F(ViewerFramePathTest, ASingleStillShowsAndLandsOnceUntilItIsClosed)
+{
+    std::vector<BYTE> bytes = frame(8, 4, 1);
+    path.SetStillSettings(settings(ViewerFramePath::Single));
+    path.SaveSnapshot();
+    EXPECT_TRUE(host.stills.empty()) << "no picture yet";
+    deliver(bytes, 8, 4);
+    path.Capture();
+    path.Capture();
+    ASSERT_EQ(host.stills.size(), 1u) << "a shown still stops the next";
+    EXPECT_EQ(host.stills[0].second, std::make_pair(8, 4));
+    const std::filesystem::path file(host.stills[0].first);
+    EXPECT_EQ(file.parent_path(), folder);
+    EXPECT_EQ(file.filename().string().substr(0, 3), "Cap");
+    EXPECT_EQ(file.extension(), ".jpg");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(host.captureDisabled);
+    path.SetStillShown(false);
+    path.Capture();
+    ASSERT_EQ(host.stills.size(), 2u);
+    EXPECT_NE(host.stills[1].first, host.stills[0].first) << "two stills in one second";
+}
+
+TEST_F(ViewerFramePathTest, ASeriesTakesItsShotsOnePerIntervalAndStops)
+{
+    std::vector<BYTE> bytes = frame(8, 4, 1);
+    deliver(bytes, 8, 4);
+    for (const char16_t* extension : {u"jpg", u"bmp"}) {
+        SCOPED_TRACE(std::filesystem::path(extension).string());
+        std::filesystem::remove_all(folder);
+        host.seriesEnds.clear();
+        ViewerFramePath::StillSettings s = settings(ViewerFramePath::Continuous, extension);
+        s.intervalIndex = 0;
+        s.shots = 3;
+        path.SetStillSettings(s);
+        path.Capture(); // shot 1 at once
+        clock += 4999;
+        path.SaveSnapshot();
+        clock += 1;
+        path.SaveSnapshot(); // shot 2
+        clock += 5000;
+        path.SaveSnapshot(); // shot 3, then the end
+        EXPECT_FALSE(path.SeriesRunning());
+        clock += 5000;
+        path.SaveSnapshot();
+        std::vector<std::string> endings;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            endings.push_back(name.substr(name.size() - 10));
+        }
+        std::sort(endings.begin(), endings.end());
+        const std::string ext = std::filesystem::path(extension).string();
+        EXPECT_EQ(endings, (std::vector<std::string>{"_00001." + ext, "_00002." + ext, "_00003." + ext}));
+        EXPECT_EQ(host.seriesEnds, std::vector<bool>{false});
+    }
+}
+
+TEST_F(ViewerFramePathTest, AHighQualityStillDrawsTheAnnotationsAtItsOwnScale)
+{
+    outline(path.Page(), 8, 4, 8, 4, 2);
+    std::vector<BYTE> live = frame(32, 16, 1), still = frame(64, 32, 2);
+    path.SetStillSettings(settings(ViewerFramePath::HighQuality, u"bmp"));
+    ASSERT_TRUE(path.TakeStillFromGrabber(still.data(), int(still.size()), 64, 32));
+    EXPECT_TRUE(host.stills.empty()) << "nothing shown yet";
+    EXPECT_FALSE(path.TakeStillFromGrabber(still.data(), 3, 64, 32)) << "not a picture";
+    deliver(live, 32, 16);
+    ASSERT_TRUE(path.TakeStillFromGrabber(still.data(), int(still.size()), 64, 32));
+    ASSERT_EQ(host.stills.size(), 1u);
+    EXPECT_EQ(host.stills[0].second, std::make_pair(64, 32));
+    ZynFrameBuffer written;
+    ASSERT_TRUE(written.LoadFile(host.stills[0].first.c_str()));
+    ASSERT_EQ(written.Width(), 64);
+    auto pixel = [&](int x, int y) {
+        const BYTE* p = written.GetBits() + size_t(32 - 1 - y) * written.stride + x * 3;
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    // Twice the on-screen size: the top edge (page y 4) at still y 8, x 16 to 32.
+    EXPECT_EQ(pixel(24, 8), 0xFF0000u);
+    EXPECT_NE(pixel(24, 4), 0xFF0000u) << "where the edge lies on screen";
+    EXPECT_NE(pixel(24, 14), 0xFF0000u);
+}
+
+} // namespace
+} // namespace viewer
