@@ -9,6 +9,7 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +57,8 @@ bool COcrAttributeSelectPanel::CreatePanel(CWnd* parent)
 {
     if (!Create(parent))
         return false;
-    SetBackgroundImage(ToolPanelPicture(m_installFolder, QStringLiteral("OCRPanel\\OCRPanel-Background.png")));
+    SetBackgroundImage(
+        ToolPanelPicture(m_installFolder, QStringLiteral("OCRPanel\\OCRPanel-Background.png")));
     SetRoundRegion();
     return true;
 }
@@ -82,7 +84,8 @@ BOOL COcrAttributeSelectPanel::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
     LoadToolPanelButtons(Buttons(), kButtons, m_installFolder);
-    m_btnStart.LoadPNG(ToolPanelPicture(m_installFolder, QStringLiteral("OCRPanel\\Start OCRButton-Disable.png")), 'r');
+    m_btnStart.LoadPNG(
+        ToolPanelPicture(m_installFolder, QStringLiteral("OCRPanel\\Start OCRButton-Disable.png")), 'r');
     LoadTexts();
     return TRUE;
 }
@@ -128,6 +131,12 @@ void COcrAttributeSelectPanel::ChooseRangeModeFromToolBar()
     const int mode = SelectedMode();
     if (mode != StartMode && mode != DeselectMode)
         SetMode(RangeMode);
+}
+
+void COcrAttributeSelectPanel::EndRangeMode()
+{
+    m_bRangeSelect = false;
+    ShowPressed(m_btnRange, false);
 }
 
 void COcrAttributeSelectPanel::OnRangeSelection()
@@ -193,6 +202,10 @@ void COcrAttributeSelectPanel::RemoveRangeSelectors()
     for (const Selector& selector : m_selectors) {
         if (!current || selector.page != current)
             continue; // left on its own page
+        // One the page no longer holds (its page cleared, say) is gone already.
+        const std::vector<Graphic*>& onPage = current->GetRootGraphic()->subgraphics;
+        if (std::find(onPage.begin(), onPage.end(), selector.graphic) == onPage.end())
+            continue;
         // The frame is read before the selector goes.
         const paint::RectF frame = selector.graphic->frame;
         current->GetRootGraphic()->RemoveGraphics(selector.graphic);
@@ -200,13 +213,20 @@ void COcrAttributeSelectPanel::RemoveRangeSelectors()
         if (!view)
             continue;
         view->Invalidate(false);
-        const int left = int(frame.X), top = int(frame.Y);
-        const int width = int((frame.X + frame.Width) - frame.X);
-        const int height = int((frame.Y + frame.Height) - frame.Y);
-        if (width > 0 && height > 0)
-            m_ranges.push_back(RECT{left, top, left + width, top + height});
+        if (const std::optional<RECT> range = RangeOf(frame))
+            m_ranges.push_back(*range);
     }
     m_selectors.clear();
+}
+
+std::optional<RECT> COcrAttributeSelectPanel::RangeOf(const paint::RectF& frame)
+{
+    const int left = int(frame.X), top = int(frame.Y);
+    const int width = int((frame.X + frame.Width) - frame.X);
+    const int height = int((frame.Y + frame.Height) - frame.Y);
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return RECT{left, top, left + width, top + height};
 }
 
 void COcrAttributeSelectPanel::ClearRanges()

@@ -5,6 +5,7 @@
 // writes the texts to OCRExtractedText.txt in the user's boardapp folder, opened for the
 // teacher. While a run is busy the program cannot be closed.
 
+#include "platform/paint/RectF.h"
 #include "whiteboard/library/ocr/OcrDialogs.h"
 #include "whiteboard/library/ocr/OcrPlugin.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
@@ -38,7 +39,8 @@ public:
     static constexpr int kNoDrawingTool = 300;
 
     // language: the language dialog the panel reads the code from.
-    COcrAttributeSelectPanel(std::filesystem::path installFolder, OcrPanelHost& host, CSelectLanguageDlg& language);
+    COcrAttributeSelectPanel(
+        std::filesystem::path installFolder, OcrPanelHost& host, CSelectLanguageDlg& language);
     ~COcrAttributeSelectPanel() override;
 
     bool CreatePanel(CWnd* parent);
@@ -55,6 +57,8 @@ public:
     // The tool bar's OCR button: range selection, unless Start OCR is chosen, or Range
     // De-Selection without Range Selection.
     void ChooseRangeModeFromToolBar();
+    // The tool bar's shape tool draws shapes again, not range selectors.
+    void EndRangeMode();
     void ShowTips();
     void RemoveRangeSelectors();
     void ClearRanges();
@@ -65,6 +69,9 @@ public:
     void AddRangeSelector(Graphic* selector, Canvas* page);
     std::optional<RECT> RangeToCapture() const;
     void AddRangeImage(QImage picture);
+
+    // The whole-unit range of a selector's frame; none when narrower or lower than one unit.
+    static std::optional<RECT> RangeOf(const paint::RectF& frame);
 
     bool IsBusy() const { return m_bBusy; }
     bool TipsShowing() const { return m_bTipsShowing; }

@@ -21,7 +21,8 @@ IniKeyList::IniKeyList(const std::string& path, const QString& section)
         ++p;
     }
     if (cut_)
-        std::fprintf(stderr, "boardapp: the keys of [%s] in %s pass %d characters; those after are left out\n",
+        std::fprintf(stderr,
+            "boardapp: the keys of [%s] in %s pass %d characters; those after are left out\n",
             qPrintable(section), path.c_str(), kCapacity);
 }
 

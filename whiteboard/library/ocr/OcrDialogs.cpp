@@ -19,9 +19,9 @@ struct Language {
     const char* code;
     int y;
 };
-constexpr Language kLanguageTable[CSelectLanguageDlg::kLanguages] = {{u"English", "eng", 43},
-    {u"French", "fra", 64}, {u"Italian", "ita", 85}, {u"German", "deu", 107}, {u"Spanish", "spa", 129},
-    {u"Dutch", "nld", 150}};
+constexpr Language kLanguageTable[CSelectLanguageDlg::kLanguages]
+    = {{u"English", "eng", 43}, {u"French", "fra", 64}, {u"Italian", "ita", 85}, {u"German", "deu", 107},
+        {u"Spanish", "spa", 129}, {u"Dutch", "nld", 150}};
 constexpr int kRadioLeft = 50, kRadioWidth = 120, kRadioHeight = 20;
 
 DialogTemplate languageTemplate()
@@ -30,12 +30,15 @@ DialogTemplate languageTemplate()
     t.rect = RECT{0, 0, 180, 185};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
-    t.controls.push_back({CSelectLanguageDlg::IDC_LANGUAGE, ControlKind::Static, RECT{20, 12, 140, 34}, {}, {}, {}});
+    t.controls.push_back(
+        {CSelectLanguageDlg::IDC_LANGUAGE, ControlKind::Static, RECT{20, 12, 140, 34}, {}, {}, {}});
     for (int i = 0; i < CSelectLanguageDlg::kLanguages; ++i)
         t.controls.push_back({UINT(CSelectLanguageDlg::IDC_ENGLISH + i), ControlKind::Button,
-            RECT{kRadioLeft, kLanguageTable[i].y, kRadioLeft + kRadioWidth, kLanguageTable[i].y + kRadioHeight}, {}, {}, {},
-            BS_CHECKBOX});
-    t.controls.push_back({CSelectLanguageDlg::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+            RECT{kRadioLeft, kLanguageTable[i].y, kRadioLeft + kRadioWidth,
+                kLanguageTable[i].y + kRadioHeight},
+            {}, {}, {}, BS_CHECKBOX});
+    t.controls.push_back(
+        {CSelectLanguageDlg::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
 }
 
@@ -150,7 +153,8 @@ DialogTemplate progressTemplate()
     t.rect = RECT{0, 0, 320, 120};
     t.style = WS_POPUP | WS_CAPTION;
     t.title = QStringLiteral("Processing");
-    t.controls = {{COcrExtractingProgressDlg::IDC_WAIT_ONE, ControlKind::Static, RECT{16, 12, 304, 34}, {}, {}, {}},
+    t.controls = {
+        {COcrExtractingProgressDlg::IDC_WAIT_ONE, ControlKind::Static, RECT{16, 12, 304, 34}, {}, {}, {}},
         {COcrExtractingProgressDlg::IDC_WAIT_TWO, ControlKind::Static, RECT{16, 38, 304, 60}, {}, {}, {}}};
     return t;
 }
@@ -201,12 +205,14 @@ void COcrExtractingProgressDlg::ResetProgress(int total)
 
 void COcrExtractingProgressDlg::OnProgress(int32_t value)
 {
-    QMetaObject::invokeMethod(m_relay.get(), [this, value] { ShowProgress(value); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_relay.get(), [this, value] { ShowProgress(value); }, Qt::QueuedConnection);
 }
 
 void COcrExtractingProgressDlg::OnStepDone()
 {
-    QMetaObject::invokeMethod(m_relay.get(), [this] { StepDone(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_relay.get(), [this] { StepDone(); }, Qt::QueuedConnection);
 }
 
 void COcrExtractingProgressDlg::ShowProgress(int value)
@@ -235,7 +241,8 @@ DialogTemplate tipsTemplate()
     t.style = WS_POPUP | WS_CAPTION;
     t.exStyle = WS_EX_TOPMOST;
     t.controls = {{COcrTipsDlg::IDC_TEXT, ControlKind::Static, RECT{14, 12, 426, 250}, {}, {}, {}},
-        {COcrTipsDlg::IDC_DONT_SHOW, ControlKind::Button, RECT{14, 262, 426, 284}, {}, {}, {}, BS_AUTOCHECKBOX},
+        {COcrTipsDlg::IDC_DONT_SHOW, ControlKind::Button, RECT{14, 262, 426, 284}, {}, {}, {},
+            BS_AUTOCHECKBOX},
         {IDOK, ControlKind::Button, RECT{336, 292, 426, 318}, {}, {}, {}}};
     return t;
 }
@@ -275,9 +282,12 @@ void COcrTipsDlg::LoadTexts()
                                        "and align the underscore by orientate the image or document.");
     const QString three = QStringLiteral("3.Please don't include graphics, layout and other special "
                                          "symbols inside the range selector.");
-    const QString tips = text(section, u"OneTips", u"1.Please adjust the Range Selector to select the target texts.")
-        + QStringLiteral("\r\n\r\n") + text(section, u"TwoTips", reinterpret_cast<const char16_t*>(two.utf16()))
-        + QStringLiteral("\r\n\r\n") + text(section, u"ThreeTips", reinterpret_cast<const char16_t*>(three.utf16()))
+    const QString tips
+        = text(section, u"OneTips", u"1.Please adjust the Range Selector to select the target texts.")
+        + QStringLiteral("\r\n\r\n")
+        + text(section, u"TwoTips", reinterpret_cast<const char16_t*>(two.utf16()))
+        + QStringLiteral("\r\n\r\n")
+        + text(section, u"ThreeTips", reinterpret_cast<const char16_t*>(three.utf16()))
         + QStringLiteral("\r\n\r\n");
     if (m_text.GetSafeHwnd())
         m_text.SetWindowText(tips);

@@ -14,7 +14,8 @@ QImage MakeGrayBitmap(const QImage& picture)
         auto* out = reinterpret_cast<QRgb*>(grey.scanLine(y));
         for (int x = 0; x < source.width(); ++x) {
             const QRgb p = in[x];
-            const float value = 0.299f * float(qRed(p)) + 0.587f * float(qGreen(p)) + 0.111f * float(qBlue(p));
+            const float value
+                = 0.299f * float(qRed(p)) + 0.587f * float(qGreen(p)) + 0.111f * float(qBlue(p));
             const int level = value >= 255.0f ? 255 : int(value);
             out[x] = qRgba(level, level, level, qAlpha(p));
         }
@@ -24,7 +25,8 @@ QImage MakeGrayBitmap(const QImage& picture)
 
 int OtsuThreshold(const QImage& grey)
 {
-    const QImage picture = grey.format() == QImage::Format_ARGB32 ? grey : grey.convertToFormat(QImage::Format_ARGB32);
+    const QImage picture
+        = grey.format() == QImage::Format_ARGB32 ? grey : grey.convertToFormat(QImage::Format_ARGB32);
     std::array<int64_t, 256> histogram{};
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
@@ -59,7 +61,8 @@ int OtsuThreshold(const QImage& grey)
 
 QImage MakeBinaryBitmap(const QImage& grey, int threshold)
 {
-    const QImage picture = grey.format() == QImage::Format_ARGB32 ? grey : grey.convertToFormat(QImage::Format_ARGB32);
+    const QImage picture
+        = grey.format() == QImage::Format_ARGB32 ? grey : grey.convertToFormat(QImage::Format_ARGB32);
     QImage binary(picture.size(), QImage::Format_Mono);
     binary.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     binary.fill(0);

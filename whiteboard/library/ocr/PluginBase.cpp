@@ -46,9 +46,10 @@ bool PluginLibrary::load()
         return true;
     // The loader's own words say more than an error number would.
     const char* reason = path.empty() ? nullptr : dlerror();
-    const QString text = reason ? QString::fromUtf8(reason)
-                                : QStringLiteral("%1: no library file in %2")
-                                      .arg(QString::fromStdString(fileName_), QString::fromStdString(folder_));
+    const QString text = reason
+        ? QString::fromUtf8(reason)
+        : QStringLiteral("%1: no library file in %2")
+              .arg(QString::fromStdString(fileName_), QString::fromStdString(folder_));
     MessageBox(nullptr, text, QStringLiteral("t"), MB_OK);
     trace("Failed to load dll\n");
     return false;

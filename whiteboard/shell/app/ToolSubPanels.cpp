@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/OcrPanels.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -50,6 +51,7 @@ ToolSubPanels::ToolSubPanels(
     app.m_panels.templateList = m_pTemplateList.get();
     app.m_panels.selectPanel = m_pSelect.get();
     app.m_panels.eraserPanel = m_pEraser.get();
+    m_pOcr = std::make_unique<OcrPanels>(app);
 }
 
 ToolSubPanels::~ToolSubPanels()
@@ -69,6 +71,8 @@ void ToolSubPanels::DestroyWindows()
     for (CWnd** registered :
         {&m_app.m_panels.templateList, &m_app.m_panels.selectPanel, &m_app.m_panels.eraserPanel})
         *registered = nullptr;
+    if (m_pOcr)
+        m_pOcr->DestroyWindows();
     destroyPanelWindows();
 }
 
@@ -78,6 +82,8 @@ void ToolSubPanels::LoadTexts()
         m_pSelect->LoadTexts();
     if (m_pEraser)
         m_pEraser->LoadTexts();
+    if (m_pOcr)
+        m_pOcr->LoadTexts();
 }
 
 int ToolSubPanels::EraserPanelWidth() const

@@ -18,8 +18,8 @@ public:
 
     ~TessOcrEngine() { api_.End(); }
 
-    int32_t Recognize(uint32_t width, uint32_t height, const uint8_t* bits, int32_t bitsPerPixel, int32_t stride,
-        const char* language) override
+    int32_t Recognize(uint32_t width, uint32_t height, const uint8_t* bits, int32_t bitsPerPixel,
+        int32_t stride, const char* language) override
     {
         text_.clear();
         if (!bits || width == 0 || height == 0 || bitsPerPixel != 1 || stride <= 0 || !language

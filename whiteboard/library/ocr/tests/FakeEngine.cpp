@@ -13,8 +13,8 @@ std::string lastFolder;
 
 class FakeEngine final : public OCR::Interface {
 public:
-    int32_t Recognize(uint32_t width, uint32_t height, const uint8_t* bits, int32_t bitsPerPixel, int32_t stride,
-        const char* language) override
+    int32_t Recognize(uint32_t width, uint32_t height, const uint8_t* bits, int32_t bitsPerPixel,
+        int32_t stride, const char* language) override
     {
         if (callback) {
             callback->OnProgress(50);
@@ -47,7 +47,8 @@ extern "C" __attribute__((visibility("default"))) int DeletePluginInstance(OCR::
     return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) void FakeEngineCounts(int* made, int* freed, const char** folder)
+extern "C" __attribute__((visibility("default"))) void FakeEngineCounts(
+    int* made, int* freed, const char** folder)
 {
     *made = created;
     *freed = deleted;

@@ -1,7 +1,8 @@
+#include "whiteboard/library/ocr/OcrPlugin.h"
+
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/library/ocr/IniKeyList.h"
 #include "whiteboard/library/ocr/OcrPicture.h"
-#include "whiteboard/library/ocr/OcrPlugin.h"
 
 #include <QFile>
 #include <QFont>
@@ -53,15 +54,16 @@ TEST_F(OcrPluginTest, RegistryListsTheFoldersWithAnExactDescriptionAndReadsThem)
         std::vector<std::string> languages;
     };
     const Case cases[] = {
-        {"valid", "PluginINFO.ini", "[INIFormatVersion]\nVER=1\n[RequireDLL]\nfirst.so=0\nsecond.so=1\n"
-                                    "[Language]\neng=1\nfra=0\ndeu=2\n",
+        {"valid", "PluginINFO.ini",
+            "[INIFormatVersion]\nVER=1\n[RequireDLL]\nfirst.so=0\nsecond.so=1\n"
+            "[Language]\neng=1\nfra=0\ndeu=2\n",
             true, "first.so", {"eng", "deu"}},
         {"lowercase", "plugininfo.ini", "[INIFormatVersion]\nVER=1\n[RequireDLL]\nx.so=1\n", false, "", {}},
         {"version0", "PluginINFO.ini", "[INIFormatVersion]\nVER=0\n[RequireDLL]\nx.so=1\n[Language]\neng=1\n",
             true, "", {}},
         {"noversion", "PluginINFO.ini", "[RequireDLL]\nx.so=1\n[Language]\neng=1\n", true, "", {}},
-        {"emptylibrary", "PluginINFO.ini", "[INIFormatVersion]\nVER=2\n[RequireDLL]\n[Language]\nita=1\n", true,
-            "", {"ita"}},
+        {"emptylibrary", "PluginINFO.ini", "[INIFormatVersion]\nVER=2\n[RequireDLL]\n[Language]\nita=1\n",
+            true, "", {"ita"}},
         {"nodescription", "readme.txt", "x", false, "", {}},
         {"emptyfolder", nullptr, "", false, "", {}},
     };
@@ -205,7 +207,8 @@ TEST_F(FakeEngineTest, AMissingOrEscapingLibraryShowsTheBoxAndGivesNoEngine)
     for (const char* name : {"absent.so", "../fake/ocr_fake_engine.so", ""}) {
         boxes.clear();
         writeFile(fs::path(plugin) / "PluginINFO.ini",
-            std::string("[INIFormatVersion]\nVER=1\n[RequireDLL]\n") + (*name ? name : "") + (*name ? "=1\n" : ""));
+            std::string("[INIFormatVersion]\nVER=1\n[RequireDLL]\n") + (*name ? name : "")
+                + (*name ? "=1\n" : ""));
         OCR::Plugin plugin(this->plugin);
         EXPECT_EQ(plugin.CreateInstance(), nullptr) << name;
         ASSERT_EQ(boxes.size(), 1u) << name;
