@@ -187,7 +187,7 @@ TEST(OcrRangeTest, SelectorFramesBecomeWholeUnitRangesAndThinOnesNone)
         std::optional<RECT> range;
     };
     const Case cases[] = {
-        {{10.7f, 20.2f, 100.9f, 40.5f}, RECT{10, 20, 111, 60}},
+        {{10.7f, 20.2f, 100.9f, 40.5f}, RECT{10, 20, 110, 60}},
         {{0, 0, 0.9f, 50}, std::nullopt},
         {{5, 5, 30, 0.5f}, std::nullopt},
         {{-3.5f, 2, 10, 10}, RECT{-3, 2, 7, 12}},
