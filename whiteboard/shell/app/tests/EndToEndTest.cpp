@@ -1287,6 +1287,8 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
             + "-Select.png\r\n" + tools[i] + "\r\n" + std::to_string(i) + "\r\n";
     toolBar += "[Button10]\r\nTool-OCR-Normal.png\r\nTool-OCR-Select.png\r\nOCR\r\n12\r\n";
     ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", toolBar));
+    // A start that has shown its welcome page before: nothing covers the page.
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
 
     auto app = StartRunning();
     const auto panel = FindWindowEndpoint(u"CMenuDialog", u"boardapp");
@@ -1294,12 +1296,13 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
     const std::string handed = "capture3 " + words.string() + std::string(1, '\0');
     ASSERT_TRUE(SendCopyData(
         *panel, 0, std::span(reinterpret_cast<const BYTE*>(handed.data()), handed.size()), kTimeoutMs));
-    // The picture on the page, between the menu panel and the tool bar.
+    // The words in the picture, which lies at the page's corner, the screen's (128, 16): looked
+    // for inside the picture, clear of the menu panel and the selection's handles.
     std::optional<std::array<int, 4>> box;
     for (int i = 0; i < 300 && !box; ++i) {
         ASSERT_EQ(
             std::system(("import -window root -depth 8 '" + (out / "page.ppm").string() + "'").c_str()), 0);
-        box = darkBox(readScreenshot(out / "page.ppm"), 140, 80, 1140, 700);
+        box = darkBox(readScreenshot(out / "page.ppm"), 140, 40, 760, 165);
         if (!box)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -1311,8 +1314,11 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
         if (window.height >= 60 && window.height < 100 && window.width >= 500)
             bar = window;
     ASSERT_TRUE(bar) << "no tool bar";
-    xdotool("mousemove " + std::to_string(bar->x + 32 + 44 * 10 + 20) + " " + std::to_string(bar->y + 36)
-        + " click 1");
+    const auto clickToolBar = [&](int button) {
+        xdotool("mousemove " + std::to_string(bar->x + 32 + 44 * button + 20) + " "
+            + std::to_string(bar->y + 36) + " click 1");
+    };
+    clickToolBar(10);
     std::optional<ScreenWindow> ocrPanel;
     for (int i = 0; i < 300 && !ocrPanel; ++i) {
         ocrPanel = windowSized(62, 210);
@@ -1320,19 +1326,16 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(ocrPanel) << "no OCR panel\n" << app->ErrorOutput();
-    ASSERT_EQ(
-        std::system(("import -window root -depth 8 '" + (out / "panel.png").string() + "'").c_str()), 0);
 
-    // A rectangle around the words, drawn with the mouse.
-    const int left = (*box)[0] - 20, top = (*box)[1] - 20, right = (*box)[2] + 20, bottom = (*box)[3] + 20;
-    xdotool("mousemove " + std::to_string(left) + " " + std::to_string(top) + " mousedown 1");
+    // A rectangle around the words, drawn with the mouse from below the picture (which is still
+    // selected after its insertion: a press on it would move it) up to above the words' start.
+    const int left = (*box)[0] - 20, top = (*box)[1] - 20, right = (*box)[2] + 20, bottom = 190;
+    xdotool("mousemove " + std::to_string(right) + " " + std::to_string(bottom) + " mousedown 1");
     for (int step = 1; step <= 10; ++step)
-        xdotool("mousemove " + std::to_string(left + (right - left) * step / 10) + " "
-            + std::to_string(top + (bottom - top) * step / 10));
+        xdotool("mousemove " + std::to_string(right - (right - left) * step / 10) + " "
+            + std::to_string(bottom - (bottom - top) * step / 10));
     xdotool("mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(
-        std::system(("import -window root -depth 8 '" + (out / "range.png").string() + "'").c_str()), 0);
     // Start OCR, the panel's first button.
     xdotool("mousemove " + std::to_string(ocrPanel->x + 21 + 18) + " " + std::to_string(ocrPanel->y + 26 + 20)
         + " click 1");
