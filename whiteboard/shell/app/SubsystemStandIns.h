@@ -1,9 +1,10 @@
 #pragma once
 // What waits for the voting, library and page-browser work to come goes through one stand-in
-// each: it answers as a program without that part does (no thumbnail is shown) and, for each feature the user asks for, says on standard error that the feature
-// is not built yet, so a feature that waits is told from one that was forgotten. What only
-// follows the board (the page browser following the page shown) waits silently. Nothing else
-// of the program says "not built yet".
+// each: it answers as a program without that part does (no thumbnail is shown) and, for each
+// feature the user asks for, says on standard error that the feature is not built yet, so a
+// feature that waits is told from one that was forgotten. What only follows the board (the
+// page browser following the page shown) waits silently. Nothing else of the program says
+// "not built yet".
 
 #include "platform/base/WinTypes.h"
 #include "whiteboard/view/tools/ToolHost.h"
