@@ -1298,15 +1298,17 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
         *panel, 0, std::span(reinterpret_cast<const BYTE*>(handed.data()), handed.size()), kTimeoutMs));
     // The words in the picture, which lies at the page's corner, the screen's (128, 16): looked
     // for inside the picture, clear of the menu panel and the selection's handles.
-    std::optional<std::array<int, 4>> box;
-    for (int i = 0; i < 300 && !box; ++i) {
+    // Taken when two screenshots in a row agree, so that no panel or tooltip on its way counts.
+    std::optional<std::array<int, 4>> box, previous;
+    for (int i = 0; i < 300 && !(box && box == previous); ++i) {
+        previous = box;
         ASSERT_EQ(
             std::system(("import -window root -depth 8 '" + (out / "page.ppm").string() + "'").c_str()), 0);
-        box = darkBox(readScreenshot(out / "page.ppm"), 140, 40, 760, 165);
-        if (!box)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        box = darkBox(readScreenshot(out / "page.ppm"), 150, 50, 760, 165);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(box) << "the picture never showed\n" << app->ErrorOutput();
+    ASSERT_GT((*box)[2] - (*box)[0], 300) << "the words are no line of their own";
 
     // The OCR button, the tool bar's eleventh, shows the panel in range selection.
     std::optional<ScreenWindow> bar;
@@ -1335,7 +1337,23 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
         xdotool("mousemove " + std::to_string(right - (right - left) * step / 10) + " "
             + std::to_string(bottom - (bottom - top) * step / 10));
     xdotool("mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The red range selector on the screen, its left edge half-way down.
+    const auto red = [](const Screenshot& shot, int x, int y) {
+        const size_t at = (size_t(y) * size_t(shot.width) + size_t(x)) * 3;
+        return at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at]) > 180 && uint8_t(shot.rgb[at + 1]) < 80
+            && uint8_t(shot.rgb[at + 2]) < 80;
+    };
+    bool marked = false;
+    for (int i = 0; i < 300 && !marked; ++i) {
+        ASSERT_EQ(
+            std::system(("import -window root -depth 8 '" + (out / "range.ppm").string() + "'").c_str()), 0);
+        const Screenshot shot = readScreenshot(out / "range.ppm");
+        for (int x = left - 3; x <= left + 3 && !marked; ++x)
+            marked = red(shot, x, (top + bottom) / 2);
+        if (!marked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(marked) << "no range selector drawn\n" << app->ErrorOutput();
     // Start OCR, the panel's first button.
     xdotool("mousemove " + std::to_string(ocrPanel->x + 21 + 18) + " " + std::to_string(ocrPanel->y + 26 + 20)
         + " click 1");
