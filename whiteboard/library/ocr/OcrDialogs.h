@@ -11,8 +11,8 @@
 
 #include <QObject>
 #include <array>
-#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 // A round choice of a group; the dialog keeps one of the group chosen.

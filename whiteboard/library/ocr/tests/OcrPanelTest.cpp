@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
