@@ -52,6 +52,9 @@ packages=(
   xdg-utils
   # the update checker's downloads and its publisher check, and the tests' own web server
   libcurl4-openssl-dev libssl-dev python3
+  # the whiteboard's OCR engine plug-in and its English model (other languages' models are
+  # optional: tesseract-ocr-fra, -ita, -deu, -spa, -nld)
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng
 )
 
 missing=()

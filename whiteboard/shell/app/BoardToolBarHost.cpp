@@ -1,9 +1,11 @@
 #include "whiteboard/shell/app/BoardToolBarHost.h"
 
+#include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/OcrPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -58,10 +60,30 @@ bool BoardToolBarHost::StartMultipleInputs()
 
 void BoardToolBarHost::ShowOcrPanel()
 {
-    LibraryStandIn::Get().NotBuilt("the OCR attribute panel");
+    if (COcrAttributeSelectPanel* panel = OcrPanels::Of(m_app)) {
+        panel->ShowTips();
+        panel->ShowWindow(SW_SHOWNA);
+    }
 }
 
-void BoardToolBarHost::ChooseOcrRangeMode() { }
+void BoardToolBarHost::ChooseOcrRangeMode()
+{
+    if (COcrAttributeSelectPanel* panel = OcrPanels::Of(m_app))
+        panel->ChooseRangeModeFromToolBar();
+}
+
+void BoardToolBarHost::EndOcrRangeMode()
+{
+    if (COcrAttributeSelectPanel* panel = OcrPanels::Of(m_app))
+        panel->EndRangeMode();
+    m_app.m_bOcrMode = 0;
+}
+
+void BoardToolBarHost::RemoveOcrRangeSelectors()
+{
+    if (COcrAttributeSelectPanel* panel = OcrPanels::Of(m_app))
+        panel->RemoveRangeSelectors();
+}
 
 bool BoardToolBarHost::ReceiverButtonsUsable()
 {

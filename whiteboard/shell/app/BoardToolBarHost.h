@@ -23,9 +23,8 @@ public:
     bool StartMultipleInputs() override;
     void ShowOcrPanel() override;
     void ChooseOcrRangeMode() override;
-    // No OCR range mode nor range selector exists yet: nothing to end or remove.
-    void EndOcrRangeMode() override { }
-    void RemoveOcrRangeSelectors() override { }
+    void EndOcrRangeMode() override;
+    void RemoveOcrRangeSelectors() override;
     bool ReceiverButtonsUsable() override;
     CWnd* DockedTrashCan() override;
 

@@ -15,11 +15,13 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/FrameViewHost.h"
+#include "whiteboard/shell/app/OcrPanels.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -229,12 +231,14 @@ DocumentHost::EraserSizeButtons DocumentShellServices::Host::EraserSizes()
 
 bool DocumentShellServices::Tools::OcrRangeSelect()
 {
-    return LibraryStandIn::Get().OcrRangeSelect();
+    COcrAttributeSelectPanel* panel = m_services.m_pApp ? OcrPanels::Of(*m_services.m_pApp) : nullptr;
+    return panel && panel->RangeSelect();
 }
 
-void DocumentShellServices::Tools::AddOcrRange(Graphic*, CQuorNoteView*)
+void DocumentShellServices::Tools::AddOcrRange(Graphic* range, CQuorNoteView* view)
 {
-    LibraryStandIn::Get().NotBuilt("the OCR panel's ranges");
+    if (COcrAttributeSelectPanel* panel = m_services.m_pApp ? OcrPanels::Of(*m_services.m_pApp) : nullptr)
+        panel->AddRangeSelector(range, view ? view->page : nullptr);
 }
 
 CriticalSection& DocumentShellServices::Tools::GraphicListLock()

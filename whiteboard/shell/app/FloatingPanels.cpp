@@ -69,10 +69,7 @@ void FloatingPanels::ToggleOptionsPanel()
     // Tool 4 is the highlighter here; its OCR use has a tool number of its own.
     CWnd* panel = m_app.m_panels.SubPanelOf(tool, false);
     if (!panel) {
-        if (tool == ShellPanels::OcrTool || (tool == 4 && m_app.m_bOcrMode))
-            LibraryStandIn::Get().NotBuilt("the OCR attribute panel");
-        else
-            std::fprintf(stderr, "boardapp: tool %d has no options panel\n", tool);
+        std::fprintf(stderr, "boardapp: tool %d has no options panel\n", tool);
         return;
     }
     if (panel->IsWindowVisible()) {

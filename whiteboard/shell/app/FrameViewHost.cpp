@@ -11,9 +11,11 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
+#include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/OcrPanels.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -174,12 +176,14 @@ void FrameViewHost::AskCaptureScreenAsBackground()
 
 std::optional<RECT> FrameViewHost::OcrRangeToCapture()
 {
-    return LibraryStandIn::Get().OcrRangeToCapture();
+    COcrAttributeSelectPanel* panel = OcrPanels::Of(app_);
+    return panel ? panel->RangeToCapture() : std::nullopt;
 }
 
-void FrameViewHost::AddOcrPicture(std::unique_ptr<paint::Image>)
+void FrameViewHost::AddOcrPicture(std::unique_ptr<paint::Image> picture)
 {
-    LibraryStandIn::Get().NotBuilt("recognising a page range's text");
+    if (COcrAttributeSelectPanel* panel = OcrPanels::Of(app_); panel && picture)
+        panel->AddRangeImage(picture->ToQImage());
 }
 
 void FrameViewHost::SetBackgroundCapture(bool on)
@@ -198,7 +202,7 @@ std::vector<CWnd*> FrameViewHost::LayerWindows()
 
 void FrameViewHost::OcrViewActivated(CQuorNoteView*)
 {
-    LibraryStandIn::Get().OcrViewActivated();
+    // The ranges are the current page's, found anew at each run: nothing to follow.
 }
 
 CriticalSection& FrameViewHost::SharedPageLock()
@@ -237,6 +241,9 @@ void FrameViewHost::SetZoomScale(float factor)
 
 void FrameViewHost::PageShown(CQuorNoteView*)
 {
+    // The ranges marked belong to the page that was shown.
+    if (COcrAttributeSelectPanel* panel = OcrPanels::Of(app_))
+        panel->ClearRanges();
     // The panel's page buttons and zoom text follow the page now shown.
     CMainFrame::SendMenuStateRefresh();
 }

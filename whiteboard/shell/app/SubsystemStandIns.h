@@ -1,10 +1,9 @@
 #pragma once
 // What waits for the voting, library and page-browser work to come goes through one stand-in
-// each: it answers as a program without that part does (no pane keeps its zoom, no OCR range is
-// collected) and, for each feature the user asks for, says on standard error that the feature
-// is not built yet, so a feature that waits is told from one that was forgotten. What only
-// follows the board (the page browser following the page shown) waits silently. Nothing else
-// of the program says "not built yet".
+// each: it answers as a program without that part does and, for each feature the user asks
+// for, says on standard error that the feature is not built yet, so a feature that waits is told
+// from one that was forgotten. What only follows the board waits silently. Nothing else of the
+// program says "not built yet".
 
 #include "platform/base/WinTypes.h"
 #include "whiteboard/view/tools/ToolHost.h"
@@ -54,14 +53,10 @@ private:
     }
 };
 
-// The resource library and the OCR panel.
+// The resource library.
 class LibraryStandIn : public SubsystemStandIn {
 public:
     static LibraryStandIn& Get();
-    // The OCR panel collects no ranges and follows no view.
-    bool OcrRangeSelect() const { return false; }
-    std::optional<RECT> OcrRangeToCapture() const { return std::nullopt; }
-    void OcrViewActivated() { }
 
 private:
     LibraryStandIn()

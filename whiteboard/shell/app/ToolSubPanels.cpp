@@ -6,6 +6,7 @@
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/OcrPanels.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -52,6 +53,7 @@ ToolSubPanels::ToolSubPanels(
     app.m_panels.templateList = m_pTemplateList.get();
     app.m_panels.selectPanel = m_pSelect.get();
     app.m_panels.eraserPanel = m_pEraser.get();
+    m_pOcr = std::make_unique<OcrPanels>(app);
 }
 
 ToolSubPanels::~ToolSubPanels()
@@ -71,6 +73,8 @@ void ToolSubPanels::DestroyWindows()
     for (CWnd** registered :
         {&m_app.m_panels.templateList, &m_app.m_panels.selectPanel, &m_app.m_panels.eraserPanel})
         *registered = nullptr;
+    if (m_pOcr)
+        m_pOcr->DestroyWindows();
     destroyPanelWindows();
 }
 
@@ -80,6 +84,8 @@ void ToolSubPanels::LoadTexts()
         m_pSelect->LoadTexts();
     if (m_pEraser)
         m_pEraser->LoadTexts();
+    if (m_pOcr)
+        m_pOcr->LoadTexts();
 }
 
 int ToolSubPanels::EraserPanelWidth() const

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CEraserPanel;
+class OcrPanels;
 class CGraphicTemplateListDialog;
 class CNetWorkPanel;
 class CQuorNoteApp;
@@ -34,6 +35,7 @@ public:
     CEraserPanel* Eraser() const { return m_pEraser.get(); }
     CSelectPanel* Select() const { return m_pSelect.get(); }
     CGraphicTemplateListDialog* TemplateList() const { return m_pTemplateList.get(); }
+    OcrPanels* Ocr() const { return m_pOcr.get(); }
 
     // ToolPanelHost.
     bool HasMainWindow() override;
@@ -67,4 +69,5 @@ private:
     std::unique_ptr<CGraphicTemplateListDialog> m_pTemplateList;
     std::unique_ptr<CEraserPanel> m_pEraser;
     CWnd* m_pVisorOptions = nullptr;
+    std::unique_ptr<OcrPanels> m_pOcr;
 };

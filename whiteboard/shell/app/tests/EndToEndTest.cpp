@@ -10,6 +10,7 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -1224,6 +1225,166 @@ TEST_F(BoardAppTest, TheVoteMenuOffersItsPanelOnceTheReceiverIsOpen)
         EXPECT_EQ(offered, receiver);
         EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The OCR tool on a tool bar the teacher customised: the range marked around a picture of words
+// on the page comes back as text in OCRExtractedText.txt, which the desktop's editor opens.
+struct ScreenWindow {
+    std::string id;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::vector<ScreenWindow> visibleWindows()
+{
+    std::vector<ScreenWindow> windows;
+    std::istringstream ids(xdotool("search --onlyvisible --name ''"));
+    for (std::string id; std::getline(ids, id);) {
+        const std::string shell = xdotool("getwindowgeometry --shell " + id);
+        windows.push_back({id, shellValue(shell, "X"), shellValue(shell, "Y"), shellValue(shell, "WIDTH"),
+            shellValue(shell, "HEIGHT")});
+    }
+    return windows;
+}
+
+std::optional<ScreenWindow> windowSized(int width, int height)
+{
+    for (const ScreenWindow& window : visibleWindows())
+        if (window.width == width && window.height == height)
+            return window;
+    return std::nullopt;
+}
+
+// The dark pixels' box within the rows and columns given, as (left, top, right, bottom).
+std::optional<std::array<int, 4>> darkBox(const Screenshot& shot, int left, int top, int right, int bottom)
+{
+    std::optional<std::array<int, 4>> box;
+    for (int y = top; y < bottom && y < shot.height; ++y)
+        for (int x = left; x < right && x < shot.width; ++x)
+            if (shot.Dark(x, y)) {
+                if (!box)
+                    box = std::array<int, 4>{x, y, x, y};
+                (*box)[0] = std::min((*box)[0], x);
+                (*box)[1] = std::min((*box)[1], y);
+                (*box)[2] = std::max((*box)[2], x);
+                (*box)[3] = std::max((*box)[3], y);
+            }
+    return box;
+}
+
+TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
+{
+    auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
+    const std::filesystem::path out = root_ / "ocr";
+    std::filesystem::create_directories(out / "bin");
+    // The words, drawn here in a known font.
+    const std::filesystem::path words = out / "words.jpg";
+    ASSERT_EQ(
+        std::system(("convert -size 640x150 xc:white -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
+                     "-pointsize 64 -fill black -gravity center -annotate +0+0 'Quick brown fox' '"
+            + words.string() + "'")
+                        .c_str()),
+        0);
+    // The desktop's opener, standing in: it notes what it was asked to open.
+    const std::filesystem::path opener = out / "bin" / "xdg-open";
+    ASSERT_TRUE(
+        writeFileAtomically(opener, "#!/bin/sh\necho \"$1\" >> '" + (out / "opened").string() + "'\n"));
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    Set("PATH", (out / "bin").string() + ":" + std::getenv("PATH"));
+    // The default tool bar with the OCR tool added at its end.
+    std::filesystem::create_directories(Documents());
+    std::string toolBar;
+    const char* tools[] = {"Freehand", "Line", "Eraser", "Text", "MoveTool", "Shape", "Capture",
+        "SpecialTools", "Record", "Camera"};
+    for (int i = 0; i < 10; ++i)
+        toolBar += "[Button" + std::to_string(i) + "]\r\nTool-" + tools[i] + "-Normal.png\r\nTool-" + tools[i]
+            + "-Select.png\r\n" + tools[i] + "\r\n" + std::to_string(i) + "\r\n";
+    toolBar += "[Button10]\r\nTool-OCR-Normal.png\r\nTool-OCR-Select.png\r\nOCR\r\n12\r\n";
+    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", toolBar));
+    // A start that has shown its welcome page before: nothing covers the page.
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+
+    auto app = StartRunning();
+    const auto panel = FindWindowEndpoint(u"CMenuDialog", u"boardapp");
+    ASSERT_TRUE(panel);
+    const std::string handed = "capture3 " + words.string() + std::string(1, '\0');
+    ASSERT_TRUE(SendCopyData(
+        *panel, 0, std::span(reinterpret_cast<const BYTE*>(handed.data()), handed.size()), kTimeoutMs));
+    // The words in the picture, which lies at the page's corner, the screen's (128, 16): looked
+    // for inside the picture, clear of the menu panel and the selection's handles.
+    // Taken when two screenshots in a row agree, so that no panel or tooltip on its way counts.
+    std::optional<std::array<int, 4>> box, previous;
+    for (int i = 0; i < 300 && !(box && box == previous); ++i) {
+        previous = box;
+        ASSERT_EQ(
+            std::system(("import -window root -depth 8 '" + (out / "page.ppm").string() + "'").c_str()), 0);
+        box = darkBox(readScreenshot(out / "page.ppm"), 150, 50, 760, 165);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(box) << "the picture never showed\n" << app->ErrorOutput();
+    ASSERT_GT((*box)[2] - (*box)[0], 300) << "the words are no line of their own";
+
+    // The OCR button, the tool bar's eleventh, shows the panel in range selection.
+    std::optional<ScreenWindow> bar;
+    for (const ScreenWindow& window : visibleWindows())
+        if (window.height >= 60 && window.height < 100 && window.width >= 500)
+            bar = window;
+    ASSERT_TRUE(bar) << "no tool bar";
+    const auto clickToolBar = [&](int button) {
+        xdotool("mousemove " + std::to_string(bar->x + 32 + 44 * button + 20) + " "
+            + std::to_string(bar->y + 36) + " click 1");
+    };
+    clickToolBar(10);
+    std::optional<ScreenWindow> ocrPanel;
+    for (int i = 0; i < 300 && !ocrPanel; ++i) {
+        ocrPanel = windowSized(62, 210);
+        if (!ocrPanel)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(ocrPanel) << "no OCR panel\n" << app->ErrorOutput();
+
+    // A rectangle around the words, drawn with the mouse from below the picture (which is still
+    // selected after its insertion: a press on it would move it) up to above the words' start.
+    const int left = (*box)[0] - 20, top = (*box)[1] - 20, right = (*box)[2] + 20, bottom = 190;
+    xdotool("mousemove " + std::to_string(right) + " " + std::to_string(bottom) + " mousedown 1");
+    for (int step = 1; step <= 10; ++step)
+        xdotool("mousemove " + std::to_string(right - (right - left) * step / 10) + " "
+            + std::to_string(bottom - (bottom - top) * step / 10));
+    xdotool("mouseup 1");
+    // The red range selector on the screen, its left edge half-way down.
+    const auto red = [](const Screenshot& shot, int x, int y) {
+        const size_t at = (size_t(y) * size_t(shot.width) + size_t(x)) * 3;
+        return at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at]) > 180 && uint8_t(shot.rgb[at + 1]) < 80
+            && uint8_t(shot.rgb[at + 2]) < 80;
+    };
+    bool marked = false;
+    for (int i = 0; i < 300 && !marked; ++i) {
+        ASSERT_EQ(
+            std::system(("import -window root -depth 8 '" + (out / "range.ppm").string() + "'").c_str()), 0);
+        const Screenshot shot = readScreenshot(out / "range.ppm");
+        for (int x = left - 3; x <= left + 3 && !marked; ++x)
+            marked = red(shot, x, (top + bottom) / 2);
+        if (!marked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(marked) << "no range selector drawn\n" << app->ErrorOutput();
+    // Start OCR, the panel's first button.
+    xdotool("mousemove " + std::to_string(ocrPanel->x + 21 + 18) + " " + std::to_string(ocrPanel->y + 26 + 20)
+        + " click 1");
+
+    const std::filesystem::path result = Documents() / "OCRExtractedText.txt";
+    for (int i = 0; i < 1200 && fileText(out / "opened") == "<missing>"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fileText(out / "opened"), "file://" + result.string() + "\n") << app->ErrorOutput();
+    const QString text = QString::fromStdString(fileText(result)).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Quick brown fox"))) << text.toStdString() << "\n"
+                                                                  << app->ErrorOutput();
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
 } // namespace

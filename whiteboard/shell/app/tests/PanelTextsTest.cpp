@@ -5,6 +5,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramFonts.h"
+#include "whiteboard/library/ocr/OcrDialogs.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
@@ -120,6 +121,8 @@ TEST_F(PanelTexts, EveryTextOfEveryPanelAndDialogFitsItsControl)
     dialogs.push_back(std::make_unique<CProject_Warning_Dialog>());
     dialogs.push_back(std::make_unique<CAboutDlg>(BOARDAPP_IMAGE_DIR));
     dialogs.push_back(std::make_unique<CExportImage>(QStringLiteral("A lesson with a long name.kbx")));
+    dialogs.push_back(std::make_unique<COcrTipsDlg>(nullptr));
+    dialogs.push_back(std::make_unique<COcrExtractingProgressDlg>());
     for (auto& dialog : dialogs)
         ASSERT_TRUE(dialog->Create(app.GetMainFrame())) << typeid(*dialog).name();
 
