@@ -183,8 +183,10 @@ BOOL CVotePanel::OnInitDialog()
         CHoverPNGButton& button = Button(id);
         button.m_pFont = std::make_unique<QFont>(timesFont(9));
         button.SetTextColor(kStartTextColour);
-        button.SetSelectedTextColor(kLabelColour);
     }
+    Button(IDC_START).SetSelectedTextColor(kLabelColour);
+    // Grey would vanish on the pressed picture's light face.
+    Button(IDC_BIND).SetSelectedTextColor(kStartTextColour);
     m_cbAnswerKind.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{18, 476, 140, 496}, this, IDC_ANSWER_KIND);
     m_cbChoices.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{122, 451, 172, 471}, this, IDC_CHOICES);
     m_cbClass.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{18, 10, 190, 30}, this, IDC_CLASS);
