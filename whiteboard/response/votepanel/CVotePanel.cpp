@@ -8,6 +8,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/response/votepanel/VotePanelFont.h"
 #include "whiteboard/response/votepanel/VotePanelHost.h"
 
 #include <QFont>
@@ -77,13 +78,6 @@ QRect labelBox(const Label& label)
 {
     return QRect(label.rect.left, label.rect.top, label.rect.right - label.rect.left,
         label.rect.bottom - label.rect.top);
-}
-
-QFont timesFont(int points)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSize(points);
-    return font;
 }
 
 } // namespace
@@ -181,7 +175,7 @@ BOOL CVotePanel::OnInitDialog()
         Button(id).m_bCheckMode = TRUE;
     for (UINT id : {IDC_START, IDC_BIND}) {
         CHoverPNGButton& button = Button(id);
-        button.m_pFont = std::make_unique<QFont>(timesFont(9));
+        button.m_pFont = std::make_unique<QFont>(TimesFont(9));
         button.SetTextColor(kStartTextColour);
     }
     Button(IDC_START).SetSelectedTextColor(kLabelColour);
@@ -584,7 +578,7 @@ std::vector<ShownText> CVotePanel::ShownTexts() const
     std::vector<ShownText> shown;
     for (const Label& label : kLabels)
         shown.push_back(TextFit::Fit(
-            text(label.key, label.key), timesFont(10), labelBox(label), Qt::AlignLeft | Qt::AlignVCenter));
+            text(label.key, label.key), TimesFont(10), labelBox(label), Qt::AlignLeft | Qt::AlignVCenter));
     return shown;
 }
 
@@ -596,11 +590,11 @@ void CVotePanel::InvalidatePenCell(int index)
 void CVotePanel::OnPaint(QPainter& dc)
 {
     CLxBaseDialog::OnPaint(dc);
-    dc.setFont(timesFont(10));
+    dc.setFont(TimesFont(10));
     dc.setPen(QColor::fromRgba(kLabelColour));
     for (const Label& label : kLabels)
         TextFit::Draw(dc, labelBox(label), Qt::AlignLeft | Qt::AlignVCenter, text(label.key, label.key));
-    dc.setFont(timesFont(10));
+    dc.setFont(TimesFont(10));
     const CVoteTool& tool = m_host.VoteTool();
     dc.save();
     dc.setClipRect(QRect(PenGrid::kArea.left, PenGrid::kArea.top, PenGrid::kArea.right - PenGrid::kArea.left,

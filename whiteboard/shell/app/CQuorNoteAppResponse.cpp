@@ -163,8 +163,16 @@ public:
         MessageBox(app_.GetMenuDialog(), QStringLiteral("Set Timer Error: %1").arg(result),
             QStringLiteral("boardapp"), MB_OK);
     }
-    bool StatusPanelVisible() override { return VoteStandIn::Get().StatusPanelVisible(); }
-    void AnswersChanged(int, int) override { VoteStandIn::Get().PanelsFollowPens(); }
+    bool StatusPanelVisible() override
+    {
+        const BoardVotePanels* panels = app_.GetVotePanels();
+        return panels && panels->StatusPanelVisible();
+    }
+    void AnswersChanged(int, int progressLevel) override
+    {
+        if (BoardVotePanels* panels = app_.GetVotePanels())
+            panels->AnswersChanged(progressLevel);
+    }
     void PenChanged(int index) override
     {
         if (BoardVotePanels* panels = app_.GetVotePanels())

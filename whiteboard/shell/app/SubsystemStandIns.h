@@ -40,10 +40,9 @@ public:
     StudentPenStyle StudentPen(int /*pen*/) const { return {}; }
     void VotePageChanged() { }
     void StudentPensFollow() { }
-    // No vote panel, status panel or pen selector follows the receiver's opening and loss or
-    // shows the pens.
+    // No pen selector or student panel follows the receiver's opening and loss or shows the
+    // pens.
     void ReceiverPanelsFollow() { }
-    bool StatusPanelVisible() const { return false; }
     void PanelsFollowPens() { }
 
 private:

@@ -3,6 +3,10 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/ImageCodec.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/vote/CVoteTool.h"
@@ -10,8 +14,10 @@
 #include "whiteboard/response/vote/VoteReceiver.h"
 #include "whiteboard/response/votepanel/CVoteCountDown.h"
 #include "whiteboard/response/votepanel/CVotePanel.h"
+#include "whiteboard/response/votepanel/CVoteStatusPanel.h"
 #include "whiteboard/response/votepanel/VotePanelHost.h"
 #include "whiteboard/response/votepanel/VoteRunning.h"
+#include "whiteboard/response/votepanel/VoteStatusHost.h"
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
@@ -54,6 +60,57 @@ private:
     BoardVotePanels& panels_;
 };
 
+class BoardVoteStatusHost : public VoteStatusHost {
+public:
+    explicit BoardVoteStatusHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+    Canvas* VotePage() override { return app_.VotePage(); }
+    void ForgetVotePage() override
+    {
+        if (Canvas* page = app_.VotePage()) {
+            page->EnableGraphics(1);
+            if (page->document)
+                page->document->undoList.ResetUndoBlock();
+        }
+        app_.ClearVotePage();
+    }
+    CVoteTool& VoteTool() override { return *app_.GetVoteTool(); }
+    CManagementDB* Classes() override { return app_.GetManagementDB(); }
+    QString PictureFolder() override
+    {
+        return QString::fromStdU16String(
+            (app_.DocumentsFolder() / "Management" / "VoteQuizImage").u16string());
+    }
+    bool SavePagePicture(Canvas& page, const QString& path) override
+    {
+        paint::CLSID jpeg;
+        const int width = int(page.size.Width), height = int(page.size.Height);
+        if (paint::GetEncoderClsid(u"image/jpeg", &jpeg) < 0 || width <= 0 || height <= 0)
+            return false;
+        paint::Bitmap picture(width, height);
+        {
+            paint::Graphics surface(&picture);
+            surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
+            surface.Clear(paint::Color(255, 255, 255, 255));
+            CriticalSectionGuard guard(app_.m_csGraphicList);
+            const float savedX = page.scaleX, savedY = page.scaleY;
+            page.originX = page.originY = 0;
+            page.scaleX = page.scaleY = 1;
+            page.renderingToPicture = 1;
+            page.UpdateDrawBuffer(surface);
+            page.renderingToPicture = 0;
+            page.scaleX = savedX;
+            page.scaleY = savedY;
+        }
+        return picture.Save(path, jpeg) == paint::Ok;
+    }
+
+private:
+    CQuorNoteApp& app_;
+};
+
 void centre(CWnd& panel)
 {
     const RECT box = panel.GetWindowRect();
@@ -81,13 +138,19 @@ void BoardVotePanels::Create()
         return;
     }
     m_app.PanelsApart().votePanel = m_pVotePanel.get();
+    m_pStatusHost = std::make_unique<BoardVoteStatusHost>(m_app);
+    m_pStatusPanel = std::make_unique<CVoteStatusPanel>(m_app.InstallFolder(), *m_pStatusHost);
+    if (m_pStatusPanel->CreatePanel(m_app.GetMenuDialog()))
+        m_app.PanelsApart().voteStatusPanel = m_pStatusPanel.get();
+    else
+        m_pStatusPanel.reset();
     if (CMenuDialog* menu = m_app.GetMenuDialog()) {
         menu->AddCommandHandler(MenuId::VotePanel, [this] {
             if (!g_bVoteRunning)
                 Open();
         });
         menu->AddCommandHandler(MenuId::StartVote, [this] { StartFromMenu(); });
-        menu->AddCommandHandler(MenuId::StopVote, [this] { StopVote(true); });
+        menu->AddCommandHandler(MenuId::StopVote, [this] { StopVote(); });
     }
 }
 
@@ -140,7 +203,22 @@ void BoardVotePanels::StartVoting()
     g_bVoteRunning = 1;
     if (CMenuDialog* menu = m_app.GetMenuDialog())
         menu->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
-    VoteStandIn::Get().NotBuilt("the vote status panel");
+    if (!m_pStatusPanel)
+        return;
+    m_pStatusPanel->StartStatus();
+    centre(*m_pStatusPanel);
+    m_pStatusPanel->ShowWindow(SW_SHOW);
+}
+
+bool BoardVotePanels::StatusPanelVisible() const
+{
+    return m_pStatusPanel && m_pStatusPanel->IsWindowVisible();
+}
+
+void BoardVotePanels::AnswersChanged(int progressLevel)
+{
+    if (StatusPanelVisible())
+        m_pStatusPanel->SetIndicatorLevel(progressLevel);
 }
 
 void BoardVotePanels::GroupStartFinished()
@@ -151,21 +229,10 @@ void BoardVotePanels::GroupStartFinished()
         StartVoting();
 }
 
-void BoardVotePanels::StopVote(bool keep)
+void BoardVotePanels::StopVote()
 {
-    CVoteTool* tool = m_app.GetVoteTool();
-    if (!tool || !m_app.VoteMode() || !g_bVoteRunning || tool->Control() == CVoteTool::kStop)
-        return;
-    if (!keep) {
-        if (Canvas* page = m_app.VotePage()) {
-            page->EnableGraphics(1);
-            if (page->document)
-                page->document->undoList.ResetUndoBlock();
-        }
-        m_app.ClearVotePage();
-    }
-    tool->m_nCursor = 1;
-    tool->StartGroupVoting(CVoteTool::kStop);
+    if (m_pStatusPanel && m_app.VoteMode() && g_bVoteRunning)
+        m_pStatusPanel->OnStopVote();
 }
 
 void BoardVotePanels::GroupStopFinished()
@@ -175,6 +242,8 @@ void BoardVotePanels::GroupStopFinished()
     if (page && (!page->document || page->document->GetCanvasIndex(page) >= page->document->count))
         page = nullptr;
     g_bVoteRunning = 0;
+    if (m_pStatusPanel)
+        m_pStatusPanel->ShowWindow(SW_HIDE);
     m_app.SetVoteMode(0);
     if (CMenuDialog* menu = m_app.GetMenuDialog())
         menu->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
@@ -203,6 +272,8 @@ void BoardVotePanels::PenChanged(int index)
 {
     if (m_pVotePanel && m_pVotePanel->IsWindowVisible())
         m_pVotePanel->InvalidatePenCell(index);
+    if (StatusPanelVisible())
+        m_pStatusPanel->InvalidatePenCell(index);
 }
 
 void BoardVotePanels::PenTableChanged()
@@ -211,4 +282,6 @@ void BoardVotePanels::PenTableChanged()
         m_pVotePanel->UpdateScrollBar();
         m_pVotePanel->InvalidateRect(PenGrid::kArea, false);
     }
+    if (StatusPanelVisible())
+        m_pStatusPanel->Invalidate(false);
 }

@@ -7,8 +7,10 @@
 
 class CQuorNoteApp;
 class CVotePanel;
+class CVoteStatusPanel;
 class TimerHost;
 class VotePanelHost;
+class VoteStatusHost;
 
 class BoardVotePanels {
 public:
@@ -18,13 +20,17 @@ public:
     // The panel, hidden, and the Vote menu's Vote Panel, Start and Stop.
     void Create();
     CVotePanel* VotePanel() const { return m_pVotePanel.get(); }
+    CVoteStatusPanel* StatusPanel() const { return m_pStatusPanel.get(); }
+    bool StatusPanelVisible() const;
+    // After each answer: the status panel's indicator and counter.
+    void AnswersChanged(int progressLevel);
 
     // The tool bar's voting button and the Vote menu's Vote Panel: true when the panel shows.
     bool Open();
     // The Vote menu's Start: the panel's Start on the current page.
     void StartFromMenu();
-    // Stop keeps the vote page for its result; End forgets it. Both switch the pens off.
-    void StopVote(bool keep);
+    // The Vote menu's Stop: the status panel's Stop.
+    void StopVote();
 
     // The engine sent the start to every group: unless the count-down runs, voting starts.
     void GroupStartFinished();
@@ -45,4 +51,6 @@ private:
     std::unique_ptr<TimerHost> m_pTimers;
     std::unique_ptr<VotePanelHost> m_pHost;
     std::unique_ptr<CVotePanel> m_pVotePanel;
+    std::unique_ptr<VoteStatusHost> m_pStatusHost;
+    std::unique_ptr<CVoteStatusPanel> m_pStatusPanel;
 };
