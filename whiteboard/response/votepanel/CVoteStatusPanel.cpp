@@ -30,6 +30,7 @@ const QString kStatusFolder = QStringLiteral("\\ToolBarDialogImage\\VoteStatusPa
 DialogTemplate statusTemplate()
 {
     DialogTemplate t;
+    t.title = QStringLiteral("CVoteStatusPanel");
     t.rect = RECT{0, 0, kStatusWidth, kStatusHeight};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;

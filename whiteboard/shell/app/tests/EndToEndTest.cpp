@@ -1,5 +1,6 @@
 // The whiteboard program from the install image, run as a user or another program would run
 // it, each test in a session of its own (settings root, runtime folder, home).
+#include "classdb/DbSQLite.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowEndpoint.h"
@@ -1316,6 +1317,12 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     ASSERT_TRUE(WaitForCommand("04 21 06 00")) << Commands();
     EXPECT_FALSE(xdotool("search --onlyvisible --name '^VotePanelDlg$'").size() > 1);
 
+    // The status panel shows instead of the vote panel.
+    const std::string status
+        = xdotool("search --sync --onlyvisible --name '^CVoteStatusPanel$' getwindowgeometry --shell");
+    ASSERT_FALSE(status.empty()) << app->ErrorOutput();
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^VotePanelDlg$'").empty());
+
     // The pens answer (choice 3, 2 and 4).
     const int plugs = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(plugs, 0);
@@ -1324,15 +1331,45 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
         ASSERT_EQ(::write(plugs, text.data(), text.size()), ssize_t(text.size()));
     }
     ::close(plugs);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Every cell of the grid turns blue: three answers of three.
+    const int sx = shellValue(status, "X"), sy = shellValue(status, "Y");
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Screenshot shot = Shoot("vote-status.ppm");
+        answered = true;
+        for (int cell = 0; cell < 3; ++cell) {
+            const size_t at = (size_t(sy + 80 + 3) * size_t(shot.width) + size_t(sx + 20 + cell * 35 + 3)) * 3;
+            answered = answered && at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at + 2]) > uint8_t(shot.rgb[at]) + 40;
+        }
+    }
+    EXPECT_TRUE(answered) << "the pens' answers did not reach the status panel";
 
-    // Stop, from the Vote menu: the pens are told to stop, group by group.
+    // Stop, from the Vote menu: the pens are told to stop, group by group; the page's picture
+    // and the question row are kept.
     ASSERT_TRUE(panel.OpenMenu(kVoteButton));
     panel.ClickItem(kVoteButton, kVotePanelRow + 2 * 26);
     ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06")) << Commands() << app->ErrorOutput();
     for (int i = 0; i < 200 && app->ErrorOutput().find("the vote result panel") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_THAT(app->ErrorOutput(), HasSubstr("the vote result panel is not built yet"));
+    std::vector<std::filesystem::path> pictures;
+    std::error_code error;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(Documents() / "Management" / "VoteQuizImage", error))
+        pictures.push_back(entry.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(std::regex_match(pictures[0].filename().string(), std::regex(R"(\d{14}\.jpg)")));
+    EXPECT_EQ(fileText(pictures[0]).substr(0, 2), "\xFF\xD8") << "a JPEG file";
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^CVoteStatusPanel$'").empty());
+    // One question row, named by the picture's stamp.
+    CDbSQLite db;
+    ASSERT_TRUE(db.Open(QString::fromStdString((Documents() / "Management" / "QuorDevicemanager.db").string())));
+    auto rows = db.Prepare(u"SELECT Date, Thumbnail FROM QuizInfo");
+    ASSERT_TRUE(rows && rows->Step());
+    EXPECT_EQ(rows->ValueString(0).toStdString() + ".jpg", pictures[0].filename().string());
+    EXPECT_EQ(rows->ValueString(1).toStdString(), pictures[0].string());
+    EXPECT_FALSE(rows->Step());
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
