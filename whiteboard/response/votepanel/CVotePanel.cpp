@@ -8,7 +8,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/vote/CVoteTool.h"
-#include "whiteboard/response/votepanel/VotePanelFont.h"
+#include "whiteboard/response/votepanel/VotePanelDrawing.h"
 #include "whiteboard/response/votepanel/VotePanelHost.h"
 
 #include <QFont>
@@ -125,8 +125,7 @@ CVotePanel::~CVotePanel() = default;
 
 QString CVotePanel::InstallPath(const QString& relative) const
 {
-    QString path = QString::fromStdU16String(m_installFolder.u16string()) + relative;
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return InstallPicturePath(m_installFolder, relative);
 }
 
 bool CVotePanel::CreatePanel(CWnd* parent)
@@ -527,22 +526,8 @@ void CVotePanel::OnBind()
 
 void CVotePanel::UpdateScrollBar()
 {
-    const int pens = m_host.VoteTool().PenCount();
-    if (!PenGrid::Scrolls(pens)) {
-        m_nScroll = 0;
-        m_scrollBar.ShowWindow(SW_HIDE);
-        return;
-    }
-    m_nScroll = PenGrid::ClampScroll(m_nScroll, pens);
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = PenGrid::ScrollMax(pens);
-    info.nPage = 1;
-    info.nPos = m_nScroll;
-    m_scrollBar.SetScrollInfo(&info);
-    m_scrollBar.ShowWindow(SW_SHOW);
-    InvalidateRect(PenGrid::kArea, false);
+    if (ShowPenScrollBar(m_scrollBar, m_host.VoteTool().PenCount(), m_nScroll))
+        InvalidateRect(PenGrid::kArea, false);
 }
 
 void CVotePanel::Scroll(UINT code, int position)
@@ -600,18 +585,7 @@ void CVotePanel::OnPaint(QPainter& dc)
     dc.setClipRect(QRect(PenGrid::kArea.left, PenGrid::kArea.top, PenGrid::kArea.right - PenGrid::kArea.left,
         PenGrid::kArea.bottom - PenGrid::kArea.top));
     dc.setRenderHint(QPainter::Antialiasing);
-    for (int k = 0; k < tool.PenCount(); ++k) {
-        const POINT origin = PenGrid::CellOrigin(k, m_nScroll);
-        const PenRecord& record = tool.Record(k);
-        const QImage& cell = record.alive == 1 ? m_penAlive : m_penSilent;
-        if (!cell.isNull())
-            dc.drawImage(origin.x, origin.y, cell);
-        dc.setPen(Qt::NoPen);
-        dc.setBrush(Qt::black);
-        dc.drawEllipse(QRect(origin.x + 8, origin.y + 12, 18, 18));
-        dc.setPen(Qt::white);
-        dc.drawText(
-            QRect(origin.x + 8, origin.y + 12, 18, 18), Qt::AlignCenter, QString::number(record.penId));
-    }
+    for (int k = 0; k < tool.PenCount(); ++k)
+        DrawPenCell(dc, PenGrid::CellOrigin(k, m_nScroll), tool.Record(k), m_penAlive, m_penSilent, false);
     dc.restore();
 }

@@ -8,7 +8,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/vote/CVoteTool.h"
-#include "whiteboard/response/votepanel/VotePanelFont.h"
+#include "whiteboard/response/votepanel/VotePanelDrawing.h"
 #include "whiteboard/response/votepanel/VotePanelRules.h"
 #include "whiteboard/response/votepanel/VoteStatusHost.h"
 #include "whiteboard/response/votepanel/VoteStatusRules.h"
@@ -67,8 +67,7 @@ CVoteStatusPanel::~CVoteStatusPanel() = default;
 
 QString CVoteStatusPanel::InstallPath(const QString& relative) const
 {
-    QString path = QString::fromStdU16String(m_installFolder.u16string()) + relative;
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return InstallPicturePath(m_installFolder, relative);
 }
 
 bool CVoteStatusPanel::CreatePanel(CWnd* parent)
@@ -155,21 +154,8 @@ std::vector<ShownText> CVoteStatusPanel::ShownTexts() const
 
 void CVoteStatusPanel::UpdateScrollBar()
 {
-    const int pens = m_host.VoteTool().PenCount();
-    if (!PenGrid::Scrolls(pens)) {
-        m_nScroll = 0;
-        m_scrollBar.ShowWindow(SW_HIDE);
-        return;
-    }
-    m_nScroll = PenGrid::ClampScroll(m_nScroll, pens);
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = PenGrid::ScrollMax(pens);
-    info.nPage = 1;
-    info.nPos = m_nScroll;
-    m_scrollBar.SetScrollInfo(&info);
-    m_scrollBar.ShowWindow(SW_SHOW);
-    InvalidateRect(kGridArea, false);
+    if (ShowPenScrollBar(m_scrollBar, m_host.VoteTool().PenCount(), m_nScroll))
+        InvalidateRect(kGridArea, false);
 }
 
 LRESULT CVoteStatusPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -213,20 +199,8 @@ void CVoteStatusPanel::OnPaint(QPainter& dc)
         kGridArea.left, kGridArea.top, kGridArea.right - kGridArea.left, kGridArea.bottom - kGridArea.top));
     dc.setRenderHint(QPainter::Antialiasing);
     dc.setFont(TimesFont(10));
-    for (int i = 5 * top; i < 5 * top + 30 && i < tool.PenCount(); ++i) {
-        const POINT at = cellOrigin(i, top);
-        const PenRecord& pen = tool.Record(i);
-        const QImage& cell = pen.alive == 1 ? m_penOnline : m_penIdle;
-        if (!cell.isNull())
-            dc.drawImage(at.x, at.y, cell);
-        if (pen.answer != 0)
-            dc.fillRect(QRect(at.x, at.y, 33, 32), QColor::fromRgba(0x96359CD6));
-        dc.setPen(Qt::NoPen);
-        dc.setBrush(Qt::black);
-        dc.drawEllipse(QRect(at.x + 8, at.y + 12, 18, 18));
-        dc.setPen(Qt::white);
-        dc.drawText(QRect(at.x + 8, at.y + 12, 18, 18), Qt::AlignCenter, QString::number(pen.penId));
-    }
+    for (int i = 5 * top; i < 5 * top + 30 && i < tool.PenCount(); ++i)
+        DrawPenCell(dc, cellOrigin(i, top), tool.Record(i), m_penOnline, m_penIdle, true);
     dc.restore();
 }
 
