@@ -1339,8 +1339,10 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
         const Screenshot shot = Shoot("vote-status.ppm");
         answered = true;
         for (int cell = 0; cell < 3; ++cell) {
-            const size_t at = (size_t(sy + 80 + 3) * size_t(shot.width) + size_t(sx + 20 + cell * 35 + 3)) * 3;
-            answered = answered && at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at + 2]) > uint8_t(shot.rgb[at]) + 40;
+            const size_t at
+                = (size_t(sy + 80 + 3) * size_t(shot.width) + size_t(sx + 20 + cell * 35 + 3)) * 3;
+            answered = answered && at + 2 < shot.rgb.size()
+                && uint8_t(shot.rgb[at + 2]) > uint8_t(shot.rgb[at]) + 40;
         }
     }
     EXPECT_TRUE(answered) << "the pens' answers did not reach the status panel";
@@ -1364,7 +1366,8 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     EXPECT_TRUE(xdotool("search --onlyvisible --name '^CVoteStatusPanel$'").empty());
     // One question row, named by the picture's stamp.
     CDbSQLite db;
-    ASSERT_TRUE(db.Open(QString::fromStdString((Documents() / "Management" / "QuorDevicemanager.db").string())));
+    ASSERT_TRUE(
+        db.Open(QString::fromStdString((Documents() / "Management" / "QuorDevicemanager.db").string())));
     auto rows = db.Prepare(u"SELECT Date, Thumbnail FROM QuizInfo");
     ASSERT_TRUE(rows && rows->Step());
     EXPECT_EQ(rows->ValueString(0).toStdString() + ".jpg", pictures[0].filename().string());
