@@ -279,6 +279,9 @@ void CVotePanel::UpdateControls()
         return;
     m_pPage = m_host.CurrentPage();
     EnableSettings(m_pPage != nullptr);
+    // What the last start disabled comes back with the panel.
+    Button(IDC_CLOSE).EnableWindow(true);
+    UpdateReceiverButtons();
     if (!m_pPage)
         return;
     UpdateScrollBar();

@@ -190,6 +190,10 @@ TEST_F(VotePanelTest, WithoutTheClassManagerStartSendsTheVoteAndRunsTheCountDown
     EXPECT_THAT(host.events, ElementsAre("vote mode 1", "panels hidden", "count-down", "panels back"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(panel.Button(CVotePanel::IDC_START).IsWindowEnabled()) << "one start at a time";
+    // Shown again after a vote that ended, it can start and close again.
+    panel.UpdateControls();
+    EXPECT_TRUE(panel.Button(CVotePanel::IDC_START).IsWindowEnabled());
+    EXPECT_TRUE(panel.Button(CVotePanel::IDC_CLOSE).IsWindowEnabled());
 }
 
 TEST_F(VotePanelTest, TheClassManagerIsAskedToSaveAndTheStartWaitsForItsAnswerOnce)
