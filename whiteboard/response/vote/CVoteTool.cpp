@@ -367,6 +367,14 @@ int CVoteTool::ProgressLevel() const
     return m_nEntryCount > 0 ? m_nAnswered * 4 / m_nEntryCount : 0;
 }
 
+void CVoteTool::OnBindStarted()
+{
+    for (PenRecord& record : m_records) {
+        record.alive = 0;
+        record.link = kBound;
+    }
+}
+
 void CVoteTool::StartBindPoll()
 {
     m_nTicks = 0;

@@ -57,6 +57,8 @@ public:
     void SendVotingControl(BYTE pen, BYTE control);
     // The bind buttons start the poll: ten polls at most, 3 s apart.
     void StartBindPoll();
+    // A binding was asked for: every pen counts as bound and silent until the table is read again.
+    void OnBindStarted();
     void OnBindPollTimer();
     // The receiver was lost: no pen is alive.
     void OnReceiverLost();

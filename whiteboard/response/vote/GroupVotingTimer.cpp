@@ -17,8 +17,8 @@ GroupVotingTimer::GroupVotingTimer(
 GroupVotingTimer::~GroupVotingTimer()
 {
     Kill();
-    for (auto& timer : m_killed)
-        timer->Stop(kThreadEndMs);
+    while (!m_killed.empty())
+        Forget();
 }
 
 bool GroupVotingTimer::Start()
@@ -41,8 +41,15 @@ void GroupVotingTimer::Kill()
         return;
     m_running->RequestStop();
     m_killed.push_back(std::move(m_running));
-    while (m_killed.size() > 1) {
-        m_killed.front()->Stop(kThreadEndMs);
-        m_killed.pop_front();
-    }
+    while (m_killed.size() > 1)
+        Forget();
+}
+
+void GroupVotingTimer::Forget()
+{
+    // A thread that did not end in time still runs in its timer: the timer is let go, never
+    // deleted under it.
+    if (!m_killed.front()->Stop(kThreadEndMs))
+        static_cast<void>(m_killed.front().release());
+    m_killed.pop_front();
 }

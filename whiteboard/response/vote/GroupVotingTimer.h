@@ -29,6 +29,9 @@ public:
     void Kill();
 
 private:
+    // Deletes the oldest killed timer once its thread ended.
+    void Forget();
+
     hid::Clock& m_clock;
     const std::atomic<int>& m_exiting;
     std::function<void()> m_sendTick;

@@ -26,3 +26,14 @@ int HidVoteReceiver::QueryStatus(BYTE* a, BYTE* b)
 {
     return m_receiver.HIDQueryStatus(a, b);
 }
+
+int HidVoteReceiver::BindingRequest(BYTE pen)
+{
+    BYTE result = 0;
+    return m_receiver.HIDBindingRequest(pen, &result);
+}
+
+int HidVoteReceiver::StartVoting()
+{
+    return m_receiver.HIDStartVoting();
+}

@@ -17,6 +17,8 @@ public:
     BYTE SetGroupVotingControl(BYTE control, BYTE group, BYTE mask, BYTE choices) override;
     int VotingControl(BYTE pen, BYTE control, BYTE choices) override;
     int QueryStatus(BYTE* a, BYTE* b) override;
+    int BindingRequest(BYTE pen) override;
+    int StartVoting() override;
 
 private:
     QuorPlus_HID& m_receiver;

@@ -16,4 +16,8 @@ public:
     virtual int VotingControl(BYTE pen, BYTE control, BYTE choices) = 0;
     // Both 1 once a binding has finished.
     virtual int QueryStatus(BYTE* a, BYTE* b) = 0;
+    // Binds the next pen switched on as number pen.
+    virtual int BindingRequest(BYTE pen) = 0;
+    // The pens that were told the vote's control take answers from now on.
+    virtual int StartVoting() = 0;
 };

@@ -8,6 +8,7 @@
 #include "whiteboard/shell/app/OcrPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -48,8 +49,8 @@ void BoardToolBarHost::OpenRecordPanel()
 
 bool BoardToolBarHost::StartGrs()
 {
-    VoteStandIn::Get().NotBuilt("voting");
-    return false;
+    BoardVotePanels* panels = m_app.GetVotePanels();
+    return panels && panels->Open();
 }
 
 bool BoardToolBarHost::StartMultipleInputs()

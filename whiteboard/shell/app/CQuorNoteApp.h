@@ -57,6 +57,7 @@ class CResourceLibraryDialog;
 class CHID_DIALOG;
 class CManagementDB;
 class CVoteTool;
+class BoardVotePanels;
 class TimerHost;
 class VoteReceiver;
 class VoteToolHost;
@@ -201,6 +202,8 @@ public:
     int m_nVoteMode = 0;
     // The page voting mode was entered on; null outside voting mode.
     Canvas* VotePage() const { return m_pVotePage; }
+    // A vote ended without keeping its result: no page is the vote's any more.
+    void ClearVotePage() { m_pVotePage = nullptr; }
 
     // The floating panels, registered once at start (with the group; see FloatingPanels).
     void RegisterFloatingPanel(CWnd* panel);
@@ -236,6 +239,10 @@ public:
     CManagementDB* GetManagementDB() const { return m_pManagementDB.get(); }
     // The voting engine; null until start-up made it.
     CVoteTool* GetVoteTool() const { return m_pVoteTool.get(); }
+    // The receiver commands of the vote, run on the receiver's thread.
+    VoteReceiver* GetVoteReceiver() const { return m_pVoteReceiver.get(); }
+    // The vote start panel and the path of a vote (VotePanels.cpp); null until start-up made it.
+    BoardVotePanels* GetVotePanels() const { return m_pVotePanels.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     // The page browser; made once the first document shows (PageBrowserPanel.h).
@@ -487,6 +494,7 @@ private:
     std::unique_ptr<TimerHost> m_pVoteTimers;
     std::unique_ptr<VoteToolHost> m_pVoteToolHost;
     std::unique_ptr<CVoteTool> m_pVoteTool;
+    std::unique_ptr<BoardVotePanels> m_pVotePanels;
     std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;
     std::unique_ptr<hid::ScopedHidServices> m_pSimulatedReceiverServices;
     std::unique_ptr<ReceiverDialogHost> m_pReceiverHost;

@@ -14,6 +14,7 @@
 #include "whiteboard/response/vote/VoteToolHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
@@ -68,6 +69,16 @@ public:
         *a = out.a;
         *b = out.b;
         return result;
+    }
+    int BindingRequest(BYTE pen) override
+    {
+        Out out;
+        return RunInto([pen](VoteReceiver& rx, Out&) { return rx.BindingRequest(pen); }, out);
+    }
+    int StartVoting() override
+    {
+        Out out;
+        return RunInto([](VoteReceiver& rx, Out&) { return rx.StartVoting(); }, out);
     }
 
 private:
@@ -129,7 +140,8 @@ public:
         const Canvas* page = app_.VotePage();
         return page ? page->votingTable.choiceCount : 0;
     }
-    // The page's second voting field: 1 when several answers count.
+    // The page's second voting field (named singleAnswer in the page) is 1 when several
+    // answers count: the archive writes question type 1 for it.
     bool VotePageMultipleAnswer() override
     {
         const Canvas* page = app_.VotePage();
@@ -151,11 +163,26 @@ public:
         MessageBox(app_.GetMenuDialog(), QStringLiteral("Set Timer Error: %1").arg(result),
             QStringLiteral("boardapp"), MB_OK);
     }
-    bool StatusPanelVisible() override { return VoteStandIn::Get().StatusPanelVisible(); }
-    void AnswersChanged(int, int) override { VoteStandIn::Get().PanelsFollowPens(); }
-    void PenChanged(int) override { VoteStandIn::Get().PanelsFollowPens(); }
+    bool StatusPanelVisible() override
+    {
+        const BoardVotePanels* panels = app_.GetVotePanels();
+        return panels && panels->StatusPanelVisible();
+    }
+    void AnswersChanged(int, int progressLevel) override
+    {
+        if (BoardVotePanels* panels = app_.GetVotePanels())
+            panels->AnswersChanged(progressLevel);
+    }
+    void PenChanged(int index) override
+    {
+        if (BoardVotePanels* panels = app_.GetVotePanels())
+            panels->PenChanged(index);
+        VoteStandIn::Get().PanelsFollowPens();
+    }
     void PenTableChanged() override
     {
+        if (BoardVotePanels* panels = app_.GetVotePanels())
+            panels->PenTableChanged();
         VoteStandIn::Get().PanelsFollowPens();
         const auto manager = FindWindowEndpoint(std::nullopt, u"Management System");
         if (!manager)
@@ -165,11 +192,15 @@ public:
             SendCopyDataFlag(*speed, kPenTableChanged, false, sender, kReceiverWaitMs);
         }
     }
-    void GroupStartFinished() override { VoteStandIn::Get().NotBuilt("the vote status panel"); }
+    void GroupStartFinished() override
+    {
+        if (BoardVotePanels* panels = app_.GetVotePanels())
+            panels->GroupStartFinished();
+    }
     void GroupStopFinished() override
     {
-        app_.SetVoteMode(0);
-        VoteStandIn::Get().NotBuilt("the vote result panel");
+        if (BoardVotePanels* panels = app_.GetVotePanels())
+            panels->GroupStopFinished();
     }
     bool SelectorActive() override { return VoteStandIn::Get().StudentPenBusy(); }
     void DrawWithStudentPen(const PenReport&) override { VoteStandIn::Get().StudentPensFollow(); }
@@ -204,4 +235,6 @@ void CQuorNoteApp::CreateClassroomResponse()
     static hid::SystemClock clock;
     m_pVoteTool = std::make_unique<CVoteTool>(*m_pVoteReceiver, clock, *m_pVoteTimers, *m_pVoteToolHost);
     m_pManagementDB->OnClassSelected = [this] { m_pVoteTool->ReloadPenNames(); };
+    m_pVotePanels = std::make_unique<BoardVotePanels>(*this);
+    m_pVotePanels->Create();
 }

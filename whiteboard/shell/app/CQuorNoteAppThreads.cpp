@@ -25,6 +25,7 @@
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -138,6 +139,8 @@ void CQuorNoteApp::StartReceiverThread()
                 m_pToolBar->UpdateReceiverButtons();
             if (!g_bReceiverOpen && m_pVoteTool)
                 m_pVoteTool->OnReceiverLost();
+            if (m_pVotePanels)
+                m_pVotePanels->ReceiverChanged();
             VoteStandIn::Get().ReceiverPanelsFollow();
             RefreshMenuState();
         });

@@ -32,18 +32,16 @@ private:
 class VoteStandIn : public SubsystemStandIn {
 public:
     static VoteStandIn& Get();
-    // No vote runs or started over a background, no student pen draws, none has a panel whose
+    // No vote started over a background, no student pen draws, none has a panel whose
     // colour, width and eraser a pen takes; no vote panel follows a page's votes.
-    bool VoteRunning() const { return false; }
     bool VoteStartedWithBackground() const { return false; }
     bool StudentPenBusy() const { return false; }
     StudentPenStyle StudentPen(int /*pen*/) const { return {}; }
     void VotePageChanged() { }
     void StudentPensFollow() { }
-    // No vote panel, status panel or pen selector follows the receiver's opening and loss or
-    // shows the pens.
+    // No pen selector or student panel follows the receiver's opening and loss or shows the
+    // pens.
     void ReceiverPanelsFollow() { }
-    bool StatusPanelVisible() const { return false; }
     void PanelsFollowPens() { }
 
 private:

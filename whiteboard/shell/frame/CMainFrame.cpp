@@ -6,9 +6,9 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
+#include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/common/MakerDevices.h"
 #include "whiteboard/shell/frame/FramePlacement.h"
 #include "whiteboard/shell/frame/LayoutSwitch.h"
@@ -128,7 +128,7 @@ CMainFrame::CMainFrame(CQuorNoteApp& app)
     : app_(app)
 {
     m_viewFactory = [this] { return std::make_unique<StubPaneView>(m_pDocument); };
-    IsVoteRunning = [] { return VoteStandIn::Get().VoteRunning(); };
+    IsVoteRunning = [] { return g_bVoteRunning != 0; };
     app_.Frames().Add(this);
 }
 

@@ -3,11 +3,13 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/GraphicType.h"
 #include "canvas/media/VideoGraphic.h"
 #include "platform/ui/Clipboard.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
@@ -206,6 +208,17 @@ VoteMenuState PendingMenuPanelBoard::VoteMenu()
     VoteMenuState state;
     state.receiverOpen = g_bReceiverOpen != 0;
     state.askCradleFlag = app_.AskFlags().Get(AskConfig::AskCradleFlag);
+    // The vote's own state: its panel, whether it runs, the page it would be taken on.
+    const CWnd* votePanel = app_.PanelsApart().votePanel;
+    state.votePanelExists = votePanel != nullptr;
+    state.votePanelVisible = ShellPanels::Visible(votePanel);
+    state.voteRunning = g_bVoteRunning != 0;
+    if (const Canvas* page = CurrentPage().page) {
+        state.hasPageView = true;
+        if (const Graphic* root = page->rootGraphic)
+            state.pageHasVotingQuestion = std::any_of(root->subgraphics.begin(), root->subgraphics.end(),
+                [](const Graphic* g) { return g && g->type == GRAPHIC_VOTING_QUESTION; });
+    }
     return state;
 }
 

@@ -60,22 +60,38 @@ TEST(GroupVotingTimer, TicksAreHandedOverUnlessTheExitBeganOrTheTimerWasKilled)
     std::condition_variable changed;
     bool pending = false;
     int handled = 0;
+    int requested = 0;
     GroupVotingTimer chained(clock, exiting, [&] {
         std::unique_lock wait(lock);
+        // Each tick waits for its own hand-over, even when the next tick already asked again.
+        const int mine = ++requested;
         pending = true;
         changed.notify_all();
-        changed.wait(wait, [&] { return !pending; });
+        changed.wait(wait, [&] { return handled >= mine; });
     });
     ASSERT_TRUE(chained.Start());
-    while (handled < 4) {
-        std::unique_lock wait(lock);
-        ASSERT_TRUE(changed.wait_for(wait, std::chrono::seconds(5), [&] { return pending; }));
+    for (int round = 0; round < 4; ++round) {
+        {
+            std::unique_lock wait(lock);
+            ASSERT_TRUE(changed.wait_for(wait, std::chrono::seconds(5), [&] { return pending; }));
+        }
+        // The UI thread holds nothing the timer's threads wait for while it starts again.
         ASSERT_TRUE(chained.Start());
-        ++handled;
-        pending = false;
+        {
+            // Every tick asked so far is handed over, a killed timer's late one too.
+            std::lock_guard wait(lock);
+            handled = requested;
+            pending = false;
+        }
         changed.notify_all();
     }
     chained.Kill();
+    // A tick that came after the last hand-over is let through, so its thread ends.
+    {
+        std::lock_guard wait(lock);
+        handled = requested;
+    }
+    changed.notify_all();
 }
 
 } // namespace

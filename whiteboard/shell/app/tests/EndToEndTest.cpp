@@ -1,5 +1,6 @@
 // The whiteboard program from the install image, run as a user or another program would run
 // it, each test in a session of its own (settings root, runtime folder, home).
+#include "classdb/DbSQLite.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowEndpoint.h"
@@ -1384,6 +1385,173 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
     const QString text = QString::fromStdString(fileText(result)).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Quick brown fox"))) << text.toStdString() << "\n"
                                                                   << app->ErrorOutput();
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+}
+
+} // namespace
+
+namespace {
+
+// Voting from the Vote menu, as a teacher does it: three pens bound from the vote panel, Start
+// with a class manager that is asked to save and answers, the count-down, the pens' answers
+// played on the simulated receiver, and Stop from the Vote menu.
+class VoteEndToEndTest : public BoardAppTest {
+protected:
+    // The receiver's commands so far, one "04 ..." line each.
+    std::string Commands() const { return fileText(root_ / "receiver.log"); }
+    bool WaitForCommand(const std::string& line, size_t count = 1) const
+    {
+        for (int i = 0; i < 600; ++i) {
+            if (countOf(Commands(), line) >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    Screenshot Shoot(const char* name) const
+    {
+        const std::filesystem::path file = root_ / "vote.ppm";
+        const std::string command = "import -window root -depth 8 '" + file.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        // BOARDAPP_E2E_SHOTS names a folder that keeps the screens looked at, to be seen.
+        if (const char* folder = std::getenv("BOARDAPP_E2E_SHOTS"); folder && *folder) {
+            std::error_code error;
+            std::filesystem::copy_file(file, std::filesystem::path(folder) / name,
+                std::filesystem::copy_options::overwrite_existing, error);
+        }
+        return readScreenshot(file);
+    }
+};
+
+TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain)
+{
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    const std::filesystem::path fifo = root_ / "devices.fifo";
+    Set("SUITE_SIMULATED_RECEIVER", "1");
+    Set("SUITE_SIMULATED_RECEIVER_MODEL", "1");
+    Set("SUITE_SIMULATED_RECEIVER_LOG", root_ / "receiver.log");
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    CopyDataRecorder manager(u"", u"Management System");
+    auto app = StartRunning();
+    PanelDriver panel(root_ / "screen.ppm");
+    ASSERT_TRUE(panel.Found());
+
+    // The Vote menu's Vote Panel, once the receiver is open.
+    std::string votePanel;
+    for (int attempt = 0; attempt < 10 && votePanel.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(panel.OpenMenu(kVoteButton)) << app->ErrorOutput();
+        panel.ClickItem(kVoteButton, kVotePanelRow);
+        votePanel = xdotool("search --sync --onlyvisible --name '^VotePanelDlg$' getwindowgeometry --shell");
+    }
+    ASSERT_FALSE(votePanel.empty()) << app->ErrorOutput();
+    const int x = shellValue(votePanel, "X"), y = shellValue(votePanel, "Y");
+    EXPECT_EQ(shellValue(votePanel, "WIDTH"), 215);
+
+    // Bind three times: each binding asks for the next free number and the poll 3 s later
+    // reads the table with the new pen.
+    for (int pen = 1; pen <= 3; ++pen) {
+        const size_t reads = countOf(Commands(), "04 06");
+        panel.Click(x + 18 + 28, y + 505 + 12);
+        ASSERT_TRUE(WaitForCommand("04 03 0" + std::to_string(pen))) << Commands() << app->ErrorOutput();
+        ASSERT_TRUE(WaitForCommand("04 06", reads + 1)) << Commands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    Shoot("vote-panel.ppm");
+
+    // Start: the class manager is asked to save its database first (the box is answered OK)
+    // and the vote waits for its answer.
+    panel.Click(x + 149 + 28, y + 476 + 12);
+    const std::optional<IpcMessage> asked = manager.WaitForMessage(kTimeoutMs);
+    ASSERT_TRUE(asked) << app->ErrorOutput();
+    EXPECT_EQ(asked->lParam, 444);
+    EXPECT_TRUE(CopyDataFlag(*asked));
+    EXPECT_THAT(Boxes(), HasSubstr("Do you want to save current database in Class Management?"));
+    EXPECT_EQ(countOf(Commands(), "04 21 01"), 0u) << "the pens wait for the class manager";
+    const auto votePanelWindow = FindWindowEndpoint(std::nullopt, u"VotePanelDlg");
+    ASSERT_TRUE(votePanelWindow);
+    // The answer's handler runs the count-down before it returns: it is sent from a thread of
+    // its own while the test watches the screen.
+    std::thread answer([window = *votePanelWindow] { SendCopyDataFlag(window, 111, false, 0, kTimeoutMs); });
+    // Group 1 (pens 1 to 3, mask 7) is told single-answer voting with six choices.
+    ASSERT_TRUE(WaitForCommand("04 21 01 01 07 06")) << Commands();
+
+    // The count-down covers the screen with its seconds in the middle.
+    bool digit = false;
+    for (int i = 0; i < 20 && !digit; ++i) {
+        const Screenshot shot = Shoot("vote-countdown.ppm");
+        const int left = (shot.width - 197) / 2, top = (shot.height - 55) / 2;
+        for (int py = top; py < top + 60 && !digit; ++py)
+            for (int px = left + 140; px < left + 200 && !digit; ++px)
+                digit = shot.Dark(px, py);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(digit) << "no count-down digit on the screen";
+    answer.join();
+    // Five seconds later the receiver starts the vote.
+    ASSERT_TRUE(WaitForCommand("04 21 06 00")) << Commands();
+    EXPECT_FALSE(xdotool("search --onlyvisible --name '^VotePanelDlg$'").size() > 1);
+
+    // The status panel shows instead of the vote panel.
+    const std::string status
+        = xdotool("search --sync --onlyvisible --name '^CVoteStatusPanel$' getwindowgeometry --shell");
+    ASSERT_FALSE(status.empty()) << app->ErrorOutput();
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^VotePanelDlg$'").empty());
+
+    // The pens answer (choice 3, 2 and 4).
+    const int plugs = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(plugs, 0);
+    for (const char* line : {"event 0x11 1 6 8", "event 0x11 2 6 4", "event 0x11 3 6 16"}) {
+        const std::string text = std::string("receiver ") + line + "\n";
+        ASSERT_EQ(::write(plugs, text.data(), text.size()), ssize_t(text.size()));
+    }
+    ::close(plugs);
+    // Every cell of the grid turns blue: three answers of three.
+    const int sx = shellValue(status, "X"), sy = shellValue(status, "Y");
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Screenshot shot = Shoot("vote-status.ppm");
+        answered = true;
+        for (int cell = 0; cell < 3; ++cell) {
+            const size_t at
+                = (size_t(sy + 80 + 3) * size_t(shot.width) + size_t(sx + 20 + cell * 35 + 3)) * 3;
+            answered = answered && at + 2 < shot.rgb.size()
+                && uint8_t(shot.rgb[at + 2]) > uint8_t(shot.rgb[at]) + 40;
+        }
+    }
+    EXPECT_TRUE(answered) << "the pens' answers did not reach the status panel";
+
+    // Stop, from the Vote menu: the pens are told to stop, group by group; the page's picture
+    // and the question row are kept.
+    ASSERT_TRUE(panel.OpenMenu(kVoteButton));
+    panel.ClickItem(kVoteButton, kVotePanelRow + 2 * 26);
+    ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06")) << Commands() << app->ErrorOutput();
+    for (int i = 0; i < 200 && app->ErrorOutput().find("the vote result panel") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_THAT(app->ErrorOutput(), HasSubstr("the vote result panel is not built yet"));
+    std::vector<std::filesystem::path> pictures;
+    std::error_code error;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(Documents() / "Management" / "VoteQuizImage", error))
+        pictures.push_back(entry.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(std::regex_match(pictures[0].filename().string(), std::regex(R"(\d{14}\.jpg)")));
+    EXPECT_EQ(fileText(pictures[0]).substr(0, 2), "\xFF\xD8") << "a JPEG file";
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^CVoteStatusPanel$'").empty());
+    // One question row, named by the picture's stamp.
+    CDbSQLite db;
+    ASSERT_TRUE(
+        db.Open(QString::fromStdString((Documents() / "Management" / "QuorDevicemanager.db").string())));
+    auto rows = db.Prepare(u"SELECT Date, Thumbnail FROM QuizInfo");
+    ASSERT_TRUE(rows && rows->Step());
+    EXPECT_EQ(rows->ValueString(0).toStdString() + ".jpg", pictures[0].filename().string());
+    EXPECT_EQ(rows->ValueString(1).toStdString(), pictures[0].string());
+    EXPECT_FALSE(rows->Step());
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 

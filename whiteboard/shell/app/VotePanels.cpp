@@ -1,0 +1,287 @@
+#include "whiteboard/shell/app/VotePanels.h"
+
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
+#include "platform/paint/ImageCodec.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/response/receiver/CHID_DIALOG.h"
+#include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/response/vote/TimerHost.h"
+#include "whiteboard/response/vote/VoteReceiver.h"
+#include "whiteboard/response/votepanel/CVoteCountDown.h"
+#include "whiteboard/response/votepanel/CVotePanel.h"
+#include "whiteboard/response/votepanel/CVoteStatusPanel.h"
+#include "whiteboard/response/votepanel/VotePanelHost.h"
+#include "whiteboard/response/votepanel/VoteRunning.h"
+#include "whiteboard/response/votepanel/VoteStatusHost.h"
+#include "whiteboard/shell/app/AskConfig.h"
+#include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PanelPlacement.h"
+#include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/frame/MenuStateRules.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/MenuCommandIds.h"
+
+#include <QApplication>
+
+namespace {
+
+class BoardVotePanelHost : public VotePanelHost {
+public:
+    BoardVotePanelHost(CQuorNoteApp& app, BoardVotePanels& panels)
+        : app_(app)
+        , panels_(panels)
+    {
+    }
+    Canvas* CurrentPage() override { return app_.GetCurrentCanvas(); }
+    void SetVoteMode(int mode) override { app_.SetVoteMode(mode); }
+    Canvas* VotePage() override { return app_.VotePage(); }
+    bool VoteRunning() override { return g_bVoteRunning != 0; }
+    bool ReceiverPresent() override { return g_bReceiverOpen.load() != 0; }
+    CVoteTool& VoteTool() override { return *app_.GetVoteTool(); }
+    bool BindPen(BYTE pen) override { return app_.GetVoteReceiver()->BindingRequest(pen) != 0; }
+    CManagementDB* Classes() override { return app_.GetManagementDB(); }
+    void HideFloatingPanels() override { app_.Panels().HideFloatingPanels(); }
+    void RestoreFloatingPanels() override { app_.Panels().RestoreFloatingPanels(); }
+    void RunCountDown(const Canvas& page) override
+    {
+        CVoteCountDown countDown(app_.InstallFolder(), &page, [] { QApplication::beep(); });
+        countDown.DoModal(app_.GetMenuDialog());
+    }
+    void StartVoting() override { panels_.StartVoting(); }
+
+private:
+    CQuorNoteApp& app_;
+    BoardVotePanels& panels_;
+};
+
+class BoardVoteStatusHost : public VoteStatusHost {
+public:
+    explicit BoardVoteStatusHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+    Canvas* VotePage() override { return app_.VotePage(); }
+    void ForgetVotePage() override
+    {
+        if (Canvas* page = app_.VotePage()) {
+            page->EnableGraphics(1);
+            if (page->document)
+                page->document->undoList.ResetUndoBlock();
+        }
+        app_.ClearVotePage();
+    }
+    CVoteTool& VoteTool() override { return *app_.GetVoteTool(); }
+    CManagementDB* Classes() override { return app_.GetManagementDB(); }
+    QString PictureFolder() override
+    {
+        return QString::fromStdU16String(
+            (app_.DocumentsFolder() / "Management" / "VoteQuizImage").u16string());
+    }
+    bool SavePagePicture(Canvas& page, const QString& path) override
+    {
+        paint::CLSID jpeg;
+        const int width = int(page.size.Width), height = int(page.size.Height);
+        if (paint::GetEncoderClsid(u"image/jpeg", &jpeg) < 0 || width <= 0 || height <= 0)
+            return false;
+        paint::Bitmap picture(width, height);
+        {
+            paint::Graphics surface(&picture);
+            surface.SetSmoothingMode(paint::SmoothingModeAntiAlias);
+            surface.Clear(paint::Color(255, 255, 255, 255));
+            CriticalSectionGuard guard(app_.m_csGraphicList);
+            const float savedX = page.scaleX, savedY = page.scaleY;
+            page.originX = page.originY = 0;
+            page.scaleX = page.scaleY = 1;
+            page.renderingToPicture = 1;
+            page.UpdateDrawBuffer(surface);
+            page.renderingToPicture = 0;
+            page.scaleX = savedX;
+            page.scaleY = savedY;
+        }
+        return picture.Save(path, jpeg) == paint::Ok;
+    }
+
+private:
+    CQuorNoteApp& app_;
+};
+
+void centre(CWnd& panel)
+{
+    const RECT box = panel.GetWindowRect();
+    const POINT at
+        = PanelPlacement::Centred(GetScreenSize(), SIZE{box.right - box.left, box.bottom - box.top});
+    panel.SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+}
+
+} // namespace
+
+BoardVotePanels::BoardVotePanels(CQuorNoteApp& app)
+    : m_app(app)
+{
+}
+
+BoardVotePanels::~BoardVotePanels() = default;
+
+void BoardVotePanels::Create()
+{
+    m_pTimers = std::make_unique<QtTimerHost>();
+    m_pHost = std::make_unique<BoardVotePanelHost>(m_app, *this);
+    m_pVotePanel = std::make_unique<CVotePanel>(m_app.InstallFolder(), *m_pHost, *m_pTimers);
+    if (!m_pVotePanel->CreatePanel(m_app.GetMenuDialog())) {
+        m_pVotePanel.reset();
+        return;
+    }
+    m_app.PanelsApart().votePanel = m_pVotePanel.get();
+    m_pStatusHost = std::make_unique<BoardVoteStatusHost>(m_app);
+    m_pStatusPanel = std::make_unique<CVoteStatusPanel>(m_app.InstallFolder(), *m_pStatusHost);
+    if (m_pStatusPanel->CreatePanel(m_app.GetMenuDialog()))
+        m_app.PanelsApart().voteStatusPanel = m_pStatusPanel.get();
+    else
+        m_pStatusPanel.reset();
+    if (CMenuDialog* menu = m_app.GetMenuDialog()) {
+        menu->AddCommandHandler(MenuId::VotePanel, [this] {
+            if (!g_bVoteRunning)
+                Open();
+        });
+        menu->AddCommandHandler(MenuId::StartVote, [this] { StartFromMenu(); });
+        menu->AddCommandHandler(MenuId::StopVote, [this] { StopVote(); });
+    }
+}
+
+void BoardVotePanels::ShowCentred()
+{
+    centre(*m_pVotePanel);
+    m_pVotePanel->ShowWindow(SW_SHOW);
+}
+
+bool BoardVotePanels::Open()
+{
+    if (!m_pVotePanel)
+        return false;
+    if (g_bReceiverOpen.load() == 0) {
+        if (m_app.m_askConfig.Get(AskConfig::AskCradleFlag) != 0)
+            VoteStandIn::Get().NotBuilt("the receiver warning");
+        return false;
+    }
+    if (g_bVoteRunning)
+        return false;
+    if (m_pVotePanel->IsWindowVisible()) {
+        m_pVotePanel->BringWindowToTop();
+        return true;
+    }
+    m_app.GetVoteTool()->ReadPenTable();
+    m_pVotePanel->UpdateControls();
+    m_pVotePanel->FillClassCombo();
+    m_pVotePanel->UpdateReceiverButtons();
+    ShowCentred();
+    return true;
+}
+
+void BoardVotePanels::StartFromMenu()
+{
+    if (!m_pVotePanel || g_bVoteRunning || m_app.VoteMode() || !m_app.GetCurrentCanvas())
+        return;
+    if (g_bReceiverOpen.load() == 0) {
+        if (m_app.m_askConfig.Get(AskConfig::AskCradleFlag) != 0)
+            VoteStandIn::Get().NotBuilt("the receiver warning");
+        return;
+    }
+    m_app.GetVoteTool()->ReadPenTable();
+    m_pVotePanel->UpdateControls();
+    m_pVotePanel->OnStartVote();
+}
+
+void BoardVotePanels::StartVoting()
+{
+    m_app.GetVoteReceiver()->StartVoting();
+    g_bVoteRunning = 1;
+    if (CMenuDialog* menu = m_app.GetMenuDialog())
+        menu->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
+    if (!m_pStatusPanel)
+        return;
+    m_pStatusPanel->StartStatus();
+    centre(*m_pStatusPanel);
+    m_pStatusPanel->ShowWindow(SW_SHOW);
+}
+
+bool BoardVotePanels::StatusPanelVisible() const
+{
+    return m_pStatusPanel && m_pStatusPanel->IsWindowVisible();
+}
+
+void BoardVotePanels::AnswersChanged(int progressLevel)
+{
+    if (StatusPanelVisible())
+        m_pStatusPanel->SetIndicatorLevel(progressLevel);
+}
+
+void BoardVotePanels::GroupStartFinished()
+{
+    if (m_pVotePanel && m_pVotePanel->IsWindowVisible())
+        m_pVotePanel->ShowWindow(SW_HIDE);
+    if (!m_pVotePanel || !m_pVotePanel->CountDownRunning())
+        StartVoting();
+}
+
+void BoardVotePanels::StopVote()
+{
+    if (m_pStatusPanel && m_app.VoteMode() && g_bVoteRunning)
+        m_pStatusPanel->OnStopVote();
+}
+
+void BoardVotePanels::GroupStopFinished()
+{
+    Canvas* page = m_app.VotePage();
+    // Only a page still in its document keeps a result.
+    if (page && (!page->document || page->document->GetCanvasIndex(page) >= page->document->count))
+        page = nullptr;
+    g_bVoteRunning = 0;
+    if (m_pStatusPanel)
+        m_pStatusPanel->ShowWindow(SW_HIDE);
+    m_app.SetVoteMode(0);
+    if (CMenuDialog* menu = m_app.GetMenuDialog())
+        menu->SendMessage(WM_COMMAND, ID_UPDATE_MENU_STATE, 0);
+    if (page) {
+        // A result is there and its panel is closed.
+        page->voteState = 1;
+        if (Graphic* root = page->GetRootGraphic())
+            root->subjectDidChanged();
+        VoteStandIn::Get().NotBuilt("the vote result panel");
+        return;
+    }
+    if (!m_pVotePanel)
+        return;
+    m_pVotePanel->UpdateControls();
+    m_pVotePanel->FillClassCombo();
+    ShowCentred();
+}
+
+void BoardVotePanels::ReceiverChanged()
+{
+    if (m_pVotePanel)
+        m_pVotePanel->UpdateReceiverButtons();
+}
+
+void BoardVotePanels::PenChanged(int index)
+{
+    if (m_pVotePanel && m_pVotePanel->IsWindowVisible())
+        m_pVotePanel->InvalidatePenCell(index);
+    if (StatusPanelVisible())
+        m_pStatusPanel->InvalidatePenCell(index);
+}
+
+void BoardVotePanels::PenTableChanged()
+{
+    if (m_pVotePanel && m_pVotePanel->IsWindowVisible()) {
+        m_pVotePanel->UpdateScrollBar();
+        m_pVotePanel->InvalidateRect(PenGrid::kArea, false);
+    }
+    if (StatusPanelVisible())
+        m_pStatusPanel->Invalidate(false);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The vote panels of the running board: the vote start panel with its count-down, made hidden
+// at start-up, opened from the tool bar's voting button and the Vote menu, and the path a vote
+// takes from the pens' start to its stop.
+
+#include <memory>
+
+class CQuorNoteApp;
+class CVotePanel;
+class CVoteStatusPanel;
+class TimerHost;
+class VotePanelHost;
+class VoteStatusHost;
+
+class BoardVotePanels {
+public:
+    explicit BoardVotePanels(CQuorNoteApp& app);
+    ~BoardVotePanels();
+
+    // The panel, hidden, and the Vote menu's Vote Panel, Start and Stop.
+    void Create();
+    CVotePanel* VotePanel() const { return m_pVotePanel.get(); }
+    CVoteStatusPanel* StatusPanel() const { return m_pStatusPanel.get(); }
+    bool StatusPanelVisible() const;
+    // After each answer: the status panel's indicator and counter.
+    void AnswersChanged(int progressLevel);
+
+    // The tool bar's voting button and the Vote menu's Vote Panel: true when the panel shows.
+    bool Open();
+    // The Vote menu's Start: the panel's Start on the current page.
+    void StartFromMenu();
+    // The Vote menu's Stop: the status panel's Stop.
+    void StopVote();
+
+    // The engine sent the start to every group: unless the count-down runs, voting starts.
+    void GroupStartFinished();
+    // The engine sent the stop to every group.
+    void GroupStopFinished();
+    // The receiver starts taking answers; the vote counts as running.
+    void StartVoting();
+    // The receiver opened or went.
+    void ReceiverChanged();
+    // A pen's state changed; the pen table was read again.
+    void PenChanged(int index);
+    void PenTableChanged();
+
+private:
+    void ShowCentred();
+
+    CQuorNoteApp& m_app;
+    std::unique_ptr<TimerHost> m_pTimers;
+    std::unique_ptr<VotePanelHost> m_pHost;
+    std::unique_ptr<CVotePanel> m_pVotePanel;
+    std::unique_ptr<VoteStatusHost> m_pStatusHost;
+    std::unique_ptr<CVoteStatusPanel> m_pStatusPanel;
+};
