@@ -128,17 +128,21 @@ PageHotSpot CQuorNoteView::HotSpotUnder(POINT client)
 {
     if (!page || !page->rootGraphic)
         return PageHotSpot::None;
-    // A camera picture that fills the page covers the marks.
-    if (auto* camera = static_cast<DoCamGraphic*>(page->rootGraphic->FindDoccamGraphic());
-        camera && camera->maximized)
-        return PageHotSpot::None;
     const PageSharing sharing = host_.SharingOf(this);
     HotSpotState state;
     state.arrows = ExtensionArrowsOffered(sharing);
     state.sharing = sharing;
     state.questionPage = page->voteState == 1 || page->voteState == 2;
     const POINT logical{client.x + mapping_.scroll.x, client.y + mapping_.scroll.y};
-    return StatusIconLayout::HotSpotAt(StatusIconPlacesNow(sharing), logical, state);
+    const PageHotSpot spot = StatusIconLayout::HotSpotAt(StatusIconPlacesNow(sharing), logical, state);
+    // A camera picture that fills the page covers the marks. Looked for only over a mark: the
+    // search walks every object of the page, and this runs at every point of a stroke.
+    if (spot != PageHotSpot::None) {
+        if (auto* camera = static_cast<DoCamGraphic*>(page->rootGraphic->FindDoccamGraphic());
+            camera && camera->maximized)
+            return PageHotSpot::None;
+    }
+    return spot;
 }
 
 void CQuorNoteView::DrawStatusIcons(paint::Graphics& surface, const RECT& visible)
