@@ -1,10 +1,11 @@
 // The whiteboard view at 1920 x 1080 on a page of 10,000 strokes: a full repaint, the repaint
 // after one point is added to a stroke in progress and after one stroke is added, measured in
-// the same run next to Qt stroking the same paths into a bare picture, whole and clipped to the
-// point's repaint, and for the new stroke clipped to its box with only the strokes that reach
-// into the box stroked (as any drawing that knows its strokes' bounds would); and the time from
-// a camera frame's notice on the camera's thread to the repainted view, next to the library
-// drawing the frame.
+// the same run next to Qt stroking the same paths into a bare picture: whole for the full
+// repaint, and for the point and the new stroke clipped to their repaint with only the strokes
+// that reach into it stroked (as any drawing that knows its strokes' bounds would); and the time
+// from a camera frame's notice on the camera's thread to the repainted view, next to the library
+// drawing the frame. A full repaint of the page takes seconds on a loaded machine, so it and its
+// anchor are measured on the first FullRepaints iterations only; the point and the stroke on all.
 
 #include "bench/canvas/WanderingStroke.h"
 #include "canvas/document/Canvas.h"
@@ -45,6 +46,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using paint::PointF;
 constexpr int Width = 1920, Height = 1080;
+// Iterations of the repaint benchmark that also repaint the whole page (and its anchor).
+constexpr int FullRepaints = 3;
 
 double Ms(Clock::time_point since)
 {
@@ -161,6 +164,7 @@ public:
         const QRectF bounds = path.boundingRect().adjusted(-half, -half, half, half);
         strokes_.push_back({std::move(path), pen, bounds});
     }
+    // Every stroke, left to Qt's clipping.
     void Draw(const QRectF& clip)
     {
         QPainter painter(&picture_);
@@ -203,14 +207,21 @@ void BM_ViewRepaints(benchmark::State& state)
     BareStrokes bare(*board.page);
 
     double full = 0, point = 0, stroke = 0, bareFull = 0, barePoint = 0, bareStroke = 0;
+    int fulls = 0;
     PointF at(900, 500);
     for (auto _ : state) {
-        auto start = Clock::now();
-        board.FullRepaint();
-        full += Ms(start);
+        if (fulls < FullRepaints) {
+            auto start = Clock::now();
+            board.FullRepaint();
+            full += Ms(start);
+            start = Clock::now();
+            bare.Draw(QRectF(0, 0, Width, Height));
+            bareFull += Ms(start);
+            ++fulls;
+        }
 
         at = PointF(at.X + 3, at.Y + (at.X > 1200 ? -1.0f : 1.0f));
-        start = Clock::now();
+        auto start = Clock::now();
         live->Creation({}, at);
         const paint::RectF area = board.view.PendingRepaint();
         board.PaintPending();
@@ -229,23 +240,20 @@ void BM_ViewRepaints(benchmark::State& state)
         bare.DrawBox(QRectF(strokeArea.X, strokeArea.Y, strokeArea.Width, strokeArea.Height));
         bareStroke += Ms(start);
 
-        start = Clock::now();
-        bare.Draw(QRectF(0, 0, Width, Height));
-        bareFull += Ms(start);
         // The view's clip for the point: the pending area, 2 pixels wider around, 200 to the right.
         start = Clock::now();
-        bare.Draw(QRectF(area.X - 2, area.Y - 2, area.Width + 204, area.Height + 4));
+        bare.DrawBox(QRectF(area.X - 2, area.Y - 2, area.Width + 204, area.Height + 4));
         barePoint += Ms(start);
     }
     const double n = double(state.iterations());
-    state.counters["full_ms"] = full / n;
+    state.counters["full_ms"] = full / fulls;
     state.counters["point_ms"] = point / n;
     state.counters["stroke_ms"] = stroke / n;
-    state.counters["qt_full_page_ms"] = bareFull / n;
+    state.counters["qt_full_page_ms"] = bareFull / fulls;
     state.counters["qt_point_area_ms"] = barePoint / n;
     state.counters["qt_stroke_box_ms"] = bareStroke / n;
-    state.counters["point_pct_of_full"] = 100 * point / full;
-    state.counters["stroke_pct_of_full"] = 100 * stroke / full;
+    state.counters["point_pct_of_full"] = 100 * (point / n) / (full / fulls);
+    state.counters["stroke_pct_of_full"] = 100 * (stroke / n) / (full / fulls);
 }
 BENCHMARK(BM_ViewRepaints)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 

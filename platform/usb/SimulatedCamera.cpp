@@ -515,9 +515,23 @@ void SimulatedCamera::FillFrame(uint8_t* out, size_t size, uint32_t frame) const
     // Whole YUY2 pixel pairs, so the band never splits one.
     const size_t band = size / 16 / 4 * 4;
     const size_t start = band ? size_t(frame) * (size / 64 / 4 * 4) % size : size;
-    for (size_t i = 0; i < size; ++i) {
-        const bool inBand = (i + size - start) % size < band;
-        out[i] = (i % 2 == 0) ? (inBand ? 235 : luma) : 128;
+    // Written in plain passes: this runs for every frame of a stream nobody may be watching, and
+    // the camera it stands for costs the host nothing to make its pictures.
+    if (size > 0)
+        out[0] = luma;
+    if (size > 1)
+        out[1] = 128;
+    // The pixel pair doubled by copies of what is written already.
+    for (size_t done = std::min<size_t>(size, 2); done < size;) {
+        const size_t step = std::min(done, size - done);
+        std::memcpy(out + done, out, step);
+        done += step;
+    }
+    // The band, from start on and round past the end.
+    for (size_t k = 0; k < band; ++k) {
+        const size_t i = start + k < size ? start + k : start + k - size;
+        if (!(i & 1))
+            out[i] = 235;
     }
 }
 

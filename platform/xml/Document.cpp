@@ -60,8 +60,9 @@ const char* Find(const char* from, const char* end, std::string_view what)
 // from the bytes as the parser will read them (to the first zero byte; comments, processing
 // instructions, CDATA sections and quoted attribute values hold no markup). The count is exact
 // for every text the parser accepts; where it cannot go on the text is malformed, and the
-// parser stops there too, so the tree never holds more than was counted.
-std::string MarkupFault(std::string_view bytes, const Limits& limits)
+// parser stops there too, so the tree never holds more than was counted. counted, when given,
+// receives the elements counted.
+std::string MarkupFault(std::string_view bytes, const Limits& limits, std::size_t* counted = nullptr)
 {
     if (bytes.empty())
         return {};
@@ -70,6 +71,15 @@ std::string MarkupFault(std::string_view bytes, const Limits& limits)
     if (const void* zero = std::memchr(p, 0, bytes.size()))
         end = static_cast<const char*>(zero);
     std::size_t elements = 0;
+    struct Tell {
+        std::size_t& elements;
+        std::size_t* counted;
+        ~Tell()
+        {
+            if (counted)
+                *counted = elements;
+        }
+    } tell{elements, counted};
     int depth = 0;
     for (;;) {
         p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
@@ -187,6 +197,15 @@ Node Document::appendChild(Node parent, Node child)
     return Node(placed.internal_object());
 }
 
+void Document::remove(Node node)
+{
+    if (!node || !holds(node) || isParking(node))
+        throw Error("the node belongs to another document");
+    const pugi::xml_node n = wrapNode(node);
+    if (!n.parent().remove_child(n))
+        throw Error("the node cannot be removed");
+}
+
 Node Document::root() const
 {
     if (!m_doc)
@@ -243,7 +262,8 @@ Result Document::parse(std::string_view bytes, char* owned, const Limits& limits
         elements->clear();
     if (bytes.size() > limits.maxBytes)
         return refuse(TooLarge(limits));
-    if (std::string fault = MarkupFault(bytes, limits); !fault.empty())
+    std::size_t counted = 0;
+    if (std::string fault = MarkupFault(bytes, limits, &counted); !fault.empty())
         return refuse(std::move(fault));
     // Read as UTF-8 whatever the bytes look like, as they were counted.
     keep.bytes = nullptr; // the parser frees them from here on, whatever it makes of them
@@ -258,7 +278,8 @@ Result Document::parse(std::string_view bytes, char* owned, const Limits& limits
     if (!elements)
         return {true, {}};
     // The bytes were counted already; the walk checks its own count as well.
-    const ElementIndex::Shape shape = elements->build(Node(m_doc->internal_object()), limits.maxElements);
+    const ElementIndex::Shape shape
+        = elements->build(Node(m_doc->internal_object()), limits.maxElements, counted);
     if (shape.depth > limits.maxDepth || shape.elements > limits.maxElements) {
         elements->clear();
         return refuse(shape.depth > limits.maxDepth ? TooDeep(limits) : TooMany(limits));

@@ -21,9 +21,10 @@ uint64_t PrefixOf(const char* name)
 
 } // namespace
 
-ElementIndex::Shape ElementIndex::build(Node top, std::size_t maxEntries)
+ElementIndex::Shape ElementIndex::build(Node top, std::size_t maxEntries, std::size_t expected)
 {
     clear();
+    m_entries.reserve(std::min(expected, maxEntries));
     m_searchable = true;
     Shape shape;
     pugi::xml_node root(top.handle());

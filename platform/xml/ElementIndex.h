@@ -32,8 +32,10 @@ public:
     };
 
     // Walks top: the node itself when it is an element, then every element below it. Past
-    // maxEntries elements the walk only counts, and the index is left empty.
-    Shape build(Node top, std::size_t maxEntries = SIZE_MAX);
+    // maxEntries elements the walk only counts, and the index is left empty. expected, the
+    // elements the caller knows are there, is room made at once (a large document's index is
+    // then never held twice while it grows).
+    Shape build(Node top, std::size_t maxEntries = SIZE_MAX, std::size_t expected = 0);
     // The position of the first entry at or after from named name, or the number of entries.
     // It notes the prefixes it reads, so an index serves one thread at a time.
     std::size_t find(const char* name, std::size_t from = 0) const;

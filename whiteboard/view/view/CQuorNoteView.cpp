@@ -45,8 +45,12 @@ bool CQuorNoteView::Create(CWnd* parent, const RECT& rect, UINT id)
         return false;
     viewNumber = viewCounter++;
     // A click gives the view the keyboard, for its shortcuts.
-    if (QWidget* widget = GetWidget())
+    if (QWidget* widget = GetWidget()) {
         widget->setFocusPolicy(Qt::ClickFocus);
+        // Every pixel comes from the back buffer (or the window background where the page is
+        // not), so the frame beneath is not painted first at every point of a stroke.
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     RegisterDropTarget();
     scrollBars_ = std::make_unique<ViewScrollBars>(*this, [this] { ArrangeScrollBars(); });
     ArrangeScrollBars();

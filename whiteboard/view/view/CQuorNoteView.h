@@ -304,7 +304,8 @@ protected:
     void OnRButtonUp(UINT flags, POINT point) override;
 
 private:
-    void OnDraw(QPainter& dc);
+    // False when it drew nothing into the window (no page shown there).
+    bool OnDraw(QPainter& dc);
     void OnMouseWheel(short delta);
     void OnScroll(bool horizontal, UINT code, int position);
     void ResizePage(float width, float height, PageUndo undo);

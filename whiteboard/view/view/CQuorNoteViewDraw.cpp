@@ -16,8 +16,10 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -28,6 +30,7 @@ using paint::PointF;
 using paint::RectF;
 
 constexpr uint32_t EmptyDocumentColor = 0xFFC0C0C0;
+constexpr uint32_t WindowBackgroundColor = 0xFFF0F0F0;
 constexpr uint32_t SelectionColor = 0xFF70BBFF;
 constexpr uint32_t RubberBandColor = 0xFF0000FF;
 constexpr uint32_t HandleOutlineColor = 0xFF000000;
@@ -98,7 +101,20 @@ BOOL CQuorNoteView::OnEraseBkgnd(QPainter&)
 
 void CQuorNoteView::OnPaint(QPainter& dc)
 {
-    OnDraw(dc);
+    // The widget is opaque: nothing beneath it is painted first, so what the page does not
+    // cover shows the plain window background here.
+    const RECT box = GetPaintClipBox();
+    const QRect asked(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    if (!OnDraw(dc)) {
+        dc.fillRect(asked, QColor::fromRgba(WindowBackgroundColor));
+        return;
+    }
+    const RECT page = ViewRect();
+    const QRect covered(page.left, page.top, page.right - page.left, page.bottom - page.top);
+    if (!covered.contains(asked)) {
+        for (const QRect& part : QRegion(asked).subtracted(QRegion(covered)))
+            dc.fillRect(part, QColor::fromRgba(WindowBackgroundColor));
+    }
 }
 
 RECT CQuorNoteView::VisibleRect() const
@@ -136,19 +152,19 @@ bool CQuorNoteView::SizeBackBuffer(const RECT& visible)
     return true;
 }
 
-void CQuorNoteView::OnDraw(QPainter& dc)
+bool CQuorNoteView::OnDraw(QPainter& dc)
 {
     if (host_.PaintingSuspended())
-        return;
+        return false;
     if (!document_ || !document_->lxDocument)
-        return;
+        return false;
     const RECT client = ViewRect();
     if (document_->lxDocument->count <= 0) {
         dc.fillRect(0, 0, client.right, client.bottom, QColor::fromRgba(EmptyDocumentColor));
-        return;
+        return true;
     }
     if (!GetViewCanvas() || !page)
-        return;
+        return false;
 
     const RECT visible = VisibleRect();
     std::unique_lock pageGuard(host_.SharedPageLock());
@@ -175,7 +191,7 @@ void CQuorNoteView::OnDraw(QPainter& dc)
             DrawPageOntoLayer(*layer, dirty, visible);
         redrawAll = 0;
         host_.Painted();
-        return;
+        return false;
     }
     if (SizeBackBuffer(visible))
         dirty = RectF(float(visible.left), float(visible.top), float(visible.right - visible.left),
@@ -197,6 +213,7 @@ void CQuorNoteView::OnDraw(QPainter& dc)
     pageGuard.unlock();
     if (share)
         host_.PageSharingChanged();
+    return true;
 }
 
 void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
@@ -349,7 +366,16 @@ void CQuorNoteView::CopyToWindow(QPainter& dc, const RectF& area, const RECT& vi
     const int x = int(inBuffer.X), y = int(inBuffer.Y);
     const int w = int(std::ceil(inBuffer.X + inBuffer.Width)) - x;
     const int h = int(std::ceil(inBuffer.Y + inBuffer.Height)) - y;
-    // The back buffer's rows lie bottom-up in memory.
-    const QImage part = memory.copy(x, backBuffer.Height() - y - h, w, h).mirrored(false, true);
+    // The back buffer's rows lie bottom-up in memory: copied top row first, in one pass (this
+    // runs at every point of a stroke).
+    QImage part(w, h, memory.format());
+    if (part.isNull())
+        return;
+    const size_t rowBytes = size_t(w) * size_t(memory.depth() / 8);
+    for (int row = 0; row < h; ++row) {
+        const uchar* from = memory.constScanLine(backBuffer.Height() - 1 - (y + row))
+            + size_t(x) * size_t(memory.depth() / 8);
+        std::memcpy(part.scanLine(row), from, rowBytes);
+    }
     dc.drawImage(x, y, part);
 }

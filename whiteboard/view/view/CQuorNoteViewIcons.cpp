@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,27 @@ const paint::Image* Picture(const QString& install, const char* relative)
 SIZE SizeOf(const paint::Image* picture)
 {
     return picture ? SIZE{LONG(picture->GetWidth()), LONG(picture->GetHeight())} : SIZE{0, 0};
+}
+
+// Each state's picture of a mark has the size of the others.
+struct MarkSizes {
+    QString install;
+    SIZE right, down, ping, vote, sharingIn, sharingOut;
+};
+
+MarkSizes MarkSizesIn(const QString& install)
+{
+    MarkSizes sizes;
+    sizes.install = install;
+    sizes.right = SizeOf(Picture(install, "\\ToolBarDialogImage\\ExtendPage2\\ExtendPageRight_f3.png"));
+    sizes.down = SizeOf(Picture(install, "\\ToolBarDialogImage\\ExtendPage2\\ExtendPageDown_f3.png"));
+    sizes.ping = SizeOf(Picture(install, "\\ToolBarDialogImage\\DisplayDialog1\\Tools-Lock-Select.png"));
+    sizes.vote = SizeOf(Picture(install, "\\ToolBarDialogImage\\icons\\Voting-IconSRS-Normal.png"));
+    sizes.sharingIn
+        = SizeOf(Picture(install, "\\ToolBarDialogImage\\icons\\Infinite-PageSharingIn-Normal.png"));
+    sizes.sharingOut
+        = SizeOf(Picture(install, "\\ToolBarDialogImage\\icons\\Infinite-PageSharingOut-Normal.png"));
+    return sizes;
 }
 
 RectF Box(const RECT& r)
@@ -105,20 +127,21 @@ bool CQuorNoteView::ExtensionArrowsOffered(PageSharing sharing)
 
 StatusIconPlaces CQuorNoteView::StatusIconPlacesNow(PageSharing sharing)
 {
-    // Each state's picture of a mark has the size of the others.
+    // Looked up once per install folder: this runs at every move of the pointer.
+    static std::optional<MarkSizes> sizes;
     const QString install = host_.InstallFolder();
+    if (!sizes || sizes->install != install)
+        sizes = MarkSizesIn(install);
     StatusIconInput in;
     in.client = ClientSize();
     in.scrollRange = scrollSize_;
     in.origin = {mapping_.originX, mapping_.originY};
     in.scroll = mapping_.scroll;
-    in.rightArrow = SizeOf(Picture(install, "\\ToolBarDialogImage\\ExtendPage2\\ExtendPageRight_f3.png"));
-    in.downArrow = SizeOf(Picture(install, "\\ToolBarDialogImage\\ExtendPage2\\ExtendPageDown_f3.png"));
-    in.pingIcon = SizeOf(Picture(install, "\\ToolBarDialogImage\\DisplayDialog1\\Tools-Lock-Select.png"));
-    in.voteIcon = SizeOf(Picture(install, "\\ToolBarDialogImage\\icons\\Voting-IconSRS-Normal.png"));
-    in.sharingIcon = SizeOf(Picture(install,
-        sharing == PageSharing::Server ? "\\ToolBarDialogImage\\icons\\Infinite-PageSharingIn-Normal.png"
-                                       : "\\ToolBarDialogImage\\icons\\Infinite-PageSharingOut-Normal.png"));
+    in.rightArrow = sizes->right;
+    in.downArrow = sizes->down;
+    in.pingIcon = sizes->ping;
+    in.voteIcon = sizes->vote;
+    in.sharingIcon = sharing == PageSharing::Server ? sizes->sharingIn : sizes->sharingOut;
     in.sharing = sharing;
     in.languageId = host_.LanguageId();
     return StatusIconLayout::Place(in);
@@ -128,17 +151,21 @@ PageHotSpot CQuorNoteView::HotSpotUnder(POINT client)
 {
     if (!page || !page->rootGraphic)
         return PageHotSpot::None;
-    // A camera picture that fills the page covers the marks.
-    if (auto* camera = static_cast<DoCamGraphic*>(page->rootGraphic->FindDoccamGraphic());
-        camera && camera->maximized)
-        return PageHotSpot::None;
     const PageSharing sharing = host_.SharingOf(this);
     HotSpotState state;
     state.arrows = ExtensionArrowsOffered(sharing);
     state.sharing = sharing;
     state.questionPage = page->voteState == 1 || page->voteState == 2;
     const POINT logical{client.x + mapping_.scroll.x, client.y + mapping_.scroll.y};
-    return StatusIconLayout::HotSpotAt(StatusIconPlacesNow(sharing), logical, state);
+    const PageHotSpot spot = StatusIconLayout::HotSpotAt(StatusIconPlacesNow(sharing), logical, state);
+    // A camera picture that fills the page covers the marks. Looked for only over a mark: the
+    // search walks every object of the page, and this runs at every point of a stroke.
+    if (spot != PageHotSpot::None) {
+        if (auto* camera = static_cast<DoCamGraphic*>(page->rootGraphic->FindDoccamGraphic());
+            camera && camera->maximized)
+            return PageHotSpot::None;
+    }
+    return spot;
 }
 
 void CQuorNoteView::DrawStatusIcons(paint::Graphics& surface, const RECT& visible)

@@ -362,6 +362,22 @@ TEST_F(ViewTest, ScrollBarsShowWhereThePageIsLargerAndScrollTheView)
     EXPECT_EQ(view.ClientSize().cx, 1100 - thickness);
 }
 
+// The view paints every pixel of its window itself (nothing is painted beneath it first): the
+// page from the back buffer, the plain window background in the corner between the bars.
+TEST_F(ViewTest, TheWindowShowsThePageAndThePlainBackgroundBesideIt)
+{
+    Stroke(Page(0), 20, 20, 200, 20, Red);
+    view.UpdateScrollSizes();
+    ASSERT_TRUE(view.ScrollBars().Layout().horizontal && view.ScrollBars().Layout().vertical);
+    RepaintAll();
+    const int thickness = CScrollBar::SystemThickness();
+    const QImage shown = frame.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(600 - thickness / 2, 400 - thickness / 2), 0xFFF0F0F0u) << "the corner";
+    for (const QPoint at : {QPoint(100, 20), QPoint(300, 200), QPoint(5, 390 - thickness)})
+        EXPECT_EQ(shown.pixel(at), Pixel(at.x(), at.y())) << at.x() << ", " << at.y();
+    EXPECT_EQ(shown.pixel(100, 20), Red);
+}
+
 TEST(ViewScrollBarsLayout, ABarAppearsWhereTheRangeIsLongerAndCanBringTheOther)
 {
     struct Case {
