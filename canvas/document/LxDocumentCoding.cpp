@@ -121,14 +121,9 @@ int LxDocument::decode(
         auto* page = new Canvas(frameSource, stillImage, basePath);
         addCanvas(CCanvasData{page, nullptr});
         ++count;
-        {
-            LxDocUNArchiver reader;
-            reader.LoadElement(element);
-            page->decode(reader);
-        }
-        // A read page's elements are freed at once: the next pages' objects take their memory,
-        // so a large document never holds all its elements and all its objects together.
-        unarchiver.m_document.remove(element);
+        LxDocUNArchiver reader;
+        reader.LoadElement(element);
+        page->decode(reader);
         // Never opened without the parts that did not fit: saved again, they would be lost.
         if (unarchiver.Budget().Broken())
             return 0;

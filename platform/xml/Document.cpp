@@ -197,15 +197,6 @@ Node Document::appendChild(Node parent, Node child)
     return Node(placed.internal_object());
 }
 
-void Document::remove(Node node)
-{
-    if (!node || !holds(node) || isParking(node))
-        throw Error("the node belongs to another document");
-    const pugi::xml_node n = wrapNode(node);
-    if (!n.parent().remove_child(n))
-        throw Error("the node cannot be removed");
-}
-
 Node Document::root() const
 {
     if (!m_doc)

@@ -61,10 +61,6 @@ public:
     // moves; a node of another document is copied with its subtree.
     Node appendChild(Node parent, Node child);
 
-    // Takes a node of this document out of it with its subtree and frees them; an index made
-    // at load keeps entries for them, which must no longer be looked at.
-    void remove(Node node);
-
     // The root element, or null.
     Node root() const;
     // Whether the node is in this document's tree.

@@ -87,32 +87,6 @@ TEST(XmlDocument, AppendingFromAnotherDocumentCopiesTheSubtree)
     EXPECT_EQ(inner.text(), "<kov_graphic class_id=\"pen_graphic\"><kov_path>M 1 2</kov_path></kov_graphic>");
 }
 
-// A reader frees each part once it has read it; the parts after it are still handed on by the
-// index made at load.
-TEST(XmlDocument, ARemovedPartLeavesTheOthersAndTheirIndex)
-{
-    Document doc;
-    ASSERT_TRUE(doc.load("<a><b>t<c/></b><d><e/></d><f/></a>"));
-    xml::ElementIndex index;
-    index.build(doc.root());
-    const std::vector<Node> parts = doc.root().children();
-    ASSERT_EQ(parts.size(), 3u);
-    doc.remove(parts[0]);
-    EXPECT_EQ(doc.text(), "<a><d><e/></d><f/></a>");
-    xml::ElementIndex part;
-    ASSERT_TRUE(index.extract(parts[1], part));
-    ASSERT_EQ(part.entries().size(), 2u);
-    EXPECT_STREQ(part.entries()[1].name, "e");
-    doc.remove(parts[1]);
-    EXPECT_EQ(doc.text(), "<a><f/></a>");
-
-    Document other;
-    other.appendRoot(other.createElement("x"));
-    EXPECT_THROW(doc.remove(other.root()), xml::Error);
-    EXPECT_THROW(doc.remove(Node()), xml::Error);
-    EXPECT_EQ(other.text(), "<x/>");
-}
-
 TEST(XmlDocument, TextAndAttributesSurviveWriteAndParse)
 {
     const std::vector<std::string> cases = {
