@@ -25,12 +25,12 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "bin");
         fs::create_directories(root_ / "settings");
-        stub(true);
+        FakeUdevadm(true);
     }
     ~DrvInstall() override { fs::remove_all(root_); }
 
     // A udevadm that logs its arguments and, when a device is present, names it on trigger.
-    void stub(bool devicePresent)
+    void FakeUdevadm(bool devicePresent)
     {
         const std::string script = "#!/bin/sh\necho \"$@\" >> '" + (root_ / "udevadm.log").string()
             + "'\nif [ \"$1\" = trigger ]; then\n"
@@ -96,7 +96,7 @@ TEST_F(DrvInstall, InstallsTheCamerasRuleThroughItsStoreAndRemovesItAgain)
 
 TEST_F(DrvInstall, ReportsAMissingDeviceAndLeavesARuleItDidNotInstall)
 {
-    stub(false);
+    FakeUdevadm(false);
     Result result = run({kRule, kHardwareId, "Pnp"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "ERROR_NO_SUCH_DEVINST\n");

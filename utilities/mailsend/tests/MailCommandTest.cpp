@@ -47,7 +47,7 @@ TEST(MailCommand, EachSwitchInAnyCaseGivesItsCommandLine)
     }
 }
 
-// mailsend from the install image, with a stub xdg-email first on its search path.
+// mailsend from the install image, with a recording xdg-email of the test first on its search path.
 class MailsendProgram : public testing::Test {
 protected:
     void Stub(int exitCode)

@@ -22,8 +22,8 @@ protected:
 
 class Interface {
 public:
-    // Slot 0: held free for the engine; the host never calls it.
-    virtual void Reserved() { }
+    // Slot 0: held free for the engine, which defines it; the host never calls it.
+    virtual void Reserved() = 0;
     // A 1-bit picture, rows top-down, the most significant bit the leftmost pixel, a set bit
     // white; bitsPerPixel is always 1; language an 8-bit code such as "eng".
     virtual int32_t Recognize(uint32_t width, uint32_t height, const uint8_t* bits, int32_t bitsPerPixel,

@@ -14,6 +14,7 @@ namespace {
 
 class TessOcrEngine final : public OCR::Interface {
 public:
+    void Reserved() override { }
     TessOcrEngine() = default;
 
     ~TessOcrEngine() { api_.End(); }

@@ -13,6 +13,7 @@ std::string lastFolder;
 
 class FakeEngine final : public OCR::Interface {
 public:
+    void Reserved() override { }
     int32_t Recognize(uint32_t width, uint32_t height, const uint8_t* bits, int32_t bitsPerPixel,
         int32_t stride, const char* language) override
     {
