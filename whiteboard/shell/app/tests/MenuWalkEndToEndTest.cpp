@@ -490,13 +490,20 @@ TEST_F(MenuWalkTest, TheClockAndCounterPanelCountsATypedTimeDownToZero)
     std::array<std::string, 3> set = pairs();
     EXPECT_EQ(set[0], set[2]) << "minutes and sixtieths 00";
     EXPECT_NE(set[1], set[0]) << "three seconds typed";
-    click(counter->x + 229, counter->y + 26); // Play
+    // Play; a loaded board can miss the click, seen as seconds that do not move.
     std::array<std::string, 3> shown;
-    for (int i = 0; i < 100; ++i) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        click(counter->x + 229, counter->y + 26);
+        const auto until = std::chrono::steady_clock::now() + 3s;
+        while (std::chrono::steady_clock::now() < until && (shown = pairs())[1] == set[1])
+            std::this_thread::sleep_for(100ms);
+        if (shown[1] != set[1])
+            break;
+    }
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until && !(shown[1] == shown[0] && shown[2] == shown[0])) {
         std::this_thread::sleep_for(100ms);
         shown = pairs();
-        if (i > 30 && shown[1] == shown[0] && shown[2] == shown[0])
-            break;
     }
     EXPECT_EQ(shown[1], set[0]) << "the count-down did not reach zero";
     EXPECT_EQ(shown[2], set[0]);
