@@ -4,6 +4,7 @@
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ui/InputFilter.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/TopMostStacking.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WindowWidget.h"
 
@@ -316,8 +317,10 @@ bool CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int he
         }
         if (insertAfter == &wndBottom)
             widget_->lower();
-        else
+        else {
             widget_->raise();
+            KeepTopMostWindowsAbove(*widget_);
+        }
     }
     if (flags & SWP_SHOWWINDOW)
         widget_->show();
@@ -342,6 +345,7 @@ void CWnd::BringWindowToTop()
     if (!widget_)
         return;
     widget_->raise();
+    KeepTopMostWindowsAbove(*widget_);
     if (widget_->isWindow() && widget_->isVisible())
         widget_->activateWindow();
 }
@@ -376,6 +380,8 @@ void CWnd::ShowWindow(int command)
         widget_->show();
         break;
     }
+    if (command != SW_HIDE && widget_->isVisible())
+        KeepTopMostWindowsAbove(*widget_);
 }
 
 bool CWnd::IsWindowVisible() const

@@ -6,10 +6,12 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include <QImage>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +139,7 @@ protected:
         Set("QT_QPA_PLATFORM", "xcb");
         Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" BOARDAPP_FIXTURES "/lsan-xcb.supp"));
         Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+        Set("SUITE_MENU_LOG", root_ / "menus");
         Set("SUITE_LANGID", "0x0C09");
         Set("SUITE_SIMULATED_CAMERA", "0");
         ASSERT_TRUE(waitFor([] { return !xdotool("getmouselocation").empty(); }));
@@ -217,6 +220,77 @@ TEST_F(PageBrowserEndToEndTest, ThumbnailsShowReorderAndTurnPages)
     EXPECT_EQ(fileText(root_ / "boxes"), "<missing>");
     if (const char* keep = std::getenv("SUITE_KEEP_SCREENSHOTS"))
         for (const char* shot : {"browser.png", "moved.png"})
+            std::filesystem::copy_file(root_ / shot, std::filesystem::path(keep) / shot,
+                std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(app.Terminate(kTimeoutMs), 0) << app.ErrorOutput();
+}
+
+// A stroke on page A, chosen with the select tool and dragged onto page C's thumbnail, moves to
+// page C in one step that one undo takes back.
+TEST_F(PageBrowserEndToEndTest, AGraphicDraggedOntoAThumbnailMovesToThatPage)
+{
+    BoardAppProcess app({document_.string()}, root_ / "stderr");
+    ASSERT_TRUE(waitFor([] { return FindWindowEndpoint(u"QuorNoteMainFrame", u"Seven.kbx").has_value(); }))
+        << app.ErrorOutput();
+    const Window browser = findWindow("CPageBroswerDialog");
+    ASSERT_GE(browser.x, 0) << app.ErrorOutput();
+    std::this_thread::sleep_for(1s);
+    drawStroke();
+    clickAt(32 + 44 * 4 + 20, 760); // the select tool
+    xdotool("mousemove --sync 550 400 mousedown 1");
+    const int toX = browser.x + 21 + 44, toY = browser.y + 23 + 74 * 2 + 30;
+    for (int step = 1; step <= 20; ++step)
+        moveTo(550 + (toX - 550) * step / 20, 400 + (toY - 400) * step / 20);
+    std::this_thread::sleep_for(300ms);
+    commandOutput("import -window root -depth 8 '" + (root_ / "dragging.png").string() + "' 2>/dev/null");
+    xdotool("mouseup 1");
+    std::this_thread::sleep_for(500ms);
+    commandOutput("import -window root -depth 8 '" + (root_ / "dropped.png").string() + "' 2>/dev/null");
+    const std::vector<SavedPage> moved = Save();
+    ASSERT_EQ(moved.size(), 7u) << fileText(document_);
+    const size_t untouched = moved[1].strokes;
+    EXPECT_EQ(moved[0].strokes, untouched) << "the stroke left page A";
+    EXPECT_EQ(moved[2].strokes, untouched + 1) << "and is on page C";
+
+    Undo();
+    const std::vector<SavedPage> restored = Save();
+    ASSERT_EQ(restored.size(), 7u);
+    EXPECT_EQ(restored[0].strokes, untouched + 1) << "one undo brings the stroke back to page A";
+    EXPECT_EQ(restored[2].strokes, untouched);
+
+    // The spotlight, on the select tool's panel; its menu button at the top right of its ring
+    // opens its menu with the shade's level checked.
+    clickAt(39, 353);
+    std::this_thread::sleep_for(1s);
+    clickAt(369, 79);
+    ASSERT_TRUE(waitFor([&] { return fileText(root_ / "menus").find("end\n") != std::string::npos; }))
+        << "no spotlight menu";
+    commandOutput("import -window root -depth 8 '" + (root_ / "spotlight.png").string() + "' 2>/dev/null");
+    xdotool("key Escape");
+    // The last menu shown; a new spotlight shades fully.
+    const std::string menus = fileText(root_ / "menus");
+    std::istringstream menu(menus.substr(menus.rfind("menu\n")));
+    std::vector<std::string> checked;
+    const QImage shot(QString::fromStdString((root_ / "spotlight.png").string()));
+    for (std::string line; std::getline(menu, line);) {
+        std::istringstream fields(line);
+        std::string kind;
+        int id = 0, state = 0, popup = 0, enabled = 0, x = 0, y = 0, width = 0, height = 0;
+        if (!(fields >> kind >> id >> state >> popup >> enabled >> x >> y >> width >> height)
+            || kind != "item")
+            continue;
+        if (state & 8)
+            checked.push_back(std::to_string(id));
+        // The check mark, an orange hook, is drawn left of the text.
+        int marked = 0;
+        for (int py = y; py < y + height; ++py)
+            for (int px = x + 2; px < x + 18; ++px)
+                marked += qRed(shot.pixel(px, py)) - qBlue(shot.pixel(px, py)) > 60 ? 1 : 0;
+        EXPECT_EQ(marked > 0, (state & 8) != 0) << "item " << id << ": a mark on the screen only if checked";
+    }
+    EXPECT_EQ(checked, std::vector<std::string>{"4076"}) << menus.substr(menus.rfind("menu\n"));
+    if (const char* keep = std::getenv("SUITE_KEEP_SCREENSHOTS"))
+        for (const char* shot : {"dragging.png", "dropped.png", "spotlight.png"})
             std::filesystem::copy_file(root_ / shot, std::filesystem::path(keep) / shot,
                 std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(app.Terminate(kTimeoutMs), 0) << app.ErrorOutput();

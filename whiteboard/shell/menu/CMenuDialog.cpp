@@ -218,7 +218,7 @@ BOOL CMenuDialog::OnInitDialog()
     for (UINT id : MenuId::UnusedButtons)
         if (CWnd* unused = GetDlgItem(id))
             unused->ShowWindow(SW_HIDE);
-    m_strCheckPicture = install + QStringLiteral("\\ToolBarDialogImage\\Icons\\MainMenu-Hook.png");
+    m_strCheckPicture = CMyMenu::CheckPicture(install);
     m_btnNormalMode.ShowWindow(SW_HIDE);
     m_btnDesktopMode.ShowWindow(SW_SHOW);
     m_btnFullScreen.ShowWindow(SW_HIDE);

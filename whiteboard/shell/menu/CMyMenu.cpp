@@ -166,6 +166,11 @@ void CMyMenu::SetCheckImage(const QString& path)
     m_pCheckImage = std::make_shared<const QImage>(LoadSkinPicture(path));
 }
 
+QString CMyMenu::CheckPicture(const QString& installFolder)
+{
+    return installFolder + QStringLiteral("\\ToolBarDialogImage\\Icons\\MainMenu-Hook.png");
+}
+
 QMenu* CMyMenu::Popup() const
 {
     return popup_.get();

@@ -36,6 +36,8 @@ public:
     CMyMenu& operator=(const CMyMenu&) = delete;
 
     void SetCheckImage(const QString& path);
+    // The program's check mark beside checked items, under its install folder.
+    static QString CheckPicture(const QString& installFolder);
     void Attach(MenuTree* menu) { menu_ = menu; }
     MenuTree* Detach();
     MenuTree* Menu() const { return menu_; }

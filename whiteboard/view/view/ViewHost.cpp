@@ -6,6 +6,7 @@
 UINT ViewHost::TrackContextMenu(MenuTree& menu, POINT screen, CQuorNoteView* owner)
 {
     CMyMenu shown(LanguageId());
+    shown.SetCheckImage(CMyMenu::CheckPicture(InstallFolder()));
     shown.Attach(&menu);
     shown.MakeOwnerDraw();
     const UINT chosen = shown.TrackPopupMenu(screen.x, screen.y, owner);

@@ -64,6 +64,11 @@ public:
     }
     void HideHint() override { hintVisible = false; }
     bool HintVisible() override { return hintVisible; }
+    void OpenShadeMenu(CQuorNoteView*, int menu, int checkedPercent) override
+    {
+        shadeMenus.push_back({menu, checkedPercent});
+    }
+    int VisorPanelPercent() override { return visorPanelPercent; }
 
     int lastSelection = -1;
     int hides = 0, restores = 0;
@@ -76,6 +81,8 @@ public:
     std::vector<std::vector<Graphic*>> dragged;
     QStringList hints;
     bool hintVisible = false;
+    std::vector<std::pair<int, int>> shadeMenus; // menu, checked level in percent
+    int visorPanelPercent = 0;
 };
 
 class SelectToolTest : public ::testing::Test {
@@ -711,6 +718,40 @@ TEST_F(SelectToolTest, TheSpotlightTurnsWithoutAStepAndKeepsThePageFromThePointe
     Click({450, 320});
     EXPECT_TRUE(SelectedGraphics.empty());
     EXPECT_FLOAT_EQ(under->frame.X, 400);
+}
+
+// The menu button of each shade opens its menu with the level its fill shows checked; a fill
+// between the levels checks none on the spotlight and the visor panel's remembered level.
+TEST_F(SelectToolTest, TheShadesMenuButtonOpensItsMenuWithTheShownLevelChecked)
+{
+    view.SetZoomPercent(50);
+    view.UpdateScrollSizes();
+    host.visorPanelPercent = 60;
+    const struct {
+        unsigned alpha;
+        int spotlight, visor;
+    } cases[] = {{51, 20, 20}, {102, 40, 40}, {153, 60, 60}, {204, 80, 80}, {255, 100, 100}, {120, 0, 60}};
+    for (const auto& c : cases) {
+        for (const bool visor : {false, true}) {
+            Page()->SetSpotlightVisible(visor ? 0 : 1);
+            Page()->SetVisorVisible(visor ? 1 : 0);
+            Graphic* shade = visor ? Page()->GetVisorGraphic() : Page()->GetSpotlightGraphic();
+            ASSERT_TRUE(shade);
+            shade->graphicData.fillColor = (shade->graphicData.fillColor & 0xFFFFFFu) | (c.alpha << 24);
+            // The visor's buttons sit at its frame's top right, the spotlight's at its outline's,
+            // which lies around its centre.
+            const paint::PointF centre = shade->GetCenter();
+            const RectF outline = shade->GetOriginOutlineRect();
+            const RectF r = visor
+                ? shade->frame
+                : RectF(centre.X + outline.X, centre.Y + outline.Y, outline.Width, outline.Height);
+            host.shadeMenus.clear();
+            Click({int(r.X + r.Width) - 42, int(r.Y) + 17});
+            ASSERT_EQ(host.shadeMenus.size(), 1u) << "alpha " << c.alpha << (visor ? " visor" : " spotlight");
+            EXPECT_EQ(host.shadeMenus[0].first, visor ? 3127 : 3122);
+            EXPECT_EQ(host.shadeMenus[0].second, visor ? c.visor : c.spotlight) << "alpha " << c.alpha;
+        }
+    }
 }
 
 TEST_F(SelectToolTest, ACameraPictureIsKeptOnThePage)
