@@ -5,6 +5,7 @@
 #include "manager/ClassManagementText.h"
 #include "manager/DialogPlacement.h"
 #include "manager/PictureButtons.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramFonts.h"
@@ -107,7 +108,10 @@ void CClassImport::OnBrowse()
     FileChooserRequest request;
     request.kind = FileChooserKind::Open;
     request.owner = this;
-    request.filters = m_nFileType == 0 ? QStringLiteral("Excel file (*.xls)|*.xls||")
+    const QString excel = FindExcelVersion() < 12
+        ? QStringLiteral("Excel file (*.xls)|*.xls||")
+        : QStringLiteral("Excel file (*.xls)|*.xls|Excel file (*.xlsx)|*.xlsx||");
+    request.filters = m_nFileType == 0 ? excel
         : m_nFileType == 2             ? QStringLiteral("csv file (*.csv)|*.csv||")
                                        : QStringLiteral("txt file (*.txt)|*.txt||");
     request.fileMustExist = true;
@@ -152,9 +156,33 @@ void CClassImport::RunImport(const std::vector<int>& rows)
 
 bool CClassImport::ImportExcelXls()
 {
-    std::fprintf(stderr, "classmanager: the Excel workbook reader is not built yet\n");
-    Say(ClassManagementText(u"ExcelFileLoadErrMsg", u"Can't load execl file"));
-    return false;
+    if (FindExcelVersion() >= 12)
+        return ImportExcelXlsx();
+    const WorkbookRead read = ReadWorkbook(m_strFilePath);
+    if (!read.workbook) {
+        Say(ClassManagementText(u"ExcelFileLoadErrMsg", u"Can't load execl file"));
+        return false;
+    }
+    // A sheet of the wrong shape stores nothing and leaves the dialog open for another file.
+    if (const auto message = m_import.ImportWorkbookByPosition(*read.workbook)) {
+        Say(*message);
+        return false;
+    }
+    return StoreRows();
+}
+
+bool CClassImport::ImportExcelXlsx()
+{
+    const WorkbookRead read = ReadWorkbook(m_strFilePath);
+    if (!read.workbook) {
+        Say(QStringLiteral("Fail Connnect to:%1").arg(read.error));
+        return false;
+    }
+    if (const auto message = m_import.ImportWorkbookByHeader(*read.workbook)) {
+        Say(*message);
+        return false;
+    }
+    return StoreRows();
 }
 
 bool CClassImport::ImportTxt()

@@ -45,6 +45,7 @@ protected:
 private:
     void RunImport(const std::vector<int>& rows);
     bool ImportExcelXls();
+    bool ImportExcelXlsx();
     bool ImportTxt();
     bool ImportCsv();
     bool ImportTextList(StudentListKind kind);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClassEditorModel;
+struct Workbook;
 
 // The kinds of file the import reads, as the editor's Import commands choose them.
 enum class StudentListKind { Excel = 0, Text = 1, Csv = 2 };
@@ -28,6 +29,12 @@ public:
     // Reads a .txt or .csv list (UTF-16 with its mark, else UTF-8); the message to show, with
     // its line number, or nothing when every line was good.
     std::optional<QString> ImportText(const QString& path, StudentListKind kind);
+    // The first worksheet of an Excel 97-2003 workbook, its four columns by position, the
+    // worksheet's row number in the messages.
+    std::optional<QString> ImportWorkbookByPosition(const Workbook& book);
+    // The worksheet "Sheet1", its columns found by the header names of the user's language in
+    // its first row, the record number (from 1) in the messages.
+    std::optional<QString> ImportWorkbookByHeader(const Workbook& book);
     // Checks one row of four cells (a line split, or a worksheet row) numbered line and
     // appends it; the message of its first bad cell otherwise.
     std::optional<QString> AddRow(
@@ -42,8 +49,7 @@ public:
 private:
     std::optional<QString> CheckRow(
         const QString& pen, const QString& firstName, const QString& lastName, int line);
-    void AppendRow(
-        const QString& pen, const QString& firstName, const QString& lastName, const QString& mark);
+    void AppendRow(int pen, const QString& firstName, const QString& lastName, const QString& mark);
 
 public:
     std::vector<StudentRecord> m_rows;

@@ -28,6 +28,8 @@ packages=(
   zlib1g-dev
   # databases
   libsqlite3-dev
+  # spreadsheets: .xls read by freexl, .xlsx read through minizip and written by libxlsxwriter
+  libfreexl-dev libminizip-dev libxlsxwriter-dev
   # devices: pen receiver and camera command channel
   libhidapi-dev libudev-dev libusb-1.0-0-dev
   # looking at a running program without a desktop: a virtual X server and screenshots

@@ -5,6 +5,7 @@
 #include "manager/tests/ManagerFixture.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/SourceFiles.h"
 #include "platform/testing/VirtualScreen.h"
@@ -390,18 +391,33 @@ TEST_F(ClassManagerEndToEndTest, AStudentTypedIntoTheGridAndPastedIntoASecondCla
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
 
-TEST_F(ClassManagerEndToEndTest, AUtf16CsvListImportedIntoAClassIsInTheDatabaseAfterSave)
+// The same list as a UTF-16 .csv and as an .xlsx workbook, imported through File > Import.
+class ClassListImportEndToEndTest : public ClassManagerEndToEndTest,
+                                    public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ClassListImportEndToEndTest, AListImportedIntoAClassIsInTheDatabaseAfterSave)
 {
+    const bool workbook = GetParam();
     MakeDatabase(DefaultDatabase(), {{1, "Maths"}, {2, "Art"}}, {{1, "Li", "Wu", ""}}, {{1, 1, 17}});
-    const std::filesystem::path list = suitetest::SourcePath("manager/tests/fixtures/class-list-utf16.csv");
+    std::filesystem::path list = suitetest::SourcePath("manager/tests/fixtures/class-list-utf16.csv");
+    if (workbook) {
+        list = At("class-list.xlsx").toStdString();
+        QString error;
+        ASSERT_TRUE(WriteXlsxWorkbook(QString::fromStdString(list.string()),
+            {{QStringLiteral("Sheet1"),
+                {{"Pen Number", "First Name", "Last Name", "Mark"},
+                    {"3", QString::fromUtf16(u"\u00c5sa"), "Berg", "A"}, {"", "Jon", "Moe", ""},
+                    {"17", "Li", "Wu", "B+"}}}},
+            {}, error));
+    }
     WriteFile(At("answers"), list.string() + "\n");
     m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", At("answers").toStdString());
     Start();
-    // File, Import, csv File.
+    // File, Import, Excel File or csv File.
     Click(48, 13);
     OpenSubmenu("Import");
-    ChooseMenuItem(32815);
-    const Place dialog = WaitForDialog("Import From csv File");
+    ChooseMenuItem(workbook ? 32813 : 32815);
+    const Place dialog = WaitForDialog(workbook ? "Import From Excel File" : "Import From csv File");
     // Art, the class list's second row; the "..." button; then Import.
     ClickAt(dialog, 100, 60);
     ClickAt(dialog, 353, 255);
@@ -410,7 +426,8 @@ TEST_F(ClassManagerEndToEndTest, AUtf16CsvListImportedIntoAClassIsInTheDatabaseA
     const QString work = DefaultDatabase() + "_tmp.db1";
     ASSERT_TRUE(WaitUntil([&] { return Members(work).size() == 4; }))
         << fileText(m_root / "boxes") << fileText(m_root / "errors");
-    EXPECT_NE(fileText(m_root / "boxes").find("saved to unicode format"), std::string::npos);
+    EXPECT_EQ(fileText(m_root / "boxes").find("saved to unicode format") != std::string::npos, !workbook)
+        << "only a text list asks";
     // The Save button above the grid.
     Click(710, 21);
     ASSERT_TRUE(WaitUntil([&] { return Members(DefaultDatabase()).size() == 4; }))
@@ -421,5 +438,8 @@ TEST_F(ClassManagerEndToEndTest, AUtf16CsvListImportedIntoAClassIsInTheDatabaseA
     EXPECT_EQ(Members(DefaultDatabase()), (MemberRows{{1, 1, 17}, {2, 2, 3}, {2, 3, -1}, {2, 1, 17}}));
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClassListImportEndToEndTest, ::testing::Values(false, true),
+    [](const auto& info) { return std::string(info.param ? "Workbook" : "Utf16Csv"); });
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "classdb/FactoryClassResource.h"
 #include "manager/ClassEditorModel.h"
 #include "manager/tests/ManagerFixture.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "platform/testing/SourceFiles.h"
 
 #include <memory>
@@ -133,6 +135,84 @@ TEST_F(StudentListImportTest, TheUtf16CsvFixtureGivesTheSameRowsAsItsTextTwin)
         EXPECT_EQ(fromCsv[i].GetMark(), m_import.m_rows[i].GetMark());
     }
     EXPECT_EQ(fromCsv.front().GetFirstName(), QString::fromUtf16(u"\u00c5sa"));
+}
+
+// The same class in the two workbook kinds our writers make: an .xls read by position, an
+// .xlsx by its header names; both give the rows of the text list.
+TEST_F(StudentListImportTest, WorkbooksOfBothKindsGiveTheRowsOfTheTextList)
+{
+    ASSERT_EQ(Import("12,Ann,Lee,A\n,Bo,Ray,\n007,Cy,Dee,B\n"), std::nullopt);
+    const std::vector<StudentRecord> fromText = m_import.m_rows;
+    const std::vector<int> pens = m_import.m_pens;
+    // The .xlsx's columns in another order: the header names find them.
+    const TextSheet byPosition{QStringLiteral("Sheet1"),
+        {{"Pen Number", "First Name", "Last Name", "Mark"}, {"12", "Ann", "Lee", "A"}, {"", "Bo", "Ray", ""},
+            {"007", "Cy", "Dee", "B"}}};
+    const TextSheet byHeader{QStringLiteral("Sheet1"),
+        {{"mark", "Last Name", "First Name", "Pen Number"}, {"A", "Lee", "Ann", "12"}, {"", "Ray", "Bo", ""},
+            {"B", "Dee", "Cy", "7"}}};
+    QString error;
+    ASSERT_TRUE(WriteXlsWorkbook(At("list.xls"), {byPosition}, error)) << error.toStdString();
+    ASSERT_TRUE(WriteXlsxWorkbook(At("list.xlsx"), {{QStringLiteral("Other"), {}}, byHeader}, {}, error));
+    for (const bool xlsx : {false, true}) {
+        SCOPED_TRACE(xlsx ? "xlsx" : "xls");
+        const WorkbookRead read = ReadWorkbook(At(xlsx ? "list.xlsx" : "list.xls"));
+        ASSERT_TRUE(read.workbook) << read.error.toStdString();
+        ASSERT_EQ(xlsx ? m_import.ImportWorkbookByHeader(*read.workbook)
+                       : m_import.ImportWorkbookByPosition(*read.workbook),
+            std::nullopt);
+        ASSERT_EQ(m_import.m_rows.size(), fromText.size());
+        EXPECT_EQ(m_import.m_pens, pens);
+        for (size_t i = 0; i < fromText.size(); ++i) {
+            EXPECT_EQ(m_import.m_rows[i].GetFirstName(), fromText[i].GetFirstName());
+            EXPECT_EQ(m_import.m_rows[i].GetLastName(), fromText[i].GetLastName());
+            EXPECT_EQ(m_import.m_rows[i].GetMark(), fromText[i].GetMark());
+        }
+    }
+}
+
+TEST_F(StudentListImportTest, EachBadWorkbookRowOrShapeIsNamedAndNothingIsRead)
+{
+    const std::vector<QString> header = {"Pen Number", "First Name", "Last Name", "Mark"};
+    struct Case {
+        const char* name;
+        bool byHeader;
+        std::vector<std::vector<QString>> rows;
+        const char* message;
+        QString sheet = QStringLiteral("Sheet1");
+    };
+    const std::vector<Case> cases = {
+        {"five columns", false,
+            {{"Pen Number", "First Name", "Last Name", "Mark", "Note"}, {"1", "A", "B", "C", "x"}},
+            "Incorrect import foramt!!"},
+        {"a letter in a pen", false, {header, {"1", "Ann", "Lee", "A"}, {"x1", "Bo", "Ray", "B"}},
+            "Incorrect Pen Number at line:2"},
+        {"a space after a name", false, {header, {"1", "Ann ", "Lee", "A"}},
+            "Can't allow space chacater in the end of the name at line:1"},
+        {"no Sheet1", true, {header, {"1", "Ann", "Lee", "A"}}, "Invalid header name",
+            QStringLiteral("Class")},
+        {"a header missing", true,
+            {{"Pen Number", "First Name", "Surname", "Mark"}, {"1", "Ann", "Lee", "A"}},
+            "Invalid header name"},
+        {"a pen that is no number", true, {header, {"one", "Ann", "Lee", "A"}}, "Invalid header name"},
+        {"no first name", true, {header, {"1", "Ann", "Lee", "A"}, {"2", "", "Ray", "B"}},
+            "Empty First Name at line:2"},
+        {"no last name", true, {header, {"1", "Ann", "", "A"}}, "Empty Last Name at line:1"},
+        {"a space after the last name", true, {header, {"1", "Ann", "Lee ", "A"}},
+            "Can't allow space chacater in the end of the name at line:1"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const QString path = At(c.byHeader ? "bad.xlsx" : "bad.xls");
+        const std::vector<TextSheet> sheets{{c.sheet, c.rows}};
+        ASSERT_TRUE(
+            c.byHeader ? WriteXlsxWorkbook(path, sheets, {}, error) : WriteXlsWorkbook(path, sheets, error));
+        const WorkbookRead read = ReadWorkbook(path);
+        ASSERT_TRUE(read.workbook) << c.name;
+        const auto message = c.byHeader ? m_import.ImportWorkbookByHeader(*read.workbook)
+                                        : m_import.ImportWorkbookByPosition(*read.workbook);
+        EXPECT_EQ(message.value_or("<read>"), QString::fromUtf8(c.message)) << c.name;
+    }
 }
 
 TEST_F(StudentListImportTest, RowsGoIntoEachChosenClassWithoutDuplicates)
