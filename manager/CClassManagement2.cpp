@@ -5,10 +5,12 @@
 #include "manager/CInputClassNameDlg.h"
 #include "manager/ClassDatabaseFiles.h"
 #include "manager/ClassEditorMenus.h"
+#include "manager/ClassListExport.h"
 #include "manager/ClassManagementText.h"
 #include "manager/PictureButtons.h"
 #include "manager/SaveDatabase.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -89,8 +91,9 @@ CClassManagement2::CClassManagement2(CClassmanagerApp& app)
     AddCommandHandler(EditorCommand::Cut, [this] { OnCutStudents(); });
     AddCommandHandler(EditorCommand::Clear, [this] { OnDeleteStudents(); });
     AddCommandHandler(EditorCommand::SelectAll, [this] { OnSelectAllStudents(); });
-    for (UINT id = EditorCommand::ExportExcel; id <= EditorCommand::ExportCsv; ++id)
-        AddCommandHandler(id, [this] { ReportNotBuilt("class list export"); });
+    AddCommandHandler(EditorCommand::ExportExcel, [this] { ExportXls(); });
+    AddCommandHandler(EditorCommand::ExportExcel + 1, [this] { ExportText(false); });
+    AddCommandHandler(EditorCommand::ExportCsv, [this] { ExportText(true); });
     for (UINT id = EditorCommand::ImportExcel; id <= EditorCommand::ImportCsv; ++id)
         AddCommandHandler(id, [this, id] { OnImport(int(id - EditorCommand::ImportExcel)); });
 }
@@ -260,11 +263,6 @@ void CClassManagement2::Say(const QString& text)
 int CClassManagement2::Confirm(const QString& text)
 {
     return MessageBox(this, text, ClassManagementText(u"ClassManagement", u"Class Management"), MB_OKCANCEL);
-}
-
-void CClassManagement2::ReportNotBuilt(const char* what)
-{
-    std::fprintf(stderr, "classmanager: the %s is not built yet\n", what);
 }
 
 void CClassManagement2::RunMenuCommand(UINT id)
@@ -548,6 +546,69 @@ void CClassManagement2::OnSelectAllStudents()
     for (int row = 0; row < m_grid.GetItemCount(); ++row)
         m_grid.SelectRow(row, row == 0);
     m_grid.SetFocus();
+}
+
+ClassListTable CClassManagement2::ExportTable(const std::vector<QString>& headings)
+{
+    ClassListTable table{headings};
+    // The grid as it shows now, its count read again before each row.
+    for (int row = 0; row < m_grid.GetItemCount(); ++row)
+        table.push_back({m_grid.GetItemText(row, 1), m_grid.GetItemText(row, 2), m_grid.GetItemText(row, 3),
+            m_grid.GetItemText(row, 4)});
+    return table;
+}
+
+std::optional<QString> CClassManagement2::ChooseExportFile(const QString& filters, const QString& extension)
+{
+    if (m_model.m_nSelectedClass < 0) {
+        Say(ClassManagementText(u"SelectClassWarningMsg", u"Please select a class."));
+        return std::nullopt;
+    }
+    FileChooserRequest request;
+    request.kind = FileChooserKind::Save;
+    request.owner = this;
+    request.filters = filters;
+    request.defaultExtension = extension;
+    request.overwritePrompt = true;
+    request.hideReadOnly = true;
+    const auto chosen = ChooseFile(request);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->path;
+}
+
+void CClassManagement2::ExportXls()
+{
+    const bool newer = FindExcelVersion() >= 12;
+    const auto path
+        = ChooseExportFile(newer ? QStringLiteral("Excel file (*.xls)|*.xls|Excel file (*.xlsx)|*.xlsx||")
+                                 : QStringLiteral("Excel file (*.xls)|*.xls||"),
+            newer ? QStringLiteral("xls|xlsx") : QStringLiteral("xls"));
+    if (!path)
+        return;
+    // The newer route writes the fixed English headings; the file is of the kind its name says.
+    QString error;
+    if (!WriteClassListWorkbook(
+            *path, ExportTable(newer ? EnglishClassListHeadings() : LocalisedClassListHeadings()), error)) {
+        std::fprintf(stderr, "classmanager: %s: %s\n", qPrintable(*path), qPrintable(error));
+        MessageBox(this,
+            newer ? QStringLiteral("Create Excel Error.")
+                  : ClassManagementText(u"ExportExcelFileErrMsg", u"Unable to export to Excel file !!"),
+            QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+    }
+}
+
+void CClassManagement2::ExportText(bool csv)
+{
+    const auto path = ChooseExportFile(
+        csv ? QStringLiteral("csv file (*.csv)|*.csv||") : QStringLiteral("txt file (*.txt)|*.txt||"),
+        csv ? QStringLiteral("csv") : QStringLiteral("txt"));
+    if (!path)
+        return;
+    QString error;
+    if (!WriteClassListText(*path, ExportTable(LocalisedClassListHeadings()), error))
+        Say(ClassManagementText(u"ExportFileErrMsg", u"The file could not be written:") + QLatin1Char(' ')
+            + error);
 }
 
 void CClassManagement2::OnImport(int fileType)

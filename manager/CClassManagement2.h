@@ -12,6 +12,8 @@
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
+#include <optional>
+
 class CClassmanagerApp;
 
 class CClassManagement2 : public CLxBaseDialog {
@@ -98,7 +100,11 @@ private:
     void RunMenuCommand(UINT id);
     void OnClassButton(bool add);
     void OnGridEditEnd(int row, int column);
-    void ReportNotBuilt(const char* what);
+    // The class list export: the table the grid shows under the headings, the file to write.
+    std::vector<std::vector<QString>> ExportTable(const std::vector<QString>& headings);
+    std::optional<QString> ChooseExportFile(const QString& filters, const QString& extension);
+    void ExportXls();
+    void ExportText(bool csv);
     int Confirm(const QString& text);
     void Say(const QString& text);
 

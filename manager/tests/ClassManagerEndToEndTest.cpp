@@ -5,12 +5,14 @@
 #include "manager/tests/ManagerFixture.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/SourceFiles.h"
 #include "platform/testing/VirtualScreen.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include <QFile>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -436,6 +438,43 @@ TEST_P(ClassListImportEndToEndTest, AListImportedIntoAClassIsInTheDatabaseAfterS
         (StudentRows{
             {1, "Li", "Wu", ""}, {2, QString::fromUtf16(u"\u00c5sa"), "Berg", "A"}, {3, "Jon", "Moe", ""}}));
     EXPECT_EQ(Members(DefaultDatabase()), (MemberRows{{1, 1, 17}, {2, 2, 3}, {2, 3, -1}, {2, 1, 17}}));
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
+
+// Maths exported from File > Export as an .xlsx workbook and as a .csv file: both hold its
+// students as the grid shows them.
+TEST_F(ClassManagerEndToEndTest, AClassExportedToAWorkbookAndToCsvHoldsItsRows)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}, {2, "Art"}}, {{1, "Li", "Wu", "A"}, {2, "Bo", "Ray", ""}},
+        {{1, 1, 17}, {1, 2, -1}});
+    const QString workbook = At("Maths.xlsx"), csv = At("Maths.csv");
+    WriteFile(At("answers"), workbook.toStdString() + "\n" + csv.toStdString() + "\n");
+    m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", At("answers").toStdString());
+    Start();
+    Click(60, 60); // Maths
+    for (const UINT command : {32810u, 32812u}) {
+        Click(48, 13);
+        OpenSubmenu("Export");
+        ChooseMenuItem(command);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(csv); }))
+        << fileText(m_root / "boxes") << fileText(m_root / "errors");
+    const WorkbookRead read = ReadWorkbook(workbook);
+    ASSERT_TRUE(read.workbook) << read.error.toStdString();
+    const Worksheet& sheet = read.workbook->sheets.at(0);
+    ASSERT_EQ(sheet.rows.size(), 3u);
+    EXPECT_EQ(sheet.Cell(0, 1).text, QStringLiteral("First Name"));
+    EXPECT_EQ(sheet.Cell(1, 0).text, QStringLiteral("17"));
+    EXPECT_EQ(sheet.Cell(1, 2).text, QStringLiteral("Wu"));
+    EXPECT_EQ(sheet.Cell(2, 1).text, QStringLiteral("Bo"));
+    EXPECT_EQ(sheet.Cell(2, 0).kind, SpreadsheetCell::Kind::Empty);
+    QFile text(csv);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2),
+        QStringLiteral("Pen Number,First Name,Last Name,Mark\r\n17,Li,Wu,A\r\n,Bo,Ray,\r\n"));
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
 
