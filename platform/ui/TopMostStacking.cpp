@@ -1,5 +1,7 @@
 #include "platform/ui/TopMostStacking.h"
 
+#include "platform/ui/CWnd.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
@@ -11,10 +13,19 @@
 
 namespace {
 
+// Top-most itself, a menu or tooltip, or owned by a window that stays above: an owned window
+// stays above its owner.
 bool StaysAbove(const QWidget& widget)
 {
     const Qt::WindowType type = widget.windowType();
-    return (widget.windowFlags() & Qt::WindowStaysOnTopHint) || type == Qt::Popup || type == Qt::ToolTip;
+    if ((widget.windowFlags() & Qt::WindowStaysOnTopHint) || type == Qt::Popup || type == Qt::ToolTip)
+        return true;
+    if (!widget.isWindow())
+        return false;
+    const CWnd* window = CWnd::FromWidget(&widget);
+    const CWnd* owner = window ? window->GetParent() : nullptr;
+    const QWidget* ownerWidget = owner ? owner->GetWidget() : widget.parentWidget();
+    return ownerWidget && ownerWidget != &widget && StaysAbove(*ownerWidget->window());
 }
 
 } // namespace

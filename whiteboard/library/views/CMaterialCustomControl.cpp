@@ -122,6 +122,10 @@ CMaterialCustomControl::CMaterialCustomControl(LibraryViewHost& host, QString in
                 });
         }
     }
+    AddMessageHandler(WM_LIBRARY_DROP, [this](WPARAM, LPARAM) {
+        KeepDroppedGraphics();
+        return LRESULT(0);
+    });
     AddMessageHandler(WM_LIBRARY_RELAYOUT, [this](WPARAM, LPARAM) {
         Relayout();
         return LRESULT(0);
@@ -164,6 +168,7 @@ BOOL CMaterialCustomControl::OnInitDialog()
         CreateSection(s);
     LoadTexts();
     Rebuild();
+    RegisterDropTarget();
     return TRUE;
 }
 

@@ -78,6 +78,9 @@ public:
     void ScrubAt(POINT listPoint);
     // The file of a section's item by index, as a double click takes it (see GetSelectedItemPath).
     QString ItemPath(int section, int index);
+    // Something dropped on the view: the program's selected graphics kept in the shown
+    // collection; how many were.
+    int KeepDroppedGraphics();
 
 protected:
     BOOL OnInitDialog() override;
@@ -87,6 +90,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override { }
     void OnCancel() override { }
+    DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point) override;
+    DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point) override;
+    BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point) override;
 
 private:
     struct SectionState {

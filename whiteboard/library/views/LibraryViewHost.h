@@ -3,11 +3,25 @@
 // into its current page; the class manager previews it instead. Documents to open and items to
 // preview go to the view's parent window as private messages (LibraryMessages.h).
 
+#include <QImage>
 #include <QString>
+#include <string>
+#include <vector>
+
+// A graphic of the program's page kept as a library item: its single-graphic document, moved
+// to 0,0, and its 64 by 64 thumbnail (null when none could be drawn).
+struct KeptGraphic {
+    std::string document;
+    QImage thumbnail;
+};
 
 class LibraryViewHost {
 public:
     virtual ~LibraryViewHost() = default;
+
+    // The graphics of the page's selection, in order, that a drop on the view keeps; the class
+    // manager has no page and keeps none.
+    virtual std::vector<KeptGraphic> GraphicsToKeep() = 0;
 
     // A double-clicked item that is not a document to open.
     virtual void InsertFile(const QString& path) = 0;

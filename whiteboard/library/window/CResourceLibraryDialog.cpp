@@ -354,3 +354,8 @@ void CResourceLibraryDialog::OnPaint(QPainter& dc)
     dc.drawText(QRect(80, 0, 149, 16), Qt::AlignLeft | Qt::AlignVCenter, m_strTitle);
     m_pItemView->Invalidate(false);
 }
+
+std::vector<KeptGraphic> CResourceLibraryDialog::GraphicsToKeep()
+{
+    return m_host.GraphicsToKeep();
+}

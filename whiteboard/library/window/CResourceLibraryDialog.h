@@ -77,6 +77,7 @@ public:
     // LibraryViewHost
     void InsertFile(const QString& path) override;
     bool ItemsDragOut() const override { return true; }
+    std::vector<KeptGraphic> GraphicsToKeep() override;
 
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnInitDialog() override;

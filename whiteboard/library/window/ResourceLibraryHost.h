@@ -2,7 +2,10 @@
 // What the resource library window needs of the whiteboard: the current page takes a file,
 // and the views of a library document's pages and the previews of media and pictures.
 
+#include "whiteboard/library/views/LibraryViewHost.h"
+
 #include <QString>
+#include <vector>
 
 class ResourceLibraryHost {
 public:
@@ -13,4 +16,6 @@ public:
     virtual void ShowDocumentPages(const QString& path) = 0;
     virtual void PreviewMedia(const QString& path) = 0;
     virtual void PreviewPicture(const QString& path) = 0;
+    // The page's selected graphics, kept when something is dropped on the item view.
+    virtual std::vector<KeptGraphic> GraphicsToKeep() = 0;
 };

@@ -17,6 +17,7 @@ public:
     void ShowDocumentPages(const QString& path) override;
     void PreviewMedia(const QString& path) override;
     void PreviewPicture(const QString& path) override;
+    std::vector<KeptGraphic> GraphicsToKeep() override;
 
 private:
     CQuorNoteApp& app_;

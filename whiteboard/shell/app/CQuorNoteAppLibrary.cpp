@@ -1,13 +1,22 @@
 // The resource library window of the application: created hidden at start, shown and hidden
 // by the Window menu's Resource Library, its chosen items put on the current page. The views
 // of a library document's pages and the previews wait for their own work.
+#include "canvas/document/Canvas.h"
+#include "canvas/graphics/Graphic.h"
+#include "canvas/graphics/GraphicArchive.h"
+#include "canvas/graphics/GraphicType.h"
+#include "platform/paint/Graphics.h"
+#include "whiteboard/library/views/LibraryKeepRules.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/shell/app/BoardLibraryHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+
+#include <QImage>
 
 namespace {
 
@@ -40,6 +49,47 @@ void BoardLibraryHost::PreviewMedia(const QString&)
 void BoardLibraryHost::PreviewPicture(const QString&)
 {
     LibraryStandIn::Get().NotBuilt("the library's picture preview");
+}
+
+std::vector<KeptGraphic> BoardLibraryHost::GraphicsToKeep()
+{
+    std::vector<KeptGraphic> kept;
+    if (!app_.GetCurrentView())
+        return kept;
+    const std::wstring install = app_.InstallFolder().wstring();
+    // A copy: the page a thumbnail is drawn on may change the selection as it goes.
+    const std::vector<Graphic*> selected = SelectedGraphics;
+    for (Graphic* graphic : selected) {
+        // The live camera picture belongs to the page it is on.
+        if (!graphic || graphic->type == GRAPHIC_DOCCAM)
+            continue;
+        std::unique_ptr<Graphic> clone(graphic->Clone());
+        if (!clone)
+            continue;
+        clone->Offset(-clone->frame.X, -clone->frame.Y);
+        KeptGraphic keep;
+        keep.document = GraphicArchive::SingleGraphicText(clone.get());
+        // The thumbnail: the clone alone on a page of its own, drawn to fit 64 by 64 on white;
+        // a picture or video fills the fitted place, anything else is drawn from the corner.
+        const paint::RectF outline = clone->GetOriginOutlineRect();
+        const LibraryKeepRules::ThumbnailPlace place
+            = LibraryKeepRules::PlaceThumbnail(outline.Width, outline.Height);
+        const bool picture = clone->type == GRAPHIC_VIDEO || clone->type == GRAPHIC_LARGE_IMAGE;
+        QImage thumbnail(
+            LibraryKeepRules::kThumbnailSide, LibraryKeepRules::kThumbnailSide, QImage::Format_RGB32);
+        thumbnail.fill(Qt::white);
+        {
+            Canvas page(nullptr, nullptr, install.c_str());
+            page.GetRootGraphic()->AddSubgraphic(clone.release());
+            paint::Graphics graphics(&thumbnail);
+            graphics.SetInterpolationMode(paint::InterpolationModeHighQualityBicubic);
+            page.UpdateDrawForPrintAnno(graphics, place.scale, picture ? float(place.target.x()) : 0,
+                picture ? float(place.target.y()) : 0);
+        }
+        keep.thumbnail = thumbnail.convertToFormat(QImage::Format_RGB888);
+        kept.push_back(std::move(keep));
+    }
+    return kept;
 }
 
 void CQuorNoteApp::CreateResourceLibrary()

@@ -16,6 +16,7 @@
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
 #include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
+#include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/BoardPaneView.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -929,6 +930,10 @@ SelectHost::DropWindow DocumentShellServices::Tools::WindowAt(POINT screen)
     if (browser && browser->GetSafeHwnd() && browser->IsWindowVisible()
         && browser->GetWindowRect().PtInRect(screen))
         return DropWindow::PageBrowser;
+    const CWnd* library = m_services.m_pApp ? m_services.m_pApp->GetResourceLibrary() : nullptr;
+    if (library && library->GetSafeHwnd() && library->IsWindowVisible()
+        && library->GetWindowRect().PtInRect(screen))
+        return DropWindow::ResourceLibrary;
     return DropWindow::None;
 }
 

@@ -3,12 +3,14 @@
 #include "classdb/DAOCollectionBase.h"
 #include "classdb/DAOItemBase.h"
 #include "classdb/FactoryResource.h"
+#include "platform/testing/CopyDataRecorder.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/library/views/CMaterialCustomControl.h"
+#include "whiteboard/library/views/LibraryKeepRules.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
 
@@ -27,7 +29,9 @@ class RecordingHost : public LibraryViewHost {
 public:
     void InsertFile(const QString& path) override { inserted.push_back(path); }
     bool ItemsDragOut() const override { return true; }
+    std::vector<KeptGraphic> GraphicsToKeep() override { return keep; }
     std::vector<QString> inserted;
+    std::vector<KeptGraphic> keep;
 };
 
 class Parent : public CDialog {
@@ -308,6 +312,116 @@ TEST_F(MaterialView, TheMouseOverADocumentShowsThePageUnderIt)
     view.ScrubAt(POINT{left + 60, bounds.top + 10});
     EXPECT_EQ(QColor(view.Images(Documents).GetImage(list.GetItemImage(0))->pixel(10, 10)).red(), 240);
     EXPECT_EQ(list.GetItemImage(1), otherImage) << "the other document keeps its picture";
+}
+
+// Two graphics dropped on a collection holding QuorGraphic1 and a QuorGraphic2.kbg file
+// without a row: they become QuorGraphic3 and QuorGraphic4 (the file is never overwritten),
+// each with its document, thumbnail and row of type 5, page 1, and the class manager hears of
+// the folder.
+TEST_F(MaterialView, DroppedGraphicsBecomeNumberedItemsAndTheClassManagerIsTold)
+{
+    Add(KindGraphic, QStringLiteral("QuorGraphic1.kbg"), QStringLiteral("1"));
+    {
+        QFile stray(QDir(collection).filePath(QStringLiteral("QuorGraphic2.kbg")));
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+        stray.write("mine");
+    }
+    Show();
+    CopyDataRecorder manager(std::nullopt, u"Management System");
+    ASSERT_TRUE(manager.Listening());
+    QImage thumbnail(64, 64, QImage::Format_RGB888);
+    thumbnail.fill(Qt::red);
+    host.keep = {{"<kov_graphic_doc a=\"1\"/>", thumbnail}, {"<kov_graphic_doc a=\"2\"/>", QImage()}};
+    view.SendMessage(WM_LIBRARY_DROP, 0, 0);
+
+    const auto read = [&](const char* name) {
+        QFile file(QDir(collection).filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(read("QuorGraphic2.kbg"), "mine");
+    EXPECT_EQ(read("QuorGraphic3.kbg"), "<kov_graphic_doc a=\"1\"/>");
+    EXPECT_EQ(read("QuorGraphic4.kbg"), "<kov_graphic_doc a=\"2\"/>");
+    const QImage shown(collection + QStringLiteral("/Zel_thumbnail_tmp/QuorGraphic3.kbg.png"));
+    EXPECT_EQ(shown.size(), QSize(64, 64));
+    EXPECT_EQ(shown.pixel(10, 10), QColor(Qt::red).rgb());
+    std::vector<QString> titles;
+    for (const ItemRecord& item : view.Items())
+        if (item.GetType() == KindGraphic) {
+            titles.push_back(item.GetTitle());
+            EXPECT_EQ(item.GetPage(), QStringLiteral("1"));
+        }
+    EXPECT_EQ(titles, (std::vector<QString>{"QuorGraphic1.kbg", "QuorGraphic3.kbg", "QuorGraphic4.kbg"}));
+    const std::vector<IpcMessage> told = manager.WaitForMessages(1, 5000);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].lParam, 0);
+    std::u16string expected = collection.toStdU16String();
+    expected.push_back(u'\0');
+    EXPECT_EQ(
+        std::u16string(reinterpret_cast<const char16_t*>(told[0].payload.data()), told[0].payload.size() / 2),
+        expected);
+}
+
+TEST_F(MaterialView, NothingIsKeptInTheGalleryOrInAFolderThatIsGone)
+{
+    std::vector<QString> boxes;
+    SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    host.keep = {{"<kov_graphic_doc/>", QImage()}};
+    // A collection of the gallery the program ships.
+    const QString gallery = QStringLiteral(BOARDAPP_IMAGE_DIR) + QStringLiteral("/Gallery");
+    view.ShowCollection(1, gallery, factory.get());
+    view.SendMessage(WM_LIBRARY_DROP, 0, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QStringLiteral("Gallery can not be revised! Please switch to MyLibrary!"));
+    // A folder removed behind the view's back.
+    const QString gone = folder.filePath(QStringLiteral("gone"));
+    view.ShowCollection(1, gone, factory.get());
+    view.SendMessage(WM_LIBRARY_DROP, 0, 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], QStringLiteral("Can't find the directory:") + gone);
+    EXPECT_TRUE(factory->CreateItemDAO()
+                    ->Select([] {
+                        ItemRecord all;
+                        all.SetID(-1);
+                        all.SetCollectionID(1);
+                        return all;
+                    }())
+                    .empty());
+}
+
+TEST(LibraryKeepRulesTest, FreeNamesThumbnailPlacesAndTheDropsTaken)
+{
+    const struct {
+        int count;
+        std::vector<int> taken;
+        int expected;
+    } names[] = {{0, {}, 1}, {3, {1, 2, 3}, 4}, {2, {1, 3}, 2}, {2, {1, 2, 3}, 4}, {1, {2}, 1}};
+    for (const auto& c : names) {
+        const QString name = LibraryKeepRules::FreeGraphicName(c.count, [&](const QString& candidate) {
+            for (int k : c.taken)
+                if (candidate == QStringLiteral("QuorGraphic%1.kbg").arg(k))
+                    return true;
+            return false;
+        });
+        EXPECT_EQ(name, QStringLiteral("QuorGraphic%1.kbg").arg(c.expected)) << c.count;
+    }
+    const struct {
+        float width, height, scale;
+        QRect target;
+    } places[] = {{200, 100, 0.32f, QRect(0, 16, 64, 32)}, {50, 200, 0.32f, QRect(24, 0, 16, 64)},
+        {10, 10, 6.4f, QRect(0, 0, 64, 64)}, {300, 0, 64.0f / 300, QRect(0, 31, 64, 0)}};
+    for (const auto& c : places) {
+        const LibraryKeepRules::ThumbnailPlace place = LibraryKeepRules::PlaceThumbnail(c.width, c.height);
+        EXPECT_FLOAT_EQ(place.scale, c.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(place.target, c.target) << c.width << "x" << c.height;
+    }
+    for (const char16_t* own : {u"ImageDragDropFormat", u"KBXPageDragDropFormat"})
+        EXPECT_FALSE(LibraryKeepRules::AcceptsDrop(
+            *MakeDragData(RegisterClipboardFormatW(QString::fromUtf16(own)), QByteArray("x"))));
+    EXPECT_TRUE(LibraryKeepRules::AcceptsDrop(
+        *MakeDragData(RegisterClipboardFormatW(QStringLiteral("QuorPlusGraphic")), QByteArray(20, '\0'))));
 }
 
 } // namespace

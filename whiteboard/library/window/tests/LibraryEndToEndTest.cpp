@@ -7,6 +7,7 @@
 #include "classdb/FactoryResource.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/testing/CopyDataRecorder.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
 
 #include <QImage>
@@ -91,18 +92,25 @@ protected:
     }
 
     // Window > Resource Library, by the place the menu log gives the item.
-    bool ChooseResourceLibrary()
+    bool ChooseResourceLibrary() { return ChooseMenuItem(457, 7525); }
+
+    // The item of the menu of the panel button at buttonX, by the place the menu log gives it.
+    bool ChooseMenuItem(int buttonX, int id)
     {
         const auto panel = visibleWindow("^boardapp$", 600);
         if (!panel)
             return false;
         xdotool("windowraise " + panel->first);
-        xdotool("mousemove --sync " + std::to_string(panel->second.x + 457 + 25) + " "
+        xdotool("mousemove --sync " + std::to_string(panel->second.x + buttonX + 25) + " "
             + std::to_string(panel->second.y + 15) + " click 1");
+        const std::string prefix = "item\t" + std::to_string(id) + "\t";
         for (int i = 0; i < 100; ++i) {
-            std::istringstream lines(fileText(root_ / "menus"));
+            // The last showing of the item: the log keeps every menu shown.
+            const std::string log = fileText(root_ / "menus");
+            std::istringstream lines(
+                log.substr(log.rfind("menu\n") == std::string::npos ? 0 : log.rfind("menu\n")));
             for (std::string line; std::getline(lines, line);) {
-                if (line.rfind("item\t7525\t", 0) != 0)
+                if (line.rfind(prefix, 0) != 0)
                     continue;
                 std::istringstream fields(line.substr(5));
                 int id, state, popup, enabled, x, y, width, height;
@@ -114,6 +122,25 @@ protected:
             std::this_thread::sleep_for(50ms);
         }
         return false;
+    }
+
+    // The library shown and moved to the right of the board; its place.
+    std::optional<Place> OpenLibrary()
+    {
+        app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{}, root_ / "stderr", root_);
+        for (int i = 0; i < 600 && !visibleWindow("^boardapp$", 600); ++i)
+            std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(1500ms);
+        if (!ChooseResourceLibrary())
+            return std::nullopt;
+        std::optional<std::pair<std::string, Place>> library;
+        for (int i = 0; i < 100 && !(library = visibleWindow("^Resource Library$", 200)); ++i)
+            std::this_thread::sleep_for(100ms);
+        if (!library)
+            return std::nullopt;
+        xdotool("windowmove " + library->first + " 1000 300");
+        std::this_thread::sleep_for(800ms);
+        return placeOf(library->first);
     }
 
     std::unique_ptr<DataAccess::CFactoryResource> factory_ = DataAccess::NewFactoryDLLSQLite();
@@ -185,6 +212,72 @@ TEST_F(LibraryEndToEnd, APictureOfTheLibraryGoesOnThePageAndTheClassManagersNoti
 
     EXPECT_EQ(fileText(root_ / "boxes").find("deleted"), std::string::npos);
     EXPECT_EQ(Errors().find("resource library is not built yet"), std::string::npos) << Errors();
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+// Two lines drawn, selected with Select All and dragged with the select tool onto the
+// library's item view: each becomes a single-graphic file of "My Library" with its thumbnail
+// and an item row, and the class manager is told of the folder.
+TEST_F(LibraryEndToEnd, SelectedGraphicsDroppedOnTheLibraryAreKeptAsItems)
+{
+    SeedLibrary();
+    CopyDataRecorder manager(std::nullopt, u"Management System");
+    ASSERT_TRUE(manager.Listening());
+    const std::optional<Place> library = OpenLibrary();
+    ASSERT_TRUE(library) << "the library never showed\n" << Errors();
+    // Two lines with the line tool (pen strokes drawn close in time would make one group).
+    xdotool("mousemove --sync " + std::to_string(32 + 44 * 1 + 20) + " 760 click 1");
+    std::this_thread::sleep_for(500ms);
+    for (const int y : {350, 500}) {
+        xdotool("mousemove --sync 400 " + std::to_string(y) + " mousedown 1");
+        for (int x = 415; x <= 700; x += 15)
+            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y + (x - 400) / 3));
+        xdotool("mouseup 1");
+        std::this_thread::sleep_for(300ms);
+    }
+    xdotool("mousemove --sync " + std::to_string(32 + 44 * 4 + 20) + " 760 click 1"); // the select tool
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ChooseMenuItem(71, 658)) << "Edit > Select All\n" << Errors();
+    std::this_thread::sleep_for(500ms);
+    const int toX = library->x + 16 + 100, toY = library->y + 173 + 90;
+    xdotool("mousemove --sync 550 400 mousedown 1");
+    for (int step = 1; step <= 20; ++step)
+        xdotool("mousemove --sync " + std::to_string(550 + (toX - 550) * step / 20) + " "
+            + std::to_string(400 + (toY - 400) * step / 20));
+    std::this_thread::sleep_for(300ms);
+    xdotool("mouseup 1");
+
+    const std::filesystem::path folder = Documents() / "My Library";
+    for (int i = 0; i < 100 && !std::filesystem::exists(folder / "QuorGraphic2.kbg"); ++i)
+        std::this_thread::sleep_for(100ms);
+    Screenshot("kept");
+    for (const char* name : {"QuorGraphic1.kbg", "QuorGraphic2.kbg"}) {
+        EXPECT_NE(fileText(folder / name).find("<kov_graphic_doc"), std::string::npos) << name << "\n"
+                                                                                       << Errors();
+        const QImage thumbnail(text(folder / "Zel_thumbnail_tmp" / (std::string(name) + ".png")));
+        EXPECT_EQ(thumbnail.size(), QSize(64, 64)) << name;
+        if (const char* keep = std::getenv("LIBRARY_E2E_SHOTS"))
+            thumbnail.scaled(256, 256).save(QString::fromLocal8Bit(keep) + QStringLiteral("/")
+                + QString::fromLatin1(name) + QStringLiteral(".png"));
+        int ink = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ink += qGray(thumbnail.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 20) << name << ": the line drawn in its thumbnail";
+    }
+    ItemRecord query;
+    query.SetID(-1);
+    query.SetCollectionID(rootID_);
+    query.SetTitle(QStringLiteral("QuorGraphic%"));
+    const std::vector<ItemRecord> rows = factory_->CreateItemDAO()->Select(query);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const ItemRecord& row : rows) {
+        EXPECT_EQ(row.GetType(), 5);
+        EXPECT_EQ(row.GetPage(), QStringLiteral("1"));
+    }
+    const std::vector<IpcMessage> told = manager.WaitForMessages(1, kTimeoutMs);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(told[0].payload.data())), text(folder));
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
 

@@ -23,6 +23,7 @@ public:
     void ShowDocumentPages(const QString& path) override { calls.push_back("pages " + path.toStdString()); }
     void PreviewMedia(const QString& path) override { calls.push_back("media " + path.toStdString()); }
     void PreviewPicture(const QString& path) override { calls.push_back("picture " + path.toStdString()); }
+    std::vector<KeptGraphic> GraphicsToKeep() override { return {}; }
     std::vector<std::string> calls;
 };
 
