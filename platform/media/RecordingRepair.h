@@ -27,6 +27,12 @@ enum class AviRepair {
 // built again from the movie list (each frame marked a key frame unless its MPEG-4 picture
 // says otherwise) and the headers' frame counts are set. Players and the programs that insert
 // clips call this before they open one.
+// A file whose padding chunk behind the header list was left empty, with the movie list's
+// header before it and the first frame further on, is mended first: the movie list starts
+// right before the first frame chunk, the bytes skipped belong to the padding chunk, the
+// index's offsets follow, entries that would point before the list are dropped into a "JUNK"
+// chunk, and the main header's frame count is the index's count of video entries. The
+// screen recorder runs this on every file it closes.
 AviRepair RepairUnfinishedAvi(int fd);
 AviRepair RepairUnfinishedAvi(const std::filesystem::path& path);
 
