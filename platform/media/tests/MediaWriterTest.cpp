@@ -122,7 +122,8 @@ TEST_P(MediaWriterFormats, WritesWhatAPlayerReadsBack)
 INSTANTIATE_TEST_SUITE_P(Containers, MediaWriterFormats,
     testing::Values(WriteCase{"AviMpeg4", Container::Avi, VideoCodec::Mpeg4, "mpeg4", "pcm_s16le"},
         WriteCase{"AviMjpeg", Container::Avi, VideoCodec::Mjpeg, "mjpeg", "pcm_s16le"},
-        WriteCase{"AsfWmv2", Container::Asf, VideoCodec::Wmv2, "wmv2", "wmav2"}),
+        WriteCase{"AsfWmv2", Container::Asf, VideoCodec::Wmv2, "wmv2", "wmav2"},
+        WriteCase{"AviRaw", Container::Avi, VideoCodec::Raw, "rawvideo", "pcm_s16le"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediaWriterTest, FrameIntervalGivenAtCloseIsTheStreamsScale)
@@ -171,7 +172,9 @@ TEST_P(MediaWriterFormats, FileCutByAFullDiskStaysPlayable)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{400 * 1024, 400 * 1024};
+        // Room for a few dozen uncompressed frames too.
+        const rlim_t room = (c.codec == VideoCodec::Raw ? 10 : 1) * 400 * 1024;
+        const rlimit limit{room, room};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         WriterFormat format;
         format.container = c.container;
@@ -199,7 +202,7 @@ TEST_P(MediaWriterFormats, FileCutByAFullDiskStaysPlayable)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LE(std::filesystem::file_size(path), 400u * 1024);
+    EXPECT_LE(std::filesystem::file_size(path), (c.codec == VideoCodec::Raw ? 10 : 1) * 400u * 1024);
     const auto probed = ProbeMedia(path);
     ASSERT_TRUE(probed.opened);
     const auto* video = probed.Find("video");
