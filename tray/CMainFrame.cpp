@@ -5,6 +5,7 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "tray/CAnnoRecPanel.h"
 #include "tray/CHidReciverDlg.h"
 #include "tray/CQuor_StartupApp.h"
 #include "tray/SystemInfo.h"
@@ -103,7 +104,8 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         std::fprintf(stderr, "traylauncher: the capture panel is not built yet\n");
         return TRUE;
     case tray::ID_RECORD:
-        std::fprintf(stderr, "traylauncher: the recording panel is not built yet\n");
+        if (tray::CAnnoRecPanel* panel = m_app.RecordPanel())
+            panel->Open();
         return TRUE;
     case tray::ID_CALCULATOR:
         OnCalculator();

@@ -324,12 +324,17 @@ void CRecordPanelBase::OnClosePanel()
 {
     const QString name = FileNameText();
     if (recordfile::HasForbiddenCharacter(name)) {
-        AfxMessageBox(Text(u"Quor+_Warning", u"Incorrectfilename", u"The name  ") + name
-            + Text(u"Quor+_Warning", u"Incorrectfilename1",
-                u"  cannot be used. Try using another name, with fewer characters or no punctuation marks."));
+        ShowNameRefused(name);
         return;
     }
     ShowWindow(SW_HIDE);
+}
+
+void CRecordPanelBase::ShowNameRefused(const QString& name)
+{
+    AfxMessageBox(Text(u"Quor+_Warning", u"Incorrectfilename", u"The name  ") + name
+        + Text(u"Quor+_Warning", u"Incorrectfilename1",
+            u"  cannot be used. Try using another name, with fewer characters or no punctuation marks."));
 }
 
 void CRecordPanelBase::OnPause()
@@ -525,15 +530,15 @@ void CRecordPanelBase::OnPaint(QPainter& dc)
 {
     if (m_pBackground)
         dc.drawImage(0, 0, *m_pBackground);
-    const int xs[] = {20, 56, 92};
+    const std::array<int, 3>& xs = m_look.digitXs;
     const int values[] = {m_time.m_nHours, m_time.m_nMinutes, m_time.m_nSeconds};
     const int groups[] = {RecordTime::Hours, RecordTime::Minutes, RecordTime::Seconds};
     for (int i = 0; i < 3; ++i) {
-        const int x = xs[i];
+        const int x = xs[size_t(i)];
         if (m_time.m_nSelected == groups[i])
             dc.fillRect(x, 64, 26, 35, QColor::fromRgba(kSelectedGroup));
         dc.drawImage(x, m_look.digitY, m_digits[size_t(values[i] / 10)]);
-        dc.drawImage(x + 16, m_look.digitY, m_digits[size_t(values[i] % 10)]);
+        dc.drawImage(x + m_look.unitsDx, m_look.digitY, m_digits[size_t(values[i] % 10)]);
         if (i < 2)
             dc.drawImage(x + m_look.separatorDx, m_look.digitY, m_digits[10]);
     }

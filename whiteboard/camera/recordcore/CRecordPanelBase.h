@@ -58,6 +58,9 @@ public:
         int hoursRepaintX;
         // The "Add shortcut to a new page" box, below the record buttons.
         RECT shortcutRect{15, 140, 135, 158};
+        // Where each group's tens digit stands (hours, minutes, seconds) and its units after it.
+        std::array<int, 3> digitXs{20, 56, 92};
+        int unitsDx = 16;
     };
 
     // extra: the twin's own controls beside the shared ones.
@@ -110,6 +113,8 @@ protected:
     // Start steps both twins take.
     bool RefuseForSpace();
     bool RefuseForName();
+    // "The name <name> cannot be used..." of the Close button.
+    static void ShowNameRefused(const QString& name);
     void ApplyResolutionToRecorder();
     std::optional<std::filesystem::path> PathFor(const QString& name);
     void ShowRecordingControls(bool recording);
