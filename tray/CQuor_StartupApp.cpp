@@ -33,7 +33,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -65,7 +64,7 @@ std::filesystem::path WarmUpFile()
     std::error_code error;
     const std::filesystem::path folder
         = runtime && *runtime ? std::filesystem::path(runtime) : std::filesystem::temp_directory_path(error);
-    return folder / ("tempvideoex-" + std::to_string(::getpid()) + ".avi");
+    return folder / "tempvideoex.avi";
 }
 
 } // namespace

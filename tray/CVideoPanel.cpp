@@ -125,6 +125,12 @@ bool CVideoPanel::FileOpen() const
     return m_pWriter != nullptr;
 }
 
+int64_t CVideoPanel::AudioSamples()
+{
+    CriticalSectionGuard guard(m_cs);
+    return m_pWriter ? m_pWriter->audioSamples : 0;
+}
+
 int CVideoPanel::OutputWidth() const
 {
     return m_bSvga ? 800 : m_bVga ? 640 : m_b320 ? 320 : m_links.picture.Width();

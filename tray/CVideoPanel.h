@@ -103,6 +103,8 @@ public:
     DWORD RecordedMs() const override;
 
     bool FileOpen() const;
+    // Sample frames of sound written so far.
+    int64_t AudioSamples();
     // The size frames are written at.
     int OutputWidth() const;
     int OutputHeight() const;

@@ -528,6 +528,8 @@ bool MediaWriter::Close(std::optional<uint32_t> frameIntervalMs)
     const bool complete = !s.failed;
     if (complete && frameIntervalMs && s.format.container == Container::Avi)
         SetAviFrameInterval(s.fd, *frameIntervalMs);
+    if (complete && s.format.container == Container::Avi && s.audioStream)
+        SetAviAudioBlockRate(s.fd);
     if (!complete) {
         if (s.format.container == Container::Avi)
             RepairCutAvi(s.fd, s.committedEnd);

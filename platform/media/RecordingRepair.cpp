@@ -60,6 +60,7 @@ struct AviLayout {
     int64_t videoStreamHeader = 0; // strh data of the first video stream
     int64_t audioStreamHeader = 0;
     uint32_t audioBlock = 0;
+    int64_t audioFormat = 0; // its strf data
     int64_t odmlHeader = 0; // dmlh data
     int64_t movi = 0; // the LIST chunk
 };
@@ -90,6 +91,7 @@ void WalkAviList(int fd, int64_t from, int64_t to, AviLayout& layout, bool& last
             uint8_t align[2] = {};
             if (ReadAt(fd, at + 8 + 12, align, 2))
                 layout.audioBlock = uint32_t(align[0]) | uint32_t(align[1]) << 8;
+            layout.audioFormat = at + 8;
             lastStrhIsAudio = false;
         }
         if (size > uint32_t(to - at))
@@ -222,6 +224,19 @@ bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs)
     if (layout.mainHeader)
         ok = Write32(fd, layout.mainHeader, frameIntervalMs * 1000) && ok;
     return ok;
+}
+
+bool SetAviAudioBlockRate(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const AviLayout layout = FindAviLayout(fd, end);
+    if (!layout.audioStreamHeader || !layout.audioFormat || layout.audioBlock == 0)
+        return false;
+    const uint32_t samplesPerSecond = Read32(fd, layout.audioFormat + 4);
+    if (samplesPerSecond == 0 || uint64_t(samplesPerSecond) * layout.audioBlock > 0xFFFFFFFFu)
+        return false;
+    return Write32(fd, layout.audioStreamHeader + 20, layout.audioBlock)
+        && Write32(fd, layout.audioStreamHeader + 24, samplesPerSecond * layout.audioBlock);
 }
 
 bool RepairCutAvi(int fd, int64_t end)

@@ -12,6 +12,9 @@ namespace media {
 
 // Sets the first video stream's scale (its rate being 1000) and the main header's frame time.
 bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs);
+// States the first sound stream's rate in blocks: scale = the block's bytes, rate = bytes a
+// second (the same sample rate, as the system's writer states PCM).
+bool SetAviAudioBlockRate(int fd);
 // end: the file's length after the last whole piece.
 bool RepairCutAvi(int fd, int64_t end);
 bool RepairCutAsf(int fd, int64_t end);

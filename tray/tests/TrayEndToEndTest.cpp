@@ -3,8 +3,10 @@
 // a second start, and with trayer as the notification area the icon docked, its menu opened
 // with the mouse and "Exit" chosen from it.
 #include "platform/base/AtomicFile.h"
+#include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/settings/Registry.h"
+#include "platform/testing/MediaProbe.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/ScreenInput.h"
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -29,6 +32,7 @@ constexpr UINT kWhiteboard = 32782;
 constexpr UINT kClassManagement = 32772;
 constexpr UINT kCamviewer = 32773;
 constexpr UINT kExit = 32781;
+constexpr UINT kRecord = 32776;
 
 template <typename Done> bool waitFor(Done done, int timeoutMs = kTimeoutMs)
 {
@@ -127,6 +131,34 @@ protected:
     void Screenshot(const std::string& window, const std::filesystem::path& file)
     {
         commandOutput("import -window " + window + " -depth 8 '" + file.string() + "'");
+    }
+
+    // The visible window of that title: its id and top-left corner.
+    struct Shown {
+        std::string id;
+        int x = 0, y = 0;
+    };
+    std::optional<Shown> VisibleWindow(const std::string& title)
+    {
+        std::istringstream found(xdotool("search --onlyvisible --name '" + title + "'"));
+        Shown shown;
+        if (!(found >> shown.id))
+            return std::nullopt;
+        const std::string place = xdotool("getwindowgeometry --shell " + shown.id);
+        shown.x = shellValue(place, "X");
+        shown.y = shellValue(place, "Y");
+        return shown;
+    }
+    void ClickAt(const Shown& window, int x, int y)
+    {
+        xdotool("mousemove --sync " + std::to_string(window.x + x) + " " + std::to_string(window.y + y)
+            + " click 1");
+    }
+    void KeepShot(const std::filesystem::path& shot, const std::string& name)
+    {
+        if (const char* keep = std::getenv("TRAY_E2E_SHOTS"))
+            std::filesystem::copy_file(
+                shot, std::filesystem::path(keep) / name, std::filesystem::copy_options::overwrite_existing);
     }
 
     std::filesystem::path root_;
@@ -277,6 +309,104 @@ TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
         Screenshot("root", root_ / "after.ppm");
         return fileBytes(root_ / "after.ppm") == fileBytes(root_ / "empty.ppm");
     }));
+}
+
+uint32_t le32(const std::string& bytes, size_t at)
+{
+    if (at + 4 > bytes.size())
+        return 0;
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8
+        | uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+// The recording panel opened from the menu, a time limit of two seconds set with its seconds
+// button, the hand-over box ticked and Record clicked: the recording ends by itself, the
+// whiteboard gets "record2 <file>", and the file is an AVI file a player reads, with the
+// stream headers of the recorder's format and the sound of the microphone.
+TEST_F(TrayEndToEndTest, ARecordingWithATimeLimitEndsByItselfAndGoesToTheWhiteboard)
+{
+    const auto videos = root_ / "videos";
+    std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
+        << "[Record]\ntraylauncher Default path=" << videos.string() << "\n";
+    environment_.Set("SUITE_SIMULATED_AUDIO", "1");
+    std::mutex mutex;
+    std::vector<std::string> received;
+    WindowEndpoint whiteboard(
+        u"CMenuDialog", u"boardapp", 4096,
+        [&](const IpcMessage& message) -> LRESULT {
+            if (message.message == WM_COPYDATA) {
+                std::lock_guard lock(mutex);
+                received.emplace_back(message.payload.begin(), message.payload.end());
+            }
+            return 1;
+        },
+        [](IpcMessage) {});
+    ASSERT_TRUE(whiteboard.Listening());
+    const auto handedOver = [&] {
+        std::lock_guard lock(mutex);
+        for (const std::string& text : received)
+            if (text.rfind("record2 ", 0) == 0)
+                return text.substr(8, text.find('\0') - 8);
+        return std::string();
+    };
+
+    tray_ = StartTray();
+    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
+    ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kRecord, 0));
+    std::optional<Shown> panel;
+    ASSERT_TRUE(waitFor([&] { return (panel = VisibleWindow("Quor.ContolRecordingDialog")).has_value(); }))
+        << tray_->ErrorOutput();
+    Screenshot(panel->id, root_ / "record-panel.png");
+    KeepShot(root_ / "record-panel.png", "tray-record-panel.png");
+
+    ClickAt(*panel, 96 + 13, 57 + 6); // seconds up, twice
+    ClickAt(*panel, 96 + 13, 57 + 6);
+    ClickAt(*panel, 23 + 7, 143 + 8); // the hand-over box
+    ClickAt(*panel, 26 + 13, 115 + 13); // Record
+    std::string file;
+    ASSERT_TRUE(waitFor([&] { return !(file = handedOver()).empty(); })) << tray_->ErrorOutput();
+    Screenshot(panel->id, root_ / "record-panel-after.png");
+    KeepShot(root_ / "record-panel-after.png", "tray-record-panel-after.png");
+
+    const std::filesystem::path path = file;
+    EXPECT_EQ(path.parent_path(), videos);
+    EXPECT_EQ(path.filename().string().rfind("AnnotationRecording", 0), 0u) << file;
+    EXPECT_EQ(path.extension(), ".avi");
+    const auto probed = media::fixtures::ProbeMedia(path);
+    ASSERT_TRUE(probed.opened) << file;
+    const auto* video = probed.Find("video");
+    const auto* audio = probed.Find("audio");
+    ASSERT_TRUE(video && audio) << tray_->ErrorOutput();
+    EXPECT_EQ(video->width, 800) << "SVGA when nothing else is chosen";
+    EXPECT_EQ(video->height, 600);
+    EXPECT_GE(video->decodedFrames, 5);
+    EXPECT_EQ(video->decodedFrames, video->packets);
+    EXPECT_EQ(audio->codec, "pcm_s16le");
+    EXPECT_EQ(audio->sampleRate, 8000);
+    EXPECT_EQ(audio->channels, 2);
+    EXPECT_NEAR(probed.duration, 2.0, 0.5) << "two seconds of frame positions";
+
+    // The stream headers as the recorder sets them: video at one frame per 33 ms, sound in
+    // 4-byte blocks at 32000 bytes a second.
+    const std::string bytes = fileBytes(path);
+    const size_t vids = bytes.find("strh") + 8;
+    ASSERT_EQ(bytes.substr(vids, 4), "vids");
+    EXPECT_THAT(bytes.substr(vids + 4, 4), ::testing::AnyOf("XVID", "DIB "));
+    EXPECT_EQ(le32(bytes, vids + 20), 33u) << "scale";
+    EXPECT_EQ(le32(bytes, vids + 24), 1000u) << "rate";
+    const size_t auds = bytes.find("strh", vids) + 8;
+    ASSERT_EQ(bytes.substr(auds, 4), "auds");
+    EXPECT_EQ(le32(bytes, auds + 20), 4u) << "scale: the block";
+    EXPECT_EQ(le32(bytes, auds + 24), 32000u) << "rate";
+    EXPECT_EQ(le32(bytes, auds + 44), 4u) << "sample size";
+    // Gaps count: the main header's frames are the positions, at least the frames written.
+    EXPECT_GE(le32(bytes, 48), uint32_t(video->packets));
+
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kExit, 0));
+    EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
+    EXPECT_FALSE(std::filesystem::exists(root_ / "run" / "tempvideoex.avi"))
+        << "the warm-up recording is gone";
 }
 
 // The teacher pen's first two buttons pressed on the simulated receiver that the program
