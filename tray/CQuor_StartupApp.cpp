@@ -9,8 +9,7 @@
 #include "platform/ui/ScreenGrab.h"
 #include "support/strings/Langtable.h"
 #include "tray/CAnnoRecPanel.h"
-#include "tray/CCaptureDialog.h"
-#include "tray/CCaptureSelectionDialog.h"
+#include "tray/CCapturePanel.h"
 #include "tray/CMainFrame.h"
 #include "tray/CQuor_StartupView.h"
 #include "tray/CVideoPanel.h"
@@ -102,8 +101,8 @@ std::optional<int> CQuor_StartupApp::InitInstance()
     // 9. The screen recorder; 10. its panel, hidden.
     CreateRecorder();
     CreateRecordPanel();
-    // 12. The region capture's overlay and selection window, hidden.
-    CreateCaptureWindows();
+    // 11. The capture panel with (12.) its region overlay and selection window, hidden.
+    CreateCapturePanel();
     // 14. Recorder pacing every 10 ms.
     m_pMainWnd->SetTimer(tray::kPacingTimer, tray::kPacingMs);
     // 15. The recording picture; 16. the recorder warmed up.
@@ -153,14 +152,17 @@ void CQuor_StartupApp::CreateCommonDataFolder()
             error.message().c_str());
 }
 
-void CQuor_StartupApp::CreateCaptureWindows()
+void CQuor_StartupApp::CreateCapturePanel()
 {
-    m_captureDialog = std::make_unique<tray::CCaptureDialog>();
-    m_captureSelection = std::make_unique<tray::CCaptureSelectionDialog>();
-    if (m_captureDialog->CreateOverlay())
-        m_captureDialog->ShowWindow(SW_HIDE);
-    if (m_captureSelection->CreateSelection())
-        m_captureSelection->ShowWindow(SW_HIDE);
+    tray::CCapturePanel::Links links{
+        m_installFolder, MyDocumentsFolder(), *m_pFolderChooser, [this](const QString& file) {
+            tray::HandOverToWhiteboard("capture3", file, m_launcher, m_whiteboardPath);
+        }};
+    m_pCapturePanel = std::make_unique<tray::CCapturePanel>(std::move(links));
+    if (m_pCapturePanel->CreatePanel()) {
+        m_pCapturePanel->SetWindowText(QStringLiteral("Quor+ContolCaptureDialog"));
+        m_pCapturePanel->ShowWindow(SW_HIDE);
+    }
 }
 
 void CQuor_StartupApp::CreateRecorder()
@@ -314,8 +316,7 @@ int CQuor_StartupApp::ExitInstance()
     }
     // The frame takes the tray icon with it.
     m_pView.reset();
-    m_captureSelection.reset();
-    m_captureDialog.reset();
+    m_pCapturePanel.reset();
     m_pMainWnd.reset();
     m_pSimulatedReceiverServices.reset();
     m_pSimulatedReceiver.reset();

@@ -23,9 +23,8 @@ class SimulatedReceiver;
 
 namespace tray {
 class CAnnoRecPanel;
+class CCapturePanel;
 class CVideoPanel;
-class CCaptureDialog;
-class CCaptureSelectionDialog;
 class CQuor_StartupView;
 } // namespace tray
 
@@ -59,6 +58,7 @@ public:
     CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
     tray::CVideoPanel* Recorder() const { return m_pRecorder.get(); }
     tray::CAnnoRecPanel* RecordPanel() const { return m_pRecPanel.get(); }
+    tray::CCapturePanel* CapturePanel() const { return m_pCapturePanel.get(); }
 
     tray::ReminderPhase m_reminderPhase = tray::ReminderPhase::Check;
     bool m_bVistaBusiness = false;
@@ -67,7 +67,7 @@ private:
     bool OtherCopyRuns(bool& snapshotFailed);
     void ReadInstallFolder();
     void CreateCommonDataFolder();
-    void CreateCaptureWindows();
+    void CreateCapturePanel();
     void TellWhiteboardWeTakeTheReceiver();
     void CreateRecorder();
     void CreateRecordPanel();
@@ -85,8 +85,7 @@ private:
     std::filesystem::path m_commonDataFolder;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<tray::CQuor_StartupView> m_pView;
-    std::unique_ptr<tray::CCaptureDialog> m_captureDialog;
-    std::unique_ptr<tray::CCaptureSelectionDialog> m_captureSelection;
+    std::unique_ptr<tray::CCapturePanel> m_pCapturePanel;
     tray::ShownRecordingTime m_lastShownTime;
     DWORD m_nLastSeenWrites = 0;
     // The recording picture the pacing tick grabs the screen into, and the lock around each

@@ -33,6 +33,7 @@ constexpr UINT kClassManagement = 32772;
 constexpr UINT kCamviewer = 32773;
 constexpr UINT kExit = 32781;
 constexpr UINT kRecord = 32776;
+constexpr UINT kCapture = 32775;
 
 template <typename Done> bool waitFor(Done done, int timeoutMs = kTimeoutMs)
 {
@@ -407,6 +408,81 @@ TEST_F(TrayEndToEndTest, ARecordingWithATimeLimitEndsByItselfAndGoesToTheWhitebo
     EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
     EXPECT_FALSE(std::filesystem::exists(root_ / "run" / "tempvideoex.avi"))
         << "the warm-up recording is gone";
+}
+
+// The JPEG's size from its frame header.
+std::pair<int, int> jpegSize(const std::string& bytes)
+{
+    for (size_t i = 2; i + 9 < bytes.size(); ++i)
+        if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2))
+            return {uint8_t(bytes[i + 7]) << 8 | uint8_t(bytes[i + 8]),
+                uint8_t(bytes[i + 5]) << 8 | uint8_t(bytes[i + 6])};
+    return {0, 0};
+}
+
+// The capture panel opened from the menu, "Save to boardapp" ticked and the region button
+// clicked: a drag from (300, 200) up to (100, 50) gives a JPEG of the rectangle inside the
+// band (199 x 149) in the capture folder, which the whiteboard gets as "capture3 <file>". A
+// click without a drag then gives the panel back and captures nothing.
+TEST_F(TrayEndToEndTest, ADraggedRegionIsSavedAndGoesToTheWhiteboard)
+{
+    const auto pictures = root_ / "pictures";
+    std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
+        << "[Capture]\ntraylauncher Default path=" << pictures.string() << "\n";
+    std::mutex mutex;
+    std::vector<std::string> received;
+    WindowEndpoint whiteboard(
+        u"CMenuDialog", u"boardapp", 4096,
+        [&](const IpcMessage& message) -> LRESULT {
+            std::lock_guard lock(mutex);
+            received.emplace_back(message.payload.begin(), message.payload.end());
+            return 1;
+        },
+        [](IpcMessage) {});
+    ASSERT_TRUE(whiteboard.Listening());
+    const auto captures = [&] {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> files;
+        for (const std::string& text : received)
+            if (text.rfind("capture3 ", 0) == 0)
+                files.push_back(text.substr(9, text.find('\0') - 9));
+        return files;
+    };
+
+    tray_ = StartTray();
+    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
+    ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kCapture, 0));
+    std::optional<Shown> panel;
+    ASSERT_TRUE(waitFor([&] { return (panel = VisibleWindow("Quor.ContolCaptureDialog")).has_value(); }))
+        << tray_->ErrorOutput();
+    Screenshot(panel->id, root_ / "capture-panel.png");
+    KeepShot(root_ / "capture-panel.png", "tray-capture-panel.png");
+
+    ClickAt(*panel, 23 + 7, 91 + 8); // "Save to boardapp"
+    ClickAt(*panel, 80 + 18, 45 + 18); // region capture
+    ASSERT_TRUE(waitFor([&] { return !VisibleWindow("Quor.ContolCaptureDialog"); }));
+    xdotool(
+        "mousemove --sync 300 200 mousedown 1 mousemove --sync 200 120 mousemove --sync 100 50 mouseup 1");
+    std::vector<std::string> files;
+    ASSERT_TRUE(waitFor([&] { return !(files = captures()).empty(); })) << tray_->ErrorOutput();
+    const std::filesystem::path file = files[0];
+    EXPECT_EQ(file.parent_path(), pictures);
+    EXPECT_EQ(file.filename().string().rfind("pic", 0), 0u) << file;
+    EXPECT_EQ(file.extension(), ".jpg");
+    EXPECT_EQ(jpegSize(fileBytes(file)), std::make_pair(199, 149));
+    ASSERT_TRUE(waitFor([&] { return VisibleWindow("Quor.ContolCaptureDialog").has_value(); }))
+        << "the panel comes back";
+
+    ClickAt(*panel, 80 + 18, 45 + 18);
+    ASSERT_TRUE(waitFor([&] { return !VisibleWindow("Quor.ContolCaptureDialog"); }));
+    xdotool("mousemove --sync 400 300 click 1");
+    ASSERT_TRUE(waitFor([&] { return VisibleWindow("Quor.ContolCaptureDialog").has_value(); }))
+        << tray_->ErrorOutput();
+    EXPECT_EQ(captures().size(), 1u) << "a click without a drag captures nothing";
+
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kExit, 0));
+    EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
 }
 
 // The teacher pen's first two buttons pressed on the simulated receiver that the program

@@ -94,6 +94,8 @@ public:
     // The file name field holds none of the forbidden characters; else says so and stays.
     void OnClosePanel();
     virtual void ApplyLanguage();
+    // "The name <name> cannot be used..." of the Close button (and of the capture panels).
+    static void ShowNameRefused(const QString& name);
 
 protected:
     void DoDataExchange() override;
@@ -113,8 +115,6 @@ protected:
     // Start steps both twins take.
     bool RefuseForSpace();
     bool RefuseForName();
-    // "The name <name> cannot be used..." of the Close button.
-    static void ShowNameRefused(const QString& name);
     void ApplyResolutionToRecorder();
     std::optional<std::filesystem::path> PathFor(const QString& name);
     void ShowRecordingControls(bool recording);

@@ -19,7 +19,7 @@
 #include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
-#include "whiteboard/camera/recpanels/CCaptureDialog.h"
+#include "whiteboard/camera/recordcore/CCaptureDialog.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/shell/app/CCommandLineInfo.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
