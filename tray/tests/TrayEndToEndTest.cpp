@@ -485,6 +485,41 @@ TEST_F(TrayEndToEndTest, ADraggedRegionIsSavedAndGoesToTheWhiteboard)
     EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
 }
 
+// A full-screen capture with no whiteboard running starts the whiteboard of the image with
+// "capture3" and the picture, which it opens without a complaint.
+TEST_F(TrayEndToEndTest, AScreenCaptureStartsTheWhiteboardWithThePicture)
+{
+    const auto pictures = root_ / "pictures";
+    std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
+        << "[Capture]\ntraylauncher Default path=" << pictures.string() << "\n";
+    tray_ = StartTray();
+    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
+    ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kCapture, 0));
+    std::optional<Shown> panel;
+    ASSERT_TRUE(waitFor([&] { return (panel = VisibleWindow("Quor.ContolCaptureDialog")).has_value(); }))
+        << tray_->ErrorOutput();
+    ClickAt(*panel, 23 + 7, 91 + 8); // "Save to boardapp"
+    ClickAt(*panel, 33 + 18, 45 + 18); // the whole screen
+    std::optional<WindowAddress> whiteboard;
+    ASSERT_TRUE(waitFor([&] {
+        return (whiteboard = FindWindowEndpoint(u"CMenuDialog", u"boardapp")).has_value();
+    })) << tray_->ErrorOutput();
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(jpegSize(fileBytes(saved[0])), std::make_pair(1024, 768)) << "the screen one to one";
+    EXPECT_TRUE(waitFor([&] { return VisibleWindow("Quor.ContolCaptureDialog").has_value(); }));
+    const std::string boxes = fileBytes(root_ / "boxes");
+    EXPECT_EQ(boxes.find("doesn't exist"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("format error"), std::string::npos) << boxes;
+    kill(whiteboard->pid, SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return !FindWindowEndpoint(u"CMenuDialog", u"boardapp"); }));
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kExit, 0));
+    EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
+}
+
 // The teacher pen's first two buttons pressed on the simulated receiver that the program
 // opened at start: with no settings file they run the slide-show toggle (F5) and Right, each a
 // key going down and up.
