@@ -539,4 +539,34 @@ TEST_F(TrayEndToEndTest, TeacherPenPressesComeOutAsKeyStrokes)
     EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
 }
 
+// The first button pressed runs its default (the slide-show toggle, F5); code 6 from another
+// program then sets the first button to "Page Down" (function 3, Right): the next press of the
+// same button types that. A pointer speed (code 123) written to the receiver lets the script
+// go on, so the second press comes after code 6.
+TEST_F(TrayEndToEndTest, CodeSixChangesWhatTheNextPressDoes)
+{
+    std::ofstream(root_ / "pen-script")
+        << "event 0x14 0 0x02\nhold 0x04 0x10 0x00 0x01 0x01\nevent 0x14 0 0x02\n";
+    environment_.Set("SUITE_SIMULATED_RECEIVER", "1");
+    environment_.Set("SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "pen-script").string());
+    environment_.Set("SUITE_INPUT_LOG", (root_ / "input").string());
+    tray_ = StartTray();
+    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
+    ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    const std::string first = "key 116 down 0\nkey 116 up 0\n";
+    ASSERT_TRUE(waitFor([&] { return fileBytes(root_ / "input") == first; }))
+        << fileBytes(root_ / "input") << tray_->ErrorOutput();
+
+    const int32_t functions[6] = {3, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(
+        SendCopyData(*frame, 6, std::span(reinterpret_cast<const BYTE*>(functions), sizeof functions), 5000));
+    const int32_t level = 2;
+    ASSERT_TRUE(
+        SendCopyData(*frame, 123, std::span(reinterpret_cast<const BYTE*>(&level), sizeof level), 5000));
+    EXPECT_TRUE(waitFor([&] { return fileBytes(root_ / "input") == first + "key 39 down 0\nkey 39 up 0\n"; }))
+        << fileBytes(root_ / "input") << tray_->ErrorOutput();
+    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kExit, 0));
+    EXPECT_EQ(tray_->WaitForExit(kTimeoutMs), 0) << tray_->ErrorOutput();
+}
+
 } // namespace
