@@ -312,6 +312,38 @@ TEST_F(TrayEndToEndTest, TheIconDocksInTrayerAndItsMenuEndsTheProgram)
     }));
 }
 
+// The whiteboard's menu panel as the tray launcher finds it: the files handed over to it.
+class WhiteboardStandIn {
+public:
+    WhiteboardStandIn()
+        : endpoint_(
+            u"CMenuDialog", u"boardapp", 4096,
+            [this](const IpcMessage& message) -> LRESULT {
+                std::lock_guard lock(mutex_);
+                texts_.emplace_back(message.payload.begin(), message.payload.end());
+                return 1;
+            },
+            [](IpcMessage) {})
+    {
+    }
+    bool Listening() const { return endpoint_.Listening(); }
+    // The files of the texts "<verb> <file>" in the order they came.
+    std::vector<std::string> Files(const std::string& verb)
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> files;
+        for (const std::string& text : texts_)
+            if (text.rfind(verb + " ", 0) == 0)
+                files.push_back(text.substr(verb.size() + 1, text.find('\0') - verb.size() - 1));
+        return files;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    WindowEndpoint endpoint_;
+};
+
 uint32_t le32(const std::string& bytes, size_t at)
 {
     if (at + 4 > bytes.size())
@@ -330,27 +362,8 @@ TEST_F(TrayEndToEndTest, ARecordingWithATimeLimitEndsByItselfAndGoesToTheWhitebo
     std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
         << "[Record]\ntraylauncher Default path=" << videos.string() << "\n";
     environment_.Set("SUITE_SIMULATED_AUDIO", "1");
-    std::mutex mutex;
-    std::vector<std::string> received;
-    WindowEndpoint whiteboard(
-        u"CMenuDialog", u"boardapp", 4096,
-        [&](const IpcMessage& message) -> LRESULT {
-            if (message.message == WM_COPYDATA) {
-                std::lock_guard lock(mutex);
-                received.emplace_back(message.payload.begin(), message.payload.end());
-            }
-            return 1;
-        },
-        [](IpcMessage) {});
+    WhiteboardStandIn whiteboard;
     ASSERT_TRUE(whiteboard.Listening());
-    const auto handedOver = [&] {
-        std::lock_guard lock(mutex);
-        for (const std::string& text : received)
-            if (text.rfind("record2 ", 0) == 0)
-                return text.substr(8, text.find('\0') - 8);
-        return std::string();
-    };
-
     tray_ = StartTray();
     const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
     ASSERT_TRUE(frame) << tray_->ErrorOutput();
@@ -366,7 +379,10 @@ TEST_F(TrayEndToEndTest, ARecordingWithATimeLimitEndsByItselfAndGoesToTheWhitebo
     ClickAt(*panel, 23 + 7, 143 + 8); // the hand-over box
     ClickAt(*panel, 26 + 13, 115 + 13); // Record
     std::string file;
-    ASSERT_TRUE(waitFor([&] { return !(file = handedOver()).empty(); })) << tray_->ErrorOutput();
+    ASSERT_TRUE(waitFor([&] {
+        const auto files = whiteboard.Files("record2");
+        return !files.empty() && !(file = files[0]).empty();
+    })) << tray_->ErrorOutput();
     Screenshot(panel->id, root_ / "record-panel-after.png");
     KeepShot(root_ / "record-panel-after.png", "tray-record-panel-after.png");
 
@@ -429,26 +445,9 @@ TEST_F(TrayEndToEndTest, ADraggedRegionIsSavedAndGoesToTheWhiteboard)
     const auto pictures = root_ / "pictures";
     std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
         << "[Capture]\ntraylauncher Default path=" << pictures.string() << "\n";
-    std::mutex mutex;
-    std::vector<std::string> received;
-    WindowEndpoint whiteboard(
-        u"CMenuDialog", u"boardapp", 4096,
-        [&](const IpcMessage& message) -> LRESULT {
-            std::lock_guard lock(mutex);
-            received.emplace_back(message.payload.begin(), message.payload.end());
-            return 1;
-        },
-        [](IpcMessage) {});
+    WhiteboardStandIn whiteboard;
     ASSERT_TRUE(whiteboard.Listening());
-    const auto captures = [&] {
-        std::lock_guard lock(mutex);
-        std::vector<std::string> files;
-        for (const std::string& text : received)
-            if (text.rfind("capture3 ", 0) == 0)
-                files.push_back(text.substr(9, text.find('\0') - 9));
-        return files;
-    };
-
+    const auto captures = [&] { return whiteboard.Files("capture3"); };
     tray_ = StartTray();
     const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
     ASSERT_TRUE(frame) << tray_->ErrorOutput();

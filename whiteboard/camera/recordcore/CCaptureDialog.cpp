@@ -2,8 +2,8 @@
 
 #include "platform/ui/Monitors.h"
 #include "platform/ui/WindowMessages.h"
-#include "whiteboard/camera/recordcore/CaptureGeometry.h"
 #include "whiteboard/camera/recordcore/CCaptureSelectionDialog.h"
+#include "whiteboard/camera/recordcore/CaptureGeometry.h"
 
 #include <QColor>
 #include <QPainter>
