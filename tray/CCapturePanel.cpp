@@ -17,6 +17,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 
 namespace tray {
 

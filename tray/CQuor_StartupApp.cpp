@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QStorageInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -6,6 +6,7 @@
 #include "tray/tests/TrayFixture.h"
 
 #include <QImage>
+#include <filesystem>
 #include <gmock/gmock.h>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/testing/PumpEvents.h"
 #include "tray/CVideoPanel.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -18,8 +18,10 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <mutex>
+#include <span>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
