@@ -58,3 +58,22 @@ TEST_F(CapturePanelTest, CapturesGetNamesOfTheirOwnAndGoToTheWhiteboardWhenAsked
     EXPECT_THAT(boxes_[0], HasSubstr("could not be saved"));
     EXPECT_EQ(launcher_.starts.size(), 2u) << "nothing handed over";
 }
+
+// A press and a release on the overlay without a move between them gives up: the overlay goes,
+// the panel comes back, nothing is captured.
+TEST_F(CapturePanelTest, AClickWithoutADragGivesThePanelBack)
+{
+    Start();
+    Post(tray::ID_CAPTURE);
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return Panel().IsWindowVisible(); }));
+    Panel().StartRegionCapture();
+    EXPECT_FALSE(Panel().IsWindowVisible());
+    EXPECT_TRUE(Panel().m_capture.IsWindowVisible());
+    Panel().m_capture.OnLButtonDown(0, POINT{40, 30});
+    Panel().m_capture.OnLButtonUp(0, POINT{40, 30});
+    EXPECT_FALSE(Panel().m_capture.IsWindowVisible());
+    EXPECT_TRUE(Panel().IsWindowVisible());
+    suitetest::PumpUntil([] { return false; }, 2 * tray::CCapturePanel::kRegionWaitMs);
+    EXPECT_TRUE(Panel().LastFile().empty());
+    EXPECT_TRUE(boxes_.empty());
+}
