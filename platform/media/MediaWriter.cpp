@@ -528,8 +528,10 @@ bool MediaWriter::Close(std::optional<uint32_t> frameIntervalMs)
     const bool complete = !s.failed;
     if (complete && frameIntervalMs && s.format.container == Container::Avi)
         SetAviFrameInterval(s.fd, *frameIntervalMs);
-    if (complete && s.format.container == Container::Avi && s.audioStream)
+    if (complete && s.format.container == Container::Avi && s.audioStream && !s.audio) {
         SetAviAudioBlockRate(s.fd);
+        WidenAviPcmFormat(s.fd);
+    }
     if (!complete) {
         if (s.format.container == Container::Avi)
             RepairCutAvi(s.fd, s.committedEnd);

@@ -239,6 +239,22 @@ bool SetAviAudioBlockRate(int fd)
         && Write32(fd, layout.audioStreamHeader + 24, samplesPerSecond * layout.audioBlock);
 }
 
+bool WidenAviPcmFormat(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const AviLayout layout = FindAviLayout(fd, end);
+    if (!layout.audioFormat || Read32(fd, layout.audioFormat - 4) != 16)
+        return false;
+    // The two bytes come from the padding chunk that follows the format, whose end stays put.
+    const int64_t junk = layout.audioFormat + 16;
+    const uint32_t junkSize = Read32(fd, junk + 4);
+    if (!IdIs(fd, junk, "JUNK") || junkSize < 2 || junk + 8 + int64_t(junkSize) > end)
+        return false;
+    const uint8_t noExtra[2] = {0, 0};
+    return Write32(fd, layout.audioFormat - 4, 18) && ::pwrite(fd, noExtra, 2, junk) == 2
+        && WriteId(fd, junk + 2, "JUNK") && Write32(fd, junk + 6, junkSize - 2);
+}
+
 bool RepairCutAvi(int fd, int64_t end)
 {
     const AviLayout layout = FindAviLayout(fd, end);

@@ -15,6 +15,10 @@ bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs);
 // States the first sound stream's rate in blocks: scale = the block's bytes, rate = bytes a
 // second (the same sample rate, as the system's writer states PCM).
 bool SetAviAudioBlockRate(int fd);
+// Gives a 16-byte PCM format of the first sound stream its zero extra size (the 18-byte form),
+// taking the two bytes from a padding chunk right behind it; false, and nothing changed, when
+// there is none.
+bool WidenAviPcmFormat(int fd);
 // end: the file's length after the last whole piece.
 bool RepairCutAvi(int fd, int64_t end);
 bool RepairCutAsf(int fd, int64_t end);

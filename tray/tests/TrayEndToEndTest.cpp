@@ -407,7 +407,7 @@ TEST_F(TrayEndToEndTest, ARecordingWithATimeLimitEndsByItselfAndGoesToTheWhitebo
     EXPECT_NEAR(probed.duration, 2.0, 0.5) << "two seconds of frame positions";
 
     // The stream headers as the recorder sets them: video at one frame per 33 ms, sound in
-    // 4-byte blocks at 32000 bytes a second.
+    // 4-byte blocks at 32000 bytes a second with an 18-byte format.
     const std::string bytes = fileBytes(path);
     const size_t vids = bytes.find("strh") + 8;
     ASSERT_EQ(bytes.substr(vids, 4), "vids");
@@ -419,6 +419,9 @@ TEST_F(TrayEndToEndTest, ARecordingWithATimeLimitEndsByItselfAndGoesToTheWhitebo
     EXPECT_EQ(le32(bytes, auds + 20), 4u) << "scale: the block";
     EXPECT_EQ(le32(bytes, auds + 24), 32000u) << "rate";
     EXPECT_EQ(le32(bytes, auds + 44), 4u) << "sample size";
+    const size_t format = bytes.find("strf", auds);
+    EXPECT_EQ(le32(bytes, format + 4), 18u) << "the sound format with its extra size";
+    EXPECT_EQ(bytes.substr(format + 8 + 16, 2), std::string(2, '\0'));
     // Gaps count: the main header's frames are the positions, at least the frames written.
     EXPECT_GE(le32(bytes, 48), uint32_t(video->packets));
 
