@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -290,20 +289,19 @@ LONG CVideoPanel::WriteFrame()
     }
     const int width = OutputWidth();
     const int height = OutputHeight();
-    const size_t bytes = size_t(width) * height * 3;
-    const size_t held = size_t(picture.stride) * picture.Height();
     const uint8_t* from = picture.GetBits();
     int stride = picture.stride;
     if (!from)
         return AVIERR_BADPARAM;
+    // A picture of the output size is written as it is: the writer copies what it encodes
+    // before this returns, so no copy of our own is needed.
     if (width != picture.Width() || height != picture.Height()) {
+        if (size_t(width) * height * 3 > m_conversion.size())
+            return AVIERR_BADPARAM;
         ScaleFrameNearest(
             picture.Width(), width, height, from, picture.Height(), picture.stride, m_conversion.data());
         from = m_conversion.data();
         stride = width * 3;
-    } else if (held <= m_conversion.size() && bytes <= m_conversion.size()) {
-        std::memcpy(m_conversion.data(), from, held);
-        from = m_conversion.data();
     }
     if (!w.file.WriteVideo(from, stride, frame)) {
         w.error = true;

@@ -119,6 +119,18 @@ struct MediaWriter::State {
         committedEnd = avio_tell(io);
     }
 
+    // One packet into the file; false (with the reason) when it did not reach the disk whole.
+    bool WritePacket(AVPacket* p)
+    {
+        const int written = av_interleaved_write_frame(output, p);
+        if (written < 0) {
+            Fail("writing the file failed: " + FfmpegErrorText(written));
+            return false;
+        }
+        Commit();
+        return !failed;
+    }
+
     bool Mux(AVCodecContext* codec, AVStream* stream)
     {
         for (;;) {
@@ -131,13 +143,7 @@ struct MediaWriter::State {
             }
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            const int written = av_interleaved_write_frame(output, packet.get());
-            if (written < 0) {
-                Fail("writing the file failed: " + FfmpegErrorText(written));
-                return false;
-            }
-            Commit();
-            if (failed)
+            if (!WritePacket(packet.get()))
                 return false;
         }
     }
@@ -330,13 +336,7 @@ struct MediaWriter::State {
         p->stream_index = videoStream->index;
         p->flags |= AV_PKT_FLAG_KEY;
         lastVideoStamp = timeStamp;
-        const int written = av_interleaved_write_frame(output, p);
-        if (written < 0) {
-            Fail("writing the file failed: " + FfmpegErrorText(written));
-            return false;
-        }
-        Commit();
-        if (failed)
+        if (!WritePacket(p))
             return false;
         ++frames;
         return true;
@@ -487,14 +487,10 @@ bool MediaWriter::WriteAudio(const uint8_t* bytes, size_t length, int64_t sample
         p->duration = samples;
         p->stream_index = s.audioStream->index;
         p->flags |= AV_PKT_FLAG_KEY;
-        const int written = av_interleaved_write_frame(s.output, p);
-        if (written < 0) {
-            s.Fail("writing the file failed: " + FfmpegErrorText(written));
+        if (!s.WritePacket(p))
             return false;
-        }
         s.nextSample = sample + samples;
-        s.Commit();
-        return !s.failed;
+        return true;
     }
     // A jump forward (a gap in the sound) is kept as silence so that sound stays in step.
     const int64_t queued = s.nextSample + int64_t(s.pendingSound.size() / s.format.audio->nChannels);

@@ -157,6 +157,23 @@ protected:
         xdotool("mousemove --sync " + std::to_string(window.x + x) + " " + std::to_string(window.y + y)
             + " click 1");
     }
+    // The user's settings file with the folder of one panel.
+    void SetPanelFolder(const char* section, const std::filesystem::path& folder)
+    {
+        std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
+            << "[" << section << "]\ntraylauncher Default path=" << folder.string() << "\n";
+    }
+    // The program started and a panel shown by its menu command: the frame and the panel.
+    void OpenPanel(UINT command, const std::string& title, std::optional<WindowAddress>& frame,
+        std::optional<Shown>& panel)
+    {
+        tray_ = StartTray();
+        frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
+        ASSERT_TRUE(frame) << tray_->ErrorOutput();
+        ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, command, 0));
+        ASSERT_TRUE(waitFor([&] { return (panel = VisibleWindow(title)).has_value(); }))
+            << tray_->ErrorOutput();
+    }
     void KeepShot(const std::filesystem::path& shot, const std::string& name)
     {
         if (const char* keep = std::getenv("TRAY_E2E_SHOTS"))
@@ -361,18 +378,13 @@ uint32_t le32(const std::string& bytes, size_t at)
 TEST_F(TrayEndToEndTest, ARecordingWithATimeLimitEndsByItselfAndGoesToTheWhiteboard)
 {
     const auto videos = root_ / "videos";
-    std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
-        << "[Record]\ntraylauncher Default path=" << videos.string() << "\n";
+    SetPanelFolder("Record", videos);
     environment_.Set("SUITE_SIMULATED_AUDIO", "1");
     WhiteboardStandIn whiteboard;
     ASSERT_TRUE(whiteboard.Listening());
-    tray_ = StartTray();
-    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
-    ASSERT_TRUE(frame) << tray_->ErrorOutput();
-    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kRecord, 0));
+    std::optional<WindowAddress> frame;
     std::optional<Shown> panel;
-    ASSERT_TRUE(waitFor([&] { return (panel = VisibleWindow("Quor.ContolRecordingDialog")).has_value(); }))
-        << tray_->ErrorOutput();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(kRecord, "Quor.ContolRecordingDialog", frame, panel));
     Screenshot(panel->id, root_ / "record-panel.png");
     KeepShot(root_ / "record-panel.png", "tray-record-panel.png");
 
@@ -448,18 +460,13 @@ std::pair<int, int> jpegSize(const std::string& bytes)
 TEST_F(TrayEndToEndTest, ADraggedRegionIsSavedAndGoesToTheWhiteboard)
 {
     const auto pictures = root_ / "pictures";
-    std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
-        << "[Capture]\ntraylauncher Default path=" << pictures.string() << "\n";
+    SetPanelFolder("Capture", pictures);
     WhiteboardStandIn whiteboard;
     ASSERT_TRUE(whiteboard.Listening());
     const auto captures = [&] { return whiteboard.Files("capture3"); };
-    tray_ = StartTray();
-    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
-    ASSERT_TRUE(frame) << tray_->ErrorOutput();
-    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kCapture, 0));
+    std::optional<WindowAddress> frame;
     std::optional<Shown> panel;
-    ASSERT_TRUE(waitFor([&] { return (panel = VisibleWindow("Quor.ContolCaptureDialog")).has_value(); }))
-        << tray_->ErrorOutput();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(kCapture, "Quor.ContolCaptureDialog", frame, panel));
     Screenshot(panel->id, root_ / "capture-panel.png");
     KeepShot(root_ / "capture-panel.png", "tray-capture-panel.png");
 
@@ -494,15 +501,10 @@ TEST_F(TrayEndToEndTest, ADraggedRegionIsSavedAndGoesToTheWhiteboard)
 TEST_F(TrayEndToEndTest, AScreenCaptureStartsTheWhiteboardWithThePicture)
 {
     const auto pictures = root_ / "pictures";
-    std::ofstream(root_ / "home" / "Documents" / "boardapp" / "SystemSetting.ini")
-        << "[Capture]\ntraylauncher Default path=" << pictures.string() << "\n";
-    tray_ = StartTray();
-    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
-    ASSERT_TRUE(frame) << tray_->ErrorOutput();
-    ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kCapture, 0));
+    SetPanelFolder("Capture", pictures);
+    std::optional<WindowAddress> frame;
     std::optional<Shown> panel;
-    ASSERT_TRUE(waitFor([&] { return (panel = VisibleWindow("Quor.ContolCaptureDialog")).has_value(); }))
-        << tray_->ErrorOutput();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(kCapture, "Quor.ContolCaptureDialog", frame, panel));
     ClickAt(*panel, 23 + 7, 91 + 8); // "Save to boardapp"
     ClickAt(*panel, 33 + 18, 45 + 18); // the whole screen
     std::optional<WindowAddress> whiteboard;
