@@ -157,6 +157,18 @@ protected:
         xdotool("mousemove --sync " + std::to_string(window.x + x) + " " + std::to_string(window.y + y)
             + " click 1");
     }
+    // The program with the simulated receiver playing the script once opened, its keys into
+    // the input log.
+    void StartWithPenScript(const std::string& script, std::optional<WindowAddress>& frame)
+    {
+        std::ofstream(root_ / "pen-script") << script;
+        environment_.Set("SUITE_SIMULATED_RECEIVER", "1");
+        environment_.Set("SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "pen-script").string());
+        environment_.Set("SUITE_INPUT_LOG", (root_ / "input").string());
+        tray_ = StartTray();
+        frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
+        ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    }
     // The user's settings file with the folder of one panel.
     void SetPanelFolder(const char* section, const std::filesystem::path& folder)
     {
@@ -531,13 +543,8 @@ TEST_F(TrayEndToEndTest, AScreenCaptureStartsTheWhiteboardWithThePicture)
 // key going down and up.
 TEST_F(TrayEndToEndTest, TeacherPenPressesComeOutAsKeyStrokes)
 {
-    std::ofstream(root_ / "pen-script") << "event 0x14 0 0x02\nevent 0x14 0 0x04\n";
-    environment_.Set("SUITE_SIMULATED_RECEIVER", "1");
-    environment_.Set("SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "pen-script").string());
-    environment_.Set("SUITE_INPUT_LOG", (root_ / "input").string());
-    tray_ = StartTray();
-    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
-    ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    std::optional<WindowAddress> frame;
+    ASSERT_NO_FATAL_FAILURE(StartWithPenScript("event 0x14 0 0x02\nevent 0x14 0 0x04\n", frame));
     const std::string expected = "key 116 down 0\nkey 116 up 0\nkey 39 down 0\nkey 39 up 0\n";
     EXPECT_TRUE(waitFor([&] { return fileBytes(root_ / "input") == expected; }))
         << fileBytes(root_ / "input") << tray_->ErrorOutput();
@@ -551,14 +558,9 @@ TEST_F(TrayEndToEndTest, TeacherPenPressesComeOutAsKeyStrokes)
 // go on, so the second press comes after code 6.
 TEST_F(TrayEndToEndTest, CodeSixChangesWhatTheNextPressDoes)
 {
-    std::ofstream(root_ / "pen-script")
-        << "event 0x14 0 0x02\nhold 0x04 0x10 0x00 0x01 0x01\nevent 0x14 0 0x02\n";
-    environment_.Set("SUITE_SIMULATED_RECEIVER", "1");
-    environment_.Set("SUITE_SIMULATED_RECEIVER_SCRIPT", (root_ / "pen-script").string());
-    environment_.Set("SUITE_INPUT_LOG", (root_ / "input").string());
-    tray_ = StartTray();
-    const auto frame = tray_->WaitForWindow(std::nullopt, u"DongleReceiver", kTimeoutMs);
-    ASSERT_TRUE(frame) << tray_->ErrorOutput();
+    std::optional<WindowAddress> frame;
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithPenScript("event 0x14 0 0x02\nhold 0x04 0x10 0x00 0x01 0x01\nevent 0x14 0 0x02\n", frame));
     const std::string first = "key 116 down 0\nkey 116 up 0\n";
     ASSERT_TRUE(waitFor([&] { return fileBytes(root_ / "input") == first; }))
         << fileBytes(root_ / "input") << tray_->ErrorOutput();
