@@ -1,18 +1,32 @@
 #pragma once
-// The screen capture's whole-screen overlay, almost transparent (constant alpha 1), created
-// hidden at start; the region capture draws on it.
+// The tray launcher's region capture overlay over the shared one: a press and a release
+// without any movement between them cancels the capture (instead of capturing the selection
+// window's last rectangle), and every cancel gives the capture panel back.
 
-#include "platform/ui/CWnd.h"
+#include "whiteboard/camera/recordcore/CCaptureDialog.h"
+#include "whiteboard/camera/recordcore/CCaptureSelectionDialog.h"
+
+#include <functional>
 
 namespace tray {
 
-class CCaptureDialog : public CWnd {
-public:
-    // Covers the whole screen, layered with alpha 1, hidden.
-    bool CreateOverlay();
+// The selection window is the shared one as it is.
+using CCaptureSelectionDialog = ::CCaptureSelectionDialog;
 
-    // The selection of the region capture: -1 while nothing is chosen.
-    int m_nSelection = -1;
+class CCaptureDialog : public ::CCaptureDialog {
+public:
+    explicit CCaptureDialog(CCaptureSelectionDialog& selection);
+
+    // A drag given up (Escape, or a click that selected nothing).
+    std::function<void()> m_pfnCancelled;
+
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+
+private:
+    bool m_bMoved = false;
 };
 
 } // namespace tray

@@ -5,6 +5,8 @@
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
+#include "tray/CAnnoRecPanel.h"
+#include "tray/CCapturePanel.h"
 #include "tray/CHidReciverDlg.h"
 #include "tray/CQuor_StartupApp.h"
 #include "tray/SystemInfo.h"
@@ -100,10 +102,12 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         OnStartFromInstallFolder(command);
         return TRUE;
     case tray::ID_CAPTURE:
-        std::fprintf(stderr, "traylauncher: the capture panel is not built yet\n");
+        if (tray::CCapturePanel* panel = m_app.CapturePanel())
+            panel->Open();
         return TRUE;
     case tray::ID_RECORD:
-        std::fprintf(stderr, "traylauncher: the recording panel is not built yet\n");
+        if (tray::CAnnoRecPanel* panel = m_app.RecordPanel())
+            panel->Open();
         return TRUE;
     case tray::ID_CALCULATOR:
         OnCalculator();

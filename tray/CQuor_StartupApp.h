@@ -2,6 +2,8 @@
 // The tray launcher's application object: start-up in its fixed order, the process timers
 // that pace the screen recorder and remind of update checks, and the end of the program.
 
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/base/CriticalSection.h"
 #include "tray/RecorderPacing.h"
 #include "tray/UpdateReminder.h"
 
@@ -10,6 +12,7 @@
 #include <optional>
 
 class CompanionLauncher;
+class RecordFolderChooser;
 class CMainFrame;
 class CWnd;
 
@@ -19,8 +22,9 @@ class SimulatedReceiver;
 } // namespace hid
 
 namespace tray {
-class CCaptureDialog;
-class CCaptureSelectionDialog;
+class CAnnoRecPanel;
+class CCapturePanel;
+class CVideoPanel;
 class CQuor_StartupView;
 } // namespace tray
 
@@ -52,6 +56,9 @@ public:
     // The shared data folder + "boardapp".
     const std::filesystem::path& CommonDataFolder() const { return m_commonDataFolder; }
     CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
+    tray::CVideoPanel* Recorder() const { return m_pRecorder.get(); }
+    tray::CAnnoRecPanel* RecordPanel() const { return m_pRecPanel.get(); }
+    tray::CCapturePanel* CapturePanel() const { return m_pCapturePanel.get(); }
 
     tray::ReminderPhase m_reminderPhase = tray::ReminderPhase::Check;
     bool m_bVistaBusiness = false;
@@ -60,8 +67,14 @@ private:
     bool OtherCopyRuns(bool& snapshotFailed);
     void ReadInstallFolder();
     void CreateCommonDataFolder();
-    void CreateCaptureWindows();
+    void CreateCapturePanel();
     void TellWhiteboardWeTakeTheReceiver();
+    void CreateRecorder();
+    void CreateRecordPanel();
+    void WarmUpRecorder();
+    void PaceRecorder();
+    // The screen, scaled to the recording picture.
+    void GrabIntoRecordingPicture();
 
     CompanionLauncher& m_launcher;
     // With SUITE_SIMULATED_RECEIVER=1 the receiver is the simulated one, for the whole run.
@@ -72,7 +85,14 @@ private:
     std::filesystem::path m_commonDataFolder;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<tray::CQuor_StartupView> m_pView;
-    std::unique_ptr<tray::CCaptureDialog> m_captureDialog;
-    std::unique_ptr<tray::CCaptureSelectionDialog> m_captureSelection;
+    std::unique_ptr<tray::CCapturePanel> m_pCapturePanel;
     tray::ShownRecordingTime m_lastShownTime;
+    DWORD m_nLastSeenWrites = 0;
+    // The recording picture the pacing tick grabs the screen into, and the lock around each
+    // frame write and the recorder's end.
+    ZynFrameBuffer m_recordingPicture;
+    CriticalSection m_csRecorder;
+    std::unique_ptr<tray::CVideoPanel> m_pRecorder;
+    std::unique_ptr<RecordFolderChooser> m_pFolderChooser;
+    std::unique_ptr<tray::CAnnoRecPanel> m_pRecPanel;
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace audio {
@@ -130,7 +132,19 @@ void UseSimulatedAudioInput(std::shared_ptr<SimulatedAudioInput> simulated)
 std::shared_ptr<SimulatedAudioInput> SimulatedAudioInputInUse()
 {
     std::lock_guard lock(inputSelectionMutex);
-    return selectedInput;
+    if (selectedInput)
+        return selectedInput;
+    // SUITE_SIMULATED_AUDIO=1 gives a whole process (an end-to-end test's program) a
+    // microphone too, at real rate.
+    const char* env = std::getenv("SUITE_SIMULATED_AUDIO");
+    if (!env || std::strcmp(env, "1") != 0)
+        return nullptr;
+    static const std::shared_ptr<SimulatedAudioInput> process = [] {
+        auto input = std::make_shared<SimulatedAudioInput>();
+        input->SetPacing(SimulatedAudioInput::Pacing::RealTime);
+        return input;
+    }();
+    return process;
 }
 
 std::vector<std::u16string> WaveInDeviceNames()

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -188,6 +189,14 @@ void SimulatedReceiver::StartReading(const std::string& path, HidReportSink& sin
 
 void SimulatedReceiver::PlayOpenScriptWhenDue()
 {
+    if (heldScriptDue_) {
+        heldScriptDue_ = false;
+        const std::string held = std::move(heldScript_);
+        heldScript_.clear();
+        std::string error;
+        if (!Play(held, &error))
+            std::fprintf(stderr, "%s: %s\n", kScriptVariable, error.c_str());
+    }
     if (!openScriptDue_)
         return;
     openScriptDue_ = false;
@@ -217,6 +226,8 @@ bool SimulatedReceiver::Write(const std::string& path, int generation, const BYT
     ReceiverReport command{};
     std::copy(report, report + 8, command.begin());
     commands_.push_back(Command{clock_.Now(), command});
+    if (!heldScript_.empty() && std::equal(heldUntil_.begin(), heldUntil_.end(), command.begin()))
+        heldScriptDue_ = true;
     if (!logFile_.empty()) {
         std::ofstream log(logFile_, std::ios::app);
         char line[3 * 8 + 1] = {};
@@ -301,6 +312,23 @@ bool SimulatedReceiver::Play(const std::string& script, std::string* error)
     while (std::getline(lines, line)) {
         ++number;
         line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string verb;
+        if (words >> verb && verb == "hold") {
+            std::vector<BYTE> until;
+            for (std::string word; words >> word;) {
+                long value = 0;
+                if (!ParseNumber(word, value) || value < 0 || value > 0xFF || until.size() == 8) {
+                    if (error)
+                        *error = "line " + std::to_string(number) + ": " + line;
+                    return false;
+                }
+                until.push_back(BYTE(value));
+            }
+            heldUntil_ = std::move(until);
+            heldScript_.assign(std::istreambuf_iterator<char>(lines), {});
+            return true;
+        }
         if (!PlayLine(line)) {
             if (error)
                 *error = "line " + std::to_string(number) + ": " + line;

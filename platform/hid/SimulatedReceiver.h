@@ -94,7 +94,10 @@ public:
     void EmitMouse(int dx, int dy, BYTE buttons);
     // One report a line: "motion <pen> <dx> <dy> [buttons]", "event <sub-code> <pen> [b3..b6]",
     // "mouse <dx> <dy> [buttons]", "report <bytes...>", "wait <ms>", "unplug", "plug"; numbers decimal or
-    // 0x-hex; '#' starts a comment. Stops at the first bad line and says which in *error.
+    // 0x-hex; '#' starts a comment. "hold <bytes...>" keeps the lines after it until the
+    // program writes a command that starts with those bytes, and plays them then (so a test
+    // orders its presses after what it told the program). Stops at the first bad line and says
+    // which in *error.
     bool Play(const std::string& script, std::string* error = nullptr);
     // Sends the events the commands so far have caused.
     void DeliverPending();
@@ -145,6 +148,10 @@ private:
     std::string logFile_;
     bool openScriptDue_ = false;
     bool openScriptPlayed_ = false;
+    // The lines after a "hold", and the command start they wait for.
+    std::string heldScript_;
+    std::vector<BYTE> heldUntil_;
+    bool heldScriptDue_ = false;
 };
 
 } // namespace hid

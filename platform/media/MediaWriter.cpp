@@ -36,6 +36,8 @@ AVCodecID CodecId(VideoCodec codec)
         return AV_CODEC_ID_MJPEG;
     case VideoCodec::Wmv2:
         return AV_CODEC_ID_WMV2;
+    case VideoCodec::Raw:
+        return AV_CODEC_ID_RAWVIDEO;
     }
     return AV_CODEC_ID_NONE;
 }
@@ -117,6 +119,18 @@ struct MediaWriter::State {
         committedEnd = avio_tell(io);
     }
 
+    // One packet into the file; false (with the reason) when it did not reach the disk whole.
+    bool WritePacket(AVPacket* p)
+    {
+        const int written = av_interleaved_write_frame(output, p);
+        if (written < 0) {
+            Fail("writing the file failed: " + FfmpegErrorText(written));
+            return false;
+        }
+        Commit();
+        return !failed;
+    }
+
     bool Mux(AVCodecContext* codec, AVStream* stream)
     {
         for (;;) {
@@ -129,19 +143,34 @@ struct MediaWriter::State {
             }
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            const int written = av_interleaved_write_frame(output, packet.get());
-            if (written < 0) {
-                Fail("writing the file failed: " + FfmpegErrorText(written));
-                return false;
-            }
-            Commit();
-            if (failed)
+            if (!WritePacket(packet.get()))
                 return false;
         }
     }
 
+    // Raw frames need no encoder: each is one packet of rows padded to four bytes.
+    bool OpenRawVideo()
+    {
+        if (format.container != Container::Avi) {
+            Fail("uncompressed frames are written to AVI only");
+            return false;
+        }
+        videoStream = avformat_new_stream(output, nullptr);
+        AVCodecParameters* p = videoStream->codecpar;
+        p->codec_type = AVMEDIA_TYPE_VIDEO;
+        p->codec_id = AV_CODEC_ID_RAWVIDEO;
+        p->format = AV_PIX_FMT_BGR24;
+        p->width = format.width;
+        p->height = format.height;
+        p->bits_per_coded_sample = 24;
+        videoStream->time_base = {format.frameIntervalMs, 1000};
+        return true;
+    }
+
     bool OpenVideo()
     {
+        if (format.video == VideoCodec::Raw)
+            return OpenRawVideo();
         const AVCodec* encoder = avcodec_find_encoder(CodecId(format.video));
         if (!encoder) {
             Fail("no video encoder");
@@ -285,6 +314,34 @@ struct MediaWriter::State {
         return true;
     }
 
+    bool WriteRawFrame(const uint8_t* bits, int stride, int64_t timeStamp)
+    {
+        const int width = format.width;
+        const int height = format.height;
+        const size_t row = size_t(width) * 3;
+        const size_t padded = (row + 3) & ~size_t(3);
+        AVPacket* p = packet.get();
+        if (av_new_packet(p, int(padded * size_t(height))) < 0) {
+            Fail("out of memory");
+            return false;
+        }
+        // The muxer states the rows top-down for a frame without a codec tag.
+        for (int y = 0; y < height; ++y) {
+            uint8_t* to = p->data + size_t(y) * padded;
+            std::memcpy(to, bits + ptrdiff_t(height - 1 - y) * stride, row);
+            std::memset(to + row, 0, padded - row);
+        }
+        p->pts = p->dts = timeStamp;
+        p->duration = 1;
+        p->stream_index = videoStream->index;
+        p->flags |= AV_PKT_FLAG_KEY;
+        lastVideoStamp = timeStamp;
+        if (!WritePacket(p))
+            return false;
+        ++frames;
+        return true;
+    }
+
     void Release()
     {
         sws_freeContext(converter);
@@ -316,6 +373,8 @@ MediaWriter::~MediaWriter()
 
 bool MediaWriter::HasEncoder(VideoCodec codec)
 {
+    if (codec == VideoCodec::Raw)
+        return true;
     return avcodec_find_encoder(CodecId(codec)) != nullptr;
 }
 
@@ -382,6 +441,8 @@ bool MediaWriter::WriteVideo(const uint8_t* bits, int stride, int64_t timeStamp)
     State& s = *state_;
     if (timeStamp <= s.lastVideoStamp)
         return true; // that slot is taken: the frame is a repeat
+    if (s.format.video == VideoCodec::Raw)
+        return s.WriteRawFrame(bits, stride, timeStamp);
     if (av_frame_make_writable(s.picture.get()) < 0) {
         s.Fail("out of memory");
         return false;
@@ -426,14 +487,10 @@ bool MediaWriter::WriteAudio(const uint8_t* bytes, size_t length, int64_t sample
         p->duration = samples;
         p->stream_index = s.audioStream->index;
         p->flags |= AV_PKT_FLAG_KEY;
-        const int written = av_interleaved_write_frame(s.output, p);
-        if (written < 0) {
-            s.Fail("writing the file failed: " + FfmpegErrorText(written));
+        if (!s.WritePacket(p))
             return false;
-        }
         s.nextSample = sample + samples;
-        s.Commit();
-        return !s.failed;
+        return true;
     }
     // A jump forward (a gap in the sound) is kept as silence so that sound stays in step.
     const int64_t queued = s.nextSample + int64_t(s.pendingSound.size() / s.format.audio->nChannels);
@@ -452,7 +509,7 @@ bool MediaWriter::Close(std::optional<uint32_t> frameIntervalMs)
     if (!s.failed) {
         if (s.audio)
             s.EncodeSound(true);
-        if (!s.failed && avcodec_send_frame(s.video.get(), nullptr) >= 0)
+        if (!s.failed && s.video && avcodec_send_frame(s.video.get(), nullptr) >= 0)
             s.Mux(s.video.get(), s.videoStream);
         if (!s.failed && s.audio && avcodec_send_frame(s.audio.get(), nullptr) >= 0)
             s.Mux(s.audio.get(), s.audioStream);
@@ -467,6 +524,10 @@ bool MediaWriter::Close(std::optional<uint32_t> frameIntervalMs)
     const bool complete = !s.failed;
     if (complete && frameIntervalMs && s.format.container == Container::Avi)
         SetAviFrameInterval(s.fd, *frameIntervalMs);
+    if (complete && s.format.container == Container::Avi && s.audioStream && !s.audio) {
+        SetAviAudioBlockRate(s.fd);
+        WidenAviPcmFormat(s.fd);
+    }
     if (!complete) {
         if (s.format.container == Container::Avi)
             RepairCutAvi(s.fd, s.committedEnd);

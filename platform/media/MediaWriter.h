@@ -28,6 +28,9 @@ enum class VideoCodec {
     Mpeg4, // "XVID" four-character code in AVI
     Mjpeg,
     Wmv2,
+    // Uncompressed 24-bit frames, handler "DIB " in AVI: what is written when no MPEG-4
+    // encoder can be had.
+    Raw,
 };
 
 struct WriterFormat {

@@ -43,6 +43,11 @@ bool Write64(int fd, int64_t at, uint64_t value)
     return Write32(fd, at, uint32_t(value)) && Write32(fd, at + 4, uint32_t(value >> 32));
 }
 
+bool WriteId(int fd, int64_t at, const char* id)
+{
+    return ::pwrite(fd, id, 4, at) == 4;
+}
+
 bool IdIs(int fd, int64_t at, const char* id)
 {
     char b[4] = {};
@@ -55,6 +60,7 @@ struct AviLayout {
     int64_t videoStreamHeader = 0; // strh data of the first video stream
     int64_t audioStreamHeader = 0;
     uint32_t audioBlock = 0;
+    int64_t audioFormat = 0; // its strf data
     int64_t odmlHeader = 0; // dmlh data
     int64_t movi = 0; // the LIST chunk
 };
@@ -85,6 +91,7 @@ void WalkAviList(int fd, int64_t from, int64_t to, AviLayout& layout, bool& last
             uint8_t align[2] = {};
             if (ReadAt(fd, at + 8 + 12, align, 2))
                 layout.audioBlock = uint32_t(align[0]) | uint32_t(align[1]) << 8;
+            layout.audioFormat = at + 8;
             lastStrhIsAudio = false;
         }
         if (size > uint32_t(to - at))
@@ -219,6 +226,35 @@ bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs)
     return ok;
 }
 
+bool SetAviAudioBlockRate(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const AviLayout layout = FindAviLayout(fd, end);
+    if (!layout.audioStreamHeader || !layout.audioFormat || layout.audioBlock == 0)
+        return false;
+    const uint32_t samplesPerSecond = Read32(fd, layout.audioFormat + 4);
+    if (samplesPerSecond == 0 || uint64_t(samplesPerSecond) * layout.audioBlock > 0xFFFFFFFFu)
+        return false;
+    return Write32(fd, layout.audioStreamHeader + 20, layout.audioBlock)
+        && Write32(fd, layout.audioStreamHeader + 24, samplesPerSecond * layout.audioBlock);
+}
+
+bool WidenAviPcmFormat(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const AviLayout layout = FindAviLayout(fd, end);
+    if (!layout.audioFormat || Read32(fd, layout.audioFormat - 4) != 16)
+        return false;
+    // The two bytes come from the padding chunk that follows the format, whose end stays put.
+    const int64_t junk = layout.audioFormat + 16;
+    const uint32_t junkSize = Read32(fd, junk + 4);
+    if (!IdIs(fd, junk, "JUNK") || junkSize < 2 || junk + 8 + int64_t(junkSize) > end)
+        return false;
+    const uint8_t noExtra[2] = {0, 0};
+    return Write32(fd, layout.audioFormat - 4, 18) && ::pwrite(fd, noExtra, 2, junk) == 2
+        && WriteId(fd, junk + 2, "JUNK") && Write32(fd, junk + 6, junkSize - 2);
+}
+
 bool RepairCutAvi(int fd, int64_t end)
 {
     const AviLayout layout = FindAviLayout(fd, end);
@@ -276,9 +312,14 @@ bool LooksFinished(int fd, int64_t movi, int64_t fileEnd)
     const uint32_t list = Read32(fd, movi + 4);
     if (riff == kUnsetSize || list == kUnsetSize || 8 + int64_t(riff) > fileEnd)
         return false;
-    const int64_t listEnd = movi + 8 + int64_t(list) + (list & 1);
+    int64_t index = movi + 8 + int64_t(list) + (list & 1);
+    // Entries dropped from the front of an index leave a padding chunk before it.
+    if (IdIs(fd, index, "JUNK")) {
+        const uint32_t junk = Read32(fd, index + 4);
+        index += 8 + int64_t(junk) + (junk & 1);
+    }
     // A file over 1 GiB continues in further RIFF lists; the first then ends before the file.
-    return listEnd + 8 <= 8 + int64_t(riff) && IdIs(fd, listEnd, "idx1");
+    return index + 8 <= 8 + int64_t(riff) && IdIs(fd, index, "idx1");
 }
 
 AviState InspectAvi(int fd)
@@ -302,13 +343,107 @@ AviState InspectAvi(int fd)
     return state;
 }
 
+// Where "00db" or "00dc" (stream 0's first frame) begins in [from, end), or -1. A byte that
+// breaks a partial match ends it and is not taken as the start of another, so "000dc" is read
+// past: the system's writer that leaves these files behind always puts other bytes there.
+int64_t FindFirstFrameChunk(int fd, int64_t from, int64_t end)
+{
+    static constexpr char kPrefix[] = "00d";
+    std::array<uint8_t, 4096> buffer{};
+    int matched = 0;
+    for (int64_t at = from; at < end;) {
+        const ssize_t got
+            = ::pread(fd, buffer.data(), size_t(std::min<int64_t>(int64_t(buffer.size()), end - at)), at);
+        if (got <= 0)
+            return -1;
+        for (ssize_t i = 0; i < got; ++i) {
+            const char c = char(buffer[size_t(i)]);
+            if (matched < 3 ? c == kPrefix[matched] : c == 'b' || c == 'c') {
+                if (++matched == 4)
+                    return at + i - 3;
+            } else {
+                matched = 0;
+            }
+        }
+        at += got;
+    }
+    return -1;
+}
+
+// A writer that reserves room behind the header list with a padding chunk can leave that chunk
+// empty and the movie list's header behind it, with other chunks (the sound's first blocks)
+// before the first frame. The movie list is made to start right before the first frame, the
+// skipped bytes become the padding chunk's, the index's offsets follow the list, entries of the
+// skipped chunks are dropped into a "JUNK" chunk, and the frame count is set from the index.
+// False when the file is not such a file (nothing is changed then).
+bool MendEmptyPadding(int fd, int64_t fileEnd)
+{
+    if (!IdIs(fd, 0, "RIFF") || !IdIs(fd, 8, "AVI ") || !IdIs(fd, 12, "LIST") || !IdIs(fd, 20, "hdrl"))
+        return false;
+    const int64_t s = Read32(fd, 16);
+    if (40 + s > fileEnd || Read32(fd, 24 + s) != 0 || !IdIs(fd, 28 + s, "LIST") || !IdIs(fd, 36 + s, "movi"))
+        return false;
+    const int64_t m = Read32(fd, 32 + s);
+    const int64_t first = FindFirstFrameChunk(fd, 40 + s, fileEnd);
+    if (first < 0)
+        return false;
+    const int64_t d = first - (40 + s);
+    if (d > m)
+        return false;
+    if (!Write32(fd, 24 + s, uint32_t(d)) || !WriteId(fd, 28 + s + d, "LIST")
+        || !Write32(fd, 32 + s + d, uint32_t(m - d)) || !WriteId(fd, 36 + s + d, "movi"))
+        return false;
+
+    // The index, as far as the file holds it; an index cut short is built again afterwards.
+    const int64_t index = 36 + s + m;
+    if (index + 8 > fileEnd || !IdIs(fd, index, "idx1"))
+        return true;
+    const int64_t count = std::min<int64_t>(Read32(fd, index + 4), fileEnd - index - 8) / 16;
+    std::vector<uint8_t> entries(size_t(count * 16));
+    if (!ReadAt(fd, index + 8, entries.data(), entries.size()))
+        return true;
+    uint32_t frames = 0;
+    bool negative = false;
+    int64_t kept = -1; // the first entry's place (from the index header) after the dropped ones
+    for (int64_t i = 0; i < count; ++i) {
+        uint8_t* entry = &entries[size_t(i * 16)];
+        if (entry[2] == 'd')
+            ++frames;
+        const uint32_t stored = uint32_t(entry[8]) | uint32_t(entry[9]) << 8 | uint32_t(entry[10]) << 16
+            | uint32_t(entry[11]) << 24;
+        const int64_t offset = int64_t(stored) - d;
+        for (int b = 0; b < 4; ++b)
+            entry[8 + b] = uint8_t(uint32_t(offset) >> (8 * b));
+        if (offset < 0)
+            negative = true;
+        else if (offset > 0 && negative && kept < 0)
+            kept = 8 + 16 * i;
+    }
+    if (::pwrite(fd, entries.data(), entries.size(), index + 8) != ssize_t(entries.size()))
+        return true;
+    if (negative) {
+        // With nothing after the dropped entries the index is left empty.
+        if (kept < 0)
+            kept = 8 + 16 * count;
+        if (!WriteId(fd, index, "JUNK") || !Write32(fd, index + 4, uint32_t(kept - 16))
+            || !WriteId(fd, index + kept - 8, "idx1")
+            || !Write32(fd, index + kept - 4, uint32_t(8 + 16 * count - kept)))
+            return true;
+    }
+    Write32(fd, 48, frames);
+    return true;
+}
+
 } // namespace
 
 AviRepair RepairUnfinishedAvi(int fd)
 {
+    struct stat info { };
+    const bool mended
+        = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && MendEmptyPadding(fd, info.st_size);
     const AviState state = InspectAvi(fd);
     if (!state.unfinished)
-        return AviRepair::Whole;
+        return mended ? AviRepair::Repaired : AviRepair::Whole;
     const AviLayout& layout = state.layout;
     const MovieList& list = state.list;
     if (!layout.movi)

@@ -12,6 +12,13 @@ namespace media {
 
 // Sets the first video stream's scale (its rate being 1000) and the main header's frame time.
 bool SetAviFrameInterval(int fd, uint32_t frameIntervalMs);
+// States the first sound stream's rate in blocks: scale = the block's bytes, rate = bytes a
+// second (the same sample rate, as the system's writer states PCM).
+bool SetAviAudioBlockRate(int fd);
+// Gives a 16-byte PCM format of the first sound stream its zero extra size (the 18-byte form),
+// taking the two bytes from a padding chunk right behind it; false, and nothing changed, when
+// there is none.
+bool WidenAviPcmFormat(int fd);
 // end: the file's length after the last whole piece.
 bool RepairCutAvi(int fd, int64_t end);
 bool RepairCutAsf(int fd, int64_t end);
@@ -27,6 +34,12 @@ enum class AviRepair {
 // built again from the movie list (each frame marked a key frame unless its MPEG-4 picture
 // says otherwise) and the headers' frame counts are set. Players and the programs that insert
 // clips call this before they open one.
+// A file whose padding chunk behind the header list was left empty, with the movie list's
+// header before it and the first frame further on, is mended first: the movie list starts
+// right before the first frame chunk, the bytes skipped belong to the padding chunk, the
+// index's offsets follow, entries that would point before the list are dropped into a "JUNK"
+// chunk, and the main header's frame count is the index's count of video entries. The
+// screen recorder runs this on every file it closes.
 AviRepair RepairUnfinishedAvi(int fd);
 AviRepair RepairUnfinishedAvi(const std::filesystem::path& path);
 

@@ -81,6 +81,9 @@ protected:
         environment_.Set("XDG_RUNTIME_DIR", (root_ / "run").string());
         environment_.Set("SUITE_SETTINGS_ROOT", (root_ / "settings").string());
         environment_.Set("SUITE_COMMON_APPDATA", (root_ / "common").string());
+        // The recording panel's settings and folders live under the user's Documents.
+        environment_.Set("HOME", (root_ / "home").string());
+        environment_.Set("XDG_CONFIG_HOME", (root_ / "home" / ".config").string());
         SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
             boxes_.push_back(text.toStdString());
             return IDOK;

@@ -174,6 +174,30 @@ TEST(SimulatedReceiver, ScriptPlaysReportsAndStopsAtABadLine)
     }
 }
 
+// The lines after "hold" wait for the program's command that starts with its bytes.
+TEST(SimulatedReceiver, HeldLinesPlayAtTheCommandTheyWaitFor)
+{
+    hid::SimulatedReceiver receiver;
+    Window window;
+    hid::RAWINPUTDEVICE devices[2] = {{0xFF03, 0x50, 0, &window}, {0xFF04, 0x80, 0, &window}};
+    ASSERT_TRUE(receiver.RawInput().RegisterRawInputDevices(devices, 2));
+    ASSERT_TRUE(receiver.Play("event 0x14 0 1\nhold 4 0x10 0 1 1\nevent 0x14 0 2\nevent 0x14 0 4"));
+    EXPECT_EQ(window.inputs.size(), 1u);
+    auto commands = receiver.Open(hid::SimulatedReceiver::kCommandPath);
+    ASSERT_TRUE(commands);
+    const BYTE other[8] = {4, 0x10, 0, 1, 2};
+    ASSERT_TRUE(commands->WriteOutputReport(other, sizeof other));
+    EXPECT_EQ(window.inputs.size(), 1u) << "not the command held for";
+    const BYTE speed[8] = {4, 0x10, 0, 1, 1, 12, 12};
+    ASSERT_TRUE(commands->WriteOutputReport(speed, sizeof speed));
+    EXPECT_EQ(window.inputs.size(), 3u);
+    ASSERT_TRUE(commands->WriteOutputReport(speed, sizeof speed));
+    EXPECT_EQ(window.inputs.size(), 3u) << "played once";
+    std::string error;
+    EXPECT_FALSE(receiver.Play("hold 4 0x100", &error));
+    EXPECT_EQ(error, "line 1: hold 4 0x100");
+}
+
 // A program's own receiver plays the script its environment names once the program has opened
 // it: registered for the pen reports and sent its first command. Not before, and only once.
 TEST(SimulatedReceiver, PlaysTheEnvironmentsScriptOnceOpened)

@@ -122,7 +122,8 @@ TEST_P(MediaWriterFormats, WritesWhatAPlayerReadsBack)
 INSTANTIATE_TEST_SUITE_P(Containers, MediaWriterFormats,
     testing::Values(WriteCase{"AviMpeg4", Container::Avi, VideoCodec::Mpeg4, "mpeg4", "pcm_s16le"},
         WriteCase{"AviMjpeg", Container::Avi, VideoCodec::Mjpeg, "mjpeg", "pcm_s16le"},
-        WriteCase{"AsfWmv2", Container::Asf, VideoCodec::Wmv2, "wmv2", "wmav2"}),
+        WriteCase{"AsfWmv2", Container::Asf, VideoCodec::Wmv2, "wmv2", "wmav2"},
+        WriteCase{"AviRaw", Container::Avi, VideoCodec::Raw, "rawvideo", "pcm_s16le"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediaWriterTest, FrameIntervalGivenAtCloseIsTheStreamsScale)
@@ -143,6 +144,43 @@ TEST_F(MediaWriterTest, FrameIntervalGivenAtCloseIsTheStreamsScale)
     ASSERT_NE(probed.Find("video"), nullptr);
     EXPECT_DOUBLE_EQ(probed.Find("video")->timeBase, 0.040);
     EXPECT_NEAR(probed.duration, 0.2, 0.01);
+}
+
+// PCM sound in AVI is stated as the system's writer states it: rate in blocks (scale 4, rate
+// 32000 for 8 kHz stereo) and an 18-byte format; players read the same sound.
+TEST_F(MediaWriterTest, AviSoundIsStatedInBlocksWithAnEighteenByteFormat)
+{
+    WriterFormat format;
+    format.width = 160;
+    format.height = 120;
+    format.audio = StereoVoice();
+    const auto path = folder / "sound.avi";
+    MediaWriter writer;
+    ASSERT_TRUE(writer.Open(path, format)) << writer.Error();
+    Picture picture(160, 120);
+    ASSERT_TRUE(writer.WriteVideo(picture.bits.data(), picture.stride, 0));
+    std::vector<uint8_t> block(8000, 0x10);
+    ASSERT_TRUE(writer.WriteAudio(block.data(), block.size(), 0));
+    ASSERT_TRUE(writer.Close());
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t auds = bytes.find("auds");
+    ASSERT_NE(auds, std::string::npos);
+    auto le32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8
+            | uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(le32(auds + 20), 4u);
+    EXPECT_EQ(le32(auds + 24), 32000u);
+    const size_t strf = bytes.find("strf", auds);
+    EXPECT_EQ(le32(strf + 4), 18u);
+    EXPECT_EQ(bytes.substr(strf + 8 + 16, 6), std::string("\0\0JUNK", 6));
+    const auto probed = ProbeMedia(path);
+    const auto* audio = probed.Find("audio");
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->sampleRate, 8000);
+    EXPECT_EQ(audio->channels, 2);
+    EXPECT_NEAR(audio->seconds, 8000 / 4 / 8000.0, 0.01);
 }
 
 TEST_F(MediaWriterTest, RefusesWhatNoCodecTakesAndLeavesNoFile)
@@ -171,7 +209,9 @@ TEST_P(MediaWriterFormats, FileCutByAFullDiskStaysPlayable)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{400 * 1024, 400 * 1024};
+        // Room for a few dozen uncompressed frames too.
+        const rlim_t room = (c.codec == VideoCodec::Raw ? 10 : 1) * 400 * 1024;
+        const rlimit limit{room, room};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         WriterFormat format;
         format.container = c.container;
@@ -199,7 +239,7 @@ TEST_P(MediaWriterFormats, FileCutByAFullDiskStaysPlayable)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LE(std::filesystem::file_size(path), 400u * 1024);
+    EXPECT_LE(std::filesystem::file_size(path), (c.codec == VideoCodec::Raw ? 10 : 1) * 400u * 1024);
     const auto probed = ProbeMedia(path);
     ASSERT_TRUE(probed.opened);
     const auto* video = probed.Find("video");

@@ -51,15 +51,43 @@ DialogTemplate PanelTemplate(const CRecordPanelBase::Look& look, std::vector<Dia
     return t;
 }
 
+// The whiteboard's recorder as the panels ask it.
+class BoardRecorder : public PanelRecorder {
+public:
+    explicit BoardRecorder(CVideoPanel& recorder)
+        : m_recorder(recorder)
+    {
+    }
+    bool StartRecording(const std::filesystem::path& file) override
+    {
+        return m_recorder.StartRecording(file, true);
+    }
+    void StopRecording() override { m_recorder.StopRecording(); }
+    bool IsRecording() const override { return m_recorder.m_bRecording != 0; }
+    bool IsPaused() const override { return m_recorder.m_bPaused != 0; }
+    void SetPaused(bool paused) override { m_recorder.SetPaused(paused); }
+    void SetSound(bool on) override { m_recorder.m_bAudio = on ? 1 : 0; }
+    void SetOutputSize(Size size) override
+    {
+        m_recorder.m_b800x600 = size == Size::Svga;
+        m_recorder.m_b640x480 = size == Size::Vga;
+        m_recorder.m_b320x240 = 0;
+    }
+    DWORD RecordedMs() const override { return m_recorder.RecordedMs(); }
+
+private:
+    CVideoPanel& m_recorder;
+};
+
 } // namespace
 
-CRecordPanelBase::CRecordPanelBase(const Look& look, Paths paths, CVideoPanel& recorder, RecPanelHost& host,
-    std::vector<DialogControl> extra)
+CRecordPanelBase::CRecordPanelBase(const Look& look, Paths paths, PanelRecorder& recorder,
+    RecordFolderChooser& folders, std::vector<DialogControl> extra)
     : CLxBaseDialog(PanelTemplate(look, std::move(extra)))
     , m_look(look)
     , m_paths(std::move(paths))
     , m_recorder(recorder)
-    , m_host(host)
+    , m_folders(folders)
 {
     AddCommandHandler(look.record, [this] { OnRecord(); });
     AddCommandHandler(look.pause, [this] { OnPause(); });
@@ -88,7 +116,22 @@ CRecordPanelBase::CRecordPanelBase(const Look& look, Paths paths, CVideoPanel& r
         AddCommandHandler(hidden[i], EN_SETFOCUS, [this, i] { SelectGroupOfEdit(RecordTime::Hours - i); });
 }
 
+CRecordPanelBase::CRecordPanelBase(const Look& look, Paths paths, std::unique_ptr<PanelRecorder> recorder,
+    RecordFolderChooser& folders, std::vector<DialogControl> extra)
+    : CRecordPanelBase(look, std::move(paths), *recorder, folders, std::move(extra))
+{
+    m_pOwnRecorder = std::move(recorder);
+}
+
 CRecordPanelBase::~CRecordPanelBase() = default;
+
+CBoardRecordPanel::CBoardRecordPanel(const Look& look, Paths paths, CVideoPanel& recorder, RecPanelHost& host,
+    std::vector<DialogControl> extra)
+    : CRecordPanelBase(
+        look, std::move(paths), std::make_unique<BoardRecorder>(recorder), host, std::move(extra))
+    , m_host(host)
+{
+}
 
 QString CRecordPanelBase::Text(const char16_t* section, const char16_t* key, const char16_t* english)
 {
@@ -176,7 +219,7 @@ BOOL CRecordPanelBase::OnInitDialog()
     ShowRecordingControls(false);
     m_btnMute.ShowWindow(SW_HIDE);
     m_btnExpand.ShowWindow(SW_HIDE);
-    m_recorder.m_bAudio = 1;
+    m_recorder.SetSound(true);
     ChooseResolution(Middle);
     LoadSaveFolder();
     m_editFileName.SetWindowText(QString::fromUtf16(m_look.fileName));
@@ -230,7 +273,7 @@ void CRecordPanelBase::LoadSaveFolder()
 
 void CRecordPanelBase::OnBrowse()
 {
-    const QString folder = m_host.ChooseFolder(this, m_strSaveFolder);
+    const QString folder = m_folders.ChooseFolder(this, m_strSaveFolder);
     if (folder.isEmpty())
         return;
     m_strSaveFolder = folder;
@@ -249,14 +292,14 @@ void CRecordPanelBase::ChooseResolution(Resolution resolution)
 
 void CRecordPanelBase::ApplyResolutionToRecorder()
 {
-    m_recorder.m_b800x600 = m_resolution == Middle;
-    m_recorder.m_b640x480 = m_resolution == Small;
-    m_recorder.m_b320x240 = 0;
+    m_recorder.SetOutputSize(m_resolution == Middle ? PanelRecorder::Size::Svga
+            : m_resolution == Small                 ? PanelRecorder::Size::Vga
+                                                    : PanelRecorder::Size::Xga);
 }
 
 void CRecordPanelBase::SetSound(bool on)
 {
-    m_recorder.m_bAudio = on ? 1 : 0;
+    m_recorder.SetSound(on);
     m_btnSound.ShowWindow(on ? SW_SHOW : SW_HIDE);
     m_btnMute.ShowWindow(on ? SW_HIDE : SW_SHOW);
 }
@@ -269,7 +312,7 @@ void CRecordPanelBase::SelectGroupOfEdit(int group)
 
 bool CRecordPanelBase::IsRecording() const
 {
-    return m_recorder.m_bRecording != 0;
+    return m_recorder.IsRecording();
 }
 
 QString CRecordPanelBase::FileNameText() const
@@ -281,19 +324,24 @@ void CRecordPanelBase::OnClosePanel()
 {
     const QString name = FileNameText();
     if (recordfile::HasForbiddenCharacter(name)) {
-        AfxMessageBox(Text(u"Quor+_Warning", u"Incorrectfilename", u"The name  ") + name
-            + Text(u"Quor+_Warning", u"Incorrectfilename1",
-                u"  cannot be used. Try using another name, with fewer characters or no punctuation marks."));
+        ShowNameRefused(name);
         return;
     }
     ShowWindow(SW_HIDE);
+}
+
+void CRecordPanelBase::ShowNameRefused(const QString& name)
+{
+    AfxMessageBox(Text(u"Quor+_Warning", u"Incorrectfilename", u"The name  ") + name
+        + Text(u"Quor+_Warning", u"Incorrectfilename1",
+            u"  cannot be used. Try using another name, with fewer characters or no punctuation marks."));
 }
 
 void CRecordPanelBase::OnPause()
 {
     if (!IsRecording())
         return;
-    const bool paused = !m_recorder.m_bPaused;
+    const bool paused = !m_recorder.IsPaused();
     // The recorder leaves paused spans out of the recording and of its recorded time.
     m_recorder.SetPaused(paused);
     m_btnPause.m_bChecked = paused ? TRUE : FALSE;
@@ -352,7 +400,7 @@ std::optional<std::filesystem::path> CRecordPanelBase::PathFor(const QString& na
 
 bool CRecordPanelBase::StartRecorder(const std::filesystem::path& path)
 {
-    return m_recorder.StartRecording(path, true);
+    return m_recorder.StartRecording(path);
 }
 
 std::vector<CWnd*> CRecordPanelBase::Inputs()
@@ -387,7 +435,7 @@ void CRecordPanelBase::RepaintDigits(int fromX)
     InvalidateRect(RECT{fromX, kDigitTop, kDigitRight, kDigitBottom}, false);
 }
 
-void CRecordPanelBase::StopAndInsertRecording(bool resetDigits)
+void CBoardRecordPanel::StopAndInsertRecording(bool resetDigits)
 {
     if (!IsRecording())
         return;
@@ -482,15 +530,15 @@ void CRecordPanelBase::OnPaint(QPainter& dc)
 {
     if (m_pBackground)
         dc.drawImage(0, 0, *m_pBackground);
-    const int xs[] = {20, 56, 92};
+    const std::array<int, 3>& xs = m_look.digitXs;
     const int values[] = {m_time.m_nHours, m_time.m_nMinutes, m_time.m_nSeconds};
     const int groups[] = {RecordTime::Hours, RecordTime::Minutes, RecordTime::Seconds};
     for (int i = 0; i < 3; ++i) {
-        const int x = xs[i];
+        const int x = xs[size_t(i)];
         if (m_time.m_nSelected == groups[i])
             dc.fillRect(x, 64, 26, 35, QColor::fromRgba(kSelectedGroup));
         dc.drawImage(x, m_look.digitY, m_digits[size_t(values[i] / 10)]);
-        dc.drawImage(x + 16, m_look.digitY, m_digits[size_t(values[i] % 10)]);
+        dc.drawImage(x + m_look.unitsDx, m_look.digitY, m_digits[size_t(values[i] % 10)]);
         if (i < 2)
             dc.drawImage(x + m_look.separatorDx, m_look.digitY, m_digits[10]);
     }

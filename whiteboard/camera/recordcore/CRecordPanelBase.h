@@ -6,6 +6,7 @@
 
 #include "platform/ui/CButton.h"
 #include "platform/ui/CEdit.h"
+#include "whiteboard/camera/recordcore/PanelRecorder.h"
 #include "whiteboard/camera/recordcore/RecordTime.h"
 #include "whiteboard/camera/recordcore/RecordingFile.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
@@ -57,10 +58,13 @@ public:
         int hoursRepaintX;
         // The "Add shortcut to a new page" box, below the record buttons.
         RECT shortcutRect{15, 140, 135, 158};
+        // Where each group's tens digit stands (hours, minutes, seconds) and its units after it.
+        std::array<int, 3> digitXs{20, 56, 92};
+        int unitsDx = 16;
     };
 
     // extra: the twin's own controls beside the shared ones.
-    CRecordPanelBase(const Look& look, Paths paths, CVideoPanel& recorder, RecPanelHost& host,
+    CRecordPanelBase(const Look& look, Paths paths, PanelRecorder& recorder, RecordFolderChooser& folders,
         std::vector<DialogControl> extra = {});
     ~CRecordPanelBase() override;
 
@@ -90,6 +94,8 @@ public:
     // The file name field holds none of the forbidden characters; else says so and stays.
     void OnClosePanel();
     virtual void ApplyLanguage();
+    // "The name <name> cannot be used..." of the Close button (and of the capture panels).
+    static void ShowNameRefused(const QString& name);
 
 protected:
     void DoDataExchange() override;
@@ -116,9 +122,6 @@ protected:
     virtual std::vector<CWnd*> Inputs();
     void RepaintDigits(int fromX = 18);
     void ResetDigits();
-    // A running recording stops and its video goes on the page (a new one when the shortcut
-    // box asks); the digits start again from zero when asked.
-    void StopAndInsertRecording(bool resetDigits);
     // The elapsed or remaining time on the display, and the stop at the limit.
     void ShowElapsed();
     virtual void OnStopRecording() = 0;
@@ -133,13 +136,37 @@ protected:
     static QString Text(const char16_t* section, const char16_t* key, const char16_t* english);
     QString Picture(const char* relative) const;
 
+    // A recorder the panel made for itself, for the reference below.
+    CRecordPanelBase(const Look& look, Paths paths, std::unique_ptr<PanelRecorder> recorder,
+        RecordFolderChooser& folders, std::vector<DialogControl> extra);
+
     const Look& m_look;
     Paths m_paths;
-    CVideoPanel& m_recorder;
-    RecPanelHost& m_host;
+
+private:
+    std::unique_ptr<PanelRecorder> m_pOwnRecorder;
+
+protected:
+    PanelRecorder& m_recorder;
+    RecordFolderChooser& m_folders;
     Resolution m_resolution = Middle;
     int m_nLimitSeconds = 0; // of the recording that runs
 
 private:
     std::array<QImage, 11> m_digits; // 0..9 and the separator
+};
+
+// The whiteboard's recording panels: the application's recorder, the recorded video put on
+// the page.
+class CBoardRecordPanel : public CRecordPanelBase {
+public:
+    CBoardRecordPanel(const Look& look, Paths paths, CVideoPanel& recorder, RecPanelHost& host,
+        std::vector<DialogControl> extra = {});
+
+protected:
+    // A running recording stops and its video goes on the page (a new one when the shortcut
+    // box asks); the digits start again from zero when asked.
+    void StopAndInsertRecording(bool resetDigits);
+
+    RecPanelHost& m_host;
 };

@@ -4,16 +4,15 @@
 // captures into the page.
 
 #include "platform/base/WinTypes.h"
+#include "whiteboard/camera/recordcore/PanelRecorder.h"
 #include "whiteboard/camera/recordcore/RecordPanelRules.h"
 
 #include <QString>
 
 class CWnd;
 
-class RecPanelHost {
+class RecPanelHost : public RecordFolderChooser {
 public:
-    virtual ~RecPanelHost() = default;
-
     virtual recordrules::State Now() = 0;
     // A new page after the current one in the main frame's current view.
     virtual void InsertNewPage() = 0;
@@ -22,8 +21,6 @@ public:
     virtual bool AdaptMotionOn() = 0;
     // The main frame's current view shows what is recorded.
     virtual void RepaintCurrentView() = 0;
-    // The shell's folder chooser with its write test; empty when cancelled.
-    virtual QString ChooseFolder(CWnd* owner, const QString& current) = 0;
 
     // Captures into the page, each under the graphic-list lock.
     virtual void InsertScreenImage(bool newPage) = 0;

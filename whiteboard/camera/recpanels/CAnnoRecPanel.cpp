@@ -36,7 +36,7 @@ std::vector<DialogControl> ExtraControls()
 } // namespace
 
 CAnnoRecPanel::CAnnoRecPanel(Paths paths, CVideoPanel& recorder, RecPanelHost& host)
-    : CRecordPanelBase(kAnnoLook, std::move(paths), recorder, host, ExtraControls())
+    : CBoardRecordPanel(kAnnoLook, std::move(paths), recorder, host, ExtraControls())
 {
     AddCommandHandler(IDC_SCREEN_RECORD, [this] { SetMode(ScreenMode); });
     AddCommandHandler(IDC_PAGE_RECORD, [this] { SetMode(PageMode); });

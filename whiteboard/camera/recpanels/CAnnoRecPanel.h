@@ -5,7 +5,7 @@
 
 #include "whiteboard/camera/recordcore/CRecordPanelBase.h"
 
-class CAnnoRecPanel : public CRecordPanelBase {
+class CAnnoRecPanel : public CBoardRecordPanel {
 public:
     enum : UINT {
         IDC_RECORD = 3100,

@@ -5,9 +5,9 @@
 
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/CButton.h"
+#include "whiteboard/camera/recordcore/CCaptureDialog.h"
+#include "whiteboard/camera/recordcore/CCaptureSelectionDialog.h"
 #include "whiteboard/camera/recpanels/CCaptrueSettingPanel.h"
-#include "whiteboard/camera/recpanels/CCaptureDialog.h"
-#include "whiteboard/camera/recpanels/CCaptureSelectionDialog.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 

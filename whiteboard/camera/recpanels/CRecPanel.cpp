@@ -22,7 +22,7 @@ const CRecordPanelBase::Look kLook{CRecPanel::IDC_RECORD, CRecPanel::IDC_PAUSE, 
 } // namespace
 
 CRecPanel::CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host)
-    : CRecordPanelBase(kLook, std::move(paths), recorder, host)
+    : CBoardRecordPanel(kLook, std::move(paths), recorder, host)
     , m_shared(shared)
 {
     AddCommandHandler(IDC_TOGGLE_SIZE, [this] { OnToggleSize(); });

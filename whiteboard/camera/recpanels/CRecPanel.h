@@ -8,7 +8,7 @@
 
 struct RecorderShared;
 
-class CRecPanel : public CRecordPanelBase {
+class CRecPanel : public CBoardRecordPanel {
 public:
     enum : UINT {
         IDC_RECORD = 3089,

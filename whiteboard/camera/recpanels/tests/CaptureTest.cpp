@@ -30,6 +30,8 @@ TEST(CaptureGeometry, TheBandSitsInsideTheDraggedCorners)
     } cases[] = {
         {"down and right", {100, 50}, {300, 150}, {101, 51, 300, 150}},
         {"up and left", {300, 150}, {100, 50}, {101, 51, 300, 150}},
+        {"down and left", {300, 50}, {100, 150}, {101, 51, 300, 150}},
+        {"up and right", {100, 150}, {300, 50}, {101, 51, 300, 150}},
         {"one pixel across is at least 1 x 1", {10, 10}, {11, 11}, {11, 11, 12, 12}},
         {"a flat drag", {10, 10}, {60, 10}, {11, 11, 60, 12}},
     };

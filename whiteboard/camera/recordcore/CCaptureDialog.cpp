@@ -1,9 +1,9 @@
-#include "whiteboard/camera/recpanels/CCaptureDialog.h"
+#include "whiteboard/camera/recordcore/CCaptureDialog.h"
 
 #include "platform/ui/Monitors.h"
 #include "platform/ui/WindowMessages.h"
+#include "whiteboard/camera/recordcore/CCaptureSelectionDialog.h"
 #include "whiteboard/camera/recordcore/CaptureGeometry.h"
-#include "whiteboard/camera/recpanels/CCaptureSelectionDialog.h"
 
 #include <QColor>
 #include <QPainter>
