@@ -4,9 +4,12 @@
 
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
 
 namespace print {
 
@@ -66,6 +69,53 @@ SheetMetrics Printer::Metrics() const
     const QRectF printable = printer_->pageRect(QPrinter::DevicePixel);
     return SheetMetrics{int(paper.width()), int(paper.height()), int(printable.left() - paper.left()),
         int(printable.top() - paper.top())};
+}
+
+QStringList Printer::AvailablePrinters()
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    const QString preferred = QPrinterInfo::defaultPrinterName();
+    if (names.removeOne(preferred))
+        names.prepend(preferred);
+    return names;
+}
+
+void Printer::UsePrinter(const QString& name)
+{
+    printer_->setOutputFileName(QString());
+    printer_->setOutputFormat(QPrinter::NativeFormat);
+    printer_->setPrinterName(name);
+}
+
+QString Printer::PrinterName() const
+{
+    return printer_->outputFormat() == QPrinter::PdfFormat ? QString() : printer_->printerName();
+}
+
+void Printer::SetLandscape(bool landscape)
+{
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool Printer::IsLandscape() const
+{
+    return printer_->pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+void Printer::SetCopies(int copies)
+{
+    printer_->setCopyCount(std::max(1, copies));
+}
+
+int Printer::Copies() const
+{
+    return printer_->copyCount();
+}
+
+bool Printer::ShowProperties(QWidget* owner)
+{
+    QPageSetupDialog dialog(printer_.get(), owner);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool Printer::ShowPrintDialog(QWidget* owner, PrintInfo& info)

@@ -39,6 +39,7 @@ class PenGraphic;
 class QMimeData;
 class VideoGraphic;
 class CriticalSection;
+struct SheetSource;
 class ViewHost;
 class ViewContextMenus;
 class ViewScrollBars;
@@ -368,8 +369,7 @@ private:
     void Reflect(Reflection reflection);
     bool HandleShortcut(UINT key);
     int RunPrintJob(print::Printer& printer, print::PrintInfo& info);
-    void PrintSheetTexts(
-        paint::Graphics& graphics, const print::PrintInfo& info, const print::SheetMetrics& sheet);
+    SheetSource PrintSource();
     // Media insertion: whether the shown page takes media, the picture put on it, each video
     // kind, and what every new video does once it opened.
     bool PageTakesMedia();
