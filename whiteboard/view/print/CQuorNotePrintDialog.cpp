@@ -40,8 +40,9 @@ BOOL CQuorNotePrintDialog::OnInitDialog()
         {IDOK, u"Print", u"Print"}, {IDCANCEL, u"Cancel", u"Cancel"}};
     for (const auto& text : texts)
         if (CWnd* item = GetDlgItem(text.id))
-            item->SetWindowText(LocalText(u"Print", text.key, text.english));
+            item->SetWindowText(SheetDialogCaption(LocalText(u"Print", text.key, text.english)));
     SetWindowText(LocalText(u"Print", u"Title", u"Print"));
+    CentreOnPrimaryScreen(*this);
     return TRUE;
 }
 

@@ -5,8 +5,6 @@
 #include "support/strings/LocalText.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -51,12 +49,7 @@ void CQuorNotePrintPDFDialog::InitControls()
         ok->SetWindowText(LocalText(u"ExportPDF", u"OK", u"OK"));
     if (CWnd* close = GetDlgItem(IDCANCEL))
         close->SetWindowText(LocalText(u"ExportPDF", u"Close", u"Close"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const RECT place = GetWindowRect();
-        const QRect area = screen->geometry();
-        MoveWindow(area.x() + area.width() / 2 - place.Width() / 2,
-            area.y() + area.height() / 2 - place.Height() / 2, place.Width(), place.Height());
-    }
+    CentreOnPrimaryScreen(*this);
 }
 
 std::optional<QString> CQuorNotePrintPDFDialog::TargetPath()

@@ -8,13 +8,15 @@
 #include "whiteboard/view/print/SheetRules.h"
 
 #include <QDate>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
 QString PrintText(const char16_t* key, const char16_t* english)
 {
-    return LocalText(u"Print", key, english);
+    return SheetDialogCaption(LocalText(u"Print", key, english));
 }
 
 QString PicturePath(const std::filesystem::path& installFolder, const char* stem, const char* state)
@@ -25,6 +27,29 @@ QString PicturePath(const std::filesystem::path& installFolder, const char* stem
 }
 
 } // namespace
+
+QString SheetDialogCaption(const QString& text)
+{
+    // The controls draw no mnemonics: "&Properties..." shows as "Properties...", "&&" as "&".
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+void CentreOnPrimaryScreen(CWnd& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const RECT place = window.GetWindowRect();
+    const QRect area = screen->geometry();
+    window.MoveWindow(area.x() + area.width() / 2 - place.Width() / 2,
+        area.y() + area.height() / 2 - place.Height() / 2, place.Width(), place.Height());
+}
 
 QString SheetDialogDate()
 {

@@ -137,5 +137,9 @@ private:
     void PlacePictureButtons();
 };
 
+// A caption as the controls show it, without its mnemonic marks.
+QString SheetDialogCaption(const QString& text);
+// Both dialogs come up in the middle of the primary screen, their size unchanged.
+void CentreOnPrimaryScreen(CWnd& window);
 // Today's date as the dialogs show it: "year/month/day" without leading zeros.
 QString SheetDialogDate();
