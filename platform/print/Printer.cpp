@@ -1,6 +1,7 @@
 #include "platform/print/Printer.h"
 
 #include "platform/paint/Graphics.h"
+#include "platform/print/SheetJob.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -69,6 +70,11 @@ SheetMetrics Printer::Metrics() const
     const QRectF printable = printer_->pageRect(QPrinter::DevicePixel);
     return SheetMetrics{int(paper.width()), int(paper.height()), int(printable.left() - paper.left()),
         int(printable.top() - paper.top())};
+}
+
+bool Printer::IsValid() const
+{
+    return printer_->isValid();
 }
 
 QStringList Printer::AvailablePrinters()
@@ -144,9 +150,7 @@ bool Printer::ShowPrintDialog(QWidget* owner, PrintInfo& info)
     return true;
 }
 
-namespace {
-
-int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet,
+int PrintSheetsOnto(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet,
     const std::function<bool(unsigned)>& landscape)
 {
     if (begin)
@@ -178,12 +182,10 @@ int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const
     return printed;
 }
 
-} // namespace
-
 int Printer::Print(PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
 {
     info.preview = false;
-    return PrintSheets(*printer_, info, begin, sheet, landscape_);
+    return PrintSheetsOnto(*printer_, info, begin, sheet, landscape_);
 }
 
 bool Printer::Preview(QWidget* owner, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
@@ -199,7 +201,7 @@ bool Printer::Preview(QWidget* owner, PrintInfo& info, const BeginJob& begin, co
         job.preview = true;
         job.fromPage = unsigned(std::max(0, target->fromPage()));
         job.toPage = unsigned(std::max(0, target->toPage()));
-        PrintSheets(*target, job, begin, sheet, {});
+        PrintSheetsOnto(*target, job, begin, sheet);
     });
     dialog.exec();
     return true;

@@ -42,6 +42,8 @@ public:
     void SetSheetOrientation(std::function<bool(unsigned sheet)> landscape);
     QString PdfFile() const;
     SheetMetrics Metrics() const;
+    // False when the printer cannot print (nor preview) at all.
+    bool IsValid() const;
 
     // The installed printers by name, the default one first; empty on a machine without any.
     static QStringList AvailablePrinters();

@@ -3,6 +3,7 @@
 #include "canvas/document/LxDocument.h"
 #include "platform/print/Printer.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/print/CMyPreviewView.h"
 #include "whiteboard/view/print/CQuorNotePrintDialog.h"
 #include "whiteboard/view/print/SheetPainter.h"
 #include "whiteboard/view/print/SheetRules.h"
@@ -83,15 +84,29 @@ void CQuorNoteView::OnFilePrint()
 
 bool CQuorNoteView::OnFilePrintPreview()
 {
-    print::Printer printer;
-    print::PrintInfo info;
-    info.preview = true;
-    if (!OnPreparePrinting(printer, info))
-        return false;
-    return printer.Preview(
-        GetWidget(), info, [this](print::PrintInfo& job) { OnBeginPrinting(job); },
-        [this, &printer](
-            paint::Graphics& graphics, print::PrintInfo& job) { OnPrint(graphics, job, printer.Metrics()); });
+    // A new grid chosen in the preview asks for a new preview, which counts the sheets afresh.
+    for (;;) {
+        print::Printer printer;
+        print::PrintInfo info;
+        info.preview = true;
+        if (!OnPreparePrinting(printer, info) || !printer.IsValid())
+            return false;
+        CMyPreviewView preview(
+            printer, info, [this](print::PrintInfo& job) { OnBeginPrinting(job); },
+            [this, &printer](paint::Graphics& graphics, print::PrintInfo& job) {
+                OnPrint(graphics, job, printer.Metrics());
+            },
+            host_.Printing(), PathOf(host_.InstallFolder()));
+        switch (preview.Run(GetTopLevelParent())) {
+        case CMyPreviewView::Outcome::Reopen:
+            continue;
+        case CMyPreviewView::Outcome::Print:
+            OnFilePrint();
+            return true;
+        case CMyPreviewView::Outcome::Closed:
+            return true;
+        }
+    }
 }
 
 int CQuorNoteView::PrintToPdf(const QString& path)

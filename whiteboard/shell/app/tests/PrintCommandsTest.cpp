@@ -19,12 +19,11 @@
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/print/CMyPreviewView.h"
 #include "whiteboard/view/print/CQuorNotePrintDialog.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -36,6 +35,11 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+void Click(CDialog& dialog, UINT id)
+{
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), WORD(BN_CLICKED)), 0);
+}
 
 QString Qt(const fs::path& path)
 {
@@ -189,24 +193,37 @@ TEST_F(PrintCommands, PrintRunsTheOwnDialogAndPrintsTheRangeSeveralPagesToASheet
     EXPECT_TRUE(messages.front().contains(QStringLiteral("printed.pdf"))) << messages.front().toStdString();
 }
 
-TEST_F(PrintCommands, ThePreviewShowsTheSheets)
+TEST_F(PrintCommands, ThePreviewShowsTheSheetsAndANewGridReopensItCountedAfresh)
 {
-    int shown = -1;
-    // The preview, found among the windows once it is up (another test's window may still be
-    // the active one).
+    std::vector<int> shown;
+    // The preview, found among the windows once it is up: first it shows three sheets, then
+    // two across gives two, then it is closed.
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window); preview && preview->isVisible()) {
-                shown = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-                look.stop();
-                preview->reject();
-                return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* preview = dynamic_cast<CMyPreviewView*>(CWnd::FromWidget(window));
+            if (!preview || !preview->IsWindowVisible() || preview->Surface()->SheetCount() == 0
+                || window->property("seen").toBool())
+                continue;
+            window->setProperty("seen", true);
+            shown.push_back(preview->Surface()->SheetCount());
+            EXPECT_TRUE(preview->m_btnPages.IsWindowEnabled()) << "more than one sheet";
+            if (shown.size() == 1) {
+                preview->m_comboColumns.SetCurSel(1);
+                preview->SendMessage(
+                    WM_COMMAND, MAKEWPARAM(WORD(CMyPreviewView::IDC_COLUMNS), WORD(CBN_SELCHANGE)), 0);
+            } else {
+                Click(*preview, CMyPreviewView::IDC_PAGES);
+                EXPECT_EQ(preview->m_nPagesBitmap, 3013u) << "two sheets shown";
+                Click(*preview, CMyPreviewView::IDC_CLOSE);
             }
+            return;
+        }
     });
     look.start(10);
     Command(MenuId::PrintPreview);
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, (std::vector<int>{3, 2}));
+    EXPECT_EQ(Frame().m_printSettings.pagesPerSheet, 2);
     EXPECT_THAT(messages, IsEmpty());
 }
 

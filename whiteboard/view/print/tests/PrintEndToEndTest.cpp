@@ -121,8 +121,8 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        if (std::system("command -v xdotool >/dev/null") != 0 || std::system("command -v import >/dev/null") != 0
-            || !VirtualScreen::Available())
+        if (std::system("command -v xdotool >/dev/null") != 0
+            || std::system("command -v import >/dev/null") != 0 || !VirtualScreen::Available())
             GTEST_SKIP() << "needs Xvfb, xdotool and import";
         screen_ = std::make_unique<VirtualScreen>(1280, 800, kTimeoutMs);
         ASSERT_FALSE(screen_->Display().empty());
@@ -146,8 +146,8 @@ protected:
         UseInstallImage(Install());
         document_ = root_ / "Seven.kbx";
         ASSERT_TRUE(writeFileAtomically(document_, sevenPages()));
-        ASSERT_TRUE(writeFileAtomically(
-            root_ / "answers", (root_ / "printed.pdf").string() + "\n" + (root_ / "exported").string() + "\n"));
+        ASSERT_TRUE(writeFileAtomically(root_ / "answers",
+            (root_ / "printed.pdf").string() + "\n" + (root_ / "exported").string() + "\n"));
     }
 
     // Chooses the File menu's item, or the item of its sub-menu of that name.
@@ -161,7 +161,10 @@ protected:
         clickAt(panel->x + 16 + 25, panel->y + 15);
         const auto nextMenu = [&]() -> std::optional<std::vector<MenuItem>> {
             std::vector<std::vector<MenuItem>> menus;
-            if (!waitFor([&] { return (menus = shownMenus(root_ / "menus")).size() > shown && !menus.back().empty(); },
+            if (!waitFor(
+                    [&] {
+                        return (menus = shownMenus(root_ / "menus")).size() > shown && !menus.back().empty();
+                    },
                     5000))
                 return std::nullopt;
             shown = menus.size();
@@ -221,7 +224,8 @@ TEST_F(PrintEndToEndTest, PrintPdfExportAndMailAsPdfWriteTheSheetsThroughTheirDi
     clickAt(print->x + 467, print->y + 589); // Print
     const QString printed = QString::fromStdString((root_ / "printed.pdf").string());
     EXPECT_TRUE(waitFor([&] { return suitetest::PdfPageCount(printed) == 1; }))
-        << "four pages on one sheet\n" << fileText(root_ / "boxes") << app.ErrorOutput();
+        << "four pages on one sheet\n"
+        << fileText(root_ / "boxes") << app.ErrorOutput();
     EXPECT_TRUE(waitFor([] { return xdotool("search --onlyvisible --name '^Print$'").empty(); }, 5000));
     EXPECT_TRUE(BoardPixels() == before) << "the board shows its page as before";
 
@@ -255,7 +259,8 @@ TEST_F(PrintEndToEndTest, PrintPdfExportAndMailAsPdfWriteTheSheetsThroughTheirDi
             ASSERT_TRUE(Choose(kMailPdf, "Send To"));
             const std::optional<Window> shown = findWindow("Export PDF");
             ASSERT_TRUE(shown) << app.ErrorOutput();
-            EXPECT_NE(fileText(root_ / "boxes").find("The PDF file could not be written."), std::string::npos);
+            EXPECT_NE(
+                fileText(root_ / "boxes").find("The PDF file could not be written."), std::string::npos);
             clickAt(shown->x + 572, shown->y + 589); // Close
             std::this_thread::sleep_for(1s);
             EXPECT_FALSE(std::filesystem::exists(root_ / "mailed"));
