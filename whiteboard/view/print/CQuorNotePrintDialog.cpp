@@ -1,6 +1,5 @@
 #include "whiteboard/view/print/CQuorNotePrintDialog.h"
 
-#include "platform/ui/FileChooser.h"
 #include "support/strings/LocalText.h"
 
 CQuorNotePrintDialog::CQuorNotePrintDialog(
@@ -110,17 +109,11 @@ void CQuorNotePrintDialog::OnOK()
     if (CountSheets() == 0)
         return;
     if (m_comboPrinter.GetCurSel() == PdfEntry()) {
-        FileChooserRequest request;
-        request.kind = FileChooserKind::Save;
-        request.owner = this;
-        request.filters = QStringLiteral("PDF file(*.pdf)|*.pdf||");
-        request.defaultExtension = QStringLiteral("pdf");
-        request.overwritePrompt = true;
-        const std::optional<FileChooserResult> file = ChooseFile(request);
+        const std::optional<QString> file = AskForPdfFile(this, QString());
         if (!file)
             return;
         const bool landscape = m_printer.IsLandscape();
-        m_printer.SetPdfFile(file->path);
+        m_printer.SetPdfFile(*file);
         m_printer.SetLandscape(landscape);
     }
     m_printer.SetCopies(m_editCopies.GetWindowText().toInt());

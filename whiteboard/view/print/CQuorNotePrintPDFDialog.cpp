@@ -1,10 +1,7 @@
 #include "whiteboard/view/print/CQuorNotePrintPDFDialog.h"
 
-#include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/LocalText.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -56,22 +53,10 @@ std::optional<QString> CQuorNotePrintPDFDialog::TargetPath()
 {
     if (m_settings.pdfAuto)
         return m_settings.pdfAutoPath;
-    FileChooserRequest request;
-    request.kind = FileChooserKind::Save;
-    request.owner = this;
-    request.filters = QStringLiteral("PDF file(*.pdf)|*.pdf||");
-    request.defaultExtension = QStringLiteral("pdf");
-    request.hideReadOnly = true;
-    request.overwritePrompt = true;
-    if (!m_strSuggestedPath.isEmpty()) {
-        const QFileInfo suggested(m_strSuggestedPath);
-        request.initialFolder = suggested.path();
-        request.initialName = suggested.fileName();
-    }
-    const std::optional<FileChooserResult> file = ChooseFile(request);
+    const std::optional<QString> file = AskForPdfFile(this, m_strSuggestedPath);
     if (!file)
         return std::nullopt;
-    return pdfexport::PdfFileName(file->path);
+    return pdfexport::PdfFileName(*file);
 }
 
 bool CQuorNotePrintPDFDialog::ExportPdf()

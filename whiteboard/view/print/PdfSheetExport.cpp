@@ -73,14 +73,8 @@ QByteArray SheetPicture(PrintSettings& settings, const SheetSource& source, int 
     {
         paint::Graphics graphics(&picture);
         graphics.SetSmoothingMode(paint::SmoothingModeHighQuality);
-        SheetContent content;
-        content.settings = &settings;
-        content.sheetNumber = sheet;
-        content.pages
-            = source.Pages(sheets::SheetPages(settings, sheet, source.currentPage, source.PageCount()));
-        content.pageLock = source.pageLock;
         PaintSheet(graphics, SheetLayout::ForPdfPage(float(page.width()), float(page.height()), settings),
-            SheetStyle::PdfPage(), content);
+            SheetStyle::PdfPage(), source.Sheet(settings, sheet));
     }
     QByteArray png;
     QBuffer buffer(&png);

@@ -2,12 +2,14 @@
 
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/view/print/SheetDialogTemplate.h"
 #include "whiteboard/view/print/SheetRules.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -49,6 +51,26 @@ void CentreOnPrimaryScreen(CWnd& window)
     const QRect area = screen->geometry();
     window.MoveWindow(area.x() + area.width() / 2 - place.Width() / 2,
         area.y() + area.height() / 2 - place.Height() / 2, place.Width(), place.Height());
+}
+
+std::optional<QString> AskForPdfFile(CWnd* owner, const QString& suggested)
+{
+    FileChooserRequest request;
+    request.kind = FileChooserKind::Save;
+    request.owner = owner;
+    request.filters = QStringLiteral("PDF file(*.pdf)|*.pdf||");
+    request.defaultExtension = QStringLiteral("pdf");
+    request.hideReadOnly = true;
+    request.overwritePrompt = true;
+    if (!suggested.isEmpty()) {
+        const QFileInfo file(suggested);
+        request.initialFolder = file.path();
+        request.initialName = file.fileName();
+    }
+    const std::optional<FileChooserResult> file = ChooseFile(request);
+    if (!file)
+        return std::nullopt;
+    return file->path;
 }
 
 QString SheetDialogDate()
@@ -348,13 +370,8 @@ void SheetDialog::OnPaint(QPainter& dc)
     {
         paint::Graphics graphics(&picture);
         graphics.SetSmoothingMode(paint::SmoothingModeAntiAlias);
-        SheetContent content;
-        content.settings = &m_settings;
-        content.sheetNumber = currentSheet;
-        content.pages = m_source.Pages(
-            sheets::SheetPages(m_settings, currentSheet, m_source.currentPage, m_source.PageCount()));
-        content.pageLock = m_source.pageLock;
-        PaintSheet(graphics, preview.layout, PreviewStyle(preview.scale), content);
+        PaintSheet(
+            graphics, preview.layout, PreviewStyle(preview.scale), m_source.Sheet(m_settings, currentSheet));
     }
     dc.drawImage(0, 0, picture.MemoryImage());
 }

@@ -141,5 +141,8 @@ private:
 QString SheetDialogCaption(const QString& text);
 // Both dialogs come up in the middle of the primary screen, their size unchanged.
 void CentreOnPrimaryScreen(CWnd& window);
+// The save dialog of a PDF file ("PDF file(*.pdf)|*.pdf||", asking before a file is
+// replaced), offering suggested (may be empty); nothing when cancelled.
+std::optional<QString> AskForPdfFile(CWnd* owner, const QString& suggested);
 // Today's date as the dialogs show it: "year/month/day" without leading zeros.
 QString SheetDialogDate();

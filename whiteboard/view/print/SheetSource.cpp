@@ -1,6 +1,7 @@
 #include "whiteboard/view/print/SheetSource.h"
 
 #include "canvas/document/LxDocument.h"
+#include "whiteboard/view/print/SheetRules.h"
 
 #include <algorithm>
 
@@ -18,4 +19,14 @@ std::vector<Canvas*> SheetSource::Pages(const std::vector<int>& indices) const
         if (Canvas* page = document->GetCanvas(index))
             pages.push_back(page);
     return pages;
+}
+
+SheetContent SheetSource::Sheet(PrintSettings& settings, int sheet) const
+{
+    SheetContent content;
+    content.settings = &settings;
+    content.sheetNumber = sheet;
+    content.pages = Pages(sheets::SheetPages(settings, sheet, currentPage, PageCount()));
+    content.pageLock = pageLock;
+    return content;
 }

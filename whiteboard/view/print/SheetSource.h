@@ -2,6 +2,8 @@
 // The pages the sheets are made of: the pane view's document and the page it shows. No
 // document (or one without pages) leaves every sheet empty.
 
+#include "whiteboard/view/print/SheetPainter.h"
+
 #include <vector>
 
 class Canvas;
@@ -17,4 +19,6 @@ struct SheetSource {
     int PageCount() const;
     // The pages of these indices that exist, in order.
     std::vector<Canvas*> Pages(const std::vector<int>& indices) const;
+    // What sheet holds of settings' range, ready to paint.
+    SheetContent Sheet(PrintSettings& settings, int sheet) const;
 };

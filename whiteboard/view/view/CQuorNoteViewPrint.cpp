@@ -57,13 +57,8 @@ void CQuorNoteView::OnPrint(
     if (!source.document)
         return;
     PrintSettings& settings = host_.Printing();
-    SheetContent content;
-    content.settings = &settings;
-    content.sheetNumber = int(info.curPage);
-    content.pages
-        = source.Pages(sheets::SheetPages(settings, int(info.curPage), pageIndex, source.PageCount()));
-    content.pageLock = source.pageLock;
-    PaintSheet(graphics, SheetLayout::ForPrinter(sheet, settings), SheetStyle::Printer(), content);
+    PaintSheet(graphics, SheetLayout::ForPrinter(sheet, settings), SheetStyle::Printer(),
+        source.Sheet(settings, int(info.curPage)));
 }
 
 int CQuorNoteView::RunPrintJob(print::Printer& printer, print::PrintInfo& info)
