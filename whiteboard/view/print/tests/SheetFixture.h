@@ -11,6 +11,7 @@
 #include "platform/paint/SolidBrush.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowMessages.h"
 #include "whiteboard/view/print/SheetSource.h"
 
 #include <QStringList>
@@ -57,7 +58,8 @@ protected:
         SetFileChooserPresenter({});
     }
 
-    std::filesystem::path Image() const { return std::filesystem::path(BOARDAPP_IMAGE_DIR); }
+    // The build's install image, for the dialogs' pictures.
+    std::filesystem::path Image() const;
     QString Path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
     LxDocument document;
