@@ -133,6 +133,8 @@ protected:
         Set("SUITE_MENU_LOG", root_ / "menus");
         Set("SUITE_FILE_DIALOG_ANSWERS", root_ / "answers");
         Set("SUITE_SIMULATED_CAMERA", "0");
+        // No printer of the machine is offered: the PDF file is the only one.
+        Set("CUPS_SERVER", root_ / "run" / "no-cups");
         ASSERT_TRUE(waitFor([] { return !xdotool("getmouselocation").empty(); }));
         // A copy of the image whose mail sender writes down what it was given.
         for (const auto& entry : std::filesystem::directory_iterator(BOARDAPP_IMAGE_DIR))
