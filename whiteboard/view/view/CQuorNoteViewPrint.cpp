@@ -5,8 +5,10 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/print/CMyPreviewView.h"
 #include "whiteboard/view/print/CQuorNotePrintDialog.h"
+#include "whiteboard/view/print/SheetLayout.h"
 #include "whiteboard/view/print/SheetPainter.h"
 #include "whiteboard/view/print/SheetRules.h"
+#include "whiteboard/view/print/SheetSource.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
