@@ -40,6 +40,8 @@ packages=(
   trayer
   # printed sheets written to PDF, read back as pictures by the printing tests
   poppler-utils
+  # the whiteboard's PDF export
+  libhpdf-dev
   # the desktop's documents folder and the .kbx document type (make install-desktop)
   xdg-user-dirs shared-mime-info
   # JPEG straight into and out of frame buffers

@@ -1,12 +1,16 @@
 #include "platform/print/Printer.h"
 
 #include "platform/paint/Graphics.h"
+#include "platform/print/SheetJob.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
 
 namespace print {
 
@@ -68,6 +72,58 @@ SheetMetrics Printer::Metrics() const
         int(printable.top() - paper.top())};
 }
 
+bool Printer::IsValid() const
+{
+    return printer_->isValid();
+}
+
+QStringList Printer::AvailablePrinters()
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    const QString preferred = QPrinterInfo::defaultPrinterName();
+    if (names.removeOne(preferred))
+        names.prepend(preferred);
+    return names;
+}
+
+void Printer::UsePrinter(const QString& name)
+{
+    printer_->setOutputFileName(QString());
+    printer_->setOutputFormat(QPrinter::NativeFormat);
+    printer_->setPrinterName(name);
+}
+
+QString Printer::PrinterName() const
+{
+    return printer_->outputFormat() == QPrinter::PdfFormat ? QString() : printer_->printerName();
+}
+
+void Printer::SetLandscape(bool landscape)
+{
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool Printer::IsLandscape() const
+{
+    return printer_->pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+void Printer::SetCopies(int copies)
+{
+    printer_->setCopyCount(std::max(1, copies));
+}
+
+int Printer::Copies() const
+{
+    return printer_->copyCount();
+}
+
+bool Printer::ShowProperties(QWidget* owner)
+{
+    QPageSetupDialog dialog(printer_.get(), owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool Printer::ShowPrintDialog(QWidget* owner, PrintInfo& info)
 {
     printer_->setFromTo(0, 0);
@@ -94,9 +150,7 @@ bool Printer::ShowPrintDialog(QWidget* owner, PrintInfo& info)
     return true;
 }
 
-namespace {
-
-int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet,
+int PrintSheetsOnto(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet,
     const std::function<bool(unsigned)>& landscape)
 {
     if (begin)
@@ -128,12 +182,10 @@ int PrintSheets(QPrinter& printer, PrintInfo& info, const BeginJob& begin, const
     return printed;
 }
 
-} // namespace
-
 int Printer::Print(PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
 {
     info.preview = false;
-    return PrintSheets(*printer_, info, begin, sheet, landscape_);
+    return PrintSheetsOnto(*printer_, info, begin, sheet, landscape_);
 }
 
 bool Printer::Preview(QWidget* owner, PrintInfo& info, const BeginJob& begin, const PrintSheet& sheet)
@@ -149,7 +201,7 @@ bool Printer::Preview(QWidget* owner, PrintInfo& info, const BeginJob& begin, co
         job.preview = true;
         job.fromPage = unsigned(std::max(0, target->fromPage()));
         job.toPage = unsigned(std::max(0, target->toPage()));
-        PrintSheets(*target, job, begin, sheet, {});
+        PrintSheetsOnto(*target, job, begin, sheet);
     });
     dialog.exec();
     return true;

@@ -13,6 +13,7 @@
 #include "platform/print/SheetMetrics.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,21 @@ public:
     void SetSheetOrientation(std::function<bool(unsigned sheet)> landscape);
     QString PdfFile() const;
     SheetMetrics Metrics() const;
+    // False when the printer cannot print (nor preview) at all.
+    bool IsValid() const;
+
+    // The installed printers by name, the default one first; empty on a machine without any.
+    static QStringList AvailablePrinters();
+    // Sends the job to the installed printer of that name (a PDF file leaves the job).
+    void UsePrinter(const QString& name);
+    // The printer's name, or empty while the job goes into a PDF file.
+    QString PrinterName() const;
+    void SetLandscape(bool landscape);
+    bool IsLandscape() const;
+    void SetCopies(int copies);
+    int Copies() const;
+    // The printer's own properties (paper, orientation, margins) over owner; false when cancelled.
+    bool ShowProperties(QWidget* owner);
 
     // The standard print dialog over owner (may be null), offering sheets min to max; it may
     // choose a PDF file. False when cancelled; otherwise the chosen sheets are in info.

@@ -141,3 +141,25 @@ TEST_F(PrinterJob, ThePreviewShowsEverySheetOfTheJob)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrinterJob, TurningThePaperSwapsTheSheetAndCopiesAreAtLeastOne)
+{
+    Printer printer;
+    printer.SetPdfFile(Pdf("turned.pdf"));
+    const print::SheetMetrics upright = printer.Metrics();
+    EXPECT_FALSE(printer.IsLandscape());
+    printer.SetLandscape(true);
+    EXPECT_TRUE(printer.IsLandscape());
+    const print::SheetMetrics turned = printer.Metrics();
+    EXPECT_EQ(turned.physicalWidth, upright.physicalHeight);
+    EXPECT_EQ(turned.physicalHeight, upright.physicalWidth);
+    EXPECT_TRUE(printer.PrinterName().isEmpty()) << "a PDF file is no installed printer";
+    printer.SetCopies(3);
+    EXPECT_EQ(printer.Copies(), 3);
+    printer.SetCopies(0);
+    EXPECT_EQ(printer.Copies(), 1);
+}
+
+} // namespace

@@ -188,12 +188,8 @@ public:
     // The probe as one question: whether the window may change now (not while a vote holds it
     // or another frame closes).
     bool MayChange();
-    // How the views print, and what the PDF commands ask of the print-and-PDF dialog: the PDF
-    // mode (1 write a PDF, 0 print), the mail mode (write it to the PDF path at once) and that path.
+    // How the views print and export PDF files, for the run: the print and PDF dialogs write it.
     PrintSettings m_printSettings;
-    int m_bPdfMode = 0;
-    int m_bPdfMail = 0;
-    QString m_strPdfPath;
     // Set while voting mode runs: the window's own close is refused.
     int m_bCloseGrayed = 0;
     // Whether a vote runs; the vote keeps the split layout through desktop mode. Until voting

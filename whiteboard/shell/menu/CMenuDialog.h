@@ -192,6 +192,8 @@ public:
     void OnFilePrintPreview();
     void OnExportPdf();
     void OnMailRecipientPdf();
+    // The PDF dialog over the view's pages; the file written, or nothing.
+    std::optional<QString> RunPdfDialog(CQuorNoteView& view, const QString& suggested);
     // The application's New made a frame: its title and first page.
     void InitNewDocument();
     // Before a command that a running vote would upset: false when the vote goes on.

@@ -10,8 +10,8 @@
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
-#include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/print/CQuorNotePrintPDFDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QFileInfo>
@@ -21,12 +21,6 @@ namespace {
 QString printQtPath(const std::filesystem::path& path)
 {
     return QString::fromStdU16String(path.u16string());
-}
-
-void SayPdfNotWritten(CWnd* owner)
-{
-    MessageBox(owner, LocalText(u"CMenuDialog", u"PdfNotWritten", u"The PDF file could not be written."),
-        QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
 }
 
 // The PDF's name for a document: its file name with the extension replaced, or the frame's
@@ -80,7 +74,7 @@ void CMenuDialog::OnFilePrint()
     if (!frame || !EndVoteFirst())
         return;
     const PanelsHiddenForPrint hidden(app_);
-    frame->m_bPdfMode = 0;
+    frame->m_printSettings.pdfMode = 0;
     if (CQuorNoteView* view = PrintView())
         view->OnFilePrint();
 }
@@ -94,32 +88,36 @@ void CMenuDialog::OnFilePrintPreview()
         QStringLiteral("boardapp"), MB_OK | MB_ICONWARNING);
 }
 
+std::optional<QString> CMenuDialog::RunPdfDialog(CQuorNoteView& view, const QString& suggested)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    CQuorNotePrintPDFDialog dialog(frame->m_printSettings, view.PrintSource(), app_.InstallFolder());
+    dialog.m_strSuggestedPath = suggested;
+    // The frame is busy while the dialog is open, as with the other exports.
+    frame->m_bBusyDialog = 1;
+    OnUpdateState();
+    const int result = dialog.RunModal(frame);
+    frame->m_bBusyDialog = 0;
+    OnUpdateState();
+    if (result != int(IDOK) || dialog.m_strWrittenPath.isEmpty())
+        return std::nullopt;
+    return dialog.m_strWrittenPath;
+}
+
 void CMenuDialog::OnExportPdf()
 {
     CMainFrame* frame = app_.GetMainFrame();
     if (!frame || !EndVoteFirst())
         return;
-    frame->m_bPdfMode = 1;
-    frame->m_bPdfMail = 0;
+    frame->m_printSettings.pdfMode = 1;
+    frame->m_printSettings.pdfAuto = 0;
     const PanelsHiddenForPrint hidden(app_);
-    if (!PrintView())
+    CQuorNoteView* view = PrintView();
+    if (!view)
         return;
     const QString folder = frame->m_file.path.isEmpty() ? printQtPath(app_.DocumentsFolder())
                                                         : QFileInfo(frame->m_file.path).path();
-    // The frame is busy while the dialog is open, as with the other exports.
-    frame->m_bBusyDialog = 1;
-    OnUpdateState();
-    const std::optional<QString> path
-        = m_pExportChooser->ChoosePdfFile(frame, folder + u'/' + PdfName(*frame));
-    frame->m_bBusyDialog = 0;
-    OnUpdateState();
-    // The dialog may have outlived the pane it was asked for.
-    CQuorNoteView* view = PrintView();
-    if (!path || !view)
-        return;
-    frame->m_strPdfPath = *path;
-    if (view->PrintToPdf(*path) <= 0)
-        SayPdfNotWritten(frame);
+    RunPdfDialog(*view, folder + u'/' + PdfName(*frame));
 }
 
 void CMenuDialog::OnMailRecipientPdf()
@@ -133,13 +131,13 @@ void CMenuDialog::OnMailRecipientPdf()
     const std::optional<std::filesystem::path> mailsend = MailSender(frame);
     if (!mailsend)
         return;
-    frame->m_strPdfPath = printQtPath(app_.DocumentsFolder()) + u'/' + PdfName(*frame);
-    frame->m_bPdfMode = 1;
-    frame->m_bPdfMail = 1;
-    // Only a PDF that was written goes out.
-    if (view->PrintToPdf(frame->m_strPdfPath) <= 0) {
-        SayPdfNotWritten(frame);
+    PrintSettings& settings = frame->m_printSettings;
+    settings.pdfAutoPath = printQtPath(app_.DocumentsFolder()) + u'/' + PdfName(*frame);
+    settings.pdfMode = 1;
+    settings.pdfAuto = 1;
+    // Only a PDF that was written goes out; the dialog said why when it was not.
+    const std::optional<QString> written = RunPdfDialog(*view, settings.pdfAutoPath);
+    if (!written)
         return;
-    }
-    StartProgram(*mailsend, {"-SendMail", frame->m_strPdfPath.toStdString()});
+    StartProgram(*mailsend, {"-SendMail", written->toStdString()});
 }

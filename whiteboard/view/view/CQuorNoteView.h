@@ -39,6 +39,7 @@ class PenGraphic;
 class QMimeData;
 class VideoGraphic;
 class CriticalSection;
+struct SheetSource;
 class ViewHost;
 class ViewContextMenus;
 class ViewScrollBars;
@@ -219,6 +220,8 @@ public:
     void OnFilePrint();
     bool OnFilePrintPreview();
     int PrintToPdf(const QString& path);
+    // The document's pages and the shown page, as the print and PDF dialogs take them.
+    SheetSource PrintSource();
     // Media files put on the shown page. InsertFile empties the selection, steps the
     // insertion point and inserts by the kind the file's name gives. The others place the
     // file's item around the page point and record one undo step, answering whether anything
@@ -368,8 +371,6 @@ private:
     void Reflect(Reflection reflection);
     bool HandleShortcut(UINT key);
     int RunPrintJob(print::Printer& printer, print::PrintInfo& info);
-    void PrintSheetTexts(
-        paint::Graphics& graphics, const print::PrintInfo& info, const print::SheetMetrics& sheet);
     // Media insertion: whether the shown page takes media, the picture put on it, each video
     // kind, and what every new video does once it opened.
     bool PageTakesMedia();

@@ -9,9 +9,9 @@
 #include "platform/testing/PdfPages.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
+#include "whiteboard/view/print/SheetLayout.h"
 #include "whiteboard/view/testing/QuietHosts.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
-#include "whiteboard/view/view/PrintLayout.h"
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QTemporaryDir>
@@ -42,9 +42,7 @@ paint::PointF SquareCentre(int pageIndex)
 struct ViewPrintCase {
     const char* name;
     int rangeMode;
-    int rangeFrom;
-    int rangeTo;
-    std::vector<int> pageList;
+    std::vector<int> selection;
     int rows;
     int columns;
     std::vector<std::vector<int>> sheets; // the page in each cell
@@ -101,25 +99,23 @@ TEST_P(ViewPrint, EachSheetShowsThePagesOfItsCells)
     const ViewPrintCase& c = GetParam();
     PrintSettings& settings = host.Printing();
     settings.rangeMode = c.rangeMode;
-    settings.rangeFrom = c.rangeFrom;
-    settings.rangeTo = c.rangeTo;
-    settings.pageList = c.pageList;
+    settings.selection = c.selection;
     settings.rows = c.rows;
     settings.columns = c.columns;
     settings.pagesPerSheet = c.rows * c.columns;
-    settings.frameOn = 0;
+    settings.showBorders = 0;
 
     ASSERT_EQ(view.PrintToPdf(Pdf()), int(c.sheets.size()));
     ASSERT_EQ(suitetest::PdfPageCount(Pdf()), int(c.sheets.size()));
 
     const print::SheetMetrics sheet = TurnedSheet();
-    const PrintLayout layout(settings, sheet);
+    const SheetLayout layout = SheetLayout::ForPrinter(sheet, settings);
     const float toRendered = float(kDpi) / 600;
     for (size_t s = 0; s < c.sheets.size(); ++s) {
         const QImage rendered = suitetest::RenderPdfPage(Pdf(), int(s) + 1, kDpi);
         ASSERT_FALSE(rendered.isNull());
         for (size_t cell = 0; cell < c.sheets[s].size(); ++cell) {
-            const PrintLayout::PagePlace place = layout.PlacePage(int(cell), 1024, 768);
+            const PagePlace place = layout.PlacePage(int(cell), 1024, 768);
             // Where each page's square would stand in this cell: only the cell's own is drawn.
             for (int page = 0; page < 3; ++page) {
                 const paint::PointF centre = SquareCentre(page);
@@ -134,11 +130,11 @@ TEST_P(ViewPrint, EachSheetShowsThePagesOfItsCells)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, ViewPrint,
-    testing::Values(ViewPrintCase{"three pages one to a sheet", 0, 0, 0, {}, 1, 1, {{0}, {1}, {2}}},
-        ViewPrintCase{"a list of the first page only", 3, 0, 0, {0}, 1, 1, {{0}}},
-        ViewPrintCase{"a descending range two to a sheet", 2, 2, 0, {}, 1, 2, {{2, 1}, {0}}},
-        ViewPrintCase{"three pages on a 2 x 2 sheet", 0, 0, 0, {}, 2, 2, {{0, 1, 2}}},
-        ViewPrintCase{"the page the view shows", 1, 0, 0, {}, 1, 1, {{1}}}),
+    testing::Values(ViewPrintCase{"three pages one to a sheet", 0, {}, 1, 1, {{0}, {1}, {2}}},
+        ViewPrintCase{"a selection of the first page only", 3, {0}, 1, 1, {{0}}},
+        ViewPrintCase{"a descending selection two to a sheet", 3, {2, 1, 0}, 1, 2, {{2, 1}, {0}}},
+        ViewPrintCase{"three pages on a 2 x 2 sheet", 0, {}, 2, 2, {{0, 1, 2}}},
+        ViewPrintCase{"the page the view shows", 1, {}, 1, 1, {{1}}}),
     [](const testing::TestParamInfo<ViewPrintCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Anything drawn within the device-pixel rectangle of the sheet (printable coordinates).
@@ -158,26 +154,29 @@ TEST_F(PrintFixture, TheSheetCarriesItsTextsFramesAndTitlesOnlyWhenAskedFor)
 {
     PrintSettings& settings = host.Printing();
     settings.rangeMode = 1;
-    settings.headerText = settings.footerText = settings.rightHeaderText = QStringLiteral("WWWW");
+    settings.headerText = settings.footerText = settings.dateText = QStringLiteral("WWWW");
     doc.lxDocument->GetCanvas(1)->title = QStringLiteral("WWWW");
     const print::SheetMetrics sheet = TurnedSheet();
 
     for (const int on : {0, 1}) {
-        settings.headerOn = settings.footerOn = settings.rightHeaderOn = settings.pageNumberOn = on;
-        settings.frameOn = settings.titleOn = on;
+        settings.showHeader = settings.showFooter = settings.showDate = settings.showPageNumbers = on;
+        settings.showBorders = settings.showTitles = on;
         ASSERT_EQ(view.PrintToPdf(Pdf()), 1);
         const QImage rendered = suitetest::RenderPdfPage(Pdf(), 1, kDpi * 3);
         ASSERT_FALSE(rendered.isNull());
-        const PrintLayout layout(settings, sheet);
-        const PrintLayout::PagePlace place = layout.PlacePage(0, 1024, 768);
-        const paint::PointF header = layout.HeaderOrigin(), right = layout.RightHeaderEnd();
-        const paint::PointF footer = layout.FooterOrigin(), number = layout.PageNumberOrigin();
+        const SheetLayout layout = SheetLayout::ForPrinter(sheet, settings);
+        const PagePlace place = layout.PlacePage(0, 1024, 768);
+        // The texts stand at the margin: the footer and the sheet number 50 above the bottom one.
+        const float m = layout.margin;
+        const paint::PointF header(m, m / 2), dateEnd(layout.width - m, m / 2);
+        const paint::PointF footer(m, layout.height - m - 50),
+            number(layout.width - m, layout.height - m - 50);
         EXPECT_EQ(InkIn(rendered, sheet, header.X, header.Y, 300, 100), on == 1) << "header";
-        EXPECT_EQ(InkIn(rendered, sheet, right.X - 300, right.Y, 290, 100), on == 1) << "right header";
+        EXPECT_EQ(InkIn(rendered, sheet, dateEnd.X - 300, dateEnd.Y, 290, 100), on == 1) << "date";
         EXPECT_EQ(InkIn(rendered, sheet, footer.X, footer.Y, 300, 100), on == 1) << "footer";
         EXPECT_EQ(InkIn(rendered, sheet, number.X, number.Y, 100, 100), on == 1) << "sheet number";
         EXPECT_EQ(InkIn(rendered, sheet, place.x - 3, place.y + place.height / 4, 6, 10), on == 1) << "frame";
-        EXPECT_EQ(InkIn(rendered, sheet, place.titleCentreX - 50, place.titleTop, 100, 100), on == 1)
+        EXPECT_EQ(InkIn(rendered, sheet, layout.TitleCentreX(0) - 50, place.titleTop, 100, 100), on == 1)
             << "title";
     }
 }
