@@ -58,7 +58,8 @@ TEST(ClassListExportTest, BothWorkbooksHoldTheRowsAsTextAndTheOldOneStopsAtItsLa
         const QString path = dir.filePath(QString::fromLatin1(name));
         QString error;
         ASSERT_TRUE(WriteClassListWorkbook(path, table, error)) << error.toStdString();
-        EXPECT_EQ(Bytes(path).left(2), QByteArray(path.endsWith(QLatin1String("x")) ? "PK" : "\xD0\xCF")) << name;
+        EXPECT_EQ(Bytes(path).left(2), QByteArray(path.endsWith(QLatin1String("x")) ? "PK" : "\xD0\xCF"))
+            << name;
         const WorkbookRead read = ReadWorkbook(path);
         ASSERT_TRUE(read.workbook) << name;
         const Worksheet& sheet = read.workbook->sheets.at(0);
