@@ -1,5 +1,6 @@
 #include "whiteboard/shell/app/BoardFramePanelHooks.h"
 
+#include "whiteboard/pages/CDisplayDialog.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
@@ -123,5 +124,6 @@ void BoardFramePanelHooks::RefreshVotePanels()
 
 void BoardFramePanelHooks::ApplyDisplayLayout()
 {
-    PageBrowserStandIn::Get().KeepPaneState();
+    if (CDisplayDialog* chooser = app_.PageBrowser().DisplayDialog())
+        chooser->SelectCategory(2);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
+#include "whiteboard/pages/CDisplayDialog.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
@@ -93,6 +94,8 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
     if (m_pDesktopToolPanels)
         m_pDesktopToolPanels->LoadTexts();
     ReloadLibraryTexts();
+    if (CDisplayDialog* chooser = m_pPageBrowser ? m_pPageBrowser->DisplayDialog() : nullptr)
+        chooser->ApplyLanguage();
     ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)
         if (const auto window = FindWindowEndpoint(std::nullopt, title))
