@@ -508,6 +508,14 @@ int DocumentShellServices::Pages::GetPageCount() const
     return m_document.lxDocument ? m_document.lxDocument->count : 0;
 }
 
+void DocumentShellServices::Pages::ResetPingLevels()
+{
+    LxDocument* model = m_document.lxDocument.get();
+    for (int i = model ? model->count - 1 : -1; i >= 0; --i)
+        if (Canvas* page = model->GetCanvas(i))
+            page->Reset_Ping_Level();
+}
+
 CQuorNoteView* DocumentShellServices::CurrentView() const
 {
     CMainFrame* frame = MainFrame();

@@ -240,8 +240,7 @@ private:
         }
         int GetPageCount() const override;
         void AppendNewPage() override { m_document.OnNewPage(); }
-        // No page keeps a ping level yet.
-        void ResetPingLevels() override { }
+        void ResetPingLevels() override;
 
     private:
         CQuorNoteDoc& m_document;
