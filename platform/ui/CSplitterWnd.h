@@ -20,8 +20,8 @@ public:
     CSplitterWnd();
     ~CSplitterWnd() override;
 
-    BOOL CreateStatic(CWnd* parent, int rows, int columns, DWORD style = WS_CHILD | WS_VISIBLE,
-        UINT id = kPaneFirst);
+    BOOL CreateStatic(
+        CWnd* parent, int rows, int columns, DWORD style = WS_CHILD | WS_VISIBLE, UINT id = kPaneFirst);
     int GetRowCount() const { return int(rows_.size()); }
     int GetColumnCount() const { return int(columns_.size()); }
     static UINT IdFromRowCol(int row, int column) { return kPaneFirst + 16 * UINT(row) + UINT(column); }

@@ -25,7 +25,8 @@ DialogTemplate displayTemplate()
     t.style = WS_POPUP;
     // A floating panel stays above the board.
     t.exStyle = WS_EX_TOPMOST;
-    t.controls.push_back({DisplayDialogLayout::kCloseId, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    t.controls.push_back(
+        {DisplayDialogLayout::kCloseId, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     for (const DisplayCategoryButton& button : DisplayDialogLayout::CategoryButtons())
         t.controls.push_back({button.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     for (const DisplayLayoutButton& button : DisplayDialogLayout::LayoutButtons())
@@ -65,8 +66,8 @@ bool CDisplayDialog::CreatePanel(CWnd* parent)
 QString CDisplayDialog::Picture(const char* stem, const char* state) const
 {
     // Read from the install image, never from the folder the program was started in.
-    return m_host.PicturePath(
-        QLatin1String(kPictureFolder) + QStringLiteral("Display-%1-%2.png").arg(QLatin1String(stem), QLatin1String(state)));
+    return m_host.PicturePath(QLatin1String(kPictureFolder)
+        + QStringLiteral("Display-%1-%2.png").arg(QLatin1String(stem), QLatin1String(state)));
 }
 
 CHoverPNGButton* CDisplayDialog::Button(UINT id)
@@ -96,7 +97,8 @@ void CDisplayDialog::DoDataExchange()
 
     const RECT bar = DisplayDialogLayout::kScrollBarRect;
     m_scrollBar.Create(SBS_VERT, bar, this, DisplayDialogLayout::kScrollBarId);
-    m_scrollBar.SetWindowPos(nullptr, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, SWP_NOZORDER);
+    m_scrollBar.SetWindowPos(
+        nullptr, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, SWP_NOZORDER);
     // The skin's transparent parts show black, as over a bitmap.
     const QImage skin(m_host.PicturePath(QLatin1String(kScrollSkin)));
     if (!skin.isNull()) {

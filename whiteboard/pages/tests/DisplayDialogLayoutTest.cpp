@@ -32,7 +32,8 @@ TEST(DisplayDialogLayoutTest, EachPictureChoosesItsLayoutOfItsCategorysPaneCount
 
 TEST(DisplayDialogLayoutTest, OnlyCategoriesOfMoreThanThreeRowsScroll)
 {
-    const std::tuple<int, size_t, int> categories[] = {{2, 2, 0}, {3, 4, 0}, {4, 5, 1}, {5, 8, 2}, {6, 10, 3}};
+    const std::tuple<int, size_t, int> categories[]
+        = {{2, 2, 0}, {3, 4, 0}, {4, 5, 1}, {5, 8, 2}, {6, 10, 3}};
     for (const auto& [panes, pictures, maximum] : categories) {
         EXPECT_EQ(ButtonsOf(panes).size(), pictures) << panes;
         EXPECT_EQ(ScrollMaximum(panes), maximum) << panes;

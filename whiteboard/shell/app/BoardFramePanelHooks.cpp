@@ -90,8 +90,9 @@ void BoardFramePanelHooks::DockStudentPanels(CMainFrame& frame, IPaneView& pane,
         now[i] = {panels.penSlots[i] != -1, panels.penFrames[i], panels.penSlots[i], panel->GetWindowRect(),
             panel->IsWindowVisible(), ShellPanels::Visible(panels.penCursors[i])};
     }
-    const auto steps = StudentPanelDocking::Plan(pane.GetWindow().GetWindowRect(), &frame, pane.GetSlotNumber(),
-        now, placeCursors ? StudentPanelDocking::Companions::Moved : StudentPanelDocking::Companions::Left);
+    const auto steps
+        = StudentPanelDocking::Plan(pane.GetWindow().GetWindowRect(), &frame, pane.GetSlotNumber(), now,
+            placeCursors ? StudentPanelDocking::Companions::Moved : StudentPanelDocking::Companions::Left);
     for (size_t i = 0; i < steps.size(); ++i) {
         CWnd* panel = panels.penPanels[i];
         CWnd* cursor = panels.penCursors[i];

@@ -286,6 +286,20 @@ void DocumentShellServices::Host::PagesChanged()
         m_services.m_pApp->PageBrowser().RefreshThumbnails();
 }
 
+void DocumentShellServices::Host::PanesLeavePage(Canvas* replacement, Canvas* deleted)
+{
+    CMainFrame* frame = m_services.MainFrame();
+    if (frame && frame->GetLayout() != kSingleLayout)
+        frame->m_controlSplit.UpdatePanesShowingCanvas(replacement, deleted);
+}
+
+void DocumentShellServices::Host::PanesShowFirstPage()
+{
+    CMainFrame* frame = m_services.MainFrame();
+    if (frame && frame->GetLayout() != kSingleLayout)
+        frame->m_controlSplit.RedrawAllSplitPanes();
+}
+
 Canvas* DocumentShellServices::Host::GetCurrentCanvas()
 {
     return m_services.m_pApp ? m_services.m_pApp->GetCurrentCanvas() : nullptr;

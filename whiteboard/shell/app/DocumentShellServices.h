@@ -129,6 +129,8 @@ private:
         // The page browser follows the current view's page.
         int PageBrowserCurrentIndex() override;
         void PagesChanged() override;
+        void PanesLeavePage(Canvas* replacement, Canvas* deleted) override;
+        void PanesShowFirstPage() override;
         Canvas* GetCurrentCanvas() override;
         int ToolId() override;
         void FlushChangedGraphics() override;

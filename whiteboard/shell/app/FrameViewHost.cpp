@@ -70,6 +70,12 @@ void FrameViewHost::StoreActivePaneZoom(CQuorNoteView*)
         frame->m_controlSplit.StoreActivePaneZoom();
 }
 
+void FrameViewHost::PanesFollowHistory()
+{
+    if (CMainFrame* frame = app_.GetMainFrame())
+        frame->m_controlSplit.RedrawActiveSplitPane();
+}
+
 void FrameViewHost::StoreActivePaneState(CQuorNoteView*)
 {
     if (CMainFrame* frame = app_.GetMainFrame())

@@ -171,8 +171,8 @@ bool CMainFrame::OnCreateClient()
     m_wndSplitter.m_cxBorder = m_wndSplitter.m_cyBorder = 0;
     m_wndSplitter.SetColumnInfo(0, 0, 0);
     m_pHiddenColumn = std::make_unique<CWnd>();
-    m_pHiddenColumn->CreateEx(
-        0, QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &m_wndSplitter, CSplitterWnd::IdFromRowCol(0, 0));
+    m_pHiddenColumn->CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0},
+        &m_wndSplitter, CSplitterWnd::IdFromRowCol(0, 0));
     if (!CreateMainPane(kSingleLayout, 0))
         return false;
     m_nMainColumn = 1;
@@ -202,6 +202,9 @@ void CMainFrame::WatchWindowAndScreens()
                 frame.app_.Services().EndTextEditing();
             if (resized)
                 frame.FitMainPane();
+            // The student-pen panels follow the panes they serve.
+            if (event->type() == QEvent::Move && frame.app_.StartupComplete())
+                frame.RefreshAllSplitPanes();
             return false;
         }
     };

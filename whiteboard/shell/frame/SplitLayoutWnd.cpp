@@ -79,7 +79,9 @@ bool SplitLayoutWnd::CreateSplitters()
 bool SplitLayoutWnd::Create(CWnd& parent, const RECT& rect, UINT id, int firstPage)
 {
     const SplitLayoutInfo* info = FindSplitLayout(layout_);
-    if (!info || !CreateEx(0, QString::fromLatin1(info->viewClass), QString(), WS_CHILD | WS_VISIBLE, rect, &parent, id))
+    if (!info
+        || !CreateEx(
+            0, QString::fromLatin1(info->viewClass), QString(), WS_CHILD | WS_VISIBLE, rect, &parent, id))
         return false;
     GetWidget()->installEventFilter(new ResizeWatcher(*this, GetWidget()));
     const std::vector<PanePlacement> placements = PanePlacements(layout_);
@@ -99,7 +101,8 @@ bool SplitLayoutWnd::Create(CWnd& parent, const RECT& rect, UINT id, int firstPa
         CSplitterWnd* splitter = GetSplitter(cell.splitter);
         std::unique_ptr<IPaneView> view = factory_();
         if (!splitter
-            || !view->CreatePane(*splitter, RECT{0, 0, 0, 0}, CSplitterWnd::IdFromRowCol(cell.row, cell.column)))
+            || !view->CreatePane(
+                *splitter, RECT{0, 0, 0, 0}, CSplitterWnd::IdFromRowCol(cell.row, cell.column)))
             return true;
         made[size_t(k)] = std::move(view);
     }

@@ -102,7 +102,8 @@ TEST_F(MainFrameTest, SplitViewsKeepTheirProportionsWhenTheFrameIsResized)
                     splitter->GetRowInfo(ideal.index, current, minimum);
                 else
                     splitter->GetColumnInfo(ideal.index, current, minimum);
-                EXPECT_EQ(current, ideal.size) << ideal.splitter << (ideal.row ? " row " : " column ") << ideal.index;
+                EXPECT_EQ(current, ideal.size)
+                    << ideal.splitter << (ideal.row ? " row " : " column ") << ideal.index;
             }
             // Every pane has a place of its own.
             for (int k = 0; k < info.panes; ++k) {

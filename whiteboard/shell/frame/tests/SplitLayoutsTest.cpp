@@ -51,9 +51,9 @@ TEST(SplitLayoutsTest, EveryPaneIsReachedOnceAndFillsOneCellOfItsSplitter)
 
 TEST(SplitLayoutsTest, PaneCountsRecordEntriesAndLookupOrders)
 {
-    const std::pair<std::vector<int>, int> counts[] = {{{5}, 1}, {{0, 1}, 2}, {{3, 4, 9, 10}, 3},
-        {{2, 7, 8, 11, 12}, 4}, {{13, 14, 15, 16, 17, 18, 19, 20}, 5},
-        {{21, 22, 23, 24, 25, 26, 27, 28, 29, 30}, 6}};
+    const std::pair<std::vector<int>, int> counts[]
+        = {{{5}, 1}, {{0, 1}, 2}, {{3, 4, 9, 10}, 3}, {{2, 7, 8, 11, 12}, 4},
+            {{13, 14, 15, 16, 17, 18, 19, 20}, 5}, {{21, 22, 23, 24, 25, 26, 27, 28, 29, 30}, 6}};
     for (const auto& [layouts, panes] : counts)
         for (int layout : layouts)
             EXPECT_EQ(PaneCount(layout), panes) << layout;
@@ -105,7 +105,9 @@ TEST(SplitLayoutsTest, IdealSizesTakeTheWholeViewAndLeaveTheLastRowAndColumnTheR
         {2, 1000, 800, {{1, true, 0, 395}, {1, false, 0, 495}}},
         {2, 641, 479, {{1, true, 0, 235}, {1, false, 0, 316}}},
         {23, 1000, 800, {{1, true, 0, 261}, {1, true, 1, 261}, {1, false, 0, 495}}},
-        {21, 1200, 600, {{1, false, 0, 193}, {1, false, 1, 193}, {1, false, 2, 193}, {1, false, 3, 193}, {1, false, 4, 193}}},
+        {21, 1200, 600,
+            {{1, false, 0, 193}, {1, false, 1, 193}, {1, false, 2, 193}, {1, false, 3, 193},
+                {1, false, 4, 193}}},
         {10, 1000, 800, {{1, true, 0, 396}, {2, false, 0, 496}}},
         {10, 7, 7, {{1, true, 0, 0}, {2, false, 0, 0}}},
         // Sizes of nested splitters come from the whole view.
@@ -118,7 +120,8 @@ TEST(SplitLayoutsTest, IdealSizesTakeTheWholeViewAndLeaveTheLastRowAndColumnTheR
         {5, 1000, 800, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IdealSizes(c.layout, c.width, c.height), c.sizes) << c.layout << " " << c.width << "x" << c.height;
+        EXPECT_EQ(IdealSizes(c.layout, c.width, c.height), c.sizes)
+            << c.layout << " " << c.width << "x" << c.height;
 }
 
 TEST(SplitLayoutsTest, TheFirstPageIsTheBrowsersCurrentPageBelow65535)

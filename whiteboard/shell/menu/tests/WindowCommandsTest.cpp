@@ -2,9 +2,9 @@
 // whiteboard: the chosen layout through the frame's switch, each toggle showing and hiding its
 // panel, the reset putting the panels back in their standard places.
 #include "platform/ui/CButton.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/pages/CDisplayDialog.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
-#include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -24,10 +24,7 @@ constexpr UINT kOptionsPanel = 4027, kPropertyPanel = 4024, kToolbar = 4025, kRe
 
 class WindowCommandsTest : public BoardCommandsFixture {
 protected:
-    void SetUp() override
-    {
-        BoardCommandsFixture::SetUp();
-    }
+    void SetUp() override { BoardCommandsFixture::SetUp(); }
     CDisplayDialog& Chooser() const { return *app_->PageBrowser().DisplayDialog(); }
     void Press(CWnd& window, UINT id) { window.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
     void TearDown() override
