@@ -2,10 +2,10 @@
 
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
-#include "whiteboard/view/special/SpecialToolLayout.h"
 
 #include <QFont>
-#include <QPainter>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -63,11 +63,15 @@ bool CDisplayDialog::CreatePanel(CWnd* parent)
     return true;
 }
 
-QString CDisplayDialog::Picture(const char* stem, const char* state) const
+void CDisplayDialog::LoadPictures(CHoverPNGButton& button, const char* stem, BYTE hoverStyle)
 {
     // Read from the install image, never from the folder the program was started in.
-    return m_host.PicturePath(QLatin1String(kPictureFolder)
-        + QStringLiteral("Display-%1-%2.png").arg(QLatin1String(stem), QLatin1String(state)));
+    for (const auto& [state, letter] : {std::pair{"NORMAL", 'o'}, std::pair{"SELECT", 'q'}})
+        button.LoadPNG(
+            m_host.PicturePath(QLatin1String(kPictureFolder)
+                + QStringLiteral("Display-%1-%2.png").arg(QLatin1String(stem), QLatin1String(state))),
+            letter);
+    button.m_nHoverStyle = hoverStyle;
 }
 
 CHoverPNGButton* CDisplayDialog::Button(UINT id)
@@ -99,14 +103,7 @@ void CDisplayDialog::DoDataExchange()
     m_scrollBar.Create(SBS_VERT, bar, this, DisplayDialogLayout::kScrollBarId);
     m_scrollBar.SetWindowPos(
         nullptr, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, SWP_NOZORDER);
-    // The skin's transparent parts show black, as over a bitmap.
-    const QImage skin(m_host.PicturePath(QLatin1String(kScrollSkin)));
-    if (!skin.isNull()) {
-        m_scrollSkin = QImage(skin.size(), QImage::Format_RGB32);
-        m_scrollSkin.fill(Qt::black);
-        QPainter(&m_scrollSkin).drawImage(0, 0, skin);
-        m_scrollBar.SetSkinBitmap(&m_scrollSkin);
-    }
+    m_scrollBar.LoadSkinPicture(m_host.PicturePath(QLatin1String(kScrollSkin)));
     ResetScrollBar(1);
     m_scrollBar.ShowWindow(SW_HIDE);
 }
@@ -114,17 +111,13 @@ void CDisplayDialog::DoDataExchange()
 BOOL CDisplayDialog::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
-    m_btnClose.LoadPNG(Picture("Close", "NORMAL"), 'o');
-    m_btnClose.LoadPNG(Picture("Close", "SELECT"), 'q');
-    m_btnClose.m_nHoverStyle = kPictureStyle;
+    LoadPictures(m_btnClose, "Close", kPictureStyle);
     m_btnClose.MoveTo(DisplayDialogLayout::kClosePlace.x, DisplayDialogLayout::kClosePlace.y);
 
     const auto categories = DisplayDialogLayout::CategoryButtons();
     for (size_t i = 0; i < categories.size(); ++i) {
         CHoverPNGButton& button = m_btnCategories[i];
-        button.LoadPNG(Picture(categories[i].picture, "NORMAL"), 'o');
-        button.LoadPNG(Picture(categories[i].picture, "SELECT"), 'q');
-        button.m_nHoverStyle = kCategoryStyle;
+        LoadPictures(button, categories[i].picture, kCategoryStyle);
         button.m_bCheckMode = TRUE;
         button.MoveTo(categories[i].place.x, categories[i].place.y);
         button.SetTextColor(kCaptionColour);
@@ -136,9 +129,7 @@ BOOL CDisplayDialog::OnInitDialog()
     const auto layouts = DisplayDialogLayout::LayoutButtons();
     for (size_t i = 0; i < layouts.size(); ++i) {
         CHoverPNGButton& button = m_btnLayouts[i];
-        button.LoadPNG(Picture(layouts[i].picture, "NORMAL"), 'o');
-        button.LoadPNG(Picture(layouts[i].picture, "SELECT"), 'q');
-        button.m_nHoverStyle = kPictureStyle;
+        LoadPictures(button, layouts[i].picture, kPictureStyle);
         std::vector<CHoverPNGButton*>& list = m_lists[categoryIndex(layouts[i].panes)];
         const DisplayDialogLayout::Placement home = DisplayDialogLayout::PlaceOf(list.size(), 0);
         if (home.shown)
@@ -229,13 +220,7 @@ void CDisplayDialog::OnVScroll(UINT code, int trackPosition, HWND bar)
 {
     if (bar != m_scrollBar.GetSafeHwnd())
         return;
-    SCROLLINFO info;
-    m_scrollBar.GetScrollInfo(&info);
-    const int position = SpecialToolLayout::NextScrollPosition(
-        code, info.nPos, trackPosition, info.nMin, info.nMax, info.nPage);
-    info.fMask = SIF_POS;
-    info.nPos = position;
-    m_scrollBar.SetScrollInfo(&info, true);
+    const int position = m_scrollBar.Scroll(code, trackPosition);
     if (m_nCategory >= 4)
         ShowRows(position);
 }

@@ -9,7 +9,6 @@
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/scroll/CSkinScrollBar.h"
 
-#include <QImage>
 #include <array>
 #include <vector>
 
@@ -44,7 +43,8 @@ protected:
     void DoDataExchange() override;
 
 private:
-    QString Picture(const char* stem, const char* state) const;
+    // The button's "Display-<stem>-NORMAL.png" and "-SELECT.png" pictures and its hover style.
+    void LoadPictures(CHoverPNGButton& button, const char* stem, BYTE hoverStyle);
     void ResetScrollBar(int maximum);
     void ShowRows(int position);
     void OnVScroll(UINT code, int trackPosition, HWND bar);
@@ -53,5 +53,4 @@ private:
 
     DisplayDialogHost& m_host;
     int m_nCategory = 2;
-    QImage m_scrollSkin;
 };

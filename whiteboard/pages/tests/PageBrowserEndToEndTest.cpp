@@ -6,6 +6,7 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include <QImage>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -223,6 +224,21 @@ TEST_F(PageBrowserEndToEndTest, ThumbnailsShowReorderAndTurnPages)
     EXPECT_EQ(app.Terminate(kTimeoutMs), 0) << app.ErrorOutput();
 }
 
+// Where the splitter bars cross a line of the screenshot: each bar is a light edge, five pixels
+// of face (240, 240, 240) and a shadow; the positions of their light edges from..to.
+std::vector<int> barsOnLine(const QImage& shot, bool across, int line, int from, int to)
+{
+    std::vector<int> bars;
+    int run = 0;
+    for (int i = from; i < to; ++i) {
+        const QPoint at = across ? QPoint(i, line) : QPoint(line, i);
+        run = shot.valid(at) && shot.pixel(at) == qRgb(240, 240, 240) ? run + 1 : 0;
+        if (run == 5)
+            bars.push_back(i - 5);
+    }
+    return bars;
+}
+
 // The layouts chosen in the real program: six pages, the layout chooser from the menu panel's
 // split window button, its "6 Split" and "4 Split" pictures; the panes are checked on the screen
 // (their bars) and through the strokes drawn into them, read from the saved document.
@@ -238,7 +254,7 @@ protected:
         document_ = root_ / "Six.kbx";
         ASSERT_TRUE(writeFileAtomically(document_, titledPages(6)));
     }
-    void Shot(const char* name)
+    QImage Shot(const char* name)
     {
         xdotool("mousemove --sync 0 799");
         std::this_thread::sleep_for(700ms);
@@ -246,6 +262,25 @@ protected:
         if (const char* keep = std::getenv("SUITE_KEEP_SCREENSHOTS"))
             std::filesystem::copy_file(root_ / name, std::filesystem::path(keep) / name,
                 std::filesystem::copy_options::overwrite_existing);
+        return QImage(QString::fromStdString((root_ / name).string()));
+    }
+    // Three rows of two panes over the frame's client area: the layout column begins after the
+    // frame splitter's 1-pixel bar; the rows and the first column take their share of what the
+    // 7-pixel bars and the 2-pixel border leave.
+    void ExpectThreeByTwoProportions(const QImage& shot, const Window& frame)
+    {
+        const int width = frame.width - 1, height = frame.height;
+        const int column = frame.x + 1 + (width - 2 * 7 + 5) / 2;
+        const int row = (height - 3 * 7 + 5) / 3;
+        for (int r = 0; r < 3; ++r) {
+            const int y = frame.y + r * (row + 7) + row / 2;
+            EXPECT_EQ(barsOnLine(shot, true, y, frame.x, frame.x + frame.width), (std::vector<int>{column}))
+                << "row " << r << " of " << frame.width << " x " << frame.height;
+        }
+        const int x = frame.x + width / 4;
+        EXPECT_EQ(barsOnLine(shot, false, x, frame.y + 40, frame.y + frame.height),
+            (std::vector<int>{frame.y + row, frame.y + 2 * row + 7}))
+            << frame.width << " x " << frame.height;
     }
     // The menu panel's split window button, then the category and the picture of the chooser.
     void ChooseLayout(int category, int pictureX, int pictureY)
@@ -283,12 +318,19 @@ TEST_F(LayoutEndToEndTest, TheChoosersPicturesSplitTheBoardIntoPanesOfConsecutiv
     Shot("layout-chooser.png");
     const Window chooser = findWindow("CDisplayDialog");
     clickAt(chooser.x + 363 + 18, chooser.y + 9);
-    Shot("layout-six.png");
+    ExpectThreeByTwoProportions(Shot("layout-six.png"), frame);
+    // A smaller frame keeps the proportions; then it takes the screen again.
+    xdotool("windowsize --sync " + frame.id + " 1000 700");
+    std::this_thread::sleep_for(1s);
+    ExpectThreeByTwoProportions(Shot("layout-six-smaller.png"), findWindow("Six.kbx"));
+    xdotool("windowsize --sync " + frame.id + " " + std::to_string(frame.width) + " "
+        + std::to_string(frame.height));
+    std::this_thread::sleep_for(1s);
     for (const POINT& at : GridPoints(frame, 3, 2))
         drawStroke(at.x, at.y, 90);
 
     // "4 Split", the third picture: two by two, from the current page (the last pane's) on.
-    ChooseLayout(4, 125, 25);
+    ChooseLayout(4, 125, 150);
     clickAt(chooser.x + 363 + 18, chooser.y + 9);
     Shot("layout-four.png");
     for (const POINT& at : GridPoints(frame, 2, 2))
@@ -298,8 +340,9 @@ TEST_F(LayoutEndToEndTest, TheChoosersPicturesSplitTheBoardIntoPanesOfConsecutiv
     ASSERT_EQ(pages.size(), 9u) << "four panes from the sixth page on";
     std::vector<size_t> strokes;
     const size_t untouched = savedPages(titledPages(6))[0].strokes;
-    for (const SavedPage& page : pages)
-        strokes.push_back(page.strokes - std::min(page.strokes, untouched));
+    // The six pages of the document hold the fixture's strokes; the three new ones none.
+    for (size_t i = 0; i < pages.size(); ++i)
+        strokes.push_back(pages[i].strokes - (i < 6 ? untouched : 0));
     EXPECT_EQ(strokes, (std::vector<size_t>{1, 1, 1, 1, 1, 2, 1, 1, 1}));
     EXPECT_EQ(titlesOf(std::vector<SavedPage>(pages.begin(), pages.begin() + 6)), "ABCDEF");
     EXPECT_EQ(fileText(root_ / "boxes"), "<missing>");
