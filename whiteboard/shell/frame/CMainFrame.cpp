@@ -501,9 +501,17 @@ void CMainFrame::SwitchLayout(int layout)
     m_nLayout = layout;
     // Each pane shows the next page after the one before it, from the browser's current page.
     CreateMainPane(layout, FirstSplitPage(hooks.CurrentPageIndex(pageIndex)));
+    ShowLayoutTitle();
     m_nCurrentColumn = 0;
     m_nCurrentRow = 0;
     FinishLayoutSwitch(panelAlreadyMoved);
+}
+
+void CMainFrame::ShowLayoutTitle()
+{
+    const QString name = m_file.FileName();
+    SetWindowText(
+        name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
 }
 
 void CMainFrame::FinishLayoutSwitch(bool panelAlreadyMoved)
@@ -533,9 +541,7 @@ void CMainFrame::OnSingleLayout()
     m_bLayoutSwitching = false;
     if (IPaneView* view = GetCurrentPaneView())
         view->SetCurrentCanvas(pageIndex < 0 ? 0 : pageIndex);
-    const QString name = m_file.FileName();
-    SetWindowText(
-        name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
+    ShowLayoutTitle();
     FinishLayoutSwitch(panelAlreadyMoved);
 }
 

@@ -239,6 +239,8 @@ private:
     // The end of a layout switch: thumbnails, the menu panel back, the panes' refresh, the
     // menu panel's states.
     void FinishLayoutSwitch(bool panelAlreadyMoved);
+    // The title of the frame's file again, or its default title, after the panes were rebuilt.
+    void ShowLayoutTitle();
     void WatchWindowAndScreens();
     // Closing: the frames hidden while the save question shows.
     std::vector<CMainFrame*> HideOtherFrames();
