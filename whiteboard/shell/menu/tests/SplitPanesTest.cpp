@@ -87,6 +87,39 @@ TEST_F(SplitPanesTest, DesktopModeBringsTheLayoutBackWithItsPagesAndZooms)
     EXPECT_EQ(model.GetCanvasIndex(Pane(2).page), Pane(2).pageIndex);
 }
 
+TEST_F(SplitPanesTest, OtherPanesFollowADeletedPageAndAnUndoneInsertion)
+{
+    while (Model().count < 4)
+        Document().OnNewPage();
+    Frame().SwitchLayout(0);
+    MakeCurrent(0);
+    // Both panes on the last page; the current one deletes it.
+    Pane(0).SetCurrentCanvas(3);
+    Pane(1).SwitchCanvas(3);
+    Document().DeleteCurrentPage();
+    ASSERT_EQ(Model().count, 3);
+    EXPECT_EQ(Pane(1).pageIndex, 2);
+    EXPECT_EQ(Pane(1).page, Model().GetCanvas(2)) << "the page before the deleted last one";
+
+    // Another pane on a page after the deleted one follows its index down.
+    Pane(0).SetCurrentCanvas(0);
+    Pane(1).SwitchCanvas(2);
+    Canvas* shown = Pane(1).page;
+    Document().DeleteCurrentPage();
+    EXPECT_EQ(Pane(1).page, shown);
+    EXPECT_EQ(Pane(1).pageIndex, 1);
+
+    // A page inserted and shown in the other pane goes by undo: that pane shows the first page.
+    Document().InsertNewPage();
+    const int inserted = Pane(0).pageIndex;
+    Pane(1).SwitchCanvas(inserted);
+    Pane(0).SetCurrentCanvas(0);
+    View()->OnEditUndo();
+    ASSERT_EQ(Model().count, 2);
+    EXPECT_EQ(Pane(1).pageIndex, 0);
+    EXPECT_EQ(Pane(1).page, Model().GetCanvas(0));
+}
+
 TEST_F(SplitPanesTest, TheStudentPensLookupGivesTheCurrentViewInTheSingleViewAndTheLastPaneOutOfRange)
 {
     IPaneView* single = Frame().GetCurrentPaneView();
