@@ -1,32 +1,12 @@
 #include "platform/ui/CSplitterWnd.h"
 
-#include <QEvent>
-#include <QObject>
+#include "platform/ui/ResizeWatch.h"
+
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
 
 namespace {
-
-// A resized splitter lays out its panes again, as WM_SIZE does.
-class SizeWatcher : public QObject {
-public:
-    SizeWatcher(CSplitterWnd& owner, QWidget* widget)
-        : QObject(widget)
-        , owner_(owner)
-    {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            owner_.RecalcLayout();
-        return false;
-    }
-
-private:
-    CSplitterWnd& owner_;
-};
 
 QRect toQRect(const RECT& r)
 {
@@ -54,7 +34,8 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD style
 
 int CSplitterWnd::OnCreate()
 {
-    new SizeWatcher(*this, GetWidget());
+    // A resized splitter lays out its panes again.
+    WatchResize(GetWidget(), [this] { RecalcLayout(); });
     GetWidget()->setMouseTracking(true);
     return 0;
 }

@@ -1,33 +1,12 @@
 #include "whiteboard/shell/frame/SplitLayoutWnd.h"
 
+#include "platform/ui/ResizeWatch.h"
 #include "whiteboard/shell/frame/PaneView.h"
-
-#include <QEvent>
-#include <QObject>
-#include <QWidget>
 
 namespace {
 
 // The outer splitter's window id.
 constexpr UINT kOuterSplitterId = 0xE908;
-
-class ResizeWatcher : public QObject {
-public:
-    ResizeWatcher(SplitLayoutWnd& owner, QObject* parent)
-        : QObject(parent)
-        , owner_(owner)
-    {
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            owner_.RecalcLayout();
-        return false;
-    }
-
-private:
-    SplitLayoutWnd& owner_;
-};
 
 } // namespace
 
@@ -83,7 +62,7 @@ bool SplitLayoutWnd::Create(CWnd& parent, const RECT& rect, UINT id, int firstPa
         || !CreateEx(
             0, QString::fromLatin1(info->viewClass), QString(), WS_CHILD | WS_VISIBLE, rect, &parent, id))
         return false;
-    GetWidget()->installEventFilter(new ResizeWatcher(*this, GetWidget()));
+    WatchResize(GetWidget(), [this] { RecalcLayout(); });
     const std::vector<PanePlacement> placements = PanePlacements(layout_);
     if (layout_ == kSingleLayout) {
         std::unique_ptr<IPaneView> view = factory_();
