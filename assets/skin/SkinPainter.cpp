@@ -37,7 +37,7 @@ struct StateLook {
 
 StateLook lookOf(const QString& state, QColor base)
 {
-    if (state == "Select")
+    if (state.compare(QStringLiteral("Select"), Qt::CaseInsensitive) == 0)
         return {kAccent, Qt::white};
     if (state == "Focus")
         return {kAccent.darker(130), Qt::white};

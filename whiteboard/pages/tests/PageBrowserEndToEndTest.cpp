@@ -23,9 +23,9 @@ using namespace std::chrono_literals;
 constexpr int kTimeoutMs = 60000;
 const char* const kTitles[] = {"Page A", "Page B", "Page C", "Page D", "Page E", "Page F", "Page G"};
 
-// A document of seven pages, each the first page of the shell's two-page fixture under its
-// own title.
-std::string sevenPages()
+// A document of the first count pages of kTitles, each the first page of the shell's two-page
+// fixture under its own title.
+std::string titledPages(size_t count)
 {
     std::string two;
     EXPECT_EQ(readWholeFile(std::filesystem::path(BOARDAPP_FIXTURES) / "two-pages.kbx", two), FileRead::Read);
@@ -33,7 +33,8 @@ std::string sevenPages()
     const size_t end = two.find("</kov_canvas>") + std::string("</kov_canvas>").size();
     const std::string page = two.substr(first, end - first);
     std::string document = two.substr(0, first);
-    for (const char* title : kTitles) {
+    for (size_t i = 0; i < count && i < std::size(kTitles); ++i) {
+        const char* title = kTitles[i];
         std::string copy = page;
         const std::string untitled = ">Untitled<";
         copy.replace(copy.find(untitled), untitled.size(), std::string(">") + title + "<");
@@ -116,12 +117,12 @@ void clickAt(int x, int y)
     std::this_thread::sleep_for(500ms);
 }
 
-// A stroke across the board, away from every panel.
-void drawStroke()
+// A stroke from (x, y) to the right, by default across the board away from every panel.
+void drawStroke(int x0 = 400, int y0 = 350, int length = 300)
 {
-    xdotool("mousemove --sync 400 350 mousedown 1");
-    for (int x = 415; x <= 700; x += 15)
-        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(350 + (x - 400) / 3));
+    xdotool("mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1");
+    for (int x = x0 + 15; x <= x0 + length; x += 15)
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y0 + (x - x0) / 3));
     xdotool("mouseup 1");
     std::this_thread::sleep_for(500ms);
 }
@@ -147,7 +148,7 @@ protected:
         // The page browser was open at the last exit: it opens at start.
         ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", "ShowPageBrowserFlag:TRUE\r\n"));
         document_ = root_ / "Seven.kbx";
-        ASSERT_TRUE(writeFileAtomically(document_, sevenPages()));
+        ASSERT_TRUE(writeFileAtomically(document_, titledPages(7)));
     }
 
     // The File menu's Save, and the document as it then lies on disk.
@@ -293,6 +294,131 @@ TEST_F(PageBrowserEndToEndTest, AGraphicDraggedOntoAThumbnailMovesToThatPage)
         for (const char* shot : {"dragging.png", "dropped.png", "spotlight.png"})
             std::filesystem::copy_file(root_ / shot, std::filesystem::path(keep) / shot,
                 std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(app.Terminate(kTimeoutMs), 0) << app.ErrorOutput();
+}
+
+// Where the splitter bars cross a line of the screenshot: each bar is a light edge, five pixels
+// of face (240, 240, 240) and a shadow; the positions of their light edges from..to.
+std::vector<int> barsOnLine(const QImage& shot, bool across, int line, int from, int to)
+{
+    std::vector<int> bars;
+    int run = 0;
+    for (int i = from; i < to; ++i) {
+        const QPoint at = across ? QPoint(i, line) : QPoint(line, i);
+        run = shot.valid(at) && shot.pixel(at) == qRgb(240, 240, 240) ? run + 1 : 0;
+        if (run == 5)
+            bars.push_back(i - 5);
+    }
+    return bars;
+}
+
+// The layouts chosen in the real program: six pages, the layout chooser from the menu panel's
+// split window button, its "6 Split" and "4 Split" pictures; the panes are checked on the screen
+// (their bars) and through the strokes drawn into them, read from the saved document.
+class LayoutEndToEndTest : public PageBrowserEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        PageBrowserEndToEndTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The page browser stays shut: the board is all panes.
+        ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", "ShowPageBrowserFlag:FALSE\r\n"));
+        document_ = root_ / "Six.kbx";
+        ASSERT_TRUE(writeFileAtomically(document_, titledPages(6)));
+    }
+    QImage Shot(const char* name)
+    {
+        xdotool("mousemove --sync 0 799");
+        std::this_thread::sleep_for(700ms);
+        commandOutput("import -window root -depth 8 '" + (root_ / name).string() + "' 2>/dev/null");
+        if (const char* keep = std::getenv("SUITE_KEEP_SCREENSHOTS"))
+            std::filesystem::copy_file(root_ / name, std::filesystem::path(keep) / name,
+                std::filesystem::copy_options::overwrite_existing);
+        return QImage(QString::fromStdString((root_ / name).string()));
+    }
+    // Three rows of two panes over the frame's client area: the layout column begins after the
+    // frame splitter's 1-pixel bar; the rows and the first column take their share of what the
+    // 7-pixel bars and the 2-pixel border leave.
+    void ExpectThreeByTwoProportions(const QImage& shot, const Window& frame)
+    {
+        const int width = frame.width - 1, height = frame.height;
+        const int column = frame.x + 1 + (width - 2 * 7 + 5) / 2;
+        const int row = (height - 3 * 7 + 5) / 3;
+        for (int r = 0; r < 3; ++r) {
+            const int y = frame.y + r * (row + 7) + row / 2;
+            EXPECT_EQ(barsOnLine(shot, true, y, frame.x, frame.x + frame.width), (std::vector<int>{column}))
+                << "row " << r << " of " << frame.width << " x " << frame.height;
+        }
+        const int x = frame.x + width / 4;
+        EXPECT_EQ(barsOnLine(shot, false, x, frame.y + 40, frame.y + frame.height),
+            (std::vector<int>{frame.y + row, frame.y + 2 * row + 7}))
+            << frame.width << " x " << frame.height;
+    }
+    // The menu panel's split window button, then the category and the picture of the chooser.
+    void ChooseLayout(int category, int pictureX, int pictureY)
+    {
+        const Window panel = findWindow("boardapp");
+        clickAt(panel.x + 881 + 14, panel.y + 15);
+        const Window chooser = findWindow("CDisplayDialog");
+        ASSERT_GT(chooser.width, 300);
+        clickAt(chooser.x + 60, chooser.y + 19 + 44 * (category - 2) + 15);
+        clickAt(chooser.x + pictureX + 60, chooser.y + pictureY + 40);
+    }
+    // Panes of a grid of rows x columns over the frame: the centre-left of each, row by row.
+    static std::vector<POINT> GridPoints(const Window& frame, int rows, int columns)
+    {
+        std::vector<POINT> points;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                points.push_back({frame.x + frame.width * (4 * c + 1) / (4 * columns),
+                    frame.y + frame.height * (2 * r + 1) / (2 * rows)});
+        return points;
+    }
+};
+
+TEST_F(LayoutEndToEndTest, TheChoosersPicturesSplitTheBoardIntoPanesOfConsecutivePages)
+{
+    BoardAppProcess app({document_.string()}, root_ / "stderr");
+    ASSERT_TRUE(waitFor([] { return FindWindowEndpoint(u"QuorNoteMainFrame", u"Six.kbx").has_value(); }))
+        << app.ErrorOutput();
+    const Window frame = findWindow("Six.kbx");
+    std::this_thread::sleep_for(1s);
+    Shot("layout-single.png");
+
+    // "6 Split", the third picture: three rows of two panes.
+    ChooseLayout(6, 125, 150);
+    Shot("layout-chooser.png");
+    const Window chooser = findWindow("CDisplayDialog");
+    clickAt(chooser.x + 363 + 18, chooser.y + 9);
+    ExpectThreeByTwoProportions(Shot("layout-six.png"), frame);
+    // A smaller frame keeps the proportions; then it takes the screen again.
+    xdotool("windowsize --sync " + frame.id + " 1000 700");
+    std::this_thread::sleep_for(1s);
+    ExpectThreeByTwoProportions(Shot("layout-six-smaller.png"), findWindow("Six.kbx"));
+    xdotool("windowsize --sync " + frame.id + " " + std::to_string(frame.width) + " "
+        + std::to_string(frame.height));
+    std::this_thread::sleep_for(1s);
+    for (const POINT& at : GridPoints(frame, 3, 2))
+        drawStroke(at.x, at.y, 90);
+
+    // "4 Split", the third picture: two by two, from the current page (the last pane's) on.
+    ChooseLayout(4, 125, 150);
+    clickAt(chooser.x + 363 + 18, chooser.y + 9);
+    Shot("layout-four.png");
+    for (const POINT& at : GridPoints(frame, 2, 2))
+        drawStroke(at.x, at.y, 90);
+
+    const std::vector<SavedPage> pages = Save();
+    ASSERT_EQ(pages.size(), 9u) << "four panes from the sixth page on";
+    std::vector<size_t> strokes;
+    const size_t untouched = savedPages(titledPages(6))[0].strokes;
+    // The six pages of the document hold the fixture's strokes; the three new ones none.
+    for (size_t i = 0; i < pages.size(); ++i)
+        strokes.push_back(pages[i].strokes - (i < 6 ? untouched : 0));
+    EXPECT_EQ(strokes, (std::vector<size_t>{1, 1, 1, 1, 1, 2, 1, 1, 1}));
+    EXPECT_EQ(titlesOf(std::vector<SavedPage>(pages.begin(), pages.begin() + 6)), "ABCDEF");
+    EXPECT_EQ(fileText(root_ / "boxes"), "<missing>");
     EXPECT_EQ(app.Terminate(kTimeoutMs), 0) << app.ErrorOutput();
 }
 

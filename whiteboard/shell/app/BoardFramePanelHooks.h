@@ -1,8 +1,9 @@
 #pragma once
 // The main frames' panel hooks in the running board: desktop mode's transparent panel goes
-// back to virtual transparency. The page browser, the layout chooser and the split panes' ratio
-// wait for the page work, the student pens and the vote panels for the vote: their hooks go to
-// those works' stand-ins, which wait silently, since these only follow the board.
+// back to virtual transparency, the page browser and the layout chooser follow the frames, the
+// layout record sets the panes of a new layout and the student-pen panels dock onto their
+// panes. The vote panels wait for the vote: their hooks go to its stand-in, which waits
+// silently, since these only follow the board.
 
 #include "whiteboard/shell/frame/FramePanelHooks.h"
 
@@ -17,8 +18,10 @@ public:
 
     void RefreshThumbnails() override;
     void SyncCurrentPage() override;
+    int CurrentPageIndex(int currentPanePage) override;
     void RefreshPensOfView(CMainFrame&) override;
-    void ApplyCommandToSplitPanes(CMainFrame&) override;
+    void ApplyCommandToSplitPanes(CMainFrame& frame) override;
+    void DockStudentPanels(CMainFrame& frame, IPaneView& pane, bool placeCursors) override;
     void RefreshVotePanels() override;
     // While mouse mode lets clicks through, the panel offers the way back.
     bool GoBackShown() override;

@@ -12,9 +12,9 @@ BoardPaneView::BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocume
 
 BoardPaneView::~BoardPaneView() = default;
 
-bool BoardPaneView::CreatePane(CWnd& parent, const RECT& rect)
+bool BoardPaneView::CreatePane(CWnd& parent, const RECT& rect, UINT id)
 {
-    if (!view_->Create(&parent, rect, 0))
+    if (!view_->Create(&parent, rect, id))
         return false;
     view_->SetCurrentCanvas(0);
     return true;
@@ -33,6 +33,32 @@ int BoardPaneView::GetPageIndex() const
 void BoardPaneView::SetCurrentCanvas(int pageIndex)
 {
     view_->SetCurrentCanvas(pageIndex);
+}
+
+void BoardPaneView::SetLogicalPlace(int row, int column)
+{
+    view_->logicalRow = row;
+    view_->logicalColumn = column;
+}
+
+int BoardPaneView::GetLogicalRow() const
+{
+    return view_->logicalRow;
+}
+
+int BoardPaneView::GetLogicalColumn() const
+{
+    return view_->logicalColumn;
+}
+
+void BoardPaneView::SetSlotNumber(int slot)
+{
+    view_->viewNumber = slot;
+}
+
+int BoardPaneView::GetSlotNumber() const
+{
+    return view_->viewNumber;
 }
 
 void BoardPaneView::DetachFromPage()

@@ -16,11 +16,16 @@ public:
     BoardPaneView(CQuorNoteDoc& document, ViewHost& host, IPaneDocument* paneDocument);
     ~BoardPaneView() override;
 
-    bool CreatePane(CWnd& parent, const RECT& rect) override;
+    bool CreatePane(CWnd& parent, const RECT& rect, UINT id) override;
     CWnd& GetWindow() override;
     IPaneDocument* GetDocument() const override { return paneDocument_; }
     int GetPageIndex() const override;
     void SetCurrentCanvas(int pageIndex) override;
+    void SetLogicalPlace(int row, int column) override;
+    int GetLogicalRow() const override;
+    int GetLogicalColumn() const override;
+    void SetSlotNumber(int slot) override;
+    int GetSlotNumber() const override;
     void DetachFromPage() override;
     bool PageHasBackgroundPicture() const override;
     void ClearPageBackground() override;

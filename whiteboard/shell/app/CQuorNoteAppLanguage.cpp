@@ -16,6 +16,7 @@
 #include "whiteboard/camera/panels/CDoccamSnapshotPanel.h"
 #include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
+#include "whiteboard/pages/CDisplayDialog.h"
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
@@ -93,6 +94,8 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
     if (m_pDesktopToolPanels)
         m_pDesktopToolPanels->LoadTexts();
     ReloadLibraryTexts();
+    if (CDisplayDialog* chooser = m_pPageBrowser ? m_pPageBrowser->DisplayDialog() : nullptr)
+        chooser->ApplyLanguage();
     ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)
         if (const auto window = FindWindowEndpoint(std::nullopt, title))

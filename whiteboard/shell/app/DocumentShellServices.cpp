@@ -287,6 +287,20 @@ void DocumentShellServices::Host::PagesChanged()
         m_services.m_pApp->PageBrowser().RefreshThumbnails();
 }
 
+void DocumentShellServices::Host::PanesLeavePage(Canvas* replacement, Canvas* deleted)
+{
+    CMainFrame* frame = m_services.MainFrame();
+    if (frame && frame->GetLayout() != kSingleLayout)
+        frame->m_controlSplit.UpdatePanesShowingCanvas(replacement, deleted);
+}
+
+void DocumentShellServices::Host::PanesShowFirstPage()
+{
+    CMainFrame* frame = m_services.MainFrame();
+    if (frame && frame->GetLayout() != kSingleLayout)
+        frame->m_controlSplit.RedrawAllSplitPanes();
+}
+
 Canvas* DocumentShellServices::Host::GetCurrentCanvas()
 {
     return m_services.m_pApp ? m_services.m_pApp->GetCurrentCanvas() : nullptr;
@@ -507,6 +521,14 @@ bool DocumentShellServices::Tools::HintVisible()
 int DocumentShellServices::Pages::GetPageCount() const
 {
     return m_document.lxDocument ? m_document.lxDocument->count : 0;
+}
+
+void DocumentShellServices::Pages::ResetPingLevels()
+{
+    LxDocument* model = m_document.lxDocument.get();
+    for (int i = model ? model->count - 1 : -1; i >= 0; --i)
+        if (Canvas* page = model->GetCanvas(i))
+            page->Reset_Ping_Level();
 }
 
 CQuorNoteView* DocumentShellServices::CurrentView() const

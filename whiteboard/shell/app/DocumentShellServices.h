@@ -129,6 +129,8 @@ private:
         // The page browser follows the current view's page.
         int PageBrowserCurrentIndex() override;
         void PagesChanged() override;
+        void PanesLeavePage(Canvas* replacement, Canvas* deleted) override;
+        void PanesShowFirstPage() override;
         Canvas* GetCurrentCanvas() override;
         int ToolId() override;
         void FlushChangedGraphics() override;
@@ -240,8 +242,7 @@ private:
         }
         int GetPageCount() const override;
         void AppendNewPage() override { m_document.OnNewPage(); }
-        // No page keeps a ping level yet.
-        void ResetPingLevels() override { }
+        void ResetPingLevels() override;
 
     private:
         CQuorNoteDoc& m_document;

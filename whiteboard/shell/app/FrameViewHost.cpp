@@ -66,12 +66,20 @@ bool FrameViewHost::VoteRunning()
 
 void FrameViewHost::StoreActivePaneZoom(CQuorNoteView*)
 {
-    PageBrowserStandIn::Get().KeepPaneState();
+    if (CMainFrame* frame = app_.GetMainFrame())
+        frame->m_controlSplit.StoreActivePaneZoom();
+}
+
+void FrameViewHost::PanesFollowHistory()
+{
+    if (CMainFrame* frame = app_.GetMainFrame())
+        frame->m_controlSplit.RedrawActiveSplitPane();
 }
 
 void FrameViewHost::StoreActivePaneState(CQuorNoteView*)
 {
-    PageBrowserStandIn::Get().KeepPaneState();
+    if (CMainFrame* frame = app_.GetMainFrame())
+        frame->m_controlSplit.StoreActivePaneState();
 }
 
 void FrameViewHost::EndTextEditing()

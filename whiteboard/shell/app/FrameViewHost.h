@@ -26,6 +26,7 @@ public:
     bool VoteRunning() override;
     void SetZoomScale(float factor) override;
     void StoreActivePaneZoom(CQuorNoteView* view) override;
+    void PanesFollowHistory() override;
     void PageShown(CQuorNoteView* view) override;
     // The property panel is refreshed for the selection.
     void PageObjectsChanged(CQuorNoteView*) override;

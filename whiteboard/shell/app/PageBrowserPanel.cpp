@@ -1,6 +1,8 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 
 #include "canvas/document/Canvas.h"
+#include "whiteboard/library/views/AssetPath.h"
+#include "whiteboard/pages/CDisplayDialog.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/pages/PageBrowserHost.h"
 #include "whiteboard/shell/app/AskConfig.h"
@@ -108,9 +110,38 @@ private:
     CQuorNoteApp& app_;
 };
 
+class PageBrowserPanel::ChooserHost : public DisplayDialogHost {
+public:
+    ChooserHost(CQuorNoteApp& app, PageBrowserPanel& panel)
+        : app_(app)
+        , panel_(panel)
+    {
+    }
+    QString PicturePath(const QString& relative) override
+    {
+        return AssetPath::Find(QString::fromStdU16String(app_.m_strInstallFolder.u16string()), relative);
+    }
+    bool MainWindowTakesLayout() override
+    {
+        const CMainFrame* frame = app_.GetMainFrame();
+        return frame && !frame->IsDesktopMode() && frame->IsWindowEnabled();
+    }
+    void ApplyLayout(int layout) override
+    {
+        if (CMainFrame* frame = app_.GetMainFrame())
+            frame->SwitchLayout(layout);
+    }
+    void RefreshThumbnails() override { panel_.RefreshThumbnails(); }
+
+private:
+    CQuorNoteApp& app_;
+    PageBrowserPanel& panel_;
+};
+
 PageBrowserPanel::PageBrowserPanel(CQuorNoteApp& app)
     : m_app(app)
     , m_host(std::make_unique<Host>(app))
+    , m_chooserHost(std::make_unique<ChooserHost>(app, *this))
 {
 }
 
@@ -128,7 +159,26 @@ bool PageBrowserPanel::Create()
     if (CMenuDialog* menu = m_app.GetMenuDialog())
         menu->AddCommandHandler(kPageBrowserCommand, [this] { Toggle(); });
     m_browser->RefreshThumbnails();
+    auto chooser = std::make_unique<CDisplayDialog>(*m_chooserHost);
+    if (chooser->CreatePanel(m_app.GetMenuDialog())) {
+        m_chooser = std::move(chooser);
+        m_app.RegisterFloatingPanel(m_chooser.get());
+        m_app.m_panels.displayDialog = m_chooser.get();
+    }
     return true;
+}
+
+CDisplayDialog* PageBrowserPanel::DisplayDialog() const
+{
+    return m_chooser.get();
+}
+
+void PageBrowserPanel::OpenLayoutChooser()
+{
+    const CMainFrame* frame = m_app.GetMainFrame();
+    if (!m_chooser || !frame || frame->IsDesktopMode() || m_app.m_nVoteMode != 0)
+        return;
+    m_chooser->Open();
 }
 
 CPageBroswerDialog* PageBrowserPanel::Browser() const
@@ -175,7 +225,10 @@ int PageBrowserPanel::CurrentPageIndex() const
 
 void PageBrowserPanel::DestroyWindow()
 {
+    if (m_chooser && m_chooser->GetSafeHwnd())
+        m_chooser->DestroyWindow();
     if (m_browser && m_browser->GetSafeHwnd())
         m_browser->DestroyWindow();
     m_app.m_panels.pageBrowser = nullptr;
+    m_app.m_panels.displayDialog = nullptr;
 }

@@ -63,14 +63,12 @@ private:
     }
 };
 
-// The layout chooser and the split panes' settings, the video control panel, importing pages,
-// and the page exports and printing that wait with them.
+// The video control panel, importing pages, and the page exports and printing that wait with
+// them.
 class PageBrowserStandIn : public SubsystemStandIn {
 public:
     static PageBrowserStandIn& Get();
-    // No layout keeps a pane's zoom or ping mode, no media list holds a page's players and no
-    // video control panel shows.
-    void KeepPaneState() { }
+    // No media list holds a page's players and no video control panel shows.
     void ReleasePageMedia(int /*pageIndex*/) { }
     void HideVideoControlPanel() { }
 

@@ -135,7 +135,7 @@ CMainFrame::CMainFrame(CQuorNoteApp& app)
 CMainFrame::~CMainFrame()
 {
     m_deviceWatch.reset();
-    m_pMainPane.reset();
+    DestroyClient();
     DestroyWindow();
     app_.Frames().Remove(this);
 }
@@ -164,7 +164,16 @@ int CMainFrame::OnCreate()
 
 bool CMainFrame::OnCreateClient()
 {
-    if (!CreateMainPane(kSingleLayout))
+    if (!m_wndSplitter.CreateStatic(this, 1, 2))
+        return false;
+    // One-pixel bars; column 0 has no width, the layout column takes the client area.
+    m_wndSplitter.m_cxSplitter = m_wndSplitter.m_cySplitter = 1;
+    m_wndSplitter.m_cxBorder = m_wndSplitter.m_cyBorder = 0;
+    m_wndSplitter.SetColumnInfo(0, 0, 0);
+    m_pHiddenColumn = std::make_unique<CWnd>();
+    m_pHiddenColumn->CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0},
+        &m_wndSplitter, CSplitterWnd::IdFromRowCol(0, 0));
+    if (!CreateMainPane(kSingleLayout, 0))
         return false;
     m_nMainColumn = 1;
     m_nLayout = kSingleLayout;
@@ -193,6 +202,9 @@ void CMainFrame::WatchWindowAndScreens()
                 frame.app_.Services().EndTextEditing();
             if (resized)
                 frame.FitMainPane();
+            // The student-pen panels follow the panes they serve.
+            if (event->type() == QEvent::Move && frame.app_.StartupComplete())
+                frame.RefreshAllSplitPanes();
             return false;
         }
     };
@@ -258,7 +270,14 @@ void CMainFrame::OnDestroy()
             panel->MoveWindow(r.left, 0, r.Width(), r.Height());
         }
     }
+    DestroyClient();
+}
+
+void CMainFrame::DestroyClient()
+{
     m_pMainPane.reset();
+    m_pHiddenColumn.reset();
+    m_wndSplitter.DestroyWindow();
 }
 
 void CMainFrame::SetDocumentFile(const QString& path)
@@ -353,6 +372,24 @@ IPaneView* CMainFrame::GetPaneView(int column, int row) const
     return m_pMainPane->GetPane(LookUpPane(m_nLayout, m_nCurrentColumn, m_nCurrentRow, column, row));
 }
 
+IPaneView* CMainFrame::GetLayoutPane(int index) const
+{
+    if (m_bLayoutSwitching || !m_pMainPane)
+        return nullptr;
+    const int k = LayoutPaneOrder(m_nLayout, index);
+    return k >= 0 && size_t(k) < m_pMainPane->GetPaneCount() ? m_pMainPane->GetPaneAt(size_t(k)) : nullptr;
+}
+
+IPaneView* CMainFrame::GetSplitPane(int index) const
+{
+    if (m_bLayoutSwitching || !m_pMainPane)
+        return nullptr;
+    if (m_nLayout == kSingleLayout)
+        return index == 0 ? GetCurrentPaneView() : nullptr;
+    const int k = SplitPaneOrder(m_nLayout, index);
+    return k >= 0 && size_t(k) < m_pMainPane->GetPaneCount() ? m_pMainPane->GetPaneAt(size_t(k)) : nullptr;
+}
+
 IPaneView* CMainFrame::GetCurrentPaneView() const
 {
     return GetPaneView(m_nCurrentColumn, m_nCurrentRow);
@@ -368,9 +405,16 @@ void CMainFrame::RefreshAllSplitPanes()
 {
     if (m_bLayoutSwitching || !m_pMainPane)
         return;
-    for (size_t i = 0; i < m_pMainPane->GetPaneCount(); ++i)
-        if (IPaneView* view = m_pMainPane->GetPaneAt(i))
-            view->RedrawAll();
+    FramePanelHooks& hooks = app_.FrameHooks();
+    if (m_nLayout == kSingleLayout) {
+        if (IPaneView* view = GetCurrentPaneView())
+            hooks.DockStudentPanels(*this, *view, false);
+        return;
+    }
+    for (int k = 0; k < PaneCount(m_nLayout); ++k) {
+        if (IPaneView* view = GetSplitPane(k))
+            hooks.DockStudentPanels(*this, *view, false);
+    }
 }
 
 void CMainFrame::SetCurrentPane(int column, int row)
@@ -417,19 +461,24 @@ void CMainFrame::DestroyMainPane()
     m_pMainPane.reset();
 }
 
-bool CMainFrame::CreateMainPane(int layout)
+bool CMainFrame::CreateMainPane(int layout, int firstPage)
 {
+    // Made at zero size in the layout column; the splitter's layout then sizes it.
     auto pane = std::make_unique<SplitLayoutWnd>(layout, m_viewFactory);
-    if (!pane->Create(*this, GetClientRect()))
+    if (!pane->Create(m_wndSplitter, RECT{0, 0, 0, 0}, CSplitterWnd::IdFromRowCol(0, 1), firstPage))
         return false;
     m_pMainPane = std::move(pane);
+    FitMainPane();
+    m_pMainPane->RecalcLayout();
     return true;
 }
 
 void CMainFrame::FitMainPane()
 {
-    if (m_pMainPane)
-        m_pMainPane->MoveWindow(GetClientRect());
+    if (!m_wndSplitter.GetSafeHwnd())
+        return;
+    m_wndSplitter.MoveWindow(GetClientRect());
+    m_wndSplitter.RecalcLayout();
 }
 
 void CMainFrame::SwitchLayout(int layout)
@@ -450,14 +499,19 @@ void CMainFrame::SwitchLayout(int layout)
     DestroyMainPane();
     m_bLayoutSwitching = true;
     m_nLayout = layout;
-    CreateMainPane(layout);
-    // Each pane shows the next page after the one before it.
-    const int first = pageIndex < 0 ? 0 : pageIndex;
-    for (size_t i = 0; m_pMainPane && i < m_pMainPane->GetPaneCount(); ++i)
-        m_pMainPane->GetPaneAt(i)->SetCurrentCanvas(first + int(i));
+    // Each pane shows the next page after the one before it, from the browser's current page.
+    CreateMainPane(layout, FirstSplitPage(hooks.CurrentPageIndex(pageIndex)));
+    ShowLayoutTitle();
     m_nCurrentColumn = 0;
     m_nCurrentRow = 0;
     FinishLayoutSwitch(panelAlreadyMoved);
+}
+
+void CMainFrame::ShowLayoutTitle()
+{
+    const QString name = m_file.FileName();
+    SetWindowText(
+        name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
 }
 
 void CMainFrame::FinishLayoutSwitch(bool panelAlreadyMoved)
@@ -481,15 +535,13 @@ void CMainFrame::OnSingleLayout()
     DestroyMainPane();
     m_bLayoutSwitching = true;
     m_nLayout = kSingleLayout;
-    CreateMainPane(kSingleLayout);
+    CreateMainPane(kSingleLayout, 0);
     m_nCurrentColumn = 0;
     m_nCurrentRow = 0;
     m_bLayoutSwitching = false;
     if (IPaneView* view = GetCurrentPaneView())
         view->SetCurrentCanvas(pageIndex < 0 ? 0 : pageIndex);
-    const QString name = m_file.FileName();
-    SetWindowText(
-        name.isEmpty() ? (m_strDefaultTitle.isEmpty() ? GetWindowText() : m_strDefaultTitle) : name);
+    ShowLayoutTitle();
     FinishLayoutSwitch(panelAlreadyMoved);
 }
 
@@ -554,7 +606,7 @@ void CMainFrame::SetDesktopMode(bool on)
         return;
     if (on) {
         if (!IsVoteRunning()) {
-            m_nSavedLayout = m_nLayout;
+            m_controlSplit.SaveSplitLayout();
             if (m_nLayout != kSingleLayout)
                 OnSingleLayout();
         }
@@ -573,8 +625,8 @@ void CMainFrame::SetDesktopMode(bool on)
             transparent->ShowWindow(SW_SHOW);
         }
     } else {
-        if (!IsVoteRunning() && m_nSavedLayout != kSingleLayout)
-            SwitchLayout(m_nSavedLayout);
+        if (!IsVoteRunning())
+            m_controlSplit.RestoreSplitLayout();
         m_bDesktopMode = 0;
         app_.SetTransparentMode(false);
         if (CWnd* status = app_.PanelsApart().cameraStatusPanel; status && status->GetSafeHwnd())

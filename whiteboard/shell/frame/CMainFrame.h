@@ -6,6 +6,8 @@
 
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
+#include "whiteboard/shell/frame/CControlSplitWnd.h"
+#include "whiteboard/shell/frame/CViewExSplitWnd.h"
 #include "whiteboard/shell/frame/DocumentFile.h"
 #include "whiteboard/shell/frame/SplitLayoutWnd.h"
 #include "whiteboard/view/view/PrintSettings.h"
@@ -89,8 +91,18 @@ public:
     // document has no unsaved changes, none since the last copy, or the copy failed.
     bool WriteBackupCopy();
 
+    CQuorNoteApp& App() const { return app_; }
     // Panes. Null while a layout switch runs and before the client area exists.
     IPaneView* GetPaneView(int column, int row) const;
+    // Pane k of the split layout, for the layout record: out of range gives the last pane,
+    // layout 23 counts down its columns; none in the single view.
+    IPaneView* GetLayoutPane(int index) const;
+    // Pane k for the student pens, in the pane order of every layout; in the single view
+    // index 0 is the current pane's view and any other none.
+    IPaneView* GetSplitPane(int index) const;
+    // The layout record: pane pings and zooms kept across layouts, the layout saved for
+    // voting and desktop mode.
+    CControlSplitWnd m_controlSplit{*this};
     IPaneView* GetCurrentPaneView() const;
     // The whiteboard view of the current pane; null without one.
     CQuorNoteView* GetCurrentBoardView() const;
@@ -98,7 +110,7 @@ public:
     int GetCurrentColumn() const { return m_nCurrentColumn; }
     int GetCurrentRow() const { return m_nCurrentRow; }
     int GetLayout() const { return m_nLayout; }
-    // Every pane redrawn in full from its page.
+    // The student-pen panels docked again onto the panes they serve.
     void RefreshAllSplitPanes();
     // The layout chooser's direct way to any layout; 5 is the single view.
     void SwitchLayout(int layout);
@@ -207,7 +219,8 @@ protected:
 private:
     bool OnCreateClient();
     void DestroyMainPane();
-    bool CreateMainPane(int layout);
+    void DestroyClient();
+    bool CreateMainPane(int layout, int firstPage);
     void FitMainPane();
     void ApplyDesktopLook(bool on);
     // Every registered floating panel translucent in desktop mode, opaque again after it.
@@ -222,6 +235,8 @@ private:
     // The end of a layout switch: thumbnails, the menu panel back, the panes' refresh, the
     // menu panel's states.
     void FinishLayoutSwitch(bool panelAlreadyMoved);
+    // The title of the frame's file again, or its default title, after the panes were rebuilt.
+    void ShowLayoutTitle();
     void WatchWindowAndScreens();
     // Closing: the frames hidden while the save question shows.
     std::vector<CMainFrame*> HideOtherFrames();
@@ -229,12 +244,14 @@ private:
     void WatchDevices();
 
     CQuorNoteApp& app_;
+    // The frame's splitter: a zero-width column 0 and the layout column.
+    CViewVExSplitWnd m_wndSplitter;
+    std::unique_ptr<CWnd> m_pHiddenColumn;
     std::unique_ptr<SplitLayoutWnd> m_pMainPane;
     SplitLayoutWnd::ViewFactory m_viewFactory;
     IPaneDocument* m_pDocument = nullptr;
     int m_nMainColumn = -1;
     int m_nLayout = 5;
-    int m_nSavedLayout = 5;
     bool m_bLayoutSwitching = false;
     int m_nCurrentColumn = 0;
     int m_nCurrentRow = 0;

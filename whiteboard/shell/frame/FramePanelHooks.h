@@ -4,6 +4,7 @@
 // the layout chooser. The application installs the program's at construction.
 
 class CMainFrame;
+class IPaneView;
 
 class FramePanelHooks {
 public:
@@ -12,10 +13,17 @@ public:
     // CPageBroswerDialog::RefreshThumbnails and SyncCurrentPage.
     virtual void RefreshThumbnails() = 0;
     virtual void SyncCurrentPage() = 0;
+    // CurrentPageIndex: the first page of a new split layout; the current pane's page index
+    // (given) while the browser is not made.
+    virtual int CurrentPageIndex(int currentPanePage) = 0;
     // CMultiInputSelector::RefreshPensOfView: the student pens drawing in the frame's view.
     virtual void RefreshPensOfView(CMainFrame& frame) = 0;
-    // ApplyCommandToSplitPanes of the frame's layout-ratio splitter, after a layout switch.
+    // ApplyCommandToSplitPanes of the frame's layout record, after a layout switch: the panes'
+    // stored pings, then the student-pen panels onto their panes.
     virtual void ApplyCommandToSplitPanes(CMainFrame& frame) = 0;
+    // DockMultiInputPanels: the student-pen panels of the frame's pane stacked at its left
+    // edge, their cursors moved with them when placeCursors is set.
+    virtual void DockStudentPanels(CMainFrame& frame, IPaneView& pane, bool placeCursors) = 0;
     // The vote panel's controls and the vote result panel, when they are visible.
     virtual void RefreshVotePanels() = 0;
     // Desktop mode's transparent panel: whether its go-back control shows, and that command.

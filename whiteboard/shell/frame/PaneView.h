@@ -11,13 +11,20 @@ class ZoomView;
 class IPaneView {
 public:
     virtual ~IPaneView() = default;
-    // Creates the view's window as a child of the layout window, filling rect.
-    virtual bool CreatePane(CWnd& parent, const RECT& rect) = 0;
+    // Creates the view's window as a child of its splitter, with the id of its cell.
+    virtual bool CreatePane(CWnd& parent, const RECT& rect, UINT id) = 0;
     virtual CWnd& GetWindow() = 0;
     virtual IPaneDocument* GetDocument() const = 0;
     // -1 while the view shows no page.
     virtual int GetPageIndex() const = 0;
     virtual void SetCurrentCanvas(int pageIndex) = 0;
+    // Where the pane lies in the frame's current-pane coordinates, and the slot under which
+    // student-pen panels dock to it (its pane index).
+    virtual void SetLogicalPlace(int row, int column) = 0;
+    virtual int GetLogicalRow() const = 0;
+    virtual int GetLogicalColumn() const = 0;
+    virtual void SetSlotNumber(int slot) = 0;
+    virtual int GetSlotNumber() const = 0;
     // Off its page's observer list, before the view goes away.
     virtual void DetachFromPage() = 0;
     // The page shown has a background picture, which desktop mode cannot keep.

@@ -46,73 +46,130 @@ PaneAddress at(int splitter, int row, int column)
     return {splitter, row, column};
 }
 
-// The fixed arrangements, pane by pane: frame column and row, splitter, its row and column,
-// and the rectangle in 60ths. The addresses follow the lookup rule; the rectangles are ours.
-const std::map<int, std::vector<PanePlacement>>& fixedPlacements()
+// One ideal size: multiplier * (the view's height or width - offset) / divisor, for rows (or
+// columns) first to last of a splitter.
+struct Proportion {
+    int splitter;
+    bool row;
+    int first, last;
+    int multiplier, offset, divisor;
+};
+
+// A fixed arrangement: its splitters, its panes in pane order (frame column and row, cell),
+// the creation order of the views and the ideal sizes.
+struct Arrangement {
+    std::vector<SplitterPlacement> splitters;
+    std::vector<PanePlacement> panes;
+    std::vector<int> creation; // empty: pane order
+    std::vector<Proportion> proportions;
+};
+
+PanePlacement pane(int row, int column, PaneAddress address)
 {
-    static const std::map<int, std::vector<PanePlacement>> table{
+    return {column, row, address};
+}
+
+constexpr bool kRow = true, kColumn = false;
+
+const std::map<int, Arrangement>& fixedArrangements()
+{
+    static const std::map<int, Arrangement> table{
         {9,
-            {{0, 0, at(1, 0, 0), 0, 0, 60, 30}, {0, 1, at(2, 0, 0), 0, 30, 30, 30},
-                {1, 1, at(2, 0, 1), 30, 30, 30, 30}}},
+            {{{1, 1, 2}, {2, 2, 1, 0, 1}},
+                {pane(0, 0, at(1, 0, 0)), pane(1, 0, at(2, 0, 0)), pane(2, 0, at(2, 1, 0))}, {},
+                {{1, kColumn, 0, 0, 1, 7, 2}, {2, kRow, 0, 0, 1, 7, 2}}}},
         {10,
-            {{0, 0, at(1, 0, 0), 0, 0, 60, 30}, {0, 1, at(2, 0, 0), 0, 30, 60, 15},
-                {0, 2, at(2, 1, 0), 0, 45, 60, 15}}},
+            {{{1, 2, 1}, {2, 1, 2, 1, 0}},
+                {pane(0, 0, at(1, 0, 0)), pane(1, 0, at(2, 0, 0)), pane(1, 1, at(2, 0, 1))}, {},
+                {{1, kRow, 0, 0, 1, 7, 2}, {2, kColumn, 0, 0, 1, 7, 2}}}},
         {11,
-            {{0, 0, at(1, 0, 0), 0, 0, 60, 30}, {0, 1, at(2, 0, 0), 0, 30, 20, 30},
-                {1, 1, at(2, 0, 1), 20, 30, 20, 30}, {2, 1, at(2, 0, 2), 40, 30, 20, 30}}},
+            {{{1, 2, 1}, {2, 1, 3, 1, 0}},
+                {pane(0, 0, at(1, 0, 0)), pane(1, 0, at(2, 0, 0)), pane(1, 1, at(2, 0, 1)),
+                    pane(1, 2, at(2, 0, 2))},
+                {}, {{1, kRow, 0, 0, 1, 7, 2}, {2, kColumn, 0, 1, 1, 14, 3}}}},
         {12,
-            {{0, 0, at(1, 0, 0), 0, 0, 60, 30}, {0, 1, at(2, 0, 0), 0, 30, 60, 10},
-                {0, 2, at(2, 1, 0), 0, 40, 60, 10}, {0, 3, at(2, 2, 0), 0, 50, 60, 10}}},
+            {{{1, 1, 2}, {2, 3, 1, 0, 1}},
+                {pane(0, 0, at(1, 0, 0)), pane(1, 0, at(2, 0, 0)), pane(2, 0, at(2, 1, 0)),
+                    pane(3, 0, at(2, 2, 0))},
+                {}, {{1, kColumn, 0, 0, 1, 7, 2}, {2, kRow, 0, 1, 1, 14, 3}}}},
         {15,
-            {{0, 0, at(2, 0, 0), 0, 0, 30, 20}, {0, 1, at(2, 1, 0), 0, 20, 30, 20},
-                {0, 2, at(2, 2, 0), 0, 40, 30, 20}, {1, 0, at(3, 0, 0), 30, 0, 30, 30},
-                {1, 1, at(3, 1, 0), 30, 30, 30, 30}}},
+            {{{1, 1, 2}, {2, 3, 1, 0, 0}, {3, 2, 1, 0, 1}},
+                {pane(0, 0, at(2, 0, 0)), pane(1, 0, at(2, 1, 0)), pane(2, 0, at(2, 2, 0)),
+                    pane(0, 1, at(3, 0, 0)), pane(1, 1, at(3, 1, 0))},
+                {}, {{1, kColumn, 0, 0, 1, 7, 2}, {2, kRow, 0, 1, 1, 14, 3}, {3, kRow, 0, 0, 1, 14, 2}}}},
         {16,
-            {{0, 0, at(2, 0, 0), 0, 0, 30, 30}, {0, 1, at(2, 1, 0), 0, 30, 30, 30},
-                {1, 0, at(3, 0, 0), 30, 0, 30, 20}, {1, 1, at(3, 1, 0), 30, 20, 30, 20},
-                {1, 2, at(3, 2, 0), 30, 40, 30, 20}}},
+            {{{1, 1, 2}, {2, 2, 1, 0, 0}, {3, 3, 1, 0, 1}},
+                {pane(0, 0, at(2, 0, 0)), pane(1, 0, at(2, 1, 0)), pane(0, 1, at(3, 0, 0)),
+                    pane(1, 1, at(3, 1, 0)), pane(2, 1, at(3, 2, 0))},
+                {}, {{1, kColumn, 0, 0, 1, 7, 2}, {2, kRow, 0, 0, 1, 14, 2}, {3, kRow, 0, 1, 1, 14, 3}}}},
         {17,
-            {{0, 0, at(1, 0, 0), 0, 0, 30, 30}, {1, 0, at(1, 0, 1), 30, 0, 30, 30},
-                {0, 1, at(3, 0, 0), 0, 30, 20, 30}, {1, 1, at(3, 0, 1), 20, 30, 20, 30},
-                {2, 1, at(3, 0, 2), 40, 30, 20, 30}}},
+            {{{1, 2, 1}, {3, 2, 2, 1, 0}},
+                {pane(0, 0, at(1, 0, 0)), pane(1, 0, at(3, 0, 0)), pane(2, 0, at(3, 1, 0)),
+                    pane(1, 1, at(3, 0, 1)), pane(2, 1, at(3, 1, 1))},
+                {}, {{1, kRow, 0, 0, 1, 7, 3}, {3, kRow, 0, 0, 1, 14, 3}, {3, kColumn, 0, 0, 1, 14, 2}}}},
         {18,
-            {{0, 0, at(3, 0, 0), 0, 0, 30, 20}, {1, 0, at(3, 0, 1), 30, 0, 30, 20},
-                {0, 1, at(3, 1, 0), 0, 20, 30, 20}, {1, 1, at(3, 1, 1), 30, 20, 30, 20},
-                {0, 2, at(1, 1, 0), 0, 40, 60, 20}}},
+            {{{1, 2, 1}, {3, 2, 2, 0, 0}},
+                {pane(0, 0, at(3, 0, 0)), pane(1, 0, at(3, 1, 0)), pane(0, 1, at(3, 0, 1)),
+                    pane(1, 1, at(3, 1, 1)), pane(2, 0, at(1, 1, 0))},
+                {4, 0, 1, 2, 3},
+                {{1, kRow, 0, 0, 2, 7, 3}, {3, kRow, 0, 0, 1, 14, 3}, {3, kColumn, 0, 0, 1, 14, 2}}}},
         {19,
-            {{0, 0, at(1, 0, 0), 0, 0, 30, 60}, {1, 0, at(2, 0, 0), 30, 0, 30, 15},
-                {1, 1, at(2, 1, 0), 30, 15, 30, 15}, {1, 2, at(2, 2, 0), 30, 30, 30, 15},
-                {1, 3, at(2, 3, 0), 30, 45, 30, 15}}},
+            {{{1, 1, 2}, {2, 4, 1, 0, 1}},
+                {pane(0, 0, at(1, 0, 0)), pane(0, 1, at(2, 0, 0)), pane(1, 1, at(2, 1, 0)),
+                    pane(2, 1, at(2, 2, 0)), pane(3, 1, at(2, 3, 0))},
+                {}, {{1, kColumn, 0, 0, 1, 7, 3}, {2, kRow, 0, 2, 1, 14, 4}}}},
         {20,
-            {{0, 0, at(2, 0, 0), 0, 0, 30, 15}, {0, 1, at(2, 1, 0), 0, 15, 30, 15},
-                {0, 2, at(2, 2, 0), 0, 30, 30, 15}, {0, 3, at(2, 3, 0), 0, 45, 30, 15},
-                {1, 0, at(1, 0, 1), 30, 0, 30, 60}}},
+            {{{1, 1, 2}, {2, 4, 1, 0, 0}},
+                {pane(0, 0, at(2, 0, 0)), pane(1, 0, at(2, 1, 0)), pane(2, 0, at(2, 2, 0)),
+                    pane(3, 0, at(2, 3, 0)), pane(0, 1, at(1, 0, 1))},
+                {4, 0, 1, 2, 3}, {{1, kColumn, 0, 0, 1, 7, 3}, {2, kRow, 0, 2, 1, 14, 4}}}},
         {24,
-            {{0, 0, at(2, 0, 0), 0, 0, 30, 12}, {0, 1, at(2, 1, 0), 0, 12, 30, 12},
-                {0, 2, at(2, 2, 0), 0, 24, 30, 12}, {0, 3, at(2, 3, 0), 0, 36, 30, 12},
-                {0, 4, at(2, 4, 0), 0, 48, 30, 12}, {1, 0, at(1, 0, 1), 30, 0, 30, 60}}},
+            {{{1, 1, 2}, {2, 5, 1, 0, 0}},
+                {pane(0, 0, at(2, 0, 0)), pane(1, 0, at(2, 1, 0)), pane(2, 0, at(2, 2, 0)),
+                    pane(3, 0, at(2, 3, 0)), pane(4, 0, at(2, 4, 0)), pane(0, 1, at(1, 0, 1))},
+                {5, 0, 1, 2, 3, 4}, {{1, kColumn, 0, 0, 1, 7, 3}, {2, kRow, 0, 3, 1, 14, 5}}}},
         {25,
-            {{0, 0, at(1, 0, 0), 0, 0, 30, 60}, {1, 0, at(2, 0, 0), 30, 0, 30, 12},
-                {1, 1, at(2, 1, 0), 30, 12, 30, 12}, {1, 2, at(2, 2, 0), 30, 24, 30, 12},
-                {1, 3, at(2, 3, 0), 30, 36, 30, 12}, {1, 4, at(2, 4, 0), 30, 48, 30, 12}}},
+            {{{1, 1, 2}, {2, 5, 1, 0, 1}},
+                {pane(0, 0, at(1, 0, 0)), pane(0, 1, at(2, 0, 0)), pane(1, 1, at(2, 1, 0)),
+                    pane(2, 1, at(2, 2, 0)), pane(3, 1, at(2, 3, 0)), pane(4, 1, at(2, 4, 0))},
+                {}, {{1, kColumn, 0, 0, 1, 7, 3}, {2, kRow, 0, 3, 1, 14, 5}}}},
         {26,
-            {{0, 0, at(1, 0, 0), 0, 0, 30, 30}, {2, 0, at(3, 0, 0), 30, 0, 30, 15},
-                {2, 1, at(3, 1, 0), 30, 15, 30, 15}, {0, 2, at(2, 0, 0), 0, 30, 15, 30},
-                {1, 2, at(2, 0, 1), 15, 30, 15, 30}, {2, 2, at(1, 1, 1), 30, 30, 30, 30}}},
+            {{{1, 2, 2}, {2, 1, 2, 1, 0}, {3, 2, 1, 0, 1}},
+                {pane(0, 0, at(1, 0, 0)), pane(2, 0, at(2, 0, 0)), pane(2, 1, at(2, 0, 1)),
+                    pane(0, 2, at(3, 0, 0)), pane(1, 2, at(3, 1, 0)), pane(2, 2, at(1, 1, 1))},
+                {0, 5, 1, 2, 3, 4},
+                {{1, kColumn, 0, 0, 2, 7, 3}, {1, kRow, 0, 0, 2, 14, 3}, {2, kColumn, 0, 0, 1, 7, 3},
+                    {3, kRow, 0, 0, 1, 14, 3}}}},
         {27,
-            {{0, 0, at(2, 0, 0), 0, 0, 30, 15}, {0, 1, at(2, 1, 0), 0, 15, 30, 15},
-                {1, 0, at(1, 0, 1), 30, 0, 30, 30}, {0, 2, at(1, 1, 0), 0, 30, 30, 30},
-                {1, 2, at(3, 0, 0), 30, 30, 15, 30}, {2, 2, at(3, 0, 1), 45, 30, 15, 30}}},
+            {{{1, 2, 2}, {2, 2, 1, 0, 0}, {3, 1, 2, 1, 1}},
+                {pane(0, 0, at(2, 0, 0)), pane(1, 0, at(2, 1, 0)), pane(2, 0, at(1, 1, 0)),
+                    pane(0, 1, at(1, 0, 1)), pane(2, 1, at(3, 0, 0)), pane(2, 2, at(3, 0, 1))},
+                {3, 2, 0, 1, 4, 5},
+                {{1, kColumn, 0, 0, 1, 7, 3}, {1, kRow, 0, 0, 2, 14, 3}, {2, kRow, 0, 0, 1, 14, 3},
+                    {3, kColumn, 0, 0, 1, 7, 3}}}},
         {28,
-            {{0, 0, at(1, 0, 0), 0, 0, 30, 30}, {0, 1, at(1, 1, 0), 0, 30, 30, 30},
-                {1, 0, at(2, 0, 0), 30, 0, 30, 15}, {1, 1, at(2, 1, 0), 30, 15, 30, 15},
-                {1, 2, at(3, 0, 0), 30, 30, 15, 30}, {2, 2, at(3, 0, 1), 45, 30, 15, 30}}},
+            {{{1, 2, 2}, {2, 2, 1, 0, 1}, {3, 2, 1, 1, 1}},
+                {pane(0, 0, at(1, 0, 0)), pane(1, 0, at(1, 1, 0)), pane(0, 1, at(2, 0, 0)),
+                    pane(1, 1, at(2, 1, 0)), pane(2, 1, at(3, 0, 0)), pane(3, 1, at(3, 1, 0))},
+                {},
+                {{1, kColumn, 0, 0, 2, 7, 3}, {1, kRow, 0, 0, 1, 14, 2}, {2, kRow, 0, 0, 1, 14, 4},
+                    {3, kRow, 0, 0, 1, 14, 4}}}},
         {29,
-            {{0, 0, at(2, 0, 0), 0, 0, 30, 15}, {0, 1, at(2, 1, 0), 0, 15, 30, 15},
-                {1, 0, at(1, 0, 1), 30, 0, 30, 30}, {1, 1, at(1, 1, 1), 30, 30, 30, 30},
-                {0, 2, at(3, 0, 0), 0, 30, 15, 30}, {1, 2, at(3, 0, 1), 15, 30, 15, 30}}},
+            {{{1, 2, 2}, {2, 2, 1, 0, 0}, {3, 2, 1, 1, 0}},
+                {pane(0, 0, at(2, 0, 0)), pane(1, 0, at(2, 1, 0)), pane(2, 0, at(3, 0, 0)),
+                    pane(3, 0, at(3, 1, 0)), pane(0, 1, at(1, 0, 1)), pane(1, 1, at(1, 1, 1))},
+                {4, 5, 0, 1, 2, 3},
+                {{1, kColumn, 0, 0, 1, 7, 3}, {1, kRow, 0, 0, 1, 14, 2}, {2, kRow, 0, 0, 1, 14, 4},
+                    {3, kRow, 0, 0, 1, 14, 4}}}},
     };
     return table;
+}
+
+const Arrangement* fixedArrangement(int layout)
+{
+    const auto& fixed = fixedArrangements();
+    const auto found = fixed.find(layout);
+    return found == fixed.end() ? nullptr : &found->second;
 }
 
 } // namespace
@@ -206,18 +263,89 @@ std::vector<PanePlacement> PanePlacements(int layout)
     if (!info)
         return {};
     if (layout == kSingleLayout)
-        return {{0, 0, at(0, 0, 0), 0, 0, 60, 60}};
+        return {pane(0, 0, at(0, 0, 0))};
     if (info->gridRows > 0) {
         std::vector<PanePlacement> grid;
-        const int width = 60 / info->gridColumns;
-        const int height = 60 / info->gridRows;
         for (int r = 0; r < info->gridRows; ++r) {
             for (int c = 0; c < info->gridColumns; ++c)
-                grid.push_back({c, r, at(1, r, c), c * width, r * height, width, height});
+                grid.push_back(pane(r, c, at(1, r, c)));
         }
         return grid;
     }
-    const auto& fixed = fixedPlacements();
-    const auto found = fixed.find(layout);
-    return found == fixed.end() ? std::vector<PanePlacement>{} : found->second;
+    const Arrangement* fixed = fixedArrangement(layout);
+    return fixed ? fixed->panes : std::vector<PanePlacement>{};
+}
+
+std::vector<SplitterPlacement> SplitterPlacements(int layout)
+{
+    const SplitLayoutInfo* info = FindSplitLayout(layout);
+    if (!info || layout == kSingleLayout)
+        return {};
+    if (info->gridRows > 0)
+        return {{1, info->gridRows, info->gridColumns}};
+    const Arrangement* fixed = fixedArrangement(layout);
+    return fixed ? fixed->splitters : std::vector<SplitterPlacement>{};
+}
+
+std::vector<int> CreationOrder(int layout)
+{
+    const Arrangement* fixed = fixedArrangement(layout);
+    if (fixed && !fixed->creation.empty())
+        return fixed->creation;
+    std::vector<int> order(size_t(std::max(PaneCount(layout), 0)));
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    return layout == kSingleLayout ? std::vector<int>{} : order;
+}
+
+std::vector<IdealSize> IdealSizes(int layout, int width, int height)
+{
+    const SplitLayoutInfo* info = FindSplitLayout(layout);
+    if (!info || layout == kSingleLayout)
+        return {};
+    std::vector<IdealSize> sizes;
+    if (info->gridRows > 0) {
+        // Equal shares of what the bars leave.
+        const int rows = info->gridRows, columns = info->gridColumns;
+        for (int r = 0; r + 1 < rows; ++r)
+            sizes.push_back({1, true, r, (height - 7 * rows + 5) / rows});
+        for (int c = 0; c + 1 < columns; ++c)
+            sizes.push_back({1, false, c, (width - 7 * columns + 5) / columns});
+        return sizes;
+    }
+    const Arrangement* fixed = fixedArrangement(layout);
+    if (!fixed)
+        return {};
+    for (const Proportion& p : fixed->proportions) {
+        const int dimension = p.row ? height : width;
+        for (int i = p.first; i <= p.last; ++i)
+            sizes.push_back({p.splitter, p.row, i, p.multiplier * (dimension - p.offset) / p.divisor});
+    }
+    return sizes;
+}
+
+int PaneCount(int layout)
+{
+    const SplitLayoutInfo* info = FindSplitLayout(layout);
+    return info ? info->panes : 0;
+}
+
+int SplitPaneOrder(int layout, int index)
+{
+    const int panes = PaneCount(layout);
+    if (layout == kSingleLayout || panes == 0)
+        return -1;
+    return index < 0 || index >= panes ? panes - 1 : index;
+}
+
+int LayoutPaneOrder(int layout, int index)
+{
+    const int k = SplitPaneOrder(layout, index);
+    if (layout != 23 || k < 0)
+        return k;
+    // Three rows of two: the record's entries go down the first column, then down the second,
+    // while the panes (and the student panels docked to them) count along the rows; both
+    // orders are kept, so entry 16 is the pane at row 1, column 0.
+    const int row = k % 3, column = k / 3;
+    return row * 2 + column;
 }

@@ -8,9 +8,9 @@ StubPaneView::StubPaneView(IPaneDocument* document)
 {
 }
 
-bool StubPaneView::CreatePane(CWnd& parent, const RECT& rect)
+bool StubPaneView::CreatePane(CWnd& parent, const RECT& rect, UINT id)
 {
-    return CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE, rect, &parent, 0);
+    return CreateEx(0, QString(), QString(), WS_CHILD | WS_VISIBLE, rect, &parent, id);
 }
 
 BOOL StubPaneView::OnEraseBkgnd(QPainter& dc)

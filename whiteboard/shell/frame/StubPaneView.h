@@ -9,11 +9,20 @@ class StubPaneView : public CWnd, public IPaneView {
 public:
     explicit StubPaneView(IPaneDocument* document);
 
-    bool CreatePane(CWnd& parent, const RECT& rect) override;
+    bool CreatePane(CWnd& parent, const RECT& rect, UINT id) override;
     CWnd& GetWindow() override { return *this; }
     IPaneDocument* GetDocument() const override { return document_; }
     int GetPageIndex() const override { return pageIndex_; }
     void SetCurrentCanvas(int pageIndex) override { pageIndex_ = pageIndex; }
+    void SetLogicalPlace(int row, int column) override
+    {
+        row_ = row;
+        column_ = column;
+    }
+    int GetLogicalRow() const override { return row_; }
+    int GetLogicalColumn() const override { return column_; }
+    void SetSlotNumber(int slot) override { slot_ = slot; }
+    int GetSlotNumber() const override { return slot_; }
     void DetachFromPage() override { }
     bool PageHasBackgroundPicture() const override { return false; }
     void ClearPageBackground() override { }
@@ -29,4 +38,7 @@ protected:
 private:
     IPaneDocument* document_;
     int pageIndex_ = 0;
+    int row_ = 0;
+    int column_ = 0;
+    int slot_ = 0;
 };

@@ -146,12 +146,8 @@ public:
     bool LeaveDesktopPage(bool targetHasBackground);
     void OnSpotlight();
     void OnSinglePage();
-    // The split layouts, outside desktop mode and a vote: the chosen one through the frame's
-    // layout switch.
+    // The layout chooser, outside desktop mode and a vote; its pictures switch the layout.
     void OnSplitWindow();
-    // Where Split Window asks for the layout (currentLayout preselected); tests put their
-    // answers in place.
-    std::function<std::optional<int>(int currentLayout)> m_pfnChooseLayout;
     // Full screen from a window, otherwise back to a window.
     void OnFullScreenCommand();
     // In desktop mode, before the board leaves its page: offers to keep the screen as the

@@ -7,6 +7,7 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/dialogs/CScreen_Capture_Ask_Dlg.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
@@ -17,10 +18,6 @@
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -34,35 +31,6 @@ bool hasBackgroundPicture(LxDocument& model, int index)
 {
     Canvas* page = model.GetCanvas(index);
     return page && page->backgroundImage != nullptr;
-}
-
-// The layout chooser: every split layout by its number and pane count.
-std::optional<int> askForLayout(CWnd* owner, int currentLayout)
-{
-    QDialog dialog(owner ? owner->GetWidget() : nullptr);
-    dialog.setWindowTitle(QStringLiteral("Split Window"));
-    auto* column = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget;
-    for (const SplitLayoutInfo& info : SplitLayouts()) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1: %2 %3")
-                .arg(info.layout)
-                .arg(info.panes)
-                .arg(info.panes == 1 ? QStringLiteral("page") : QStringLiteral("pages")),
-            list);
-        item->setData(Qt::UserRole, info.layout);
-        if (info.layout == currentLayout)
-            list->setCurrentItem(item);
-    }
-    column->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    column->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
-        return std::nullopt;
-    return list->currentItem()->data(Qt::UserRole).toInt();
 }
 
 } // namespace
@@ -207,17 +175,10 @@ void CMenuDialog::OnSinglePage()
 
 void CMenuDialog::OnSplitWindow()
 {
-    CMainFrame* frame = app_.GetMainFrame();
-    if (!frame || frame->IsDesktopMode() || frame->IsVoteRunning())
+    const CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || frame->IsVoteRunning())
         return;
-    const int current = frame->GetLayout();
-    const std::optional<int> layout
-        = m_pfnChooseLayout ? m_pfnChooseLayout(current) : askForLayout(frame, current);
-    // The chooser ran modally: the frame may have gone or changed mode meanwhile.
-    frame = app_.GetMainFrame();
-    if (!layout || !frame || frame->IsDesktopMode() || frame->IsVoteRunning() || !FindSplitLayout(*layout))
-        return;
-    frame->SwitchLayout(*layout);
+    app_.PageBrowser().OpenLayoutChooser();
 }
 
 void CMenuDialog::OnFullScreenCommand()

@@ -33,7 +33,8 @@ void CQuorNoteDoc::InsertNewPage()
     if (!lxDocument || !view)
         return;
     Canvas* page = NewBlankPage();
-    if (lxDocument->count == 0)
+    const bool first = lxDocument->count == 0;
+    if (first)
         view->SetPageIndex(-1);
     const int after = std::min(view->PageIndex(), lxDocument->count - 1);
     {
@@ -43,6 +44,8 @@ void CQuorNoteDoc::InsertNewPage()
     RecordUndoCreateCanvas(undoContext, page, after + 1,
         QString::fromUtf16(zynGetString(u"CPageBroswerDialog", u"InsertPage", u"Insert Page")));
     showInView(*view, after + 1);
+    if (first)
+        m_host.PanesShowFirstPage();
     m_host.PagesChanged();
 }
 
@@ -63,6 +66,8 @@ void CQuorNoteDoc::DeleteCurrentPage()
             tool->OnLButtonUp(tool->owningView, 0, 0);
     }
     view->DetachFromPage();
+    // The page after the deleted one takes its place, or the one before when it was the last.
+    m_host.PanesLeavePage(lxDocument->GetCanvas(index + 1 < lxDocument->count ? index + 1 : index - 1), page);
     m_host.PageSharingEnds(*this, page);
     // A mirror of another computer's page cannot come back by undo: it goes for good.
     const bool forGood = IsSharedClientPage(undoContext, page);

@@ -77,6 +77,11 @@ public:
     virtual std::vector<CWnd*> TopmostPanels() = 0;
     // Pages came or went: the page browser's thumbnails, the panes and the menu panel follow.
     virtual void PagesChanged() = 0;
+    // In a split layout, before the deleted page leaves the document: the other panes leave it
+    // for the replacement (null when none is left) or follow the page indices down.
+    virtual void PanesLeavePage(Canvas* replacement, Canvas* deleted) = 0;
+    // In a split layout, when the document got its first page again: every pane shows it.
+    virtual void PanesShowFirstPage() = 0;
     // A page of the document is about to leave it (page null: every page, the model goes):
     // whatever shares it stops first, since its threads read the page.
     virtual void PageSharingEnds(CQuorNoteDoc&, Canvas* /*page*/) = 0;

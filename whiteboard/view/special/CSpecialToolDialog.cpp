@@ -124,14 +124,7 @@ void CSpecialToolDialog::DoDataExchange()
     const RECT bar = SpecialToolLayout::kScrollBarRect;
     m_scrollBar.Create(SBS_VERT, bar, this, SpecialToolLayout::kScrollBarId);
     m_scrollBar.MoveWindow(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top);
-    // The skin's transparent parts show black, as over a bitmap.
-    QImage skin(InstallPath(kScrollSkin));
-    if (!skin.isNull()) {
-        m_scrollSkin = QImage(skin.size(), QImage::Format_RGB32);
-        m_scrollSkin.fill(Qt::black);
-        QPainter(&m_scrollSkin).drawImage(0, 0, skin);
-        m_scrollBar.SetSkinBitmap(&m_scrollSkin);
-    }
+    m_scrollBar.LoadSkinPicture(InstallPath(kScrollSkin));
     ResetScrollBar();
     m_scrollBar.ShowWindow(SW_HIDE);
 }
@@ -272,14 +265,7 @@ void CSpecialToolDialog::OnVScroll(UINT code, int trackPosition, HWND bar)
 {
     if (bar != m_scrollBar.GetSafeHwnd())
         return;
-    SCROLLINFO info;
-    m_scrollBar.GetScrollInfo(&info);
-    const int position = SpecialToolLayout::NextScrollPosition(
-        code, info.nPos, trackPosition, info.nMin, info.nMax, info.nPage);
-    info.fMask = SIF_POS;
-    info.nPos = position;
-    m_scrollBar.SetScrollInfo(&info, true);
-    LayOutScrollPosition(position);
+    LayOutScrollPosition(m_scrollBar.Scroll(code, trackPosition));
 }
 
 void CSpecialToolDialog::OnMouseWheel(int delta)

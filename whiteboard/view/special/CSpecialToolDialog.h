@@ -74,5 +74,4 @@ private:
 
     SpecialToolHost& m_host;
     SpecialCategory m_category = SpecialCategory::Assemble;
-    QImage m_scrollSkin;
 };

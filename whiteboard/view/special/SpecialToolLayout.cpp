@@ -1,6 +1,7 @@
 #include "whiteboard/view/special/SpecialToolLayout.h"
 
 #include "platform/ui/CScrollBar.h"
+#include "whiteboard/shell/controls/scroll/CSkinScrollBar.h"
 
 #include <algorithm>
 
@@ -140,27 +141,7 @@ std::array<ScrollPlacement, 6> ScrollLayout(int position, size_t itemCount)
 
 int NextScrollPosition(UINT code, int position, int trackPosition, int minimum, int maximum, UINT page)
 {
-    switch (code) {
-    case SB_LINEUP:
-        position -= 1;
-        break;
-    case SB_LINEDOWN:
-        position += 1;
-        break;
-    case SB_PAGEUP:
-        position -= int(page);
-        break;
-    case SB_PAGEDOWN:
-        position += int(page);
-        break;
-    case SB_THUMBTRACK:
-        position = trackPosition;
-        break;
-    default:
-        break;
-    }
-    position = std::min(position, maximum - minimum - int(page) + 1);
-    return std::max(position, minimum);
+    return CSkinScrollBar::NextPosition(code, position, trackPosition, minimum, maximum, page);
 }
 
 } // namespace SpecialToolLayout

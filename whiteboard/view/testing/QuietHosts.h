@@ -23,6 +23,7 @@ public:
     bool VoteRunning() override { return false; }
     void SetZoomScale(float) override { }
     void StoreActivePaneZoom(CQuorNoteView*) override { }
+    void PanesFollowHistory() override { }
     void PageShown(CQuorNoteView*) override { }
     void PageObjectsChanged(CQuorNoteView*) override { }
     void Painted() override { }
@@ -143,6 +144,8 @@ public:
     EraserSizeButtons EraserSizes() override { return {}; }
     std::vector<CWnd*> TopmostPanels() override { return {}; }
     void PagesChanged() override { }
+    void PanesLeavePage(Canvas*, Canvas*) override { }
+    void PanesShowFirstPage() override { }
     void PageSharingEnds(CQuorNoteDoc&, Canvas* /*page*/) override { }
 
 private:

@@ -268,7 +268,11 @@ public:
     Canvas* page = nullptr;
     int pingMode = 0;
     std::atomic<int> redrawAll{0};
+    // The slot student-pen panels dock under (the pane index), and the pane's place in the
+    // frame's current-pane coordinates.
     int viewNumber = 0;
+    int logicalRow = 0;
+    int logicalColumn = 0;
     int liveDrawing = 0;
     std::atomic<int> cameraOnlyRepaint{0};
     paint::RectF rubberBand{-1, 0, 0, 0}; // page units; x -1 when no band is shown

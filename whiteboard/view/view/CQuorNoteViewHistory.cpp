@@ -155,6 +155,7 @@ void CQuorNoteView::OnEditUndo()
         host_.StopPageServer(document_->lxDocument->GetNetwork(history.GetCanvasIndex()));
     history.Undo();
     AfterHistoryStep(history.GetSubscribedUndoCanvas(), history.GetUnsubscribedUndoCanvas());
+    host_.PanesFollowHistory();
     host_.HideVideoControlPanel();
 }
 
@@ -171,4 +172,5 @@ void CQuorNoteView::OnEditRedo()
     EmptySelection();
     history.Redo();
     AfterHistoryStep(history.GetSubscribedRedoCanvas(), history.GetUnsubscribedRedoCanvas());
+    host_.PanesFollowHistory();
 }

@@ -57,6 +57,9 @@ public:
     // The menu panel's zoom path; a factor of 1.0 is 100 %.
     virtual void SetZoomScale(float) = 0;
     virtual void StoreActivePaneZoom(CQuorNoteView*) = 0;
+    // After an undo or redo, in a split layout: the panes follow their pages' new indices, a
+    // pane whose page went shows the first page.
+    virtual void PanesFollowHistory() = 0;
     // The view now shows another page: the menu panel, vote and select panels follow it.
     virtual void PageShown(CQuorNoteView*) = 0;
     // The objects of the page changed: the page browser re-shows its thumbnail and the

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -123,6 +124,54 @@ void CSkinScrollBar::OnPaint(QPainter& dc)
     DrawThumb(dc, GetSkinCell(G::Thumb, LookOf(G::Thumb)), rectOf(GetPartRect(G::Thumb)));
     for (const int track : {G::TrackBefore, G::TrackAfter})
         DrawTiled(dc, GetSkinCell(track, 0), rectOf(GetPartRect(track)));
+}
+
+void CSkinScrollBar::LoadSkinPicture(const QString& path)
+{
+    const QImage picture(path);
+    if (picture.isNull())
+        return;
+    auto skin = std::make_unique<QImage>(picture.size(), QImage::Format_RGB32);
+    skin->fill(Qt::black);
+    QPainter(skin.get()).drawImage(0, 0, picture);
+    m_ownSkin = std::move(skin);
+    SetSkinBitmap(m_ownSkin.get());
+}
+
+int CSkinScrollBar::NextPosition(
+    UINT code, int position, int trackPosition, int minimum, int maximum, UINT page)
+{
+    switch (code) {
+    case SB_LINEUP:
+        position -= 1;
+        break;
+    case SB_LINEDOWN:
+        position += 1;
+        break;
+    case SB_PAGEUP:
+        position -= int(page);
+        break;
+    case SB_PAGEDOWN:
+        position += int(page);
+        break;
+    case SB_THUMBTRACK:
+        position = trackPosition;
+        break;
+    default:
+        break;
+    }
+    position = std::min(position, maximum - minimum - int(page) + 1);
+    return std::max(position, minimum);
+}
+
+int CSkinScrollBar::Scroll(UINT code, int trackPosition)
+{
+    SCROLLINFO info;
+    GetScrollInfo(&info);
+    info.nPos = NextPosition(code, info.nPos, trackPosition, info.nMin, info.nMax, info.nPage);
+    info.fMask = SIF_POS;
+    SetScrollInfo(&info, true);
+    return info.nPos;
 }
 
 BOOL CSkinScrollBar::OnEraseBkgnd(QPainter&)

@@ -8,6 +8,9 @@
 #include "platform/ui/CScrollBar.h"
 #include "whiteboard/shell/controls/scroll/ScrollBarGeometry.h"
 
+#include <QString>
+#include <memory>
+
 class QImage;
 class QRect;
 
@@ -31,6 +34,14 @@ public:
 
     // The skin stays the owner's; the bar takes the thickness of one cell.
     void SetSkinBitmap(const QImage* skin);
+    // The skin read from a picture file, its transparent parts black as over a bitmap; the bar
+    // keeps this copy. A picture that cannot be read leaves the bar as it was.
+    void LoadSkinPicture(const QString& path);
+    // The position after a scroll code: line and page steps, the tracked position while the
+    // thumb is dragged, any other code leaves it; kept within [minimum, maximum - page + 1].
+    static int NextPosition(UINT code, int position, int trackPosition, int minimum, int maximum, UINT page);
+    // The owner's WM_VSCROLL or WM_HSCROLL step: the bar moved to the next position, returned.
+    int Scroll(UINT code, int trackPosition);
 
     // Along the axis in client pixels, across it [0, cell).
     RECT GetPartRect(int part);
@@ -64,5 +75,7 @@ private:
     void StopRepeat();
     void Repeat();
     void SetScrollInfoFrom(const SCROLLINFO& info, bool redraw);
+
+    std::unique_ptr<QImage> m_ownSkin;
     void GetScrollInfoInto(SCROLLINFO& info) const;
 };

@@ -32,11 +32,13 @@ class RecordingHooks : public FramePanelHooks {
 public:
     void RefreshThumbnails() override { calls.push_back("thumbnails"); }
     void SyncCurrentPage() override { calls.push_back("sync"); }
+    int CurrentPageIndex(int currentPanePage) override { return currentPanePage; }
     void RefreshPensOfView(CMainFrame& f) override { calls.push_back(&f == frame ? "pens" : "pens?"); }
     void ApplyCommandToSplitPanes(CMainFrame& f) override
     {
         calls.push_back(&f == frame ? "panes" : "panes?");
     }
+    void DockStudentPanels(CMainFrame&, IPaneView&, bool) override { }
     void RefreshVotePanels() override { }
     bool GoBackShown() override { return goBackShown; }
     void GoBack() override { }

@@ -1,3 +1,4 @@
+#include "platform/ui/CSplitterWnd.h"
 #include "platform/ui/Monitors.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -63,6 +64,55 @@ TEST_F(MainFrameTest, LayoutsGiveEachPaneItsView)
         EXPECT_EQ(int(views.size()), info.panes);
     }
     EXPECT_EQ(seenDuringSwitch, (std::set<IPaneView*>{nullptr}));
+}
+
+// Each layout's view carries its class name, nests its splitters and, at every size the frame
+// takes, gives every row and column but the last its ideal size from the whole view.
+TEST_F(MainFrameTest, SplitViewsKeepTheirProportionsWhenTheFrameIsResized)
+{
+    frame.ShowWindow(SW_SHOW);
+    for (const SplitLayoutInfo& info : SplitLayouts()) {
+        if (info.layout == kSingleLayout)
+            continue;
+        SCOPED_TRACE(info.layout);
+        frame.SwitchLayout(info.layout);
+        for (const SIZE size : {SIZE{1000, 800}, SIZE{1280, 720}}) {
+            frame.MoveWindow(0, 0, size.cx, size.cy);
+            CWnd* pane = &frame.GetSplitPane(0)->GetWindow();
+            CWnd* view = pane->GetParent();
+            while (view && view->GetClassName() == QStringLiteral("CSplitterWnd"))
+                view = view->GetParent();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetClassName(), QString::fromLatin1(info.viewClass));
+            const RECT client = view->GetClientRect();
+            EXPECT_GE(client.Width(), size.cx - 10);
+            auto* outer = dynamic_cast<CSplitterWnd*>(view->GetDlgItem(0xE908));
+            ASSERT_NE(outer, nullptr);
+            for (const IdealSize& ideal : IdealSizes(info.layout, client.Width(), client.Height())) {
+                CSplitterWnd* splitter = outer;
+                if (ideal.splitter != 1) {
+                    // The nested splitter fills its cell of the outer one.
+                    for (const SplitterPlacement& sp : SplitterPlacements(info.layout))
+                        if (sp.splitter == ideal.splitter)
+                            splitter = dynamic_cast<CSplitterWnd*>(outer->GetPane(sp.inRow, sp.inColumn));
+                }
+                ASSERT_NE(splitter, nullptr);
+                int current = 0, minimum = 0;
+                if (ideal.row)
+                    splitter->GetRowInfo(ideal.index, current, minimum);
+                else
+                    splitter->GetColumnInfo(ideal.index, current, minimum);
+                EXPECT_EQ(current, ideal.size)
+                    << ideal.splitter << (ideal.row ? " row " : " column ") << ideal.index;
+            }
+            // Every pane has a place of its own.
+            for (int k = 0; k < info.panes; ++k) {
+                const RECT r = frame.GetSplitPane(k)->GetWindow().GetClientRect();
+                EXPECT_GT(r.Width(), 0);
+                EXPECT_GT(r.Height(), 0);
+            }
+        }
+    }
 }
 
 TEST_F(MainFrameTest, SplitLayoutAppendsPagesAndShowsThemInTurn)

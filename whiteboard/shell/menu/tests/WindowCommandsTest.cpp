@@ -3,6 +3,8 @@
 // panel, the reset putting the panels back in their standard places.
 #include "platform/ui/CButton.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "whiteboard/pages/CDisplayDialog.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/frame/SplitLayouts.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -11,6 +13,7 @@
 #include "whiteboard/view/toolpanels/CEraserPanel.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,14 +24,9 @@ constexpr UINT kOptionsPanel = 4027, kPropertyPanel = 4024, kToolbar = 4025, kRe
 
 class WindowCommandsTest : public BoardCommandsFixture {
 protected:
-    void SetUp() override
-    {
-        BoardCommandsFixture::SetUp();
-        Panel().m_pfnChooseLayout = [this](int current) {
-            offered.push_back(current);
-            return layoutAnswer;
-        };
-    }
+    void SetUp() override { BoardCommandsFixture::SetUp(); }
+    CDisplayDialog& Chooser() const { return *app_->PageBrowser().DisplayDialog(); }
+    void Press(CWnd& window, UINT id) { window.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
     void TearDown() override
     {
         ::ToolId = 0;
@@ -51,65 +49,65 @@ protected:
         const RECT r = panel.GetWindowRect();
         return {r.right - r.left, r.bottom - r.top};
     }
-
-    std::optional<int> layoutAnswer;
-    std::vector<int> offered;
 };
 
-TEST_F(WindowCommandsTest, SplitWindowSwitchesToTheChosenLayoutWithTheNextPagesInItsPanes)
+TEST_F(WindowCommandsTest, SplitWindowOpensTheChooserWhosePicturesSwitchToTheirLayouts)
 {
     ShowPage(1);
-    // 0 and 1 two pages across and down, 2 three, 8 four, then back to the single page.
-    for (const int layout : {0, 1, 2, 8, kSingleLayout}) {
-        SCOPED_TRACE(layout);
-        const int before = Frame().GetLayout();
-        layoutAnswer = layout;
-        Command(layout % 2 ? SplitWindowButton : SplitWindow);
-        EXPECT_EQ(offered.back(), before) << "the chooser starts from the layout shown";
-        ASSERT_EQ(Frame().GetLayout(), layout);
+    Command(SplitWindow);
+    CDisplayDialog& chooser = Chooser();
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    const RECT place = chooser.GetWindowRect();
+    const SIZE screen = GetScreenSize();
+    EXPECT_EQ(place.left, (screen.cx - place.Width()) / 2);
+    EXPECT_EQ(place.top, (screen.cy - place.Height()) / 2);
+    EXPECT_EQ(chooser.CurrentCategory(), 2);
+    EXPECT_FALSE(chooser.m_scrollBar.IsWindowVisible());
+
+    // Every picture of every category, chosen as the teacher does: its category, then it.
+    for (const DisplayLayoutButton& button : DisplayDialogLayout::LayoutButtons()) {
+        SCOPED_TRACE(button.id);
+        const auto categories = DisplayDialogLayout::CategoryButtons();
+        Press(chooser, std::ranges::find(categories, button.panes, &DisplayCategoryButton::panes)->id);
+        // Scrolled down until the picture shows; clicked where it lies.
+        for (int i = 0; i < 3 && !chooser.Button(button.id)->IsWindowVisible(); ++i)
+            chooser.SendMessage(WM_VSCROLL, SB_LINEDOWN, LPARAM(chooser.m_scrollBar.GetSafeHwnd()));
+        ASSERT_TRUE(chooser.Button(button.id)->IsWindowVisible());
+        Press(chooser, button.id);
+        ASSERT_EQ(Frame().GetLayout(), button.layout);
+        EXPECT_TRUE(chooser.IsWindowVisible()) << "the chooser stays open";
         std::vector<int> pages;
-        for (const PanePlacement& pane : PanePlacements(layout)) {
-            IPaneView* view = Frame().GetPaneView(pane.column, pane.row);
-            ASSERT_NE(view, nullptr) << pane.column << "," << pane.row;
+        for (int k = 0; k < FindSplitLayout(button.layout)->panes; ++k) {
+            IPaneView* view = Frame().GetSplitPane(k);
+            ASSERT_NE(view, nullptr) << k;
             pages.push_back(view->GetPageIndex());
         }
-        ASSERT_EQ(int(pages.size()), FindSplitLayout(layout)->panes);
-        std::sort(pages.begin(), pages.end());
-        const int first = pages.front();
-        for (size_t i = 0; i < pages.size(); ++i)
-            EXPECT_EQ(pages[i], first + int(i));
+        for (size_t k = 1; k < pages.size(); ++k)
+            EXPECT_EQ(pages[k], pages[0] + int(k));
     }
+    Command(SinglePage);
+    EXPECT_EQ(Frame().GetLayout(), kSingleLayout);
 }
 
-TEST_F(WindowCommandsTest, SplitWindowKeepsTheLayoutWhenRefusedOrCancelled)
+TEST_F(WindowCommandsTest, TheChooserStaysShutInDesktopModeAndAVoteAndItsPicturesDoNothingThere)
 {
-    struct Case {
-        const char* name;
-        bool desktop;
-        bool vote;
-        std::optional<int> answer;
-        bool asked;
-    } const cases[] = {
-        {"desktop mode", true, false, 0, false},
-        {"a vote runs", false, true, 0, false},
-        {"cancelled", false, false, std::nullopt, true},
-        {"no such layout", false, false, 6, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        offered.clear();
-        if (c.desktop)
-            Panel().OnDesktopMode();
-        ASSERT_EQ(Frame().IsDesktopMode(), c.desktop);
-        Frame().IsVoteRunning = [vote = c.vote] { return vote; };
-        layoutAnswer = c.answer;
-        Command(SplitWindow);
-        EXPECT_EQ(Frame().GetLayout(), kSingleLayout);
-        EXPECT_EQ(offered.size(), c.asked ? 1u : 0u);
-        Frame().IsVoteRunning = [] { return false; };
-        if (c.desktop)
-            Panel().OnNormalMode();
-    }
+    Panel().OnDesktopMode();
+    ASSERT_TRUE(Frame().IsDesktopMode());
+    Command(SplitWindow);
+    EXPECT_FALSE(Chooser().IsWindowVisible());
+    Press(Chooser(), 7439);
+    EXPECT_EQ(Frame().GetLayout(), kSingleLayout);
+    Panel().OnNormalMode();
+
+    Frame().IsVoteRunning = [] { return true; };
+    Command(SplitWindow);
+    EXPECT_FALSE(Chooser().IsWindowVisible());
+    Frame().IsVoteRunning = [] { return false; };
+
+    Command(SplitWindow);
+    ASSERT_TRUE(Chooser().IsWindowVisible());
+    Press(Chooser(), DisplayDialogLayout::kCloseId);
+    EXPECT_FALSE(Chooser().IsWindowVisible());
 }
 
 TEST_F(WindowCommandsTest, EachWindowToggleShowsAndHidesItsPanel)

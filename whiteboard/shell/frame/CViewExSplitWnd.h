@@ -1,0 +1,14 @@
+#pragma once
+// The frame's splitter: white bars that show no sizing cursor, so the board reads as one page
+// with thin white rules between its parts.
+
+#include "platform/ui/CSplitterWnd.h"
+
+class CViewExSplitWnd : public CSplitterWnd {
+protected:
+    void OnDrawSplitter(QPainter* dc, ESplitType type, const RECT& rect) override;
+    bool ShowsSizingCursor() const override { return false; }
+};
+
+// The class of the frame's own splitter, laid out as any splitter.
+class CViewVExSplitWnd : public CViewExSplitWnd { };
