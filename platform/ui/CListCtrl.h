@@ -69,7 +69,8 @@ public:
     int GetView() const { return view_; }
     void SetIconSpacing(int cx, int cy);
     QSize GetIconSpacing() const { return iconSpacing_; }
-    // The pictures of the icon view; the list does not own them.
+    // The pictures of the icon view, and in the report view the small picture at the start of
+    // each row's first cell (centred in a centred column); the list does not own them.
     void SetImageList(CImageList* images)
     {
         images_ = images;

@@ -4,6 +4,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/view/desktop/CTransparentDialog.h"
 
 namespace {
@@ -53,6 +54,8 @@ void BoardFramePanelHooks::ApplyCommandToSplitPanes(CMainFrame&)
 void BoardFramePanelHooks::RefreshVotePanels()
 {
     VoteStandIn::Get().VotePageChanged();
+    if (BoardVotePanels* panels = app_.GetVotePanels())
+        panels->RefreshVotePanels();
 }
 
 void BoardFramePanelHooks::ApplyDisplayLayout()

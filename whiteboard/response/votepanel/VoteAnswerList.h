@@ -1,0 +1,38 @@
+#pragma once
+// The answer list of the vote status and result panels: a report list with a rank-mark column
+// (the first three pens to answer) and the columns "Pen Number", "Name" and "Answer", whose
+// headings come from the panel's text section.
+
+#include "platform/ui/CImageList.h"
+#include "platform/ui/CListCtrl.h"
+
+#include <QString>
+#include <array>
+#include <filesystem>
+#include <vector>
+
+// One row: the pen's number, and its name and answer (empty when names are not shown).
+struct AnswerRow {
+    int pen = 0;
+    QString name;
+    QString answer;
+    int rank = 0; // 0 none, 1..3 the first three to answer
+};
+
+class VoteAnswerList : public CListCtrl {
+public:
+    static constexpr UINT kRankBitmap = 3119;
+
+    // Made hidden at rect with the widths of its four columns; section names the headings.
+    bool Build(CWnd* parent, UINT id, const RECT& rect, const std::array<int, 4>& widths, QString section,
+        const std::filesystem::path& installFolder);
+    // The headings again, in the current language.
+    void LoadTexts();
+    void Fill(const std::vector<AnswerRow>& rows);
+    void SetRanks(const std::vector<int>& ranks);
+    const CImageList& RankImages() const { return m_rankImages; }
+
+private:
+    CImageList m_rankImages;
+    QString m_section;
+};
