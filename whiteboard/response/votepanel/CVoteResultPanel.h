@@ -14,6 +14,7 @@
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
 #include <QImage>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 

@@ -4,6 +4,8 @@
 #include "whiteboard/response/votepanel/VotePanelDrawing.h"
 #include "whiteboard/shell/controls/BitmapResource.h"
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned kMaskColour = 0xFF00FF;

@@ -19,6 +19,7 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
@@ -92,6 +93,8 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
         m_pToolBar->LoadTexts();
     if (m_pDesktopToolPanels)
         m_pDesktopToolPanels->LoadTexts();
+    if (m_pVotePanels)
+        m_pVotePanels->LoadTexts();
     ReloadLibraryTexts();
     ReloadWelcomeTexts();
     for (const char16_t* title : kLanguageListeners)

@@ -278,6 +278,14 @@ void BoardVotePanels::RefreshVotePanels()
         m_pResultPanel->ShowPageResult();
 }
 
+void BoardVotePanels::LoadTexts()
+{
+    if (m_pStatusPanel)
+        m_pStatusPanel->LoadTexts();
+    if (m_pResultPanel)
+        m_pResultPanel->LoadTexts();
+}
+
 void BoardVotePanels::ShowCurrentPageResult()
 {
     if (!m_pResultPanel || m_app.VoteMode())

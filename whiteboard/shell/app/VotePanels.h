@@ -36,6 +36,8 @@ public:
     void RefreshVotePanels();
     // The page's result mark was clicked: its result shows.
     void ShowCurrentPageResult();
+    // The status and result panels' texts in the language now chosen.
+    void LoadTexts();
 
     // The tool bar's voting button and the Vote menu's Vote Panel: true when the panel shows.
     bool Open();

@@ -8,6 +8,7 @@
 #include "whiteboard/response/votepanel/VoteResultHost.h"
 #include "whiteboard/response/votepanel/VoteResultRules.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
