@@ -192,6 +192,8 @@ void BoardVotePanels::ShowCentred()
 {
     centre(*m_pVotePanel);
     m_pVotePanel->ShowWindow(SW_SHOW);
+    // The vote's frame was raised when voting mode ended.
+    m_pVotePanel->BringWindowToTop();
 }
 
 bool BoardVotePanels::Open()
@@ -242,6 +244,7 @@ void BoardVotePanels::StartVoting()
     m_pStatusPanel->StartStatus();
     centre(*m_pStatusPanel);
     m_pStatusPanel->ShowWindow(SW_SHOW);
+    m_pStatusPanel->BringWindowToTop();
 }
 
 bool BoardVotePanels::StatusPanelVisible() const

@@ -1640,6 +1640,44 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
         ::testing::ElementsAre(stamp + " -1 1 answered", stamp + " -1 2 answered", stamp + " -1 3 answered"));
     EXPECT_TRUE(xdotool("search --onlyvisible --name '^CVoteResultPanel$'").empty());
 
+    // A second vote ended with the close button keeps nothing: no picture, no question row.
+    ASSERT_TRUE(panel.OpenMenu(kVoteButton));
+    panel.ClickItem(kVoteButton, kVotePanelRow);
+    ASSERT_FALSE(xdotool("search --sync --onlyvisible --name '^VotePanelDlg$'").empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("vote-panel-again.ppm");
+    panel.Click(x + 149 + 28, y + 476 + 12);
+    std::thread again([] {
+        for (int i = 0; i < 100; ++i) {
+            if (const auto window = FindWindowEndpoint(std::nullopt, u"VotePanelDlg"))
+                if (SendCopyDataFlag(*window, 111, false, 0, kTimeoutMs))
+                    return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const bool restarted = WaitForCommand("04 21 06 00", 2);
+    again.join();
+    ASSERT_TRUE(restarted) << Commands();
+    const std::string second
+        = xdotool("search --sync --onlyvisible --name '^CVoteStatusPanel$' getwindowgeometry --shell");
+    ASSERT_FALSE(second.empty());
+    // The panel is still expanded: its close button stands at the right.
+    EXPECT_EQ(shellValue(second, "WIDTH"), 432);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("vote-status-again.ppm");
+    panel.Click(shellValue(second, "X") + 412 + 8, shellValue(second, "Y") + 8);
+    ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06", 3)) << Commands() << app->ErrorOutput();
+    EXPECT_FALSE(xdotool("search --sync --onlyvisible --name '^VotePanelDlg$'").empty())
+        << "the vote panel comes back after an end";
+    size_t files = 0;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(Documents() / "Management" / "VoteQuizImage", error))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u) << "no picture of an ended vote";
+    auto quizzes = db.Prepare(u"SELECT COUNT(*) FROM QuizInfo");
+    ASSERT_TRUE(quizzes && quizzes->Step());
+    EXPECT_EQ(quizzes->ValueInt(0), 1) << "no question row of an ended vote";
+
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
