@@ -111,6 +111,14 @@ void CListCtrl::SetColumnTitle(int column, const QString& title)
     }
 }
 
+void CListCtrl::SetColumnWidth(int column, int width)
+{
+    if (column >= 0 && column < GetColumnCount()) {
+        columns_[column].width = std::max(0, width);
+        Invalidate(false);
+    }
+}
+
 int CListCtrl::GetColumnWidth(int column) const
 {
     return column >= 0 && column < GetColumnCount() ? columns_[column].width : 0;

@@ -56,6 +56,7 @@ public:
     int InsertColumn(int column, const QString& title, int format, int width);
     void SetColumnTitle(int column, const QString& title);
     int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
     int GetColumnCount() const { return int(columns_.size()); }
     // The column's cell rectangle on the row, in client coordinates.
     RECT GetSubItemRect(int item, int subItem) const;

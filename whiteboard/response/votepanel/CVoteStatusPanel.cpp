@@ -150,7 +150,7 @@ void CVoteStatusPanel::UpdatePenAnswer(BYTE answerBits, int slot)
         return;
     const CVoteTool& tool = m_host.VoteTool();
     if (m_pPage->votingTable.showNames == 1)
-        m_answerList.SetItemText(slot, 3, AnswerText(answerBits, m_pPage->votingTable.choiceNumberType != 0));
+        m_answerList.SetAnswer(slot, AnswerText(answerBits, m_pPage->votingTable.choiceNumberType != 0));
     std::vector<int> rowPens, firstPens;
     for (int i = 0; i < tool.PenCount(); ++i)
         rowPens.push_back(tool.Record(i).penId);

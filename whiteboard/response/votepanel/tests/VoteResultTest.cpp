@@ -224,6 +224,36 @@ TEST_F(VoteResultPanelTest, TheViewIsKeptBetweenShowingsAndEachViewShowsItsPart)
                 << caption.text.toStdString();
 }
 
+TEST_F(VoteResultPanelTest, MorePensThanTheTableHoldsScrollByTheWheelAndTheBar)
+{
+    ResultTable& result = host.pages[0].resultTable;
+    delete[] result.studentAnswers;
+    result.studentCount = 12;
+    result.studentAnswers = new AnswerTable[12];
+    for (int i = 0; i < 12; ++i)
+        result.studentAnswers[i]
+            = {static_cast<signed char>(i + 1), QStringLiteral("Pupil"), QStringLiteral("B "), 1};
+    ShowOn(0);
+    const VoteAnswerList& table = panel.Table();
+    const int visible = table.VisibleRows();
+    ASSERT_LT(visible, 12);
+    EXPECT_TRUE(table.ScrollBar().IsWindowVisible());
+    EXPECT_EQ(table.GetItemCount(), visible);
+    const int columns = table.GetColumnWidth(0) + table.GetColumnWidth(1) + table.GetColumnWidth(2)
+        + table.GetColumnWidth(3) + CScrollBar::SystemThickness();
+    EXPECT_LE(columns, 240) << "the bar covers no column";
+
+    auto& list = const_cast<VoteAnswerList&>(table);
+    list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(-120))), 0);
+    EXPECT_EQ(table.TopRow(), 3) << "a wheel turn towards the user moves three rows down";
+    EXPECT_EQ(table.GetItemText(0, 1).toStdString(), "4");
+    list.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    EXPECT_EQ(table.TopRow(), 12 - visible) << "no further than the last row";
+    EXPECT_EQ(table.GetItemText(visible - 1, 1).toStdString(), "12");
+    for (const ShownText& text : table.ShownTexts())
+        EXPECT_TRUE(TextFit::Fits(text.text, text.font, text.box, text.flags)) << text.text.toStdString();
+}
+
 TEST_F(VoteResultPanelTest, SaveAndCloseIsOffForAPageWhoseAnswersWereSaved)
 {
     host.pages[2].resultTable.state = 1;
