@@ -1640,43 +1640,65 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
         ::testing::ElementsAre(stamp + " -1 1 answered", stamp + " -1 2 answered", stamp + " -1 3 answered"));
     EXPECT_TRUE(xdotool("search --onlyvisible --name '^CVoteResultPanel$'").empty());
 
-    // A second vote ended with the close button keeps nothing: no picture, no question row.
+    // Votes ended with the status panel's close button and by another tool keep nothing: no
+    // picture, no question row, and the vote panel comes back.
+    const auto startAgain = [&](size_t votes) {
+        panel.Click(x + 149 + 28, y + 476 + 12);
+        std::thread answer([] {
+            for (int i = 0; i < 100; ++i) {
+                if (const auto window = FindWindowEndpoint(std::nullopt, u"VotePanelDlg"))
+                    if (SendCopyDataFlag(*window, 111, false, 0, kTimeoutMs))
+                        return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        const bool started = WaitForCommand("04 21 06 00", votes);
+        answer.join();
+        return started
+            ? xdotool("search --sync --onlyvisible --name '^CVoteStatusPanel$' getwindowgeometry --shell")
+            : std::string();
+    };
+    const auto keptNothing = [&](const char* how) {
+        EXPECT_FALSE(xdotool("search --sync --onlyvisible --name '^VotePanelDlg$'").empty())
+            << "the vote panel comes back after an end by " << how;
+        size_t files = 0;
+        for (const auto& entry :
+            std::filesystem::directory_iterator(Documents() / "Management" / "VoteQuizImage", error))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 1u) << "no picture of a vote ended by " << how;
+        auto quizzes = db.Prepare(u"SELECT COUNT(*) FROM QuizInfo");
+        ASSERT_TRUE(quizzes && quizzes->Step());
+        EXPECT_EQ(quizzes->ValueInt(0), 1) << "no question row of a vote ended by " << how;
+    };
     ASSERT_TRUE(panel.OpenMenu(kVoteButton));
     panel.ClickItem(kVoteButton, kVotePanelRow);
     ASSERT_FALSE(xdotool("search --sync --onlyvisible --name '^VotePanelDlg$'").empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shoot("vote-panel-again.ppm");
-    panel.Click(x + 149 + 28, y + 476 + 12);
-    std::thread again([] {
-        for (int i = 0; i < 100; ++i) {
-            if (const auto window = FindWindowEndpoint(std::nullopt, u"VotePanelDlg"))
-                if (SendCopyDataFlag(*window, 111, false, 0, kTimeoutMs))
-                    return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    const bool restarted = WaitForCommand("04 21 06 00", 2);
-    again.join();
-    ASSERT_TRUE(restarted) << Commands();
-    const std::string second
-        = xdotool("search --sync --onlyvisible --name '^CVoteStatusPanel$' getwindowgeometry --shell");
-    ASSERT_FALSE(second.empty());
+    const std::string second = startAgain(2);
+    ASSERT_FALSE(second.empty()) << Commands();
     // The panel is still expanded: its close button stands at the right.
     EXPECT_EQ(shellValue(second, "WIDTH"), 432);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shoot("vote-status-again.ppm");
+    size_t stops = countOf(Commands(), "04 21 03 01 07 06");
     panel.Click(shellValue(second, "X") + 412 + 8, shellValue(second, "Y") + 8);
-    ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06", 3)) << Commands() << app->ErrorOutput();
-    EXPECT_FALSE(xdotool("search --sync --onlyvisible --name '^VotePanelDlg$'").empty())
-        << "the vote panel comes back after an end";
-    size_t files = 0;
-    for (const auto& entry :
-        std::filesystem::directory_iterator(Documents() / "Management" / "VoteQuizImage", error))
-        files += entry.is_regular_file();
-    EXPECT_EQ(files, 1u) << "no picture of an ended vote";
-    auto quizzes = db.Prepare(u"SELECT COUNT(*) FROM QuizInfo");
-    ASSERT_TRUE(quizzes && quizzes->Step());
-    EXPECT_EQ(quizzes->ValueInt(0), 1) << "no question row of an ended vote";
+    ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06", stops + 1)) << Commands() << app->ErrorOutput();
+    keptNothing("the close button");
+
+    std::optional<ScreenWindow> bar;
+    for (const ScreenWindow& window : visibleWindows())
+        if (window.height >= 60 && window.height < 100 && window.width >= 400)
+            bar = window;
+    ASSERT_TRUE(bar) << "no tool bar";
+    ASSERT_FALSE(startAgain(3).empty()) << Commands();
+    stops = countOf(Commands(), "04 21 03 01 07 06");
+    // The tool bar's first tool, the pen. Without a window manager nothing keeps the tool bar
+    // above the frame that voting mode raised: it is raised by hand.
+    xdotool("windowraise " + bar->id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("vote-tool-change.ppm");
+    panel.Click(bar->x + 32 + 20, bar->y + 36);
+    ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06", stops + 1)) << Commands() << app->ErrorOutput();
+    keptNothing("a tool change");
 
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
