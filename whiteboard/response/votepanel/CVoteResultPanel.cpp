@@ -278,7 +278,8 @@ void CVoteResultPanel::OnSaveAndClose()
 std::vector<ShownText> CVoteResultPanel::ShownTexts() const
 {
     std::vector<ShownText> shown;
-    if (!m_pPage)
+    // The page's document may have closed since it was shown.
+    if (!m_pPage || !m_host.IsOpenPage(m_pPage))
         return shown;
     shown.push_back(TextFit::Fit(
         m_pPage->votingTable.question, TimesFont(12), kQuestionBox, Qt::AlignLeft | Qt::AlignTop, true));
@@ -293,7 +294,7 @@ std::vector<ShownText> CVoteResultPanel::ShownTexts() const
 void CVoteResultPanel::OnPaint(QPainter& dc)
 {
     CLxBaseDialog::OnPaint(dc);
-    if (!m_pPage || !IsWindowVisible())
+    if (!m_pPage || !IsWindowVisible() || !m_host.IsOpenPage(m_pPage))
         return;
     if (m_view != ResultView::Table && m_pChart) {
         dc.save();
