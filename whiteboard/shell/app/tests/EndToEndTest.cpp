@@ -1623,6 +1623,20 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
             }
     }
     EXPECT_TRUE(slices) << "no slice of the pie";
+    // The bar view: a blue bar for the third choice, which pen 1 gave.
+    panel.Click(rx + 2 + 55, ry + 63 + 21);
+    bool bars = false;
+    for (int i = 0; i < 20 && !bars; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Screenshot shot = Shoot("vote-result-bars.ppm");
+        for (int py = ry + 60; py < ry + 250 && !bars; ++py)
+            for (int px = rx + 120; px < rx + 380 && !bars; ++px) {
+                const size_t at = (size_t(py) * size_t(shot.width) + size_t(px)) * 3;
+                bars = at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at + 2]) > 200
+                    && uint8_t(shot.rgb[at]) < 80 && uint8_t(shot.rgb[at + 1]) < 80;
+            }
+    }
+    EXPECT_TRUE(bars) << "no bar of the third choice";
     panel.Click(rx + 302 + 37, ry + 306 + 13);
     for (CopyDataRecorder* report : {&classReport, &studentReport}) {
         const std::optional<IpcMessage> reload = report->WaitForMessage(kTimeoutMs);
