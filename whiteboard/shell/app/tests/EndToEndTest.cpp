@@ -1714,6 +1714,21 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06", stops + 1)) << Commands() << app->ErrorOutput();
     keptNothing("a tool change");
 
+    // The receiver pulled out during a vote ends it too.
+    ASSERT_FALSE(startAgain(4).empty()) << Commands();
+    const int unplug = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(unplug, 0);
+    const std::string line = "receiver unplug\n";
+    ASSERT_EQ(::write(unplug, line.data(), line.size()), ssize_t(line.size()));
+    ::close(unplug);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended = xdotool("search --onlyvisible --name '^CVoteStatusPanel$'").empty();
+    }
+    EXPECT_TRUE(ended) << "the status panel stays without a receiver\n" << app->ErrorOutput();
+    keptNothing("the receiver going");
+
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
