@@ -9,7 +9,9 @@ ResultTable::ResultTable(const ResultTable& other)
     , state(other.state)
     , showNames(other.showNames)
     , studentCount(other.studentCount)
+    , classId(other.classId)
 {
+    std::copy(std::begin(other.firstPens), std::end(other.firstPens), std::begin(firstPens));
     std::copy(std::begin(other.answers), std::end(other.answers), std::begin(answers));
     std::copy(std::begin(other.answerCounts), std::end(other.answerCounts), std::begin(answerCounts));
     CopyAnswersFrom(other);
@@ -27,6 +29,8 @@ ResultTable& ResultTable::operator=(const ResultTable& other)
     state = other.state;
     showNames = other.showNames;
     studentCount = other.studentCount;
+    std::copy(std::begin(other.firstPens), std::end(other.firstPens), std::begin(firstPens));
+    classId = other.classId;
     delete[] studentAnswers;
     studentAnswers = nullptr;
     CopyAnswersFrom(other);

@@ -41,6 +41,23 @@ int CImageList::Add(const QImage& image)
     return int(images_.size()) - 1;
 }
 
+int CImageList::AddStrip(const QImage& strip, unsigned keyRgb)
+{
+    if (!IsCreated() || strip.isNull())
+        return 0;
+    QImage keyed = strip.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == (keyRgb & 0xFFFFFF))
+                row[x] = 0;
+    }
+    int added = 0;
+    for (int left = 0; left + cx_ <= keyed.width(); left += cx_)
+        added += Add(keyed.copy(left, 0, cx_, std::min(cy_, keyed.height()))) >= 0;
+    return added;
+}
+
 bool CImageList::Replace(int index, const QImage& image)
 {
     if (index < 0 || index >= GetImageCount() || image.isNull())

@@ -17,6 +17,9 @@ public:
 
     // The new picture's index, -1 when the list is not created or the picture is null.
     int Add(const QImage& image);
+    // A strip of pictures side by side, each the list's width, cut into the list; pixels of the
+    // key colour (0xRRGGBB) become transparent. The number of pictures added.
+    int AddStrip(const QImage& strip, unsigned keyRgb);
     bool Replace(int index, const QImage& image);
     int GetImageCount() const { return int(images_.size()); }
     const QImage* GetImage(int index) const;

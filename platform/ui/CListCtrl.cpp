@@ -111,6 +111,14 @@ void CListCtrl::SetColumnTitle(int column, const QString& title)
     }
 }
 
+void CListCtrl::SetColumnWidth(int column, int width)
+{
+    if (column >= 0 && column < GetColumnCount()) {
+        columns_[column].width = std::max(0, width);
+        Invalidate(false);
+    }
+}
+
 int CListCtrl::GetColumnWidth(int column) const
 {
     return column >= 0 && column < GetColumnCount() ? columns_[column].width : 0;
@@ -335,6 +343,15 @@ void CListCtrl::OnPaint(QPainter& dc)
             dc.fillRect(listRect(cell),
                 item == selected_ ? QColor(0xCC, 0xE8, 0xFF) : ColorRefToQColor(textBackground_));
             DrawSubItem(dc, item, column, cell);
+            // The report view's small picture sits at the start of the row's first cell.
+            if (column == 0 && images_)
+                if (const QImage* image = images_->GetImage(rows_[item].image)) {
+                    const int top = cell.top + (cell.Height() - image->height()) / 2;
+                    const int left = columns_[0].format == LVCFMT_CENTER
+                        ? cell.left + (cell.Width() - image->width()) / 2
+                        : cell.left + 2;
+                    dc.drawImage(left, top, *image);
+                }
         }
         dc.setPen(QColor(0xD0, 0xD0, 0xD0));
         const int right = left + columns_[column].width - 1;

@@ -56,6 +56,7 @@ public:
     int InsertColumn(int column, const QString& title, int format, int width);
     void SetColumnTitle(int column, const QString& title);
     int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
     int GetColumnCount() const { return int(columns_.size()); }
     // The column's cell rectangle on the row, in client coordinates.
     RECT GetSubItemRect(int item, int subItem) const;
@@ -69,7 +70,8 @@ public:
     int GetView() const { return view_; }
     void SetIconSpacing(int cx, int cy);
     QSize GetIconSpacing() const { return iconSpacing_; }
-    // The pictures of the icon view; the list does not own them.
+    // The pictures of the icon view, and in the report view the small picture at the start of
+    // each row's first cell (centred in a centred column); the list does not own them.
     void SetImageList(CImageList* images)
     {
         images_ = images;

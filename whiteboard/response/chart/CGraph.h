@@ -60,6 +60,16 @@ public:
 
     void Paint(GdiPainter& dc);
 
+    // What the chart was filled with.
+    int Kind() const { return chartKind; }
+    double DepthFraction() const { return depthFraction; }
+    const std::vector<CGraphDataColor>& Colors() const { return colorList; }
+    const std::vector<std::unique_ptr<CGraphSeries>>& Series() const { return seriesList; }
+    int TickMin() const { return tickMin; }
+    int TickMax() const { return tickMax; }
+    int TickStep() const { return tickStep; }
+    int TickCount() const { return tickCount; }
+
 private:
     void PaintAxes(GdiPainter& dc);
     void Paint3DAxes(GdiPainter& dc);

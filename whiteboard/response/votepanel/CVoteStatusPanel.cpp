@@ -8,6 +8,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/response/vote/PenRecord.h"
 #include "whiteboard/response/votepanel/VotePanelDrawing.h"
 #include "whiteboard/response/votepanel/VotePanelRules.h"
 #include "whiteboard/response/votepanel/VoteStatusHost.h"
@@ -38,6 +39,8 @@ DialogTemplate statusTemplate()
         {CVoteStatusPanel::IDC_STOP, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     t.controls.push_back(
         {CVoteStatusPanel::IDC_END, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    t.controls.push_back(
+        {CVoteStatusPanel::IDC_EXPAND, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
 }
 
@@ -61,6 +64,7 @@ CVoteStatusPanel::CVoteStatusPanel(std::filesystem::path installFolder, VoteStat
 {
     AddCommandHandler(IDC_STOP, [this] { OnStopVote(); });
     AddCommandHandler(IDC_END, [this] { OnEndVote(); });
+    AddCommandHandler(IDC_EXPAND, [this] { OnToggleExpand(); });
 }
 
 CVoteStatusPanel::~CVoteStatusPanel() = default;
@@ -83,6 +87,7 @@ void CVoteStatusPanel::DoDataExchange()
 {
     DDX_Control(IDC_STOP, m_btnStop);
     DDX_Control(IDC_END, m_btnEnd);
+    DDX_Control(IDC_EXPAND, m_btnExpand);
 }
 
 BOOL CVoteStatusPanel::OnInitDialog()
@@ -101,6 +106,11 @@ BOOL CVoteStatusPanel::OnInitDialog()
     m_btnEnd.LoadPNG(InstallPath(QStringLiteral("\\ToolBarDialogImage\\Common\\Close-Normal.png")), 'o');
     m_btnEnd.LoadPNG(InstallPath(QStringLiteral("\\ToolBarDialogImage\\Common\\Close-Select.png")), 'q');
     m_btnEnd.MoveTo(194, 0);
+    LoadExpandPictures();
+    m_btnExpand.MoveTo(216, 111);
+    // The columns share the list's width: it has no horizontal scroll bar.
+    m_answerList.Build(this, IDC_ANSWERS, RECT{232, 19, 431, 285}, {25, 64, 50, 60},
+        QStringLiteral("CVoteStatusDialog"), m_installFolder);
     m_scrollBar.Create(SBS_VERT, RECT{194, 80, 210, 283}, this, IDC_SCROLL);
     LoadTexts();
     return TRUE;
@@ -109,6 +119,7 @@ BOOL CVoteStatusPanel::OnInitDialog()
 void CVoteStatusPanel::LoadTexts()
 {
     m_btnStop.SetCaption(statusText(u"Stop", u"Stop"));
+    m_answerList.LoadTexts();
     Invalidate(true);
 }
 
@@ -122,9 +133,53 @@ void CVoteStatusPanel::StartStatus()
     m_btnStop.EnableWindow(true);
     m_btnEnd.EnableWindow(true);
     m_pPage = page;
+    const CVoteTool& tool = m_host.VoteTool();
+    std::vector<AnswerRow> rows;
+    for (int i = 0; i < tool.EntryCount() && i < tool.PenCount(); ++i)
+        rows.push_back({tool.Record(i).penId,
+            page->votingTable.showNames == 1 ? tool.Record(i).name : QString(), QString(), 0});
+    m_answerList.Fill(rows);
     m_nLevel = 0;
     UpdateScrollBar();
     Invalidate(false);
+}
+
+void CVoteStatusPanel::UpdatePenAnswer(BYTE answerBits, int slot)
+{
+    if (!m_pPage)
+        return;
+    const CVoteTool& tool = m_host.VoteTool();
+    if (m_pPage->votingTable.showNames == 1)
+        m_answerList.SetAnswer(slot, AnswerText(answerBits, m_pPage->votingTable.choiceNumberType != 0));
+    std::vector<int> rowPens, firstPens;
+    for (int i = 0; i < tool.PenCount(); ++i)
+        rowPens.push_back(tool.Record(i).penId);
+    for (const PenRecord& arrived : tool.AnswerOrder())
+        firstPens.push_back(arrived.penId);
+    m_answerList.SetRanks(RankMarks(rowPens, firstPens));
+}
+
+void CVoteStatusPanel::LoadExpandPictures()
+{
+    const QString stem = kStatusFolder
+        + (m_nExpanded ? QStringLiteral("Voting-ExpandButtonExpand-")
+                       : QStringLiteral("Voting-ExpandButton-"));
+    m_btnExpand.LoadPNG(InstallPath(stem + QStringLiteral("Normal.png")), 'o');
+    m_btnExpand.LoadPNG(InstallPath(stem + QStringLiteral("Select.png")), 'q');
+    m_btnExpand.Invalidate(false);
+}
+
+void CVoteStatusPanel::OnToggleExpand()
+{
+    m_nExpanded = m_nExpanded ? 0 : 1;
+    SetBackgroundImage(InstallPath(kStatusFolder
+        + (m_nExpanded ? QStringLiteral("VoteStatusPanel-Expand-Background.png")
+                       : QStringLiteral("VoteStatusPanel-Background.png"))));
+    SetRoundRegion();
+    m_btnEnd.MoveTo(m_nExpanded ? 412 : 194, 0);
+    m_answerList.ShowWindow(m_nExpanded ? SW_SHOW : SW_HIDE);
+    LoadExpandPictures();
+    Invalidate(true);
 }
 
 void CVoteStatusPanel::SetIndicatorLevel(int level)
@@ -215,13 +270,19 @@ void CVoteStatusPanel::OnStopVote()
         pens.push_back(tool.Record(k));
     const QString stamp = NextDateStamp(m_pfnNow(), m_strLastStamp);
     m_strLastStamp = stamp;
-    FillResult(page->resultTable, page->votingTable, pens, stamp);
+    FillResult(page->resultTable, page->votingTable, pens, tool.AnswerOrder(), CurrentClassId(), stamp);
     page->votingTable.startTime = stamp;
     m_btnStop.EnableWindow(false);
     m_btnEnd.EnableWindow(false);
     tool.m_nCursor = 1;
     tool.StartGroupVoting(CVoteTool::kStop);
     SaveStop(*page);
+}
+
+int CVoteStatusPanel::CurrentClassId()
+{
+    const CManagementDB* classes = m_host.Classes();
+    return classes ? classes->CurrentClass() : -1;
 }
 
 void CVoteStatusPanel::SaveStop(Canvas& page)

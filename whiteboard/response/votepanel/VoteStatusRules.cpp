@@ -57,8 +57,12 @@ QString WithoutChoiceLabel(const QString& choice)
 }
 
 void FillResult(ResultTable& result, const VotingTable& settings, const std::vector<PenRecord>& pens,
-    const QString& stamp)
+    const std::vector<PenRecord>& arrival, int classId, const QString& stamp)
 {
+    // A second stop with fewer answers marks no pen of the first.
+    std::fill(std::begin(result.firstPens), std::end(result.firstPens), BYTE(0));
+    for (size_t k = 0; k < std::min<size_t>(3, arrival.size()); ++k)
+        result.firstPens[k] = arrival[k].penId;
     result.question = settings.question;
     result.choiceCount = settings.choiceCount;
     for (int i = 0; i < std::clamp<int>(settings.choiceCount, 0, 6); ++i)
@@ -79,10 +83,22 @@ void FillResult(ResultTable& result, const VotingTable& settings, const std::vec
             row.studentId = static_cast<signed char>(pen.penId);
             row.studentName = pen.name;
             row.answerText = AnswerText(pen.answer, settings.choiceNumberType != 0);
+            row.inClass = pen.nameKnown;
         }
     }
+    result.classId = classId;
     result.startTime = stamp;
     result.state = 0;
+}
+
+std::vector<int> RankMarks(const std::vector<int>& rowPens, const std::vector<int>& firstPens)
+{
+    std::vector<int> marks(rowPens.size(), 0);
+    for (size_t row = 0; row < rowPens.size(); ++row)
+        for (size_t k = 0; k < std::min<size_t>(3, firstPens.size()); ++k)
+            if (firstPens[k] != 0 && rowPens[row] == firstPens[k])
+                marks[row] = int(k) + 1;
+    return marks;
 }
 
 QuizRecord QuizRowOf(const VotingTable& settings, const QString& stamp, const QString& thumbnail)

@@ -34,8 +34,14 @@ QString NextDateStamp(const QDateTime& time, const QString& last);
 QString WithoutChoiceLabel(const QString& choice);
 
 // The page's result at the stop: question and choices from its settings, the totals and one row
-// per pen from the engine's records.
+// per pen from the engine's records, the first three pens of the arrival order and the class the
+// vote ran under (-1 none). The rows keep the pens' ids and class, so that what is saved later
+// does not depend on the engine's slots or the class selected by then.
 void FillResult(ResultTable& result, const VotingTable& settings, const std::vector<PenRecord>& pens,
-    const QString& stamp);
+    const std::vector<PenRecord>& arrival, int classId, const QString& stamp);
+
+// The rank mark of each row whose pen is one of the first three to answer: 1, 2 or 3 by its
+// place in firstPens (0 entries unused), else 0.
+std::vector<int> RankMarks(const std::vector<int>& rowPens, const std::vector<int>& firstPens);
 // The question row of a stop; thumbnail is the saved picture's path (empty when none was saved).
 QuizRecord QuizRowOf(const VotingTable& settings, const QString& stamp, const QString& thumbnail);

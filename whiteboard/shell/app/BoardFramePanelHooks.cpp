@@ -5,6 +5,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/view/desktop/CTransparentDialog.h"
@@ -121,6 +122,8 @@ void BoardFramePanelHooks::DockStudentPanels(CMainFrame& frame, IPaneView& pane,
 void BoardFramePanelHooks::RefreshVotePanels()
 {
     VoteStandIn::Get().VotePageChanged();
+    if (BoardVotePanels* panels = app_.GetVotePanels())
+        panels->RefreshVotePanels();
 }
 
 void BoardFramePanelHooks::ApplyDisplayLayout()

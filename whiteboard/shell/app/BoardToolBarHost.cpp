@@ -15,6 +15,9 @@
 
 void BoardToolBarHost::SwitchToolPanel(int toolNumber)
 {
+    // Another tool ends a running vote, keeping nothing.
+    if (BoardVotePanels* panels = m_app.GetVotePanels())
+        panels->EndRunningVote();
     m_app.Services().SwitchToolPanel(toolNumber);
 }
 

@@ -20,6 +20,7 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
@@ -93,6 +94,8 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
         m_pToolBar->LoadTexts();
     if (m_pDesktopToolPanels)
         m_pDesktopToolPanels->LoadTexts();
+    if (m_pVotePanels)
+        m_pVotePanels->LoadTexts();
     ReloadLibraryTexts();
     if (CDisplayDialog* chooser = m_pPageBrowser ? m_pPageBrowser->DisplayDialog() : nullptr)
         chooser->ApplyLanguage();

@@ -168,10 +168,10 @@ public:
         const BoardVotePanels* panels = app_.GetVotePanels();
         return panels && panels->StatusPanelVisible();
     }
-    void AnswersChanged(int, int progressLevel) override
+    void AnswersChanged(int index, int progressLevel) override
     {
         if (BoardVotePanels* panels = app_.GetVotePanels())
-            panels->AnswersChanged(progressLevel);
+            panels->AnswersChanged(index, progressLevel);
     }
     void PenChanged(int index) override
     {

@@ -137,6 +137,8 @@ void CQuorNoteApp::StartReceiverThread()
                 return;
             if (m_pToolBar && m_pToolBar->GetSafeHwnd())
                 m_pToolBar->UpdateReceiverButtons();
+            if (!g_bReceiverOpen && m_pVotePanels)
+                m_pVotePanels->EndRunningVote();
             if (!g_bReceiverOpen && m_pVoteTool)
                 m_pVoteTool->OnReceiverLost();
             if (m_pVotePanels)

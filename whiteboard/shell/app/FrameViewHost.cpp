@@ -21,6 +21,7 @@
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -132,6 +133,12 @@ void FrameViewHost::VotePageChanged(CQuorNoteView*)
 {
     CMainFrame::SendMenuStateRefresh();
     VoteStandIn::Get().VotePageChanged();
+}
+
+void FrameViewHost::VoteResultMarkClicked(CQuorNoteView* view)
+{
+    if (BoardVotePanels* panels = app_.GetVotePanels(); panels && IsCurrentView(view))
+        panels->ShowCurrentPageResult();
 }
 
 void FrameViewHost::VideoDeleted(Graphic*)
@@ -247,13 +254,15 @@ void FrameViewHost::SetZoomScale(float factor)
         panel->SetZoomScale(factor);
 }
 
-void FrameViewHost::PageShown(CQuorNoteView*)
+void FrameViewHost::PageShown(CQuorNoteView* view)
 {
     // The ranges marked belong to the page that was shown.
     if (COcrAttributeSelectPanel* panel = OcrPanels::Of(app_))
         panel->ClearRanges();
     // The panel's page buttons and zoom text follow the page now shown.
     CMainFrame::SendMenuStateRefresh();
+    if (BoardVotePanels* panels = app_.GetVotePanels(); panels && IsCurrentView(view))
+        panels->PageShown(view);
 }
 
 namespace {

@@ -58,6 +58,7 @@ public:
     void BringMainFrameToFront() override;
     void ShowTopmostMessage(const QString& text) override;
     void VotePageChanged(CQuorNoteView* view) override;
+    void VoteResultMarkClicked(CQuorNoteView* view) override;
     void VideoDeleted(Graphic* video) override;
 
     bool StudentPenBusy() override;

@@ -32,6 +32,7 @@ struct ShellPanels {
     CWnd* videoControlPanel = nullptr;
     CWnd* votePanel = nullptr;
     CWnd* voteStatusPanel = nullptr;
+    CWnd* voteResultPanel = nullptr;
     CWnd* transparentDialog = nullptr;
     CWnd* floatingToolBar = nullptr;
     CWnd* propertyPanel = nullptr;

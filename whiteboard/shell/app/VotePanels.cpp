@@ -14,8 +14,10 @@
 #include "whiteboard/response/vote/VoteReceiver.h"
 #include "whiteboard/response/votepanel/CVoteCountDown.h"
 #include "whiteboard/response/votepanel/CVotePanel.h"
+#include "whiteboard/response/votepanel/CVoteResultPanel.h"
 #include "whiteboard/response/votepanel/CVoteStatusPanel.h"
 #include "whiteboard/response/votepanel/VotePanelHost.h"
+#include "whiteboard/response/votepanel/VoteResultHost.h"
 #include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/response/votepanel/VoteStatusHost.h"
 #include "whiteboard/shell/app/AskConfig.h"
@@ -23,9 +25,13 @@
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/MainFrameList.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/view/CQuorNoteView.h"
 
 #include <QApplication>
 
@@ -111,6 +117,28 @@ private:
     CQuorNoteApp& app_;
 };
 
+class BoardVoteResultHost : public VoteResultHost {
+public:
+    explicit BoardVoteResultHost(CQuorNoteApp& app)
+        : app_(app)
+    {
+    }
+    Canvas* CurrentPage() override { return app_.GetCurrentCanvas(); }
+    bool IsOpenPage(const Canvas* page) override
+    {
+        for (const CMainFrame* frame : app_.Frames().Frames())
+            if (const CQuorNoteDoc* document = frame->GetActiveDocument(); document && document->lxDocument)
+                for (int i = 0; i < document->lxDocument->count; ++i)
+                    if (document->lxDocument->GetCanvas(i) == page)
+                        return true;
+        return false;
+    }
+    CManagementDB* Classes() override { return app_.GetManagementDB(); }
+
+private:
+    CQuorNoteApp& app_;
+};
+
 void centre(CWnd& panel)
 {
     const RECT box = panel.GetWindowRect();
@@ -144,6 +172,12 @@ void BoardVotePanels::Create()
         m_app.PanelsApart().voteStatusPanel = m_pStatusPanel.get();
     else
         m_pStatusPanel.reset();
+    m_pResultHost = std::make_unique<BoardVoteResultHost>(m_app);
+    m_pResultPanel = std::make_unique<CVoteResultPanel>(m_app.InstallFolder(), *m_pResultHost);
+    if (m_pResultPanel->CreatePanel(m_app.GetMenuDialog()))
+        m_app.PanelsApart().voteResultPanel = m_pResultPanel.get();
+    else
+        m_pResultPanel.reset();
     if (CMenuDialog* menu = m_app.GetMenuDialog()) {
         menu->AddCommandHandler(MenuId::VotePanel, [this] {
             if (!g_bVoteRunning)
@@ -158,6 +192,8 @@ void BoardVotePanels::ShowCentred()
 {
     centre(*m_pVotePanel);
     m_pVotePanel->ShowWindow(SW_SHOW);
+    // The vote's frame was raised when voting mode ended.
+    m_pVotePanel->BringWindowToTop();
 }
 
 bool BoardVotePanels::Open()
@@ -208,6 +244,7 @@ void BoardVotePanels::StartVoting()
     m_pStatusPanel->StartStatus();
     centre(*m_pStatusPanel);
     m_pStatusPanel->ShowWindow(SW_SHOW);
+    m_pStatusPanel->BringWindowToTop();
 }
 
 bool BoardVotePanels::StatusPanelVisible() const
@@ -215,10 +252,56 @@ bool BoardVotePanels::StatusPanelVisible() const
     return m_pStatusPanel && m_pStatusPanel->IsWindowVisible();
 }
 
-void BoardVotePanels::AnswersChanged(int progressLevel)
+void BoardVotePanels::AnswersChanged(int index, int progressLevel)
+{
+    if (!StatusPanelVisible())
+        return;
+    m_pStatusPanel->UpdatePenAnswer(m_app.GetVoteTool()->Record(index).answer, index);
+    m_pStatusPanel->SetIndicatorLevel(progressLevel);
+}
+
+void BoardVotePanels::EndRunningVote()
+{
+    if (m_pStatusPanel && g_bVoteRunning)
+        m_pStatusPanel->OnEndVote();
+}
+
+void BoardVotePanels::PageShown(const CQuorNoteView* view)
+{
+    if (g_bVoteRunning && m_app.VotePage() && view && view->page != m_app.VotePage())
+        EndRunningVote();
+    RefreshVotePanels();
+}
+
+void BoardVotePanels::RefreshVotePanels()
 {
     if (StatusPanelVisible())
-        m_pStatusPanel->SetIndicatorLevel(progressLevel);
+        m_pStatusPanel->Invalidate(false);
+    if (m_pResultPanel && m_pResultPanel->IsWindowVisible() && !m_app.VoteMode())
+        m_pResultPanel->ShowPageResult();
+}
+
+void BoardVotePanels::LoadTexts()
+{
+    if (m_pStatusPanel)
+        m_pStatusPanel->LoadTexts();
+    if (m_pResultPanel)
+        m_pResultPanel->LoadTexts();
+}
+
+void BoardVotePanels::ShowCurrentPageResult()
+{
+    if (!m_pResultPanel || m_app.VoteMode())
+        return;
+    const bool shown = m_pResultPanel->IsWindowVisible();
+    m_pResultPanel->ShowPageResult();
+    const Canvas* page = m_app.GetCurrentCanvas();
+    if (!page || page->voteState != 2)
+        return;
+    if (!shown)
+        centre(*m_pResultPanel);
+    m_pResultPanel->ShowWindow(SW_SHOW);
+    m_pResultPanel->BringWindowToTop();
 }
 
 void BoardVotePanels::GroupStartFinished()
@@ -252,7 +335,7 @@ void BoardVotePanels::GroupStopFinished()
         page->voteState = 1;
         if (Graphic* root = page->GetRootGraphic())
             root->subjectDidChanged();
-        VoteStandIn::Get().NotBuilt("the vote result panel");
+        ShowCurrentPageResult();
         return;
     }
     if (!m_pVotePanel)

@@ -7,9 +7,12 @@
 
 class CQuorNoteApp;
 class CVotePanel;
+class CQuorNoteView;
+class CVoteResultPanel;
 class CVoteStatusPanel;
 class TimerHost;
 class VotePanelHost;
+class VoteResultHost;
 class VoteStatusHost;
 
 class BoardVotePanels {
@@ -22,8 +25,19 @@ public:
     CVotePanel* VotePanel() const { return m_pVotePanel.get(); }
     CVoteStatusPanel* StatusPanel() const { return m_pStatusPanel.get(); }
     bool StatusPanelVisible() const;
-    // After each answer: the status panel's indicator and counter.
-    void AnswersChanged(int progressLevel);
+    CVoteResultPanel* ResultPanel() const { return m_pResultPanel.get(); }
+    // After each answer: the status panel's pen row, rank marks, indicator and counter.
+    void AnswersChanged(int index, int progressLevel);
+    // A page or tool change, or the receiver gone: a running vote ends keeping nothing.
+    void EndRunningVote();
+    // The view shows another page: a running vote of another page ends, the result panel follows.
+    void PageShown(const CQuorNoteView* view);
+    // The status panel and a shown result panel follow the current pane's page.
+    void RefreshVotePanels();
+    // The page's result mark was clicked: its result shows.
+    void ShowCurrentPageResult();
+    // The status and result panels' texts in the language now chosen.
+    void LoadTexts();
 
     // The tool bar's voting button and the Vote menu's Vote Panel: true when the panel shows.
     bool Open();
@@ -53,4 +67,6 @@ private:
     std::unique_ptr<CVotePanel> m_pVotePanel;
     std::unique_ptr<VoteStatusHost> m_pStatusHost;
     std::unique_ptr<CVoteStatusPanel> m_pStatusPanel;
+    std::unique_ptr<VoteResultHost> m_pResultHost;
+    std::unique_ptr<CVoteResultPanel> m_pResultPanel;
 };

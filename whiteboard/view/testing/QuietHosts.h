@@ -47,6 +47,7 @@ public:
     void BringMainFrameToFront() override { }
     void ShowTopmostMessage(const QString& /*text*/) override { }
     void VotePageChanged(CQuorNoteView*) override { }
+    void VoteResultMarkClicked(CQuorNoteView*) override { }
     void VideoDeleted(Graphic*) override { }
     bool StudentPenBusy() override { return false; }
     void ReleasePageMedia(int /*pageIndex*/) override { }

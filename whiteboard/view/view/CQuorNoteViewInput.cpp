@@ -111,7 +111,9 @@ bool CQuorNoteView::RunHotSpot(POINT client)
         if (page && page->rootGraphic)
             page->rootGraphic->subjectDidChanged();
         return true;
-    case PageHotSpot::VoteResult: // the vote result panel waits for the vote
+    case PageHotSpot::VoteResult:
+        host_.VoteResultMarkClicked(this);
+        return true;
     case PageHotSpot::None:
         break;
     }

@@ -113,6 +113,8 @@ public:
     virtual void BringMainFrameToFront() = 0;
     virtual void ShowTopmostMessage(const QString& /*text*/) = 0;
     virtual void VotePageChanged(CQuorNoteView*) = 0;
+    // The page's result mark was clicked: the vote result panel shows the page's result.
+    virtual void VoteResultMarkClicked(CQuorNoteView*) = 0;
     virtual void VideoDeleted(Graphic*) = 0;
 
     // Undo: whether a student pen is drawing (undo waits for it), the media of a page about to

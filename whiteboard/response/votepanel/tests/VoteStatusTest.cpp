@@ -3,14 +3,21 @@
 // database of the test's own.
 #include "canvas/document/Canvas.h"
 #include "canvas/document/VotingTable.h"
+#include "classdb/AnswerRecord.h"
+#include "classdb/ClassFolderRecord.h"
+#include "classdb/DAOAnswerInfoBase.h"
+#include "classdb/DAOClassFolderInfoBase.h"
 #include "classdb/DAOQuizInfoBase.h"
+#include "classdb/FactoryClassResource.h"
 #include "classdb/QuizRecord.h"
 #include "platform/hid/FakeClock.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/vote/CVoteTool.h"
 #include "whiteboard/response/vote/tests/VoteFakes.h"
+#include "whiteboard/response/votepanel/CVoteResultPanel.h"
 #include "whiteboard/response/votepanel/CVoteStatusPanel.h"
+#include "whiteboard/response/votepanel/VoteResultHost.h"
 #include "whiteboard/response/votepanel/VoteStatusHost.h"
 #include "whiteboard/response/votepanel/VoteStatusRules.h"
 
@@ -240,6 +247,103 @@ TEST_F(VoteStatusPanelTest, EndSwitchesThePensOffAndKeepsNothing)
     // Stop after the end does nothing more.
     panel.SendMessage(WM_COMMAND, MAKEWPARAM(CVoteStatusPanel::IDC_STOP, BN_CLICKED), 1);
     EXPECT_EQ(receiver.commands.size(), 1u);
+}
+
+TEST_F(VoteStatusPanelTest, ExpandedTheListShowsEachPensAnswerAndMarksTheFirstThree)
+{
+    const int narrow = panel.GetWindowRect().right - panel.GetWindowRect().left;
+    EXPECT_FALSE(panel.AnswerList().IsWindowVisible()) << "collapsed at first";
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(CVoteStatusPanel::IDC_EXPAND, BN_CLICKED), 1);
+    EXPECT_TRUE(panel.Expanded());
+    EXPECT_TRUE(panel.AnswerList().IsWindowVisible());
+    EXPECT_EQ(panel.GetWindowRect().right - panel.GetWindowRect().left, 432);
+    EXPECT_EQ(panel.Button(CVoteStatusPanel::IDC_END).GetWindowRect().left - panel.GetWindowRect().left, 412);
+
+    const VoteAnswerList& list = panel.AnswerList();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(2, 1).toStdString(), "3");
+    // The page hides names: no answers show, only the rank marks of pens 1 and 3.
+    Answer(2, 16);
+    panel.UpdatePenAnswer(tool.Record(1).answer, 1);
+    EXPECT_TRUE(list.GetItemText(1, 3).isEmpty());
+    EXPECT_EQ(list.GetItemImage(0), 1);
+    EXPECT_EQ(list.GetItemImage(2), 2);
+    EXPECT_EQ(list.GetItemImage(1), 3);
+    for (const ShownText& text : list.ShownTexts())
+        EXPECT_TRUE(TextFit::Fits(text.text, text.font, text.box, text.flags)) << text.text.toStdString();
+    EXPECT_EQ(list.RankImages().GetImageCount(), 4) << "cut from the 88 x 22 strip";
+    EXPECT_EQ(list.RankImages().GetImage(0)->pixelColor(11, 11).alpha(), 0) << "no mark is see-through";
+
+    // With names the answers show as their labels.
+    host.page.votingTable.showNames = 1;
+    host.page.votingTable.choiceNumberType = 1;
+    panel.UpdatePenAnswer(tool.Record(0).answer, 0);
+    EXPECT_EQ(list.GetItemText(0, 3).toStdString(), "C ");
+
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(CVoteStatusPanel::IDC_EXPAND, BN_CLICKED), 1);
+    EXPECT_FALSE(panel.AnswerList().IsWindowVisible());
+    EXPECT_EQ(panel.GetWindowRect().right - panel.GetWindowRect().left, narrow);
+}
+
+class StoppedPageHost : public VoteResultHost {
+public:
+    StoppedPageHost(Canvas& page, CManagementDB& classes)
+        : page_(page)
+        , classes_(classes)
+    {
+    }
+    Canvas* CurrentPage() override { return &page_; }
+    bool IsOpenPage(const Canvas* page) override { return page == &page_; }
+    CManagementDB* Classes() override { return &classes_; }
+
+private:
+    Canvas& page_;
+    CManagementDB& classes_;
+};
+
+TEST_F(VoteStatusPanelTest, SaveAndCloseWritesThePensAndClassOfTheStopNotThoseOfLater)
+{
+    // Class 7 is selected while the vote runs; of its students only pen 3's is known.
+    {
+        auto factory = DataAccess::NewFactoryDLLClassSQLite();
+        ASSERT_TRUE(factory->Open(classes.CurrentPath(), QStringLiteral("test")));
+        ClassFolderRecord maths;
+        maths.SetClassID(7);
+        maths.SetClassName(QStringLiteral("Maths"));
+        ASSERT_TRUE(factory->CreateClassFolderDAO()->Insert(maths));
+    }
+    classes.LoadClasses();
+    classes.SelectClass(0);
+    tool.ReloadPenNames();
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(CVoteStatusPanel::IDC_STOP, BN_CLICKED), 1);
+    EXPECT_EQ(host.page.resultTable.firstPens[0], 1);
+    EXPECT_EQ(host.page.resultTable.firstPens[1], 3);
+
+    // Before the save: another pen table and no class.
+    receiver.table = {5, 6};
+    tool.ReadPenTable();
+    classes.SelectClass(-1);
+    host.page.voteState = 1;
+    StoppedPageHost resultHost(host.page, classes);
+    CVoteResultPanel result(BOARDAPP_IMAGE_DIR, resultHost);
+    ASSERT_TRUE(result.CreatePanel(nullptr));
+    result.ShowPageResult();
+    result.ShowWindow(SW_SHOW);
+    EXPECT_EQ(result.Table().GetItemImage(2), 2) << "the rank marks of the stored pens";
+    result.SendMessage(WM_COMMAND, MAKEWPARAM(CVoteResultPanel::IDC_SAVE, BN_CLICKED), 1);
+
+    const auto reader = classes.CreateAnswerReader();
+    const auto* rows = reader->SelectAll();
+    ASSERT_EQ(rows->size(), 1u) << "pen 3 alone was a student of class 7";
+    EXPECT_EQ(rows->front().GetClassID(), 7);
+    EXPECT_EQ(rows->front().GetPenID(), 3);
+    EXPECT_EQ(rows->front().GetAnswer().toStdString(), "2 ");
+    EXPECT_EQ(rows->front().GetDate().toStdString(), "20261219093000");
+    EXPECT_EQ(host.page.resultTable.state, 1);
+    EXPECT_EQ(host.page.voteState, 1);
+    EXPECT_FALSE(result.IsWindowVisible());
+    result.ShowPageResult();
+    EXPECT_FALSE(result.Button(CVoteResultPanel::IDC_SAVE).IsWindowEnabled()) << "saved once";
 }
 
 } // namespace

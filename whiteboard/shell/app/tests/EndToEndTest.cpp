@@ -86,6 +86,18 @@ public:
             [](IpcMessage) {})
     {
     }
+    // A child window of parent's, found under it by its title.
+    CopyDataRecorder(const CopyDataRecorder& parent, std::u16string_view title)
+        : endpoint_(
+            parent.endpoint_, u"", title, 4096,
+            [this](const IpcMessage& message) {
+                std::lock_guard lock(mutex_);
+                messages_.push_back(message);
+                return LRESULT(0);
+            },
+            [](IpcMessage) {})
+    {
+    }
     std::optional<IpcMessage> WaitForMessage(int timeoutMs)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -1450,6 +1462,8 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     Set("SUITE_SIMULATED_RECEIVER_LOG", root_ / "receiver.log");
     Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
     CopyDataRecorder manager(u"", u"Management System");
+    CopyDataRecorder classReport(manager, u"ClassReportDlg");
+    CopyDataRecorder studentReport(manager, u"StudentReportDlg");
     auto app = StartRunning();
     PanelDriver panel(root_ / "screen.ppm");
     ASSERT_TRUE(panel.Found());
@@ -1540,14 +1554,37 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     }
     EXPECT_TRUE(answered) << "the pens' answers did not reach the status panel";
 
+    // Expanded, the panel lists the pens with the first three to answer marked.
+    panel.Click(sx + 216 + 8, sy + 111 + 30);
+    std::string expanded;
+    for (int i = 0; i < 40 && shellValue(expanded, "WIDTH") != 432; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        expanded = xdotool("search --onlyvisible --name '^CVoteStatusPanel$' getwindowgeometry --shell");
+    }
+    EXPECT_EQ(shellValue(expanded, "WIDTH"), 432) << expanded;
+    {
+        const Screenshot shot = Shoot("vote-status-expanded.ppm");
+        // The first row's rank mark (gold) stands in the list's first column.
+        bool gold = false;
+        for (int py = sy + 19 + 20; py < sy + 19 + 44 && !gold; ++py)
+            for (int px = sx + 232; px < sx + 232 + 25 && !gold; ++px) {
+                const size_t at = (size_t(py) * size_t(shot.width) + size_t(px)) * 3;
+                gold = at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at]) > 180
+                    && uint8_t(shot.rgb[at + 1]) > 120 && uint8_t(shot.rgb[at + 2]) < 80;
+            }
+        EXPECT_TRUE(gold) << "no rank mark in the answer list";
+    }
+
     // Stop, from the Vote menu: the pens are told to stop, group by group; the page's picture
     // and the question row are kept.
     ASSERT_TRUE(panel.OpenMenu(kVoteButton));
     panel.ClickItem(kVoteButton, kVotePanelRow + 2 * 26);
     ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06")) << Commands() << app->ErrorOutput();
-    for (int i = 0; i < 200 && app->ErrorOutput().find("the vote result panel") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_THAT(app->ErrorOutput(), HasSubstr("the vote result panel is not built yet"));
+    // The result panel shows the stopped vote.
+    const std::string result
+        = xdotool("search --sync --onlyvisible --name '^CVoteResultPanel$' getwindowgeometry --shell");
+    ASSERT_FALSE(result.empty()) << app->ErrorOutput();
+    EXPECT_EQ(shellValue(result, "WIDTH"), 384);
     std::vector<std::filesystem::path> pictures;
     std::error_code error;
     for (const auto& entry :
@@ -1565,7 +1602,133 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     ASSERT_TRUE(rows && rows->Step());
     EXPECT_EQ(rows->ValueString(0).toStdString() + ".jpg", pictures[0].filename().string());
     EXPECT_EQ(rows->ValueString(1).toStdString(), pictures[0].string());
+    const std::string stamp = rows->ValueString(0).toStdString();
     EXPECT_FALSE(rows->Step());
+
+    // Save & Close: one answer row per pen under the stop's stamp, and the class manager's
+    // report windows are asked to reload.
+    const int rx = shellValue(result, "X"), ry = shellValue(result, "Y");
+    Shoot("vote-result.ppm");
+    // The pie view: the slices of the answers in their colours (red for the first choice).
+    panel.Click(rx + 2 + 55, ry + 19 + 21);
+    bool slices = false;
+    for (int i = 0; i < 20 && !slices; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Screenshot shot = Shoot("vote-result-pie.ppm");
+        for (int py = ry + 60; py < ry + 250 && !slices; ++py)
+            for (int px = rx + 120; px < rx + 380 && !slices; ++px) {
+                const size_t at = (size_t(py) * size_t(shot.width) + size_t(px)) * 3;
+                slices = at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at + 1]) > 180
+                    && uint8_t(shot.rgb[at]) < 80 && uint8_t(shot.rgb[at + 2]) < 80;
+            }
+    }
+    EXPECT_TRUE(slices) << "no slice of the pie";
+    // The bar view: a blue bar for the third choice, which pen 1 gave.
+    panel.Click(rx + 2 + 55, ry + 63 + 21);
+    bool bars = false;
+    for (int i = 0; i < 20 && !bars; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Screenshot shot = Shoot("vote-result-bars.ppm");
+        for (int py = ry + 60; py < ry + 250 && !bars; ++py)
+            for (int px = rx + 120; px < rx + 380 && !bars; ++px) {
+                const size_t at = (size_t(py) * size_t(shot.width) + size_t(px)) * 3;
+                bars = at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at + 2]) > 200
+                    && uint8_t(shot.rgb[at]) < 80 && uint8_t(shot.rgb[at + 1]) < 80;
+            }
+    }
+    EXPECT_TRUE(bars) << "no bar of the third choice";
+    panel.Click(rx + 302 + 37, ry + 306 + 13);
+    for (CopyDataRecorder* report : {&classReport, &studentReport}) {
+        const std::optional<IpcMessage> reload = report->WaitForMessage(kTimeoutMs);
+        ASSERT_TRUE(reload) << app->ErrorOutput();
+        EXPECT_EQ(reload->lParam, 888);
+    }
+    auto answers = db.Prepare(u"SELECT Date, ClassID, PenID, Answer FROM AnswerInfo ORDER BY PenID");
+    ASSERT_TRUE(answers);
+    std::vector<std::string> saved;
+    while (answers->Step())
+        saved.push_back(answers->ValueString(0).toStdString() + " " + answers->ValueString(1).toStdString()
+            + " " + answers->ValueString(2).toStdString() + " "
+            + (answers->ValueString(3).isEmpty() ? "-" : "answered"));
+    EXPECT_THAT(saved,
+        ::testing::ElementsAre(stamp + " -1 1 answered", stamp + " -1 2 answered", stamp + " -1 3 answered"));
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^CVoteResultPanel$'").empty());
+
+    // Votes ended with the status panel's close button and by another tool keep nothing: no
+    // picture, no question row, and the vote panel comes back.
+    const auto startAgain = [&](size_t votes) {
+        panel.Click(x + 149 + 28, y + 476 + 12);
+        std::thread answer([] {
+            for (int i = 0; i < 100; ++i) {
+                if (const auto window = FindWindowEndpoint(std::nullopt, u"VotePanelDlg"))
+                    if (SendCopyDataFlag(*window, 111, false, 0, kTimeoutMs))
+                        return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        const bool started = WaitForCommand("04 21 06 00", votes);
+        answer.join();
+        return started
+            ? xdotool("search --sync --onlyvisible --name '^CVoteStatusPanel$' getwindowgeometry --shell")
+            : std::string();
+    };
+    const auto keptNothing = [&](const char* how) {
+        EXPECT_FALSE(xdotool("search --sync --onlyvisible --name '^VotePanelDlg$'").empty())
+            << "the vote panel comes back after an end by " << how;
+        size_t files = 0;
+        for (const auto& entry :
+            std::filesystem::directory_iterator(Documents() / "Management" / "VoteQuizImage", error))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 1u) << "no picture of a vote ended by " << how;
+        auto quizzes = db.Prepare(u"SELECT COUNT(*) FROM QuizInfo");
+        ASSERT_TRUE(quizzes && quizzes->Step());
+        EXPECT_EQ(quizzes->ValueInt(0), 1) << "no question row of a vote ended by " << how;
+    };
+    ASSERT_TRUE(panel.OpenMenu(kVoteButton));
+    panel.ClickItem(kVoteButton, kVotePanelRow);
+    ASSERT_FALSE(xdotool("search --sync --onlyvisible --name '^VotePanelDlg$'").empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("vote-panel-again.ppm");
+    const std::string second = startAgain(2);
+    ASSERT_FALSE(second.empty()) << Commands();
+    // The panel is still expanded: its close button stands at the right.
+    EXPECT_EQ(shellValue(second, "WIDTH"), 432);
+    size_t stops = countOf(Commands(), "04 21 03 01 07 06");
+    panel.Click(shellValue(second, "X") + 412 + 8, shellValue(second, "Y") + 8);
+    ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06", stops + 1)) << Commands() << app->ErrorOutput();
+    keptNothing("the close button");
+
+    std::optional<ScreenWindow> bar;
+    for (const ScreenWindow& window : visibleWindows())
+        if (window.height >= 60 && window.height < 100 && window.width >= 400)
+            bar = window;
+    ASSERT_TRUE(bar) << "no tool bar";
+    ASSERT_FALSE(startAgain(3).empty()) << Commands();
+    stops = countOf(Commands(), "04 21 03 01 07 06");
+    // The tool bar's first tool, the pen. Without a window manager nothing keeps the tool bar
+    // above the frame that voting mode raised: it is raised by hand.
+    xdotool("windowraise " + bar->id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shoot("vote-tool-change.ppm");
+    panel.Click(bar->x + 32 + 20, bar->y + 36);
+    ASSERT_TRUE(WaitForCommand("04 21 03 01 07 06", stops + 1)) << Commands() << app->ErrorOutput();
+    keptNothing("a tool change");
+
+    // The receiver pulled out during a vote ends it too.
+    ASSERT_FALSE(startAgain(4).empty()) << Commands();
+    const int unplug = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(unplug, 0);
+    const std::string line = "receiver unplug\n";
+    ASSERT_EQ(::write(unplug, line.data(), line.size()), ssize_t(line.size()));
+    ::close(unplug);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended = xdotool("search --onlyvisible --name '^CVoteStatusPanel$'").empty();
+    }
+    EXPECT_TRUE(ended) << "the status panel stays without a receiver\n" << app->ErrorOutput();
+    keptNothing("the receiver going");
+
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
