@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CChooseClassDialog;
 class CQuorNoteApp;
 class CVotePanel;
 class CVoteStatusPanel;
@@ -40,6 +41,19 @@ public:
     void StartVoting();
     // The receiver opened or went.
     void ReceiverChanged();
+
+    // The class dialogs and the receiver warning (VoteDialogs.cpp).
+    // The class chooser the first time in a run; true once the teacher confirmed it with OK.
+    bool ChooseClassOnce();
+    // The Setting menu's DataBase.
+    void RunDatabaseDialog();
+    // The database chosen last opened again, and every window that lists classes refilled.
+    void ReloadManagementDatabase();
+    // The class manager opened another database (already open here) or changed the classes.
+    void DatabaseChanged();
+    void ClassesChanged();
+    // The voting button without a receiver: the warning while "AskCradleFlag" is on.
+    void WarnWithoutReceiver();
     // A pen's state changed; the pen table was read again.
     void PenChanged(int index);
     void PenTableChanged();
@@ -53,4 +67,6 @@ private:
     std::unique_ptr<CVotePanel> m_pVotePanel;
     std::unique_ptr<VoteStatusHost> m_pStatusHost;
     std::unique_ptr<CVoteStatusPanel> m_pStatusPanel;
+    CChooseClassDialog* m_pOpenChooser = nullptr; // while it runs
+    bool m_bClassConfirmed = false;
 };
