@@ -21,14 +21,15 @@ DialogTemplate databaseTemplate()
 {
     DialogTemplate t;
     t.title = QString::fromUtf16(CDataBaseDlg::kTitle);
-    t.rect = RECT{0, 0, 480, 104};
+    t.rect = RECT{0, 0, 600, 104};
     t.style = WS_POPUP | WS_CAPTION;
     t.controls = {
         {CDataBaseDlg::IDC_LOOK_IN, ControlKind::Static, RECT{16, 20, 86, 40}, QStringLiteral("Look in:"), {}, {}},
-        {CDataBaseDlg::IDC_PATH, ControlKind::Edit, RECT{90, 16, 366, 42}, {}, {}, {}, ES_AUTOHSCROLL},
-        {CDataBaseDlg::IDC_BROWSE, ControlKind::Button, RECT{376, 16, 464, 42}, QStringLiteral("Browse"), {}, {}},
-        {IDOK, ControlKind::Button, RECT{284, 62, 364, 88}, QStringLiteral("OK"), {}, {}},
-        {IDCANCEL, ControlKind::Button, RECT{376, 62, 464, 88}, QStringLiteral("Cancel"), {}, {}}};
+        {CDataBaseDlg::IDC_PATH, ControlKind::Edit, RECT{90, 16, 486, 42}, {}, {}, {},
+            ES_AUTOHSCROLL | ES_READONLY},
+        {CDataBaseDlg::IDC_BROWSE, ControlKind::Button, RECT{496, 16, 584, 42}, QStringLiteral("Browse"), {}, {}},
+        {IDOK, ControlKind::Button, RECT{404, 62, 484, 88}, QStringLiteral("OK"), {}, {}},
+        {IDCANCEL, ControlKind::Button, RECT{496, 62, 584, 88}, QStringLiteral("Cancel"), {}, {}}};
     return t;
 }
 
@@ -67,8 +68,6 @@ BOOL CDataBaseDlg::OnInitDialog()
     GetDlgItem(IDCANCEL)->SetWindowText(databaseText(u"Cancel"));
     GetDlgItem(IDC_BROWSE)->SetWindowText(databaseText(u"Browse"));
     GetDlgItem(IDC_PATH)->SetWindowText(m_classes.CurrentPath());
-    // Only Browse chooses: a typed path would not be taken.
-    GetDlgItem(IDC_PATH)->EnableWindow(false);
     return TRUE;
 }
 

@@ -19,6 +19,7 @@
 #include "whiteboard/response/votedialogs/CDataBaseDlg.h"
 #include "whiteboard/response/votedialogs/CVotingWarningDialog.h"
 
+#include <QTest>
 #include <QWidget>
 #include <gmock/gmock.h>
 #include <mutex>
@@ -255,6 +256,9 @@ TEST_F(DatabaseDialogTest, BrowseOffersTheDatabasesOfTheManagementFolderAndRefus
     Browse(other);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(dialog.ChosenPath(), pathText(other));
+    EXPECT_EQ(dialog.GetDlgItem(CDataBaseDlg::IDC_PATH)->GetWindowText(), pathText(other));
+    // Only Browse chooses: the field takes no typing.
+    QTest::keyClicks(dialog.GetDlgItem(CDataBaseDlg::IDC_PATH)->GetWidget()->focusProxy(), "x.db");
     EXPECT_EQ(dialog.GetDlgItem(CDataBaseDlg::IDC_PATH)->GetWindowText(), pathText(other));
     // A cancelled dialog keeps the choice.
     chosenFile.reset();
