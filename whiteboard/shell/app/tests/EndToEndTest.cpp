@@ -1613,6 +1613,60 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
+// The voting button the teacher put on the tool bar, pressed without a receiver: the warning
+// says to connect the cradle; No brings it back at the next press, Yes with "Do not show this
+// message again." ticked ends it, and the board keeps that choice.
+TEST_F(VoteEndToEndTest, TheVotingButtonWithoutAReceiverWarnsUntilTheTeacherSaysNotAgain)
+{
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", "AskCradleFlag:TRUE\r\nShowWelcomeFlag:FALSE\r\n"));
+    std::string bar;
+    for (const auto& [index, name] : {std::pair{0, "Freehand"}, {1, "Line"}, {2, "Eraser"}, {10, "GRS"}})
+        bar += "[Button" + std::to_string(bar.empty() ? 0 : countOf(bar, "[Button")) + "]\r\nTool-" + name
+            + "-Normal.png\r\nTool-" + name + "-Select.png\r\n" + name + "\r\n" + std::to_string(index) + "\r\n";
+    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", bar));
+    Set("SUITE_SIMULATED_RECEIVER", "0");
+    auto app = StartRunning();
+    PanelDriver panel(root_ / "screen.ppm");
+    ASSERT_TRUE(panel.Found());
+    // The tool bar: the window 60 to 100 pixels high.
+    std::string toolBar;
+    for (int i = 0; i < 100 && toolBar.empty(); ++i) {
+        std::istringstream ids(xdotool("search --onlyvisible --name ''"));
+        for (std::string id; std::getline(ids, id) && toolBar.empty();) {
+            const std::string shell = xdotool("getwindowgeometry --shell " + id);
+            if (shellValue(shell, "HEIGHT") >= 60 && shellValue(shell, "HEIGHT") < 100)
+                toolBar = shell;
+        }
+        if (toolBar.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(toolBar.empty()) << app->ErrorOutput();
+    const int votingX = shellValue(toolBar, "X") + 32 + 44 * 3 + 20, votingY = shellValue(toolBar, "Y") + 36;
+
+    for (const bool notAgain : {false, true}) {
+        panel.Click(votingX, votingY);
+        const std::string warning = WaitForVisible("^Warning$", 10000);
+        ASSERT_FALSE(warning.empty()) << app->ErrorOutput();
+        EXPECT_EQ(shellValue(warning, "WIDTH"), 440);
+        const int x = shellValue(warning, "X"), y = shellValue(warning, "Y");
+        Shoot(notAgain ? "voting-warning-again.ppm" : "voting-warning.ppm");
+        if (notAgain)
+            panel.Click(x + 28, y + 148);
+        panel.Click(x + (notAgain ? 280 : 376), y + 183); // Yes or No
+        EXPECT_TRUE(WaitUntilHidden("^Warning$", 10000));
+    }
+    // The button is off now: no warning comes.
+    panel.Click(votingX, votingY);
+    EXPECT_TRUE(WaitForVisible("^Warning$", 1500).empty());
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^VotePanelDlg$'").empty());
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+    EXPECT_THAT(fileText(Documents() / "AskConfig.ini"), HasSubstr("AskCradleFlag:FALSE"));
+}
+
 // The Setting menu's DataBase row: below four items and a separator.
 constexpr int kSettingButton = 522, kDataBaseRow = 4 * 26 + 1;
 
