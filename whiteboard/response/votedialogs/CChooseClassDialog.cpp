@@ -1,8 +1,8 @@
 #include "whiteboard/response/votedialogs/CChooseClassDialog.h"
 
 #include "support/strings/LocalText.h"
-#include "whiteboard/response/votedialogs/DialogPlace.h"
 #include "whiteboard/response/database/CManagementDB.h"
+#include "whiteboard/response/votedialogs/DialogPlace.h"
 
 namespace {
 

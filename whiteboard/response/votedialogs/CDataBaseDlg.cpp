@@ -5,8 +5,8 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "support/strings/LocalText.h"
-#include "whiteboard/response/votedialogs/DialogPlace.h"
 #include "whiteboard/response/database/CManagementDB.h"
+#include "whiteboard/response/votedialogs/DialogPlace.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -23,11 +23,12 @@ DialogTemplate databaseTemplate()
     t.title = QString::fromUtf16(CDataBaseDlg::kTitle);
     t.rect = RECT{0, 0, 600, 104};
     t.style = WS_POPUP | WS_CAPTION;
-    t.controls = {
-        {CDataBaseDlg::IDC_LOOK_IN, ControlKind::Static, RECT{16, 20, 86, 40}, QStringLiteral("Look in:"), {}, {}},
+    t.controls = {{CDataBaseDlg::IDC_LOOK_IN, ControlKind::Static, RECT{16, 20, 86, 40},
+                      QStringLiteral("Look in:"), {}, {}},
         {CDataBaseDlg::IDC_PATH, ControlKind::Edit, RECT{90, 16, 486, 42}, {}, {}, {},
             ES_AUTOHSCROLL | ES_READONLY},
-        {CDataBaseDlg::IDC_BROWSE, ControlKind::Button, RECT{496, 16, 584, 42}, QStringLiteral("Browse"), {}, {}},
+        {CDataBaseDlg::IDC_BROWSE, ControlKind::Button, RECT{496, 16, 584, 42}, QStringLiteral("Browse"), {},
+            {}},
         {IDOK, ControlKind::Button, RECT{404, 62, 484, 88}, QStringLiteral("OK"), {}, {}},
         {IDCANCEL, ControlKind::Button, RECT{496, 62, 584, 88}, QStringLiteral("Cancel"), {}, {}}};
     return t;
@@ -88,8 +89,9 @@ void CDataBaseDlg::OnBrowse()
     // The class manager and the votes write into the database: a file marked read-only, or
     // one this user may not write, is refused.
     const QByteArray name = QFile::encodeName(file.absoluteFilePath());
-    struct stat status {};
-    if (::stat(name.constData(), &status) == 0 && ((status.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0)) {
+    struct stat status { };
+    if (::stat(name.constData(), &status) == 0
+        && ((status.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0)) {
         MessageBox(nullptr, QStringLiteral("This File is Read Only!"), boxCaption(), MB_OK);
         return;
     }
@@ -127,12 +129,14 @@ void CDataBaseDlg::OnOK()
     m_classes.ChooseDatabase(m_strChosenPath);
     if (const auto manager = FindWindowEndpoint(std::nullopt, u"Management System")) {
         if (const auto classManagement = FindChildWindowEndpoint(*manager, u"ClassManagement")) {
-            const bool save = MessageBox(this,
-                                  LocalText(u"CVotePanel", u"Do you want to save current database in Class Management?",
-                                      u"Do you want to save current database in Class Management?"),
-                                  boxCaption(), MB_OKCANCEL)
+            const bool save
+                = MessageBox(this,
+                      LocalText(u"CVotePanel", u"Do you want to save current database in Class Management?",
+                          u"Do you want to save current database in Class Management?"),
+                      boxCaption(), MB_OKCANCEL)
                 == IDOK;
-            SendCopyDataFlag(*classManagement, kCopyDatabaseChosen, save, WPARAM(GetSafeHwnd()), kNoticeWaitMs);
+            SendCopyDataFlag(
+                *classManagement, kCopyDatabaseChosen, save, WPARAM(GetSafeHwnd()), kNoticeWaitMs);
             if (save) {
                 m_bWaiting = true;
                 m_timers.SetTimer({0, kAnswerTimer}, kAnswerWaitMs, [this] { OnAnswerTimeout(); });

@@ -19,12 +19,13 @@ DialogTemplate warningTemplate()
     t.title = QStringLiteral("Warning");
     t.rect = RECT{0, 0, 440, 210};
     t.style = WS_POPUP | WS_CAPTION;
-    t.controls = {{CVotingWarningDialog::IDC_FLASH, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}},
-        {CVotingWarningDialog::IDC_DO_NOT_SHOW, ControlKind::Button, RECT{20, 140, 36, 156}, {}, {}, {},
-            BS_AUTOCHECKBOX},
-        {CVotingWarningDialog::IDC_LINK, ControlKind::Static, RECT{0, 0, 1, 1}, {}, {}, {}},
-        {IDOK, ControlKind::Button, RECT{240, 170, 320, 196}, QStringLiteral("Yes"), {}, {}},
-        {IDCANCEL, ControlKind::Button, RECT{336, 170, 416, 196}, QStringLiteral("No"), {}, {}}};
+    t.controls
+        = {{CVotingWarningDialog::IDC_FLASH, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}},
+            {CVotingWarningDialog::IDC_DO_NOT_SHOW, ControlKind::Button, RECT{20, 140, 36, 156}, {}, {}, {},
+                BS_AUTOCHECKBOX},
+            {CVotingWarningDialog::IDC_LINK, ControlKind::Static, RECT{0, 0, 1, 1}, {}, {}, {}},
+            {IDOK, ControlKind::Button, RECT{240, 170, 320, 196}, QStringLiteral("Yes"), {}, {}},
+            {IDCANCEL, ControlKind::Button, RECT{336, 170, 416, 196}, QStringLiteral("No"), {}, {}}};
     return t;
 }
 
@@ -54,8 +55,8 @@ constexpr DrawnText kDrawnTexts[] = {
         u"QuorPen is not detected. Connect the QuorPen cradle via USB connection.",
         u"Interactive Pen is not detected. Connect the Interactive Pen cradle via USB connection.", 10},
     {&VotingWarningLayout::moreInfo, u"For more info, visit", u"For more info, visit", 10},
-    {&VotingWarningLayout::checkBoxText, u"Do not show this message again.", u"Do not show this message again.",
-        9},
+    {&VotingWarningLayout::checkBoxText, u"Do not show this message again.",
+        u"Do not show this message again.", 9},
 };
 
 void moveKeepingSize(CWnd& control, const RECT& place)
@@ -65,18 +66,16 @@ void moveKeepingSize(CWnd& control, const RECT& place)
 
 void moveAndSize(CWnd& control, const RECT& place)
 {
-    control.MoveWindow(int(place.left), int(place.top), int(place.right - place.left),
-        int(place.bottom - place.top), true);
+    control.MoveWindow(
+        int(place.left), int(place.top), int(place.right - place.left), int(place.bottom - place.top), true);
 }
-
 
 } // namespace
 
 VotingWarningLayout ReadVotingWarningLayout(const std::filesystem::path& file)
 {
-    const auto read = [&file](const char16_t* key) {
-        return ReadControlPosition(file, u"VotingWarningDialog", key);
-    };
+    const auto read
+        = [&file](const char16_t* key) { return ReadControlPosition(file, u"VotingWarningDialog", key); };
     VotingWarningLayout layout;
     layout.frame = read(u"FrameSize");
     layout.checkBox = read(u"CheckBoxPos");
@@ -118,7 +117,8 @@ BOOL CVotingWarningDialog::OnInitDialog()
     m_layout = ReadVotingWarningLayout(m_layoutFile);
     // The frame's size, in the middle of the screen; without one the template's size, so
     // that the warning still shows.
-    const RECT frame = m_layout.frame.right > m_layout.frame.left && m_layout.frame.bottom > m_layout.frame.top
+    const RECT frame
+        = m_layout.frame.right > m_layout.frame.left && m_layout.frame.bottom > m_layout.frame.top
         ? m_layout.frame
         : Template().rect;
     CentreOnScreen(*this, SIZE{frame.right - frame.left, frame.bottom - frame.top});
@@ -161,6 +161,7 @@ void CVotingWarningDialog::OnPaint(QPainter& dc)
     dc.setPen(Qt::black);
     for (const DrawnText& drawn : kDrawnTexts) {
         dc.setFont(timesPoints(drawn.points));
-        TextFit::Draw(dc, box(m_layout.*drawn.place), Qt::AlignLeft | Qt::AlignTop, warningText(drawn.key, drawn.english));
+        TextFit::Draw(dc, box(m_layout.*drawn.place), Qt::AlignLeft | Qt::AlignTop,
+            warningText(drawn.key, drawn.english));
     }
 }

@@ -5,5 +5,6 @@
 void CentreOnScreen(CWnd& window, SIZE size)
 {
     const SIZE screen = GetScreenSize();
-    window.MoveWindow(int((screen.cx - size.cx) / 2), int((screen.cy - size.cy) / 2), int(size.cx), int(size.cy));
+    window.MoveWindow(
+        int((screen.cx - size.cx) / 2), int((screen.cy - size.cy) / 2), int(size.cx), int(size.cy));
 }

@@ -52,7 +52,8 @@ RECT ParseViewHelpPos(const QString& text)
     return RECT{values[0], values[1], values[2], values[3]};
 }
 
-RECT ReadControlPosition(const std::filesystem::path& controlPositionFile, const char16_t* section, const char16_t* key)
+RECT ReadControlPosition(
+    const std::filesystem::path& controlPositionFile, const char16_t* section, const char16_t* key)
 {
     char16_t value[kValueCapacity];
     GetPrivateProfileStringW(

@@ -16,7 +16,8 @@ std::filesystem::path ControlPositionFile(const std::filesystem::path& installFo
 // where it holds none), so a missing value reads as four zeros.
 RECT ParseViewHelpPos(const QString& text);
 // The value of key in section of a control-position file, or four zeros without one.
-RECT ReadControlPosition(const std::filesystem::path& controlPositionFile, const char16_t* section, const char16_t* key);
+RECT ReadControlPosition(
+    const std::filesystem::path& controlPositionFile, const char16_t* section, const char16_t* key);
 // The welcome page's "ViewHelpPos".
 RECT ReadViewHelpPos(const std::filesystem::path& controlPositionFile);
 

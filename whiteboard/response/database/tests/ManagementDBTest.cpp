@@ -196,7 +196,8 @@ TEST_F(ManagementDBTest, AChosenDatabaseIsRecordedAtOnceAndOpenedByTheReload)
     EXPECT_THAT(db.GetClassNames(), ElementsAre("Maths", "Art"));
 
     ASSERT_TRUE(writeFileAtomically(root_ / "foreign.db", "not a database at all"));
-    EXPECT_EQ(CManagementDB::CheckDatabaseFile(Text(root_ / "foreign.db")), CManagementDB::OpenResult::Unreadable);
+    EXPECT_EQ(
+        CManagementDB::CheckDatabaseFile(Text(root_ / "foreign.db")), CManagementDB::OpenResult::Unreadable);
     db.ChooseDatabase(Text(root_ / "foreign.db"));
     EXPECT_EQ(db.Reload(), CManagementDB::OpenResult::Unreadable);
     EXPECT_EQ(Recorded(), chosen.string());

@@ -174,9 +174,11 @@ TEST_F(ClassDialogsTest, WithoutClassesOnlyNoSelectionIsListedAndOkForgetsTheCla
 class FakeClassManager {
 public:
     FakeClassManager()
-        : top_(u"CClassmanagerDlg", u"Management System", 4096, [](const IpcMessage&) { return LRESULT(1); },
+        : top_(
+            u"CClassmanagerDlg", u"Management System", 4096, [](const IpcMessage&) { return LRESULT(1); },
             [](IpcMessage) {})
-        , child_(top_, u"CClassManagement", u"ClassManagement", 4096,
+        , child_(
+              top_, u"CClassManagement", u"ClassManagement", 4096,
               [this](const IpcMessage& message) {
                   std::lock_guard lock(mutex_);
                   messages_.push_back(message);
@@ -391,16 +393,18 @@ TEST_F(WarningDialogTest, TheLayoutFileIsTheLanguagesAndAMissingPlaceIsZero)
         uint64_t language;
         const char* file;
     };
-    for (const Case& c : {Case{1033, "ControlItemPos_enUS.ini"}, Case{1041, "ControlItemPos_jap.ini"},
-             Case{1031, "ControlItemPos_ger.ini"}, Case{1041 | (uint64_t(1) << 32), "ControlItemPos_enUS.ini"},
-             Case{1234, "ControlItemPos_enUS.ini"}}) {
+    for (const Case& c :
+        {Case{1033, "ControlItemPos_enUS.ini"}, Case{1041, "ControlItemPos_jap.ini"},
+            Case{1031, "ControlItemPos_ger.ini"}, Case{1041 | (uint64_t(1) << 32), "ControlItemPos_enUS.ini"},
+            Case{1234, "ControlItemPos_enUS.ini"}}) {
         CVotingWarningDialog dialog(kImage, c.language);
         ASSERT_TRUE(dialog.Create(nullptr));
         EXPECT_EQ(dialog.LayoutFile(), kImage / "Config" / c.file) << c.language;
     }
     const std::filesystem::path file = root_ / "Config" / "ControlItemPos_enUS.ini";
     ASSERT_TRUE(writeFileAtomically(file,
-        "[VotingWarningDialog]\r\nFrameSize=0, 0, 300, 150\r\nCheckBoxPos=Error\r\nYesBtnPos= 10,20 ,30, 40\r\n"));
+        "[VotingWarningDialog]\r\nFrameSize=0, 0, 300, 150\r\nCheckBoxPos=Error\r\nYesBtnPos= 10,20 ,30, "
+        "40\r\n"));
     const VotingWarningLayout layout = ReadVotingWarningLayout(file);
     EXPECT_EQ(layout.frame, (RECT{0, 0, 300, 150}));
     EXPECT_EQ(layout.yes, (RECT{10, 20, 30, 40}));
@@ -421,7 +425,8 @@ TEST_F(WarningDialogTest, OnlyJapaneseMovesYesAndNo)
         const bool moved = language == 1041;
         EXPECT_EQ(dialog.GetDlgItem(IDOK)->GetWidget()->pos(), moved ? QPoint(20, 170) : QPoint(240, 170))
             << language;
-        EXPECT_EQ(dialog.GetDlgItem(IDCANCEL)->GetWidget()->pos(), moved ? QPoint(110, 170) : QPoint(336, 170))
+        EXPECT_EQ(
+            dialog.GetDlgItem(IDCANCEL)->GetWidget()->pos(), moved ? QPoint(110, 170) : QPoint(336, 170))
             << language;
     }
 }
@@ -447,7 +452,8 @@ TEST_F(WarningDialogTest, YesWithTheTickStopsTheWarningAndEveryTextIsWhole)
         const std::vector<ShownText> drawn = dialog.ShownTexts();
         ASSERT_EQ(drawn.size(), 3u);
         for (const ShownText& shown : drawn)
-            EXPECT_TRUE(fits(shown) && shown.font.pointSizeF() >= 9) << shown.text.toStdString() << " is cut or shrunk";
+            EXPECT_TRUE(fits(shown) && shown.font.pointSizeF() >= 9)
+                << shown.text.toStdString() << " is cut or shrunk";
         for (const ShownText& shown : dialog.m_link.ShownTexts())
             EXPECT_TRUE(fits(shown)) << shown.text.toStdString();
         dialog.m_chkDoNotShow.SetCheck(c.tick ? BST_CHECKED : BST_UNCHECKED);

@@ -1622,11 +1622,17 @@ TEST_F(VoteEndToEndTest, TheVotingButtonWithoutAReceiverWarnsUntilTheTeacherSays
     if (!screen)
         return;
     std::filesystem::create_directories(Documents());
-    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", "AskCradleFlag:TRUE\r\nShowWelcomeFlag:FALSE\r\n"));
+    ASSERT_TRUE(writeFileAtomically(
+        Documents() / "AskConfig.ini", "AskCradleFlag:TRUE\r\nShowWelcomeFlag:FALSE\r\n"));
+    // The teacher's tool bar (CurConfig.ini, as the customiser writes it): the voting button
+    // fourth.
     std::string bar;
-    for (const auto& [index, name] : {std::pair{0, "Freehand"}, {1, "Line"}, {2, "Eraser"}, {10, "GRS"}})
-        bar += "[Button" + std::to_string(bar.empty() ? 0 : countOf(bar, "[Button")) + "]\r\nTool-" + name
-            + "-Normal.png\r\nTool-" + name + "-Select.png\r\n" + name + "\r\n" + std::to_string(index) + "\r\n";
+    int position = 0;
+    for (const auto& [index, name] : {std::pair{0, "Freehand"}, {1, "Line"}, {2, "Eraser"}, {10, "GRS"}}) {
+        const std::string stem = std::string("Tool-") + name;
+        bar += "[Button" + std::to_string(position++) + "]\r\n" + stem + "-Normal.png\r\n" + stem
+            + "-Select.png\r\n" + name + "\r\n" + std::to_string(index) + "\r\n";
+    }
     ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", bar));
     Set("SUITE_SIMULATED_RECEIVER", "0");
     auto app = StartRunning();
@@ -1721,9 +1727,11 @@ TEST_F(VoteEndToEndTest, TheDatabaseDialogSwitchesTheClassDatabaseOnceTheClassMa
     // The class manager: its main window and the child that takes the database notice.
     std::mutex mutex;
     std::vector<IpcMessage> notices;
-    WindowEndpoint manager(u"CClassmanagerDlg", u"Management System", 4096,
-        [](const IpcMessage&) { return LRESULT(1); }, [](IpcMessage) {});
-    WindowEndpoint classManagement(manager, u"CClassManagement", u"ClassManagement", 4096,
+    WindowEndpoint manager(
+        u"CClassmanagerDlg", u"Management System", 4096, [](const IpcMessage&) { return LRESULT(1); },
+        [](IpcMessage) {});
+    WindowEndpoint classManagement(
+        manager, u"CClassManagement", u"ClassManagement", 4096,
         [&](const IpcMessage& message) {
             std::lock_guard lock(mutex);
             notices.push_back(message);
