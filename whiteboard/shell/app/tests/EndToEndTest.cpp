@@ -211,7 +211,7 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
     const std::string zero(1, '\0');
     const Case cases[] = {
         {0, "LxControlOpen" + zero, "", true}, {0, "LxControlClose" + zero, "", true},
-        {1000, "", "reloading the classes"}, {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
+        {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
         {0, "office" + std::string(300, '\0'), ""}, // over the buffer
     };
     for (const Case& c : cases) {
@@ -1774,18 +1774,31 @@ TEST_F(VoteEndToEndTest, TheDatabaseDialogSwitchesTheClassDatabaseOnceTheClassMa
     EXPECT_TRUE(WaitUntilHidden("^DataBase$", 10000));
     EXPECT_EQ(fileText(Documents() / "CurDBPath.ini"), second.string());
 
-    // The first vote's class chooser: "No Selection" (highlighted) above the three classes.
+    // The first vote's class chooser, while the class manager adds a class and says so (1000):
+    // "No Selection" (highlighted) above the four classes.
     int classes = -1;
     const std::string votePanel = OpenVotePanel(panel, [&](int cx, int cy) {
         Shoot("class-chooser.ppm");
+        {
+            auto factory = DataAccess::NewFactoryDLLClassSQLite();
+            ASSERT_TRUE(
+                factory->Open(QString::fromStdString(second.string()), QStringLiteral("E2EClassManager")));
+            ClassFolderRecord record;
+            record.SetClassID(4);
+            record.SetClassName(QStringLiteral("Zoology"));
+            ASSERT_TRUE(factory->CreateClassFolderDAO()->Insert(record));
+            factory->Close();
+        }
+        EXPECT_TRUE(SendCopyData(*menu, 1000, {}, kTimeoutMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         panel.Click(cx + 150, cy + 52);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         const Screenshot shot = Shoot("class-chooser-list.ppm");
-        classes = darkBands(shot, cx + 24, cy + 44, 200, 74);
+        classes = darkBands(shot, cx + 24, cy + 44, 200, 92);
         xdotool("key Escape");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     });
-    EXPECT_EQ(classes, 3);
+    EXPECT_EQ(classes, 4);
     EXPECT_FALSE(votePanel.empty()) << app->ErrorOutput();
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
