@@ -322,6 +322,9 @@ TEST_F(DatabaseDialogTest, TheClassManagerSavesFirstAndItsAnswerClosesTheDialog)
     EXPECT_TRUE(dialog.WaitingForAnswer());
     EXPECT_TRUE(ButtonsDisabled());
     EXPECT_EQ(reloads, 0) << "the answer reloads";
+    dialog.ShowWindow(SW_SHOW);
+    QTest::keyClick(dialog.GetWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.WaitingForAnswer()) << "Enter does not close the waiting dialog";
     // The menu panel's answer: the program reloads, then the dialog closes as by OK.
     ASSERT_EQ(classes.Reload(), CManagementDB::OpenResult::Opened);
     dialog.SendMessage(WM_COMMAND, IDOK, 0);
