@@ -149,6 +149,9 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
     }
     if (msg->wParam == VK_RETURN) {
         CWnd* button = GetDlgItem(defaultId_);
+        // As on Windows, a disabled default button takes no Enter.
+        if (button && !button->IsWindowEnabled())
+            return TRUE;
         SendMessage(WM_COMMAND, MAKEWPARAM(WORD(defaultId_), WORD(BN_CLICKED)),
             button ? LPARAM(button->GetSafeHwnd()) : 0);
         return TRUE;

@@ -3,7 +3,8 @@
 // in the dialog's client area, a text or picture and the key of its tooltip. Controls are
 // found by id. A panel binds its own control objects to ids in DoDataExchange; the others are
 // plain controls the dialog owns. Esc is IDCANCEL and Enter the default button's command, both
-// of which hide the dialog unless a panel overrides OnOK and OnCancel.
+// of which hide the dialog unless a panel overrides OnOK and OnCancel; a disabled default
+// button takes no Enter.
 
 #include "platform/ui/CWnd.h"
 

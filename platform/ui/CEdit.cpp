@@ -50,6 +50,7 @@ std::unique_ptr<WindowWidget> CEdit::MakeWidget(QWidget* parent)
     field_->setFrame(false);
     if (GetStyle() & ES_CENTER)
         field_->setAlignment(Qt::AlignCenter);
+    field_->setReadOnly((GetStyle() & ES_READONLY) != 0);
     field_->installEventFilter(new FieldFilter(*this, field_));
     widget->FillWith(field_);
     return widget;

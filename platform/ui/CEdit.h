@@ -2,7 +2,8 @@
 // A single-line edit field. Its text is the window text; keys typed into it pass the
 // message filter of the field and its panel like any other input. Gaining the focus sends
 // the parent (id, EN_SETFOCUS). ES_CENTER centres the text; ES_NUMBER lets only digits be
-// typed (text set by the program or pasted is taken as it is).
+// typed (text set by the program or pasted is taken as it is); ES_READONLY shows the text,
+// selectable and scrolled, but takes no typing.
 
 #include "platform/ui/CWnd.h"
 
@@ -10,6 +11,7 @@ class QLineEdit;
 
 inline constexpr DWORD ES_CENTER = 0x0001;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr DWORD ES_NUMBER = 0x2000;
 inline constexpr WORD EN_SETFOCUS = 0x0100;
 

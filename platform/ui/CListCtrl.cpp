@@ -83,6 +83,20 @@ int CListCtrl::InsertItem(int item, const QString& text, int image)
     return item;
 }
 
+bool CListCtrl::DeleteItem(int item)
+{
+    if (item < 0 || item >= GetItemCount())
+        return false;
+    rows_.erase(rows_.begin() + item);
+    if (selected_ == item)
+        selected_ = -1;
+    else if (selected_ > item)
+        --selected_;
+    pressedItem_ = -1;
+    Invalidate(false);
+    return true;
+}
+
 void CListCtrl::DeleteAllItems()
 {
     rows_.clear();

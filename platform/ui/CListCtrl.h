@@ -64,6 +64,8 @@ public:
     // The index the item took (its sorted place with LVS_SORTASCENDING).
     int InsertItem(int item, const QString& text, int image = -1);
     int GetItemCount() const { return int(rows_.size()); }
+    // False when there is no such item.
+    bool DeleteItem(int item);
     void DeleteAllItems();
 
     void SetView(int view);

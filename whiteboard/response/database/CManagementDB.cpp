@@ -120,7 +120,7 @@ bool CManagementDB::CreateDefaultDatabase(const std::filesystem::path& file)
     return false;
 }
 
-CManagementDB::OpenResult CManagementDB::CheckDatabaseFile(const QString& path) const
+CManagementDB::OpenResult CManagementDB::CheckDatabaseFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return OpenResult::Missing;
@@ -157,11 +157,32 @@ CManagementDB::OpenResult CManagementDB::Open(const QString& path)
     return OpenResult::Opened;
 }
 
+void CManagementDB::ChooseDatabase(const QString& path)
+{
+    m_strChosenPath = path;
+    RecordOpenedPath(path);
+}
+
+void CManagementDB::ForgetChosenDatabase()
+{
+    if (m_strChosenPath.isEmpty())
+        return;
+    m_strChosenPath.clear();
+    if (IsOpen())
+        RecordOpenedPath(m_strCurrentPath);
+}
+
 CManagementDB::OpenResult CManagementDB::Reload()
 {
-    if (m_strCurrentPath.isEmpty())
+    const QString path = m_strChosenPath.isEmpty() ? m_strCurrentPath : m_strChosenPath;
+    const bool chosen = !m_strChosenPath.isEmpty();
+    m_strChosenPath.clear();
+    if (path.isEmpty())
         return OpenCurrent();
-    const OpenResult result = Open(m_strCurrentPath);
+    const OpenResult result = Open(path);
+    // The choice was recorded before it opened.
+    if (chosen && result != OpenResult::Opened && IsOpen())
+        RecordOpenedPath(m_strCurrentPath);
     LoadClasses();
     return result;
 }

@@ -59,8 +59,13 @@ public:
     // Opens the database at path in place of the open one and records it in CurDBPath.ini.
     // Anything but Opened changes nothing and says why on standard error.
     OpenResult Open(const QString& path);
-    // The database dialog's and the class manager's reload: the current database opened
-    // again and its classes loaded.
+    // The database dialog's choice, recorded in CurDBPath.ini at once for the class manager;
+    // the next Reload opens it. Forgetting it records the open database again.
+    void ChooseDatabase(const QString& path);
+    void ForgetChosenDatabase();
+    // The database dialog's and the class manager's reload: the chosen database, else the
+    // current one, opened again and its classes loaded. A choice that does not open leaves the
+    // open database and its record.
     OpenResult Reload();
     // Closes the database and forgets what was read of it.
     void Release();
@@ -87,13 +92,16 @@ public:
     int CurrentClass() const { return m_nCurrentClass; }
     const std::vector<ClassFolderRecord>& Classes() const { return m_classList; }
     std::filesystem::path DefaultDatabasePath() const;
+    // The boardapp folder in Documents.
+    const std::filesystem::path& Folder() const { return m_folder; }
+    // Whether path names a file that opens as a database (an empty file is a new one).
+    static OpenResult CheckDatabaseFile(const QString& path);
 
     // Run after each class selection: the vote tool's pen names.
     std::function<void()> OnClassSelected;
 
 private:
     bool CreateDefaultDatabase(const std::filesystem::path& file);
-    OpenResult CheckDatabaseFile(const QString& path) const;
     bool OpenFactories(const QString& path);
     void CloseFactories();
     void ReleaseCachedState();
@@ -108,4 +116,5 @@ private:
     std::vector<ClassFolderRecord> m_classList;
     int m_nCurrentClass = -1;
     QString m_strCurrentPath;
+    QString m_strChosenPath;
 };

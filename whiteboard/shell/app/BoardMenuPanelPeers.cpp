@@ -8,6 +8,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 
@@ -132,17 +133,24 @@ void BoardMenuPanelPeers::OpenManagementDatabase(const QString& path)
     if (!database || database->Open(path) != CManagementDB::OpenResult::Opened)
         return;
     database->LoadClasses();
+    if (BoardVotePanels* panels = app_.GetVotePanels())
+        panels->DatabaseChanged();
 }
 
 void BoardMenuPanelPeers::ReloadManagementDatabase()
 {
-    if (CManagementDB* database = app_.GetManagementDB())
+    if (BoardVotePanels* panels = app_.GetVotePanels())
+        panels->ReloadManagementDatabase();
+    else if (CManagementDB* database = app_.GetManagementDB())
         database->Reload();
 }
 
 void BoardMenuPanelPeers::ClassesChanged()
 {
-    VoteStandIn::Get().NotBuilt("reloading the classes");
+    if (BoardVotePanels* panels = app_.GetVotePanels())
+        panels->ClassesChanged();
+    else if (CManagementDB* database = app_.GetManagementDB())
+        database->LoadClasses();
 }
 
 bool BoardMenuPanelPeers::VideoPanelVisible()

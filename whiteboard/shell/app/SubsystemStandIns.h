@@ -43,6 +43,8 @@ public:
     // pens.
     void ReceiverPanelsFollow() { }
     void PanelsFollowPens() { }
+    // No pen selector lists the classes of another database or of the class manager's change.
+    void SelectorFollowsClasses() { }
 
 private:
     VoteStandIn()

@@ -20,7 +20,6 @@
 #include "whiteboard/response/votepanel/VoteResultHost.h"
 #include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/response/votepanel/VoteStatusHost.h"
-#include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/PanelPlacement.h"
@@ -185,6 +184,7 @@ void BoardVotePanels::Create()
         });
         menu->AddCommandHandler(MenuId::StartVote, [this] { StartFromMenu(); });
         menu->AddCommandHandler(MenuId::StopVote, [this] { StopVote(); });
+        menu->AddCommandHandler(MenuId::DataBase, [this] { RunDatabaseDialog(); });
     }
 }
 
@@ -201,11 +201,10 @@ bool BoardVotePanels::Open()
     if (!m_pVotePanel)
         return false;
     if (g_bReceiverOpen.load() == 0) {
-        if (m_app.m_askConfig.Get(AskConfig::AskCradleFlag) != 0)
-            VoteStandIn::Get().NotBuilt("the receiver warning");
+        WarnWithoutReceiver();
         return false;
     }
-    if (g_bVoteRunning)
+    if (!ChooseClassOnce() || g_bVoteRunning)
         return false;
     if (m_pVotePanel->IsWindowVisible()) {
         m_pVotePanel->BringWindowToTop();
@@ -224,10 +223,11 @@ void BoardVotePanels::StartFromMenu()
     if (!m_pVotePanel || g_bVoteRunning || m_app.VoteMode() || !m_app.GetCurrentCanvas())
         return;
     if (g_bReceiverOpen.load() == 0) {
-        if (m_app.m_askConfig.Get(AskConfig::AskCradleFlag) != 0)
-            VoteStandIn::Get().NotBuilt("the receiver warning");
+        WarnWithoutReceiver();
         return;
     }
+    if (!ChooseClassOnce())
+        return;
     m_app.GetVoteTool()->ReadPenTable();
     m_pVotePanel->UpdateControls();
     m_pVotePanel->OnStartVote();

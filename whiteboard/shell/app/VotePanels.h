@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CChooseClassDialog;
 class CQuorNoteApp;
 class CVotePanel;
 class CQuorNoteView;
@@ -54,6 +55,19 @@ public:
     void StartVoting();
     // The receiver opened or went.
     void ReceiverChanged();
+
+    // The class dialogs and the receiver warning (VoteDialogs.cpp).
+    // The class chooser the first time in a run; true once the teacher confirmed it with OK.
+    bool ChooseClassOnce();
+    // The Setting menu's DataBase.
+    void RunDatabaseDialog();
+    // The database chosen last opened again, and every window that lists classes refilled.
+    void ReloadManagementDatabase();
+    // The class manager opened another database (already open here) or changed the classes.
+    void DatabaseChanged();
+    void ClassesChanged();
+    // The voting button without a receiver: the warning while "AskCradleFlag" is on.
+    void WarnWithoutReceiver();
     // A pen's state changed; the pen table was read again.
     void PenChanged(int index);
     void PenTableChanged();
@@ -69,4 +83,6 @@ private:
     std::unique_ptr<CVoteStatusPanel> m_pStatusPanel;
     std::unique_ptr<VoteResultHost> m_pResultHost;
     std::unique_ptr<CVoteResultPanel> m_pResultPanel;
+    CChooseClassDialog* m_pOpenChooser = nullptr; // while it runs
+    bool m_bClassConfirmed = false;
 };

@@ -52,12 +52,18 @@ RECT ParseViewHelpPos(const QString& text)
     return RECT{values[0], values[1], values[2], values[3]};
 }
 
-RECT ReadViewHelpPos(const std::filesystem::path& controlPositionFile)
+RECT ReadControlPosition(
+    const std::filesystem::path& controlPositionFile, const char16_t* section, const char16_t* key)
 {
     char16_t value[kValueCapacity];
-    GetPrivateProfileStringW(u"SplashDlg", u"ViewHelpPos", u"Error", value, kValueCapacity,
-        controlPositionFile.u16string().c_str());
+    GetPrivateProfileStringW(
+        section, key, u"Error", value, kValueCapacity, controlPositionFile.u16string().c_str());
     return ParseViewHelpPos(QString::fromUtf16(value));
+}
+
+RECT ReadViewHelpPos(const std::filesystem::path& controlPositionFile)
+{
+    return ReadControlPosition(controlPositionFile, u"SplashDlg", u"ViewHelpPos");
 }
 
 QRect HelpLineRect(const RECT& pos)

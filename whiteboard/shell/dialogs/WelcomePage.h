@@ -15,7 +15,10 @@ std::filesystem::path ControlPositionFile(const std::filesystem::path& installFo
 // "left, top, right, bottom": each piece up to the next comma read as a decimal integer (0
 // where it holds none), so a missing value reads as four zeros.
 RECT ParseViewHelpPos(const QString& text);
-// The value of a control-position file, or four zeros without one.
+// The value of key in section of a control-position file, or four zeros without one.
+RECT ReadControlPosition(
+    const std::filesystem::path& controlPositionFile, const char16_t* section, const char16_t* key);
+// The welcome page's "ViewHelpPos".
 RECT ReadViewHelpPos(const std::filesystem::path& controlPositionFile);
 
 // The help line's rectangle: x = left, y = top - 20, width = right - left, height twice the

@@ -2,7 +2,6 @@
 // programs, a second start and the tray launcher reach the board through its WM_COPYDATA.
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/UiThread.h"
-#include "support/strings/Langtable.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/common/HandedFile.h"
@@ -110,7 +109,8 @@ bool CMenuDialog::ReloadClassDatabasePath()
 
 void CMenuDialog::OnDatabaseReleased()
 {
-    const QString title = QString::fromUtf16(zynGetString(u"CDataBaseDlg", u"DataBase", u"DataBase"));
+    // The dialog keeps this title in every language, so that the answer finds it.
+    const QString title = QStringLiteral("DataBase");
     CWnd* dialog = CWnd::FindWindow(nullptr, &title);
     if (!dialog)
         return;

@@ -174,6 +174,36 @@ TEST_F(ManagementDBTest, APathThatDoesNotOpenKeepsTheOpenDatabaseAndItsRecord)
     EXPECT_EQ(db.CurrentPath(), Text(chosen));
 }
 
+// The database dialog's choice is recorded for the class manager before it opens; the reload
+// opens it, and a choice that does not open, or one given up, leaves the open database recorded.
+TEST_F(ManagementDBTest, AChosenDatabaseIsRecordedAtOnceAndOpenedByTheReload)
+{
+    const std::filesystem::path chosen = MakeClassDatabase("chosen.db");
+    CManagementDB db(folder_);
+    ASSERT_EQ(db.OpenCurrent(), CManagementDB::OpenResult::Opened);
+    const std::string opened = Recorded();
+    db.ChooseDatabase(Text(chosen));
+    EXPECT_EQ(Recorded(), chosen.string()) << "no line end";
+    EXPECT_TRUE(db.GetClassNames().isEmpty()) << "not opened yet";
+    db.ForgetChosenDatabase();
+    EXPECT_EQ(Recorded(), opened);
+    EXPECT_EQ(db.Reload(), CManagementDB::OpenResult::Opened);
+    EXPECT_TRUE(db.GetClassNames().isEmpty()) << "the forgotten choice stays closed";
+
+    db.ChooseDatabase(Text(chosen));
+    EXPECT_EQ(db.Reload(), CManagementDB::OpenResult::Opened);
+    EXPECT_EQ(db.CurrentPath(), Text(chosen));
+    EXPECT_THAT(db.GetClassNames(), ElementsAre("Maths", "Art"));
+
+    ASSERT_TRUE(writeFileAtomically(root_ / "foreign.db", "not a database at all"));
+    EXPECT_EQ(
+        CManagementDB::CheckDatabaseFile(Text(root_ / "foreign.db")), CManagementDB::OpenResult::Unreadable);
+    db.ChooseDatabase(Text(root_ / "foreign.db"));
+    EXPECT_EQ(db.Reload(), CManagementDB::OpenResult::Unreadable);
+    EXPECT_EQ(Recorded(), chosen.string());
+    EXPECT_THAT(db.GetClassNames(), ElementsAre("Maths", "Art"));
+}
+
 TEST_F(ManagementDBTest, ThePenNamesOfTheSelectedClass)
 {
     CManagementDB db(folder_);

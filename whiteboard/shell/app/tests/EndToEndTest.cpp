@@ -1,6 +1,9 @@
 // The whiteboard program from the install image, run as a user or another program would run
 // it, each test in a session of its own (settings root, runtime folder, home).
+#include "classdb/ClassFolderRecord.h"
+#include "classdb/DAOClassFolderInfoBase.h"
 #include "classdb/DbSQLite.h"
+#include "classdb/FactoryClassResource.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/ProgramStart.h"
 #include "platform/ipc/WindowEndpoint.h"
@@ -220,7 +223,7 @@ TEST_F(BoardAppTest, EachCopyDataFromAnotherProcessHasItsEffect)
     const std::string zero(1, '\0');
     const Case cases[] = {
         {0, "LxControlOpen" + zero, "", true}, {0, "LxControlClose" + zero, "", true},
-        {1000, "", "reloading the classes"}, {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
+        {0, "capture3 " + (root_ / "missing.jpg").string(), ""},
         {0, "office" + std::string(300, '\0'), ""}, // over the buffer
     };
     for (const Case& c : cases) {
@@ -1447,6 +1450,53 @@ protected:
         }
         return readScreenshot(file);
     }
+    // The geometry of the visible window whose title matches pattern, once it shows; empty
+    // when it does not within timeoutMs.
+    static std::string WaitForVisible(const std::string& pattern, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 100) {
+            const std::string shell
+                = xdotool("search --onlyvisible --name '" + pattern + "' getwindowgeometry --shell");
+            if (!shell.empty())
+                return shell;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+    static bool WaitUntilHidden(const std::string& pattern, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 100) {
+            if (xdotool("search --onlyvisible --name '" + pattern + "'").empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // The Vote menu's Vote Panel once the receiver is open: the first time in a run the class
+    // chooser asks first; chooser (when given) runs with its geometry before its OK is clicked.
+    std::string OpenVotePanel(PanelDriver& panel, const std::function<void(int x, int y)>& chooser = {})
+    {
+        std::string votePanel;
+        bool chosen = false;
+        for (int attempt = 0; attempt < 10 && votePanel.empty(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (!panel.OpenMenu(kVoteButton))
+                return {};
+            panel.ClickItem(kVoteButton, kVotePanelRow);
+            if (!chosen) {
+                const std::string dialog = WaitForVisible("^Choose Class Dialog$", 3000);
+                if (dialog.empty())
+                    continue;
+                const int x = shellValue(dialog, "X"), y = shellValue(dialog, "Y");
+                if (chooser)
+                    chooser(x, y);
+                panel.Click(x + 102, y + 95);
+                chosen = true;
+            }
+            votePanel = WaitForVisible("^VotePanelDlg$", 5000);
+        }
+        return votePanel;
+    }
 };
 
 TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain)
@@ -1468,14 +1518,8 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     PanelDriver panel(root_ / "screen.ppm");
     ASSERT_TRUE(panel.Found());
 
-    // The Vote menu's Vote Panel, once the receiver is open.
-    std::string votePanel;
-    for (int attempt = 0; attempt < 10 && votePanel.empty(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ASSERT_TRUE(panel.OpenMenu(kVoteButton)) << app->ErrorOutput();
-        panel.ClickItem(kVoteButton, kVotePanelRow);
-        votePanel = xdotool("search --sync --onlyvisible --name '^VotePanelDlg$' getwindowgeometry --shell");
-    }
+    // The Vote menu's Vote Panel, once the receiver is open, after the class chooser.
+    const std::string votePanel = OpenVotePanel(panel);
     ASSERT_FALSE(votePanel.empty()) << app->ErrorOutput();
     const int x = shellValue(votePanel, "X"), y = shellValue(votePanel, "Y");
     EXPECT_EQ(shellValue(votePanel, "WIDTH"), 215);
@@ -1729,6 +1773,196 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     EXPECT_TRUE(ended) << "the status panel stays without a receiver\n" << app->ErrorOutput();
     keptNothing("the receiver going");
 
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+}
+
+// The voting button the teacher put on the tool bar, pressed without a receiver: the warning
+// says to connect the cradle; No brings it back at the next press, Yes with "Do not show this
+// message again." ticked ends it, and the board keeps that choice.
+TEST_F(VoteEndToEndTest, TheVotingButtonWithoutAReceiverWarnsUntilTheTeacherSaysNotAgain)
+{
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(
+        Documents() / "AskConfig.ini", "AskCradleFlag:TRUE\r\nShowWelcomeFlag:FALSE\r\n"));
+    // The teacher's tool bar (CurConfig.ini, as the customiser writes it): the voting button
+    // fourth.
+    std::string bar;
+    int position = 0;
+    for (const auto& [index, name] : {std::pair{0, "Freehand"}, {1, "Line"}, {2, "Eraser"}, {10, "GRS"}}) {
+        const std::string stem = std::string("Tool-") + name;
+        bar += "[Button" + std::to_string(position++) + "]\r\n" + stem + "-Normal.png\r\n" + stem
+            + "-Select.png\r\n" + name + "\r\n" + std::to_string(index) + "\r\n";
+    }
+    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", bar));
+    Set("SUITE_SIMULATED_RECEIVER", "0");
+    auto app = StartRunning();
+    PanelDriver panel(root_ / "screen.ppm");
+    ASSERT_TRUE(panel.Found());
+    // The tool bar: the window 60 to 100 pixels high.
+    std::string toolBar;
+    for (int i = 0; i < 100 && toolBar.empty(); ++i) {
+        std::istringstream ids(xdotool("search --onlyvisible --name ''"));
+        for (std::string id; std::getline(ids, id) && toolBar.empty();) {
+            const std::string shell = xdotool("getwindowgeometry --shell " + id);
+            if (shellValue(shell, "HEIGHT") >= 60 && shellValue(shell, "HEIGHT") < 100)
+                toolBar = shell;
+        }
+        if (toolBar.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(toolBar.empty()) << app->ErrorOutput();
+    const int votingX = shellValue(toolBar, "X") + 32 + 44 * 3 + 20, votingY = shellValue(toolBar, "Y") + 36;
+
+    for (const bool notAgain : {false, true}) {
+        panel.Click(votingX, votingY);
+        const std::string warning = WaitForVisible("^Warning$", 10000);
+        ASSERT_FALSE(warning.empty()) << app->ErrorOutput();
+        EXPECT_EQ(shellValue(warning, "WIDTH"), 440);
+        const int x = shellValue(warning, "X"), y = shellValue(warning, "Y");
+        Shoot(notAgain ? "voting-warning-again.ppm" : "voting-warning.ppm");
+        if (notAgain)
+            panel.Click(x + 28, y + 148);
+        panel.Click(x + (notAgain ? 280 : 376), y + 183); // Yes or No
+        EXPECT_TRUE(WaitUntilHidden("^Warning$", 10000));
+    }
+    // The button is off now: no warning comes.
+    panel.Click(votingX, votingY);
+    EXPECT_TRUE(WaitForVisible("^Warning$", 1500).empty());
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^VotePanelDlg$'").empty());
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+    EXPECT_THAT(fileText(Documents() / "AskConfig.ini"), HasSubstr("AskCradleFlag:FALSE"));
+}
+
+// The Setting menu's DataBase row: below four items and a separator.
+constexpr int kSettingButton = 522, kDataBaseRow = 4 * 26 + 1;
+
+// The bands of rows of a screen rectangle with dark pixels in them: the lines of dark text of
+// a list (a highlighted entry's light text not among them). A line's descenders may stand a
+// row or two apart from it.
+int darkBands(const Screenshot& shot, int left, int top, int width, int height)
+{
+    int bands = 0;
+    int lightRows = 3;
+    for (int y = top; y < top + height; ++y) {
+        bool dark = false;
+        for (int x = left; x < left + width && !dark; ++x)
+            dark = shot.Dark(x, y);
+        bands += dark && lightRows >= 3;
+        lightRows = dark ? 0 : lightRows + 1;
+    }
+    return bands;
+}
+
+// The teacher switches the class database from the Setting menu while the class manager runs:
+// it is asked to save first, its answer reopens the database, CurDBPath.ini names the new file
+// and the class chooser of the first vote lists the new database's classes.
+TEST_F(VoteEndToEndTest, TheDatabaseDialogSwitchesTheClassDatabaseOnceTheClassManagerSaved)
+{
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
+    std::filesystem::create_directories(Documents() / "Management");
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    const std::filesystem::path second = Documents() / "Management" / "second.db";
+    {
+        auto factory = DataAccess::NewFactoryDLLClassSQLite();
+        ASSERT_TRUE(factory->CreateDatabase(QString::fromStdString(second.string())));
+        auto folders = factory->CreateClassFolderDAO();
+        ASSERT_TRUE(folders->CreateTable() && factory->CreateClassInfoDAO()->CreateTable()
+            && factory->CreateStudentDAO()->CreateTable());
+        int id = 1;
+        for (const char* name : {"Biology", "Chemistry", "Physics"}) {
+            ClassFolderRecord record;
+            record.SetClassID(id++);
+            record.SetClassName(QString::fromLatin1(name));
+            ASSERT_TRUE(folders->Insert(record));
+        }
+        factory->Close();
+    }
+    ASSERT_TRUE(writeFileAtomically(root_ / "dialog-answers", second.string() + "\n"));
+    ASSERT_TRUE(writeFileAtomically(root_ / "box-answers", "OK\n"));
+    Set("SUITE_FILE_DIALOG_ANSWERS", root_ / "dialog-answers");
+    Set("SUITE_MESSAGE_BOX_ANSWERS", root_ / "box-answers");
+    Set("SUITE_SIMULATED_RECEIVER", "1");
+    // The class manager: its main window and the child that takes the database notice.
+    std::mutex mutex;
+    std::vector<IpcMessage> notices;
+    WindowEndpoint manager(
+        u"CClassmanagerDlg", u"Management System", 4096, [](const IpcMessage&) { return LRESULT(1); },
+        [](IpcMessage) {});
+    WindowEndpoint classManagement(
+        manager, u"CClassManagement", u"ClassManagement", 4096,
+        [&](const IpcMessage& message) {
+            std::lock_guard lock(mutex);
+            notices.push_back(message);
+            return LRESULT(1);
+        },
+        [](IpcMessage) {});
+    auto app = StartRunning();
+    PanelDriver panel(root_ / "screen.ppm");
+    ASSERT_TRUE(panel.Found());
+
+    ASSERT_TRUE(panel.OpenMenu(kSettingButton)) << app->ErrorOutput();
+    panel.ClickItem(kSettingButton, kDataBaseRow);
+    const std::string dialog = WaitForVisible("^DataBase$", 10000);
+    ASSERT_FALSE(dialog.empty()) << app->ErrorOutput();
+    const int x = shellValue(dialog, "X"), y = shellValue(dialog, "Y");
+    panel.Click(x + 540, y + 29); // Browse: answered with the second database
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Shoot("database-dialog.ppm");
+    panel.Click(x + 444, y + 75); // OK
+    std::optional<IpcMessage> notice;
+    for (int i = 0; i < 200 && !notice; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (!notices.empty())
+                notice = notices.front();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(notice) << app->ErrorOutput();
+    EXPECT_EQ(notice->lParam, 777);
+    EXPECT_TRUE(CopyDataFlag(*notice)) << "save your database first";
+    EXPECT_THAT(Boxes(), HasSubstr("Do you want to save current database in Class Management?"));
+    EXPECT_EQ(fileText(Documents() / "CurDBPath.ini"), second.string());
+    EXPECT_FALSE(xdotool("search --onlyvisible --name '^DataBase$'").empty()) << "it waits for the answer";
+
+    // The class manager saved: its answer goes to the menu panel, which reopens and closes.
+    const auto menu = FindWindowEndpoint(u"CMenuDialog", u"boardapp");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(SendCopyDataFlag(*menu, 222, false, 0, kTimeoutMs));
+    EXPECT_TRUE(WaitUntilHidden("^DataBase$", 10000));
+    EXPECT_EQ(fileText(Documents() / "CurDBPath.ini"), second.string());
+
+    // The first vote's class chooser, while the class manager adds a class and says so (1000):
+    // "No Selection" (highlighted) above the four classes.
+    int classes = -1;
+    const std::string votePanel = OpenVotePanel(panel, [&](int cx, int cy) {
+        Shoot("class-chooser.ppm");
+        {
+            auto factory = DataAccess::NewFactoryDLLClassSQLite();
+            ASSERT_TRUE(
+                factory->Open(QString::fromStdString(second.string()), QStringLiteral("E2EClassManager")));
+            ClassFolderRecord record;
+            record.SetClassID(4);
+            record.SetClassName(QStringLiteral("Zoology"));
+            ASSERT_TRUE(factory->CreateClassFolderDAO()->Insert(record));
+            factory->Close();
+        }
+        EXPECT_TRUE(SendCopyData(*menu, 1000, {}, kTimeoutMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        panel.Click(cx + 150, cy + 52);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const Screenshot shot = Shoot("class-chooser-list.ppm");
+        classes = darkBands(shot, cx + 24, cy + 44, 200, 92);
+        xdotool("key Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    EXPECT_EQ(classes, 4);
+    EXPECT_FALSE(votePanel.empty()) << app->ErrorOutput();
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
