@@ -1,0 +1,49 @@
+#include "twain/CDocCamPanel.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+CDocCamPanel::CDocCamPanel()
+    : m_pCurrentFrame(&m_liveFrame1)
+{
+}
+
+CDocCamPanel::~CDocCamPanel() = default;
+
+CFrameBuffer* CDocCamPanel::SpareFrame()
+{
+    return m_pCurrentFrame.load(std::memory_order_relaxed) == &m_liveFrame1 ? &m_liveFrame2 : &m_liveFrame1;
+}
+
+void CDocCamPanel::MakeCurrent(CFrameBuffer* frame)
+{
+    std::unique_ptr<CFrameBuffer> replaced;
+    std::lock_guard lock(m_frameLock);
+    // The painter sets its mark under this lock and clears it without, so waiting here with
+    // the lock held cannot block it.
+    while (m_pCurrentFrame.load(std::memory_order_relaxed)->m_bDrawing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (m_still && m_pCurrentFrame.load(std::memory_order_relaxed) == m_still.get() && frame != m_still.get())
+        replaced = std::move(m_still);
+    m_pCurrentFrame = frame;
+}
+
+void CDocCamPanel::MakeStillCurrent(std::unique_ptr<CFrameBuffer> still)
+{
+    CFrameBuffer* frame = still.get();
+    std::unique_ptr<CFrameBuffer> previous;
+    {
+        std::lock_guard lock(m_frameLock);
+        while (m_pCurrentFrame.load(std::memory_order_relaxed)->m_bDrawing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        previous = std::exchange(m_still, std::move(still));
+        m_pCurrentFrame = frame;
+    }
+}
+
+bool CDocCamPanel::HasCurrentPicture()
+{
+    return ReadCurrentFrame(
+        [](CFrameBuffer& frame) { return frame.GetBits() && frame.header.biSizeImage > 0; });
+}

@@ -1,0 +1,147 @@
+#include "twain/FrameConversions.h"
+
+#include "camera/sdk/DocCamConfig.h"
+#include "camera/sdk/ZynDocCamController.h"
+#include "framebuffer/ZynFrameBuffer.h"
+#include "platform/jpegkit/JpegKit.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// 16.16 fixed-point ITU-R BT.601 terms, and a clip of -384..639 to 0..255, built once.
+struct Yuy2Tables {
+    int32_t tab76309[256], crvTab[256], cguTab[256], cgvTab[256], cbuTab[256];
+    BYTE clp[1024];
+
+    Yuy2Tables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            tab76309[i] = (i - 16) * 76309;
+            crvTab[i] = (i - 128) * 104597;
+            cguTab[i] = (i - 128) * 25675;
+            cgvTab[i] = (i - 128) * 53279;
+            cbuTab[i] = (i - 128) * 132201;
+        }
+        for (int i = 0; i < 1024; ++i)
+            clp[i] = BYTE(i < 384 ? 0 : i >= 384 + 256 ? 255 : i - 384);
+    }
+    BYTE clip(int32_t fixed) const { return clp[(fixed >> 16) + 384]; }
+};
+
+const Yuy2Tables& tables()
+{
+    static const Yuy2Tables built;
+    return built;
+}
+
+} // namespace
+
+BOOL zynDecodeJpegToBuffer(ZynFrameBuffer* buffer, BYTE* data, int length)
+{
+    void* bytes = data;
+    if (!ZynDocCamController::CheckJpegEnd(&bytes, &length))
+        return FALSE;
+    const auto* jpeg = static_cast<const uint8_t*>(bytes);
+    jpegkit::Decoder decoder;
+    int width, height;
+    if (!decoder.ReadParameters(jpeg, size_t(length), width, height) || !buffer->Alloc(width, height))
+        return FALSE;
+    return decoder.ReadImage(jpeg, size_t(length), {buffer->GetBits(), width, height, buffer->stride})
+        ? TRUE
+        : FALSE;
+}
+
+BOOL zynConvertYUY2ToBuffer(ZynFrameBuffer* buffer, const BYTE* data, int width, int height, int length)
+{
+    if (width <= 0 || height <= 0 || int64_t(length) < int64_t(width) * height * 2)
+        return FALSE;
+    if (!buffer->Alloc(width, height))
+        return FALSE;
+    const Yuy2Tables& t = tables();
+    for (int y = 0; y < height; ++y) {
+        const BYTE* in = data + size_t(y) * width * 2;
+        BYTE* out = buffer->GetBits() + size_t(height - 1 - y) * buffer->stride;
+        // Y0 U Y1 V gives two pixels; an odd last pixel has no group of its own.
+        for (int x = 0; x + 1 < width; x += 2, in += 4, out += 6) {
+            const int32_t blue = t.cbuTab[in[1]], red = t.crvTab[in[3]];
+            const int32_t green = t.cgvTab[in[3]] + t.cguTab[in[1]];
+            for (int half = 0; half < 2; ++half) {
+                const int32_t luma = t.tab76309[in[half * 2]];
+                out[half * 3] = t.clip(luma + blue);
+                out[half * 3 + 1] = t.clip(luma - green);
+                out[half * 3 + 2] = t.clip(luma + red);
+            }
+        }
+    }
+    return TRUE;
+}
+
+void zynApplyConfigToBuffer(ZynFrameBuffer* buffer, const DocCamConfig& config, WORD features,
+    BOOL adjustPicture, BOOL correctOrientation)
+{
+    const int code = config.m_model & 0x7F;
+    const bool hardwareLess = (code <= 0x60 && code != 0x32) || (code == 0x64 && (features & 0x2000));
+    if (hardwareLess && config.m_effect != 2 && adjustPicture) {
+        if (config.m_brightness != 50)
+            buffer->AdjustBrightness(config.m_brightness - 50);
+        if (config.m_contrast != 75)
+            buffer->AdjustContrast(config.m_contrast - 75);
+    }
+    if (config.m_enhanceEnabled == 1 && adjustPicture) {
+        buffer->AdjustBrightness(int(config.m_enhanceBrightness * 255));
+        buffer->AdjustContrast(int(config.m_enhanceContrast * 255));
+    }
+    if ((code == 0x33 || code == 0x53) && config.m_effect == 2)
+        buffer->InvertColor();
+    // The camera turns the picture itself: only its half turn is left to do.
+    if (((features & 0x8000) && (features & 0x0400) && correctOrientation) || code == 0x76) {
+        if (config.m_rotate == 2)
+            buffer->Rotate180();
+        return;
+    }
+    const bool softwareOrientation
+        = (code < 0x60 && code != 0x32) || ((code == 0x64 || code == 0x77) && (features & 0x4000));
+    if (!softwareOrientation)
+        return;
+    if (config.m_mirror)
+        buffer->Mirror(FALSE);
+    if (config.m_rotate)
+        buffer->Rotate180();
+}
+
+void zynGetZoomRect(
+    RECT* rect, const ZynFrameBuffer* buffer, const DocCamConfig& config, DWORD currentFeatures)
+{
+    const int width = buffer->header.biWidth, height = buffer->header.biHeight, zoom = config.m_zoomSize;
+    if (zoom == 0 || zoom == 100) {
+        *rect = {0, 0, width, height};
+        return;
+    }
+    if ((config.m_model & 0x7F) == 0x76 || !(currentFeatures & 0x2000000))
+        return;
+    const int cw = width * 100 / zoom, ch = height * 100 / zoom;
+    rect->left = width / 2 - cw / 2 + int(15.75 * config.m_panH);
+    if (rect->left < 0)
+        rect->left = 0;
+    rect->right = rect->left + cw;
+    if (rect->right > width) {
+        rect->right = width;
+        rect->left = width - cw;
+    }
+    rect->top = height / 2 + int(4 * config.m_panV) - ch / 2;
+    if (rect->top < 0)
+        rect->top = 0;
+    rect->bottom = rect->top + ch;
+    if (rect->bottom > height) {
+        rect->bottom = height;
+        rect->top = height - ch;
+    }
+}
+
+void zynGetZoomRect(RECT* rect, const ZynFrameBuffer* buffer, const DocCamConfig& config)
+{
+    ZynDocCamController* current = ZynDocCamController::GetCurrentController();
+    zynGetZoomRect(rect, buffer, config, current ? current->GetDocCamModelFeature(0) : 0);
+}
