@@ -28,21 +28,27 @@ void zynMessageBox(const char* key)
 
 } // namespace
 
+TW_IDENTITY BuiltInIdentity()
+{
+    TW_IDENTITY identity{};
+    identity.Id = 0;
+    identity.Version.MajorNum = 1;
+    identity.Version.MinorNum = 0;
+    identity.Version.Language = 42;
+    identity.Version.Country = 886;
+    copyText(identity.Version.Info, "Version 2.000 03/22/2007");
+    identity.ProtocolMajor = 1;
+    identity.ProtocolMinor = 6;
+    identity.SupportedGroups = DG_CONTROL | DG_IMAGE;
+    copyText(identity.Manufacturer, "QuorMedia");
+    copyText(identity.ProductFamily, "QuorMedia Imaging Software Team");
+    copyText(identity.ProductName, "QuorPlus DocCam TWAIN");
+    return identity;
+}
+
 CTarvexApp::CTarvexApp()
 {
-    dsIdentity = {};
-    dsIdentity.Id = 0;
-    dsIdentity.Version.MajorNum = 1;
-    dsIdentity.Version.MinorNum = 0;
-    dsIdentity.Version.Language = 42;
-    dsIdentity.Version.Country = 886;
-    copyText(dsIdentity.Version.Info, "Version 2.000 03/22/2007");
-    dsIdentity.ProtocolMajor = 1;
-    dsIdentity.ProtocolMinor = 6;
-    dsIdentity.SupportedGroups = DG_CONTROL | DG_IMAGE;
-    copyText(dsIdentity.Manufacturer, "QuorMedia");
-    copyText(dsIdentity.ProductFamily, "QuorMedia Imaging Software Team");
-    copyText(dsIdentity.ProductName, "QuorPlus DocCam TWAIN");
+    dsIdentity = BuiltInIdentity();
     appIdentity.Id = 0;
 }
 
@@ -53,8 +59,7 @@ CTarvexApp::~CTarvexApp()
 
 BOOL CTarvexApp::InitInstance2(TW_HANDLE, TW_BOOL showWindow)
 {
-    if (!m_pMainWnd)
-        m_pMainWnd = std::make_unique<CDocCamPanel>();
+    EnsureMainPanel();
     if (!ConnectDocCamDevices())
         return FALSE;
     if (showWindow)
@@ -104,6 +109,13 @@ BOOL CTarvexApp::ConnectDocCamDevices()
         m_controllers.push_back(std::move(idle));
     }
     return TRUE;
+}
+
+CDocCamPanel& CTarvexApp::EnsureMainPanel()
+{
+    if (!m_pMainWnd)
+        m_pMainWnd = std::make_unique<CDocCamPanel>();
+    return *m_pMainWnd;
 }
 
 int CTarvexApp::ExitInstance2()

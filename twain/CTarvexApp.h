@@ -26,6 +26,7 @@ public:
 
     // Made by the first InitInstance2 and kept for the module's life: enabling again reuses it.
     CDocCamPanel* MainPanel() { return m_pMainWnd.get(); }
+    CDocCamPanel& EnsureMainPanel();
 
     // Read by the camera thread too.
     std::atomic<ZynDocCamController*> m_pController{nullptr};
@@ -43,6 +44,9 @@ private:
 };
 
 extern CTarvexApp theApp;
+
+// The source's identity as the module loads: the application opening it gets its own Id.
+TW_IDENTITY BuiltInIdentity();
 
 // The frame callback the first camera is given (DocCamCallback.cpp).
 void DocCamCallback(BYTE* data, int width, int height, int length);

@@ -50,12 +50,29 @@ const TW_UINT8* ItemAt(const CAP_ITEMVALUE& list, TW_UINT16 type, int index)
     return static_cast<const TW_UINT8*>(list.items) + AltTWItemSize(type) * index;
 }
 
-bool IsItemInList(const CAP_ITEMVALUE& list, const void* value, size_t size)
+// The listed item equal to the value, or null. Values of FIX32 and frame items are compared
+// as the protocol carries them: a stored float and the float of its FIX32 differ in their last
+// bits, and the listed value itself must be taken.
+const TW_UINT8* ItemInList(const CAP_ITEMVALUE& list, TW_UINT16 type, const TW_UINT8* value)
 {
-    for (int i = 0; i < list.count; ++i)
-        if (std::memcmp(static_cast<const TW_UINT8*>(list.items) + size * i, value, size) == 0)
-            return true;
-    return false;
+    const size_t size = AltTWItemSize(type);
+    for (int i = 0; i < list.count; ++i) {
+        const TW_UINT8* item = ItemAt(list, type, i);
+        if (type == TWTY_FIX32 || type == TWTY_FRAME) {
+            TW_UINT8 listed[16], given[16];
+            PutItem(type, item, listed);
+            PutItem(type, value, given);
+            if (std::memcmp(listed, given, size) == 0)
+                return item;
+        } else if (type == TWTY_STR32) {
+            if (std::strncmp(reinterpret_cast<const char*>(item), reinterpret_cast<const char*>(value), size)
+                == 0)
+                return item;
+        } else if (std::memcmp(item, value, size) == 0) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 TW_UINT32 IndexFromItem(const CAP_ITEMVALUE& list, const void* value, size_t size)
@@ -244,16 +261,6 @@ bool ExtractOneValue(const CAP_STATESTORAGEITEM& row, TW_CAPABILITY* cap, TW_UIN
     return true;
 }
 
-bool IsStringInList(const CAP_ITEMVALUE& list, const TW_UINT8* value)
-{
-    for (int i = 0; i < list.count; ++i)
-        if (std::strncmp(
-                static_cast<const char*>(list.items) + 34 * i, reinterpret_cast<const char*>(value), 34)
-            == 0)
-            return true;
-    return false;
-}
-
 TW_UINT16 HandleSetCap(CAP_STATESTORAGEITEM& row, TW_CAPABILITY* cap, TW_UINT16* conditionCode)
 {
     *conditionCode = TWCC_BADVALUE;
@@ -281,13 +288,11 @@ TW_UINT16 HandleSetCap(CAP_STATESTORAGEITEM& row, TW_CAPABILITY* cap, TW_UINT16*
     TW_UINT8 value[34];
     if (!ExtractOneValue(row, cap, value))
         return TWRC_FAILURE;
-    const size_t itemSize = AltTWItemSize(row.ItemType);
-    const bool listed = row.ItemType == TWTY_STR32 ? IsStringInList(row.Supported, value)
-                                                   : IsItemInList(row.Supported, value, itemSize);
     // A value the source does not take is refused, and the current value stays.
+    const TW_UINT8* listed = ItemInList(row.Supported, row.ItemType, value);
     if (!listed)
         return TWRC_FAILURE;
-    std::memcpy(row.Current.items, value, itemSize);
+    std::memcpy(row.Current.items, listed, AltTWItemSize(row.ItemType));
     *conditionCode = TWCC_SUCCESS;
     return TWRC_SUCCESS;
 }
