@@ -1,0 +1,105 @@
+// twainacquire from the install image, as a user runs it, with the simulated camera: it loads the
+// source, opens it, negotiates, enables it without the window, gets the transfer-ready notice,
+// takes the picture in each transfer mode and closes the source.
+#include "platform/testing/ProgramProcess.h"
+#include "platform/testing/SessionFixture.h"
+#include "platform/testing/SourceFiles.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+class TwainEndToEndTest : public SessionFixture {
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        Set("SUITE_SIMULATED_CAMERA", "1");
+    }
+
+    // Runs the program to its end; its standard output, or the failure.
+    std::string Acquire(const std::vector<std::string>& arguments)
+    {
+        ProgramProcess program("twainacquire", ProgramOptions{arguments, {}, {}, root_, root_ / "stderr"});
+        EXPECT_TRUE(program.Started());
+        const auto code = program.WaitForExit(kTimeoutMs);
+        EXPECT_EQ(code, 0) << program.Output() << program.ErrorOutput();
+        return program.Output();
+    }
+
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(TwainEndToEndTest, EachTransferModeTakesTheCamerasPictureThroughTheSourcesStates)
+{
+    for (const std::string mode : {"native", "memory", "file"}) {
+        const std::string file = (root_ / (mode + ".bmp")).string();
+        const std::string output = Acquire({"--mode", mode, "--out", file});
+        // Each step with the return code the protocol gives it, in the order of the states; the
+        // notice comes from the camera's thread, during or after enabling.
+        const std::vector<std::string> expected = {"identity: rc 0",
+            "source: QuorPlus DocCam TWAIN, QuorMedia, protocol 1.6", "open: rc 0", "set transfer mechanism: rc 0",
+            "enable: rc 0", "transfer ready: notice", "image info: rc 0", "image: 1024 x 768, 24 bits"};
+        size_t at = 0;
+        for (const std::string& line : Lines(output))
+            if (at < expected.size() && line == expected[at])
+                ++at;
+        EXPECT_EQ(at, expected.size()) << mode << ":\n" << output;
+        const std::string transferLine = mode == "native" ? "native transfer: rc 6"
+            : mode == "memory"                            ? "memory transfer: rc 6, 10 blocks"
+                                                          : "file transfer: rc 6";
+        EXPECT_NE(output.find(transferLine), std::string::npos) << output;
+        EXPECT_NE(output.find("end transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"), std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("condition code"), std::string::npos) << output;
+        // One notice for one picture.
+        EXPECT_NE(output.find("notice: MSG_XFERREADY"), std::string::npos) << output;
+        EXPECT_EQ(output.find("notice: "), output.rfind("notice: ")) << output;
+
+        const QImage picture(QString::fromStdString(file));
+        ASSERT_FALSE(picture.isNull()) << mode;
+        EXPECT_EQ(picture.width(), 1024) << mode;
+        EXPECT_EQ(picture.height(), 768) << mode;
+        // The simulated camera's grey picture with its white band, not an empty one.
+        EXPECT_EQ(qGray(picture.pixel(5, 5)), qGray(picture.pixel(1000, 700))) << mode;
+        EXPECT_GT(qGray(picture.pixel(5, 5)), 60) << mode;
+        if (std::system("command -v identify >/dev/null") == 0) {
+            std::FILE* identify = popen(("identify -format '%w %h' '" + file + "'").c_str(), "r");
+            char size[64] = {};
+            ASSERT_NE(identify, nullptr);
+            const size_t read = std::fread(size, 1, sizeof size - 1, identify);
+            pclose(identify);
+            EXPECT_EQ(std::string(size, read), "1024 768") << mode << ": a picture as ImageMagick reads it";
+        }
+    }
+}
+
+TEST_F(TwainEndToEndTest, TheCapabilitiesAreListedInTheSourcesOrderWithTheirCurrentValues)
+{
+    const std::string output = Acquire({"--caps", "--out", (root_ / "caps.bmp").string()});
+    // Every listed capability in the source's order, with its value at load.
+    const std::vector<std::string> expected = Lines(suitetest::SourceText("twain/tests/fixtures/capabilities.txt"));
+    std::vector<std::string> listed;
+    for (const std::string& line : Lines(output))
+        if (line.rfind("cap ", 0) == 0)
+            listed.push_back(line);
+    EXPECT_EQ(listed, expected) << output;
+}
+
+} // namespace
