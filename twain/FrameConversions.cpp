@@ -2,41 +2,12 @@
 
 #include "camera/sdk/DocCamConfig.h"
 #include "camera/sdk/ZynDocCamController.h"
+#include "framebuffer/Yuy2Conversion.h"
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/jpegkit/JpegKit.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// 16.16 fixed-point ITU-R BT.601 terms, and a clip of -384..639 to 0..255, built once.
-struct Yuy2Tables {
-    int32_t tab76309[256], crvTab[256], cguTab[256], cgvTab[256], cbuTab[256];
-    BYTE clp[1024];
-
-    Yuy2Tables()
-    {
-        for (int i = 0; i < 256; ++i) {
-            tab76309[i] = (i - 16) * 76309;
-            crvTab[i] = (i - 128) * 104597;
-            cguTab[i] = (i - 128) * 25675;
-            cgvTab[i] = (i - 128) * 53279;
-            cbuTab[i] = (i - 128) * 132201;
-        }
-        for (int i = 0; i < 1024; ++i)
-            clp[i] = BYTE(i < 384 ? 0 : i >= 384 + 256 ? 255 : i - 384);
-    }
-    BYTE clip(int32_t fixed) const { return clp[(fixed >> 16) + 384]; }
-};
-
-const Yuy2Tables& tables()
-{
-    static const Yuy2Tables built;
-    return built;
-}
-
-} // namespace
 
 BOOL zynDecodeJpegToBuffer(ZynFrameBuffer* buffer, BYTE* data, int length)
 {
@@ -55,27 +26,7 @@ BOOL zynDecodeJpegToBuffer(ZynFrameBuffer* buffer, BYTE* data, int length)
 
 BOOL zynConvertYUY2ToBuffer(ZynFrameBuffer* buffer, const BYTE* data, int width, int height, int length)
 {
-    if (width <= 0 || height <= 0 || int64_t(length) < int64_t(width) * height * 2)
-        return FALSE;
-    if (!buffer->Alloc(width, height))
-        return FALSE;
-    const Yuy2Tables& t = tables();
-    for (int y = 0; y < height; ++y) {
-        const BYTE* in = data + size_t(y) * width * 2;
-        BYTE* out = buffer->GetBits() + size_t(height - 1 - y) * buffer->stride;
-        // Y0 U Y1 V gives two pixels; an odd last pixel has no group of its own.
-        for (int x = 0; x + 1 < width; x += 2, in += 4, out += 6) {
-            const int32_t blue = t.cbuTab[in[1]], red = t.crvTab[in[3]];
-            const int32_t green = t.cgvTab[in[3]] + t.cguTab[in[1]];
-            for (int half = 0; half < 2; ++half) {
-                const int32_t luma = t.tab76309[in[half * 2]];
-                out[half * 3] = t.clip(luma + blue);
-                out[half * 3 + 1] = t.clip(luma - green);
-                out[half * 3 + 2] = t.clip(luma + red);
-            }
-        }
-    }
-    return TRUE;
+    return ConvertYuy2ToFrameBuffer(data, *buffer, width, height, length) ? TRUE : FALSE;
 }
 
 void zynApplyConfigToBuffer(ZynFrameBuffer* buffer, const DocCamConfig& config, WORD features,

@@ -12,7 +12,8 @@ class ZynFrameBuffer;
 // FALSE for bytes that are not a whole JPEG (no end marker within the last 10 bytes) or that
 // do not decode.
 BOOL zynDecodeJpegToBuffer(ZynFrameBuffer* buffer, BYTE* data, int length);
-// FALSE, the buffer kept as it was, when length is below width x height x 2.
+// By the frame buffer's YUY2 tables; FALSE, the buffer kept as it was, when length is below
+// width x height x 2.
 BOOL zynConvertYUY2ToBuffer(ZynFrameBuffer* buffer, const BYTE* data, int width, int height, int length);
 // features: the low 16 bits of the camera model's feature mask.
 void zynApplyConfigToBuffer(ZynFrameBuffer* buffer, const DocCamConfig& config, WORD features,
