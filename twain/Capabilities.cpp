@@ -1,5 +1,7 @@
 #include "twain/Capabilities.h"
 
+#include "platform/base/WinTypes.h"
+
 #include <cstring>
 
 namespace {
