@@ -9,6 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// A crop of the given length starting at start, at least 0, pushed back inside the limit.
+void ClampSpan(int start, int length, int limit, LONG& from, LONG& to)
+{
+    from = start < 0 ? 0 : start;
+    to = from + length;
+    if (to > limit) {
+        to = limit;
+        from = limit - length;
+    }
+}
+
+} // namespace
+
 BOOL zynDecodeJpegToBuffer(ZynFrameBuffer* buffer, BYTE* data, int length)
 {
     void* bytes = data;
@@ -73,22 +88,8 @@ void zynGetZoomRect(
     if ((config.m_model & 0x7F) == 0x76 || !(currentFeatures & 0x2000000))
         return;
     const int cw = width * 100 / zoom, ch = height * 100 / zoom;
-    rect->left = width / 2 - cw / 2 + int(15.75 * config.m_panH);
-    if (rect->left < 0)
-        rect->left = 0;
-    rect->right = rect->left + cw;
-    if (rect->right > width) {
-        rect->right = width;
-        rect->left = width - cw;
-    }
-    rect->top = height / 2 + int(4 * config.m_panV) - ch / 2;
-    if (rect->top < 0)
-        rect->top = 0;
-    rect->bottom = rect->top + ch;
-    if (rect->bottom > height) {
-        rect->bottom = height;
-        rect->top = height - ch;
-    }
+    ClampSpan(width / 2 - cw / 2 + int(15.75 * config.m_panH), cw, width, rect->left, rect->right);
+    ClampSpan(height / 2 + int(4 * config.m_panV) - ch / 2, ch, height, rect->top, rect->bottom);
 }
 
 void zynGetZoomRect(RECT* rect, const ZynFrameBuffer* buffer, const DocCamConfig& config)

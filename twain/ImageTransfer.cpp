@@ -42,18 +42,7 @@ constexpr size_t kHeaderSize = sizeof(BITMAPINFOHEADER);
 
 DWORD DibNumColors(const BITMAPINFOHEADER& header)
 {
-    if (header.biClrUsed)
-        return header.biClrUsed;
-    switch (header.biBitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
+    return header.biClrUsed ? header.biClrUsed : dibPaletteEntries(header.biBitCount);
 }
 
 void FreePrepared()

@@ -1,6 +1,7 @@
 // Capability negotiation through DS_Entry: each row's answers to every message, what MSG_SET
 // takes and refuses, the shared rows, the bit depth per pixel type and the older protocol's codes.
 #include "platform/twain/TwainMemory.h"
+#include "platform/twain/TwainText.h"
 #include "twain/Capabilities.h"
 #include "twain/tests/RecordingManager.h"
 
@@ -14,39 +15,13 @@ namespace {
 
 std::string Fix32Text(const TW_UINT8* bytes)
 {
-    TW_FIX32 f;
-    std::memcpy(&f, bytes, 4);
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", std::round(FIX32ToFloat(f) * 100) / 100);
-    return text;
+    return twain::ItemText(TWTY_FIX32, bytes);
 }
 
 std::string ItemText(TW_UINT16 type, const TW_UINT8* item)
 {
-    switch (type) {
-    case TWTY_FIX32:
-        return Fix32Text(item);
-    case TWTY_FRAME:
-        return Fix32Text(item) + "," + Fix32Text(item + 4) + "," + Fix32Text(item + 8) + ","
-            + Fix32Text(item + 12);
-    case TWTY_STR32:
-        return std::string("\"") + reinterpret_cast<const char*>(item) + "\"";
-    case TWTY_INT16: {
-        TW_INT16 v;
-        std::memcpy(&v, item, 2);
-        return std::to_string(v);
-    }
-    case TWTY_UINT32: {
-        TW_UINT32 v;
-        std::memcpy(&v, item, 4);
-        return std::to_string(v);
-    }
-    default: {
-        TW_UINT16 v;
-        std::memcpy(&v, item, 2);
-        return std::to_string(v);
-    }
-    }
+    // Texts quoted, so an empty one shows.
+    return type == TWTY_STR32 ? "\"" + twain::ItemText(type, item) + "\"" : twain::ItemText(type, item);
 }
 
 // A container as text: "one 5", "enum [0,2] 1 1" (items, current and default index),

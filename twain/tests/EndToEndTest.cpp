@@ -53,9 +53,10 @@ TEST_F(TwainEndToEndTest, EachTransferModeTakesTheCamerasPictureThroughTheSource
         const std::string output = Acquire({"--mode", mode, "--out", file});
         // Each step with the return code the protocol gives it, in the order of the states; the
         // notice comes from the camera's thread, during or after enabling.
-        const std::vector<std::string> expected = {"identity: rc 0",
-            "source: QuorPlus DocCam TWAIN, QuorMedia, protocol 1.6", "open: rc 0", "set transfer mechanism: rc 0",
-            "enable: rc 0", "transfer ready: notice", "image info: rc 0", "image: 1024 x 768, 24 bits"};
+        const std::vector<std::string> expected
+            = {"identity: rc 0", "source: QuorPlus DocCam TWAIN, QuorMedia, protocol 1.6", "open: rc 0",
+                "set transfer mechanism: rc 0", "enable: rc 0", "transfer ready: notice", "image info: rc 0",
+                "image: 1024 x 768, 24 bits"};
         size_t at = 0;
         for (const std::string& line : Lines(output))
             if (at < expected.size() && line == expected[at])
@@ -65,7 +66,8 @@ TEST_F(TwainEndToEndTest, EachTransferModeTakesTheCamerasPictureThroughTheSource
             : mode == "memory"                            ? "memory transfer: rc 6, 10 blocks"
                                                           : "file transfer: rc 6";
         EXPECT_NE(output.find(transferLine), std::string::npos) << output;
-        EXPECT_NE(output.find("end transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"), std::string::npos)
+        EXPECT_NE(
+            output.find("end transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"), std::string::npos)
             << output;
         EXPECT_EQ(output.find("condition code"), std::string::npos) << output;
         // One notice for one picture.
@@ -94,7 +96,8 @@ TEST_F(TwainEndToEndTest, TheCapabilitiesAreListedInTheSourcesOrderWithTheirCurr
 {
     const std::string output = Acquire({"--caps", "--out", (root_ / "caps.bmp").string()});
     // Every listed capability in the source's order, with its value at load.
-    const std::vector<std::string> expected = Lines(suitetest::SourceText("twain/tests/fixtures/capabilities.txt"));
+    const std::vector<std::string> expected
+        = Lines(suitetest::SourceText("twain/tests/fixtures/capabilities.txt"));
     std::vector<std::string> listed;
     for (const std::string& line : Lines(output))
         if (line.rfind("cap ", 0) == 0)

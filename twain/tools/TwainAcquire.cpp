@@ -8,6 +8,7 @@
 #include "platform/base/Dib.h"
 #include "platform/twain/Twain.h"
 #include "platform/twain/TwainMemory.h"
+#include "platform/twain/TwainText.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -101,43 +102,6 @@ bool WriteBmp(const std::string& path, const BITMAPINFOHEADER& header, const voi
     return bool(out);
 }
 
-std::string ItemText(TW_UINT16 type, const TW_UINT8* item)
-{
-    char text[64];
-    switch (type) {
-    case TWTY_FIX32:
-    case TWTY_FRAME: {
-        std::string all;
-        for (int i = 0; i < (type == TWTY_FRAME ? 4 : 1); ++i) {
-            TW_FIX32 f;
-            std::memcpy(&f, item + 4 * i, 4);
-            std::snprintf(text, sizeof text, "%s%.2f", i ? "," : "", f.Whole + f.Frac / 65536.0);
-            all += text;
-        }
-        return all;
-    }
-    case TWTY_STR32:
-        return std::string(
-            reinterpret_cast<const char*>(item), strnlen(reinterpret_cast<const char*>(item), 33));
-    case TWTY_INT16: {
-        TW_INT16 v;
-        std::memcpy(&v, item, 2);
-        return std::to_string(v);
-    }
-    case TWTY_UINT32:
-    case TWTY_INT32: {
-        TW_UINT32 v;
-        std::memcpy(&v, item, 4);
-        return std::to_string(v);
-    }
-    default: {
-        TW_UINT16 v;
-        std::memcpy(&v, item, 2);
-        return std::to_string(v);
-    }
-    }
-}
-
 // Each capability the source lists, in its order, with its current value.
 bool ListCapabilities()
 {
@@ -168,7 +132,7 @@ bool ListCapabilities()
             value = std::to_string(array->NumItems) + " items";
         } else {
             const auto* one = lock.as<TW_ONEVALUE>();
-            value = ItemText(one->ItemType, lock.as<TW_UINT8>() + offsetof(TW_ONEVALUE, Item));
+            value = twain::ItemText(one->ItemType, lock.as<TW_UINT8>() + offsetof(TW_ONEVALUE, Item));
         }
         std::printf("cap 0x%04X: %s\n", id, value.c_str());
     }
