@@ -1,6 +1,11 @@
 #include "twain/CDocCamPanel.h"
 
+#include "twain/CTarvexApp.h"
+#include "twain/FrameConversions.h"
+#include "twain/TwainSource.h"
+
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <utility>
 
@@ -46,4 +51,23 @@ bool CDocCamPanel::HasCurrentPicture()
 {
     return ReadCurrentFrame(
         [](CFrameBuffer& frame) { return frame.GetBits() && frame.header.biSizeImage > 0; });
+}
+
+long CLxDoccamFrameGrabCallback::SampleCB(double, void*)
+{
+    return 0;
+}
+
+long CLxDoccamFrameGrabCallback::BufferCB(double, unsigned char* buffer, long length)
+{
+    LogMessage("HQ image from still image");
+    auto still = std::make_unique<CFrameBuffer>();
+    if (!buffer || length <= 0 || length > INT32_MAX
+        || !zynDecodeJpegToBuffer(still.get(), buffer, int(length)))
+        return 0;
+    still->m_srcRect = {0, 0, still->Width(), still->Height()};
+    panel_.MakeStillCurrent(std::move(still));
+    theApp.m_bStillHeld = 1;
+    NotifyXferReady();
+    return 1;
 }

@@ -4,6 +4,7 @@
 // window itself (skin, controls, painting) is still to come; the frames already serve the
 // transfers, which take whatever frame the window would show.
 
+#include "camera/sdk/SampleGrabberCallback.h"
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/WinTypes.h"
 
@@ -17,6 +18,24 @@ public:
     RECT m_srcRect{};
     // 1 while the painter (or a transfer) reads this buffer; set under the frame lock.
     std::atomic<int> m_bDrawing{0};
+};
+
+class CDocCamPanel;
+
+// Receives the stills a camera hands over outside its live frames; it lives with the panel.
+class CLxDoccamFrameGrabCallback final : public SampleGrabberCallback {
+public:
+    explicit CLxDoccamFrameGrabCallback(CDocCamPanel& panel)
+        : panel_(panel)
+    {
+    }
+    long SampleCB(double sampleTime, void* sample) override;
+    // The still as a JPEG: decoded, made the current frame and announced; 0 when it does not
+    // decode.
+    long BufferCB(double sampleTime, unsigned char* buffer, long length) override;
+
+private:
+    CDocCamPanel& panel_;
 };
 
 class CDocCamPanel {
@@ -60,6 +79,7 @@ public:
     std::atomic<int> m_bInCallback{0};
     std::atomic<int> m_framesShown{0};
     std::atomic<int> m_bHQPending{0};
+    CLxDoccamFrameGrabCallback m_grabCallback{*this};
 
 private:
     std::unique_ptr<CFrameBuffer> m_still;

@@ -96,6 +96,10 @@ BOOL CTarvexApp::ConnectDocCamDevices()
         zynMessageBox("warnNoVideoCallback");
         return FALSE;
     }
+    // The SDK hands a camera's stills to this callback, outside the live frames, for the
+    // maker's UVC cameras.
+    if (controller->m_isQuorUvc)
+        controller->SetStillImageCallback(&m_pMainWnd->m_grabCallback);
     if (!controller->StartCapture()) {
         zynMessageBox("warnNoVideoCapture");
         return FALSE;

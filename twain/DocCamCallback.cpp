@@ -1,3 +1,5 @@
+#include "platform/paint/Bitmap.h"
+#include "platform/paint/Graphics.h"
 #include "twain/CTarvexApp.h"
 #include "twain/FrameConversions.h"
 #include "twain/TwainSource.h"
@@ -7,10 +9,14 @@
 namespace {
 
 constexpr DWORD kQuarterTurnsInCamera = 0x8000;
+constexpr DWORD kKeyTurnsPicture = 0x800000;
+constexpr DWORD kKeyNotSupported = 0x400000;
 
 // One set for the process, as the camera delivers one frame at a time.
 std::atomic<int> frameCount{0};
 std::atomic<int> tempFrameCount3M{0};
+// 1: the next press of a camera key may act; a press acts once, until the key is let go.
+std::atomic<int> s_updateTrust{1};
 
 struct InCallback {
     CDocCamPanel& panel;
@@ -21,6 +27,36 @@ struct InCallback {
     }
     ~InCallback() { panel.m_bInCallback = 0; }
 };
+
+// The camera's own keys: a key that turns the picture turns it a quarter more per press.
+void FollowCameraKeys(ZynDocCamController& controller)
+{
+    if (controller.m_ext39 == 0) {
+        s_updateTrust = 1;
+        return;
+    }
+    // Cameras whose stills come outside the stream report no keys of their own.
+    if (controller.m_isQuorUvc || s_updateTrust.exchange(0) == 0)
+        return;
+    if (controller.GetBlockTypeFeature(1) & kKeyTurnsPicture)
+        theApp.m_rotation = (theApp.m_rotation + 1) % 4;
+    if (controller.GetBlockTypeFeature(0) & kKeyNotSupported)
+        LogMessage("a camera key the source does not support (the window's notice is still to come)");
+}
+
+// Odd quarter turns the camera does not make: the frame drawn turned into a frame of the
+// camera's picture size.
+void TurnQuarter(CDocCamPanel& panel, CFrameBuffer& spare, int rotate, int width, int height)
+{
+    CFrameBuffer& turned = panel.m_rotateFrame;
+    if (!turned.Copy(spare) || !spare.Alloc(width, height))
+        return;
+    spare.m_srcRect = {0, 0, width, height};
+    turned.m_srcRect = {0, 0, height, width};
+    paint::Graphics target(spare.bitmap.get());
+    turned.Render(
+        target, spare.m_srcRect, &turned.m_srcRect, FALSE, TRUE, rotate == 1 ? 90.0f : 270.0f, RGB(0, 0, 0));
+}
 
 } // namespace
 
@@ -40,6 +76,7 @@ void DocCamCallback(BYTE* data, int width, int height, int length)
     if (ZynDocCamController* current = ZynDocCamController::GetCurrentController())
         CTarvexApp::bIncrementalUpdateEnabled = current->IncrementalUpdate();
     DocCamConfig& config = *controller;
+    FollowCameraKeys(*controller);
 
     CFrameBuffer* spare = panel->SpareFrame();
     if (controller->IsH264Capture()) {
@@ -55,8 +92,8 @@ void DocCamCallback(BYTE* data, int width, int height, int length)
         config.m_mirror = BYTE(theApp.m_mirror.load());
     const DWORD features = controller->GetDocCamModelFeature(0);
     if ((config.m_rotate & 1) && (features & kQuarterTurnsInCamera))
-        LogMessage("quarter turns in software are not built yet");
-    zynApplyConfigToBuffer(spare, config, WORD(features), TRUE, TRUE);
+        TurnQuarter(*panel, *spare, config.m_rotate, width, height);
+    zynApplyConfigToBuffer(spare, config, WORD(features), controller->m_isQuorUvc ? FALSE : TRUE, TRUE);
     zynGetZoomRect(&spare->m_srcRect, spare, config);
     panel->MakeCurrent(spare);
     ++panel->m_framesShown;
