@@ -1,9 +1,12 @@
 #include "twain/CTarvexApp.h"
 
+#include "twain/CMessageDialog.h"
+#include "twain/SourceStrings.h"
 #include "twain/TwainSource.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 CTarvexApp theApp;
 std::atomic<int> CTarvexApp::bIncrementalUpdateEnabled{0};
@@ -19,11 +22,10 @@ void copyText(char (&to)[34], const char* text)
     to[sizeof to - 1] = 0;
 }
 
-// The string files and their message boxes come with the source's own texts; until then the
-// key of each message goes to standard error.
-void zynMessageBox(const char* key)
+void warn(const char16_t* key)
 {
-    std::fprintf(stderr, "scansource: %s (the source's message boxes are not built yet)\n", key);
+    msgDlg.Close();
+    zynMessageBox(nullptr, u"Messages", key, nullptr, 0);
 }
 
 } // namespace
@@ -59,11 +61,20 @@ CTarvexApp::~CTarvexApp()
 
 BOOL CTarvexApp::InitInstance2(TW_HANDLE, TW_BOOL showWindow)
 {
+    zynPickStringFile(m_iniFileTable, 80);
+    msgDlg.Show(u"CMessageDialog", u"msgWait", u"CMessageDialog", u"msgDlgTitle");
+    // The source's own files (string files, skin pictures) lie in its folder QuorPlus.
+    std::error_code error;
+    if (!std::filesystem::is_directory(SourceResourceFolder(), error)) {
+        warn(u"warnNoResFile");
+        return FALSE;
+    }
     EnsureMainPanel();
     if (!ConnectDocCamDevices())
         return FALSE;
     if (showWindow)
         std::fprintf(stderr, "scansource: the camera window is not built yet\n");
+    msgDlg.Close();
     return TRUE;
 }
 
@@ -72,7 +83,7 @@ BOOL CTarvexApp::ConnectDocCamDevices()
     DeleteControllers();
     auto controller = std::make_unique<ZynDocCamController>();
     if (ZynDocCamController::m_devices == 0) {
-        zynMessageBox("warnNoDevice");
+        warn(u"warnNoDevice");
         return FALSE;
     }
     controller->AttachDevice(0, TRUE);
@@ -86,14 +97,14 @@ BOOL CTarvexApp::ConnectDocCamDevices()
         set = controller->SetResolution(Res1024);
     }
     if (!set)
-        zynMessageBox("warnInvalidVideoFormat");
+        warn(u"warnInvalidVideoFormat");
     if (controller->GetDocCamModelFeature(0) & kSensorReadable) {
         controller->GetSensorResolutionHori();
         controller->GetSensorResolutionVert();
         controller->GetBrightnessRange();
     }
     if (!controller->SetCallbackFunction(DocCamCallback)) {
-        zynMessageBox("warnNoVideoCallback");
+        warn(u"warnNoVideoCallback");
         return FALSE;
     }
     // The SDK hands a camera's stills to this callback, outside the live frames, for the
@@ -101,7 +112,7 @@ BOOL CTarvexApp::ConnectDocCamDevices()
     if (controller->m_isQuorUvc)
         controller->SetStillImageCallback(&m_pMainWnd->m_grabCallback);
     if (!controller->StartCapture()) {
-        zynMessageBox("warnNoVideoCapture");
+        warn(u"warnNoVideoCapture");
         return FALSE;
     }
     controller->SetRotate(0);

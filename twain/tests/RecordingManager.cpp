@@ -2,10 +2,12 @@
 
 #include "twain/CTarvexApp.h"
 #include "twain/Capabilities.h"
+#include "twain/SourceStrings.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -57,6 +59,8 @@ bool WaitForNotices(size_t count, int milliseconds)
 
 void SourceTest::SetUp()
 {
+    // The source's own folder, which it finds beside its module: here the test program's.
+    std::filesystem::create_directories(SourceResourceFolder());
     app_.Id = 1;
     app_.ProtocolMajor = 1;
     app_.ProtocolMinor = 6;
