@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -103,6 +104,26 @@ TEST_F(TwainEndToEndTest, TheCapabilitiesAreListedInTheSourcesOrderWithTheirCurr
         if (line.rfind("cap ", 0) == 0)
             listed.push_back(line);
     EXPECT_EQ(listed, expected) << output;
+}
+
+TEST_F(TwainEndToEndTest, WithoutACameraEnablingFailsAndTheUserIsTold)
+{
+    Set("SUITE_SIMULATED_CAMERA", "0");
+    Set("SUITE_LANGID", "0x0409");
+    Set("SUITE_MESSAGE_BOX_LOG", root_ / "boxes");
+    ProgramProcess program("twainacquire",
+        ProgramOptions{{"--out", (root_ / "none.bmp").string()}, {}, {}, root_, root_ / "stderr"});
+    EXPECT_EQ(program.WaitForExit(kTimeoutMs), 1);
+    EXPECT_NE(program.Output().find("open: rc 0\n"), std::string::npos) << program.Output();
+    EXPECT_NE(program.Output().find("enable: rc 1, condition code 5\n"), std::string::npos)
+        << program.Output();
+    std::FILE* boxes = std::fopen((root_ / "boxes").c_str(), "r");
+    ASSERT_NE(boxes, nullptr) << "a message box was shown";
+    char text[512] = {};
+    const size_t read = std::fread(text, 1, sizeof text - 1, boxes);
+    std::fclose(boxes);
+    EXPECT_NE(std::string(text, read).find("No document camera is connected"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "none.bmp"));
 }
 
 } // namespace
