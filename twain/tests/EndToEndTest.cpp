@@ -126,4 +126,33 @@ TEST_F(TwainEndToEndTest, WithoutACameraEnablingFailsAndTheUserIsTold)
     EXPECT_FALSE(std::filesystem::exists(root_ / "none.bmp"));
 }
 
+TEST_F(TwainEndToEndTest, GrayAndBlackAndWhiteAreTheSourcesSamplePictures)
+{
+    struct Case {
+        const char* pixel;
+        int depth;
+    };
+    for (const Case c : {Case{"gray", 8}, Case{"bw", 1}}) {
+        const std::string file = (root_ / (std::string(c.pixel) + ".bmp")).string();
+        const std::string output = Acquire({"--pixel", c.pixel, "--out", file});
+        EXPECT_NE(output.find("set pixel type: rc 0\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("native transfer: rc 6\n"), std::string::npos) << output;
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr) << c.pixel;
+        unsigned char header[54] = {};
+        EXPECT_EQ(std::fread(header, 1, sizeof header, in), sizeof header);
+        std::fclose(in);
+        EXPECT_EQ(header[0], 'B');
+        EXPECT_EQ(header[28], c.depth) << c.pixel << ": bits per pixel";
+        const QImage picture(QString::fromStdString(file));
+        EXPECT_EQ(picture.width(), 640) << c.pixel;
+        EXPECT_EQ(picture.height(), 480) << c.pixel;
+        // The page: white paper below the ramp, a ruled line every 24 rows, all in grays.
+        const QRgb paper = picture.pixel(300, 100), line = picture.pixel(300, 72);
+        EXPECT_GT(qGray(paper), 200) << c.pixel;
+        EXPECT_LT(qGray(line), 60) << c.pixel;
+        EXPECT_TRUE(qRed(paper) == qBlue(paper) && qRed(line) == qGreen(line)) << c.pixel;
+    }
+}
+
 } // namespace

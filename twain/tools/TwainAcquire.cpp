@@ -3,7 +3,9 @@
 // output. It stands in for both the application and the data source manager: the source's
 // notices arrive at the DSM_Entry below.
 //
-//   twainacquire [--out FILE] [--mode native|memory|file] [--caps] [--ui]
+//   twainacquire [--out FILE] [--mode native|memory|file] [--pixel rgb|gray|bw] [--caps] [--ui]
+//
+// --pixel sets the pixel type once the picture is ready (enabling always makes it RGB).
 
 #include "platform/base/Dib.h"
 #include "platform/twain/Twain.h"
@@ -38,6 +40,7 @@ Notices& notices()
 struct Options {
     std::string out = "picture.bmp";
     std::string mode = "native";
+    std::string pixel = "rgb";
     bool caps = false;
     bool ui = false;
 };
@@ -140,7 +143,7 @@ bool ListCapabilities()
     return true;
 }
 
-bool SetOneValue(TW_UINT16 id, TW_UINT16 type, TW_UINT32 value)
+bool SetOneValue(const char* name, TW_UINT16 id, TW_UINT16 type, TW_UINT32 value)
 {
     TW_CAPABILITY cap{id, TWON_ONEVALUE, twain::AllocHandle(sizeof(TW_ONEVALUE))};
     {
@@ -150,7 +153,7 @@ bool SetOneValue(TW_UINT16 id, TW_UINT16 type, TW_UINT32 value)
     }
     const TW_UINT16 rc = Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &cap);
     twain::FreeHandle(cap.hContainer);
-    return Step("set transfer mechanism", rc);
+    return Step(name, rc);
 }
 
 bool NativeTransfer(const Options& options)
@@ -254,7 +257,7 @@ int Run(const Options& options)
     const TW_UINT16 mechanism = options.mode == "memory" ? TWSX_MEMORY
         : options.mode == "file"                         ? TWSX_FILE
                                                          : TWSX_NATIVE;
-    if (!SetOneValue(ICAP_XFERMECH, TWTY_UINT16, mechanism))
+    if (!SetOneValue("set transfer mechanism", ICAP_XFERMECH, TWTY_UINT16, mechanism))
         return 1;
     TW_USERINTERFACE ui{TW_BOOL(options.ui), FALSE, nullptr};
     if (!Step("enable", Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui)))
@@ -264,6 +267,10 @@ int Run(const Options& options)
         return 1;
     }
     std::printf("transfer ready: notice\n");
+    if (options.pixel != "rgb"
+        && !SetOneValue(
+            "set pixel type", ICAP_PIXELTYPE, TWTY_UINT16, options.pixel == "gray" ? TWPT_GRAY : TWPT_BW))
+        return 1;
     TW_IMAGEINFO info{};
     if (!Step("image info", Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info)))
         return 1;
@@ -320,13 +327,20 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "twainacquire: --mode is native, memory or file\n");
                 return 2;
             }
+        } else if (arg == "--pixel" && i + 1 < argc) {
+            options.pixel = argv[++i];
+            if (options.pixel != "rgb" && options.pixel != "gray" && options.pixel != "bw") {
+                std::fprintf(stderr, "twainacquire: --pixel is rgb, gray or bw\n");
+                return 2;
+            }
         } else if (arg == "--caps") {
             options.caps = true;
         } else if (arg == "--ui") {
             options.ui = true;
         } else {
-            std::fprintf(
-                stderr, "usage: twainacquire [--out FILE] [--mode native|memory|file] [--caps] [--ui]\n");
+            std::fprintf(stderr,
+                "usage: twainacquire [--out FILE] [--mode native|memory|file] [--pixel rgb|gray|bw] [--caps] "
+                "[--ui]\n");
             return 2;
         }
     }
