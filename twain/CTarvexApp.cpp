@@ -69,7 +69,10 @@ BOOL CTarvexApp::InitInstance2(TW_HANDLE, TW_BOOL showWindow)
         warn(u"warnNoResFile");
         return FALSE;
     }
-    EnsureMainPanel();
+    // One panel serves every enabling: its frames count afresh, and a still the application
+    // never took does not hold the new live picture.
+    EnsureMainPanel().m_framesShown = 0;
+    m_bStillHeld = 0;
     if (!ConnectDocCamDevices())
         return FALSE;
     if (showWindow)

@@ -194,13 +194,13 @@ TEST_F(StateTableTest, EnablingWithoutTheWindowTakesThePictureFromTheSimulatedCa
     EXPECT_EQ(Value(info.ImageLength), 768);
     EXPECT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
     EXPECT_EQ(DSState.load(), 400);
-    // Enabled again, the same panel serves.
+    // Enabled again, the same panel serves, and the still never transferred does not hold it.
     CDocCamPanel* panel = theApp.MainPanel();
     ClearNotices();
-    theApp.m_bStillHeld = 0;
     EXPECT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
     EXPECT_EQ(theApp.MainPanel(), panel);
     EXPECT_TRUE(WaitForNotices(1, 20000));
+    EXPECT_GE(panel->m_framesShown.load(), 3) << "frames of this enabling";
 }
 
 } // namespace
