@@ -60,7 +60,7 @@ long CLxDoccamFrameGrabCallback::SampleCB(double, void*)
 
 long CLxDoccamFrameGrabCallback::BufferCB(double, unsigned char* buffer, long length)
 {
-    LogMessage("HQ image from still image");
+    zynDebugPrintA("HQ image from still image \n");
     auto still = std::make_unique<CFrameBuffer>();
     if (!buffer || length <= 0 || length > INT32_MAX
         || !zynDecodeJpegToBuffer(still.get(), buffer, int(length)))

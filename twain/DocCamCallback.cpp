@@ -10,7 +10,6 @@ namespace {
 
 constexpr DWORD kQuarterTurnsInCamera = 0x8000;
 constexpr DWORD kKeyTurnsPicture = 0x800000;
-constexpr DWORD kKeyNotSupported = 0x400000;
 
 // One set for the process, as the camera delivers one frame at a time.
 std::atomic<int> frameCount{0};
@@ -40,8 +39,8 @@ void FollowCameraKeys(ZynDocCamController& controller)
         return;
     if (controller.GetBlockTypeFeature(1) & kKeyTurnsPicture)
         theApp.m_rotation = (theApp.m_rotation + 1) % 4;
-    if (controller.GetBlockTypeFeature(0) & kKeyNotSupported)
-        LogMessage("a camera key the source does not support (the window's notice is still to come)");
+    // A key the source does not support (block type 0x400000) gets the camera window's notice,
+    // which is still to come.
 }
 
 // Odd quarter turns the camera does not make: the frame drawn turned into a frame of the
@@ -101,8 +100,10 @@ void DocCamCallback(BYTE* data, int width, int height, int length)
     const bool stillAsked = panel->m_bHQPending.exchange(0) != 0;
     if (stillAsked)
         tempFrameCount3M = frameCount.load();
-    if (tempFrameCount3M != 0 && frameCount - tempFrameCount3M > 7)
+    if (tempFrameCount3M != 0 && frameCount - tempFrameCount3M > 7) {
         tempFrameCount3M = 0;
+        zynDebugPrintA("Enable snapshot after 7 Frames");
+    }
     // The camera SDK marks no frame of the stream as the still it was asked for: the first
     // whole frame after the request is the still, as with the SDK's other cameras. It stays on
     // show for the transfer.
