@@ -58,6 +58,11 @@ const Triplet kTriplets[] = {
     {DG_IMAGE, DAT_RGBRESPONSE, MSG_RESET, kAny, kTop, 0},
     {DG_IMAGE, DAT_CIECOLOR, MSG_GET, kAny, kTop, 0},
     {DG_IMAGE, DAT_JPEGCOMPRESSION, MSG_GET, kAny, kTop, 0},
+    // No file named yet: nothing is written, but the transfer is done.
+    {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, kAny, kTop, 700, TWRC_XFERDONE},
+    // Capabilities are answered in every state while the source is open; closed, nobody's
+    // protocol is known and the older protocols' code is given.
+    {DG_CONTROL, DAT_CAPABILITY, MSG_GET, 400, 700, 0, TWRC_SUCCESS, TWCC_BADCAP},
 };
 
 class StateTableTest : public SourceTest { };
@@ -74,6 +79,10 @@ TEST_F(StateTableTest, EveryTripletInEveryState)
             alignas(8) TW_UINT8 data[2048] = {};
             if (t.dat == DAT_IDENTITY && t.msg == MSG_OPENDS)
                 std::memcpy(data, &source_, sizeof source_);
+            if (t.dat == DAT_CAPABILITY) {
+                const TW_CAPABILITY cap{ICAP_PIXELTYPE, 0, nullptr};
+                std::memcpy(data, &cap, sizeof cap);
+            }
             const TW_UINT16 rc = Call(t.dg, t.dat, t.msg, data);
             const bool accepted = t.lowest != 0 && state >= t.lowest && state <= t.highest;
             const std::string where = "DG " + std::to_string(t.dg) + " DAT 0x" + std::to_string(t.dat)
@@ -88,6 +97,11 @@ TEST_F(StateTableTest, EveryTripletInEveryState)
                 EXPECT_EQ(rc, TWRC_FAILURE) << where;
                 EXPECT_EQ(DSState.load(), state) << where << ": a refusal changes no state";
                 EXPECT_EQ(ReadConditionCode(), t.refusal) << where;
+            }
+            if (t.dat == DAT_CAPABILITY && rc == TWRC_SUCCESS) {
+                TW_CAPABILITY cap;
+                std::memcpy(&cap, data, sizeof cap);
+                EXPECT_TRUE(twain::FreeHandle(cap.hContainer)) << where;
             }
             if (t.dat == DAT_IMAGENATIVEXFER && rc == TWRC_XFERDONE) {
                 TW_HANDLE handle;
