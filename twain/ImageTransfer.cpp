@@ -224,9 +224,17 @@ bool StartScan(size_t* lineSize)
         return false;
     _gpHeader = static_cast<TW_UINT8*>(twain::LockHandle(_ghDIB));
     const BITMAPINFOHEADER& header = PreparedHeader();
-    _gpImageData = _gpHeader + kHeaderSize + DibNumColors(header) * sizeof(RGBQUAD);
-    _gdwLineSize = size_t(dibStride(header.biWidth, header.biBitCount));
-    _rowsLeft = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    const size_t tableSize = size_t(DibNumColors(header)) * sizeof(RGBQUAD);
+    const size_t rowSize = size_t(dibStride(header.biWidth, header.biBitCount));
+    const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    // The rows sent are those the block holds, whatever its header says.
+    if (twain::HandleSize(_ghDIB) < kHeaderSize + tableSize + rowSize * size_t(rows)) {
+        FreePrepared();
+        return false;
+    }
+    _gpImageData = _gpHeader + kHeaderSize + tableSize;
+    _gdwLineSize = rowSize;
+    _rowsLeft = rows;
     // The top row of the picture is the last in memory.
     _gpCurrentLine = _gpImageData + _gdwLineSize * size_t(_rowsLeft > 0 ? _rowsLeft - 1 : 0);
     *lineSize = _gdwLineSize;

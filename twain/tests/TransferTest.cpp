@@ -7,6 +7,7 @@
 #include "twain/ImageTransfer.h"
 #include "twain/tests/RecordingManager.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -301,6 +302,55 @@ TEST_F(TransferTest, TheBmpReaderTakesCoreAndInfoHeadersAndRefusesWhatItCannotBo
         twain::FreeHandle(dib);
     }
     EXPECT_EQ(OpenDIB(Folder() / "missing.bmp"), nullptr);
+}
+
+TEST_F(TransferTest, GrayIsTheSamplePictureAndAHeaderLongerThanItsRowsIsRefused)
+{
+    // The sample picture beside the source (here beside the test program).
+    const std::filesystem::path sample = SampleFolder() / "twaingray.bmp";
+    struct Case {
+        const char* what;
+        DWORD sizeImage; // 0: the rows' true size
+        TW_UINT16 rc;
+    };
+    const Case cases[] = {
+        {"a whole picture", 0, TWRC_XFERDONE},
+        {"a header naming more rows than the file holds", 4, TWRC_FAILURE},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        std::vector<char> bytes = Bmp(true, 40, 256);
+        if (c.sizeImage) {
+            // Two rows of 4 bytes claimed, one given.
+            std::memcpy(bytes.data() + 14 + offsetof(BITMAPINFOHEADER, biSizeImage), &c.sizeImage, 4);
+            bytes.resize(bytes.size() - 4);
+        }
+        std::ofstream(sample, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        Ready(8, 8);
+        TW_CAPABILITY gray{ICAP_PIXELTYPE, TWON_ONEVALUE, twain::AllocHandle(sizeof(TW_ONEVALUE))};
+        {
+            twain::HandleLock lock(gray.hContainer);
+            *lock.as<TW_ONEVALUE>() = {TWTY_UINT16, TWPT_GRAY};
+        }
+        ASSERT_EQ(Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &gray), TWRC_SUCCESS);
+        twain::FreeHandle(gray.hContainer);
+        TW_HANDLE dib = nullptr;
+        EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), c.rc) << c.what;
+        if (c.rc == TWRC_XFERDONE) {
+            twain::HandleLock lock(dib);
+            EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biBitCount, 8) << c.what;
+            EXPECT_EQ(twain::HandleSize(dib), 40u + 1024u + 8u) << c.what;
+        } else {
+            EXPECT_EQ(ReadConditionCode(), TWCC_OPERATIONERROR) << c.what;
+            EXPECT_EQ(DSState.load(), 600) << c.what;
+        }
+        twain::FreeHandle(dib);
+        TW_CAPABILITY reset{ICAP_PIXELTYPE, 0, nullptr};
+        Call(DG_CONTROL, DAT_CAPABILITY, MSG_RESET, &reset);
+        twain::FreeHandle(reset.hContainer);
+    }
+    std::filesystem::remove(sample);
 }
 
 } // namespace
