@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -374,7 +375,9 @@ size_t AltTWItemSize(TW_UINT16 itemType)
 
 TW_FIX32 FloatToFIX32(float value)
 {
-    const auto v = static_cast<TW_INT32>(value * 65536.0 + 0.5);
+    // Values past what a FIX32 holds (a float of 32767.99998 rounds up to 32768) take its ends.
+    const double scaled = std::clamp(value * 65536.0 + 0.5, double(INT32_MIN), double(INT32_MAX));
+    const auto v = static_cast<TW_INT32>(scaled);
     return {static_cast<TW_INT16>(v >> 16), static_cast<TW_UINT16>(v & 0xFFFF)};
 }
 

@@ -297,12 +297,18 @@ TEST(Fix32Test, RoundTripsPositiveNegativeAndFractionalValues)
         {-1000, -1000, 1},
         {-0.25f, -1, 49153},
         {7.68f, 7, 44564},
+        // Past the ends of a FIX32 (32768 is what a float makes of 32767.99998): its ends.
+        {32768.0f, 32767, 65535},
+        {1e9f, 32767, 65535},
+        {-1e9f, -32768, 0},
     };
     for (const Case& c : cases) {
         const TW_FIX32 fix = FloatToFIX32(c.value);
         EXPECT_EQ(Value(fix.Whole), c.whole) << c.value;
         EXPECT_EQ(Value(fix.Frac), c.frac) << c.value;
-        EXPECT_NEAR(FIX32ToFloat(fix), c.value, 1.0 / 65536) << c.value;
+        if (std::fabs(c.value) < 32768) {
+            EXPECT_NEAR(FIX32ToFloat(fix), c.value, 1.0 / 65536) << c.value;
+        }
     }
 }
 
