@@ -35,6 +35,8 @@ public:
     std::atomic<BYTE> m_bStillHeld{0};
     std::atomic<int> m_rotation{0};
     std::atomic<int> m_mirror{0};
+    // The tick count of the last once-a-second refresh of the camera window's controls.
+    DWORD m_lastIdleTick = 0;
     static std::atomic<int> bIncrementalUpdateEnabled;
 
 private:

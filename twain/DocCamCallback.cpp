@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr DWORD kQuarterTurnsInCamera = 0x8000;
+constexpr DWORD kQuarterTurnsInSoftware = 0x8000;
 constexpr DWORD kKeyTurnsPicture = 0x800000;
 
 // One set for the process, as the camera delivers one frame at a time.
@@ -90,7 +90,7 @@ void DocCamCallback(BYTE* data, int width, int height, int length)
     if ((config.m_model & 0x7F) == 0x77 || theApp.m_mirror)
         config.m_mirror = BYTE(theApp.m_mirror.load());
     const DWORD features = controller->GetDocCamModelFeature(0);
-    if ((config.m_rotate & 1) && (features & kQuarterTurnsInCamera))
+    if ((config.m_rotate & 1) && (features & kQuarterTurnsInSoftware))
         TurnQuarter(*panel, *spare, config.m_rotate, width, height);
     zynApplyConfigToBuffer(spare, config, WORD(features), controller->m_isQuorUvc ? FALSE : TRUE, TRUE);
     zynGetZoomRect(&spare->m_srcRect, spare, config);
