@@ -2,35 +2,19 @@
 // own: each frame decoded into the spare buffer and swapped in, the gates of a held still and a
 // frozen camera, and the camera's own key.
 #include "platform/testing/MjpegEncoder.h"
-#include "platform/usb/CommandChannelDevices.h"
-#include "platform/usb/SimulatedCamera.h"
-#include "platform/usb/SimulatedCommandChannelDevice.h"
-#include "twain/CTarvexApp.h"
-#include "twain/tests/RecordingManager.h"
+#include "twain/tests/QuietCamera.h"
 
 #include <memory>
 #include <vector>
 
 namespace {
 
-class CallbackTest : public SourceTest {
+class CallbackTest : public QuietCameraTest {
 protected:
     void SetUp() override
     {
-        SourceTest::SetUp();
-        camera_ = std::make_shared<usb::SimulatedCamera>();
-        usb::SetCommandChannelFactory([camera = camera_] {
-            auto device = std::make_unique<usb::SimulatedCommandChannelDevice>(camera);
-            device->FailNextFrames(1 << 30);
-            return device;
-        });
-        ASSERT_TRUE(theApp.InitInstance2(nullptr, FALSE));
+        QuietCameraTest::SetUp();
         panel_ = theApp.MainPanel();
-    }
-    void TearDown() override
-    {
-        SourceTest::TearDown();
-        usb::SetCommandChannelFactory({});
     }
 
     // A YUY2 frame of the camera's size, all of one luma.
@@ -55,7 +39,6 @@ protected:
         camera_->SetSettings(settings);
     }
 
-    std::shared_ptr<usb::SimulatedCamera> camera_;
     CDocCamPanel* panel_ = nullptr;
 };
 

@@ -67,18 +67,11 @@ public:
     std::vector<int> pauses;
 };
 
-class CameraControlsTest : public SourceTest {
+class CameraControlsTest : public QuietCameraTest {
 protected:
     void SetUp() override
     {
-        SourceTest::SetUp();
-        camera_ = std::make_shared<usb::SimulatedCamera>();
-        usb::SetCommandChannelFactory([camera = camera_] {
-            auto device = std::make_unique<usb::SimulatedCommandChannelDevice>(camera);
-            device->FailNextFrames(1 << 30);
-            return device;
-        });
-        ASSERT_TRUE(theApp.InitInstance2(nullptr, FALSE));
+        QuietCameraTest::SetUp();
         controller_ = theApp.m_pController;
         controls_ = std::make_unique<CameraControls>(view_, *theApp.MainPanel(), theApp);
         PutInState(500);
@@ -86,8 +79,7 @@ protected:
     void TearDown() override
     {
         controls_.reset();
-        SourceTest::TearDown();
-        usb::SetCommandChannelFactory({});
+        QuietCameraTest::TearDown();
     }
     // The commands (not inquiries) the camera received since the last call, by their code.
     std::vector<BYTE> Commands()
@@ -100,7 +92,6 @@ protected:
         return codes;
     }
 
-    std::shared_ptr<usb::SimulatedCamera> camera_;
     ZynDocCamController* controller_ = nullptr;
     RecordingView view_;
     std::unique_ptr<CameraControls> controls_;
