@@ -18,8 +18,10 @@ endforeach()
 foreach(program pensetup pointersetup pointerspeed)
   set(SUITE_LINK_LIST_${program} penlink langtable)
 endforeach()
-# The TWAIN data source, a shared library of its own.
-set(SUITE_LINK_LIST_scansource camlinklegacy clipplayerlegacy skinkit)
+# The TWAIN data source, a plug-in of its own: the camera SDK's older build and the skin kit (it
+# plays no clips), and the small application that drives it, which links none.
+set(SUITE_LINK_LIST_scansource camlinklegacy skinkit)
+set(SUITE_LINK_LIST_twainacquire "")
 # Programs without a string table of the suite: a console program and two that show no window.
 foreach(program drvinstall mailsend suitecleanup)
   set(SUITE_LINK_LIST_${program} "")

@@ -32,12 +32,7 @@ const std::vector<uint8_t>& mjpeg()
 
 const std::vector<uint8_t>& yuy2()
 {
-    static const std::vector<uint8_t> frame = [] {
-        std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 2);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = uint8_t(i % 2 ? 128 + (i >> 9) % 64 : 16 + (i * 7) % 220);
-        return bytes;
-    }();
+    static const std::vector<uint8_t> frame = busyYuy2Frame(kWidth, kHeight);
     return frame;
 }
 

@@ -37,3 +37,10 @@ constexpr LONG dibStride(LONG width, WORD bitCount)
 {
     return ((width * bitCount + 31) / 32) * 4;
 }
+
+// Colour-table entries of a DIB that does not say how many it uses: 2, 16 or 256 for 1, 4 or 8
+// bits per pixel, none for more.
+constexpr DWORD dibPaletteEntries(WORD bitCount)
+{
+    return bitCount == 1 ? 2 : bitCount == 4 ? 16 : bitCount == 8 ? 256 : 0;
+}

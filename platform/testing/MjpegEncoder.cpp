@@ -112,3 +112,11 @@ std::vector<uint8_t> encodeCameraMjpeg(int width, int height)
         tjDestroy(handle);
     return out;
 }
+
+std::vector<uint8_t> busyYuy2Frame(int width, int height)
+{
+    std::vector<uint8_t> bytes(size_t(width) * height * 2);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i % 2 ? 128 + (i >> 9) % 64 : 16 + (i * 7) % 220);
+    return bytes;
+}

@@ -23,6 +23,10 @@ std::vector<uint8_t> encodeBusyMjpeg(int width, int height);
 // The same content coded as the bulk camera codes it: 4:2:2 with the standard tables.
 std::vector<uint8_t> encodeBusyCameraMjpeg(int width, int height);
 
+// A YUY2 frame of busy content for benchmarks of the YUY2 paths: luma and chroma change from
+// byte to byte, so no table look-up or branch is predictable.
+std::vector<uint8_t> busyYuy2Frame(int width, int height);
+
 // A frame as a document camera sends it: a lit page with lines of writing and sensor noise,
 // 4:2:2 at quality 85 (about 500 KB at 1920 x 1080).
 std::vector<uint8_t> encodeCameraMjpeg(int width, int height);

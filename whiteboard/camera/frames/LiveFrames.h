@@ -5,6 +5,7 @@
 // buffers out as JPEG. Stateless apart from tables built once per process; they run on the
 // camera's delivery thread, and the frame buffer is reallocated only when its size changes.
 
+#include "framebuffer/Yuy2Conversion.h"
 #include "platform/base/WinTypes.h"
 
 struct DocCamConfig;
@@ -14,8 +15,6 @@ class ZynFrameBuffer;
 bool DecodeJpegFrameIjl(ZynFrameBuffer& frame, const BYTE* jpeg, int length);
 // MJPEG through the jpegdecode library, then copied into the frame buffer.
 bool DecodeJpegFrameDecoderDll(int length, const BYTE* jpeg, ZynFrameBuffer& frame);
-// Fails, leaving the frame buffer as it was, when length is below width x height x 2.
-bool ConvertYuy2ToFrameBuffer(const BYTE* yuy2, ZynFrameBuffer& frame, int width, int height, int length);
 
 // features: the low 16 bits of the camera model's feature mask.
 void ApplyFrameEffects(const DocCamConfig& camera, ZynFrameBuffer& frame, WORD features,

@@ -41,16 +41,7 @@ void CDIB::Free()
 
 int CDIB::PaletteEntries(WORD bitCount)
 {
-    switch (bitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
+    return int(dibPaletteEntries(bitCount));
 }
 
 int CDIB::Create(int width, int height)
