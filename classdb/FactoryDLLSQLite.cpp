@@ -20,6 +20,11 @@ std::unique_ptr<CDAOItemBase> CFactoryDLLSQLite::CreateItemDAO()
     return std::make_unique<CDAODLLItem>(&m_db);
 }
 
+std::unique_ptr<CDAODLLTag> CFactoryDLLSQLite::CreateTagDAO()
+{
+    return std::make_unique<CDAODLLTag>(&m_db);
+}
+
 bool CFactoryDLLSQLite::Open(const QString& path, const QString& connectionName)
 {
     return m_db.Open(path, connectionName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classdb/DAOCollectionBase.h"
+#include "classdb/DAODLLTag.h"
 #include "classdb/DAOItemBase.h"
 
 #include <memory>
@@ -17,6 +18,7 @@ public:
 
     virtual std::unique_ptr<CDAOCollectionBase> CreateCollectionDAO() = 0;
     virtual std::unique_ptr<CDAOItemBase> CreateItemDAO() = 0;
+    virtual std::unique_ptr<CDAODLLTag> CreateTagDAO() = 0;
     // Opens an existing file; throws DBException when there is none, creating nothing.
     virtual bool Open(const QString& path, const QString& connectionName) = 0;
     // Creates a new empty database at the path and opens it, for the tables to be created.

@@ -225,6 +225,7 @@ void CResourceLibraryDialog::OpenDatabase()
             return;
         std::unique_ptr<DataAccess::CDAOCollectionBase> collections = m_pFactory->CreateCollectionDAO();
         m_pFactory->CreateItemDAO()->CreateTable();
+        m_pFactory->CreateTagDAO()->CreateTable();
         collections->CreateTable();
         CollectionRecord root;
         root.SetDirectory(m_strDocumentsFolder);

@@ -2,6 +2,7 @@
 // that records what reaches the whiteboard.
 #include "classdb/DAOCollectionBase.h"
 #include "classdb/DAOItemBase.h"
+#include "classdb/DbSQLite.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/ui/MessageBox.h"
@@ -67,6 +68,11 @@ TEST_F(LibraryWindow, AFirstStartMakesTheDatabaseAndFoldersAndASecondReusesThem)
         EXPECT_TRUE(tree.IsExpanded(tree.GetRootItem()));
         EXPECT_EQ(dialog->ItemView().CollectionFolder(), documents.filePath(QStringLiteral("My Library")));
         EXPECT_EQ(dialog->CurrentCollectionPath().toStdString(), "My Library");
+    }
+    {
+        CDbSQLite db;
+        ASSERT_TRUE(db.Open(documents.filePath(QStringLiteral("LibraryDB.db"))));
+        EXPECT_TRUE(db.Execute(u"INSERT INTO Tag (ItemID, Tag) VALUES (1, 'maths')")) << "the Tag table";
     }
     QFile(documents.filePath(QStringLiteral("My Library/keep.txt"))).open(QIODevice::WriteOnly);
     auto again = Open();
