@@ -20,6 +20,7 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
