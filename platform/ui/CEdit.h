@@ -1,7 +1,8 @@
 #pragma once
 // A single-line edit field. Its text is the window text; keys typed into it pass the
 // message filter of the field and its panel like any other input. Gaining the focus sends
-// the parent (id, EN_SETFOCUS). ES_CENTER centres the text; ES_NUMBER lets only digits be
+// the parent (id, EN_SETFOCUS); once SendChangeNotices asks for it, each change the user makes
+// to the text sends (id, EN_CHANGE) (text the program sets sends none). ES_CENTER centres the text; ES_NUMBER lets only digits be
 // typed (text set by the program or pasted is taken as it is).
 
 #include "platform/ui/CWnd.h"
@@ -21,6 +22,7 @@ public:
     void SetWindowText(const QString& text) override;
     void SetSel(int start, int end);
     void SetLimitText(int characters);
+    void SendChangeNotices(bool send) { changeNotices_ = send; }
 
 protected:
     std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
@@ -29,4 +31,5 @@ private:
     class FieldFilter;
 
     QLineEdit* field_ = nullptr; // owned by the window's widget
+    bool changeNotices_ = false;
 };

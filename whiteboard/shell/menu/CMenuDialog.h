@@ -14,8 +14,10 @@
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/text/CEditableEdit.h"
+#include "whiteboard/shell/menu/CURL_Dialog.h"
 #include "whiteboard/shell/menu/MenuTree.h"
 #include "whiteboard/shell/menu/PageExport.h"
+#include "whiteboard/view/view/ViewHost.h"
 
 #include <array>
 #include <atomic>
@@ -62,12 +64,6 @@ inline constexpr ULONG_PTR COPYDATA_CLASSES_CHANGED = 1000;
 // What the screen grab of AskCaptureScreenAsBackground is drawn into: the larger of the
 // screen and the page in each direction.
 SIZE CaptureTargetSize(SIZE screen, SIZE page);
-
-// The link dialog's two values, kept between uses.
-struct LinkChoice {
-    QString address;
-    QString name;
-};
 
 // What an Insert command's open-file dialog asks for: the filter in "Text|*.a;*.b|...||"
 // form, the default extension and the folder it starts in.
@@ -223,8 +219,13 @@ public:
     void OnInsertFlashFile();
     // A sound on the selection, or a new sound object at the insertion offset.
     void OnInsertSound();
-    // Where the video, flash and sound commands ask for their file; tests put answers in place.
+    // Where the video and flash commands ask for their file; tests put answers in place.
     std::function<std::optional<QString>(const MediaFileRequest&)> m_pfnChooseMediaFile;
+    // Where the sound commands ask (the sound dialog); tests put answers in place.
+    std::function<std::optional<SoundDialogValues>(const SoundDialogValues& initial)> m_pfnSoundDialog;
+    // The sound dialog from initial, with the frame's modal-dialog flag set meanwhile; the
+    // view's sound command asks here too.
+    std::optional<SoundDialogValues> RunSoundDialog(CMainFrame& frame, const SoundDialogValues& initial);
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();

@@ -163,8 +163,10 @@ void CMenuDialog::OnExportWebPage()
     int pageIndex = 0;
     if (!app_.GetMainFrame() || !EndVoteFirst())
         return;
-    const auto choice
-        = RunExportDialog([](ExportChooser& chooser, CWnd* owner) { return chooser.ChooseWebExport(owner); });
+    const CQuorNoteDoc* shown = ExportDocument(pageIndex);
+    const int pageCount = shown ? shown->lxDocument->count : -1;
+    const auto choice = RunExportDialog(
+        [pageCount](ExportChooser& chooser, CWnd* owner) { return chooser.ChooseWebExport(owner, pageCount); });
     CQuorNoteDoc* document = ExportDocument(pageIndex);
     if (!choice || !document)
         return;

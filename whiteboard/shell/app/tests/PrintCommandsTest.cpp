@@ -44,7 +44,7 @@ QString Qt(const fs::path& path)
 class PdfChooser : public ExportChooser {
 public:
     std::optional<ImageExportChoice> ChooseImageExport(CWnd*) override { return std::nullopt; }
-    std::optional<WebExportChoice> ChooseWebExport(CWnd*) override { return std::nullopt; }
+    std::optional<WebExportChoice> ChooseWebExport(CWnd*, int) override { return std::nullopt; }
     std::optional<QString> ChoosePdfFile(CWnd*, const QString& offered) override
     {
         suggested = offered;
