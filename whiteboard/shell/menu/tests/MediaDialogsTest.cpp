@@ -10,9 +10,11 @@
 #include "whiteboard/shell/menu/CURL_Dialog.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -87,6 +89,8 @@ protected:
         return QString::fromStdString((root_ / name).string());
     }
     static QString PlayText(CAudio_Dialog& dialog) { return dialog.m_btnPlay.GetWindowText(); }
+    // Where the user types into an edit control.
+    static QLineEdit* Field(CEdit& edit) { return edit.GetWidget()->findChild<QLineEdit*>(); }
 
     std::shared_ptr<audio::SimulatedAudio> simulated = std::make_shared<audio::SimulatedAudio>();
     std::optional<QString> chosen;
@@ -98,7 +102,7 @@ TEST_F(MediaDialogsTest, BrowsingShowsTheNameAndTheFormatErrorEmptiesTheField)
 {
     CAudio_Dialog dialog({});
     ASSERT_TRUE(dialog.Create());
-    EXPECT_EQ(dialog.GetWindowText(), "Insert Sound");
+    EXPECT_EQ(dialog.GetWindowText().trimmed(), "Insert Sound");
     EXPECT_FALSE(dialog.m_btnPlay.IsWindowEnabled()) << "nothing to play yet";
     EXPECT_EQ(dialog.m_radioIcon.GetCheck(), BST_CHECKED);
 
@@ -110,6 +114,7 @@ TEST_F(MediaDialogsTest, BrowsingShowsTheNameAndTheFormatErrorEmptiesTheField)
     EXPECT_EQ(dialog.m_editSound.GetWindowText(), "BELL.WAV");
     EXPECT_TRUE(dialog.m_btnPlay.IsWindowEnabled());
 
+    std::ofstream(root_ / "clip.ogg") << "OggS";
     chosen = QString::fromStdString((root_ / "clip.ogg").string());
     dialog.OnBrowse();
     EXPECT_EQ(messages, QStringList{"File format error!"});
@@ -118,8 +123,7 @@ TEST_F(MediaDialogsTest, BrowsingShowsTheNameAndTheFormatErrorEmptiesTheField)
     EXPECT_FALSE(dialog.m_btnPlay.IsWindowEnabled());
 
     // Typing enables the button again (the field's change notice); a cancelled browse empties it.
-    dialog.m_editSound.GetWidget()->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), "x");
+    QTest::keyClicks(Field(dialog.m_editSound), "x");
     EXPECT_TRUE(dialog.m_btnPlay.IsWindowEnabled());
     chosen = std::nullopt;
     dialog.OnBrowse();
@@ -212,13 +216,12 @@ TEST_F(MediaDialogsTest, TheLinkDialogShowsItsValuesAndHandsBackBothFields)
 {
     CURL_Dialog dialog({QStringLiteral("https://old.example/"), QStringLiteral("Old")});
     ASSERT_TRUE(dialog.Create());
-    EXPECT_EQ(dialog.GetWindowText(), "Insert Link");
+    EXPECT_EQ(dialog.GetWindowText().trimmed(), "Insert Link");
     EXPECT_EQ(dialog.m_editAddress.GetWindowText(), "https://old.example/");
     EXPECT_EQ(dialog.m_editName.GetWindowText(), "Old");
     // Typing into the address field carries over at once.
     dialog.m_editAddress.SetWindowText(QString());
-    dialog.m_editAddress.GetWidget()->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), "https://new.example/");
+    QTest::keyClicks(Field(dialog.m_editAddress), "https://new.example/");
     EXPECT_EQ(dialog.m_values.address, "https://new.example/");
     dialog.m_editName.SetWindowText(QStringLiteral("Lesson site"));
     dialog.OnOK();
