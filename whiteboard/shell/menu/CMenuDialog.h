@@ -180,6 +180,8 @@ public:
     void OnFileNew();
     void OnFileClose();
     void OnMailRecipient();
+    // Import: pages of another document after the current page (the page import dialog).
+    void OnFileImport();
     void OnExportImage();
     void OnExportWebPage();
     // Printing the current pane's pages (CMenuDialogPrint.cpp): with the print dialog, in the

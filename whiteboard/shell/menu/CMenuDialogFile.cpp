@@ -7,10 +7,12 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/CImportFileDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
@@ -43,6 +45,7 @@ void CMenuDialog::AddFileHandlers()
             app_.Documents().OnFileSaveAs();
     });
     AddCommandHandler(MailRecipient, [this] { OnMailRecipient(); });
+    AddCommandHandler(Import, [this] { OnFileImport(); });
     AddCommandHandler(ExportImage, [this] { OnExportImage(); });
     AddCommandHandler(ExportWebPage, [this] { OnExportWebPage(); });
     AddCommandHandler(Print, [this] { OnFilePrint(); });
@@ -143,6 +146,22 @@ template <typename Choose> auto CMenuDialog::RunExportDialog(Choose choose)
     frame->m_bBusyDialog = 0;
     OnUpdateState();
     return choice;
+}
+
+void CMenuDialog::OnFileImport()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !EndVoteFirst())
+        return;
+    frame->m_bBusyDialog = 1;
+    OnUpdateState();
+    {
+        CImportFileDialog dialog(app_);
+        dialog.DoModal(frame);
+    }
+    frame->m_bBusyDialog = 0;
+    OnUpdateState();
+    app_.PageBrowser().RefreshThumbnails();
 }
 
 void CMenuDialog::OnExportImage()
