@@ -69,7 +69,7 @@ public:
     void OnCloseDialog();
 
     bool IsLoaded() const { return m_bLoaded; }
-    const LxDocument* Preview() const { return m_pPreview.get(); }
+    LxDocument* Preview() const { return m_pPreview.get(); }
     std::filesystem::path FavouritesFile() const;
 
 protected:
