@@ -15,6 +15,8 @@ std::unique_ptr<WindowWidget> CTabCtrl::MakeWidget(QWidget* parent)
     bar_ = new QTabBar(widget.get());
     bar_->setDrawBase(true);
     bar_->setExpanding(false);
+    // The tabs take the control's whole height, whatever the bar measured before it had tabs.
+    bar_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int) {
         if (choosing_)
             return;

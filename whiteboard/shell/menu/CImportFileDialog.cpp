@@ -155,8 +155,14 @@ BOOL CImportFileDialog::OnInitDialog()
 
 void CImportFileDialog::BringBoardToFront()
 {
-    if (CMainFrame* frame = app_.GetMainFrame())
-        frame->BringWindowToTop();
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame)
+        return;
+    frame->BringWindowToTop();
+    // The dialog stays in front of the board it belongs to, also where no window manager
+    // keeps an owned window above its owner.
+    if (GetWidget() && IsWindowVisible())
+        BringWindowToTop();
 }
 
 void CImportFileDialog::OnTabChanged()

@@ -1,5 +1,5 @@
-// The sound, link and export dialogs of the real whiteboard from the install image on a virtual
-// screen: reached through the menu panel as a teacher reaches them, filled with the mouse and
+// The sound, link, export and page import dialogs of the real whiteboard from the install image
+// on a virtual screen: reached through the menu panel as a teacher reaches them, filled with the mouse and
 // the keys, their file and folder browsers answered from the answer file; the effect is read
 // from the saved document and the written files.
 #include "platform/base/AtomicFile.h"
@@ -197,6 +197,40 @@ protected:
 // The menu panel's buttons (left edges) and the ids of the items chosen.
 constexpr int kFileButton = 16, kEditButton = 71, kInsertButton = 195;
 constexpr unsigned kSelectAll = 658, kLink = 695, kSound = 696, kExportImage = 722, kExportWebPage = 7523;
+constexpr unsigned kImport = 623, kSave = 57603;
+
+// A document of the shell's two-page fixture's first page once per title, each under its own.
+std::string documentOf(const std::vector<std::string>& titles)
+{
+    const std::string two
+        = fileText(suitetest::SourcePath("whiteboard/shell/app/tests/fixtures") / "two-pages.kbx");
+    const size_t first = two.find("<kov_canvas ");
+    const size_t end = two.find("</kov_canvas>") + std::string("</kov_canvas>").size();
+    if (first == std::string::npos)
+        return {};
+    const std::string page = two.substr(first, end - first);
+    std::string document = two.substr(0, first);
+    for (const std::string& title : titles) {
+        std::string copy = page;
+        const std::string untitled = ">Untitled<";
+        if (const size_t at = copy.find(untitled); at != std::string::npos)
+            copy.replace(at, untitled.size(), ">" + title + "<");
+        document += copy;
+    }
+    return document + two.substr(two.find("</kov_canvas-list>"));
+}
+
+// The page titles of a saved document, in order.
+std::string titlesOf(const std::string& document)
+{
+    std::string titles;
+    const std::string open = "<kov_title class_id=\"string\">";
+    for (size_t at = document.find(open); at != std::string::npos; at = document.find(open, at + 1)) {
+        const size_t from = at + open.size();
+        titles += document.substr(from, document.find('<', from) - from) + " ";
+    }
+    return titles;
+}
 
 // Insert > Sound: the dialog's Browse takes the WAV file from the answer file and OK puts a sound
 // object on the page; then a stroke and the sound, all selected, get a link typed into Insert >
@@ -257,14 +291,8 @@ TEST_F(MediaDialogsEndToEndTest, TheSoundAndLinkDialogsInsertASoundAndLinkTheSel
 // selection "3,1" writes the web page of those two pages.
 TEST_F(MediaDialogsEndToEndTest, TheExportDialogsWriteThePicturesAndTheWebPageChosen)
 {
-    std::string two = fileText(suitetest::SourcePath("whiteboard/shell/app/tests/fixtures") / "two-pages.kbx");
-    const size_t first = two.find("<kov_canvas ");
-    const size_t end = two.find("</kov_canvas>") + std::string("</kov_canvas>").size();
-    ASSERT_NE(first, std::string::npos);
-    const std::string page = two.substr(first, end - first);
     const std::filesystem::path lesson = root_ / "three.kbx";
-    ASSERT_TRUE(writeFileAtomically(
-        lesson, two.substr(0, first) + page + page + page + two.substr(two.find("</kov_canvas-list>"))));
+    ASSERT_TRUE(writeFileAtomically(lesson, documentOf({"One", "Two", "Three"})));
     const std::filesystem::path pictures = root_ / "pictures", site = root_ / "site";
     std::filesystem::create_directories(pictures);
     std::filesystem::create_directories(site);
@@ -314,6 +342,48 @@ TEST_F(MediaDialogsEndToEndTest, TheExportDialogsWriteThePicturesAndTheWebPageCh
     EXPECT_NE(fileText(site / "index.html").find("var numberOfPage = 2;"), std::string::npos);
     EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(site / "images" / "image-2.jpg"); }, 10s));
     EXPECT_FALSE(std::filesystem::exists(site / "images" / "image-3.jpg")) << "only the two chosen pages";
+    EXPECT_EQ(fileText(root_ / "boxes"), "<missing>") << "no message on the way";
+    EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
+}
+
+// File > Import: Browse takes a three-page document from the answer file; its second and then
+// its third page, each clicked and imported, land after the lesson's current first page, and
+// File > Save writes them there.
+TEST_F(MediaDialogsEndToEndTest, TheImportDialogPutsTheChosenPagesAfterTheCurrentPage)
+{
+    const std::filesystem::path lesson = root_ / "lesson.kbx", other = root_ / "other.kbx";
+    ASSERT_TRUE(writeFileAtomically(lesson, documentOf({"L1", "L2"})));
+    ASSERT_TRUE(writeFileAtomically(other, documentOf({"PageA", "PageB", "PageC"})));
+    ASSERT_EQ(titlesOf(fileText(other)), "PageA PageB PageC ");
+    Answer(other.string() + "\n");
+    Start({lesson.string()});
+    if (HasFatalFailure())
+        return;
+
+    Choose(kFileButton, kImport);
+    if (HasFatalFailure())
+        return;
+    const auto [import, at] = Dialog("Import");
+    ASSERT_FALSE(import.empty());
+    clickAt(at.x + 396, at.y + 61); // Browse...
+    std::this_thread::sleep_for(500ms);
+    // The thumbnails lie 135 pixels apart from the list's corner (10, 120).
+    const auto importPage = [&](int index) {
+        clickAt(at.x + 10 + index * 135 + 67, at.y + 120 + 45);
+        clickAt(at.x + 318, at.y + 403); // Import
+    };
+    importPage(1);
+    Shoot(import, "import-dialog");
+    importPage(2);
+    clickAt(at.x + 540, at.y + 403); // Close
+    ASSERT_TRUE(waitFor([&] { return !windowNamed("Import"); })) << fileText(root_ / "boxes");
+
+    Choose(kFileButton, kSave);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(waitFor([&] { return titlesOf(fileText(lesson)) == "L1 PageB PageC L2 "; }, 10s))
+        << titlesOf(fileText(lesson)) << "\n"
+        << Errors();
     EXPECT_EQ(fileText(root_ / "boxes"), "<missing>") << "no message on the way";
     EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
 }

@@ -19,6 +19,7 @@
 #include "whiteboard/shell/menu/CAudio_Dialog.h"
 #include "whiteboard/shell/menu/CExportImage.h"
 #include "whiteboard/shell/menu/CExportWebPages.h"
+#include "whiteboard/shell/menu/CImportFileDialog.h"
 #include "whiteboard/shell/menu/CURL_Dialog.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -127,6 +128,7 @@ TEST_F(PanelTexts, EveryTextOfEveryPanelAndDialogFitsItsControl)
     dialogs.push_back(std::make_unique<CExportWebPages>(3));
     dialogs.push_back(std::make_unique<CAudio_Dialog>(SoundDialogValues{}));
     dialogs.push_back(std::make_unique<CURL_Dialog>(LinkChoice{}));
+    dialogs.push_back(std::make_unique<CImportFileDialog>(app));
     dialogs.push_back(std::make_unique<COcrTipsDlg>(nullptr));
     dialogs.push_back(std::make_unique<COcrExtractingProgressDlg>());
     for (auto& dialog : dialogs)
