@@ -2,8 +2,9 @@
 // A single-line edit field. Its text is the window text; keys typed into it pass the
 // message filter of the field and its panel like any other input. Gaining the focus sends
 // the parent (id, EN_SETFOCUS); once SendChangeNotices asks for it, each change the user makes
-// to the text sends (id, EN_CHANGE) (text the program sets sends none). ES_CENTER centres the text; ES_NUMBER lets only digits be
-// typed (text set by the program or pasted is taken as it is).
+// to the text sends (id, EN_CHANGE) (text the program sets sends none). ES_CENTER centres the
+// text; ES_NUMBER lets only digits be typed (text set by the program or pasted is taken as it
+// is).
 
 #include "platform/ui/CWnd.h"
 

@@ -123,7 +123,8 @@ void CExportImage::OnOK()
     if (!exportimage::AcceptOrCreateFolder(this, folder, kExportSection))
         return;
     if (!exportimage::FileNameValid(name)) {
-        exportimage::SayInExportDialog(this, name + exportText(u"FileNameInvalidMsg", u" is an invalid file name"));
+        exportimage::SayInExportDialog(
+            this, name + exportText(u"FileNameInvalidMsg", u" is an invalid file name"));
         return;
     }
     m_choice = exportimage::ChoiceOf(

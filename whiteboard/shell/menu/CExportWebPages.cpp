@@ -3,7 +3,6 @@
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/menu/ExportImageRules.h"
 
-
 namespace {
 
 constexpr const char16_t* kWebSection = u"ExportWebPages";
@@ -101,7 +100,8 @@ void CExportWebPages::OnOK()
     const QString folder = m_editFolder.GetWindowText();
     if (folder.isEmpty()) {
         exportimage::SayInExportDialog(this,
-            webText(u"DestinationFolderErrorMsg", u"Please enter destination folder for exported web pages."));
+            webText(
+                u"DestinationFolderErrorMsg", u"Please enter destination folder for exported web pages."));
         return;
     }
     if (!exportimage::AcceptOrCreateFolder(this, folder, kWebSection))

@@ -57,7 +57,8 @@ DialogTemplate importTemplate()
 
 QImage blankThumbnail(QColor colour)
 {
-    QImage picture(importdialog::kThumbnailWidth, importdialog::kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(
+        importdialog::kThumbnailWidth, importdialog::kThumbnailHeight, QImage::Format_ARGB32_Premultiplied);
     picture.fill(colour);
     return picture;
 }
@@ -135,15 +136,17 @@ BOOL CImportFileDialog::OnInitDialog()
     m_listThumbnails.SetImageList(&m_thumbnails);
     m_listThumbnails.SetIconSpacing(135, 100);
     for (int i = 0; i < 3; ++i)
-        m_listThumbnails.InsertItem(i, QString(), m_thumbnails.Add(blankThumbnail(ColorRefToQColor(kBackground))));
+        m_listThumbnails.InsertItem(
+            i, QString(), m_thumbnails.Add(blankThumbnail(ColorRefToQColor(kBackground))));
     for (CButton* button : {&m_btnImport, &m_btnImportAll, &m_btnAddFavourite, &m_btnPreview, &m_btnRemove})
         button->EnableWindow(false);
     const struct {
         UINT id;
         const char16_t* key;
-    } texts[] = {{IDC_BROWSE, u"Browse..."}, {IDC_FILE_LABEL, u"File :"}, {IDC_ADD_FAVOURITE, u"Add to Favorites"},
-        {IDC_PREVIEW, u"Preview"}, {IDC_REMOVE, u"Remove"}, {IDC_IMPORT, u"Import"}, {IDC_IMPORT_ALL, u"Import All"},
-        {IDC_CLOSE, u"Close"}, {IDC_REPLACE, u"Replace Current Document"}};
+    } texts[] = {{IDC_BROWSE, u"Browse..."}, {IDC_FILE_LABEL, u"File :"},
+        {IDC_ADD_FAVOURITE, u"Add to Favorites"}, {IDC_PREVIEW, u"Preview"}, {IDC_REMOVE, u"Remove"},
+        {IDC_IMPORT, u"Import"}, {IDC_IMPORT_ALL, u"Import All"}, {IDC_CLOSE, u"Close"},
+        {IDC_REPLACE, u"Replace Current Document"}};
     for (const auto& text : texts)
         if (CWnd* item = GetDlgItem(text.id))
             item->SetWindowText(importText(text.key));
@@ -220,7 +223,8 @@ bool CImportFileDialog::LoadPreview(const QString& path)
             if (board) {
                 DocumentHost& host = board->Host();
                 preview->drawVisitor = host.DecorationDrawer();
-                decoded = preview->decode(reader, host.LiveImage(), host.LiveImagePicture(), host.InstallFolder());
+                decoded = preview->decode(
+                    reader, host.LiveImage(), host.LiveImagePicture(), host.InstallFolder());
             } else {
                 decoded = preview->decode(reader, nullptr, nullptr, nullptr);
             }
@@ -355,7 +359,8 @@ void CImportFileDialog::OnAddFavourite()
         if (m_listFavourites.GetText(i) == path)
             return;
     m_listFavourites.AddString(path);
-    MessageBox(this, importText(u"The file is added to favorites successfully."), QStringLiteral("boardapp"), MB_OK);
+    MessageBox(
+        this, importText(u"The file is added to favorites successfully."), QStringLiteral("boardapp"), MB_OK);
 }
 
 void CImportFileDialog::OnRemoveFavourite()

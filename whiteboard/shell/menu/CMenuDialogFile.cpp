@@ -11,8 +11,8 @@
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
-#include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/CImportFileDialog.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/MenuPanelBoard.h"
@@ -184,8 +184,9 @@ void CMenuDialog::OnExportWebPage()
         return;
     const CQuorNoteDoc* shown = ExportDocument(pageIndex);
     const int pageCount = shown ? shown->lxDocument->count : -1;
-    const auto choice = RunExportDialog(
-        [pageCount](ExportChooser& chooser, CWnd* owner) { return chooser.ChooseWebExport(owner, pageCount); });
+    const auto choice = RunExportDialog([pageCount](ExportChooser& chooser, CWnd* owner) {
+        return chooser.ChooseWebExport(owner, pageCount);
+    });
     CQuorNoteDoc* document = ExportDocument(pageIndex);
     if (!choice || !document)
         return;

@@ -295,7 +295,8 @@ void CMenuDialog::OnInsertSound()
     frame->BringWindowToTop();
 }
 
-std::optional<SoundDialogValues> CMenuDialog::RunSoundDialog(CMainFrame& frame, const SoundDialogValues& initial)
+std::optional<SoundDialogValues> CMenuDialog::RunSoundDialog(
+    CMainFrame& frame, const SoundDialogValues& initial)
 {
     frame.m_bBusyDialog = 1;
     OnUpdateState();

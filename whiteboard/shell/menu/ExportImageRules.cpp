@@ -139,7 +139,8 @@ bool AcceptOrCreateFolder(CWnd* owner, const QString& folder, const char16_t* se
     if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
         return true;
     SayInExportDialog(owner,
-        QString::fromUtf16(zynGetString(section, u"TargetDirectoryCreateErrorMsg", u"Invalid Directory Path")));
+        QString::fromUtf16(
+            zynGetString(section, u"TargetDirectoryCreateErrorMsg", u"Invalid Directory Path")));
     return false;
 }
 

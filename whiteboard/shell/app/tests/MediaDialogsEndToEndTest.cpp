@@ -117,8 +117,8 @@ protected:
                     std::string tag;
                     unsigned itemId = 0, state = 0, popup = 0, enabled = 0;
                     Place place;
-                    if (fields >> tag >> itemId >> state >> popup >> enabled >> place.x >> place.y >> place.width
-                            >> place.height
+                    if (fields >> tag >> itemId >> state >> popup >> enabled >> place.x >> place.y
+                            >> place.width >> place.height
                         && tag == "item" && itemId == id && enabled) {
                         found = place;
                         return true;
@@ -187,9 +187,9 @@ protected:
     }
     void Answer(const std::string& lines)
     {
-        ASSERT_TRUE(writeFileAtomically(root_ / "file-answers", fileText(root_ / "file-answers") == "<missing>"
-                ? lines
-                : fileText(root_ / "file-answers") + lines));
+        ASSERT_TRUE(writeFileAtomically(root_ / "file-answers",
+            fileText(root_ / "file-answers") == "<missing>" ? lines
+                                                            : fileText(root_ / "file-answers") + lines));
     }
     void Type(const std::string& text) { xdotool("type --delay 30 '" + text + "'"); }
 };
@@ -381,9 +381,8 @@ TEST_F(MediaDialogsEndToEndTest, TheImportDialogPutsTheChosenPagesAfterTheCurren
     Choose(kFileButton, kSave);
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(waitFor([&] { return titlesOf(fileText(lesson)) == "L1 PageB PageC L2 "; }, 10s))
-        << titlesOf(fileText(lesson)) << "\n"
-        << Errors();
+    EXPECT_TRUE(waitFor([&] { return titlesOf(fileText(lesson)) == "L1 PageB PageC L2 "; }, 10s)) << titlesOf(
+        fileText(lesson)) << "\n" << Errors();
     EXPECT_EQ(fileText(root_ / "boxes"), "<missing>") << "no message on the way";
     EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
 }

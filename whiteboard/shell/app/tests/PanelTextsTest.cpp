@@ -20,8 +20,8 @@
 #include "whiteboard/shell/menu/CExportImage.h"
 #include "whiteboard/shell/menu/CExportWebPages.h"
 #include "whiteboard/shell/menu/CImportFileDialog.h"
-#include "whiteboard/shell/menu/CURL_Dialog.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/CURL_Dialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 
 #include <QApplication>

@@ -92,10 +92,8 @@ TEST(ExportDialogRules, TheTitleProposesTheNamesAndTheFolderKeepsOneSeparator)
         int pages;
         const char* path;
     } cases[] = {
-        {"/tmp/out", 0, "/tmp/out/Lesson.png"},
-        {"/tmp/out/", 0, "/tmp/out/Lesson.png"},
-        {"/tmp/out//", 1, "/tmp/out/Lesson"},
-        {"/", 0, "/Lesson.png"}, // a root is not cut
+        {"/tmp/out", 0, "/tmp/out/Lesson.png"}, {"/tmp/out/", 0, "/tmp/out/Lesson.png"},
+        {"/tmp/out//", 1, "/tmp/out/Lesson"}, {"/", 0, "/Lesson.png"}, // a root is not cut
     };
     for (const auto& c : cases)
         EXPECT_EQ(exportimage::ChoiceOf(QString::fromUtf8(c.folder), QStringLiteral("Lesson"), c.pages, 4, 2)
@@ -153,15 +151,17 @@ TEST_F(WebExportDialogTest, RefusalsKeepTheDialogOpenAndAValidChoiceComesBack)
     });
     dialog.OnBrowse();
     EXPECT_EQ(dialog.m_editFolder.GetWindowText(), Path("site"));
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(CExportWebPages::IDC_SELECTION_MODE), WORD(BN_CLICKED)), 0);
+    dialog.SendMessage(
+        WM_COMMAND, MAKEWPARAM(WORD(CExportWebPages::IDC_SELECTION_MODE), WORD(BN_CLICKED)), 0);
     EXPECT_EQ(dialog.m_radioSelection.GetCheck(), BST_CHECKED);
     EXPECT_EQ(dialog.m_radioAll.GetCheck(), BST_UNCHECKED);
     dialog.m_editSelection.SetWindowText(QStringLiteral("2,0"));
     answer = int(IDOK);
     messages.clear();
     dialog.OnOK();
-    EXPECT_THAT(messages, ElementsAre("The target directory does not exist. Do you want to create it?",
-                              "Invalid Selection Range"));
+    EXPECT_THAT(messages,
+        ElementsAre(
+            "The target directory does not exist. Do you want to create it?", "Invalid Selection Range"));
     EXPECT_TRUE(QDir(Path("site")).exists()) << "made once the user agreed";
     EXPECT_FALSE(dialog.m_choice);
 
@@ -179,9 +179,8 @@ TEST_F(WebExportDialogTest, RefusalsKeepTheDialogOpenAndAValidChoiceComesBack)
 TEST_F(WebExportDialogTest, AllAndCurrentNeedNoSelectionAndNoDocumentReadsNone)
 {
     std::filesystem::create_directories(root_ / "site");
-    for (const auto& [mode, scope] :
-        {std::pair{CExportWebPages::IDC_ALL, WebExportChoice::AllPages},
-            std::pair{CExportWebPages::IDC_CURRENT, WebExportChoice::CurrentPage}}) {
+    for (const auto& [mode, scope] : {std::pair{CExportWebPages::IDC_ALL, WebExportChoice::AllPages},
+             std::pair{CExportWebPages::IDC_CURRENT, WebExportChoice::CurrentPage}}) {
         CExportWebPages dialog(3);
         ASSERT_TRUE(dialog.Create());
         dialog.m_editFolder.SetWindowText(Path("site"));

@@ -53,7 +53,8 @@ TEST(SoundDialogRules, ABareOrRelativeNameMeansTheLastBrowsedFile)
         {"/srv/sounds/gong.wav", "/srv/sounds/gong.wav"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(sounddialog::ResolveSoundPath(QString::fromUtf8(c.field), browsed).toStdString(), c.resolved)
+        EXPECT_EQ(
+            sounddialog::ResolveSoundPath(QString::fromUtf8(c.field), browsed).toStdString(), c.resolved)
             << c.field;
     EXPECT_EQ(sounddialog::ResolveSoundPath(QStringLiteral("bell.wav"), QString()), QString())
         << "nothing browsed yet";
@@ -109,7 +110,8 @@ TEST_F(MediaDialogsTest, BrowsingShowsTheNameAndTheFormatErrorEmptiesTheField)
     chosen = Wav("BELL.WAV");
     dialog.OnBrowse();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].filters, "Audio file (*.wma)|*.wma|Audio file (*.mp3)|*.mp3|Audio file (*.wav)|*.wav||");
+    EXPECT_EQ(
+        requests[0].filters, "Audio file (*.wma)|*.wma|Audio file (*.mp3)|*.mp3|Audio file (*.wav)|*.wav||");
     EXPECT_TRUE(requests[0].fileMustExist);
     EXPECT_EQ(dialog.m_editSound.GetWindowText(), "BELL.WAV");
     EXPECT_TRUE(dialog.m_btnPlay.IsWindowEnabled());

@@ -28,7 +28,8 @@ protected:
             return answer;
         };
         // The sound dialog answers with the same file, in the object mode.
-        Panel().m_pfnSoundDialog = [this](const SoundDialogValues& initial) -> std::optional<SoundDialogValues> {
+        Panel().m_pfnSoundDialog
+            = [this](const SoundDialogValues& initial) -> std::optional<SoundDialogValues> {
             soundAsked.push_back(initial);
             if (!answer)
                 return std::nullopt;
