@@ -228,6 +228,9 @@ public:
     // The sound dialog from initial, with the frame's modal-dialog flag set meanwhile; the
     // view's sound command asks here too.
     std::optional<SoundDialogValues> RunSoundDialog(CMainFrame& frame, const SoundDialogValues& initial);
+    // The frame's modal-dialog flag, set while a dialog of the panel runs, with the buttons
+    // refreshed for it.
+    void SetDialogBusy(CMainFrame& frame, bool busy);
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();

@@ -140,11 +140,9 @@ CQuorNoteDoc* CMenuDialog::ExportDocument(int& pageIndex)
 template <typename Choose> auto CMenuDialog::RunExportDialog(Choose choose)
 {
     CMainFrame* frame = app_.GetMainFrame();
-    frame->m_bBusyDialog = 1;
-    OnUpdateState();
+    SetDialogBusy(*frame, true);
     auto choice = choose(*m_pExportChooser, frame);
-    frame->m_bBusyDialog = 0;
-    OnUpdateState();
+    SetDialogBusy(*frame, false);
     return choice;
 }
 
@@ -153,14 +151,12 @@ void CMenuDialog::OnFileImport()
     CMainFrame* frame = app_.GetMainFrame();
     if (!frame || !EndVoteFirst())
         return;
-    frame->m_bBusyDialog = 1;
-    OnUpdateState();
+    SetDialogBusy(*frame, true);
     {
         CImportFileDialog dialog(app_);
         dialog.DoModal(frame);
     }
-    frame->m_bBusyDialog = 0;
-    OnUpdateState();
+    SetDialogBusy(*frame, false);
     app_.PageBrowser().RefreshThumbnails();
 }
 

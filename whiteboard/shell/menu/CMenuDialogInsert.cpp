@@ -135,12 +135,10 @@ void CMenuDialog::OnInsertLink()
 std::optional<LinkChoice> CMenuDialog::RunLinkDialog(CMainFrame& frame)
 {
     m_bLinkDialogOpen = true;
-    frame.m_bBusyDialog = 1;
-    OnUpdateState();
+    SetDialogBusy(frame, true);
     std::optional<LinkChoice> choice
         = m_pfnLinkDialog ? m_pfnLinkDialog(m_linkValues) : AskForLink(&frame, m_linkValues);
-    frame.m_bBusyDialog = 0;
-    OnUpdateState();
+    SetDialogBusy(frame, false);
     m_bLinkDialogOpen = false;
     if (choice)
         m_linkValues = *choice;
@@ -298,11 +296,15 @@ void CMenuDialog::OnInsertSound()
 std::optional<SoundDialogValues> CMenuDialog::RunSoundDialog(
     CMainFrame& frame, const SoundDialogValues& initial)
 {
-    frame.m_bBusyDialog = 1;
-    OnUpdateState();
+    SetDialogBusy(frame, true);
     std::optional<SoundDialogValues> chosen
         = m_pfnSoundDialog ? m_pfnSoundDialog(initial) : AskForSound(&frame, initial);
-    frame.m_bBusyDialog = 0;
-    OnUpdateState();
+    SetDialogBusy(frame, false);
     return chosen;
+}
+
+void CMenuDialog::SetDialogBusy(CMainFrame& frame, bool busy)
+{
+    frame.m_bBusyDialog = busy ? 1 : 0;
+    OnUpdateState();
 }
