@@ -3,6 +3,7 @@
 #include "canvas/archive/LxDocUNArchiver.h"
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/text/VotingChoiceGraphic.h"
 #include "platform/paint/Graphics.h"
 #include "platform/ui/ColorRef.h"
 #include "platform/ui/FileChooser.h"
@@ -17,6 +18,7 @@
 #include "whiteboard/view/document/OpenedDocumentRepair.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+#include "whiteboard/view/view/QuestionChoiceLabel.h"
 
 #include <QFile>
 #include <QImage>
@@ -63,10 +65,16 @@ QImage blankThumbnail(QColor colour)
     return picture;
 }
 
-// An imported page edits and votes as the board's own pages do.
-void prepareImportedPage(Canvas& page)
+// An imported page edits and votes as the board's own pages do: its choices' labels are
+// written again for the page's numbering, then the page's vote is read from its boxes (which
+// empties the answers past the choices it holds).
+void prepareImportedPage(Canvas& page, UndoContext& undo)
 {
     PrepareCopiedPage(page);
+    if (page.rootGraphic)
+        for (Graphic* g : page.rootGraphic->subgraphics)
+            if (auto* choice = dynamic_cast<VotingChoiceGraphic*>(g); choice && choice->choiceIndex <= 5)
+                SetQuestionChoiceLabel(choice, choice->choiceIndex, ChoiceUndo::NotRecorded, undo);
     RebuildVoteInformation(page);
 }
 
@@ -294,7 +302,7 @@ void CImportFileDialog::ImportPages(const std::vector<int>& indexes, const QStri
         }
         RecordUndoCreateCanvas(document.undoContext, copy, at, caption);
         shown.view->SetCurrentCanvas(at);
-        prepareImportedPage(*copy);
+        prepareImportedPage(*copy, document.undoContext);
     }
     document.undoContext.addToOpenStep = 0;
     document.SetModifiedFlag(TRUE);

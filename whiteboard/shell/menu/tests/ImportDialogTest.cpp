@@ -1,6 +1,8 @@
 // The page import dialog: where a page's thumbnail lies, the favourites file, and the pages of
 // another document imported after the current page (the selected one or all, replacing the
 // document or not), prepared for voting, with the board's hold on its own file kept.
+#include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/VotingChoiceGraphic.h"
 #include "platform/base/FileLock.h"
 #include "platform/testing/SourceFiles.h"
 #include "platform/ui/FileChooser.h"
@@ -158,6 +160,18 @@ TEST_F(ImportDialogTest, AnImportedVotingPageGetsItsQuestionAndChoicesAgain)
     EXPECT_EQ(page.votingTable.choiceCount, 1);
     for (int i = 1; i < 6; ++i)
         EXPECT_TRUE(page.votingTable.answers[i].isEmpty()) << i;
+    // The choice's label is written again for the page's numbering.
+    for (Graphic* g : page.rootGraphic->subgraphics)
+        if (auto* choice = dynamic_cast<VotingChoiceGraphic*>(g)) {
+            ASSERT_NE(choice->editor, nullptr);
+            const int index = choice->choiceIndex;
+            const QString label = page.votingTable.choiceNumberType == 0
+                ? QStringLiteral("%1.").arg(index + 1)
+                : QStringLiteral("%1.").arg(QChar(u'A' + index));
+            const QString text = choice->editor->richEdit.GetWindowText();
+            EXPECT_TRUE(text.startsWith(label)) << text.toStdString();
+            EXPECT_FALSE(text.mid(2).startsWith(label)) << "one label, not two";
+        }
 }
 
 TEST_F(ImportDialogTest, TheBoardsHoldOnItsOwnFileStaysThroughALoadThatWorksAndOneThatFails)
