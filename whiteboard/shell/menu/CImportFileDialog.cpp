@@ -264,10 +264,17 @@ void CImportFileDialog::FillThumbnails()
             continue;
         picture.fill(Qt::white);
         if (const auto placement = importdialog::ThumbnailOf(page->size.Width, page->size.Height)) {
-            paint::Graphics graphics(&picture);
-            graphics.SetClip(paint::RectF(
-                float(placement->x), float(placement->y), float(placement->width), float(placement->height)));
-            page->UpdateDrawForPrint(graphics, placement->scale, float(placement->x), float(placement->y));
+            {
+                paint::Graphics graphics(&picture);
+                graphics.SetClip(paint::RectF(float(placement->x), float(placement->y),
+                    float(placement->width), float(placement->height)));
+                page->UpdateDrawForPrint(
+                    graphics, placement->scale, float(placement->x), float(placement->y));
+            }
+            // The page's edge, so that a white page shows on the white list.
+            QPainter edge(&picture);
+            edge.setPen(QColor(0xA0, 0xA0, 0xA0));
+            edge.drawRect(placement->x, placement->y, placement->width - 1, placement->height - 1);
         }
         m_listThumbnails.InsertItem(i, page->title, m_thumbnails.Add(picture));
     }
