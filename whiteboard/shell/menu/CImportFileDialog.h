@@ -16,6 +16,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class CQuorNoteApp;
 class LxDocument;

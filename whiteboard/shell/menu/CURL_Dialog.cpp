@@ -2,6 +2,8 @@
 
 #include "support/strings/Langtable.h"
 
+#include <utility>
+
 namespace {
 
 QString urlText(const char16_t* key, const char16_t* english)

@@ -1,6 +1,7 @@
 #include "whiteboard/shell/menu/ExportImageRules.h"
 
 #include "platform/ui/FileChooser.h"
+#include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/shell/common/UserFolders.h"
 
