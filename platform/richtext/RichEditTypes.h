@@ -16,8 +16,8 @@ using DWORD_PTR = uint64_t;
 inline constexpr UINT EM_STREAMIN = WM_USER + 73;
 inline constexpr UINT EM_STREAMOUT = WM_USER + 74;
 
-// Notification codes: EN_CHANGE comes as WM_COMMAND (id, code), the others as WM_NOTIFY.
-inline constexpr UINT EN_CHANGE = 0x0300;
+// Notification codes: EN_CHANGE (WindowMessages.h) comes as WM_COMMAND (id, code), the others
+// as WM_NOTIFY.
 inline constexpr UINT EN_MSGFILTER = 0x0700;
 inline constexpr UINT EN_REQUESTRESIZE = 0x0701;
 inline constexpr UINT EN_LINK = 0x070B;

@@ -11,7 +11,12 @@ bool CButton::Create(const QString& text, DWORD style, const RECT& rect, CWnd* p
 bool CButton::IsCheckBox() const
 {
     const DWORD kind = GetStyle() & 0xF;
-    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX;
+    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON;
+}
+
+bool CButton::IsRadioButton() const
+{
+    return (GetStyle() & 0xF) == BS_RADIOBUTTON;
 }
 
 void CButton::SetCheck(int check)
@@ -50,10 +55,24 @@ void CButton::DrawItem(DRAWITEMSTRUCT* item)
     const QRect area(0, 0, item->rcItem.Width(), item->rcItem.Height());
     if (IsCheckBox()) {
         const QRect box(0, (area.height() - 13) / 2, 12, 12);
-        dc.fillRect(box, Qt::white);
-        dc.setPen(QColor(0x33, 0x33, 0x33));
-        dc.drawRect(box);
-        if (check_ == BST_CHECKED) {
+        if (IsRadioButton()) {
+            dc.save();
+            dc.setRenderHint(QPainter::Antialiasing);
+            dc.setPen(QColor(0x33, 0x33, 0x33));
+            dc.setBrush(Qt::white);
+            dc.drawEllipse(box);
+            if (check_ == BST_CHECKED) {
+                dc.setPen(Qt::NoPen);
+                dc.setBrush(QColor(0x33, 0x33, 0x33));
+                dc.drawEllipse(box.adjusted(3, 3, -3, -3));
+            }
+            dc.restore();
+        } else {
+            dc.fillRect(box, Qt::white);
+            dc.setPen(QColor(0x33, 0x33, 0x33));
+            dc.drawRect(box);
+        }
+        if (check_ == BST_CHECKED && !IsRadioButton()) {
             dc.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
             dc.drawLine(box.center().x(), box.bottom() - 3, box.right() - 2, box.top() + 3);
         }

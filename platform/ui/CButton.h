@@ -1,6 +1,7 @@
 #pragma once
-// A push button, or a check box (BS_CHECKBOX, BS_AUTOCHECKBOX: a box before the text, which a
-// click ticks and clears for the automatic kind). A press and a release over it send WM_COMMAND
+// A push button, a check box (BS_CHECKBOX, BS_AUTOCHECKBOX: a box before the text, which a
+// click ticks and clears for the automatic kind) or a radio button (BS_RADIOBUTTON: a circle
+// before the text; its dialog checks one of the group). A press and a release over it send WM_COMMAND
 // (id, BN_CLICKED) to the parent; with BS_OWNERDRAW its look is DrawItem's.
 
 #include "platform/ui/CWnd.h"
@@ -23,6 +24,7 @@ inline constexpr UINT ODA_FOCUS = 0x0004;
 
 inline constexpr DWORD BS_CHECKBOX = 0x00000002;
 inline constexpr DWORD BS_AUTOCHECKBOX = 0x00000003;
+inline constexpr DWORD BS_RADIOBUTTON = 0x00000004;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;
 
@@ -44,7 +46,8 @@ protected:
     ShownText Caption() const;
 
 private:
-    bool IsCheckBox() const;
+    bool IsCheckBox() const; // also a radio button
+    bool IsRadioButton() const;
 
     int check_ = BST_UNCHECKED;
     bool down_ = false;

@@ -5,7 +5,9 @@
 #include "platform/ui/CStatic.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 
 CDialog::CDialog(DialogTemplate dialogTemplate)
@@ -67,6 +69,17 @@ bool CDialog::CreateControl(const DialogControl& control)
         return false;
     window->SetWindowText(control.text);
     return true;
+}
+
+void CDialog::CenterWindow()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const RECT place = GetWindowRect();
+    const QRect area = screen->availableGeometry();
+    MoveWindow(area.x() + (area.width() - place.Width()) / 2, area.y() + (area.height() - place.Height()) / 2,
+        place.Width(), place.Height());
 }
 
 void CDialog::DDX_Control(UINT id, CWnd& control)

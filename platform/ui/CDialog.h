@@ -58,6 +58,8 @@ public:
     void EndDialog(int result);
     int GetResult() const { return result_; }
     void SetDefID(UINT id) { defaultId_ = id; }
+    // In the middle of the free area of the screen the dialog comes up on.
+    void CenterWindow();
 
     // The ON_COMMAND and ON_BN_CLICKED entries of the dialog's message map.
     using CommandHandler = std::function<void()>;

@@ -52,6 +52,11 @@ std::unique_ptr<WindowWidget> CEdit::MakeWidget(QWidget* parent)
         field_->setAlignment(Qt::AlignCenter);
     field_->setReadOnly((GetStyle() & ES_READONLY) != 0);
     field_->installEventFilter(new FieldFilter(*this, field_));
+    QObject::connect(field_, &QLineEdit::textEdited, field_, [this] {
+        if (CWnd* parent = GetParent(); parent && changeNotices_)
+            parent->SendMessage(
+                WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(EN_CHANGE)), LPARAM(GetSafeHwnd()));
+    });
     widget->FillWith(field_);
     return widget;
 }

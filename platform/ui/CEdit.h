@@ -1,9 +1,10 @@
 #pragma once
 // A single-line edit field. Its text is the window text; keys typed into it pass the
 // message filter of the field and its panel like any other input. Gaining the focus sends
-// the parent (id, EN_SETFOCUS). ES_CENTER centres the text; ES_NUMBER lets only digits be
-// typed (text set by the program or pasted is taken as it is); ES_READONLY shows the text,
-// selectable and scrolled, but takes no typing.
+// the parent (id, EN_SETFOCUS); once SendChangeNotices asks for it, each change the user makes
+// to the text sends (id, EN_CHANGE) (text the program sets sends none). ES_CENTER centres the
+// text; ES_NUMBER lets only digits be typed (text set by the program or pasted is taken as it
+// is); ES_READONLY shows the text, selectable and scrolled, but takes no typing.
 
 #include "platform/ui/CWnd.h"
 
@@ -23,6 +24,7 @@ public:
     void SetWindowText(const QString& text) override;
     void SetSel(int start, int end);
     void SetLimitText(int characters);
+    void SendChangeNotices(bool send) { changeNotices_ = send; }
 
 protected:
     std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
@@ -31,4 +33,5 @@ private:
     class FieldFilter;
 
     QLineEdit* field_ = nullptr; // owned by the window's widget
+    bool changeNotices_ = false;
 };

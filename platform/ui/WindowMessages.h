@@ -118,6 +118,8 @@ inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT IDOK = 1;
 inline constexpr UINT IDCANCEL = 2;
 inline constexpr UINT BN_CLICKED = 0;
+// An edit control's text changed (edits and rich edits alike).
+inline constexpr UINT EN_CHANGE = 0x0300;
 
 // WM_GETDLGCODE answers: a control that wants every key keeps Esc and Enter from the dialog.
 inline constexpr UINT DLGC_WANTALLKEYS = 0x0004;

@@ -13,6 +13,7 @@
 #include "whiteboard/shell/menu/CMyMenu.h"
 #include "whiteboard/shell/menu/MenuTree.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
+#include "whiteboard/view/document/OpenedDocumentRepair.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/special/SpecialToolLayout.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -101,31 +102,6 @@ protected:
 private:
     CWnd& title_;
 };
-
-bool textLike(const Graphic& g)
-{
-    return g.type == GRAPHIC_TEXT || g.type == GRAPHIC_WEB_LINK || g.type == GRAPHIC_AUDIO
-        || g.type == GRAPHIC_VOTING_QUESTION || g.type == GRAPHIC_VOTING_CHOICE;
-}
-
-// A cloned page's text boxes edit in this program: the page's zoom, their text the baseline,
-// a question and its choices tied to the page's vote.
-void PrepareClonedTexts(Canvas& copy)
-{
-    if (!copy.rootGraphic)
-        return;
-    for (Graphic* g : copy.rootGraphic->subgraphics) {
-        auto* box = g && textLike(*g) ? dynamic_cast<TextGraphic*>(g) : nullptr;
-        if (!box)
-            continue;
-        box->editorZoom = copy.scaleX;
-        box->SaveBaseRicheditRtf();
-        if (auto* question = dynamic_cast<VotingQuestionGraphic*>(box))
-            question->questionLinked = 1;
-        else if (auto* choice = dynamic_cast<VotingChoiceGraphic*>(box))
-            choice->choiceLinked = 1;
-    }
-}
 
 } // namespace
 
@@ -500,7 +476,7 @@ void CPageBroswerDialog::OnClonePage()
     }
     RecordUndoCreateCanvas(
         document.undoContext, copy, m_nCurrentPageIndex + 1, menuText(QStringLiteral("Clone Page")));
-    PrepareClonedTexts(*copy);
+    PrepareCopiedPage(*copy);
     ShowPageInView(*view, m_nCurrentPageIndex + 1);
     m_nCurrentPageIndex = view->pageIndex;
     RefreshThumbnails();

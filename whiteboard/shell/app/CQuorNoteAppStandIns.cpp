@@ -24,7 +24,6 @@ void CQuorNoteApp::BindStandInCommands()
         {MenuId::StartVote, VoteStandIn::Get(), "starting a vote"},
         {MenuId::StopVote, VoteStandIn::Get(), "stopping a vote"},
         {MenuId::DataBase, VoteStandIn::Get(), "the class database dialog"},
-        {MenuId::Import, PageBrowserStandIn::Get(), "importing pages"},
     };
     for (const Command& command : commands)
         m_pMenuDialog->AddCommandHandler(

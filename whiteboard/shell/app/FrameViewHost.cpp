@@ -36,13 +36,8 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewContextMenus.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QRadioButton>
 
 FrameViewHost::FrameViewHost(CQuorNoteApp& app, DocumentShellServices& services)
     : app_(app)
@@ -392,34 +387,6 @@ PrintSettings& FrameViewHost::Printing()
     return frame ? frame->m_printSettings : framelessPrinting_;
 }
 
-namespace {
-
-// The sound dialog: the file, the title a sound object shows, and how the sound shows.
-bool askForSound(CWnd* owner, SoundDialogValues& values)
-{
-    QDialog dialog(owner ? owner->GetWidget() : nullptr);
-    dialog.setWindowTitle(QStringLiteral(" Insert Sound"));
-    auto* form = new QFormLayout(&dialog);
-    auto* path = new QLineEdit(values.path);
-    auto* title = new QLineEdit(values.title);
-    auto* icon = new QRadioButton(QStringLiteral("ICON"));
-    auto* object = new QRadioButton(QStringLiteral("Object"));
-    (values.mode == 1 ? object : icon)->setChecked(true);
-    form->addRow(QStringLiteral("File"), path);
-    form->addRow(QStringLiteral("Title"), title);
-    form->addRow(icon, object);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    values = {path->text().trimmed(), title->text(), object->isChecked() ? 1 : 0};
-    return true;
-}
-
-} // namespace
-
 LinkDialogValues& FrameViewHost::LinkDialogShared()
 {
     if (CMenuDialog* panel = app_.GetMenuDialog())
@@ -433,12 +400,11 @@ bool FrameViewHost::RunSoundDialog()
     CMenuDialog* panel = app_.GetMenuDialog();
     if (!frame || !panel)
         return false;
-    frame->m_bBusyDialog = 1;
-    panel->OnUpdateState();
-    const bool chosen = askForSound(frame, soundValues_);
-    frame->m_bBusyDialog = 0;
-    panel->OnUpdateState();
-    return chosen;
+    const std::optional<SoundDialogValues> chosen = panel->RunSoundDialog(*frame, soundValues_);
+    if (!chosen)
+        return false;
+    soundValues_ = *chosen;
+    return true;
 }
 
 bool FrameViewHost::RunLinkDialog()

@@ -1,14 +1,8 @@
 #include "whiteboard/shell/menu/CExportImage.h"
 
-#include "platform/ui/MessageBox.h"
 #include "support/strings/Langtable.h"
-#include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/menu/ExportImageRules.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -49,22 +43,13 @@ DialogTemplate exportImageTemplate()
     return t;
 }
 
-// Refusals and questions of the dialog, captioned as all its boxes are.
-int sayInExportDialog(CWnd* owner, const QString& text, UINT type = MB_OK)
-{
-    return MessageBox(owner, text, QStringLiteral("boardapp"), type);
-}
-
 } // namespace
 
 CExportImage::CExportImage(QString windowTitle)
     : CDialog(exportImageTemplate())
     , m_strWindowTitle(std::move(windowTitle))
 {
-    m_pfnChooseFolder = [](CWnd* owner, const QString& title) {
-        return QFileDialog::getExistingDirectory(
-            owner ? owner->GetWidget() : nullptr, title, WhiteboardFolder());
-    };
+    m_pfnChooseFolder = exportimage::ChooseExportFolder;
     AddCommandHandler(IDC_BROWSE, [this] { OnBrowse(); });
     AddCommandHandler(IDC_PAGES, CBN_SELCHANGE, [this] { OnPageChoice(); });
 }
@@ -103,13 +88,7 @@ BOOL CExportImage::OnInitDialog()
     for (const auto& l : labels)
         if (CWnd* item = GetDlgItem(l.id))
             item->SetWindowText(exportText(l.key, l.english));
-    // In the middle of the screen the dialog comes up on.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const RECT place = GetWindowRect();
-        const QRect area = screen->availableGeometry();
-        MoveWindow(area.x() + (area.width() - place.Width()) / 2,
-            area.y() + (area.height() - place.Height()) / 2, place.Width(), place.Height());
-    }
+    CenterWindow();
     return TRUE;
 }
 
@@ -132,29 +111,20 @@ void CExportImage::OnOK()
     const QString folder = m_editFolder.GetWindowText();
     const QString name = m_editFileName.GetWindowText();
     if (folder.isEmpty()) {
-        sayInExportDialog(this,
+        exportimage::SayInExportDialog(this,
             exportText(u"DestinationFolderErrorMsg", u"Please enter destination folder for exported image."));
         return;
     }
     if (name.isEmpty()) {
-        sayInExportDialog(
+        exportimage::SayInExportDialog(
             this, exportText(u"FileNameErrorMsg", u"Please enter file name for exported image."));
         return;
     }
-    if (!exportimage::FolderAccepted(folder)) {
-        if (sayInExportDialog(this,
-                exportText(u"TargetDirectoryErrorMsg",
-                    u"The target directory does not exist. Do you want to create it?"),
-                MB_OKCANCEL)
-            != int(IDOK))
-            return;
-        if (!QDir().mkpath(folder)) {
-            sayInExportDialog(this, exportText(u"TargetDirectoryCreateErrorMsg", u"Invalid Directory Path"));
-            return;
-        }
-    }
+    if (!exportimage::AcceptOrCreateFolder(this, folder, kExportSection))
+        return;
     if (!exportimage::FileNameValid(name)) {
-        sayInExportDialog(this, name + exportText(u"FileNameInvalidMsg", u" is an invalid file name"));
+        exportimage::SayInExportDialog(
+            this, name + exportText(u"FileNameInvalidMsg", u" is an invalid file name"));
         return;
     }
     m_choice = exportimage::ChoiceOf(

@@ -14,8 +14,10 @@
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 #include "whiteboard/shell/controls/text/CEditableEdit.h"
+#include "whiteboard/shell/menu/CURL_Dialog.h"
 #include "whiteboard/shell/menu/MenuTree.h"
 #include "whiteboard/shell/menu/PageExport.h"
+#include "whiteboard/view/view/ViewHost.h"
 
 #include <array>
 #include <atomic>
@@ -62,12 +64,6 @@ inline constexpr ULONG_PTR COPYDATA_CLASSES_CHANGED = 1000;
 // What the screen grab of AskCaptureScreenAsBackground is drawn into: the larger of the
 // screen and the page in each direction.
 SIZE CaptureTargetSize(SIZE screen, SIZE page);
-
-// The link dialog's two values, kept between uses.
-struct LinkChoice {
-    QString address;
-    QString name;
-};
 
 // What an Insert command's open-file dialog asks for: the filter in "Text|*.a;*.b|...||"
 // form, the default extension and the folder it starts in.
@@ -180,6 +176,8 @@ public:
     void OnFileNew();
     void OnFileClose();
     void OnMailRecipient();
+    // Import: pages of another document after the current page (the page import dialog).
+    void OnFileImport();
     void OnExportImage();
     void OnExportWebPage();
     // Printing the current pane's pages (CMenuDialogPrint.cpp): with the print dialog, in the
@@ -221,8 +219,16 @@ public:
     void OnInsertFlashFile();
     // A sound on the selection, or a new sound object at the insertion offset.
     void OnInsertSound();
-    // Where the video, flash and sound commands ask for their file; tests put answers in place.
+    // Where the video and flash commands ask for their file; tests put answers in place.
     std::function<std::optional<QString>(const MediaFileRequest&)> m_pfnChooseMediaFile;
+    // Where the sound commands ask (the sound dialog); tests put answers in place.
+    std::function<std::optional<SoundDialogValues>(const SoundDialogValues& initial)> m_pfnSoundDialog;
+    // The sound dialog from initial, with the frame's modal-dialog flag set meanwhile; the
+    // view's sound command asks here too.
+    std::optional<SoundDialogValues> RunSoundDialog(CMainFrame& frame, const SoundDialogValues& initial);
+    // The frame's modal-dialog flag, set while a dialog of the panel runs, with the buttons
+    // refreshed for it.
+    void SetDialogBusy(CMainFrame& frame, bool busy);
 
     // Display modes and window commands (CMenuDialogModes.cpp).
     void OnDesktopMode();

@@ -7,9 +7,11 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/menu/CImportFileDialog.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/ExportChooser.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
@@ -43,6 +45,7 @@ void CMenuDialog::AddFileHandlers()
             app_.Documents().OnFileSaveAs();
     });
     AddCommandHandler(MailRecipient, [this] { OnMailRecipient(); });
+    AddCommandHandler(Import, [this] { OnFileImport(); });
     AddCommandHandler(ExportImage, [this] { OnExportImage(); });
     AddCommandHandler(ExportWebPage, [this] { OnExportWebPage(); });
     AddCommandHandler(Print, [this] { OnFilePrint(); });
@@ -137,12 +140,24 @@ CQuorNoteDoc* CMenuDialog::ExportDocument(int& pageIndex)
 template <typename Choose> auto CMenuDialog::RunExportDialog(Choose choose)
 {
     CMainFrame* frame = app_.GetMainFrame();
-    frame->m_bBusyDialog = 1;
-    OnUpdateState();
+    SetDialogBusy(*frame, true);
     auto choice = choose(*m_pExportChooser, frame);
-    frame->m_bBusyDialog = 0;
-    OnUpdateState();
+    SetDialogBusy(*frame, false);
     return choice;
+}
+
+void CMenuDialog::OnFileImport()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !EndVoteFirst())
+        return;
+    SetDialogBusy(*frame, true);
+    {
+        CImportFileDialog dialog(app_);
+        dialog.DoModal(frame);
+    }
+    SetDialogBusy(*frame, false);
+    app_.PageBrowser().RefreshThumbnails();
 }
 
 void CMenuDialog::OnExportImage()
@@ -163,8 +178,11 @@ void CMenuDialog::OnExportWebPage()
     int pageIndex = 0;
     if (!app_.GetMainFrame() || !EndVoteFirst())
         return;
-    const auto choice
-        = RunExportDialog([](ExportChooser& chooser, CWnd* owner) { return chooser.ChooseWebExport(owner); });
+    const CQuorNoteDoc* shown = ExportDocument(pageIndex);
+    const int pageCount = shown ? shown->lxDocument->count : -1;
+    const auto choice = RunExportDialog([pageCount](ExportChooser& chooser, CWnd* owner) {
+        return chooser.ChooseWebExport(owner, pageCount);
+    });
     CQuorNoteDoc* document = ExportDocument(pageIndex);
     if (!choice || !document)
         return;

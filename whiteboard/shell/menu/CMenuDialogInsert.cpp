@@ -9,6 +9,7 @@
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PictureInsertRules.h"
+#include "whiteboard/shell/menu/CAudio_Dialog.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 #include "whiteboard/shell/menu/PendingMenuPanelBoard.h"
@@ -18,41 +19,17 @@
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// The link dialog: the address and the name shown for it.
-std::optional<LinkChoice> askForLink(CWnd* owner, const LinkChoice& previous)
-{
-    QDialog dialog(owner ? owner->GetWidget() : nullptr);
-    dialog.setWindowTitle(QStringLiteral(" Insert Link"));
-    auto* form = new QFormLayout(&dialog);
-    auto* address = new QLineEdit(previous.address);
-    auto* name = new QLineEdit(previous.name);
-    form->addRow(QStringLiteral("URL"), address);
-    form->addRow(QStringLiteral("Name"), name);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return LinkChoice{address->text().trimmed(), name->text()};
-}
-
 constexpr char16_t kVideoFilter[]
     = u"Video Files (*.avi,*.flv,*.wmv)|*.avi;*.flv;*.wmv|AVI Files(*.avi)|*.avi|"
       u"WMV Files(*.wmv)|*.wmv|FLV Files(*.flv)|*.flv||";
 constexpr char16_t kFlashFilter[] = u"Flash Files (*.swf)|*.swf||";
-constexpr char16_t kSoundFilter[] = u"Sound Files (*.wav,*.mp3,*.wma)|*.wav;*.mp3;*.wma||";
 
 std::optional<QString> askForFile(CWnd* owner, const MediaFileRequest& request)
 {
@@ -158,12 +135,10 @@ void CMenuDialog::OnInsertLink()
 std::optional<LinkChoice> CMenuDialog::RunLinkDialog(CMainFrame& frame)
 {
     m_bLinkDialogOpen = true;
-    frame.m_bBusyDialog = 1;
-    OnUpdateState();
+    SetDialogBusy(frame, true);
     std::optional<LinkChoice> choice
-        = m_pfnLinkDialog ? m_pfnLinkDialog(m_linkValues) : askForLink(&frame, m_linkValues);
-    frame.m_bBusyDialog = 0;
-    OnUpdateState();
+        = m_pfnLinkDialog ? m_pfnLinkDialog(m_linkValues) : AskForLink(&frame, m_linkValues);
+    SetDialogBusy(frame, false);
     m_bLinkDialogOpen = false;
     if (choice)
         m_linkValues = *choice;
@@ -307,10 +282,29 @@ void CMenuDialog::OnInsertSound()
     }
     if (!takesMedia(shown))
         return;
-    const std::optional<QString> path
-        = ChooseMediaFile({QString::fromUtf16(kSoundFilter), QStringLiteral("wav"), DocumentsFolder()});
+    const std::optional<SoundDialogValues> sound = RunSoundDialog(*frame, SoundDialogValues{});
     const BoardPage after = CurrentBoardPage(app_);
-    if (path && !path->isEmpty() && showsPage(after))
-        after.view->InsertSoundFile(*path, centreAtInsertOffset(*after.page, SIZE{120, 60}));
+    if (sound && !sound->path.isEmpty() && showsPage(after)) {
+        const size_t before = after.page->rootGraphic->subgraphics.size();
+        if (after.view->InsertSoundFile(sound->path, centreAtInsertOffset(*after.page, SIZE{120, 60}))
+            && after.page->rootGraphic->subgraphics.size() > before)
+            after.page->rootGraphic->subgraphics.back()->soundMode = sound->mode;
+    }
     frame->BringWindowToTop();
+}
+
+std::optional<SoundDialogValues> CMenuDialog::RunSoundDialog(
+    CMainFrame& frame, const SoundDialogValues& initial)
+{
+    SetDialogBusy(frame, true);
+    std::optional<SoundDialogValues> chosen
+        = m_pfnSoundDialog ? m_pfnSoundDialog(initial) : AskForSound(&frame, initial);
+    SetDialogBusy(frame, false);
+    return chosen;
+}
+
+void CMenuDialog::SetDialogBusy(CMainFrame& frame, bool busy)
+{
+    frame.m_bBusyDialog = busy ? 1 : 0;
+    OnUpdateState();
 }

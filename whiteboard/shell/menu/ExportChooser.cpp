@@ -2,8 +2,8 @@
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/FileChooser.h"
-#include "whiteboard/shell/common/UserFolders.h"
 #include "whiteboard/shell/menu/CExportImage.h"
+#include "whiteboard/shell/menu/CExportWebPages.h"
 
 std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
 {
@@ -14,18 +14,12 @@ std::optional<ImageExportChoice> QtExportChooser::ChooseImageExport(CWnd* owner)
     return dialog.m_choice;
 }
 
-std::optional<WebExportChoice> QtExportChooser::ChooseWebExport(CWnd* owner)
+std::optional<WebExportChoice> QtExportChooser::ChooseWebExport(CWnd* owner, int pageCount)
 {
-    FileChooserRequest request;
-    request.kind = FileChooserKind::Folder;
-    request.owner = owner;
-    request.initialFolder = WhiteboardFolder();
-    const auto folder = ChooseFile(request);
-    if (!folder)
+    CExportWebPages dialog(pageCount);
+    if (dialog.DoModal(owner) != int(IDOK))
         return std::nullopt;
-    WebExportChoice choice;
-    choice.folder = folder->path;
-    return choice;
+    return dialog.m_choice;
 }
 
 std::optional<QString> QtExportChooser::ChoosePdfFile(CWnd* owner, const QString& suggested)

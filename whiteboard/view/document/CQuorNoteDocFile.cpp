@@ -144,6 +144,11 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
         if (Canvas* page = model->GetCanvas(i))
             RebuildVoteInformation(*page);
 
+    // A view showing one of the pages lets go of it before the pages go.
+    if (DocumentView* view = ViewOfThisDocument()) {
+        view->DetachFromPage();
+        view->SetPageIndex(-1);
+    }
     DeleteEveryPage();
     model->owner = this;
     ReplacePageModel(std::move(model));

@@ -4,6 +4,7 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GraphicType.h"
 #include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/TextGraphic.h"
 #include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/text/VotingQuestionGraphic.h"
 
@@ -109,5 +110,22 @@ void RebuildVoteInformation(Canvas& page)
         table.choiceCount = static_cast<signed char>(choices);
         for (int i = choices; i < 6; ++i)
             table.answers[i].clear();
+    }
+}
+
+void PrepareCopiedPage(Canvas& copy)
+{
+    if (!copy.rootGraphic)
+        return;
+    for (Graphic* g : copy.rootGraphic->subgraphics) {
+        auto* box = g && textLike(*g) ? dynamic_cast<TextGraphic*>(g) : nullptr;
+        if (!box)
+            continue;
+        box->editorZoom = copy.scaleX;
+        box->SaveBaseRicheditRtf();
+        if (auto* question = dynamic_cast<VotingQuestionGraphic*>(box))
+            question->questionLinked = 1;
+        else if (auto* choice = dynamic_cast<VotingChoiceGraphic*>(box))
+            choice->choiceLinked = 1;
     }
 }

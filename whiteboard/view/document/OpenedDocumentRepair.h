@@ -22,3 +22,8 @@ void PrepareTextGraphics(LxDocument& document);
 // the voting boxes directly on the page. A choice whose index lies outside the six answers
 // changes no answer.
 void RebuildVoteInformation(Canvas& page);
+
+// A page copied from another (a page clone, a page imported from another document): its text
+// boxes edit in this program (the page's zoom, their text the baseline), a question and its
+// choices are tied to the page's vote.
+void PrepareCopiedPage(Canvas& copy);

@@ -72,7 +72,7 @@ public:
     std::optional<ImageExportChoice> image;
     std::optional<WebExportChoice> web;
     std::optional<ImageExportChoice> ChooseImageExport(CWnd*) override { return image; }
-    std::optional<WebExportChoice> ChooseWebExport(CWnd*) override { return web; }
+    std::optional<WebExportChoice> ChooseWebExport(CWnd*, int) override { return web; }
     std::optional<QString> ChoosePdfFile(CWnd*, const QString&) override { return std::nullopt; }
 };
 

@@ -16,8 +16,12 @@
 #include "whiteboard/shell/dialogs/CScreen_Capture_Ask_Dlg.h"
 #include "whiteboard/shell/dialogs/CSwitchToTransDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/menu/CAudio_Dialog.h"
 #include "whiteboard/shell/menu/CExportImage.h"
+#include "whiteboard/shell/menu/CExportWebPages.h"
+#include "whiteboard/shell/menu/CImportFileDialog.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/shell/menu/CURL_Dialog.h"
 #include "whiteboard/shell/menu/MenuCommandIds.h"
 
 #include <QApplication>
@@ -121,6 +125,10 @@ TEST_F(PanelTexts, EveryTextOfEveryPanelAndDialogFitsItsControl)
     dialogs.push_back(std::make_unique<CProject_Warning_Dialog>());
     dialogs.push_back(std::make_unique<CAboutDlg>(BOARDAPP_IMAGE_DIR));
     dialogs.push_back(std::make_unique<CExportImage>(QStringLiteral("A lesson with a long name.kbx")));
+    dialogs.push_back(std::make_unique<CExportWebPages>(3));
+    dialogs.push_back(std::make_unique<CAudio_Dialog>(SoundDialogValues{}));
+    dialogs.push_back(std::make_unique<CURL_Dialog>(LinkChoice{}));
+    dialogs.push_back(std::make_unique<CImportFileDialog>(app));
     dialogs.push_back(std::make_unique<COcrTipsDlg>(nullptr));
     dialogs.push_back(std::make_unique<COcrExtractingProgressDlg>());
     for (auto& dialog : dialogs)

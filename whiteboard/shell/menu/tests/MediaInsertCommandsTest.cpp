@@ -27,6 +27,14 @@ protected:
             requests.push_back(request);
             return answer;
         };
+        // The sound dialog answers with the same file, in the object mode.
+        Panel().m_pfnSoundDialog
+            = [this](const SoundDialogValues& initial) -> std::optional<SoundDialogValues> {
+            soundAsked.push_back(initial);
+            if (!answer)
+                return std::nullopt;
+            return SoundDialogValues{*answer, QString(), 1};
+        };
     }
 
 public:
@@ -61,6 +69,7 @@ protected:
 
     std::optional<QString> answer;
     std::vector<MediaFileRequest> requests;
+    std::vector<SoundDialogValues> soundAsked;
 };
 
 TEST_F(MediaInsertCommandsTest, EachFileLandsAtTheInsertionOffsetWithOneUndoStep)
@@ -106,6 +115,7 @@ TEST_F(MediaInsertCommandsTest, EachFileLandsAtTheInsertionOffsetWithOneUndoStep
             EXPECT_EQ(item->graphicData.url, *answer);
         } else {
             EXPECT_EQ(item->graphicData.embeddedAudioURL, *answer);
+            EXPECT_EQ(item->soundMode, 1) << "the dialog's mode";
         }
         View()->OnEditUndo();
         EXPECT_EQ(Graphics().size(), before) << "one step takes it off again";
@@ -116,12 +126,16 @@ TEST_F(MediaInsertCommandsTest, EachFileLandsAtTheInsertionOffsetWithOneUndoStep
 
 TEST_F(MediaInsertCommandsTest, TheDialogsAskForTheirKindOfFile)
 {
-    const std::pair<UINT, const char*> cases[] = {{VideoFile, "wmv"}, {FlashFiles, "swf"}, {Sound, "wav"}};
+    const std::pair<UINT, const char*> cases[] = {{VideoFile, "wmv"}, {FlashFiles, "swf"}};
     for (const auto& [command, extension] : cases)
         Command(command);
-    ASSERT_EQ(requests.size(), 3u);
-    for (size_t i = 0; i < 3; ++i)
+    Command(Sound);
+    ASSERT_EQ(requests.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(requests[i].defaultExtension.toStdString(), cases[i].second);
+    ASSERT_EQ(soundAsked.size(), 1u) << "the sound dialog, with no file yet";
+    EXPECT_TRUE(soundAsked[0].path.isEmpty());
+    EXPECT_EQ(Frame().m_bBusyDialog, 0);
     EXPECT_EQ(requests[0].filter,
         "Video Files (*.avi,*.flv,*.wmv)|*.avi;*.flv;*.wmv|AVI Files(*.avi)|*.avi|WMV Files(*.wmv)|*.wmv|"
         "FLV Files(*.flv)|*.flv||");
@@ -194,6 +208,7 @@ TEST_F(MediaInsertCommandsTest, APageMirroredFromAnotherComputerTakesNoVideoOrSo
     }
     EXPECT_EQ(Panel().InsertVideoFile(File("clip.wmv")), 0);
     EXPECT_TRUE(requests.empty()) << "no file is asked for";
+    EXPECT_TRUE(soundAsked.empty());
     EXPECT_TRUE(messages.empty()) << "a file that opens is not reported as unreadable";
     EXPECT_TRUE(Graphics().empty());
     Model().canvases[0].network = nullptr;
