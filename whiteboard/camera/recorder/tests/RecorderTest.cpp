@@ -193,10 +193,14 @@ TEST_F(RecorderTest, EveryFrameOfAClockedCameraIsRecorded)
         ZynFrameBuffer frame;
         ASSERT_TRUE(frame.Alloc(640, 480));
         ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < c.frames; ++i) {
             const auto due = start + std::chrono::microseconds(33333 * i)
                 + std::chrono::milliseconds(i % 2 ? 0 : c.lateMs);
+            // A camera keeps its pace after a stall of this test's thread (a loaded machine)
+            // rather than sending the frames it missed at once, faster than any camera.
+            if (const auto now = std::chrono::steady_clock::now(); now > due + std::chrono::milliseconds(10))
+                start += now - due;
             std::this_thread::sleep_until(due);
             Paint(frame, i);
             shared.DeliverCameraFrame(frame);
