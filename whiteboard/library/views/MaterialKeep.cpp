@@ -9,6 +9,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/library/views/CMaterialCustomControl.h"
 #include "whiteboard/library/views/LibraryKeepRules.h"
+#include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
 
 #include <QDir>
