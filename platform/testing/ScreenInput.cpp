@@ -1,7 +1,9 @@
 #include "platform/testing/ScreenInput.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 std::string commandOutput(const std::string& command)
 {
@@ -24,4 +26,37 @@ int shellValue(const std::string& text, const std::string& name)
 {
     const auto at = text.find(name + "=");
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::optional<ScreenWindow> visibleWindowNamed(const std::string& title, int timeoutMs)
+{
+    ScreenWindow window;
+    waitUntil(
+        [&] {
+            window.id = xdotool("search --onlyvisible --limit 1 --name '^" + title + "$'");
+            while (!window.id.empty() && window.id.back() == '\n')
+                window.id.pop_back();
+            return !window.id.empty();
+        },
+        timeoutMs);
+    if (window.id.empty())
+        return std::nullopt;
+    const std::string shell = xdotool("getwindowgeometry --shell " + window.id);
+    window.x = shellValue(shell, "X");
+    window.y = shellValue(shell, "Y");
+    window.width = shellValue(shell, "WIDTH");
+    window.height = shellValue(shell, "HEIGHT");
+    return window;
 }

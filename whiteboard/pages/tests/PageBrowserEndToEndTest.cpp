@@ -2,6 +2,8 @@
 // with the mouse and keys as a teacher drives it; what it did is read from the saved document.
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/testing/MenuLogReader.h"
+#include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
@@ -78,32 +80,12 @@ std::string titlesOf(const std::vector<SavedPage>& pages)
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return waitUntil(condition, kTimeoutMs);
 }
 
-struct Window {
-    std::string id;
-    int x = -1, y = -1, width = 0, height = 0;
-};
-
-Window findWindow(const std::string& name)
+ScreenWindow findWindow(const std::string& name)
 {
-    Window window;
-    window.id = xdotool("search --sync --onlyvisible --limit 1 --name '^" + name + "$'");
-    while (!window.id.empty() && (window.id.back() == '\n'))
-        window.id.pop_back();
-    const std::string shell = xdotool("getwindowgeometry --shell " + window.id);
-    window.x = shellValue(shell, "X");
-    window.y = shellValue(shell, "Y");
-    window.width = shellValue(shell, "WIDTH");
-    window.height = shellValue(shell, "HEIGHT");
-    return window;
+    return visibleWindowNamed(name).value_or(ScreenWindow{});
 }
 
 void moveTo(int x, int y)
@@ -155,7 +137,7 @@ protected:
     std::vector<SavedPage> Save()
     {
         const auto before = fileText(document_);
-        const Window panel = findWindow("boardapp");
+        const ScreenWindow panel = findWindow("boardapp");
         clickAt(panel.x + 16 + 25, panel.y + 15);
         clickAt(panel.x + 16 + 60, panel.y + panel.height + 4 * 26 + 1 + 13);
         waitFor([&] { return fileText(document_) != before; });
@@ -163,7 +145,7 @@ protected:
     }
     void Undo()
     {
-        const Window panel = findWindow("boardapp");
+        const ScreenWindow panel = findWindow("boardapp");
         clickAt(panel.x + 71 + 25, panel.y + 15);
         clickAt(panel.x + 71 + 60, panel.y + panel.height + 1 + 13);
     }
@@ -177,7 +159,7 @@ TEST_F(PageBrowserEndToEndTest, ThumbnailsShowReorderAndTurnPages)
     BoardAppProcess app({document_.string()}, root_ / "stderr");
     ASSERT_TRUE(waitFor([] { return FindWindowEndpoint(u"QuorNoteMainFrame", u"Seven.kbx").has_value(); }))
         << app.ErrorOutput();
-    const Window browser = findWindow("CPageBroswerDialog");
+    const ScreenWindow browser = findWindow("CPageBroswerDialog");
     ASSERT_GE(browser.x, 0) << app.ErrorOutput();
     EXPECT_EQ(browser.height, 421) << "five thumbnails";
     auto slotX = [&] { return browser.x + 21 + 44; };
@@ -233,7 +215,7 @@ TEST_F(PageBrowserEndToEndTest, AGraphicDraggedOntoAThumbnailMovesToThatPage)
     BoardAppProcess app({document_.string()}, root_ / "stderr");
     ASSERT_TRUE(waitFor([] { return FindWindowEndpoint(u"QuorNoteMainFrame", u"Seven.kbx").has_value(); }))
         << app.ErrorOutput();
-    const Window browser = findWindow("CPageBroswerDialog");
+    const ScreenWindow browser = findWindow("CPageBroswerDialog");
     ASSERT_GE(browser.x, 0) << app.ErrorOutput();
     std::this_thread::sleep_for(1s);
     drawStroke();
@@ -270,24 +252,20 @@ TEST_F(PageBrowserEndToEndTest, AGraphicDraggedOntoAThumbnailMovesToThatPage)
     xdotool("key Escape");
     // The last menu shown; a new spotlight shades fully.
     const std::string menus = fileText(root_ / "menus");
-    std::istringstream menu(menus.substr(menus.rfind("menu\n")));
+    const std::vector<LoggedMenu> shown = ParseMenuLog(menus);
+    ASSERT_FALSE(shown.empty());
     std::vector<std::string> checked;
     const QImage shot(QString::fromStdString((root_ / "spotlight.png").string()));
-    for (std::string line; std::getline(menu, line);) {
-        std::istringstream fields(line);
-        std::string kind;
-        int id = 0, state = 0, popup = 0, enabled = 0, x = 0, y = 0, width = 0, height = 0;
-        if (!(fields >> kind >> id >> state >> popup >> enabled >> x >> y >> width >> height)
-            || kind != "item")
-            continue;
-        if (state & 8)
-            checked.push_back(std::to_string(id));
+    for (const LoggedMenuItem& item : shown.back()) {
+        if (item.Checked())
+            checked.push_back(std::to_string(item.id));
         // The check mark, an orange hook, is drawn left of the text.
         int marked = 0;
-        for (int py = y; py < y + height; ++py)
-            for (int px = x + 2; px < x + 18; ++px)
+        for (int py = item.y; py < item.y + item.height; ++py)
+            for (int px = item.x + 2; px < item.x + 18; ++px)
                 marked += qRed(shot.pixel(px, py)) - qBlue(shot.pixel(px, py)) > 60 ? 1 : 0;
-        EXPECT_EQ(marked > 0, (state & 8) != 0) << "item " << id << ": a mark on the screen only if checked";
+        EXPECT_EQ(marked > 0, item.Checked())
+            << "item " << item.id << ": a mark on the screen only if checked";
     }
     EXPECT_EQ(checked, std::vector<std::string>{"4076"}) << menus.substr(menus.rfind("menu\n"));
     if (const char* keep = std::getenv("SUITE_KEEP_SCREENSHOTS"))
@@ -340,7 +318,7 @@ protected:
     // Three rows of two panes over the frame's client area: the layout column begins after the
     // frame splitter's 1-pixel bar; the rows and the first column take their share of what the
     // 7-pixel bars and the 2-pixel border leave.
-    void ExpectThreeByTwoProportions(const QImage& shot, const Window& frame)
+    void ExpectThreeByTwoProportions(const QImage& shot, const ScreenWindow& frame)
     {
         const int width = frame.width - 1, height = frame.height;
         const int column = frame.x + 1 + (width - 2 * 7 + 5) / 2;
@@ -358,15 +336,15 @@ protected:
     // The menu panel's split window button, then the category and the picture of the chooser.
     void ChooseLayout(int category, int pictureX, int pictureY)
     {
-        const Window panel = findWindow("boardapp");
+        const ScreenWindow panel = findWindow("boardapp");
         clickAt(panel.x + 881 + 14, panel.y + 15);
-        const Window chooser = findWindow("CDisplayDialog");
+        const ScreenWindow chooser = findWindow("CDisplayDialog");
         ASSERT_GT(chooser.width, 300);
         clickAt(chooser.x + 60, chooser.y + 19 + 44 * (category - 2) + 15);
         clickAt(chooser.x + pictureX + 60, chooser.y + pictureY + 40);
     }
     // Panes of a grid of rows x columns over the frame: the centre-left of each, row by row.
-    static std::vector<POINT> GridPoints(const Window& frame, int rows, int columns)
+    static std::vector<POINT> GridPoints(const ScreenWindow& frame, int rows, int columns)
     {
         std::vector<POINT> points;
         for (int r = 0; r < rows; ++r)
@@ -382,14 +360,14 @@ TEST_F(LayoutEndToEndTest, TheChoosersPicturesSplitTheBoardIntoPanesOfConsecutiv
     BoardAppProcess app({document_.string()}, root_ / "stderr");
     ASSERT_TRUE(waitFor([] { return FindWindowEndpoint(u"QuorNoteMainFrame", u"Six.kbx").has_value(); }))
         << app.ErrorOutput();
-    const Window frame = findWindow("Six.kbx");
+    const ScreenWindow frame = findWindow("Six.kbx");
     std::this_thread::sleep_for(1s);
     Shot("layout-single.png");
 
     // "6 Split", the third picture: three rows of two panes.
     ChooseLayout(6, 125, 150);
     Shot("layout-chooser.png");
-    const Window chooser = findWindow("CDisplayDialog");
+    const ScreenWindow chooser = findWindow("CDisplayDialog");
     clickAt(chooser.x + 363 + 18, chooser.y + 9);
     ExpectThreeByTwoProportions(Shot("layout-six.png"), frame);
     // A smaller frame keeps the proportions; then it takes the screen again.

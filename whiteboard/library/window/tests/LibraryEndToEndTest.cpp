@@ -8,6 +8,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/testing/CopyDataRecorder.h"
+#include "platform/testing/MenuLogReader.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
 
 #include <QImage>
@@ -103,22 +104,16 @@ protected:
         xdotool("windowraise " + panel->first);
         xdotool("mousemove --sync " + std::to_string(panel->second.x + buttonX + 25) + " "
             + std::to_string(panel->second.y + 15) + " click 1");
-        const std::string prefix = "item\t" + std::to_string(id) + "\t";
         for (int i = 0; i < 100; ++i) {
             // The last showing of the item: the log keeps every menu shown.
-            const std::string log = fileText(root_ / "menus");
-            std::istringstream lines(
-                log.substr(log.rfind("menu\n") == std::string::npos ? 0 : log.rfind("menu\n")));
-            for (std::string line; std::getline(lines, line);) {
-                if (line.rfind(prefix, 0) != 0)
-                    continue;
-                std::istringstream fields(line.substr(5));
-                int id, state, popup, enabled, x, y, width, height;
-                fields >> id >> state >> popup >> enabled >> x >> y >> width >> height;
-                xdotool("mousemove --sync " + std::to_string(x + width / 2) + " "
-                    + std::to_string(y + height / 2) + " click 1");
-                return true;
-            }
+            const std::vector<LoggedMenu> menus = ParseMenuLog(fileText(root_ / "menus"));
+            for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
+                for (const LoggedMenuItem& item : *menu)
+                    if (item.id == unsigned(id)) {
+                        xdotool("mousemove --sync " + std::to_string(item.x + item.width / 2) + " "
+                            + std::to_string(item.y + item.height / 2) + " click 1");
+                        return true;
+                    }
             std::this_thread::sleep_for(50ms);
         }
         return false;

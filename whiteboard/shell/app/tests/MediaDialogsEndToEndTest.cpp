@@ -4,6 +4,7 @@
 // from the saved document and the written files.
 #include "platform/base/AtomicFile.h"
 #include "platform/testing/MediaFixtures.h"
+#include "platform/testing/MenuLogReader.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
 
 #include <chrono>
@@ -25,13 +26,7 @@ struct Place {
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return waitUntil(condition, int(timeout.count()));
 }
 
 void clickAt(int x, int y)
@@ -111,19 +106,11 @@ protected:
                 const std::string log = fileText(root_ / "menus");
                 if (countOf(log, "menu\n") <= menusBefore)
                     return false;
-                std::istringstream lines(log.substr(log.rfind("menu\n")));
-                for (std::string line; std::getline(lines, line);) {
-                    std::istringstream fields(line);
-                    std::string tag;
-                    unsigned itemId = 0, state = 0, popup = 0, enabled = 0;
-                    Place place;
-                    if (fields >> tag >> itemId >> state >> popup >> enabled >> place.x >> place.y
-                            >> place.width >> place.height
-                        && tag == "item" && itemId == id && enabled) {
-                        found = place;
+                for (const LoggedMenuItem& item : ParseMenuLog(log).back())
+                    if (item.id == id && item.enabled) {
+                        found = Place{item.x, item.y, item.width, item.height};
                         return true;
                     }
-                }
                 return false;
             },
             5s);
@@ -142,19 +129,10 @@ protected:
         if (!popupText.empty()) {
             ASSERT_TRUE(waitFor([&] { return MenusShown() > before; }, 5s)) << "no menu";
             const std::string log = fileText(root_ / "menus");
-            std::istringstream lines(log.substr(log.rfind("menu\n")));
             std::optional<Place> popup;
-            for (std::string line; std::getline(lines, line) && !popup;) {
-                std::istringstream fields(line);
-                std::string tag, text;
-                unsigned itemId = 0, state = 0, isPopup = 0, enabled = 0;
-                Place place;
-                fields >> tag >> itemId >> state >> isPopup >> enabled >> place.x >> place.y >> place.width
-                    >> place.height;
-                std::getline(fields, text);
-                if (tag == "item" && isPopup && text.find(popupText) != std::string::npos)
-                    popup = place;
-            }
+            for (const LoggedMenuItem& item : ParseMenuLog(log).back())
+                if (!popup && item.popup && item.text.find(popupText) != std::string::npos)
+                    popup = Place{item.x, item.y, item.width, item.height};
             ASSERT_TRUE(popup) << "no popup " << popupText << "\n" << log;
             before = MenusShown();
             xdotool("mousemove --sync " + std::to_string(popup->x + popup->width / 2) + " "

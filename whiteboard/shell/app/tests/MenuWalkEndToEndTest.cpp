@@ -7,6 +7,7 @@
 // fixture file of items known to wait for their wiring names it.
 #include "platform/base/AtomicFile.h"
 #include "platform/testing/MediaProbe.h"
+#include "platform/testing/MenuLogReader.h"
 #include "platform/testing/VirtualScreen.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
@@ -78,24 +79,11 @@ using ShownMenu = std::vector<ShownItem>;
 std::vector<ShownMenu> readMenuLog(const std::filesystem::path& log)
 {
     std::vector<ShownMenu> menus;
-    std::istringstream lines(fileText(log));
-    for (std::string line; std::getline(lines, line);) {
-        if (line == "menu") {
-            menus.emplace_back();
-            continue;
-        }
-        if (line.rfind("item\t", 0) != 0 || menus.empty())
-            continue;
-        std::istringstream fields(line.substr(5));
-        ShownItem item;
-        int popup = 0, enabled = 0;
-        fields >> item.id >> item.state >> popup >> enabled >> item.place.x >> item.place.y
-            >> item.place.width >> item.place.height;
-        fields.get();
-        std::getline(fields, item.text);
-        item.popup = popup != 0;
-        item.enabled = enabled != 0;
-        menus.back().push_back(item);
+    for (const LoggedMenu& logged : ParseMenuLog(fileText(log))) {
+        ShownMenu& menu = menus.emplace_back();
+        for (const LoggedMenuItem& item : logged)
+            menu.push_back({item.id, item.state, item.popup, item.enabled,
+                Rect{item.x, item.y, item.width, item.height}, item.text});
     }
     return menus;
 }

@@ -4,6 +4,7 @@
 // are read back.
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/testing/MenuLogReader.h"
 #include "platform/testing/PdfPages.h"
 #include "platform/testing/ReadOnlyFolder.h"
 #include "platform/testing/ScreenInput.h"
@@ -44,38 +45,14 @@ std::string sevenPages()
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return waitUntil(condition, timeoutMs);
 }
 
-struct Window {
-    std::string id;
-    int x = -1, y = -1, width = 0, height = 0;
-};
+using Window = ScreenWindow;
 
 std::optional<Window> findWindow(const std::string& name)
 {
-    Window window;
-    for (int i = 0; i < 200 && window.id.empty(); ++i) {
-        window.id = xdotool("search --onlyvisible --limit 1 --name '^" + name + "$'");
-        while (!window.id.empty() && window.id.back() == '\n')
-            window.id.pop_back();
-        if (window.id.empty())
-            std::this_thread::sleep_for(100ms);
-    }
-    if (window.id.empty())
-        return std::nullopt;
-    const std::string shell = xdotool("getwindowgeometry --shell " + window.id);
-    window.x = shellValue(shell, "X");
-    window.y = shellValue(shell, "Y");
-    window.width = shellValue(shell, "WIDTH");
-    window.height = shellValue(shell, "HEIGHT");
-    return window;
+    return visibleWindowNamed(name);
 }
 
 void clickAt(int x, int y)
@@ -84,36 +61,11 @@ void clickAt(int x, int y)
     std::this_thread::sleep_for(300ms);
 }
 
-// One item of a shown menu (the SUITE_MENU_LOG lines).
-struct MenuItem {
-    unsigned id = 0;
-    bool popup = false;
-    int x = 0, y = 0, width = 0, height = 0;
-    std::string text;
-};
+using MenuItem = LoggedMenuItem;
 
-std::vector<std::vector<MenuItem>> shownMenus(const std::filesystem::path& log)
+std::vector<LoggedMenu> shownMenus(const std::filesystem::path& log)
 {
-    std::vector<std::vector<MenuItem>> menus;
-    std::istringstream lines(fileText(log));
-    for (std::string line; std::getline(lines, line);) {
-        if (line == "menu") {
-            menus.emplace_back();
-            continue;
-        }
-        if (line.rfind("item\t", 0) != 0 || menus.empty())
-            continue;
-        std::istringstream fields(line.substr(5));
-        MenuItem item;
-        unsigned state = 0;
-        int popup = 0, enabled = 0;
-        fields >> item.id >> state >> popup >> enabled >> item.x >> item.y >> item.width >> item.height;
-        fields.get();
-        std::getline(fields, item.text);
-        item.popup = popup != 0;
-        menus.back().push_back(item);
-    }
-    return menus;
+    return ParseMenuLog(fileText(log));
 }
 
 class PrintEndToEndTest : public AppFixture {
