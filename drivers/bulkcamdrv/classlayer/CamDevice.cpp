@@ -76,6 +76,15 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
         return STATUS_INSUFFICIENT_RESOURCES;
     PUSB_INTERFACE_DESCRIPTOR first
         = USBD_ParseConfigurationDescriptorEx(configuration, configuration, -1, -1, -1, -1, -1);
+    // The camera's operations see the setting of the first interface with the most pipes, the
+    // one its streams run on: an isochronous camera's setting 0 has none and it picks another
+    // alternate setting before it streams.
+    for (LONG alternate = 1; first && alternate < 256; ++alternate) {
+        PUSB_INTERFACE_DESCRIPTOR other = USBD_ParseConfigurationDescriptorEx(
+            configuration, configuration, first->bInterfaceNumber, alternate, -1, -1, -1);
+        if (other && other->bNumEndpoints > first->bNumEndpoints)
+            first = other;
+    }
     for (ULONG i = 0; i < interfaces; ++i)
         list[i].InterfaceDescriptor = first;
     PURB urb = first ? USBD_CreateConfigurationRequestEx(configuration, list) : nullptr;
@@ -87,13 +96,23 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
     if (NT_SUCCESS(status))
         status = device.ops.Configure(device.busDevice, context, selected, configuration,
             selected->NumberOfPipes, configs, &device.deviceDescriptor);
+    // The pipes as configured: the setting selected may have fewer (none until the camera
+    // picks its streaming setting), and its interface record is only as long as its own.
+    PUSBD_INTERFACE_INFORMATION configured = nullptr;
+    if (NT_SUCCESS(status)) {
+        configured = static_cast<PUSBD_INTERFACE_INFORMATION>(poolZeroed(selected->Length));
+        if (configured)
+            std::memcpy(configured, selected, selected->Length);
+        else
+            status = STATUS_INSUFFICIENT_RESOURCES;
+    }
     if (NT_SUCCESS(status))
         status = CamSubmitUrb(device, urb);
     if (NT_SUCCESS(status)) {
         classlayer::PipeDescription described[kCamMaxPipes] = {};
-        device.pipeCount = selected->NumberOfPipes;
+        device.pipeCount = configured->NumberOfPipes;
         for (ULONG p = 0; p < device.pipeCount; ++p) {
-            const USBD_PIPE_INFORMATION& info = selected->Pipes[p];
+            const USBD_PIPE_INFORMATION& info = configured->Pipes[p];
             CamPipe& pipe = device.pipes[p];
             pipe.type = info.PipeType;
             pipe.in = (info.EndpointAddress & 0x80) ? 1 : 0;
@@ -108,12 +127,17 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
     }
     if (NT_SUCCESS(status)) {
         device.configurationHandle = urb->UrbSelectConfiguration.ConfigurationHandle;
-        device.interface = static_cast<PUSBD_INTERFACE_INFORMATION>(poolZeroed(selected->Length));
-        if (device.interface)
+        const ULONG length = std::max(configured->Length, selected->Length);
+        device.interface = static_cast<PUSBD_INTERFACE_INFORMATION>(poolZeroed(length));
+        if (device.interface) {
             std::memcpy(device.interface, selected, selected->Length);
-        else
+            device.interface->Length = length;
+        } else {
             status = STATUS_INSUFFICIENT_RESOURCES;
+        }
     }
+    if (configured)
+        ExFreePoolWithTag(configured, kCamPoolTag);
     if (urb)
         ExFreePoolWithTag(urb, kUsbdUrbTag);
     ExFreePoolWithTag(list, kCamPoolTag);
@@ -507,4 +531,23 @@ VOID CamSetDecodedFormat(PVOID cameraContext, BOOLEAN decoded)
 VOID CamSetStartCommandFlag(PVOID cameraContext, ULONG* flag)
 {
     CamDeviceOfContext(cameraContext).startCommandFlag = flag;
+}
+
+NTSTATUS CamRegisterAdapter(
+    PDRIVER_OBJECT driver, PUNICODE_STRING registryPath, ULONG contextSize, PHW_RECEIVE_DEVICE_SRB receive)
+{
+    HW_INITIALIZATION_DATA init{};
+    init.HwInitializationDataSize = sizeof(init);
+    init.HwReceivePacket = receive;
+    init.HwCancelPacket = AdapterCancelPacket;
+    init.HwRequestTimeoutHandler = AdapterTimeoutPacket;
+    init.DeviceExtensionSize = CamDeviceExtensionSize(contextSize);
+    init.PerStreamExtensionSize = CamStreamExtensionSize;
+    init.PerRequestExtensionSize = CamReadExtensionSize;
+    init.FilterInstanceExtensionSize = 0;
+    init.BusMasterDMA = false;
+    init.BufferAlignment = 3;
+    init.TurnOffSynchronization = true;
+    init.DmaBufferSize = 0;
+    return StreamClassRegisterAdapter(driver, registryPath, &init);
 }

@@ -34,11 +34,10 @@ void freeInterfaceCopy(CameraContext& camera)
     camera.interfaceCopy = nullptr;
 }
 
-// ---- the camera operations
+} // namespace
 
-NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
+NTSTATUS WaitUntilReady(CameraContext& camera)
 {
-    auto& camera = *static_cast<CameraContext*>(context);
     UCHAR state[2] = {};
     ULONG length = sizeof(state);
     SendVendorCommand(&camera, kRequestDescriptor, 1, 1, state, &length, true);
@@ -55,6 +54,17 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
         if (ready || poll == 10)
             break;
     }
+    return status;
+}
+
+namespace {
+
+// ---- the camera operations
+
+NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
+{
+    auto& camera = *static_cast<CameraContext*>(context);
+    const NTSTATUS status = WaitUntilReady(camera);
     camera.streamOpened = 0;
     if (!NT_SUCCESS(status))
         freeInterfaceCopy(camera);
@@ -251,8 +261,9 @@ NTSTATUS opFreeBandwidth(PDEVICE_OBJECT, PVOID context, ULONG stream)
 
 // ---- the adapter dispatch
 
-// The class layer's private interface, asked for down the own device stack.
-NTSTATUS queryClassInterface(CameraContext& camera)
+} // namespace
+
+NTSTATUS QueryClassInterface(CameraContext& camera)
 {
     auto* record = static_cast<ClassInterface*>(
         ExAllocatePoolWithTag(NonPagedPool, sizeof(ClassInterface), kContextTag));
@@ -294,6 +305,8 @@ NTSTATUS queryClassInterface(CameraContext& camera)
     ExFreePoolWithTag(record, kContextTag);
     return STATUS_SUCCESS;
 }
+
+namespace {
 
 VOID ignoreData(PHW_STREAM_REQUEST_BLOCK) { }
 
@@ -432,7 +445,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     }
     case SRB_GET_DEVICE_PROPERTY:
     case SRB_SET_DEVICE_PROPERTY:
-        DevicePropertyDispatch(camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY);
+        DevicePropertyDispatch(camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY, KSPROPERTY_CUSTOM_STILL_IMAGE);
         return completeDevice(srb, srb->Status);
     case SRB_INITIALIZE_DEVICE: {
         PORT_CONFIGURATION_INFORMATION& config = *srb->CommandData.ConfigInfo;
@@ -458,7 +471,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     case SRB_GET_DATA_INTERSECTION:
         return completeDevice(srb, DataIntersection(camera, srb));
     case SRB_INITIALIZATION_COMPLETE:
-        return completeDevice(srb, queryClassInterface(camera));
+        return completeDevice(srb, QueryClassInterface(camera));
     default:
         break;
     }
@@ -467,20 +480,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
 
 NTSTATUS BulkCamDriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)
 {
-    HW_INITIALIZATION_DATA init{};
-    init.HwInitializationDataSize = sizeof(init);
-    init.HwReceivePacket = AdapterReceivePacket;
-    init.HwCancelPacket = AdapterCancelPacket;
-    init.HwRequestTimeoutHandler = AdapterTimeoutPacket;
-    init.DeviceExtensionSize = CamDeviceExtensionSize(sizeof(CameraContext));
-    init.PerStreamExtensionSize = CamStreamExtensionSize;
-    init.PerRequestExtensionSize = CamReadExtensionSize;
-    init.FilterInstanceExtensionSize = 0;
-    init.BusMasterDMA = false;
-    init.BufferAlignment = 3;
-    init.TurnOffSynchronization = true;
-    init.DmaBufferSize = 0;
-    return StreamClassRegisterAdapter(driver, registryPath, &init);
+    return CamRegisterAdapter(driver, registryPath, sizeof(CameraContext), AdapterReceivePacket);
 }
 
 } // namespace bulkcam

@@ -25,6 +25,16 @@ NTSTATUS BulkCamDriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)
 VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb);
 VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* needsCompletion);
 
+// The readiness handshake of the camera: descriptor read 1, then up to ten polls a second
+// apart until the camera answers 3 or more; STATUS_UNSUCCESSFUL when it never does (the tenth
+// poll ends the wait whatever it reads), the request's status when one fails.
+NTSTATUS WaitUntilReady(CameraContext& camera);
+
+// The class layer's private interface, asked for down the device's own stack at
+// initialisation complete and kept when it has the isochronous pipe state operation (else its
+// Version is 0); STATUS_INSUFFICIENT_RESOURCES when the pool has no room for the answer.
+NTSTATUS QueryClassInterface(CameraContext& camera);
+
 // The camera operations.
 extern const CameraOps kCameraOps;
 
