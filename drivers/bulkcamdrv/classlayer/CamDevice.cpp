@@ -66,6 +66,21 @@ NTSTATUS readConfiguration(CamDevice& device)
     return STATUS_DEVICE_DATA_ERROR;
 }
 
+// The index-th endpoint descriptor of an interface descriptor of the configuration.
+const USB_ENDPOINT_DESCRIPTOR* endpointOf(
+    PUSB_CONFIGURATION_DESCRIPTOR configuration, PUSB_INTERFACE_DESCRIPTOR interface, ULONG index)
+{
+    const UCHAR* const end = reinterpret_cast<const UCHAR*>(configuration) + configuration->wTotalLength;
+    const UCHAR* at = reinterpret_cast<const UCHAR*>(interface) + interface->bLength;
+    for (ULONG seen = 0; at + 2 <= end && at[0] != 0 && at + at[0] <= end; at += at[0]) {
+        if (at[1] == USB_INTERFACE_DESCRIPTOR_TYPE)
+            return nullptr;
+        if (at[1] == USB_ENDPOINT_DESCRIPTOR_TYPE && at[0] >= sizeof(USB_ENDPOINT_DESCRIPTOR) && seen++ == index)
+            return reinterpret_cast<const USB_ENDPOINT_DESCRIPTOR*>(at);
+    }
+    return nullptr;
+}
+
 NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
 {
     PUSB_CONFIGURATION_DESCRIPTOR configuration = device.configuration;
@@ -97,7 +112,8 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
         status = device.ops.Configure(device.busDevice, context, selected, configuration,
             selected->NumberOfPipes, configs, &device.deviceDescriptor);
     // The pipes as configured: the setting selected may have fewer (none until the camera
-    // picks its streaming setting), and its interface record is only as long as its own.
+    // picks its streaming setting; their descriptors describe them), and its interface record
+    // is only as long as its own.
     PUSBD_INTERFACE_INFORMATION configured = nullptr;
     if (NT_SUCCESS(status)) {
         configured = static_cast<PUSBD_INTERFACE_INFORMATION>(poolZeroed(selected->Length));
@@ -112,11 +128,17 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
         classlayer::PipeDescription described[kCamMaxPipes] = {};
         device.pipeCount = configured->NumberOfPipes;
         for (ULONG p = 0; p < device.pipeCount; ++p) {
-            const USBD_PIPE_INFORMATION& info = configured->Pipes[p];
             CamPipe& pipe = device.pipes[p];
-            pipe.type = info.PipeType;
-            pipe.in = (info.EndpointAddress & 0x80) ? 1 : 0;
-            pipe.maxPacket = info.MaximumPacketSize;
+            if (p < selected->NumberOfPipes) {
+                const USBD_PIPE_INFORMATION& info = selected->Pipes[p];
+                pipe.type = info.PipeType;
+                pipe.in = (info.EndpointAddress & 0x80) ? 1 : 0;
+                pipe.maxPacket = info.MaximumPacketSize;
+            } else if (const USB_ENDPOINT_DESCRIPTOR* endpoint = endpointOf(configuration, first, p)) {
+                pipe.type = USBD_PIPE_TYPE(endpoint->bmAttributes & USB_ENDPOINT_TYPE_MASK);
+                pipe.in = (endpoint->bEndpointAddress & 0x80) ? 1 : 0;
+                pipe.maxPacket = endpoint->wMaxPacketSize;
+            }
             pipe.config = configs[p];
             KeInitializeSpinLock(&pipe.lock);
             InitializeListHead(&pipe.inFlight);
