@@ -9,7 +9,8 @@ bool ParseFrameHeader(const UCHAR* packet, ULONG length, ULONG* payloadSize)
     if (!packet || length != kFrameHeaderSize || std::memcmp(packet, "Begi", 4) != 0
         || std::memcmp(packet + 32, "nImg", 4) != 0)
         return false;
-    *payloadSize = ULONG(packet[8]) | ULONG(packet[9]) << 8 | ULONG(packet[10]) << 16 | ULONG(packet[11]) << 24;
+    *payloadSize
+        = ULONG(packet[8]) | ULONG(packet[9]) << 8 | ULONG(packet[10]) << 16 | ULONG(packet[11]) << 24;
     return true;
 }
 
@@ -34,7 +35,8 @@ bool WindowFor(ULONG width, ULONG height, DecimationWindow* window)
         return false;
     const ULONG firstMacropixel = (kCameraWidth / 2 - across) / 2 + 1;
     const ULONG firstLine = (kCameraHeight - lines) / 2 + 1;
-    *window = {firstMacropixel, firstMacropixel + across - 1, firstLine, firstLine + lines - 1, across / macropixels};
+    *window = {firstMacropixel, firstMacropixel + across - 1, firstLine, firstLine + lines - 1,
+        across / macropixels};
     return true;
 }
 

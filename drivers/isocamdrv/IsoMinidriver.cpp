@@ -293,8 +293,8 @@ const CameraOps kIsoCameraOps
 
 VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
 {
-    auto& camera = *static_cast<CameraContext*>(
-        USBCAMDZYN_AdapterReceivePacket(srb, &kIsoCameraOps, nullptr, false));
+    auto& camera
+        = *static_cast<CameraContext*>(USBCAMDZYN_AdapterReceivePacket(srb, &kIsoCameraOps, nullptr, false));
     switch (srb->Command) {
     case SRB_GET_STREAM_INFO: {
         HW_STREAM_DESCRIPTOR& descriptor = *srb->CommandData.StreamBuffer;
@@ -344,8 +344,8 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         std::memset(camera.dataRanges, 0, sizeof(camera.dataRanges));
         camera.formatCount = 0;
         buildRanges(camera);
-        const NTSTATUS status
-            = USBCAMDZYN_InitializeNewInterface(&camera, &kIsoCameraOps, kUsbcamdInterfaceVersion, kControlFlags);
+        const NTSTATUS status = USBCAMDZYN_InitializeNewInterface(
+            &camera, &kIsoCameraOps, kUsbcamdInterfaceVersion, kControlFlags);
         if (!NT_SUCCESS(status))
             return completeDevice(srb, status);
         break;

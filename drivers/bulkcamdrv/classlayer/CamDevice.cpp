@@ -75,7 +75,8 @@ const USB_ENDPOINT_DESCRIPTOR* endpointOf(
     for (ULONG seen = 0; at + 2 <= end && at[0] != 0 && at + at[0] <= end; at += at[0]) {
         if (at[1] == USB_INTERFACE_DESCRIPTOR_TYPE)
             return nullptr;
-        if (at[1] == USB_ENDPOINT_DESCRIPTOR_TYPE && at[0] >= sizeof(USB_ENDPOINT_DESCRIPTOR) && seen++ == index)
+        if (at[1] == USB_ENDPOINT_DESCRIPTOR_TYPE && at[0] >= sizeof(USB_ENDPOINT_DESCRIPTOR)
+            && seen++ == index)
             return reinterpret_cast<const USB_ENDPOINT_DESCRIPTOR*>(at);
     }
     return nullptr;

@@ -445,7 +445,8 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     }
     case SRB_GET_DEVICE_PROPERTY:
     case SRB_SET_DEVICE_PROPERTY:
-        DevicePropertyDispatch(camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY, KSPROPERTY_CUSTOM_STILL_IMAGE);
+        DevicePropertyDispatch(
+            camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY, KSPROPERTY_CUSTOM_STILL_IMAGE);
         return completeDevice(srb, srb->Status);
     case SRB_INITIALIZE_DEVICE: {
         PORT_CONFIGURATION_INFORMATION& config = *srb->CommandData.ConfigInfo;

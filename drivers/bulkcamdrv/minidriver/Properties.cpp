@@ -365,7 +365,8 @@ const KSPROPERTY_SET kFourCommandPropertySets[3] = {
     {&KSPROPSETID_CameraCommand, 4, kCommandItems, 0, nullptr},
 };
 
-void DevicePropertyDispatch(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb, bool set, ULONG lastCommandId)
+void DevicePropertyDispatch(
+    CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb, bool set, ULONG lastCommandId)
 {
     const auto& request = *static_cast<const STREAM_PROPERTY_DESCRIPTOR*>(srb->CommandData.PropertyInfo);
     auto* data = static_cast<UCHAR*>(request.PropertyInfo);

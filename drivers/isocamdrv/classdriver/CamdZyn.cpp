@@ -28,7 +28,8 @@ NTSTATUS USBCAMDZYN_InitializeNewInterface(
     PVOID cameraContext, const CameraOps* ops, ULONG interfaceVersion, ULONG controlFlags)
 {
     constexpr ULONG kKnownFlags = kCamOptionStillUsesVideoFormat | kCamOptionStillButtonEvent;
-    if (!cameraContext || !ops || interfaceVersion != kUsbcamdInterfaceVersion || (controlFlags & ~kKnownFlags))
+    if (!cameraContext || !ops || interfaceVersion != kUsbcamdInterfaceVersion
+        || (controlFlags & ~kKnownFlags))
         return STATUS_INVALID_PARAMETER;
     CamSetOperations(extensionOf(cameraContext), *ops, interfaceVersion, controlFlags);
     return STATUS_SUCCESS;

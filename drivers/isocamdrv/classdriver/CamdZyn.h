@@ -28,8 +28,8 @@ inline constexpr ULONG kUsbcamdInterfaceVersion = 0x200;
 NTSTATUS USBCAMDZYN_DriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath, ULONG deviceContextSize,
     ULONG frameContextSize, PHW_RECEIVE_DEVICE_SRB receivePacket);
 
-PVOID USBCAMDZYN_AdapterReceivePacket(
-    PHW_STREAM_REQUEST_BLOCK srb, const CameraOps* ops, PDEVICE_OBJECT* deviceObject, BOOLEAN needsCompletion);
+PVOID USBCAMDZYN_AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb, const CameraOps* ops,
+    PDEVICE_OBJECT* deviceObject, BOOLEAN needsCompletion);
 
 NTSTATUS USBCAMDZYN_InitializeNewInterface(
     PVOID cameraContext, const CameraOps* ops, ULONG interfaceVersion, ULONG controlFlags);

@@ -70,10 +70,12 @@ protected:
     Camera& start(ULONG bandwidth = 0)
     {
         auto& c = *cameras_.emplace_back(std::make_unique<Camera>());
-        c.device = std::make_unique<usbd::SimulatedCameraDevice>(c.camera, usbd::CameraTransport::Isochronous, 0x0302);
+        c.device = std::make_unique<usbd::SimulatedCameraDevice>(
+            c.camera, usbd::CameraTransport::Isochronous, 0x0302);
         if (bandwidth)
             c.device->Usb().SetBandwidth(bandwidth);
-        const std::u16string id = u"USB\\VID_2C3A&PID_0302\\" + std::u16string(1, char16_t(u'0' + cameras_.size()));
+        const std::u16string id
+            = u"USB\\VID_2C3A&PID_0302\\" + std::u16string(1, char16_t(u'0' + cameras_.size()));
         c.pdo = bus_.Plug(*c.device, id.c_str());
         if (!driver_)
             wdm::LoadDriver(isocam::IsoCamDriverEntry, u"isocamdrv", &driver_);
@@ -116,7 +118,8 @@ protected:
         std::vector<UCHAR> picture(isocam::kCameraFrameBytes), cut(width * height * 2);
         for (uint32_t n = 0; n < 64; ++n) {
             c.camera.FillFrame(picture.data(), picture.size(), n);
-            if (isocam::DecimateFrame(picture.data(), width, height, cut.data(), ULONG(cut.size())) == cut.size()
+            if (isocam::DecimateFrame(picture.data(), width, height, cut.data(), ULONG(cut.size()))
+                    == cut.size()
                 && cut == frame)
                 return true;
         }
@@ -182,8 +185,7 @@ TEST_F(IsoMinidriver, FallsBackToAlternateSettingOneWhenSettingTwoDoesNotFitTheB
         UCHAR setting;
         LONGLONG actual, most;
     } cases[] = {
-        {0, 2, 416666, 400000},
-        {1000, 1, 625000, 625000}, // 1023-byte packets do not fit, 768-byte ones do
+        {0, 2, 416666, 400000}, {1000, 1, 625000, 625000}, // 1023-byte packets do not fit, 768-byte ones do
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bandwidth);
@@ -246,14 +248,18 @@ TEST_F(IsoMinidriver, AnswersThePropertyRequestsOfItsThreeSets)
         ULONG returned;
     } cases[] = {
         {"brightness 108", &procAmp, KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS, true, 108, 40, STATUS_SUCCESS, 40},
-        {"brightness 109", &procAmp, KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS, true, 109, 40, STATUS_INVALID_PARAMETER, 0},
-        {"white balance 372", &procAmp, KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE, true, 372, 40, STATUS_SUCCESS, 40},
+        {"brightness 109", &procAmp, KSPROPERTY_VIDEOPROCAMP_BRIGHTNESS, true, 109, 40,
+            STATUS_INVALID_PARAMETER, 0},
+        {"white balance 372", &procAmp, KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE, true, 372, 40, STATUS_SUCCESS,
+            40},
         {"white balance 373", &procAmp, KSPROPERTY_VIDEOPROCAMP_WHITEBALANCE, true, 373, 40,
             STATUS_INVALID_PARAMETER, 0},
         {"command", &command, bulkcam::KSPROPERTY_CUSTOM_COMMAND, true, 0x000C02AB, 160, STATUS_SUCCESS, 160},
-        {"inquiry stored", &command, bulkcam::KSPROPERTY_CUSTOM_INQUIRY, true, 0x3B, 160, STATUS_SUCCESS, 160},
+        {"inquiry stored", &command, bulkcam::KSPROPERTY_CUSTOM_INQUIRY, true, 0x3B, 160, STATUS_SUCCESS,
+            160},
         {"inquiry reply", &command, bulkcam::KSPROPERTY_CUSTOM_REPLY, false, 0, 160, STATUS_SUCCESS, 160},
-        {"status block", &command, bulkcam::KSPROPERTY_CUSTOM_COMMAND_STAT, false, 0, 160, STATUS_SUCCESS, 160},
+        {"status block", &command, bulkcam::KSPROPERTY_CUSTOM_COMMAND_STAT, false, 0, 160, STATUS_SUCCESS,
+            160},
         // Ids past 4 are the bulk camera's alone.
         {"descriptor", &command, bulkcam::KSPROPERTY_CUSTOM_DESCRIPTOR, false, 0, 160, STATUS_NOT_FOUND, 0},
     };
@@ -285,7 +291,8 @@ TEST_F(IsoMinidriver, AnInquiryAskedBeforeAnyWasStoredSendsWordZero)
 {
     Camera& c = start();
     c.camera.ClearExchanges();
-    const std::vector<UCHAR> ask = block(KSPROPSETID_CameraCommand, bulkcam::KSPROPERTY_CUSTOM_REPLY, 160, 0x55);
+    const std::vector<UCHAR> ask
+        = block(KSPROPSETID_CameraCommand, bulkcam::KSPROPERTY_CUSTOM_REPLY, 160, 0x55);
     std::vector<UCHAR> reply = ask;
     c.client->DeviceProperty(false, ask, reply);
     const std::vector<usb::SimulatedCamera::Exchange> seen = c.camera.Exchanges();

@@ -1,6 +1,6 @@
 // drvhost from the install image runs a minidriver over the simulated bus as a user runs it:
-// the test minidriver and the bulk and isochronous camera drivers with their frames, the image's channel driver
-// usbchannel with its requests, the bulk camera driver's property requests.
+// the test minidriver and the bulk and isochronous camera drivers with their frames, the image's channel
+// driver usbchannel with its requests, the bulk camera driver's property requests.
 
 #include "platform/testing/ProgramProcess.h"
 #include "platform/usb/SimulatedCamera.h"
