@@ -6,7 +6,6 @@
 #include "drivers/isocamdrv/IsoFrames.h"
 #include "drivers/isocamdrv/classdriver/CamdZyn.h"
 #include "platform/ks/KsGuids.h"
-#include "platform/wdm/Pool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +16,6 @@ using bulkcam::CameraContext;
 
 namespace {
 
-constexpr ULONG kContextTag = 0x58434349; // "ICCX"
 constexpr ULONG kIsoSignature = 0x4D414349; // "ICAM"
 constexpr UCHAR kRequestStreaming = 3;
 
@@ -32,13 +30,7 @@ NTSTATUS streamingRequest(CameraContext& camera, USHORT value)
         &camera, kRequestStreaming, value, 2, nullptr, nullptr, false, nullptr, nullptr);
 }
 
-void freeInterfaceCopy(CameraContext& camera)
-{
-    if (camera.interfaceCopy)
-        ExFreePoolWithTag(camera.interfaceCopy, kContextTag);
-    camera.interfaceCopy = nullptr;
-}
-
+// A setting chosen on the interface copy, through the class driver.
 NTSTATUS selectSetting(CameraContext& camera, UCHAR alternate)
 {
     if (!camera.interfaceCopy)
@@ -55,14 +47,14 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
     const NTSTATUS status = bulkcam::WaitUntilReady(camera);
     camera.streamOpened = 0;
     if (!NT_SUCCESS(status))
-        freeInterfaceCopy(camera);
+        bulkcam::FreeInterfaceCopy(camera);
     camera.frameBytes = camera.announcedFrameSize = 0;
     return status;
 }
 
 NTSTATUS opUninitialize(PDEVICE_OBJECT, PVOID context)
 {
-    freeInterfaceCopy(cameraOf(context));
+    bulkcam::FreeInterfaceCopy(cameraOf(context));
     return STATUS_SUCCESS;
 }
 
@@ -139,17 +131,14 @@ NTSTATUS opConfigure(PDEVICE_OBJECT, PVOID context, PUSBD_INTERFACE_INFORMATION 
 {
     CameraContext& camera = cameraOf(context);
     camera.signature = kIsoSignature;
-    freeInterfaceCopy(camera);
+    bulkcam::FreeInterfaceCopy(camera);
     if (!interface)
         return STATUS_SUCCESS;
     interface->AlternateSetting = 0;
     if (interface->NumberOfPipes > 0)
         interface->Pipes[0].MaximumTransferSize = 0x8000;
-    camera.interfaceCopy = static_cast<PUSBD_INTERFACE_INFORMATION>(
-        ExAllocatePoolWithTag(NonPagedPool, interface->Length, kContextTag));
-    if (!camera.interfaceCopy)
+    if (!bulkcam::KeepInterfaceCopy(camera, *interface))
         return STATUS_INSUFFICIENT_RESOURCES;
-    std::memcpy(camera.interfaceCopy, interface, interface->Length);
     camera.numberOfStreams = 1;
     for (ULONG p = 0; p < pipes; ++p)
         pipeConfigs[p] = p == 0 ? classlayer::PipeConfig{classlayer::kStreamVideo, classlayer::kPipeData}
@@ -212,12 +201,6 @@ NTSTATUS opFreeBandwidth(PDEVICE_OBJECT, PVOID context, ULONG stream)
 
 VOID ignoreData(PHW_STREAM_REQUEST_BLOCK) { }
 
-void completeDevice(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status)
-{
-    srb->Status = status;
-    StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
-}
-
 VOID streamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* handled)
 {
     CameraContext& camera = cameraOf(context);
@@ -247,16 +230,6 @@ VOID streamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* han
     }
     if (*handled)
         StreamClassStreamNotification(StreamRequestComplete, srb->StreamObject, srb);
-}
-
-HW_STREAM_INFORMATION streamTemplate(const GUID* category)
-{
-    HW_STREAM_INFORMATION info{};
-    info.NumberOfPossibleInstances = 1;
-    info.DataFlow = KSPIN_DATAFLOW_OUT;
-    info.DataAccessible = true;
-    info.Category = info.Name = category;
-    return info;
 }
 
 // The six capture ranges, in table order; bits per second from 12 bits a pixel.
@@ -313,7 +286,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         object.ReceiveControlPacket
             = reinterpret_cast<PHW_RECEIVE_DEVICE_SRB>(reinterpret_cast<void (*)()>(streamControlHook));
         if (!bulkcam::MatchFormat(camera, srb->CommandData.OpenFormat, object.StreamNumber))
-            return completeDevice(srb, STATUS_INVALID_PARAMETER);
+            return bulkcam::CompleteDeviceRequest(srb, STATUS_INVALID_PARAMETER);
         callClassDriver(srb);
         if (NT_SUCCESS(srb->Status)) {
             camera.streamOpened = 1;
@@ -326,7 +299,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     case SRB_SET_DEVICE_PROPERTY:
         bulkcam::DevicePropertyDispatch(
             camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY, bulkcam::KSPROPERTY_CUSTOM_COMMAND_STAT);
-        return completeDevice(srb, srb->Status);
+        return bulkcam::CompleteDeviceRequest(srb, srb->Status);
     case SRB_INITIALIZE_DEVICE: {
         PORT_CONFIGURATION_INFORMATION& config = *srb->CommandData.ConfigInfo;
         KeInitializeMutex(&camera.propertyMutex, 0);
@@ -336,9 +309,9 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         camera.classDevice = config.ClassDeviceObject;
         camera.physicalDevice
             = config.RealPhysicalDeviceObject ? config.RealPhysicalDeviceObject : config.PhysicalDeviceObject;
-        camera.streamInfo[0] = streamTemplate(&PINNAME_VIDEO_CAPTURE);
+        camera.streamInfo[0] = bulkcam::StreamTemplate(&PINNAME_VIDEO_CAPTURE);
         camera.streamInfo[0].StreamFormatsArray = camera.dataRanges;
-        camera.streamInfo[1] = streamTemplate(&PINNAME_VIDEO_STILL);
+        camera.streamInfo[1] = bulkcam::StreamTemplate(&PINNAME_VIDEO_STILL);
         camera.streamInfo[1].StreamFormatsArray = bulkcam::StillFormats();
         camera.streamInfo[1].NumberOfFormatArrayEntries = bulkcam::StillFormatCount();
         std::memset(camera.dataRanges, 0, sizeof(camera.dataRanges));
@@ -347,16 +320,16 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         const NTSTATUS status = USBCAMDZYN_InitializeNewInterface(
             &camera, &kIsoCameraOps, kUsbcamdInterfaceVersion, kControlFlags);
         if (!NT_SUCCESS(status))
-            return completeDevice(srb, status);
+            return bulkcam::CompleteDeviceRequest(srb, status);
         break;
     }
     case SRB_UNINITIALIZE_DEVICE:
         bulkcam::FreeFormatList(camera);
         break;
     case SRB_GET_DATA_INTERSECTION:
-        return completeDevice(srb, bulkcam::DataIntersection(camera, srb));
+        return bulkcam::CompleteDeviceRequest(srb, bulkcam::DataIntersection(camera, srb));
     case SRB_INITIALIZATION_COMPLETE:
-        return completeDevice(srb, bulkcam::QueryClassInterface(camera));
+        return bulkcam::CompleteDeviceRequest(srb, bulkcam::QueryClassInterface(camera));
     default:
         break;
     }

@@ -27,13 +27,6 @@ NTSTATUS streamingRequest(CameraContext& camera, USHORT value, USHORT index)
     return SendVendorCommand(&camera, kRequestStreaming, value, index, nullptr, nullptr, false);
 }
 
-void freeInterfaceCopy(CameraContext& camera)
-{
-    if (camera.interfaceCopy)
-        ExFreePoolWithTag(camera.interfaceCopy, kContextTag);
-    camera.interfaceCopy = nullptr;
-}
-
 } // namespace
 
 NTSTATUS WaitUntilReady(CameraContext& camera)
@@ -67,7 +60,7 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
     const NTSTATUS status = WaitUntilReady(camera);
     camera.streamOpened = 0;
     if (!NT_SUCCESS(status))
-        freeInterfaceCopy(camera);
+        FreeInterfaceCopy(camera);
     camera.frameBytes = camera.previousFrameBytes = 0;
     KeInitializeMutex(&camera.decoderMutex, 0);
     KeInitializeMutex(&camera.stillMutex, 0);
@@ -95,7 +88,7 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
 NTSTATUS opUninitialize(PDEVICE_OBJECT, PVOID context)
 {
     auto& camera = *static_cast<CameraContext*>(context);
-    freeInterfaceCopy(camera);
+    FreeInterfaceCopy(camera);
     FreeFrameBuffers(camera);
     return STATUS_SUCCESS;
 }
@@ -167,7 +160,7 @@ NTSTATUS opConfigure(PDEVICE_OBJECT, PVOID context, PUSBD_INTERFACE_INFORMATION 
 {
     auto& camera = *static_cast<CameraContext*>(context);
     camera.signature = kCameraSignature;
-    freeInterfaceCopy(camera);
+    FreeInterfaceCopy(camera);
     if (!interface)
         return STATUS_SUCCESS;
     if (interface->NumberOfPipes > 0)
@@ -175,11 +168,8 @@ NTSTATUS opConfigure(PDEVICE_OBJECT, PVOID context, PUSBD_INTERFACE_INFORMATION 
     if (interface->NumberOfPipes > 1)
         interface->Pipes[1].MaximumTransferSize = 0xFFFFFFFF;
     interface->AlternateSetting = 0;
-    camera.interfaceCopy = static_cast<PUSBD_INTERFACE_INFORMATION>(
-        ExAllocatePoolWithTag(NonPagedPool, interface->Length, kContextTag));
-    if (!camera.interfaceCopy)
+    if (!KeepInterfaceCopy(camera, *interface))
         return STATUS_INSUFFICIENT_RESOURCES;
-    std::memcpy(camera.interfaceCopy, interface, interface->Length);
     for (ULONG p = 0; p < pipes; ++p)
         pipeConfigs[p] = {classlayer::kStreamVideo, classlayer::kPipeData};
     camera.numberOfStreams = 1;
@@ -196,14 +186,6 @@ ULONG pipeZeroPacket(const CameraContext& camera)
     return camera.interfaceCopy && camera.interfaceCopy->NumberOfPipes
         ? camera.interfaceCopy->Pipes[0].MaximumPacketSize
         : 512;
-}
-
-NTSTATUS selectSetting(CameraContext& camera, UCHAR alternate)
-{
-    if (!camera.interfaceCopy)
-        return STATUS_DEVICE_DATA_ERROR;
-    camera.interfaceCopy->AlternateSetting = alternate;
-    return SelectAlternateSetting(&camera, camera.interfaceCopy);
 }
 
 NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLength, PVOID format, ULONG stream)
@@ -231,7 +213,7 @@ NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLengt
             raw = 786432;
         }
     }
-    if (!NT_SUCCESS(selectSetting(camera, 0))) {
+    if (!NT_SUCCESS(SelectInterfaceSetting(camera, 0))) {
         camera.bandwidthReduced = 1;
         return STATUS_INSUFFICIENT_RESOURCES;
     }
@@ -256,7 +238,7 @@ NTSTATUS opFreeBandwidth(PDEVICE_OBJECT, PVOID context, ULONG stream)
     camera.dropNextFrame = 1;
     camera.chromaSampling = 0;
     FreeFrameBuffers(camera);
-    return selectSetting(camera, 0);
+    return SelectInterfaceSetting(camera, 0);
 }
 
 // ---- the adapter dispatch
@@ -310,12 +292,6 @@ namespace {
 
 VOID ignoreData(PHW_STREAM_REQUEST_BLOCK) { }
 
-void completeDevice(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status)
-{
-    srb->Status = status;
-    StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
-}
-
 void takeStreamSize(CameraContext& camera, const KSDATAFORMAT* format)
 {
     const auto& bitmap
@@ -328,16 +304,6 @@ void takeStreamSize(CameraContext& camera, const KSDATAFORMAT* format)
         camera.streamWidth = ULONG(bitmap.biWidth);
         camera.streamHeight = ULONG(bitmap.biHeight);
     }
-}
-
-HW_STREAM_INFORMATION streamTemplate(const GUID* category)
-{
-    HW_STREAM_INFORMATION info{};
-    info.NumberOfPossibleInstances = 1;
-    info.DataFlow = KSPIN_DATAFLOW_OUT;
-    info.DataAccessible = true;
-    info.Category = info.Name = category;
-    return info;
 }
 
 } // namespace
@@ -379,8 +345,8 @@ VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* nee
                 *needsCompletion = false;
                 break;
             }
-            NTSTATUS status
-                = selectSetting(camera, camera.interfaceCopy ? camera.interfaceCopy->AlternateSetting : 0);
+            NTSTATUS status = SelectInterfaceSetting(
+                camera, camera.interfaceCopy ? camera.interfaceCopy->AlternateSetting : 0);
             if (NT_SUCCESS(status))
                 status = streamingRequest(camera, 1, 2);
             if (NT_SUCCESS(status))
@@ -435,7 +401,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         object.ReceiveControlPacket
             = reinterpret_cast<PHW_RECEIVE_DEVICE_SRB>(reinterpret_cast<void (*)()>(StreamControlHook));
         if (!MatchFormat(camera, srb->CommandData.OpenFormat, object.StreamNumber))
-            return completeDevice(srb, STATUS_INVALID_PARAMETER);
+            return CompleteDeviceRequest(srb, STATUS_INVALID_PARAMETER);
         ClassAdapterReceivePacket(srb, &kCameraOps, nullptr, true);
         if (NT_SUCCESS(srb->Status) && object.StreamNumber == 0) {
             camera.streamOpened = 1;
@@ -447,7 +413,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     case SRB_SET_DEVICE_PROPERTY:
         DevicePropertyDispatch(
             camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY, KSPROPERTY_CUSTOM_STILL_IMAGE);
-        return completeDevice(srb, srb->Status);
+        return CompleteDeviceRequest(srb, srb->Status);
     case SRB_INITIALIZE_DEVICE: {
         PORT_CONFIGURATION_INFORMATION& config = *srb->CommandData.ConfigInfo;
         KeInitializeMutex(&camera.propertyMutex, 0);
@@ -455,9 +421,9 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         camera.classDevice = config.ClassDeviceObject;
         camera.physicalDevice
             = config.RealPhysicalDeviceObject ? config.RealPhysicalDeviceObject : config.PhysicalDeviceObject;
-        camera.streamInfo[0] = streamTemplate(&PINNAME_VIDEO_CAPTURE);
+        camera.streamInfo[0] = StreamTemplate(&PINNAME_VIDEO_CAPTURE);
         camera.streamInfo[0].StreamFormatsArray = camera.dataRanges;
-        camera.streamInfo[1] = streamTemplate(&PINNAME_VIDEO_STILL);
+        camera.streamInfo[1] = StreamTemplate(&PINNAME_VIDEO_STILL);
         camera.streamInfo[1].StreamFormatsArray = StillFormats();
         camera.streamInfo[1].NumberOfFormatArrayEntries = StillFormatCount();
         std::memset(camera.dataRanges, 0, sizeof(camera.dataRanges));
@@ -470,13 +436,54 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         FreeFormatList(camera);
         break;
     case SRB_GET_DATA_INTERSECTION:
-        return completeDevice(srb, DataIntersection(camera, srb));
+        return CompleteDeviceRequest(srb, DataIntersection(camera, srb));
     case SRB_INITIALIZATION_COMPLETE:
-        return completeDevice(srb, QueryClassInterface(camera));
+        return CompleteDeviceRequest(srb, QueryClassInterface(camera));
     default:
         break;
     }
     ClassAdapterReceivePacket(srb, &kCameraOps, nullptr, true);
+}
+
+void FreeInterfaceCopy(CameraContext& camera)
+{
+    if (camera.interfaceCopy)
+        ExFreePoolWithTag(camera.interfaceCopy, kContextTag);
+    camera.interfaceCopy = nullptr;
+}
+
+bool KeepInterfaceCopy(CameraContext& camera, const USBD_INTERFACE_INFORMATION& interface)
+{
+    FreeInterfaceCopy(camera);
+    camera.interfaceCopy = static_cast<PUSBD_INTERFACE_INFORMATION>(
+        ExAllocatePoolWithTag(NonPagedPool, interface.Length, kContextTag));
+    if (camera.interfaceCopy)
+        std::memcpy(camera.interfaceCopy, &interface, interface.Length);
+    return camera.interfaceCopy != nullptr;
+}
+
+NTSTATUS SelectInterfaceSetting(CameraContext& camera, UCHAR alternate)
+{
+    if (!camera.interfaceCopy)
+        return STATUS_DEVICE_DATA_ERROR;
+    camera.interfaceCopy->AlternateSetting = alternate;
+    return SelectAlternateSetting(&camera, camera.interfaceCopy);
+}
+
+void CompleteDeviceRequest(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status)
+{
+    srb->Status = status;
+    StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
+}
+
+HW_STREAM_INFORMATION StreamTemplate(const GUID* category)
+{
+    HW_STREAM_INFORMATION info{};
+    info.NumberOfPossibleInstances = 1;
+    info.DataFlow = KSPIN_DATAFLOW_OUT;
+    info.DataAccessible = true;
+    info.Category = info.Name = category;
+    return info;
 }
 
 NTSTATUS BulkCamDriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)

@@ -30,6 +30,16 @@ VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* nee
 // poll ends the wait whatever it reads), the request's status when one fails.
 NTSTATUS WaitUntilReady(CameraContext& camera);
 
+// The minidriver's copy of the interface information (on which the alternate settings are
+// chosen): freed, kept (false when the pool has no room), and a setting selected on it.
+void FreeInterfaceCopy(CameraContext& camera);
+bool KeepInterfaceCopy(CameraContext& camera, const USBD_INTERFACE_INFORMATION& interface);
+NTSTATUS SelectInterfaceSetting(CameraContext& camera, UCHAR alternate);
+// A device SRB completed with that status.
+void CompleteDeviceRequest(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status);
+// An output stream of one instance of that category and name, its formats still to fill.
+HW_STREAM_INFORMATION StreamTemplate(const GUID* category);
+
 // The class layer's private interface, asked for down the device's own stack at
 // initialisation complete and kept when it has the isochronous pipe state operation (else its
 // Version is 0); STATUS_INSUFFICIENT_RESOURCES when the pool has no room for the answer.
