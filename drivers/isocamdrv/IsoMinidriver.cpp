@@ -151,13 +151,6 @@ NTSTATUS opState(PDEVICE_OBJECT, PVOID)
     return STATUS_SUCCESS;
 }
 
-ULONG pipeZeroPacket(const CameraContext& camera)
-{
-    return camera.interfaceCopy && camera.interfaceCopy->NumberOfPipes
-        ? camera.interfaceCopy->Pipes[0].MaximumPacketSize
-        : 0;
-}
-
 NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLength, PVOID format, ULONG stream)
 {
     CameraContext& camera = cameraOf(context);
@@ -167,7 +160,7 @@ NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLengt
     if (stream != 0) {
         camera.streamWidth = ULONG(bitmap.biWidth);
         camera.streamHeight = ULONG(bitmap.biHeight);
-        const ULONG packet = std::max<ULONG>(pipeZeroPacket(camera), 1);
+        const ULONG packet = std::max<ULONG>(bulkcam::PipeZeroPacket(camera, 0), 1);
         *rawFrameLength = (camera.streamWidth * camera.streamHeight * 2 / packet + 1) * packet;
         return STATUS_SUCCESS;
     }
@@ -187,7 +180,7 @@ NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLengt
             return STATUS_INSUFFICIENT_RESOURCES;
     }
     camera.bandwidthIndex = row;
-    *rawFrameLength = RawFrameLength(pipeZeroPacket(camera));
+    *rawFrameLength = RawFrameLength(bulkcam::PipeZeroPacket(camera, 0));
     bulkcam::LoadPictureSettings(camera);
     return STATUS_SUCCESS;
 }

@@ -181,19 +181,12 @@ NTSTATUS opState(PDEVICE_OBJECT, PVOID)
     return STATUS_SUCCESS;
 }
 
-ULONG pipeZeroPacket(const CameraContext& camera)
-{
-    return camera.interfaceCopy && camera.interfaceCopy->NumberOfPipes
-        ? camera.interfaceCopy->Pipes[0].MaximumPacketSize
-        : 512;
-}
-
 NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLength, PVOID format, ULONG stream)
 {
     auto& camera = *static_cast<CameraContext*>(context);
     const auto& video = *static_cast<const KS_DATAFORMAT_VIDEOINFOHEADER*>(format);
     const KS_BITMAPINFOHEADER& bitmap = video.VideoInfoHeader.bmiHeader;
-    const ULONG packet = std::max<ULONG>(pipeZeroPacket(camera), 1);
+    const ULONG packet = std::max<ULONG>(PipeZeroPacket(camera, 512), 1);
     if (stream != 0) {
         *rawFrameLength = (ULONG(bitmap.biWidth) * ULONG(bitmap.biHeight) * 2 / packet + 1) * packet;
         return STATUS_SUCCESS;
@@ -460,6 +453,13 @@ bool KeepInterfaceCopy(CameraContext& camera, const USBD_INTERFACE_INFORMATION& 
     if (camera.interfaceCopy)
         std::memcpy(camera.interfaceCopy, &interface, interface.Length);
     return camera.interfaceCopy != nullptr;
+}
+
+ULONG PipeZeroPacket(const CameraContext& camera, ULONG none)
+{
+    return camera.interfaceCopy && camera.interfaceCopy->NumberOfPipes
+        ? camera.interfaceCopy->Pipes[0].MaximumPacketSize
+        : none;
 }
 
 NTSTATUS SelectInterfaceSetting(CameraContext& camera, UCHAR alternate)

@@ -35,6 +35,8 @@ NTSTATUS WaitUntilReady(CameraContext& camera);
 void FreeInterfaceCopy(CameraContext& camera);
 bool KeepInterfaceCopy(CameraContext& camera, const USBD_INTERFACE_INFORMATION& interface);
 NTSTATUS SelectInterfaceSetting(CameraContext& camera, UCHAR alternate);
+// The packet size of pipe 0 of the copy's setting; none without a copy or a pipe.
+ULONG PipeZeroPacket(const CameraContext& camera, ULONG none);
 // A device SRB completed with that status.
 void CompleteDeviceRequest(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status);
 // An output stream of one instance of that category and name, its formats still to fill.

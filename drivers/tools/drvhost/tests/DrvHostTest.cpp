@@ -176,17 +176,24 @@ TEST_F(DrvHost, RunsTheBulkCameraDriverOfTheImageAndReadsYuy2FramesAfterANegotia
     EXPECT_FALSE(std::filesystem::exists(out_ / "frame-0011.raw"));
 }
 
+// The simulated camera's 1024 x 768 YUY2 test pictures 0 to 63.
+const std::vector<std::vector<uint8_t>>& testPictures()
+{
+    static const std::vector<std::vector<uint8_t>> pictures = [] {
+        usb::SimulatedCamera camera;
+        std::vector<std::vector<uint8_t>> made(64, std::vector<uint8_t>(1024 * 768 * 2));
+        for (uint32_t n = 0; n < made.size(); ++n)
+            camera.FillFrame(made[n].data(), made[n].size(), n);
+        return made;
+    }();
+    return pictures;
+}
+
 // The mean difference of a 640 x 480 YUY2 picture from the middle of the simulated camera's
 // 1024 x 768 test picture of that number, over every `rowStep`th row.
 double differenceFromTestPicture(const std::vector<unsigned char>& frame, uint32_t picture, size_t rowStep)
 {
-    static const std::vector<std::vector<uint8_t>> sources = [] {
-        usb::SimulatedCamera camera;
-        std::vector<std::vector<uint8_t>> pictures(64, std::vector<uint8_t>(1024 * 768 * 2));
-        for (uint32_t n = 0; n < pictures.size(); ++n)
-            camera.FillFrame(pictures[n].data(), pictures[n].size(), n);
-        return pictures;
-    }();
+    const std::vector<std::vector<uint8_t>>& sources = testPictures();
     const std::vector<uint8_t>& source = sources[picture % sources.size()];
     double sum = 0;
     size_t count = 0;
@@ -230,16 +237,9 @@ TEST_F(DrvHost, TheBulkCameraDriverMakesYuy2FramesOfTheCamerasJpegPictures)
 bool isCutFromTestPicture(const std::vector<unsigned char>& frame, size_t width, size_t height,
     size_t windowLeft, size_t windowTop, size_t step)
 {
-    static const std::vector<std::vector<uint8_t>> sources = [] {
-        usb::SimulatedCamera camera;
-        std::vector<std::vector<uint8_t>> pictures(64, std::vector<uint8_t>(1024 * 768 * 2));
-        for (uint32_t n = 0; n < pictures.size(); ++n)
-            camera.FillFrame(pictures[n].data(), pictures[n].size(), n);
-        return pictures;
-    }();
     if (frame.size() != width * height * 2)
         return false;
-    for (const std::vector<uint8_t>& source : sources) {
+    for (const std::vector<uint8_t>& source : testPictures()) {
         bool same = true;
         for (size_t y = 0; y < height && same; ++y) {
             for (size_t x = 0; x < width / 2 && same; ++x) {
