@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace isocam {
 
@@ -197,30 +198,12 @@ VOID ignoreData(PHW_STREAM_REQUEST_BLOCK) { }
 VOID streamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* handled)
 {
     CameraContext& camera = cameraOf(context);
-    *handled = true;
-    srb->Status = STATUS_SUCCESS;
-    const ULONG stream = srb->StreamObject->StreamNumber;
-    switch (srb->Command) {
-    case SRB_PROPOSE_DATA_FORMAT:
-        srb->Status = bulkcam::MatchFormat(camera, srb->CommandData.OpenFormat, stream) ? STATUS_SUCCESS
-                                                                                        : STATUS_NO_MATCH;
-        break;
-    case SRB_SET_DATA_FORMAT:
-        if (!bulkcam::MatchFormat(camera, srb->CommandData.OpenFormat, stream)) {
-            srb->Status = STATUS_NO_MATCH;
-        } else if (camera.classInterface.Version && camera.classInterface.setVideoFormat
-            && NT_SUCCESS(camera.classInterface.setVideoFormat(camera.classInterface.Context, srb))) {
-            camera.streamWidth = kCameraWidth;
-            camera.streamHeight = kCameraHeight;
-        }
-        break;
-    case SRB_GET_DATA_FORMAT:
-        srb->Status = STATUS_NOT_IMPLEMENTED;
-        break;
-    default:
-        *handled = false;
-        break;
+    const bulkcam::FormatAnswer answer = bulkcam::AnswerFormatRequest(camera, srb);
+    if (answer == bulkcam::FormatAnswer::VideoFormatSet) {
+        camera.streamWidth = kCameraWidth;
+        camera.streamHeight = kCameraHeight;
     }
+    *handled = answer != bulkcam::FormatAnswer::NotAFormatRequest;
     if (*handled)
         StreamClassStreamNotification(StreamRequestComplete, srb->StreamObject, srb);
 }

@@ -305,12 +305,36 @@ const CameraOps kCameraOps
     = {0, opInitialize, opUninitialize, opProcessPacket, opNewVideoFrame, opProcessRawFrame, opStartCapture,
         opStopCapture, opConfigure, opState, opState, opAllocateBandwidth, opFreeBandwidth};
 
+FormatAnswer AnswerFormatRequest(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb)
+{
+    const ULONG stream = srb->StreamObject->StreamNumber;
+    switch (srb->Command) {
+    case SRB_PROPOSE_DATA_FORMAT:
+        srb->Status
+            = MatchFormat(camera, srb->CommandData.OpenFormat, stream) ? STATUS_SUCCESS : STATUS_NO_MATCH;
+        return FormatAnswer::Answered;
+    case SRB_SET_DATA_FORMAT:
+        srb->Status = STATUS_SUCCESS;
+        if (!MatchFormat(camera, srb->CommandData.OpenFormat, stream)) {
+            srb->Status = STATUS_NO_MATCH;
+        } else if (camera.classInterface.Version && camera.classInterface.setVideoFormat
+            && NT_SUCCESS(camera.classInterface.setVideoFormat(camera.classInterface.Context, srb))) {
+            return FormatAnswer::VideoFormatSet;
+        }
+        return FormatAnswer::Answered;
+    case SRB_GET_DATA_FORMAT:
+        srb->Status = STATUS_NOT_IMPLEMENTED;
+        return FormatAnswer::Answered;
+    default:
+        return FormatAnswer::NotAFormatRequest;
+    }
+}
+
 VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* needsCompletion)
 {
     auto& camera = *static_cast<CameraContext*>(context);
     *needsCompletion = true;
     srb->Status = STATUS_SUCCESS;
-    const ULONG stream = srb->StreamObject->StreamNumber;
     switch (srb->Command) {
     case SRB_SET_STREAM_STATE: {
         const KSSTATE state = srb->CommandData.StreamState;
@@ -349,24 +373,13 @@ VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* nee
         }
         break;
     }
-    case SRB_PROPOSE_DATA_FORMAT:
-        srb->Status
-            = MatchFormat(camera, srb->CommandData.OpenFormat, stream) ? STATUS_SUCCESS : STATUS_NO_MATCH;
-        break;
-    case SRB_SET_DATA_FORMAT:
-        if (!MatchFormat(camera, srb->CommandData.OpenFormat, stream)) {
-            srb->Status = STATUS_NO_MATCH;
-        } else if (camera.classInterface.Version && camera.classInterface.setVideoFormat
-            && NT_SUCCESS(camera.classInterface.setVideoFormat(camera.classInterface.Context, srb))) {
+    default: {
+        const FormatAnswer answer = AnswerFormatRequest(camera, srb);
+        if (answer == FormatAnswer::VideoFormatSet)
             takeStreamSize(camera, srb->CommandData.OpenFormat);
-        }
+        *needsCompletion = answer != FormatAnswer::NotAFormatRequest;
         break;
-    case SRB_GET_DATA_FORMAT:
-        srb->Status = STATUS_NOT_IMPLEMENTED;
-        break;
-    default:
-        *needsCompletion = false;
-        break;
+    }
     }
     if (*needsCompletion)
         StreamClassStreamNotification(StreamRequestComplete, srb->StreamObject, srb);

@@ -47,6 +47,13 @@ HW_STREAM_INFORMATION StreamTemplate(const GUID* category);
 // Version is 0); STATUS_INSUFFICIENT_RESOURCES when the pool has no room for the answer.
 NTSTATUS QueryClassInterface(CameraContext& camera);
 
+// The format requests of the stream control hook (SRB_PROPOSE_, SRB_SET_ and
+// SRB_GET_DATA_FORMAT): the SRB's status set, not completed. A format set that matches goes to
+// the class layer's set-video-format routine when the interface has one (VideoFormatSet when
+// it took it).
+enum class FormatAnswer { NotAFormatRequest, Answered, VideoFormatSet };
+FormatAnswer AnswerFormatRequest(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb);
+
 // The camera operations.
 extern const CameraOps kCameraOps;
 
