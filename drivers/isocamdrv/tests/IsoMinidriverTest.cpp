@@ -222,6 +222,47 @@ TEST_F(IsoMinidriver, TwoCamerasStreamDifferentFormatsAtOnce)
     stop(second);
 }
 
+TEST_F(IsoMinidriver, OpensAndAcceptsOnlyFormatsThatMatchARangeWhole)
+{
+    Camera& c = start();
+    const std::vector<UCHAR> made = formatOf(c, 5); // 320 x 240
+    auto& header = *reinterpret_cast<const KS_DATAFORMAT_VIDEOINFOHEADER*>(made.data());
+    EXPECT_EQ(header.DataFormat.FormatSize, made.size());
+    EXPECT_EQ(header.VideoInfoHeader.bmiHeader.biSizeImage, 320u * 240 * 2);
+    using Change = void (*)(KS_DATAFORMAT_VIDEOINFOHEADER&);
+    const struct {
+        const char* what;
+        Change change;
+        bool matches;
+    } cases[] = {
+        {"as made", [](KS_DATAFORMAT_VIDEOINFOHEADER&) {}, true},
+        {"upside down", [](KS_DATAFORMAT_VIDEOINFOHEADER& f) { f.VideoInfoHeader.bmiHeader.biHeight = -240; },
+            true},
+        {"picture larger than its samples",
+            [](KS_DATAFORMAT_VIDEOINFOHEADER& f) { f.DataFormat.SampleSize = 320 * 240 * 2 - 1; }, false},
+        {"format too short", [](KS_DATAFORMAT_VIDEOINFOHEADER& f) { f.DataFormat.FormatSize = 151; }, false},
+        {"size not offered",
+            [](KS_DATAFORMAT_VIDEOINFOHEADER& f) { f.VideoInfoHeader.bmiHeader.biWidth = 800; }, false},
+        {"picture size wrong",
+            [](KS_DATAFORMAT_VIDEOINFOHEADER& f) { f.VideoInfoHeader.bmiHeader.biSizeImage += 2; }, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<UCHAR> format = made;
+        k.change(*reinterpret_cast<KS_DATAFORMAT_VIDEOINFOHEADER*>(format.data()));
+        // A proposal to the open stream, then an open with the format.
+        std::vector<UCHAR> open = made;
+        ASSERT_EQ(c.client->Open(0, open), STATUS_SUCCESS);
+        EXPECT_EQ(c.client->FormatRequest(0, SRB_PROPOSE_DATA_FORMAT, format),
+            k.matches ? STATUS_SUCCESS : STATUS_NO_MATCH);
+        ASSERT_EQ(c.client->Close(0), STATUS_SUCCESS);
+        const NTSTATUS opened = c.client->Open(0, format);
+        EXPECT_EQ(opened, k.matches ? STATUS_SUCCESS : STATUS_INVALID_PARAMETER);
+        if (NT_SUCCESS(opened))
+            EXPECT_EQ(c.client->Close(0), STATUS_SUCCESS);
+    }
+}
+
 // ---- the property requests
 
 std::vector<UCHAR> block(const GUID& set, ULONG id, size_t size, ULONG word = 0)
