@@ -66,6 +66,22 @@ NTSTATUS readConfiguration(CamDevice& device)
     return STATUS_DEVICE_DATA_ERROR;
 }
 
+// The index-th endpoint descriptor of an interface descriptor of the configuration.
+const USB_ENDPOINT_DESCRIPTOR* endpointOf(
+    PUSB_CONFIGURATION_DESCRIPTOR configuration, PUSB_INTERFACE_DESCRIPTOR interface, ULONG index)
+{
+    const UCHAR* const end = reinterpret_cast<const UCHAR*>(configuration) + configuration->wTotalLength;
+    const UCHAR* at = reinterpret_cast<const UCHAR*>(interface) + interface->bLength;
+    for (ULONG seen = 0; at + 2 <= end && at[0] != 0 && at + at[0] <= end; at += at[0]) {
+        if (at[1] == USB_INTERFACE_DESCRIPTOR_TYPE)
+            return nullptr;
+        if (at[1] == USB_ENDPOINT_DESCRIPTOR_TYPE && at[0] >= sizeof(USB_ENDPOINT_DESCRIPTOR)
+            && seen++ == index)
+            return reinterpret_cast<const USB_ENDPOINT_DESCRIPTOR*>(at);
+    }
+    return nullptr;
+}
+
 NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
 {
     PUSB_CONFIGURATION_DESCRIPTOR configuration = device.configuration;
@@ -76,6 +92,15 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
         return STATUS_INSUFFICIENT_RESOURCES;
     PUSB_INTERFACE_DESCRIPTOR first
         = USBD_ParseConfigurationDescriptorEx(configuration, configuration, -1, -1, -1, -1, -1);
+    // The camera's operations see the setting of the first interface with the most pipes, the
+    // one its streams run on: an isochronous camera's setting 0 has none and it picks another
+    // alternate setting before it streams.
+    for (LONG alternate = 1; first && alternate < 256; ++alternate) {
+        PUSB_INTERFACE_DESCRIPTOR other = USBD_ParseConfigurationDescriptorEx(
+            configuration, configuration, first->bInterfaceNumber, alternate, -1, -1, -1);
+        if (other && other->bNumEndpoints > first->bNumEndpoints)
+            first = other;
+    }
     for (ULONG i = 0; i < interfaces; ++i)
         list[i].InterfaceDescriptor = first;
     PURB urb = first ? USBD_CreateConfigurationRequestEx(configuration, list) : nullptr;
@@ -87,17 +112,34 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
     if (NT_SUCCESS(status))
         status = device.ops.Configure(device.busDevice, context, selected, configuration,
             selected->NumberOfPipes, configs, &device.deviceDescriptor);
+    // The pipes as configured: the setting selected may have fewer (none until the camera
+    // picks its streaming setting; their descriptors describe them), and its interface record
+    // is only as long as its own.
+    PUSBD_INTERFACE_INFORMATION configured = nullptr;
+    if (NT_SUCCESS(status)) {
+        configured = static_cast<PUSBD_INTERFACE_INFORMATION>(poolZeroed(selected->Length));
+        if (configured)
+            std::memcpy(configured, selected, selected->Length);
+        else
+            status = STATUS_INSUFFICIENT_RESOURCES;
+    }
     if (NT_SUCCESS(status))
         status = CamSubmitUrb(device, urb);
     if (NT_SUCCESS(status)) {
         classlayer::PipeDescription described[kCamMaxPipes] = {};
-        device.pipeCount = selected->NumberOfPipes;
+        device.pipeCount = configured->NumberOfPipes;
         for (ULONG p = 0; p < device.pipeCount; ++p) {
-            const USBD_PIPE_INFORMATION& info = selected->Pipes[p];
             CamPipe& pipe = device.pipes[p];
-            pipe.type = info.PipeType;
-            pipe.in = (info.EndpointAddress & 0x80) ? 1 : 0;
-            pipe.maxPacket = info.MaximumPacketSize;
+            if (p < selected->NumberOfPipes) {
+                const USBD_PIPE_INFORMATION& info = selected->Pipes[p];
+                pipe.type = info.PipeType;
+                pipe.in = (info.EndpointAddress & 0x80) ? 1 : 0;
+                pipe.maxPacket = info.MaximumPacketSize;
+            } else if (const USB_ENDPOINT_DESCRIPTOR* endpoint = endpointOf(configuration, first, p)) {
+                pipe.type = USBD_PIPE_TYPE(endpoint->bmAttributes & USB_ENDPOINT_TYPE_MASK);
+                pipe.in = (endpoint->bEndpointAddress & 0x80) ? 1 : 0;
+                pipe.maxPacket = endpoint->wMaxPacketSize;
+            }
             pipe.config = configs[p];
             KeInitializeSpinLock(&pipe.lock);
             InitializeListHead(&pipe.inFlight);
@@ -108,12 +150,17 @@ NTSTATUS selectConfiguration(CamDevice& device, PVOID context)
     }
     if (NT_SUCCESS(status)) {
         device.configurationHandle = urb->UrbSelectConfiguration.ConfigurationHandle;
-        device.interface = static_cast<PUSBD_INTERFACE_INFORMATION>(poolZeroed(selected->Length));
-        if (device.interface)
+        const ULONG length = std::max(configured->Length, selected->Length);
+        device.interface = static_cast<PUSBD_INTERFACE_INFORMATION>(poolZeroed(length));
+        if (device.interface) {
             std::memcpy(device.interface, selected, selected->Length);
-        else
+            device.interface->Length = length;
+        } else {
             status = STATUS_INSUFFICIENT_RESOURCES;
+        }
     }
+    if (configured)
+        ExFreePoolWithTag(configured, kCamPoolTag);
     if (urb)
         ExFreePoolWithTag(urb, kUsbdUrbTag);
     ExFreePoolWithTag(list, kCamPoolTag);
@@ -507,4 +554,23 @@ VOID CamSetDecodedFormat(PVOID cameraContext, BOOLEAN decoded)
 VOID CamSetStartCommandFlag(PVOID cameraContext, ULONG* flag)
 {
     CamDeviceOfContext(cameraContext).startCommandFlag = flag;
+}
+
+NTSTATUS CamRegisterAdapter(
+    PDRIVER_OBJECT driver, PUNICODE_STRING registryPath, ULONG contextSize, PHW_RECEIVE_DEVICE_SRB receive)
+{
+    HW_INITIALIZATION_DATA init{};
+    init.HwInitializationDataSize = sizeof(init);
+    init.HwReceivePacket = receive;
+    init.HwCancelPacket = AdapterCancelPacket;
+    init.HwRequestTimeoutHandler = AdapterTimeoutPacket;
+    init.DeviceExtensionSize = CamDeviceExtensionSize(contextSize);
+    init.PerStreamExtensionSize = CamStreamExtensionSize;
+    init.PerRequestExtensionSize = CamReadExtensionSize;
+    init.FilterInstanceExtensionSize = 0;
+    init.BusMasterDMA = false;
+    init.BufferAlignment = 3;
+    init.TurnOffSynchronization = true;
+    init.DmaBufferSize = 0;
+    return StreamClassRegisterAdapter(driver, registryPath, &init);
 }

@@ -296,6 +296,11 @@ PVOID ClassAdapterReceivePacket(
 // Copies the operations table, sets the interface version and the options.
 VOID CamSetOperations(PVOID deviceExtension, const CameraOps& ops, ULONG interfaceVersion, ULONG options);
 
+// Registers a camera minidriver with the stream class: its adapter routine, the class layer's
+// cancel and time-out handlers, a device extension with room for its camera context.
+NTSTATUS CamRegisterAdapter(
+    PDRIVER_OBJECT driver, PUNICODE_STRING registryPath, ULONG contextSize, PHW_RECEIVE_DEVICE_SRB receive);
+
 VOID ClassReceiveDataPacket(PHW_STREAM_REQUEST_BLOCK srb);
 VOID ClassReceiveControlPacket(PHW_STREAM_REQUEST_BLOCK srb);
 VOID AdapterCancelPacket(PHW_STREAM_REQUEST_BLOCK srb);

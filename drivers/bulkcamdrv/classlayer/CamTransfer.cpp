@@ -492,6 +492,9 @@ NTSTATUS SelectAlternateSetting(PVOID cameraContext, PUSBD_INTERFACE_INFORMATION
         std::memcpy(device.interface, &select.Interface, select.Interface.Length);
         std::memcpy(interfaceInfo, &select.Interface,
             std::min<ULONG>(select.Interface.Length, interfaceInfo->Length));
+        // The packet sizes of the new setting's pipes.
+        for (ULONG p = 0; p < std::min(device.pipeCount, select.Interface.NumberOfPipes); ++p)
+            device.pipes[p].maxPacket = select.Interface.Pipes[p].MaximumPacketSize;
     }
     CamResumeParkedTransfers(device);
     ExFreePoolWithTag(urb, kCamPoolTag);

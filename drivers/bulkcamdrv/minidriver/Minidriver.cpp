@@ -27,18 +27,10 @@ NTSTATUS streamingRequest(CameraContext& camera, USHORT value, USHORT index)
     return SendVendorCommand(&camera, kRequestStreaming, value, index, nullptr, nullptr, false);
 }
 
-void freeInterfaceCopy(CameraContext& camera)
-{
-    if (camera.interfaceCopy)
-        ExFreePoolWithTag(camera.interfaceCopy, kContextTag);
-    camera.interfaceCopy = nullptr;
-}
+} // namespace
 
-// ---- the camera operations
-
-NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
+NTSTATUS WaitUntilReady(CameraContext& camera)
 {
-    auto& camera = *static_cast<CameraContext*>(context);
     UCHAR state[2] = {};
     ULONG length = sizeof(state);
     SendVendorCommand(&camera, kRequestDescriptor, 1, 1, state, &length, true);
@@ -55,9 +47,20 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
         if (ready || poll == 10)
             break;
     }
+    return status;
+}
+
+namespace {
+
+// ---- the camera operations
+
+NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
+{
+    auto& camera = *static_cast<CameraContext*>(context);
+    const NTSTATUS status = WaitUntilReady(camera);
     camera.streamOpened = 0;
     if (!NT_SUCCESS(status))
-        freeInterfaceCopy(camera);
+        FreeInterfaceCopy(camera);
     camera.frameBytes = camera.previousFrameBytes = 0;
     KeInitializeMutex(&camera.decoderMutex, 0);
     KeInitializeMutex(&camera.stillMutex, 0);
@@ -85,7 +88,7 @@ NTSTATUS opInitialize(PDEVICE_OBJECT, PVOID context)
 NTSTATUS opUninitialize(PDEVICE_OBJECT, PVOID context)
 {
     auto& camera = *static_cast<CameraContext*>(context);
-    freeInterfaceCopy(camera);
+    FreeInterfaceCopy(camera);
     FreeFrameBuffers(camera);
     return STATUS_SUCCESS;
 }
@@ -157,7 +160,7 @@ NTSTATUS opConfigure(PDEVICE_OBJECT, PVOID context, PUSBD_INTERFACE_INFORMATION 
 {
     auto& camera = *static_cast<CameraContext*>(context);
     camera.signature = kCameraSignature;
-    freeInterfaceCopy(camera);
+    FreeInterfaceCopy(camera);
     if (!interface)
         return STATUS_SUCCESS;
     if (interface->NumberOfPipes > 0)
@@ -165,11 +168,8 @@ NTSTATUS opConfigure(PDEVICE_OBJECT, PVOID context, PUSBD_INTERFACE_INFORMATION 
     if (interface->NumberOfPipes > 1)
         interface->Pipes[1].MaximumTransferSize = 0xFFFFFFFF;
     interface->AlternateSetting = 0;
-    camera.interfaceCopy = static_cast<PUSBD_INTERFACE_INFORMATION>(
-        ExAllocatePoolWithTag(NonPagedPool, interface->Length, kContextTag));
-    if (!camera.interfaceCopy)
+    if (!KeepInterfaceCopy(camera, *interface))
         return STATUS_INSUFFICIENT_RESOURCES;
-    std::memcpy(camera.interfaceCopy, interface, interface->Length);
     for (ULONG p = 0; p < pipes; ++p)
         pipeConfigs[p] = {classlayer::kStreamVideo, classlayer::kPipeData};
     camera.numberOfStreams = 1;
@@ -181,27 +181,12 @@ NTSTATUS opState(PDEVICE_OBJECT, PVOID)
     return STATUS_SUCCESS;
 }
 
-ULONG pipeZeroPacket(const CameraContext& camera)
-{
-    return camera.interfaceCopy && camera.interfaceCopy->NumberOfPipes
-        ? camera.interfaceCopy->Pipes[0].MaximumPacketSize
-        : 512;
-}
-
-NTSTATUS selectSetting(CameraContext& camera, UCHAR alternate)
-{
-    if (!camera.interfaceCopy)
-        return STATUS_DEVICE_DATA_ERROR;
-    camera.interfaceCopy->AlternateSetting = alternate;
-    return SelectAlternateSetting(&camera, camera.interfaceCopy);
-}
-
 NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLength, PVOID format, ULONG stream)
 {
     auto& camera = *static_cast<CameraContext*>(context);
     const auto& video = *static_cast<const KS_DATAFORMAT_VIDEOINFOHEADER*>(format);
     const KS_BITMAPINFOHEADER& bitmap = video.VideoInfoHeader.bmiHeader;
-    const ULONG packet = std::max<ULONG>(pipeZeroPacket(camera), 1);
+    const ULONG packet = std::max<ULONG>(PipeZeroPacket(camera, 512), 1);
     if (stream != 0) {
         *rawFrameLength = (ULONG(bitmap.biWidth) * ULONG(bitmap.biHeight) * 2 / packet + 1) * packet;
         return STATUS_SUCCESS;
@@ -221,7 +206,7 @@ NTSTATUS opAllocateBandwidth(PDEVICE_OBJECT, PVOID context, ULONG* rawFrameLengt
             raw = 786432;
         }
     }
-    if (!NT_SUCCESS(selectSetting(camera, 0))) {
+    if (!NT_SUCCESS(SelectInterfaceSetting(camera, 0))) {
         camera.bandwidthReduced = 1;
         return STATUS_INSUFFICIENT_RESOURCES;
     }
@@ -246,13 +231,14 @@ NTSTATUS opFreeBandwidth(PDEVICE_OBJECT, PVOID context, ULONG stream)
     camera.dropNextFrame = 1;
     camera.chromaSampling = 0;
     FreeFrameBuffers(camera);
-    return selectSetting(camera, 0);
+    return SelectInterfaceSetting(camera, 0);
 }
 
 // ---- the adapter dispatch
 
-// The class layer's private interface, asked for down the own device stack.
-NTSTATUS queryClassInterface(CameraContext& camera)
+} // namespace
+
+NTSTATUS QueryClassInterface(CameraContext& camera)
 {
     auto* record = static_cast<ClassInterface*>(
         ExAllocatePoolWithTag(NonPagedPool, sizeof(ClassInterface), kContextTag));
@@ -295,13 +281,9 @@ NTSTATUS queryClassInterface(CameraContext& camera)
     return STATUS_SUCCESS;
 }
 
-VOID ignoreData(PHW_STREAM_REQUEST_BLOCK) { }
+namespace {
 
-void completeDevice(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status)
-{
-    srb->Status = status;
-    StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
-}
+VOID ignoreData(PHW_STREAM_REQUEST_BLOCK) { }
 
 void takeStreamSize(CameraContext& camera, const KSDATAFORMAT* format)
 {
@@ -317,28 +299,42 @@ void takeStreamSize(CameraContext& camera, const KSDATAFORMAT* format)
     }
 }
 
-HW_STREAM_INFORMATION streamTemplate(const GUID* category)
-{
-    HW_STREAM_INFORMATION info{};
-    info.NumberOfPossibleInstances = 1;
-    info.DataFlow = KSPIN_DATAFLOW_OUT;
-    info.DataAccessible = true;
-    info.Category = info.Name = category;
-    return info;
-}
-
 } // namespace
 
 const CameraOps kCameraOps
     = {0, opInitialize, opUninitialize, opProcessPacket, opNewVideoFrame, opProcessRawFrame, opStartCapture,
         opStopCapture, opConfigure, opState, opState, opAllocateBandwidth, opFreeBandwidth};
 
+FormatAnswer AnswerFormatRequest(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb)
+{
+    const ULONG stream = srb->StreamObject->StreamNumber;
+    switch (srb->Command) {
+    case SRB_PROPOSE_DATA_FORMAT:
+        srb->Status
+            = MatchFormat(camera, srb->CommandData.OpenFormat, stream) ? STATUS_SUCCESS : STATUS_NO_MATCH;
+        return FormatAnswer::Answered;
+    case SRB_SET_DATA_FORMAT:
+        srb->Status = STATUS_SUCCESS;
+        if (!MatchFormat(camera, srb->CommandData.OpenFormat, stream)) {
+            srb->Status = STATUS_NO_MATCH;
+        } else if (camera.classInterface.Version && camera.classInterface.setVideoFormat
+            && NT_SUCCESS(camera.classInterface.setVideoFormat(camera.classInterface.Context, srb))) {
+            return FormatAnswer::VideoFormatSet;
+        }
+        return FormatAnswer::Answered;
+    case SRB_GET_DATA_FORMAT:
+        srb->Status = STATUS_NOT_IMPLEMENTED;
+        return FormatAnswer::Answered;
+    default:
+        return FormatAnswer::NotAFormatRequest;
+    }
+}
+
 VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* needsCompletion)
 {
     auto& camera = *static_cast<CameraContext*>(context);
     *needsCompletion = true;
     srb->Status = STATUS_SUCCESS;
-    const ULONG stream = srb->StreamObject->StreamNumber;
     switch (srb->Command) {
     case SRB_SET_STREAM_STATE: {
         const KSSTATE state = srb->CommandData.StreamState;
@@ -366,8 +362,8 @@ VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* nee
                 *needsCompletion = false;
                 break;
             }
-            NTSTATUS status
-                = selectSetting(camera, camera.interfaceCopy ? camera.interfaceCopy->AlternateSetting : 0);
+            NTSTATUS status = SelectInterfaceSetting(
+                camera, camera.interfaceCopy ? camera.interfaceCopy->AlternateSetting : 0);
             if (NT_SUCCESS(status))
                 status = streamingRequest(camera, 1, 2);
             if (NT_SUCCESS(status))
@@ -377,24 +373,13 @@ VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* nee
         }
         break;
     }
-    case SRB_PROPOSE_DATA_FORMAT:
-        srb->Status
-            = MatchFormat(camera, srb->CommandData.OpenFormat, stream) ? STATUS_SUCCESS : STATUS_NO_MATCH;
-        break;
-    case SRB_SET_DATA_FORMAT:
-        if (!MatchFormat(camera, srb->CommandData.OpenFormat, stream)) {
-            srb->Status = STATUS_NO_MATCH;
-        } else if (camera.classInterface.Version && camera.classInterface.setVideoFormat
-            && NT_SUCCESS(camera.classInterface.setVideoFormat(camera.classInterface.Context, srb))) {
+    default: {
+        const FormatAnswer answer = AnswerFormatRequest(camera, srb);
+        if (answer == FormatAnswer::VideoFormatSet)
             takeStreamSize(camera, srb->CommandData.OpenFormat);
-        }
+        *needsCompletion = answer != FormatAnswer::NotAFormatRequest;
         break;
-    case SRB_GET_DATA_FORMAT:
-        srb->Status = STATUS_NOT_IMPLEMENTED;
-        break;
-    default:
-        *needsCompletion = false;
-        break;
+    }
     }
     if (*needsCompletion)
         StreamClassStreamNotification(StreamRequestComplete, srb->StreamObject, srb);
@@ -422,7 +407,7 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         object.ReceiveControlPacket
             = reinterpret_cast<PHW_RECEIVE_DEVICE_SRB>(reinterpret_cast<void (*)()>(StreamControlHook));
         if (!MatchFormat(camera, srb->CommandData.OpenFormat, object.StreamNumber))
-            return completeDevice(srb, STATUS_INVALID_PARAMETER);
+            return CompleteDeviceRequest(srb, STATUS_INVALID_PARAMETER);
         ClassAdapterReceivePacket(srb, &kCameraOps, nullptr, true);
         if (NT_SUCCESS(srb->Status) && object.StreamNumber == 0) {
             camera.streamOpened = 1;
@@ -432,8 +417,9 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
     }
     case SRB_GET_DEVICE_PROPERTY:
     case SRB_SET_DEVICE_PROPERTY:
-        DevicePropertyDispatch(camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY);
-        return completeDevice(srb, srb->Status);
+        DevicePropertyDispatch(
+            camera, srb, srb->Command == SRB_SET_DEVICE_PROPERTY, KSPROPERTY_CUSTOM_STILL_IMAGE);
+        return CompleteDeviceRequest(srb, srb->Status);
     case SRB_INITIALIZE_DEVICE: {
         PORT_CONFIGURATION_INFORMATION& config = *srb->CommandData.ConfigInfo;
         KeInitializeMutex(&camera.propertyMutex, 0);
@@ -441,9 +427,9 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         camera.classDevice = config.ClassDeviceObject;
         camera.physicalDevice
             = config.RealPhysicalDeviceObject ? config.RealPhysicalDeviceObject : config.PhysicalDeviceObject;
-        camera.streamInfo[0] = streamTemplate(&PINNAME_VIDEO_CAPTURE);
+        camera.streamInfo[0] = StreamTemplate(&PINNAME_VIDEO_CAPTURE);
         camera.streamInfo[0].StreamFormatsArray = camera.dataRanges;
-        camera.streamInfo[1] = streamTemplate(&PINNAME_VIDEO_STILL);
+        camera.streamInfo[1] = StreamTemplate(&PINNAME_VIDEO_STILL);
         camera.streamInfo[1].StreamFormatsArray = StillFormats();
         camera.streamInfo[1].NumberOfFormatArrayEntries = StillFormatCount();
         std::memset(camera.dataRanges, 0, sizeof(camera.dataRanges));
@@ -456,31 +442,66 @@ VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb)
         FreeFormatList(camera);
         break;
     case SRB_GET_DATA_INTERSECTION:
-        return completeDevice(srb, DataIntersection(camera, srb));
+        return CompleteDeviceRequest(srb, DataIntersection(camera, srb));
     case SRB_INITIALIZATION_COMPLETE:
-        return completeDevice(srb, queryClassInterface(camera));
+        return CompleteDeviceRequest(srb, QueryClassInterface(camera));
     default:
         break;
     }
     ClassAdapterReceivePacket(srb, &kCameraOps, nullptr, true);
 }
 
+void FreeInterfaceCopy(CameraContext& camera)
+{
+    if (camera.interfaceCopy)
+        ExFreePoolWithTag(camera.interfaceCopy, kContextTag);
+    camera.interfaceCopy = nullptr;
+}
+
+bool KeepInterfaceCopy(CameraContext& camera, const USBD_INTERFACE_INFORMATION& interface)
+{
+    FreeInterfaceCopy(camera);
+    camera.interfaceCopy = static_cast<PUSBD_INTERFACE_INFORMATION>(
+        ExAllocatePoolWithTag(NonPagedPool, interface.Length, kContextTag));
+    if (camera.interfaceCopy)
+        std::memcpy(camera.interfaceCopy, &interface, interface.Length);
+    return camera.interfaceCopy != nullptr;
+}
+
+ULONG PipeZeroPacket(const CameraContext& camera, ULONG none)
+{
+    return camera.interfaceCopy && camera.interfaceCopy->NumberOfPipes
+        ? camera.interfaceCopy->Pipes[0].MaximumPacketSize
+        : none;
+}
+
+NTSTATUS SelectInterfaceSetting(CameraContext& camera, UCHAR alternate)
+{
+    if (!camera.interfaceCopy)
+        return STATUS_DEVICE_DATA_ERROR;
+    camera.interfaceCopy->AlternateSetting = alternate;
+    return SelectAlternateSetting(&camera, camera.interfaceCopy);
+}
+
+void CompleteDeviceRequest(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status)
+{
+    srb->Status = status;
+    StreamClassDeviceNotification(DeviceRequestComplete, srb->HwDeviceExtension, srb);
+}
+
+HW_STREAM_INFORMATION StreamTemplate(const GUID* category)
+{
+    HW_STREAM_INFORMATION info{};
+    info.NumberOfPossibleInstances = 1;
+    info.DataFlow = KSPIN_DATAFLOW_OUT;
+    info.DataAccessible = true;
+    info.Category = info.Name = category;
+    return info;
+}
+
 NTSTATUS BulkCamDriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)
 {
-    HW_INITIALIZATION_DATA init{};
-    init.HwInitializationDataSize = sizeof(init);
-    init.HwReceivePacket = AdapterReceivePacket;
-    init.HwCancelPacket = AdapterCancelPacket;
-    init.HwRequestTimeoutHandler = AdapterTimeoutPacket;
-    init.DeviceExtensionSize = CamDeviceExtensionSize(sizeof(CameraContext));
-    init.PerStreamExtensionSize = CamStreamExtensionSize;
-    init.PerRequestExtensionSize = CamReadExtensionSize;
-    init.FilterInstanceExtensionSize = 0;
-    init.BusMasterDMA = false;
-    init.BufferAlignment = 3;
-    init.TurnOffSynchronization = true;
-    init.DmaBufferSize = 0;
-    return StreamClassRegisterAdapter(driver, registryPath, &init);
+    return CamRegisterAdapter(driver, registryPath, sizeof(CameraContext), AdapterReceivePacket);
 }
 
 } // namespace bulkcam

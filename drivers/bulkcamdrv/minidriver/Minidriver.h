@@ -25,6 +25,35 @@ NTSTATUS BulkCamDriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath)
 VOID AdapterReceivePacket(PHW_STREAM_REQUEST_BLOCK srb);
 VOID StreamControlHook(PHW_STREAM_REQUEST_BLOCK srb, PVOID context, BOOLEAN* needsCompletion);
 
+// The readiness handshake of the camera: descriptor read 1, then up to ten polls a second
+// apart until the camera answers 3 or more; STATUS_UNSUCCESSFUL when it never does (the tenth
+// poll ends the wait whatever it reads), the request's status when one fails.
+NTSTATUS WaitUntilReady(CameraContext& camera);
+
+// The minidriver's copy of the interface information (on which the alternate settings are
+// chosen): freed, kept (false when the pool has no room), and a setting selected on it.
+void FreeInterfaceCopy(CameraContext& camera);
+bool KeepInterfaceCopy(CameraContext& camera, const USBD_INTERFACE_INFORMATION& interface);
+NTSTATUS SelectInterfaceSetting(CameraContext& camera, UCHAR alternate);
+// The packet size of pipe 0 of the copy's setting; none without a copy or a pipe.
+ULONG PipeZeroPacket(const CameraContext& camera, ULONG none);
+// A device SRB completed with that status.
+void CompleteDeviceRequest(PHW_STREAM_REQUEST_BLOCK srb, NTSTATUS status);
+// An output stream of one instance of that category and name, its formats still to fill.
+HW_STREAM_INFORMATION StreamTemplate(const GUID* category);
+
+// The class layer's private interface, asked for down the device's own stack at
+// initialisation complete and kept when it has the isochronous pipe state operation (else its
+// Version is 0); STATUS_INSUFFICIENT_RESOURCES when the pool has no room for the answer.
+NTSTATUS QueryClassInterface(CameraContext& camera);
+
+// The format requests of the stream control hook (SRB_PROPOSE_, SRB_SET_ and
+// SRB_GET_DATA_FORMAT): the SRB's status set, not completed. A format set that matches goes to
+// the class layer's set-video-format routine when the interface has one (VideoFormatSet when
+// it took it).
+enum class FormatAnswer { NotAFormatRequest, Answered, VideoFormatSet };
+FormatAnswer AnswerFormatRequest(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb);
+
 // The camera operations.
 extern const CameraOps kCameraOps;
 

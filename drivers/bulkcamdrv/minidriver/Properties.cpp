@@ -182,9 +182,12 @@ NTSTATUS takeStill(CameraContext& camera, UCHAR* block, ULONG* written)
     return STATUS_SUCCESS;
 }
 
-NTSTATUS commandSet(CameraContext& camera, ULONG id, bool set, UCHAR* block, ULONG room, ULONG* written)
+NTSTATUS commandSet(
+    CameraContext& camera, ULONG id, bool set, UCHAR* block, ULONG room, ULONG* written, ULONG lastId)
 {
     camera.commandSetUsed = 1;
+    if (id > lastId)
+        return STATUS_NOT_SUPPORTED;
     if (id == KSPROPERTY_CUSTOM_STILL_IMAGE && !set) {
         if (!block || room < kStillBlockSize)
             return STATUS_BUFFER_TOO_SMALL;
@@ -356,7 +359,14 @@ const KSPROPERTY_SET kDevicePropertySets[3] = {
     {&PROPSETID_VIDCAP_VIDEOCONTROL, countOf(kVideoControlItems), kVideoControlItems, 0, nullptr},
 };
 
-void DevicePropertyDispatch(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb, bool set)
+const KSPROPERTY_SET kFourCommandPropertySets[3] = {
+    {&PROPSETID_VIDCAP_VIDEOPROCAMP, countOf(kProcAmpItems), kProcAmpItems, 0, nullptr},
+    {&PROPSETID_VIDCAP_VIDEOCONTROL, countOf(kVideoControlItems), kVideoControlItems, 0, nullptr},
+    {&KSPROPSETID_CameraCommand, 4, kCommandItems, 0, nullptr},
+};
+
+void DevicePropertyDispatch(
+    CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb, bool set, ULONG lastCommandId)
 {
     const auto& request = *static_cast<const STREAM_PROPERTY_DESCRIPTOR*>(srb->CommandData.PropertyInfo);
     auto* data = static_cast<UCHAR*>(request.PropertyInfo);
@@ -365,7 +375,7 @@ void DevicePropertyDispatch(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb,
     NTSTATUS status = STATUS_NOT_SUPPORTED;
     const GUID& which = request.Property->Set;
     if (IsEqualGUID(which, KSPROPSETID_CameraCommand))
-        status = commandSet(camera, request.Property->Id, set, data, room, &written);
+        status = commandSet(camera, request.Property->Id, set, data, room, &written, lastCommandId);
     else if (IsEqualGUID(which, PROPSETID_VIDCAP_VIDEOPROCAMP))
         status = procAmpSet(camera, request.Property->Id, set, data, room, &written);
     else if (IsEqualGUID(which, PROPSETID_VIDCAP_VIDEOCONTROL))

@@ -46,10 +46,14 @@ inline constexpr LONG kPictureMaxima[PictureValueCount] = {108, 108, 108, 108, 3
 
 // The three sets the stream descriptor offers.
 extern const KSPROPERTY_SET kDevicePropertySets[3];
+// The same sets for a driver that answers ids 1-4 of the camera command set only (the
+// isochronous camera's), the proc-amp set first.
+extern const KSPROPERTY_SET kFourCommandPropertySets[3];
 
 // SRB_GET_DEVICE_PROPERTY / SRB_SET_DEVICE_PROPERTY: sets the SRB's status and
-// ActualBytesTransferred.
-void DevicePropertyDispatch(CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb, bool set);
+// ActualBytesTransferred. Camera command ids above lastCommandId are not supported.
+void DevicePropertyDispatch(
+    CameraContext& camera, PHW_STREAM_REQUEST_BLOCK srb, bool set, ULONG lastCommandId);
 
 void LoadPictureSettings(CameraContext& camera);
 void SavePictureSettings(CameraContext& camera);

@@ -689,7 +689,7 @@ protected:
         descriptor.PropertyOutputSize = ULONG(value.size());
         HW_STREAM_REQUEST_BLOCK srb{};
         srb.CommandData.PropertyInfo = &descriptor;
-        bulkcam::DevicePropertyDispatch(context(), &srb, set);
+        bulkcam::DevicePropertyDispatch(context(), &srb, set, bulkcam::KSPROPERTY_CUSTOM_STILL_IMAGE);
         *returned = srb.ActualBytesTransferred;
         return srb.Status;
     }

@@ -1,10 +1,11 @@
 // drvhost from the install image runs a minidriver over the simulated bus as a user runs it:
-// the test minidriver and the bulk camera driver with their frames, the image's channel driver
-// usbchannel with its requests, the bulk camera driver's property requests.
+// the test minidriver and the bulk and isochronous camera drivers with their frames, the image's channel
+// driver usbchannel with its requests, the bulk camera driver's property requests.
 
 #include "platform/testing/ProgramProcess.h"
 #include "platform/usb/SimulatedCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -175,17 +176,24 @@ TEST_F(DrvHost, RunsTheBulkCameraDriverOfTheImageAndReadsYuy2FramesAfterANegotia
     EXPECT_FALSE(std::filesystem::exists(out_ / "frame-0011.raw"));
 }
 
+// The simulated camera's 1024 x 768 YUY2 test pictures 0 to 63.
+const std::vector<std::vector<uint8_t>>& testPictures()
+{
+    static const std::vector<std::vector<uint8_t>> pictures = [] {
+        usb::SimulatedCamera camera;
+        std::vector<std::vector<uint8_t>> made(64, std::vector<uint8_t>(1024 * 768 * 2));
+        for (uint32_t n = 0; n < made.size(); ++n)
+            camera.FillFrame(made[n].data(), made[n].size(), n);
+        return made;
+    }();
+    return pictures;
+}
+
 // The mean difference of a 640 x 480 YUY2 picture from the middle of the simulated camera's
 // 1024 x 768 test picture of that number, over every `rowStep`th row.
 double differenceFromTestPicture(const std::vector<unsigned char>& frame, uint32_t picture, size_t rowStep)
 {
-    static const std::vector<std::vector<uint8_t>> sources = [] {
-        usb::SimulatedCamera camera;
-        std::vector<std::vector<uint8_t>> pictures(64, std::vector<uint8_t>(1024 * 768 * 2));
-        for (uint32_t n = 0; n < pictures.size(); ++n)
-            camera.FillFrame(pictures[n].data(), pictures[n].size(), n);
-        return pictures;
-    }();
+    const std::vector<std::vector<uint8_t>>& sources = testPictures();
     const std::vector<uint8_t>& source = sources[picture % sources.size()];
     double sum = 0;
     size_t count = 0;
@@ -220,6 +228,64 @@ TEST_F(DrvHost, TheBulkCameraDriverMakesYuy2FramesOfTheCamerasJpegPictures)
                 best = picture;
         }
         EXPECT_LT(differenceFromTestPicture(data, best, 1), 1.5) << number;
+    }
+}
+
+// Whether a YUY2 frame of width x height is the isochronous camera's 1024 x 768 test picture of
+// some number cut the way the driver cuts it: every step-th macropixel and line of the window
+// (in pixels from the top left) of that size.
+bool isCutFromTestPicture(const std::vector<unsigned char>& frame, size_t width, size_t height,
+    size_t windowLeft, size_t windowTop, size_t step)
+{
+    if (frame.size() != width * height * 2)
+        return false;
+    for (const std::vector<uint8_t>& source : testPictures()) {
+        bool same = true;
+        for (size_t y = 0; y < height && same; ++y) {
+            for (size_t x = 0; x < width / 2 && same; ++x) {
+                const uint8_t* in = &source[((windowTop + y * step) * 1024 + windowLeft + x * step * 2) * 2];
+                same = std::equal(in, in + 4, &frame[(y * width / 2 + x) * 4]);
+            }
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(DrvHost, RunsTheIsochronousCameraDriverOfTheImageAndReadsFramesCutFromItsPicture)
+{
+    // The six fixed formats in their order; 320 x 240 takes every second macropixel and line of
+    // the middle 640 x 480, 1024 x 768 is the camera's picture as it came.
+    const struct {
+        const char* range;
+        size_t width, height, left, top, step;
+    } cases[] = {
+        {"5", 320, 240, 192, 144, 2},
+        {"1", 1024, 768, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        std::filesystem::remove_all(out_);
+        ASSERT_EQ(run(std::string("--driver isocamdrv --transport iso --range ") + c.range
+                      + " --frames 2 --out " + out_.string()),
+            0)
+            << printed;
+        for (const char* line : {
+                 "range 0: YUY2 640 x 480, 614400 bytes\n",
+                 "range 1: YUY2 1024 x 768, 1572864 bytes\n",
+                 "range 2: YUY2 352 x 288, 202752 bytes\n",
+                 "range 3: YUY2 176 x 144, 50688 bytes\n",
+                 "range 4: YUY2 160 x 120, 38400 bytes\n",
+                 "range 5: YUY2 320 x 240, 153600 bytes\n",
+             })
+            EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+        EXPECT_EQ(printed.find("range 6:"), std::string::npos) << printed;
+        for (int number = 1; number <= 2; ++number) {
+            const std::vector<unsigned char> data = frame(number);
+            ASSERT_EQ(data.size(), c.width * c.height * 2) << number;
+            EXPECT_TRUE(isCutFromTestPicture(data, c.width, c.height, c.left, c.top, c.step)) << number;
+        }
     }
 }
 
