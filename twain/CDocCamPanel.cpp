@@ -175,9 +175,12 @@ int CDocCamPanel::OnCreateWindow()
     return 1;
 }
 
-void CDocCamPanel::OnDraw(QPainter& dc)
+void CDocCamPanel::OnPaint(QPainter& dc)
 {
-    ZynPanel::OnDraw(dc);
+    ZynPanel::OnPaint(dc);
+    // The title on the face, except in full-screen mode, where the picture covers the window.
+    if (!IsFullscreen())
+        ZynPanel::OnDraw(dc);
 }
 
 void CDocCamPanel::OnDraw(QPainter& dc, const RECT& rect)

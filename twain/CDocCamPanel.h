@@ -152,7 +152,7 @@ public:
 protected:
     int OnCreateWindow() override;
     void OnDraw(QPainter& dc, const RECT& rect) override;
-    void OnDraw(QPainter& dc) override;
+    void OnPaint(QPainter& dc) override;
     void OnDestroyWindow() override;
     int OnButtonEvent(UINT commandId) override;
     void OnChangeSize(UINT type) override;

@@ -66,10 +66,18 @@ QImage LoadSourceBitmap(UINT id)
     const QImage picture(path);
     if (picture.isNull())
         return {};
-    // What the picture leaves transparent takes the key colour, which the window's shape cuts out.
+    // The skin's panel colour under the soft edges; what stays mostly transparent takes the key
+    // colour, which the window's shape cuts out.
     QImage keyed(picture.size(), QImage::Format_RGB32);
-    keyed.fill(QColor(255, 0, 255));
-    QPainter painter(&keyed);
-    painter.drawImage(0, 0, picture);
+    keyed.fill(QColor(0x2F, 0x3B, 0x4C));
+    {
+        QPainter painter(&keyed);
+        painter.drawImage(0, 0, picture);
+    }
+    const QImage alpha = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < keyed.height(); ++y)
+        for (int x = 0; x < keyed.width(); ++x)
+            if (qAlpha(alpha.pixel(x, y)) < 128)
+                keyed.setPixel(x, y, qRgb(255, 0, 255));
     return keyed;
 }
