@@ -179,8 +179,14 @@ void CDocCamPanel::OnPaint(QPainter& dc)
 {
     ZynPanel::OnPaint(dc);
     // The title on the face, except in full-screen mode, where the picture covers the window.
-    if (!IsFullscreen())
-        ZynPanel::OnDraw(dc);
+    if (!IsFullscreen()) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        font.setBold(true);
+        dc.setFont(font);
+        dc.setPen(QColor(0xE6, 0xEA, 0xEF));
+        dc.drawText(QRect(20, 4, 680, 20), Qt::AlignLeft | Qt::AlignVCenter, GetWindowText());
+    }
 }
 
 void CDocCamPanel::OnDraw(QPainter& dc, const RECT& rect)
