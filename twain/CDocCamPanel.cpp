@@ -334,6 +334,14 @@ void CDocCamPanel::OnChangeSize(UINT type)
         MoveWindow(rect.left, rect.top, rect.Width(), kMinHeight, true);
 }
 
+void CDocCamPanel::OnMoveWindow(int, int)
+{
+    // A maximised window may take its place after its size: the restore panel follows it.
+    if (IsFullscreen() && m_pCancelPanel)
+        m_pCancelPanel->MoveWindow(
+            GetWindowRect().right - 60, 20, CCancelPanel::kSide, CCancelPanel::kSide, true);
+}
+
 void CDocCamPanel::OnDestroyWindow()
 {
     KillTimer(kRefreshTimer);

@@ -153,6 +153,7 @@ protected:
     int OnCreateWindow() override;
     void OnDraw(QPainter& dc, const RECT& rect) override;
     void OnPaint(QPainter& dc) override;
+    void OnMoveWindow(int x, int y) override;
     void OnDestroyWindow() override;
     int OnButtonEvent(UINT commandId) override;
     void OnChangeSize(UINT type) override;
