@@ -3,19 +3,27 @@
 // it stays, full screen and back, the smallest size, and the placement kept when it goes.
 #include "platform/base/TickCount.h"
 #include "platform/settings/AppProfile.h"
+#include "platform/shell/LinkOpener.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScopedEnvironment.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/skin/SkinWidget.h"
 #include "twain/CTarvexApp.h"
 #include "twain/SourceStrings.h"
 #include "twain/tests/QuietCamera.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegion>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +206,44 @@ TEST_F(CameraWindowTest, ThePlacementIsKeptWhenTheWindowGoes)
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"YPos", -1), 90u);
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"Width", -1), 600u);
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"Height", -1), 400u);
+}
+
+TEST_F(CameraWindowTest, TheAboutBoxNamesTheProductOpensTheMakersPageAndHasNoUpdateYet)
+{
+    std::vector<QString> boxes;
+    SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString&, UINT) {
+        boxes.push_back(text);
+        return int(IDOK);
+    });
+    std::vector<QString> opened;
+    shell::SetLinkHandlerForTests([&](const QUrl& url) {
+        opened.push_back(url.toString());
+        return true;
+    });
+    QString title, product, ok, update;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        product = dialog->findChild<QLabel*>("1000")->text();
+        auto* link = dialog->findChild<QLabel*>("1002");
+        QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("https://www.quormedia.example/")));
+        auto* updateButton = dialog->findChild<QPushButton*>("1033");
+        update = updateButton->text();
+        updateButton->click();
+        auto* okButton = dialog->findChild<QPushButton*>("1");
+        ok = okButton->text();
+        okButton->click();
+    });
+    EXPECT_EQ(panel_->SendMessage(WM_COMMAND, kCmdAbout), 0);
+    SetMessageBoxPresenter({});
+    shell::SetLinkHandlerForTests({});
+    EXPECT_EQ(title, "About...");
+    EXPECT_EQ(product, "QuorPlus DocCam TWAIN 1.2.1.0015");
+    EXPECT_EQ(ok, "OK");
+    EXPECT_EQ(update, "Update");
+    EXPECT_EQ(boxes, std::vector<QString>{"Not supported yet!!"});
+    EXPECT_EQ(opened, std::vector<QString>{"https://www.quormedia.example/"});
 }
 
 } // namespace
