@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -45,8 +46,8 @@ struct ControlRow {
 
 // In the order the buttons are created.
 constexpr ControlRow kButtonTable[16] = {
-    {kCmdAutoFocus, ZynButton::PushButton, 603, 180, {162, 161, 159, 160}, 1, u"CDocCamPanel", u"tipAutoFocus",
-        u"Auto focus"},
+    {kCmdAutoFocus, ZynButton::PushButton, 603, 180, {162, 161, 159, 160}, 1, u"CDocCamPanel",
+        u"tipAutoFocus", u"Auto focus"},
     {kCmdZoomIn, ZynButton::PressButton, 727, 133, {166, 165, 163, 164}, 1, u"CDocCamPanel", u"tipZoomIn",
         u"Zoom in"},
     {kCmdZoomOut, ZynButton::PressButton, 603, 133, {170, 169, 167, 168}, 1, u"CDocCamPanel", u"tipZoomOut",
@@ -55,16 +56,17 @@ constexpr ControlRow kButtonTable[16] = {
         u"tipZoomingReset", u"Zooming reset"},
     {kCmdCapture, ZynButton::PushButton, 601, 350, {631, 632, 630, 629}, 1, u"CMainFrame", u"tipSnapshot",
         u"Image capture"},
-    {kCmdHighQuality, ZynButton::PushButton, 686, 350, {675, 676, 674, 673}, 1, u"CMainFrame", u"tipHQSnapshot",
-        u"High Quality Capture"},
+    {kCmdHighQuality, ZynButton::PushButton, 686, 350, {675, 676, 674, 673}, 1, u"CMainFrame",
+        u"tipHQSnapshot", u"High Quality Capture"},
     {kCmdClose, ZynButton::PushButton, 645, 394, {635, 636, 634, 633}, 1, nullptr, nullptr, u"Close"},
     {kCmdAbout, ZynButton::PushButton, 704, 5, {639, 640, 638, 637}, 1, nullptr, nullptr, u"About"},
-    {kCmdFullScreen, ZynButton::PushButton, 727, 5, {660, 659, 657, 658}, 1, nullptr, nullptr, u"Full screen"},
+    {kCmdFullScreen, ZynButton::PushButton, 727, 5, {660, 659, 657, 658}, 1, nullptr, nullptr,
+        u"Full screen"},
     {kCmdTitleClose, ZynButton::PushButton, 750, 5, {643, 644, 642, 641}, 1, nullptr, nullptr, u"Close"},
     {kCmdFreeze, ZynButton::PushButton, 601, 234, {647, 648, 646, 645}, 1, u"CDocCamPanel", u"tipFreeze",
         u"Freeze"},
-    {kCmdRotate, ZynButton::PushButton, 656, 234, {664, 663, 661, 662}, 1, u"CDocCamPanel", u"tipRotatedDisplay",
-        u"Rotated display"},
+    {kCmdRotate, ZynButton::PushButton, 656, 234, {664, 663, 661, 662}, 1, u"CDocCamPanel",
+        u"tipRotatedDisplay", u"Rotated display"},
     {kCmdMirror, ZynButton::PushButton, 711, 234, {668, 667, 665, 666}, 1, u"CDocCamPanel",
         u"tipMirroredDisplay", u"Mirrored display"},
     {kCmdColorMode, ZynButton::OwnerCheck, 601, 284, {174, 173, 171, 172, 175}, 2, u"CDocCamPanel",
@@ -147,17 +149,19 @@ int CDocCamPanel::OnCreateWindow()
 {
     m_osdBrightnessText = Text(u"CMainFrame", u"osdBrightness", u"Brightness").left(63);
     m_osdFrozenText = Text(u"CMainFrame", u"osdFrozen", u"Frozen").left(63);
-    m_osdButtonNoEffectText = Text(u"CMainFrame", u"osdButtonNoEffect", u"This button is not supported").left(63);
+    m_osdButtonNoEffectText
+        = Text(u"CMainFrame", u"osdButtonNoEffect", u"This button is not supported").left(63);
     m_brightnessSlider.CreateSlider(
         596, 60, this, this, kCmdBrightness, FALSE, FALSE, QString(), {}, {}, {}, {}, kKey, TRUE);
     m_brightnessSlider.SetRange(0, 100);
-    m_zoomLevel.CreateSlider(596, 120, this, this, kCmdZoomIndicator, FALSE, TRUE, QString(), {}, {}, {}, {}, kKey, TRUE);
+    m_zoomLevel.CreateSlider(
+        596, 120, this, this, kCmdZoomIndicator, FALSE, TRUE, QString(), {}, {}, {}, {}, kKey, TRUE);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const ControlRow& row = kButtonTable[i];
         const QImage states[2] = {LoadSourceBitmap(row.pictures[3]), LoadSourceBitmap(row.pictures[4])};
         m_buttons[i].CreateButton(row.kind, row.x, row.y, this, this, row.id, QString(),
-            LoadSourceBitmap(row.pictures[0]), LoadSourceBitmap(row.pictures[1]), LoadSourceBitmap(row.pictures[2]),
-            states, row.states, kKey, TRUE);
+            LoadSourceBitmap(row.pictures[0]), LoadSourceBitmap(row.pictures[1]),
+            LoadSourceBitmap(row.pictures[2]), states, row.states, kKey, TRUE);
         // Qt's tooltips show the texts the balloon tips and the shared tip hold.
         if (QWidget* widget = m_buttons[i].GetWidget())
             widget->setToolTip(Text(row.section, row.key, row.text));
@@ -201,7 +205,8 @@ void CDocCamPanel::OnDraw(QPainter& dc, const RECT& rect)
         const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
         const QImage rows(static_cast<const uchar*>(frame.GetBits()), header.biWidth, height,
             int(dibStride(header.biWidth, 24)), QImage::Format_BGR888);
-        QRect source(frame.m_srcRect.left, frame.m_srcRect.top, frame.m_srcRect.Width(), frame.m_srcRect.Height());
+        QRect source(
+            frame.m_srcRect.left, frame.m_srcRect.top, frame.m_srcRect.Width(), frame.m_srcRect.Height());
         if (source.isEmpty())
             source = QRect(0, 0, header.biWidth, height);
         // Bottom-up rows: the source rectangle counts from the top of the picture.
@@ -262,17 +267,22 @@ RECT CDocCamPanel::OsdRect(const QString& text, const RECT& video)
 void CDocCamPanel::DrawOsd(QPainter& dc, const RECT& video)
 {
     const QString text = OsdText();
-    const RECT box = OsdRect(text, video);
+    RECT box = OsdRect(text, video);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(24);
     font.setBold(true);
+    // The estimate counts on a narrower face: a wider text takes what it needs, so that none
+    // of it is cut off at the picture's edge.
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 10;
+    box.left = std::min<int>(box.left, video.right - needed);
     dc.save();
     dc.setFont(font);
     // A dark shadow one pixel down and right of the bright text.
     dc.setPen(QColor(0x3C, 0, 0));
     dc.drawText(QRect(box.left, box.top, box.Width(), box.Height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     dc.setPen(QColor(0xFF, 0x14, 0));
-    dc.drawText(QRect(box.left - 1, box.top - 1, box.Width(), box.Height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    dc.drawText(
+        QRect(box.left - 1, box.top - 1, box.Width(), box.Height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     dc.restore();
 }
 
@@ -289,8 +299,10 @@ void CDocCamPanel::OnTimerEvent(UINT_PTR id)
     const int ticks = m_osdTicks;
     if (ticks != 0) {
         m_osdTicks = ticks - 1;
-        if (ticks == 1)
+        if (ticks == 1) {
             m_osdMessage = kOsdNone;
+            InvalidateVideo();
+        }
     }
     OnIdle(GetTickCount());
 }
@@ -316,8 +328,7 @@ void CDocCamPanel::OnChangeSize(UINT type)
     if (IsFullscreen()) {
         ShowControls(false);
         if (m_pCancelPanel) {
-            m_pCancelPanel->MoveWindow(
-                rect.right - 60, 20, CCancelPanel::kSide, CCancelPanel::kSide, true);
+            m_pCancelPanel->MoveWindow(rect.right - 60, 20, CCancelPanel::kSide, CCancelPanel::kSide, true);
             m_pCancelPanel->ShowWindow(SW_SHOW);
             m_pCancelPanel->BringWindowToTop();
         }
@@ -457,7 +468,9 @@ void CDocCamPanel::InvalidateControls()
 
 void CDocCamPanel::InvalidateVideo()
 {
-    InvalidateRect(RECT{600, 450, 601, 451}, false);
+    // The message lies over the picture: the whole picture is painted again with it.
+    if (GetWidget())
+        InvalidateRect(IsFullscreen() ? GetClientRect() : kContent, false);
 }
 
 int CDocCamPanel::Osd()
@@ -469,6 +482,7 @@ void CDocCamPanel::ShowOsd(int message, int ticks)
 {
     m_osdMessage = message;
     m_osdTicks = ticks;
+    InvalidateVideo();
 }
 
 bool CDocCamPanel::IsMinimized()
@@ -548,8 +562,8 @@ void ShowAbout()
     auto* layout = new QVBoxLayout(&dialog);
     auto* product = new QLabel(QStringLiteral("QuorPlus DocCam TWAIN 1.2.1.0015"));
     product->setObjectName(QStringLiteral("1000"));
-    auto* legal = new QLabel(
-        Text(u"CAboutDlg", u"abCopyright", u"Copyright (C) QuorMedia. All rights reserved."));
+    auto* legal
+        = new QLabel(Text(u"CAboutDlg", u"abCopyright", u"Copyright (C) QuorMedia. All rights reserved."));
     legal->setObjectName(QStringLiteral("1001"));
     legal->setWordWrap(true);
     const QString address = QStringLiteral("https://www.quormedia.example/");
@@ -559,12 +573,14 @@ void ShowAbout()
     auto* buttons = new QDialogButtonBox;
     QPushButton* ok = buttons->addButton(Text(u"Messages", u"hintOk", u"OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("1"));
-    QPushButton* update = buttons->addButton(Text(u"Messages", u"hintUpdate", u"Update"), QDialogButtonBox::ActionRole);
+    QPushButton* update
+        = buttons->addButton(Text(u"Messages", u"hintUpdate", u"Update"), QDialogButtonBox::ActionRole);
     update->setObjectName(QStringLiteral("1033"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(update, &QPushButton::clicked, &dialog,
         [] { MessageBox(nullptr, QStringLiteral("Not supported yet!!"), QString(), MB_OK); });
-    for (QWidget* part : {static_cast<QWidget*>(product), static_cast<QWidget*>(legal), static_cast<QWidget*>(link)})
+    for (QWidget* part :
+        {static_cast<QWidget*>(product), static_cast<QWidget*>(legal), static_cast<QWidget*>(link)})
         layout->addWidget(part);
     layout->addWidget(buttons);
     dialog.exec();

@@ -37,7 +37,8 @@ constexpr ButtonPictures kButtons[] = {
 constexpr const char* kStates[] = {"Normal", "Over", "Disable", "Select"};
 
 // The face of every language: one picture serves them all.
-constexpr UINT kFaces[] = {121, 341, 377, 395, 413, 431, 449, 467, 485, 503, 521, 539, 557, 575, 593, 611, 671, 677};
+constexpr UINT kFaces[]
+    = {121, 341, 377, 395, 413, 431, 449, 467, 485, 503, 521, 539, 557, 575, 593, 611, 671, 677};
 
 QString FileOf(UINT id)
 {
@@ -51,7 +52,8 @@ QString FileOf(UINT id)
     for (const ButtonPictures& button : kButtons)
         for (size_t state = 0; state < button.ids.size(); ++state)
             if (button.ids[state] == id)
-                return QStringLiteral("%1-%2.png").arg(QLatin1String(button.stem), QLatin1String(kStates[state]));
+                return QStringLiteral("%1-%2.png")
+                    .arg(QLatin1String(button.stem), QLatin1String(kStates[state]));
     return {};
 }
 
@@ -62,7 +64,8 @@ QImage LoadSourceBitmap(UINT id)
     const QString file = FileOf(id);
     if (file.isEmpty())
         return {};
-    const QString path = QString::fromStdU16String((SourceResourceFolder() / "Skin").u16string()) + '/' + file;
+    const QString path
+        = QString::fromStdU16String((SourceResourceFolder() / "Skin").u16string()) + '/' + file;
     const QImage picture(path);
     if (picture.isNull())
         return {};

@@ -184,7 +184,8 @@ TEST_F(CameraWindowTest, ANarrowOrLowWindowIsGivenItsSmallestSize)
     struct Case {
         int width, height, keptWidth, keptHeight;
     };
-    const Case cases[] = {{200, 100, 270, 150}, {200, 300, 270, 300}, {400, 100, 400, 150}, {400, 300, 400, 300}};
+    const Case cases[]
+        = {{200, 100, 270, 150}, {200, 300, 270, 300}, {400, 100, 400, 150}, {400, 300, 400, 300}};
     for (const Case& c : cases) {
         const RECT at = panel_->GetWindowRect();
         panel_->MoveWindow(at.left, at.top, c.width, c.height, true);
@@ -227,7 +228,8 @@ TEST_F(CameraWindowTest, TheAboutBoxNamesTheProductOpensTheMakersPageAndHasNoUpd
         title = dialog->windowTitle();
         product = dialog->findChild<QLabel*>("1000")->text();
         auto* link = dialog->findChild<QLabel*>("1002");
-        QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("https://www.quormedia.example/")));
+        QMetaObject::invokeMethod(
+            link, "linkActivated", Q_ARG(QString, QStringLiteral("https://www.quormedia.example/")));
         auto* updateButton = dialog->findChild<QPushButton*>("1033");
         update = updateButton->text();
         updateButton->click();

@@ -181,8 +181,8 @@ protected:
             "twainacquire", ProgramOptions{{"--ui", "--out", file}, {}, {}, root_, root_ / "stderr"});
         EXPECT_TRUE(program_->Started());
         for (int i = 0; i < 400; ++i) {
-            const std::string geometry = xdotool(
-                "search --onlyvisible --name '^QuorPlus DocCam TWAIN$' getwindowgeometry --shell");
+            const std::string geometry
+                = xdotool("search --onlyvisible --name '^QuorPlus DocCam TWAIN$' getwindowgeometry --shell");
             if (!geometry.empty())
                 return POINT{shellValue(geometry, "X"), shellValue(geometry, "Y")};
             if (program_->WaitForExit(50))
@@ -217,7 +217,8 @@ TEST_F(TwainWindowTest, TheCaptureButtonHandsTheLivePictureToTheApplication)
     const std::string output = program_->Output();
     EXPECT_NE(output.find("enable: rc 0\nnotice: MSG_XFERREADY\ntransfer ready: notice\n"), std::string::npos)
         << output;
-    EXPECT_NE(output.find("native transfer: rc 6\nend transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"),
+    EXPECT_NE(
+        output.find("native transfer: rc 6\nend transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"),
         std::string::npos)
         << output;
     const QImage picture(QString::fromStdString(file));
