@@ -40,15 +40,7 @@ protected:
         std::filesystem::create_directories(skin);
         std::filesystem::copy(ProgramProcess::ImageFolder() / "twain" / "QuorPlus" / "Skin", skin,
             std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-        usb::SetCommandChannelFactory({});
-        SourceTest::SetUp();
-        camera_ = std::make_shared<usb::SimulatedCamera>();
-        usb::SetCommandChannelFactory([camera = camera_] {
-            auto device = std::make_unique<usb::SimulatedCommandChannelDevice>(camera);
-            device->FailNextFrames(1 << 30);
-            return device;
-        });
-        ASSERT_TRUE(theApp.InitInstance2(nullptr, TRUE));
+        QuietCameraTest::SetUp();
         panel_ = theApp.MainPanel();
         ASSERT_NE(panel_->GetWidget(), nullptr);
     }
@@ -60,6 +52,7 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(settings_, error);
     }
+    TW_BOOL WithWindow() const override { return TRUE; }
     void Pump()
     {
         for (int i = 0; i < 5; ++i)
