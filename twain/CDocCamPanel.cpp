@@ -13,6 +13,7 @@
 #include "twain/SourceStrings.h"
 #include "twain/TwainSource.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
