@@ -79,8 +79,10 @@ BOOL CTarvexApp::InitInstance2(TW_HANDLE hParent, TW_BOOL showWindow)
         return FALSE;
     if (showWindow) {
         // The window needs the application's user interface on this thread.
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())
-            || !m_pMainWnd->CreateCameraWindow(HWND(reinterpret_cast<uintptr_t>(hParent)))) {
+        const bool withInterface = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        if (!withInterface)
+            std::fprintf(stderr, "scansource: the camera window needs the application's user interface\n");
+        if (!withInterface || !m_pMainWnd->CreateCameraWindow(HWND(reinterpret_cast<uintptr_t>(hParent)))) {
             msgDlg.Close();
             DeleteControllers();
             return FALSE;
