@@ -396,5 +396,11 @@ int main(int argc, char** argv)
     std::unique_ptr<QApplication> application;
     if (options.ui)
         application = std::make_unique<QApplication>(argc, argv);
-    return Run(options);
+    const int code = Run(options);
+    // A run that ended while the source was still enabled lets it go, so that its window goes
+    // while the user interface it lives in is still there.
+    TW_USERINTERFACE ui{};
+    if (entry && Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui) == TWRC_SUCCESS)
+        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source);
+    return code;
 }
