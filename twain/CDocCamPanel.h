@@ -1,13 +1,21 @@
 #pragma once
-// The camera window's frames: two live buffers the camera thread decodes into by turns, the
-// current one that the painter and the transfers read, and the lock that guards the swap. The
-// window itself (skin, controls, painting) is still to come; the frames already serve the
-// transfers, which take whatever frame the window would show.
+// The camera window: a skinned panel whose left part shows the live picture and whose right
+// part holds the camera controls (CameraControls says what they do), with short on-screen
+// messages over the picture, a full-screen mode with a small restore panel, and the about box.
+// Its frames: two live buffers the camera thread decodes into by turns, the current one that
+// the painter and the transfers read, and the lock that guards the swap. The object, with its
+// frames, also serves an enabling without the window.
 
 #include "camera/sdk/SampleGrabberCallback.h"
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/base/WinTypes.h"
+#include "support/skin/ZynButton.h"
+#include "support/skin/ZynPanel.h"
+#include "support/skin/ZynSlider.h"
+#include "twain/CameraControls.h"
 
+#include <QString>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -38,10 +46,48 @@ private:
     CDocCamPanel& panel_;
 };
 
-class CDocCamPanel {
+// The source's panel base: the two refreshes the application calls with its controller.
+class CBasePanel : public ZynPanel {
 public:
+    virtual void OnInitialUpdate(ZynDocCamController* controller);
+    virtual void OnUpdate(ZynDocCamController* controller);
+};
+
+// The small panel of full-screen mode: its one button restores the camera window.
+class CCancelPanel : public CWnd {
+public:
+    static constexpr UINT kRestoreCommand = 60161;
+    static constexpr int kSide = 44;
+
+    explicit CCancelPanel(CWnd& mainWindow);
+    BOOL Create();
+
+protected:
+    int OnCreate() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void cancelFullScreen();
+
+    CWnd& m_mainWindow;
+    ZynButton m_restore;
+};
+
+// The about box: product line, legal notice, the maker's address as a link, OK and Update.
+void ShowAbout();
+
+class CDocCamPanel : public CBasePanel, private CameraControlsView {
+public:
+    // The window's timers: the refresh of messages and controls, and the repaint of new frames.
+    static constexpr UINT_PTR kRefreshTimer = 1;
+    static constexpr UINT_PTR kFrameTimer = 2;
+    static constexpr int kMinWidth = 270;
+    static constexpr int kMinHeight = 150;
+    static constexpr int kOsdTicks = 20;
+    static constexpr RECT kControlColumn{585, 28, 1024, 768};
+
     CDocCamPanel();
-    ~CDocCamPanel();
+    ~CDocCamPanel() override;
     CDocCamPanel(const CDocCamPanel&) = delete;
     CDocCamPanel& operator=(const CDocCamPanel&) = delete;
 
@@ -80,7 +126,73 @@ public:
     std::atomic<int> m_framesShown{0};
     std::atomic<int> m_bHQPending{0};
     CLxDoccamFrameGrabCallback m_grabCallback{*this};
+    // Set by the camera thread when the high-quality capture button may come back.
+    std::atomic<int> m_bHQReady{0};
+
+    // Creates the window from its skin (the picture by the system language), owned by the
+    // application's window when it names one; false when it cannot be created.
+    BOOL CreateCameraWindow(HWND owner);
+    // Puts the window's controls in step with the camera once it is shown.
+    void ShowCameraWindow(ZynDocCamController* controller);
+    void OnInitialUpdate(ZynDocCamController* controller) override;
+    void OnUpdate(ZynDocCamController* controller) override;
+    void OnUpdate2(ZynDocCamController* controller);
+    void ConfigUpdate(ZynDocCamController* controller);
+    int OnIdle(DWORD now);
+
+    // The text of the on-screen message on show and its rectangle at the bottom right of the
+    // video area: 13 pixels a byte of its UTF-16 text that is not zero, and 10 more.
+    QString OsdText();
+    static RECT OsdRect(const QString& text, const RECT& video);
+    int OsdMessage() const { return m_osdMessage; }
+    int OsdTicks() const { return m_osdTicks; }
+    CWnd* Control(WORD id);
+    CCancelPanel* CancelPanel() { return m_pCancelPanel.get(); }
+
+protected:
+    int OnCreateWindow() override;
+    void OnDraw(QPainter& dc, const RECT& rect) override;
+    void OnPaint(QPainter& dc) override;
+    void OnMoveWindow(int x, int y) override;
+    void OnDestroyWindow() override;
+    int OnButtonEvent(UINT commandId) override;
+    void OnChangeSize(UINT type) override;
+    void OnTimerEvent(UINT_PTR id) override;
 
 private:
+    // CameraControlsView.
+    bool IsEnabled(WORD id) override;
+    void Enable(WORD id, bool enabled) override;
+    void Show(WORD id, bool shown) override;
+    int CheckState(WORD id) override;
+    void SetCheck(WORD id, int state) override;
+    void SetRange(WORD id, int minimum, int maximum) override;
+    int Position(WORD id) override;
+    void SetPosition(WORD id, int position) override;
+    void SetSeparator(WORD id, int value) override;
+    void SetTip(WORD id, const QString& text) override;
+    void InvalidateControls() override;
+    void InvalidateVideo() override;
+    int Osd() override;
+    void ShowOsd(int message, int ticks) override;
+    bool IsMinimized() override;
+    void Maximize() override;
+    void ShowAbout() override;
+    void After(int milliseconds, std::function<void()> then) override;
+
+    void ShowControls(bool shown);
+    void DrawOsd(QPainter& dc, const RECT& video);
+
     std::unique_ptr<CFrameBuffer> m_still;
+    CameraControls m_controls;
+    std::array<ZynButton, 16> m_buttons;
+    ZynSlider m_brightnessSlider;
+    ZynSlider m_zoomLevel;
+    QString m_osdBrightnessText;
+    QString m_osdFrozenText;
+    QString m_osdButtonNoEffectText;
+    std::atomic<int> m_osdMessage{0};
+    std::atomic<int> m_osdTicks{0};
+    std::unique_ptr<CCancelPanel> m_pCancelPanel;
+    int m_framesPainted = 0;
 };

@@ -4,6 +4,8 @@
 #include "twain/SourceStrings.h"
 #include "twain/TwainSource.h"
 
+#include <QApplication>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,7 +61,7 @@ CTarvexApp::~CTarvexApp()
     DeleteControllers();
 }
 
-BOOL CTarvexApp::InitInstance2(TW_HANDLE, TW_BOOL showWindow)
+BOOL CTarvexApp::InitInstance2(TW_HANDLE hParent, TW_BOOL showWindow)
 {
     zynPickStringFile(m_iniFileTable, 80);
     msgDlg.Show(u"CMessageDialog", u"msgWait", u"CMessageDialog", u"msgDlgTitle");
@@ -75,8 +77,18 @@ BOOL CTarvexApp::InitInstance2(TW_HANDLE, TW_BOOL showWindow)
     m_bStillHeld = 0;
     if (!ConnectDocCamDevices())
         return FALSE;
-    if (showWindow)
-        std::fprintf(stderr, "scansource: the camera window is not built yet\n");
+    if (showWindow) {
+        // The window needs the application's user interface on this thread.
+        const bool withInterface = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        if (!withInterface)
+            std::fprintf(stderr, "scansource: the camera window needs the application's user interface\n");
+        if (!withInterface || !m_pMainWnd->CreateCameraWindow(HWND(reinterpret_cast<uintptr_t>(hParent)))) {
+            msgDlg.Close();
+            DeleteControllers();
+            return FALSE;
+        }
+        m_pMainWnd->ShowCameraWindow(m_pController);
+    }
     msgDlg.Close();
     return TRUE;
 }
@@ -138,6 +150,9 @@ CDocCamPanel& CTarvexApp::EnsureMainPanel()
 
 int CTarvexApp::ExitInstance2()
 {
+    // The window goes first: it stops the camera and waits for the frame callback.
+    if (m_pMainWnd)
+        m_pMainWnd->DestroyWindow();
     DeleteControllers();
     return 0;
 }

@@ -40,7 +40,14 @@ enum CameraControlId : WORD {
 };
 
 // The on-screen messages the window shows for a number of its timer's ticks.
-enum OsdMessage : int { kOsdNone = 0, kOsdBrightness = 1, kOsdFrozen = 3, kOsdZoom = 5, kOsdRotation = 6 };
+enum OsdMessage : int {
+    kOsdNone = 0,
+    kOsdBrightness = 1,
+    kOsdFrozen = 3,
+    kOsdZoom = 5,
+    kOsdRotation = 6,
+    kOsdButtonNoEffect = 7
+};
 
 class CameraControlsView {
 public:

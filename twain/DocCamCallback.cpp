@@ -103,6 +103,8 @@ void DocCamCallback(BYTE* data, int width, int height, int length)
     if (tempFrameCount3M != 0 && frameCount - tempFrameCount3M > 7) {
         tempFrameCount3M = 0;
         zynDebugPrintA("Enable snapshot after 7 Frames");
+        // The window's frame timer gives the high-quality capture button back.
+        panel->m_bHQReady = 1;
     }
     // The camera SDK marks no frame of the stream as the still it was asked for: the first
     // whole frame after the request is the still, as with the SDK's other cameras. It stays on

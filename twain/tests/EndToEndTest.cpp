@@ -2,8 +2,10 @@
 // source, opens it, negotiates, enables it without the window, gets the transfer-ready notice,
 // takes the picture in each transfer mode and closes the source.
 #include "platform/testing/ProgramProcess.h"
+#include "platform/testing/ScreenInput.h"
 #include "platform/testing/SessionFixture.h"
 #include "platform/testing/SourceFiles.h"
+#include "platform/testing/VirtualScreen.h"
 
 #include <QImage>
 #include <QString>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +157,96 @@ TEST_F(TwainEndToEndTest, GrayAndBlackAndWhiteAreTheSourcesSamplePictures)
         EXPECT_LT(qGray(line), 60) << c.pixel;
         EXPECT_TRUE(qRed(paper) == qBlue(paper) && qRed(line) == qGreen(line)) << c.pixel;
     }
+}
+
+// The source's window on a screen of the test's own, driven with the mouse as a user does.
+class TwainWindowTest : public TwainEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        TwainEndToEndTest::SetUp();
+        if (std::system("command -v xdotool >/dev/null") != 0 || !VirtualScreen::Available())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        screen_ = std::make_unique<VirtualScreen>(1024, 768, kTimeoutMs);
+        ASSERT_FALSE(screen_->Display().empty());
+        Set("DISPLAY", screen_->Display());
+        Set("QT_QPA_PLATFORM", "xcb");
+        Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" TWAIN_LSAN_SUPPRESSIONS));
+    }
+
+    // Starts twainacquire with the window; the window's top-left corner once it shows.
+    std::optional<POINT> StartWithWindow(const std::string& file)
+    {
+        program_ = std::make_unique<ProgramProcess>(
+            "twainacquire", ProgramOptions{{"--ui", "--out", file}, {}, {}, root_, root_ / "stderr"});
+        EXPECT_TRUE(program_->Started());
+        for (int i = 0; i < 400; ++i) {
+            const std::string geometry
+                = xdotool("search --onlyvisible --name '^QuorPlus DocCam TWAIN$' getwindowgeometry --shell");
+            if (!geometry.empty())
+                return POINT{shellValue(geometry, "X"), shellValue(geometry, "Y")};
+            if (program_->WaitForExit(50))
+                break;
+        }
+        ADD_FAILURE() << "the window did not show\n" << program_->Output() << program_->ErrorOutput();
+        return std::nullopt;
+    }
+
+    // A click at the centre of the control whose top-left corner and size are given, in the
+    // window's coordinates.
+    static void Click(POINT window, int x, int y, int width, int height)
+    {
+        xdotool("mousemove --sync " + std::to_string(window.x + x + width / 2) + " "
+            + std::to_string(window.y + y + height / 2) + " click 1");
+    }
+
+    std::unique_ptr<VirtualScreen> screen_;
+    std::unique_ptr<ProgramProcess> program_;
+};
+
+TEST_F(TwainWindowTest, TheCaptureButtonHandsTheLivePictureToTheApplication)
+{
+    const std::string file = (root_ / "window.bmp").string();
+    const auto window = StartWithWindow(file);
+    ASSERT_TRUE(window);
+    // Nothing is taken before the button.
+    EXPECT_FALSE(program_->WaitForExit(300));
+    EXPECT_EQ(program_->Output().find("notice: "), std::string::npos) << program_->Output();
+    Click(*window, 601, 350, 80, 40);
+    ASSERT_EQ(program_->WaitForExit(kTimeoutMs), 0) << program_->Output() << program_->ErrorOutput();
+    const std::string output = program_->Output();
+    EXPECT_NE(output.find("enable: rc 0\nnotice: MSG_XFERREADY\ntransfer ready: notice\n"), std::string::npos)
+        << output;
+    EXPECT_NE(
+        output.find("native transfer: rc 6\nend transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"),
+        std::string::npos)
+        << output;
+    const QImage picture(QString::fromStdString(file));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(1024, 768));
+    // The simulated camera's grey picture with its white band.
+    EXPECT_GT(qGray(picture.pixel(5, 5)), 60);
+    int white = 0;
+    for (int y = 0; y < picture.height(); y += 8)
+        white += qGray(picture.pixel(512, y)) > 240;
+    EXPECT_GT(white, 0) << "the band of the camera's picture";
+}
+
+TEST_F(TwainWindowTest, TheCloseButtonAsksTheApplicationToCloseTheSource)
+{
+    const std::string file = (root_ / "closed.bmp").string();
+    const auto window = StartWithWindow(file);
+    ASSERT_TRUE(window);
+    Click(*window, 645, 394, 80, 36);
+    ASSERT_EQ(program_->WaitForExit(kTimeoutMs), 1) << program_->Output() << program_->ErrorOutput();
+    const std::string output = program_->Output();
+    EXPECT_NE(output.find("notice: MSG_CLOSEDSREQ\nclose request: notice\ndisable: rc 0\nclose: rc 0\n"),
+        std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("MSG_XFERREADY"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // The window is gone with the disabling, and it kept where it stood.
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^QuorPlus DocCam TWAIN$'").empty());
 }
 
 } // namespace

@@ -21,13 +21,16 @@ protected:
             device->FailNextFrames(1 << 30);
             return device;
         });
-        ASSERT_TRUE(theApp.InitInstance2(nullptr, FALSE));
+        ASSERT_TRUE(theApp.InitInstance2(nullptr, WithWindow()));
     }
     void TearDown() override
     {
         SourceTest::TearDown();
         usb::SetCommandChannelFactory({});
     }
+
+    // Enabled with the camera window.
+    virtual TW_BOOL WithWindow() const { return FALSE; }
 
     std::shared_ptr<usb::SimulatedCamera> camera_;
 };

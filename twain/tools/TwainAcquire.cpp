@@ -5,13 +5,18 @@
 //
 //   twainacquire [--out FILE] [--mode native|memory|file] [--pixel rgb|gray|bw] [--caps] [--ui]
 //
-// --pixel sets the pixel type once the picture is ready (enabling always makes it RGB).
+// --pixel sets the pixel type once the picture is ready (enabling always makes it RGB). --ui
+// enables the source with its window: the picture is taken when the user presses its capture
+// button; its close button ends the program without a picture (exit code 1).
 
 #include "platform/base/Dib.h"
 #include "platform/twain/Twain.h"
 #include "platform/twain/TwainMemory.h"
 #include "platform/twain/TwainText.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,6 +24,8 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -74,16 +81,46 @@ bool Step(const char* name, TW_UINT16 rc, TW_UINT16 expected = TWRC_SUCCESS)
     return false;
 }
 
-bool WaitForNotice(TW_UINT16 message, std::chrono::seconds limit)
+bool Noticed(TW_UINT16 message)
 {
     Notices& n = notices();
+    std::lock_guard lock(n.lock);
+    for (TW_UINT16 m : n.messages)
+        if (m == message)
+            return true;
+    return false;
+}
+
+// The first of the notices to come within the limit, or 0. With the source's window the
+// application's events go on meanwhile, as an application's message loop goes on.
+TW_UINT16 WaitForNotice(std::initializer_list<TW_UINT16> messages, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    const auto arrived = [&]() -> TW_UINT16 {
+        for (TW_UINT16 m : messages)
+            if (Noticed(m))
+                return m;
+        return 0;
+    };
+    if (QCoreApplication::instance()) {
+        while (!arrived() && std::chrono::steady_clock::now() < until) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return arrived();
+    }
+    Notices& n = notices();
     std::unique_lock lock(n.lock);
-    return n.changed.wait_for(lock, limit, [&] {
+    n.changed.wait_until(lock, until, [&] {
         for (TW_UINT16 m : n.messages)
-            if (m == message)
-                return true;
+            for (TW_UINT16 wanted : messages)
+                if (m == wanted)
+                    return true;
         return false;
     });
+    lock.unlock();
+    return arrived();
 }
 
 std::filesystem::path SourcePath()
@@ -262,7 +299,17 @@ int Run(const Options& options)
     TW_USERINTERFACE ui{TW_BOOL(options.ui), FALSE, nullptr};
     if (!Step("enable", Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui)))
         return 1;
-    if (!WaitForNotice(MSG_XFERREADY, std::chrono::seconds(options.ui ? 600 : 30))) {
+    const TW_UINT16 notice
+        = WaitForNotice({MSG_XFERREADY, MSG_CLOSEDSREQ}, std::chrono::seconds(options.ui ? 600 : 30));
+    if (notice == MSG_CLOSEDSREQ) {
+        // The user closed the source's window: no picture.
+        std::printf("close request: notice\n");
+        Step("disable", Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui));
+        Step("close", Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source));
+        std::printf("picture: none\n");
+        return 1;
+    }
+    if (notice != MSG_XFERREADY) {
         std::printf("transfer ready: no notice\n");
         return 1;
     }
@@ -344,5 +391,16 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    return Run(options);
+    // The source's window lives on the application's thread, in the application's user
+    // interface.
+    std::unique_ptr<QApplication> application;
+    if (options.ui)
+        application = std::make_unique<QApplication>(argc, argv);
+    const int code = Run(options);
+    // A run that ended while the source was still enabled lets it go, so that its window goes
+    // while the user interface it lives in is still there.
+    TW_USERINTERFACE ui{};
+    if (entry && Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui) == TWRC_SUCCESS)
+        Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source);
+    return code;
 }
