@@ -93,7 +93,8 @@ public:
     // Input of the receiver's mouse collection, which a plugged receiver sends first.
     void EmitMouse(int dx, int dy, BYTE buttons);
     // One report a line: "motion <pen> <dx> <dy> [buttons]", "event <sub-code> <pen> [b3..b6]",
-    // "mouse <dx> <dy> [buttons]", "report <bytes...>", "wait <ms>", "unplug", "plug"; numbers decimal or
+    // "mouse <dx> <dy> [buttons]", "report <bytes...>", "wait <ms>", "unplug", "plug", "bind <pens...>"
+    // (the pens join the table of bound pens), "deliver" (DeliverPending); numbers decimal or
     // 0x-hex; '#' starts a comment. Stops at the first bad line and says which in *error.
     bool Play(const std::string& script, std::string* error = nullptr);
     // Sends the events the commands so far have caused.

@@ -93,8 +93,8 @@ void CStudentCursor::MoveTo(POINT topLeft)
         CStudentCursor* cursor = *self;
         if (!cursor || !cursor->GetSafeHwnd())
             return;
-        cursor->SetWindowPos(nullptr, topLeft.x, topLeft.y, 0, 0,
-            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        // Only a cursor whose pen draws shows: the timer moves the free ones too.
+        cursor->SetWindowPos(nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     });
 }
 

@@ -207,6 +207,9 @@ TEST_F(StudentPanelTest, TheCursorIsCutFromItsKindsBitmapAndLetsTheMousePass)
     }
     cursor.SetCursorKind(7);
     EXPECT_FALSE(cursor.HasWindowRgn());
+    cursor.SetCursorKind(1);
+    cursor.ShowWindow(SW_SHOWNA);
+    EXPECT_TRUE(cursor.IsWindowVisible());
 }
 
 } // namespace

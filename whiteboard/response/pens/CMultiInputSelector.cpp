@@ -1,0 +1,216 @@
+#include "whiteboard/response/pens/CMultiInputSelector.h"
+
+#include "support/strings/LocalText.h"
+#include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/shell/controls/SkinPicture.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+const QString kSelectorFolder = QStringLiteral("/ToolBarDialogImage/MultiInputPanel/");
+constexpr int kCaptionHeight = 20;
+constexpr POINT kHintPlace{16, 184};
+
+DialogTemplate selectorTemplate()
+{
+    DialogTemplate t;
+    t.title = QStringLiteral("MultiInputSelectorDlg");
+    t.rect = RECT{0, 0, 190, 205};
+    t.style = WS_POPUP;
+    t.exStyle = WS_EX_TOPMOST;
+    t.controls.push_back({CMultiInputSelector::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    return t;
+}
+
+} // namespace
+
+CMultiInputSelector::CMultiInputSelector(
+    CVoteTool& votes, MultiInputSelectorHost& host, std::filesystem::path installFolder)
+    : CLxBaseDialog(selectorTemplate())
+    , m_votes(votes)
+    , m_host(host)
+    , m_installFolder(std::move(installFolder))
+{
+    AddCommandHandler(IDC_CLOSE, [this] { ShowWindow(SW_HIDE); });
+}
+
+CMultiInputSelector::~CMultiInputSelector() = default;
+
+QString CMultiInputSelector::ImagePath(const QString& name) const
+{
+    return QString::fromStdU16String(m_installFolder.u16string()) + name;
+}
+
+bool CMultiInputSelector::CreateSelector(CWnd* parent)
+{
+    if (!Create(parent))
+        return false;
+    SetBackgroundImage(ImagePath(kSelectorFolder + QStringLiteral("Multiple-Inputs-Student-Background.png")));
+    SetRoundRegion();
+    ShowWindow(SW_HIDE);
+    return true;
+}
+
+void CMultiInputSelector::DoDataExchange()
+{
+    DDX_Control(IDC_CLOSE, m_close);
+}
+
+BOOL CMultiInputSelector::OnInitDialog()
+{
+    CLxBaseDialog::OnInitDialog();
+    SetWindowText(QStringLiteral("MultiInputSelectorDlg"));
+    m_online = LoadSkinPicture(ImagePath(kSelectorFolder + QStringLiteral("Number_f2.png")));
+    m_assigned = LoadSkinPicture(ImagePath(kSelectorFolder + QStringLiteral("Number_f2_mask.png")));
+    m_offline = LoadSkinPicture(ImagePath(kSelectorFolder + QStringLiteral("Number_f5.png")));
+    m_close.LoadPNG(ImagePath(QStringLiteral("/ToolBarDialogImage/Common/Close-Normal.png")), 'o');
+    m_close.LoadPNG(ImagePath(QStringLiteral("/ToolBarDialogImage/Common/Close-Select.png")), 'q');
+    m_close.MoveTo(137, 0);
+    return TRUE;
+}
+
+int CMultiInputSelector::CellCount() const
+{
+    return std::min(m_votes.PenCount(), kCells);
+}
+
+POINT CMultiInputSelector::CellPlace(int cell) const
+{
+    return POINT{kGridOrigin.x + kCell.cx * (cell % kColumns),
+        kGridOrigin.y + kCell.cy * (cell / kColumns) - kCell.cy * m_nFirstRow};
+}
+
+int CMultiInputSelector::CellAt(POINT client) const
+{
+    const int right = kGridOrigin.x + kCell.cx * kColumns - 1;
+    const int bottom = kGridOrigin.y + kCell.cy * kVisibleRows - 1;
+    if (client.x < kGridOrigin.x || client.x > right || client.y < kGridOrigin.y || client.y > bottom)
+        return -1;
+    return (client.x - kGridOrigin.x) / kCell.cx
+        + kColumns * (m_nFirstRow + (client.y - kGridOrigin.y) / kCell.cy);
+}
+
+void CMultiInputSelector::InvalidatePenCell(int pen)
+{
+    const int cell = m_votes.FindPenIndex(pen);
+    if (cell >= CellCount() || !GetSafeHwnd())
+        return;
+    const POINT at = CellPlace(cell);
+    InvalidateRect(RECT{at.x, at.y, at.x + kCell.cx, at.y + kCell.cy}, false);
+}
+
+void CMultiInputSelector::OnLButtonDown(UINT flags, POINT point)
+{
+    const int cell = CellAt(point);
+    if (cell < 0 || cell >= CellCount())
+        return;
+    const PenRecord& record = m_votes.Record(cell);
+    if (m_host.PenOnPanel(record.penId) || record.alive != 1)
+        return;
+    if (m_selected[size_t(cell)]) {
+        m_nPendingCell = cell;
+        return;
+    }
+    if (!(flags & MK_CONTROL))
+        m_selected.fill(0);
+    m_selected[size_t(cell)] = 1;
+    const auto count = std::count(m_selected.begin(), m_selected.end(), 1);
+    m_hint = count == 1 ? record.name : QString();
+    Invalidate(false);
+}
+
+void CMultiInputSelector::OnLButtonUp(UINT flags, POINT)
+{
+    if (m_nPendingCell >= 0) {
+        if (flags & MK_CONTROL) {
+            m_selected[size_t(m_nPendingCell)] = 0;
+        } else {
+            m_selected.fill(0);
+            m_selected[size_t(m_nPendingCell)] = 1;
+        }
+        m_nPendingCell = -1;
+    }
+    Invalidate(false);
+}
+
+void CMultiInputSelector::OnLButtonDblClk(UINT, POINT)
+{
+    std::vector<int> pens;
+    for (int cell = 0; cell < CellCount(); ++cell)
+        if (m_selected[size_t(cell)] && m_votes.Record(cell).penId != 0)
+            pens.push_back(m_votes.Record(cell).penId);
+    if (pens.empty())
+        return;
+    switch (m_host.GivePensToCurrentPane(pens)) {
+    case MultiInputSelectorHost::Handed::Recycling:
+        m_host.ShowWarning(QStringLiteral("please wait while pen recycling"));
+        return;
+    case MultiInputSelectorHost::Handed::NoFreePanel:
+        m_host.ShowWarning(LocalText(u"CMultiInputSelector", u"Maximum number of multiple inputs are six student pens.",
+            u"Maximum number of multiple inputs are six student pens."));
+        return;
+    case MultiInputSelectorHost::Handed::NoView:
+        return;
+    case MultiInputSelectorHost::Handed::Given:
+        break;
+    }
+    for (int cell = 0; cell < CellCount(); ++cell)
+        if (m_votes.Record(cell).penId != 0)
+            m_selected[size_t(cell)] = 0;
+    Invalidate(false);
+}
+
+LRESULT CMultiInputSelector::OnNcHitTest(POINT screenPoint)
+{
+    const RECT window = GetWindowRect();
+    if (screenPoint.y - window.top < kCaptionHeight && !m_close.GetWindowRect().PtInRect(screenPoint))
+        return HTCAPTION;
+    return HTCLIENT;
+}
+
+void CMultiInputSelector::OnPaint(QPainter& dc)
+{
+    CLxBaseDialog::OnPaint(dc);
+    QFont hintFont(QStringLiteral("Times New Roman"));
+    hintFont.setPointSize(10);
+    dc.setFont(hintFont);
+    dc.setPen(Qt::black);
+    dc.drawText(QPoint(kHintPlace.x, kHintPlace.y + QFontMetrics(hintFont).ascent()), m_hint);
+
+    const int count = CellCount();
+    const int first = kColumns * m_nFirstRow;
+    dc.save();
+    dc.setClipRect(QRect(kGridOrigin.x - 2, kGridOrigin.y - 2, kCell.cx * kColumns + 4, kCell.cy * kVisibleRows + 4));
+    QFont numberFont(QStringLiteral("Times New Roman"));
+    numberFont.setPointSize(10);
+    dc.setFont(numberFont);
+    const QFontMetrics metrics(numberFont);
+    for (int cell = first; cell < count && cell < first + kColumns * kVisibleRows; ++cell) {
+        const PenRecord& record = m_votes.Record(cell);
+        const POINT at = CellPlace(cell);
+        if (m_host.PenOnPanel(record.penId)) {
+            dc.drawImage(at.x, at.y, m_assigned);
+            continue;
+        }
+        dc.drawImage(at.x, at.y, record.alive == 1 ? m_online : m_offline);
+        dc.setRenderHint(QPainter::Antialiasing, true);
+        dc.setPen(Qt::NoPen);
+        dc.setBrush(Qt::black);
+        dc.drawEllipse(QRect(at.x + 8, at.y + 12, 18, 18));
+        if (m_selected[size_t(cell)]) {
+            dc.fillRect(QRect(at.x, at.y, kCell.cx, kCell.cy), QColor::fromRgba(0x32FFFF00));
+            dc.setBrush(Qt::NoBrush);
+            dc.setPen(QPen(QColor::fromRgba(0xFFFFC800), 2));
+            dc.drawRect(QRect(at.x - 1, at.y - 1, 33, 32));
+        }
+        const QString number = QString::number(record.penId);
+        dc.setPen(Qt::white);
+        dc.drawText(QPoint((kCell.cx - metrics.horizontalAdvance(number)) / 2 + at.x, at.y + 15 + metrics.ascent() - 4),
+            number);
+    }
+    dc.restore();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The multi-pen selector: every pen bound to the receiver as a numbered cell (online, offline
+// or drawing on a panel), four a row and three rows high; a press selects a cell (Ctrl adds
+// or, on a selected one, removes), and a double click hands the selected pens to free student
+// panels on the main frame's current pane.
+
+#include "whiteboard/shell/controls/CHoverPNGButton.h"
+#include "whiteboard/shell/controls/CLxBaseDialog.h"
+
+#include <QImage>
+#include <array>
+#include <filesystem>
+#include <vector>
+
+class CVoteTool;
+
+// What the selector asks of the program. UI thread.
+class MultiInputSelectorHost {
+public:
+    enum class Handed { Given, NoView, NoFreePanel, Recycling };
+    virtual ~MultiInputSelectorHost() = default;
+    // The pens go to free panels on the main frame's current pane and are switched one after
+    // the other.
+    virtual Handed GivePensToCurrentPane(const std::vector<int>& pens) = 0;
+    // Whether the pen draws on a student panel.
+    virtual bool PenOnPanel(int pen) = 0;
+    virtual void ShowWarning(const QString& text) = 0;
+};
+
+class CMultiInputSelector : public CLxBaseDialog {
+public:
+    static constexpr UINT IDD = 2599;
+    static constexpr UINT IDC_CLOSE = 3058;
+    static constexpr int kCells = 90;
+    static constexpr int kColumns = 4;
+    static constexpr int kVisibleRows = 3;
+    static constexpr SIZE kCell{35, 34};
+    static constexpr POINT kGridOrigin{14, 40};
+
+    CMultiInputSelector(CVoteTool& votes, MultiInputSelectorHost& host, std::filesystem::path installFolder);
+    ~CMultiInputSelector() override;
+
+    // Made hidden, with its background and rounded shape.
+    bool CreateSelector(CWnd* parent);
+    BOOL OnInitDialog() override;
+
+    // The cell under a client point; -1 outside the grid.
+    int CellAt(POINT client) const;
+    // Where cell i lies (client coordinates) with the first visible row.
+    POINT CellPlace(int cell) const;
+    int CellCount() const;
+    bool Selected(int cell) const { return cell >= 0 && cell < kCells && m_selected[size_t(cell)] != 0; }
+    const QString& Hint() const { return m_hint; }
+    void InvalidatePenCell(int pen);
+
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
+    void OnLButtonDblClk(UINT flags, POINT point) override;
+
+    int m_nFirstRow = 0;
+
+protected:
+    void DoDataExchange() override;
+    void OnPaint(QPainter& dc) override;
+    LRESULT OnNcHitTest(POINT screenPoint) override;
+
+private:
+    QString ImagePath(const QString& name) const;
+
+    CVoteTool& m_votes;
+    MultiInputSelectorHost& m_host;
+    std::filesystem::path m_installFolder;
+    std::array<int, kCells> m_selected{};
+    QString m_hint;
+    int m_nPendingCell = -1;
+    QImage m_online;
+    QImage m_assigned;
+    QImage m_offline;
+    CHoverPNGButton m_close;
+};
