@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -1754,15 +1755,31 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     }
     EXPECT_EQ(strokes("pens-redone.ppm"), std::make_pair(true, true));
 
-    // The session's end keeps both strokes, red and blue (ARGB fractions).
+    // Pen 3's tail button switches its panel to the eraser: rubbed back over the end of its
+    // stroke, the pen cuts it there and leaves its start.
+    ASSERT_TRUE(Play("event 0x17 3 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Play("motion 3 0 0 1"));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Play("motion 3 -10 0 1"));
+    ASSERT_TRUE(Play("motion 3 0 0 0"));
+    bool cut = false;
+    for (int i = 0; i < 50 && !cut; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Screenshot shot = Shoot("pens-erased.ppm");
+        cut = !Inked(shot, 430, 354, 0) && Inked(shot, 370, 354, 0);
+    }
+    EXPECT_TRUE(cut) << "the tail button's eraser did not cut the stroke";
+
+    // The session's end keeps the strokes, red and blue (ARGB fractions).
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
     const std::string saved = fileText(Documents() / "BackUpFile" / "Project 1.kbx");
     const std::regex colour(R"(class_id="pen_graphic"[\s\S]*?<kov_stroke_color[^>]*>\{([^}]*)\})");
-    std::vector<std::string> colours;
+    std::set<std::string> colours;
     for (auto it = std::sregex_iterator(saved.begin(), saved.end(), colour); it != std::sregex_iterator(); ++it)
-        colours.push_back((*it)[1]);
-    EXPECT_THAT(colours, ::testing::UnorderedElementsAre("1.000000, 1.000000, 0.000000, 0.000000",
-                             "1.000000, 0.000000, 0.000000, 1.000000"))
+        colours.insert((*it)[1]);
+    EXPECT_THAT(colours, ::testing::ElementsAre("1.000000, 0.000000, 0.000000, 1.000000",
+                             "1.000000, 1.000000, 0.000000, 0.000000"))
         << saved.substr(0, 3000);
 }
 
