@@ -352,7 +352,8 @@ bool SimulatedReceiver::PlayLine(const std::string& line)
     }
     if (verb == "bind" && !n.empty() && fits(0)) {
         for (const long pen : n)
-            if (std::find(state_.boundPens.begin(), state_.boundPens.end(), BYTE(pen)) == state_.boundPens.end())
+            if (std::find(state_.boundPens.begin(), state_.boundPens.end(), BYTE(pen))
+                == state_.boundPens.end())
                 state_.boundPens.push_back(BYTE(pen));
         return true;
     }

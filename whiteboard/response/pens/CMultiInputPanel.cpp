@@ -4,9 +4,9 @@
 #include "whiteboard/response/vote/PenRecord.h"
 
 #include <QFont>
+#include <QPainter>
 #include <algorithm>
 #include <iterator>
-#include <QPainter>
 
 namespace {
 
@@ -175,7 +175,8 @@ void CMultiInputPanel::RunCommand(UINT id)
     case IDC_COLOUR_1:
     case IDC_COLOUR_2:
     case IDC_COLOUR_3:
-        OnColourButton(int(std::find(std::begin(kColourIds), std::end(kColourIds), id) - std::begin(kColourIds)));
+        OnColourButton(
+            int(std::find(std::begin(kColourIds), std::end(kColourIds), id) - std::begin(kColourIds)));
         break;
     case IDC_ERASER:
         OnEraser();

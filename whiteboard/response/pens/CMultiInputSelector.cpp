@@ -22,7 +22,8 @@ DialogTemplate selectorTemplate()
     t.rect = RECT{0, 0, 190, 205};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
-    t.controls.push_back({CMultiInputSelector::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    t.controls.push_back(
+        {CMultiInputSelector::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
 }
 
@@ -150,8 +151,9 @@ void CMultiInputSelector::OnLButtonDblClk(UINT, POINT)
         m_host.ShowWarning(QStringLiteral("please wait while pen recycling"));
         return;
     case MultiInputSelectorHost::Handed::NoFreePanel:
-        m_host.ShowWarning(LocalText(u"CMultiInputSelector", u"Maximum number of multiple inputs are six student pens.",
-            u"Maximum number of multiple inputs are six student pens."));
+        m_host.ShowWarning(
+            LocalText(u"CMultiInputSelector", u"Maximum number of multiple inputs are six student pens.",
+                u"Maximum number of multiple inputs are six student pens."));
         return;
     case MultiInputSelectorHost::Handed::NoView:
         return;
@@ -184,7 +186,8 @@ void CMultiInputSelector::OnPaint(QPainter& dc)
     const int count = CellCount();
     const int first = kColumns * m_nFirstRow;
     dc.save();
-    dc.setClipRect(QRect(kGridOrigin.x - 2, kGridOrigin.y - 2, kCell.cx * kColumns + 4, kCell.cy * kVisibleRows + 4));
+    dc.setClipRect(
+        QRect(kGridOrigin.x - 2, kGridOrigin.y - 2, kCell.cx * kColumns + 4, kCell.cy * kVisibleRows + 4));
     QFont numberFont(QStringLiteral("Times New Roman"));
     numberFont.setPointSize(10);
     dc.setFont(numberFont);
@@ -209,7 +212,8 @@ void CMultiInputSelector::OnPaint(QPainter& dc)
         }
         const QString number = QString::number(record.penId);
         dc.setPen(Qt::white);
-        dc.drawText(QPoint((kCell.cx - metrics.horizontalAdvance(number)) / 2 + at.x, at.y + 15 + metrics.ascent() - 4),
+        dc.drawText(QPoint((kCell.cx - metrics.horizontalAdvance(number)) / 2 + at.x,
+                        at.y + 15 + metrics.ascent() - 4),
             number);
     }
     dc.restore();

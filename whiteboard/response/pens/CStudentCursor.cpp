@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char* kColourNames[] = {"Blue", "Green", "Brown", "Purple", "DarkBrown", "Red"};
 // By kind: select, pen, large eraser, small eraser.
-constexpr const char* kPictureStems[] = {"SelectCursor-", "PenCursor-", "EraserCursorLarge-", "EraserCursorSmall-"};
+constexpr const char* kPictureStems[]
+    = {"SelectCursor-", "PenCursor-", "EraserCursorLarge-", "EraserCursorSmall-"};
 constexpr int kSide = 37;
 const QString kCursorFolder = QStringLiteral("/ToolBarDialogImage/MultiInputPanelCursor/");
 

@@ -29,7 +29,8 @@ std::string StudentEraserText(paint::PointF from, paint::PointF to, int eraserSi
     return EraserCommandText(from, to, width * 0.8f);
 }
 
-CStudentPens::CStudentPens(CVoteTool& votes, StudentPenReceiver& receiver, TimerHost& timers, StudentPenHost& host)
+CStudentPens::CStudentPens(
+    CVoteTool& votes, StudentPenReceiver& receiver, TimerHost& timers, StudentPenHost& host)
     : m_votes(votes)
     , m_receiver(receiver)
     , m_timers(timers)
@@ -291,7 +292,8 @@ void CStudentPens::DrawWithStudentPen(const PenReport& report)
                 const POINT c = m_host.ClientToCanvas(view, client);
                 const paint::PointF at(float(c.x), float(c.y));
                 m_lastEraser[size_t(k)] = at;
-                m_host.SendEraser(view, StudentEraserText(paint::PointF(at.X, at.Y - 1), at, slot.eraserSize));
+                m_host.SendEraser(
+                    view, StudentEraserText(paint::PointF(at.X, at.Y - 1), at, slot.eraserSize));
                 tool->state = ToolErasing;
                 return;
             }

@@ -206,7 +206,10 @@ public:
             panels->GroupStopFinished();
     }
     // A pen on a student panel draws.
-    bool SelectorActive() override { return app_.GetStudentPens() && app_.GetStudentPens()->Engine().AnyPen(); }
+    bool SelectorActive() override
+    {
+        return app_.GetStudentPens() && app_.GetStudentPens()->Engine().AnyPen();
+    }
     void DrawWithStudentPen(const PenReport& report) override
     {
         if (StudentPenPanels* pens = app_.GetStudentPens())

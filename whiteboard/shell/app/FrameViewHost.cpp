@@ -19,6 +19,7 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/common/GeneralKey.h"
@@ -133,7 +134,8 @@ void FrameViewHost::VideoDeleted(Graphic*)
 
 bool FrameViewHost::StudentPenBusy()
 {
-    return VoteStandIn::Get().StudentPenBusy();
+    const StudentPenPanels* pens = app_.GetStudentPens();
+    return pens && pens->StudentDrawing();
 }
 
 void FrameViewHost::ReleasePageMedia(int pageIndex)

@@ -4,6 +4,8 @@
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/response/pens/CStudentCursor.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
@@ -18,8 +20,6 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/CPenTool.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ScreenMetrics.h"
 
 #include <algorithm>
 #include <atomic>
@@ -115,6 +115,22 @@ StudentPenStyle StudentPenPanels::StyleOf(int pen) const
         return {};
     const StudentPanelState& state = m_panels[size_t(pen)]->m_state;
     return {state.colourIndex, state.lineSize, state.eraserSize};
+}
+
+bool StudentPenPanels::StudentDrawing() const
+{
+    for (int k = 0; k < kStudentSlots; ++k) {
+        if (m_panels[size_t(k)]->m_state.penId == -1)
+            continue;
+        const CTool* freehand = m_app.Services().Document().GetMultiInputPenTool(k);
+        if (freehand && freehand->state != ToolIdle)
+            return true;
+        for (const int which : {1, 2, 3})
+            if (const CTool* tool = m_app.Services().StudentSlotTool(which, k);
+                tool && tool->state != ToolIdle)
+                return true;
+    }
+    return false;
 }
 
 void StudentPenPanels::TailButton(BYTE pen)
@@ -295,7 +311,8 @@ RECT StudentPenPanels::ViewScreenRect(CQuorNoteView* view)
 {
     const RECT client = view->GetClientRect();
     const POINT origin = view->ClientToScreen(POINT{0, 0});
-    return RECT{origin.x, origin.y, origin.x + client.right - client.left, origin.y + client.bottom - client.top};
+    return RECT{
+        origin.x, origin.y, origin.x + client.right - client.left, origin.y + client.bottom - client.top};
 }
 
 POINT StudentPenPanels::ScreenToClient(CQuorNoteView* view, POINT screen)
@@ -424,5 +441,6 @@ void StudentPenPanels::EnableDisableMouse(BYTE pen, BYTE action, BYTE slot)
 void StudentPenPanels::SetMouseSpeed(BYTE pen, BYTE speed)
 {
     if (CHID_DIALOG* dialog = m_app.GetReceiverDialog())
-        dialog->Send([dialog, pen, speed] { dialog->Receiver().HIDSetMouseSpeed(pen, speed); }, kReceiverWaitMs);
+        dialog->Send(
+            [dialog, pen, speed] { dialog->Receiver().HIDSetMouseSpeed(pen, speed); }, kReceiverWaitMs);
 }

@@ -38,6 +38,8 @@ public:
     CStudentCursor* Cursor(int k) const { return m_cursors[size_t(k)].get(); }
     // What the student's freehand and eraser tools take of the panel holding slot pen.
     StudentPenStyle StyleOf(int pen) const;
+    // Whether a student is in the middle of a stroke, a rub or a move.
+    bool StudentDrawing() const;
     // A student pen's tail button: its panel switches between the eraser and its colour.
     void TailButton(BYTE pen);
     // The pen's status changed: its panel's box shows it.

@@ -131,13 +131,13 @@ TEST_F(StudentPanelTest, TheEraserAndItsSizesChooseTheCursorAndSelectHidesEveryS
     Click(CMultiInputPanel::IDC_MORE);
     EXPECT_EQ(panel.m_state.full, 0);
     EXPECT_LT(panel.GetWindowRect().right - panel.GetWindowRect().left, 100);
-    for (const UINT id : {CMultiInputPanel::IDC_SELECT, CMultiInputPanel::IDC_COLOUR_0, CMultiInputPanel::IDC_ERASER,
-             CMultiInputPanel::IDC_ERASER_A})
+    for (const UINT id : {CMultiInputPanel::IDC_SELECT, CMultiInputPanel::IDC_COLOUR_0,
+             CMultiInputPanel::IDC_ERASER, CMultiInputPanel::IDC_ERASER_A})
         EXPECT_FALSE(Shown(id)) << id;
     Click(CMultiInputPanel::IDC_MORE);
     EXPECT_EQ(panel.GetWindowRect().right - panel.GetWindowRect().left, 365);
-    for (const UINT id : {CMultiInputPanel::IDC_SELECT, CMultiInputPanel::IDC_COLOUR_0, CMultiInputPanel::IDC_ERASER,
-             CMultiInputPanel::IDC_ERASER_A, CMultiInputPanel::IDC_ERASER_B})
+    for (const UINT id : {CMultiInputPanel::IDC_SELECT, CMultiInputPanel::IDC_COLOUR_0,
+             CMultiInputPanel::IDC_ERASER, CMultiInputPanel::IDC_ERASER_A, CMultiInputPanel::IDC_ERASER_B})
         EXPECT_TRUE(Shown(id)) << id;
 }
 
@@ -148,13 +148,13 @@ TEST_F(StudentPanelTest, TheSpeedButtonShowsTheReportedSpeedAndAsksForTheNextLev
         UINT shown;
         int asked;
     };
-    for (const Case c : {Case{10, CMultiInputPanel::IDC_SPEED_B, 3}, Case{14, CMultiInputPanel::IDC_SPEED_C, 1},
-             Case{3, CMultiInputPanel::IDC_SPEED_A, 2}}) {
+    for (const Case c : {Case{10, CMultiInputPanel::IDC_SPEED_B, 3},
+             Case{14, CMultiInputPanel::IDC_SPEED_C, 1}, Case{3, CMultiInputPanel::IDC_SPEED_A, 2}}) {
         host.events.clear();
         panel.m_state.rawSpeed = int8_t(c.raw);
         panel.ShowSpeed();
-        for (const UINT id : {CMultiInputPanel::IDC_SPEED_A, CMultiInputPanel::IDC_SPEED_B,
-                 CMultiInputPanel::IDC_SPEED_C})
+        for (const UINT id :
+            {CMultiInputPanel::IDC_SPEED_A, CMultiInputPanel::IDC_SPEED_B, CMultiInputPanel::IDC_SPEED_C})
             EXPECT_EQ(Shown(id), id == c.shown) << c.raw << " " << id;
         Click(c.shown);
         EXPECT_THAT(host.events, ElementsAre("speed 12 level " + std::to_string(c.asked)));

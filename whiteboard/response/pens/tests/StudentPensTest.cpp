@@ -20,7 +20,8 @@ class RecordingReceiver : public StudentPenReceiver {
 public:
     void EnableDisableMouse(BYTE pen, BYTE action, BYTE slot) override
     {
-        sent.push_back("mouse " + std::to_string(pen) + " " + std::to_string(action) + " " + std::to_string(slot));
+        sent.push_back(
+            "mouse " + std::to_string(pen) + " " + std::to_string(action) + " " + std::to_string(slot));
     }
     void SetMouseSpeed(BYTE pen, BYTE speed) override
     {
@@ -86,7 +87,8 @@ public:
     void HideStudent(int k) override { events.push_back("hide " + std::to_string(k)); }
     void ShowSpeed(int k) override
     {
-        events.push_back("speed shown " + std::to_string(k) + " " + std::to_string(states[size_t(k)].rawSpeed));
+        events.push_back(
+            "speed shown " + std::to_string(k) + " " + std::to_string(states[size_t(k)].rawSpeed));
     }
     void SelectorPenChanged(int pen, bool assigned) override
     {
@@ -301,8 +303,10 @@ TEST_F(StudentPensTest, TheToolIsChosenByThePanelAndGetsTheTipsPressMovesAndRele
         {false, false, {"pen down 105 105", "pen move 110 105", "pen up 110 108"}},
         {false, true, {"eraser down 105 105", "eraser move 110 105", "eraser up 110 108"}},
         // The handles are asked first and refuse: the select tool takes the press.
-        {true, false, {"handles down 105 105", "select down 105 105", "select move 110 105", "select up 110 108"}},
-        {true, true, {"handles down 105 105", "select down 105 105", "select move 110 105", "select up 110 108"}},
+        {true, false,
+            {"handles down 105 105", "select down 105 105", "select move 110 105", "select up 110 108"}},
+        {true, true,
+            {"handles down 105 105", "select down 105 105", "select move 110 105", "select up 110 108"}},
     };
     for (const Case& c : cases) {
         host_.gestures.clear();

@@ -1291,6 +1291,22 @@ std::optional<std::array<int, 4>> darkBox(const Screenshot& shot, int left, int 
     return box;
 }
 
+// The tool bar's file: the ten default tools and one more at the end, the eleventh button.
+std::string defaultToolBarWith(const std::string& name, int tool)
+{
+    std::string toolBar;
+    const char* tools[] = {"Freehand", "Line", "Eraser", "Text", "MoveTool", "Shape", "Capture",
+        "SpecialTools", "Record", "Camera"};
+    const auto button = [&](int position, const std::string& stem, int index) {
+        toolBar += "[Button" + std::to_string(position) + "]\r\nTool-" + stem + "-Normal.png\r\nTool-" + stem
+            + "-Select.png\r\n" + stem + "\r\n" + std::to_string(index) + "\r\n";
+    };
+    for (int i = 0; i < 10; ++i)
+        button(i, tools[i], i);
+    button(10, name, tool);
+    return toolBar;
+}
+
 TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
 {
     auto screen = OwnScreen(Tools::XdotoolAndImport);
@@ -1314,14 +1330,7 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
     Set("PATH", (out / "bin").string() + ":" + std::getenv("PATH"));
     // The default tool bar with the OCR tool added at its end.
     std::filesystem::create_directories(Documents());
-    std::string toolBar;
-    const char* tools[] = {"Freehand", "Line", "Eraser", "Text", "MoveTool", "Shape", "Capture",
-        "SpecialTools", "Record", "Camera"};
-    for (int i = 0; i < 10; ++i)
-        toolBar += "[Button" + std::to_string(i) + "]\r\nTool-" + tools[i] + "-Normal.png\r\nTool-" + tools[i]
-            + "-Select.png\r\n" + tools[i] + "\r\n" + std::to_string(i) + "\r\n";
-    toolBar += "[Button10]\r\nTool-OCR-Normal.png\r\nTool-OCR-Select.png\r\nOCR\r\n12\r\n";
-    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", toolBar));
+    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", defaultToolBarWith("OCR", 12)));
     // A start that has shown its welcome page before: nothing covers the page.
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
 
@@ -1621,7 +1630,8 @@ protected:
                     continue;
                 bool match = true;
                 for (int c = 0; c < 3; ++c)
-                    match = match && (c == channel ? uint8_t(shot.rgb[at + c]) > 180 : uint8_t(shot.rgb[at + c]) < 80);
+                    match = match
+                        && (c == channel ? uint8_t(shot.rgb[at + c]) > 180 : uint8_t(shot.rgb[at + c]) < 80);
                 if (match)
                     return true;
             }
@@ -1645,14 +1655,7 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     std::filesystem::create_directories(Documents());
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
     // The default tool bar with Multiple Inputs added at its end.
-    std::string toolBar;
-    const char* tools[] = {"Freehand", "Line", "Eraser", "Text", "MoveTool", "Shape", "Capture",
-        "SpecialTools", "Record", "Camera"};
-    for (int i = 0; i < 10; ++i)
-        toolBar += "[Button" + std::to_string(i) + "]\r\nTool-" + tools[i] + "-Normal.png\r\nTool-" + tools[i]
-            + "-Select.png\r\n" + tools[i] + "\r\n" + std::to_string(i) + "\r\n";
-    toolBar += "[Button10]\r\nTool-MultipleInputs-Normal.png\r\nTool-MultipleInputs-Select.png\r\nMultipleInputs\r\n11\r\n";
-    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", toolBar));
+    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", defaultToolBarWith("MultipleInputs", 11)));
     const std::filesystem::path fifo = root_ / "devices.fifo";
     Set("SUITE_SIMULATED_RECEIVER", "1");
     Set("SUITE_SIMULATED_RECEIVER_MODEL", "1");
@@ -1701,8 +1704,7 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     ASSERT_TRUE(Play("deliver"));
     ASSERT_TRUE(WaitForWindows("MultiInputPanel", 2)) << app->ErrorOutput();
     Shoot("pens-panels.ppm");
-    ASSERT_TRUE(WaitForWindows("StudentCursor", 2))
-        << app->ErrorOutput();
+    ASSERT_TRUE(WaitForWindows("StudentCursor", 2)) << app->ErrorOutput();
     const std::vector<ScreenWindow> panels = WindowsNamed("MultiInputPanel");
     EXPECT_EQ(panels[0].width, 365);
     EXPECT_EQ(panels[0].x, panels[1].x) << "stacked at the pane's left edge";
@@ -1776,10 +1778,12 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     const std::string saved = fileText(Documents() / "BackUpFile" / "Project 1.kbx");
     const std::regex colour(R"(class_id="pen_graphic"[\s\S]*?<kov_stroke_color[^>]*>\{([^}]*)\})");
     std::set<std::string> colours;
-    for (auto it = std::sregex_iterator(saved.begin(), saved.end(), colour); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(saved.begin(), saved.end(), colour); it != std::sregex_iterator();
+         ++it)
         colours.insert((*it)[1]);
-    EXPECT_THAT(colours, ::testing::ElementsAre("1.000000, 0.000000, 0.000000, 1.000000",
-                             "1.000000, 1.000000, 0.000000, 0.000000"))
+    EXPECT_THAT(colours,
+        ::testing::ElementsAre(
+            "1.000000, 0.000000, 0.000000, 1.000000", "1.000000, 1.000000, 0.000000, 0.000000"))
         << saved.substr(0, 3000);
 }
 
