@@ -122,8 +122,9 @@ void BM_StudentPensReportToScreen(benchmark::State& state)
     const POINT origin = board.view->ClientToScreen(POINT{0, 0});
     const auto start = [&](int k) {
         pens.SetPosition(k, POINT{origin.x + 300, origin.y + 150 + 140 * k});
+        // A press alone draws nothing yet: the repaint comes with the first move.
         pens.DrawWithStudentPen(Motion(k + 1, 0, 0, 1));
-        paintPending(host.paints);
+        QCoreApplication::processEvents();
     };
     for (int k = 0; k < Pens; ++k)
         start(k);
@@ -140,7 +141,8 @@ void BM_StudentPensReportToScreen(benchmark::State& state)
         paintPending(before);
         viewUs.push_back(Us(begin));
 
-        const QPointF bareNext(bareAt.x() + 4, bareAt.y() + dy);
+        // The bare segment keeps to a row of its own below the pens'.
+        const QPointF bareNext(bareAt.x() + 4, bareAt.y() + ((reports / 25) % 2 ? -1.0 : 1.0));
         bareUs.push_back(board.BareSegment(bareAt, bareNext));
         bareAt = bareNext.x() > 1700 ? QPointF(300, 1000) : bareNext;
 
