@@ -1,0 +1,139 @@
+// The pen selector offscreen over the install image's pictures: its grid, selection with and
+// without Ctrl, and the hand-over of the selected pens by a double click.
+#include "platform/hid/FakeClock.h"
+#include "whiteboard/response/pens/CMultiInputSelector.h"
+#include "whiteboard/response/vote/CVoteTool.h"
+#include "whiteboard/response/vote/tests/VoteFakes.h"
+
+#include <gmock/gmock.h>
+#include <set>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class RecordingSelectorHost : public MultiInputSelectorHost {
+public:
+    Handed GivePensToCurrentPane(const std::vector<int>& pens) override
+    {
+        handed.push_back(pens);
+        return answer;
+    }
+    bool PenOnPanel(int pen) override { return onPanel.count(pen) != 0; }
+    void ShowWarning(const QString& text) override { warnings.push_back(text.toStdString()); }
+
+    Handed answer = Handed::Given;
+    std::set<int> onPanel;
+    std::vector<std::vector<int>> handed;
+    std::vector<std::string> warnings;
+};
+
+class SelectorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PenTable table;
+        table.entryCount = 14;
+        for (int k = 0; k < 14; ++k)
+            table.ids[size_t(k)] = BYTE(k + 1);
+        votes.SetPenTable(table);
+        // Every pen but 4 reports.
+        for (BYTE pen = 1; pen <= 14; ++pen) {
+            if (pen == 4)
+                continue;
+            PenReport status;
+            status.kind = ReceiverEventKind::PenStatus;
+            status.lParam = PackPenStatus(3, pen);
+            votes.OnReceiverReport(status);
+        }
+        ASSERT_TRUE(selector.CreateSelector(nullptr));
+    }
+    // The middle of cell i.
+    POINT Middle(int cell)
+    {
+        const POINT at = selector.CellPlace(cell);
+        return {at.x + 17, at.y + 17};
+    }
+    void Press(int cell, UINT flags = 0)
+    {
+        selector.OnLButtonDown(MK_LBUTTON | flags, Middle(cell));
+        selector.OnLButtonUp(flags, Middle(cell));
+    }
+    std::vector<int> SelectedCells()
+    {
+        std::vector<int> cells;
+        for (int cell = 0; cell < CMultiInputSelector::kCells; ++cell)
+            if (selector.Selected(cell))
+                cells.push_back(cell);
+        return cells;
+    }
+
+    hid::FakeClock clock;
+    votefakes::ManualTimerHost timers;
+    votefakes::RecordingReceiver receiver;
+    votefakes::RecordingHost voteHost;
+    CVoteTool votes{receiver, clock, timers, voteHost};
+    RecordingSelectorHost host;
+    CMultiInputSelector selector{votes, host, BOARDAPP_IMAGE_DIR};
+};
+
+TEST_F(SelectorTest, CellsLieFourARowAndThePointsOutsideTheGridHitNone)
+{
+    EXPECT_EQ(selector.GetWindowText(), QStringLiteral("MultiInputSelectorDlg"));
+    struct Case {
+        POINT point;
+        int cell;
+    };
+    for (const Case c : {Case{{14, 40}, 0}, Case{{48, 73}, 0}, Case{{49, 40}, 1}, Case{{153, 40}, 3},
+             Case{{14, 74}, 4}, Case{{153, 141}, 11}, Case{{13, 40}, -1}, Case{{154, 40}, -1},
+             Case{{14, 39}, -1}, Case{{14, 142}, -1}})
+        EXPECT_EQ(selector.CellAt(c.point), c.cell) << c.point.x << "," << c.point.y;
+    selector.m_nFirstRow = 1;
+    EXPECT_EQ(selector.CellAt(POINT{14, 40}), 4) << "one row scrolled";
+    EXPECT_EQ(selector.CellPlace(4).y, 40);
+    EXPECT_EQ(selector.CellCount(), 14);
+}
+
+TEST_F(SelectorTest, APressSelectsOneCellCtrlAddsOrRemovesAndOfflineOrDrawingPensAreNotTaken)
+{
+    Press(0);
+    Press(1);
+    EXPECT_THAT(SelectedCells(), ElementsAre(1));
+    Press(2, MK_CONTROL);
+    Press(5, MK_CONTROL);
+    EXPECT_THAT(SelectedCells(), ElementsAre(1, 2, 5));
+    // Ctrl on a selected cell takes it out; a plain press on one makes it the only one.
+    Press(2, MK_CONTROL);
+    EXPECT_THAT(SelectedCells(), ElementsAre(1, 5));
+    Press(5);
+    EXPECT_THAT(SelectedCells(), ElementsAre(5));
+    // Pen 4 (cell 3) is silent, pen 7 (cell 6) draws already, cell 14 holds no pen.
+    host.onPanel.insert(7);
+    Press(3, MK_CONTROL);
+    Press(6, MK_CONTROL);
+    selector.m_nFirstRow = 1;
+    selector.OnLButtonDown(MK_LBUTTON | MK_CONTROL, Middle(14));
+    EXPECT_THAT(SelectedCells(), ElementsAre(5));
+    // Scrolled one row, the press finds the row's cell.
+    Press(10, MK_CONTROL);
+    EXPECT_THAT(SelectedCells(), ElementsAre(5, 10));
+}
+
+TEST_F(SelectorTest, ADoubleClickHandsTheSelectedPensOverAndTellsWhenNoPanelIsFree)
+{
+    Press(1);
+    Press(2, MK_CONTROL);
+    host.answer = MultiInputSelectorHost::Handed::NoFreePanel;
+    selector.OnLButtonDblClk(0, POINT{150, 130});
+    EXPECT_THAT(host.warnings, ElementsAre("Maximum number of multiple inputs are six student pens."));
+    EXPECT_THAT(SelectedCells(), ElementsAre(1, 2)) << "nothing changes";
+    host.answer = MultiInputSelectorHost::Handed::Given;
+    selector.OnLButtonDblClk(0, POINT{150, 130});
+    EXPECT_THAT(host.handed, ElementsAre(ElementsAre(2, 3), ElementsAre(2, 3)));
+    EXPECT_TRUE(SelectedCells().empty());
+    // Nothing selected: nothing handed.
+    selector.OnLButtonDblClk(0, POINT{150, 130});
+    EXPECT_EQ(host.handed.size(), 2u);
+}
+
+} // namespace
