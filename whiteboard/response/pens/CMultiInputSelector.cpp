@@ -1,5 +1,7 @@
 #include "whiteboard/response/pens/CMultiInputSelector.h"
 
+#include "platform/ui/ClipboardFormats.h"
+#include "platform/ui/DragDrop.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/response/vote/CVoteTool.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
@@ -8,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -112,6 +115,7 @@ void CMultiInputSelector::OnLButtonDown(UINT flags, POINT point)
     const PenRecord& record = m_votes.Record(cell);
     if (m_host.PenOnPanel(record.penId) || record.alive != 1)
         return;
+    m_dragStart = point;
     if (m_selected[size_t(cell)]) {
         m_nPendingCell = cell;
         return;
@@ -126,6 +130,7 @@ void CMultiInputSelector::OnLButtonDown(UINT flags, POINT point)
 
 void CMultiInputSelector::OnLButtonUp(UINT flags, POINT)
 {
+    m_dragStart.x = -1;
     if (m_nPendingCell >= 0) {
         if (flags & MK_CONTROL) {
             m_selected[size_t(m_nPendingCell)] = 0;
@@ -138,12 +143,44 @@ void CMultiInputSelector::OnLButtonUp(UINT flags, POINT)
     Invalidate(false);
 }
 
-void CMultiInputSelector::OnLButtonDblClk(UINT, POINT)
+std::vector<int> CMultiInputSelector::SelectedPens() const
 {
     std::vector<int> pens;
     for (int cell = 0; cell < CellCount(); ++cell)
         if (m_selected[size_t(cell)] && m_votes.Record(cell).penId != 0)
             pens.push_back(m_votes.Record(cell).penId);
+    return pens;
+}
+
+void CMultiInputSelector::ClearHandedSelection()
+{
+    for (int cell = 0; cell < CellCount(); ++cell)
+        if (m_votes.Record(cell).penId != 0)
+            m_selected[size_t(cell)] = 0;
+    if (GetSafeHwnd())
+        Invalidate(false);
+}
+
+bool CMultiInputSelector::StartsDrag(POINT press, POINT point)
+{
+    return press.x != -1
+        && (std::abs(point.x - press.x) > kDragThreshold || std::abs(point.y - press.y) > kDragThreshold);
+}
+
+void CMultiInputSelector::OnMouseMove(UINT, POINT point)
+{
+    if (!StartsDrag(m_dragStart, point))
+        return;
+    m_dragStart.x = -1;
+    m_nPendingCell = -1;
+    // The drop side reads the selection itself; the block only names the format.
+    static const UINT format = RegisterClipboardFormatW(QStringLiteral("QuorPlusMI"));
+    DoDragDrop(GetWidget(), format, QByteArray(20, '\0'), DROPEFFECT_COPY | DROPEFFECT_MOVE);
+}
+
+void CMultiInputSelector::OnLButtonDblClk(UINT, POINT)
+{
+    const std::vector<int> pens = SelectedPens();
     if (pens.empty())
         return;
     switch (m_host.GivePensToCurrentPane(pens)) {
@@ -160,10 +197,7 @@ void CMultiInputSelector::OnLButtonDblClk(UINT, POINT)
     case MultiInputSelectorHost::Handed::Given:
         break;
     }
-    for (int cell = 0; cell < CellCount(); ++cell)
-        if (m_votes.Record(cell).penId != 0)
-            m_selected[size_t(cell)] = 0;
-    Invalidate(false);
+    ClearHandedSelection();
 }
 
 LRESULT CMultiInputSelector::OnNcHitTest(POINT screenPoint)

@@ -36,6 +36,8 @@ public:
     static constexpr int kVisibleRows = 3;
     static constexpr SIZE kCell{35, 34};
     static constexpr POINT kGridOrigin{14, 40};
+    // A drag of the selected pens starts once the mouse moved more than this from the press.
+    static constexpr int kDragThreshold = 10;
 
     CMultiInputSelector(CVoteTool& votes, MultiInputSelectorHost& host, std::filesystem::path installFolder);
     ~CMultiInputSelector() override;
@@ -52,10 +54,19 @@ public:
     bool Selected(int cell) const { return cell >= 0 && cell < kCells && m_selected[size_t(cell)] != 0; }
     const QString& Hint() const { return m_hint; }
     void InvalidatePenCell(int pen);
+    // The pens of the selected cells (pen id 0 left out), in cell order.
+    std::vector<int> SelectedPens() const;
+    // After a hand-over: the cells of real pens are no longer selected.
+    void ClearHandedSelection();
+    // Whether a move from the press point to point starts a drag.
+    static bool StartsDrag(POINT press, POINT point);
 
     void OnLButtonDown(UINT flags, POINT point) override;
     void OnLButtonUp(UINT flags, POINT point) override;
     void OnLButtonDblClk(UINT flags, POINT point) override;
+    // Past the threshold the selected pens are dragged (format "QuorPlusMI"): a pane that
+    // takes the drop hands them to its free panels.
+    void OnMouseMove(UINT flags, POINT point) override;
 
     int m_nFirstRow = 0;
 
@@ -73,6 +84,8 @@ private:
     std::array<int, kCells> m_selected{};
     QString m_hint;
     int m_nPendingCell = -1;
+    // The press a drag may start from; x -1 when none.
+    POINT m_dragStart{-1, -1};
     QImage m_online;
     QImage m_assigned;
     QImage m_offline;

@@ -528,10 +528,10 @@ CQuorNoteView* FrameViewHost::CurrentPaneView()
     return frame ? frame->GetCurrentBoardView() : nullptr;
 }
 
-bool FrameViewHost::DropStudentPen(CQuorNoteView*)
+bool FrameViewHost::DropStudentPen(CQuorNoteView* view)
 {
-    VoteStandIn::Get().NotBuilt("giving a dropped student pen its panel");
-    return false;
+    StudentPenPanels* pens = app_.GetStudentPens();
+    return pens && pens->DropSelectedPens(view);
 }
 
 void FrameViewHost::InsertLibraryPage(CQuorNoteView*)

@@ -6,6 +6,7 @@
 #include "canvas/graphics/PenGraphic.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "support/strings/LocalText.h"
 #include "whiteboard/camera/network/CNetWorkPageClient.h"
 #include "whiteboard/response/pens/CStudentCursor.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
@@ -261,6 +262,31 @@ MultiInputSelectorHost::Handed StudentPenPanels::GivePensToCurrentPane(const std
         return Handed::NoFreePanel;
     GivePens(pens, frame, StudentPaneIndex(frame->GetCurrentColumn(), frame->GetCurrentRow()));
     return Handed::Given;
+}
+
+bool StudentPenPanels::DropSelectedPens(CQuorNoteView* view)
+{
+    const std::vector<int> pens = m_pSelector->SelectedPens();
+    if (!view || view->pageIndex < 0 || pens.empty())
+        return false;
+    for (CMainFrame* frame : m_app.Frames().Frames()) {
+        for (int column = 0; column < kPaneRows; ++column) {
+            for (int row = 0; row < kPaneRows; ++row) {
+                const int pane = StudentPaneIndex(column, row);
+                if (PaneView(frame, pane) != view)
+                    continue;
+                if (GivePens(pens, frame, pane).empty()) {
+                    ShowWarning(LocalText(u"CMultiInputSelector",
+                        u"Maximum number of multiple inputs are six student pens.",
+                        u"Maximum number of multiple inputs are six student pens."));
+                    return false;
+                }
+                m_pSelector->ClearHandedSelection();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool StudentPenPanels::PenOnPanel(int pen)

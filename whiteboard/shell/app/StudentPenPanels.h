@@ -55,6 +55,10 @@ public:
     bool OpenSelector();
     CMultiInputSelector* Selector() const { return m_pSelector.get(); }
 
+    // The selector's pens dropped on a view: they go to free panels on the view's pane; false
+    // when the view is no pane of an open frame or no panel is free.
+    bool DropSelectedPens(CQuorNoteView* view);
+
     // MultiInputSelectorHost
     Handed GivePensToCurrentPane(const std::vector<int>& pens) override;
     bool PenOnPanel(int pen) override;

@@ -1,10 +1,12 @@
 // The pen selector offscreen over the install image's pictures: its grid, selection with and
 // without Ctrl, and the hand-over of the selected pens by a double click.
 #include "platform/hid/FakeClock.h"
+#include "platform/ui/DragDrop.h"
 #include "whiteboard/response/pens/CMultiInputSelector.h"
 #include "whiteboard/response/vote/CVoteTool.h"
 #include "whiteboard/response/vote/tests/VoteFakes.h"
 
+#include <QMimeData>
 #include <gmock/gmock.h>
 #include <set>
 
@@ -134,6 +136,44 @@ TEST_F(SelectorTest, ADoubleClickHandsTheSelectedPensOverAndTellsWhenNoPanelIsFr
     // Nothing selected: nothing handed.
     selector.OnLButtonDblClk(0, POINT{150, 130});
     EXPECT_EQ(host.handed.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SelectorDrag, StartsOnceTheMouseMovedMoreThanTenPixelsFromAPressOnAPen)
+{
+    struct Case {
+        POINT press, point;
+        bool starts;
+    };
+    for (const Case c :
+        {Case{{50, 50}, {60, 60}, false}, Case{{50, 50}, {61, 50}, true}, Case{{50, 50}, {50, 39}, true},
+            Case{{50, 50}, {40, 40}, false}, Case{{-1, 50}, {200, 200}, false}})
+        EXPECT_EQ(CMultiInputSelector::StartsDrag(c.press, c.point), c.starts)
+            << c.press.x << "," << c.press.y << " to " << c.point.x << "," << c.point.y;
+}
+
+TEST_F(SelectorTest, ADragCarriesTheStudentPenFormatAndTheDropReadsTheSelection)
+{
+    std::vector<std::string> formats;
+    SetDragLoopForTests([&](QWidget*, const QMimeData& data, DWORD effects) {
+        for (const QString& format : data.formats())
+            formats.push_back(format.toStdString());
+        EXPECT_EQ(effects, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        return DROPEFFECT_COPY;
+    });
+    selector.OnLButtonDown(MK_LBUTTON, Middle(1));
+    selector.OnMouseMove(MK_LBUTTON, POINT{Middle(1).x + 10, Middle(1).y});
+    EXPECT_TRUE(formats.empty()) << "ten pixels are no drag";
+    selector.OnMouseMove(MK_LBUTTON, POINT{Middle(1).x + 11, Middle(1).y});
+    SetDragLoopForTests(nullptr);
+    ASSERT_EQ(formats.size(), 1u);
+    EXPECT_NE(formats[0].find("QuorPlusMI"), std::string::npos) << formats[0];
+    EXPECT_THAT(selector.SelectedPens(), ElementsAre(2));
+    selector.ClearHandedSelection();
+    EXPECT_TRUE(selector.SelectedPens().empty());
 }
 
 } // namespace
