@@ -25,8 +25,8 @@ DialogTemplate selectorTemplate()
     t.rect = RECT{0, 0, 190, 205};
     t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
-    t.controls.push_back(
-        {CMultiInputSelector::IDC_CLOSE, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
+    for (const UINT id : {CMultiInputSelector::IDC_CLOSE, CMultiInputSelector::IDC_PAUSE_ACTIVATE})
+        t.controls.push_back({id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;
 }
 
@@ -40,6 +40,7 @@ CMultiInputSelector::CMultiInputSelector(
     , m_installFolder(std::move(installFolder))
 {
     AddCommandHandler(IDC_CLOSE, [this] { ShowWindow(SW_HIDE); });
+    AddCommandHandler(IDC_PAUSE_ACTIVATE, [this] { OnPauseActivate(); });
 }
 
 CMultiInputSelector::~CMultiInputSelector() = default;
@@ -62,6 +63,7 @@ bool CMultiInputSelector::CreateSelector(CWnd* parent)
 void CMultiInputSelector::DoDataExchange()
 {
     DDX_Control(IDC_CLOSE, m_close);
+    DDX_Control(IDC_PAUSE_ACTIVATE, m_pause);
 }
 
 BOOL CMultiInputSelector::OnInitDialog()
@@ -74,7 +76,32 @@ BOOL CMultiInputSelector::OnInitDialog()
     m_close.LoadPNG(ImagePath(QStringLiteral("/ToolBarDialogImage/Common/Close-Normal.png")), 'o');
     m_close.LoadPNG(ImagePath(QStringLiteral("/ToolBarDialogImage/Common/Close-Select.png")), 'q');
     m_close.MoveTo(137, 0);
+    m_pause.LoadPNG(ImagePath(kSelectorFolder + QStringLiteral("Activate-Normal.png")), 'o');
+    m_pause.LoadPNG(ImagePath(kSelectorFolder + QStringLiteral("Activate-Select.png")), 'q');
+    m_pause.MoveTo(11, 161);
+    m_pause.EnableWindow(false);
     return TRUE;
+}
+
+void CMultiInputSelector::OnPauseActivate()
+{
+    if (m_bActive) {
+        m_host.ResetStudentTools();
+        m_bActive = 0;
+    } else {
+        m_bActive = 1;
+    }
+    const QString stem
+        = kSelectorFolder + (m_bActive ? QStringLiteral("Activate") : QStringLiteral("Freeze"));
+    m_pause.LoadPNG(ImagePath(stem + QStringLiteral("-Normal.png")), 'o');
+    m_pause.LoadPNG(ImagePath(stem + QStringLiteral("-Select.png")), 'q');
+    m_pause.Invalidate(true);
+}
+
+void CMultiInputSelector::EnablePauseActivate(bool enable)
+{
+    if (m_pause.GetSafeHwnd() && m_pause.IsWindowEnabled() != enable)
+        m_pause.EnableWindow(enable);
 }
 
 int CMultiInputSelector::CellCount() const

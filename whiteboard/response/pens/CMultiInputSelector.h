@@ -2,7 +2,8 @@
 // The multi-pen selector: every pen bound to the receiver as a numbered cell (online, offline
 // or drawing on a panel), four a row and three rows high; a press selects a cell (Ctrl adds
 // or, on a selected one, removes), and a double click hands the selected pens to free student
-// panels on the main frame's current pane.
+// panels on the main frame's current pane, a drag onto a pane to that pane's; Pause/Activate
+// stops and resumes every student pen.
 
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -25,12 +26,15 @@ public:
     // Whether the pen draws on a student panel.
     virtual bool PenOnPanel(int pen) = 0;
     virtual void ShowWarning(const QString& text) = 0;
+    // Pause: every student's stroke in progress ends.
+    virtual void ResetStudentTools() = 0;
 };
 
 class CMultiInputSelector : public CLxBaseDialog {
 public:
     static constexpr UINT IDD = 2599;
     static constexpr UINT IDC_CLOSE = 3058;
+    static constexpr UINT IDC_PAUSE_ACTIVATE = 5120;
     static constexpr int kCells = 90;
     static constexpr int kColumns = 4;
     static constexpr int kVisibleRows = 3;
@@ -54,6 +58,12 @@ public:
     bool Selected(int cell) const { return cell >= 0 && cell < kCells && m_selected[size_t(cell)] != 0; }
     const QString& Hint() const { return m_hint; }
     void InvalidatePenCell(int pen);
+    // While paused no student pen draws.
+    bool Active() const { return m_bActive != 0; }
+    void OnPauseActivate();
+    // Pause/Activate is usable exactly while a panel is bound to a view.
+    void EnablePauseActivate(bool enable);
+    CHoverPNGButton& PauseActivateButton() { return m_pause; }
     // The pens of the selected cells (pen id 0 left out), in cell order.
     std::vector<int> SelectedPens() const;
     // After a hand-over: the cells of real pens are no longer selected.
@@ -90,4 +100,6 @@ private:
     QImage m_assigned;
     QImage m_offline;
     CHoverPNGButton m_close;
+    CHoverPNGButton m_pause;
+    int m_bActive = 1;
 };

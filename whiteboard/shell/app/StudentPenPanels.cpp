@@ -294,6 +294,18 @@ bool StudentPenPanels::PenOnPanel(int pen)
     return m_pEngine->SlotOfPen(pen) >= 0;
 }
 
+void StudentPenPanels::ResetStudentTools()
+{
+    for (int k = 0; k < kStudentSlots; ++k)
+        if (m_panels[size_t(k)]->m_state.penId != -1)
+            EndStudentStroke(k + 1);
+}
+
+bool StudentPenPanels::PensDraw()
+{
+    return m_pEngine->AnyPen() && m_pSelector->Active();
+}
+
 void StudentPenPanels::ShowWarning(const QString& text)
 {
     MessageBox(m_pSelector.get(), text, QStringLiteral("Warning"), MB_OK);
@@ -437,6 +449,7 @@ bool StudentPenPanels::GiveBack(int pen)
 
 void StudentPenPanels::PanelBound(CMultiInputPanel& panel)
 {
+    m_pSelector->EnablePauseActivate(true);
     if (CTool* tool = m_app.Services().Document().GetMultiInputPenTool(panel.m_state.number - 1))
         if (auto* pen = dynamic_cast<CMultiInputPenTool*>(tool); pen && pen->state == ToolIdle)
             pen->stroke = nullptr;
@@ -447,6 +460,8 @@ void StudentPenPanels::PanelReleased(CMultiInputPanel& panel, CMainFrame* frame,
     if (const int k = IndexOf(panel); k >= 0)
         FollowSlot(k);
     DockPanels(frame, pane);
+    m_pSelector->EnablePauseActivate(std::any_of(
+        m_panels.begin(), m_panels.end(), [](const auto& p) { return p->m_state.frame != nullptr; }));
 }
 
 const PenRecord* StudentPenPanels::RecordOf(int pen)

@@ -63,6 +63,9 @@ public:
     Handed GivePensToCurrentPane(const std::vector<int>& pens) override;
     bool PenOnPanel(int pen) override;
     void ShowWarning(const QString& text) override;
+    void ResetStudentTools() override;
+    // Whether the student pens draw: some pen holds a panel and the selector is not paused.
+    bool PensDraw();
 
     // StudentPenHost
     StudentPanelState& Slot(int k) override;

@@ -23,7 +23,9 @@ public:
     }
     bool PenOnPanel(int pen) override { return onPanel.count(pen) != 0; }
     void ShowWarning(const QString& text) override { warnings.push_back(text.toStdString()); }
+    void ResetStudentTools() override { ++resets; }
 
+    int resets = 0;
     Handed answer = Handed::Given;
     std::set<int> onPanel;
     std::vector<std::vector<int>> handed;
@@ -141,6 +143,20 @@ TEST_F(SelectorTest, ADoubleClickHandsTheSelectedPensOverAndTellsWhenNoPanelIsFr
 } // namespace
 
 namespace {
+
+TEST_F(SelectorTest, PauseEndsTheStudentsStrokesAndActivateResumesThePens)
+{
+    EXPECT_FALSE(selector.PauseActivateButton().IsWindowEnabled()) << "no panel is bound yet";
+    selector.EnablePauseActivate(true);
+    EXPECT_TRUE(selector.PauseActivateButton().IsWindowEnabled());
+    selector.SendMessage(
+        WM_COMMAND, MAKEWPARAM(WORD(CMultiInputSelector::IDC_PAUSE_ACTIVATE), WORD(BN_CLICKED)), 1);
+    EXPECT_FALSE(selector.Active());
+    EXPECT_EQ(host.resets, 1);
+    selector.OnPauseActivate();
+    EXPECT_TRUE(selector.Active());
+    EXPECT_EQ(host.resets, 1);
+}
 
 TEST(SelectorDrag, StartsOnceTheMouseMovedMoreThanTenPixelsFromAPressOnAPen)
 {
