@@ -219,6 +219,31 @@ constexpr int kFirstSourceX = 60, kFirstSourceY = 32, kTakePageX = 107, kTakePag
 constexpr int kCameraPanelX = (1280 - 130) / 2, kCameraPanelY = (800 - 235) / 2;
 constexpr int kStartSharingX = 65, kStartSharingY = 204;
 
+// The server: Edit > Share This Page..., remote annotation on, Start Sharing. The client:
+// Insert > Shared Page..., the server chosen, the page taken.
+void shareAndTakePage(const NetnsPair& pair, Board& server, Board& client)
+{
+    server.Menu(kEditButton, "Up Return");
+    const auto [sx, sy] = server.WindowAt("Server Page");
+    ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
+    server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
+    server.Click(sx + kStartStopX, sy + kStartStopY);
+    ASSERT_TRUE(announced("_quorplus._tcp", 20000))
+        << "the page is not announced: " << server.process->ErrorOutput();
+
+    client.Menu(kInsertButton, "Down Down Down Return");
+    const auto [cx, cy] = client.WindowAt("Client Page");
+    ASSERT_GE(cx, 0) << "no page client panel: " << client.process->ErrorOutput();
+    // The client's own browse sees the server as the test's did.
+    pause(1500);
+    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
+    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000))
+        << "the client did not connect: " << client.process->ErrorOutput();
+    pause(1500);
+    client.Click(cx + kTakePageX, cy + kTakePageY);
+    pause(1500);
+}
+
 TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServersPage)
 {
     NetnsPair pair(false);
@@ -240,27 +265,9 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     if (HasFatalFailure())
         return;
 
-    // The server: Edit > Share This Page..., remote annotation on, Start Sharing.
-    server.Menu(kEditButton, "Up Return");
-    const auto [sx, sy] = server.WindowAt("Server Page");
-    ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
-    server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
-    server.Click(sx + kStartStopX, sy + kStartStopY);
-    ASSERT_TRUE(announced("_quorplus._tcp", 20000))
-        << "the page is not announced: " << server.process->ErrorOutput();
-
-    // The client: Insert > Shared Page..., the server chosen, the page taken.
-    client.Menu(kInsertButton, "Down Down Down Return");
-    const auto [cx, cy] = client.WindowAt("Client Page");
-    ASSERT_GE(cx, 0) << "no page client panel: " << client.process->ErrorOutput();
-    // The client's own browse sees the server as the test's did.
-    pause(1500);
-    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
-    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000))
-        << "the client did not connect: " << client.process->ErrorOutput();
-    pause(1500);
-    client.Click(cx + kTakePageX, cy + kTakePageY);
-    pause(1500);
+    shareAndTakePage(pair, server, client);
+    if (HasFatalFailure())
+        return;
 
     // A stroke across the client's page reaches the server's page.
     client.Drag(500, 350, 800, 450);
@@ -277,8 +284,8 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     EXPECT_NEAR(frames[0][3], 100, 5);
 }
 
-// Student pens on the client's board draw on the page it watches: their strokes, in their
-// panels' colours, land on the server's page.
+// Student pens on the client's board draw on the page it watches, both at once: their strokes
+// land on the server's page.
 TEST_F(SharingEndToEndTest, StudentPensOnAWatchingBoardDrawOnTheSharedPage)
 {
     NetnsPair pair(false);
@@ -309,22 +316,9 @@ TEST_F(SharingEndToEndTest, StudentPensOnAWatchingBoardDrawOnTheSharedPage)
     if (HasFatalFailure())
         return;
 
-    // The server shares its page, the client takes it.
-    server.Menu(kEditButton, "Up Return");
-    const auto [sx, sy] = server.WindowAt("Server Page");
-    ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
-    server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
-    server.Click(sx + kStartStopX, sy + kStartStopY);
-    ASSERT_TRUE(announced("_quorplus._tcp", 20000)) << server.process->ErrorOutput();
-    client.Menu(kInsertButton, "Down Down Down Return");
-    const auto [cx, cy] = client.WindowAt("Client Page");
-    ASSERT_GE(cx, 0) << "no page client panel: " << client.process->ErrorOutput();
-    pause(1500);
-    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
-    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000)) << client.process->ErrorOutput();
-    pause(1500);
-    client.Click(cx + kTakePageX, cy + kTakePageY);
-    pause(1500);
+    shareAndTakePage(pair, server, client);
+    if (HasFatalFailure())
+        return;
 
     // Two pens bound at the client's receiver, given panels from its selector, switched on.
     const int plugs = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
