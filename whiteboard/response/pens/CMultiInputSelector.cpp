@@ -227,6 +227,15 @@ void CMultiInputSelector::OnLButtonDblClk(UINT, POINT)
     ClearHandedSelection();
 }
 
+BOOL CMultiInputSelector::OnCopyData(CWnd* from, const COPYDATASTRUCT* data)
+{
+    if (data && data->dwData == kCopyPensChanged)
+        m_host.RereadPenTable();
+    m_host.FreeOrphanedPanels();
+    Invalidate(false);
+    return CLxBaseDialog::OnCopyData(from, data);
+}
+
 LRESULT CMultiInputSelector::OnNcHitTest(POINT screenPoint)
 {
     const RECT window = GetWindowRect();

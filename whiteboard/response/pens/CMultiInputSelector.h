@@ -28,6 +28,10 @@ public:
     virtual void ShowWarning(const QString& text) = 0;
     // Pause: every student's stroke in progress ends.
     virtual void ResetStudentTools() = 0;
+    // Another program changed the pens (475): the receiver's table is read again.
+    virtual void RereadPenTable() = 0;
+    // The panels whose pens left the table are freed.
+    virtual void FreeOrphanedPanels() = 0;
 };
 
 class CMultiInputSelector : public CLxBaseDialog {
@@ -36,6 +40,7 @@ public:
     static constexpr UINT IDC_CLOSE = 3058;
     static constexpr UINT IDC_PAUSE_ACTIVATE = 5120;
     static constexpr int kCells = 90;
+    static constexpr ULONG_PTR kCopyPensChanged = 475;
     static constexpr int kColumns = 4;
     static constexpr int kVisibleRows = 3;
     static constexpr SIZE kCell{35, 34};
@@ -84,6 +89,8 @@ protected:
     void DoDataExchange() override;
     void OnPaint(QPainter& dc) override;
     LRESULT OnNcHitTest(POINT screenPoint) override;
+    // 475 reads the pen table again; every message frees the panels of pens no longer bound.
+    BOOL OnCopyData(CWnd* from, const COPYDATASTRUCT* data) override;
 
 private:
     QString ImagePath(const QString& name) const;

@@ -223,6 +223,22 @@ void CStudentPens::TakeBack(int pen)
     EnablePenMouse(kTakeBack);
 }
 
+std::vector<std::pair<CMainFrame*, int>> CStudentPens::FreeOrphanedSlots()
+{
+    std::vector<std::pair<CMainFrame*, int>> freed;
+    for (int k = 0; k < kStudentSlots; ++k) {
+        StudentPanelState& slot = m_host.Slot(k);
+        if (slot.penId == -1 || m_votes.FindPenIndex(slot.penId) < m_votes.PenCount())
+            continue;
+        freed.emplace_back(slot.frame, slot.paneIndex);
+        slot.penId = -1;
+        slot.frame = nullptr;
+        slot.paneIndex = -1;
+        m_host.HideStudent(k);
+    }
+    return freed;
+}
+
 void CStudentPens::DrawWithStudentPen(const PenReport& report)
 {
     if (!m_host.HasMainWindow())

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CVoteTool;
 class StudentPenHost;
@@ -44,6 +46,10 @@ public:
     void GivePens();
     // The pen of a slot is switched back to answer mode.
     void TakeBack(int pen);
+
+    // The slots whose pen left the receiver's table are freed at once, panel and cursor hidden;
+    // the frames and panes they were bound to.
+    std::vector<std::pair<CMainFrame*, int>> FreeOrphanedSlots();
 
     // The slot holding the pen, -1 for none.
     int SlotOfPen(int pen);

@@ -301,6 +301,20 @@ void StudentPenPanels::ResetStudentTools()
             EndStudentStroke(k + 1);
 }
 
+void StudentPenPanels::RereadPenTable()
+{
+    if (g_bReceiverOpen)
+        m_app.GetVoteTool()->ReadPenTable();
+}
+
+void StudentPenPanels::FreeOrphanedPanels()
+{
+    for (const auto& [frame, pane] : m_pEngine->FreeOrphanedSlots())
+        DockPanels(frame, pane);
+    m_pSelector->EnablePauseActivate(std::any_of(
+        m_panels.begin(), m_panels.end(), [](const auto& p) { return p->m_state.frame != nullptr; }));
+}
+
 bool StudentPenPanels::PensDraw()
 {
     return m_pEngine->AnyPen() && m_pSelector->Active();

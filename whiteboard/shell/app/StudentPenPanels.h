@@ -64,6 +64,8 @@ public:
     bool PenOnPanel(int pen) override;
     void ShowWarning(const QString& text) override;
     void ResetStudentTools() override;
+    void RereadPenTable() override;
+    void FreeOrphanedPanels() override;
     // Whether the student pens draw: some pen holds a panel and the selector is not paused.
     bool PensDraw();
 

@@ -24,7 +24,11 @@ public:
     bool PenOnPanel(int pen) override { return onPanel.count(pen) != 0; }
     void ShowWarning(const QString& text) override { warnings.push_back(text.toStdString()); }
     void ResetStudentTools() override { ++resets; }
+    void RereadPenTable() override { ++rereads; }
+    void FreeOrphanedPanels() override { ++frees; }
 
+    int rereads = 0;
+    int frees = 0;
     int resets = 0;
     Handed answer = Handed::Given;
     std::set<int> onPanel;
@@ -156,6 +160,16 @@ TEST_F(SelectorTest, PauseEndsTheStudentsStrokesAndActivateResumesThePens)
     selector.OnPauseActivate();
     EXPECT_TRUE(selector.Active());
     EXPECT_EQ(host.resets, 1);
+}
+
+TEST_F(SelectorTest, AnotherProgramsPenChangeRereadsTheTableAndEveryMessageFreesOrphanedPanels)
+{
+    const COPYDATASTRUCT changed{CMultiInputSelector::kCopyPensChanged, 0, nullptr};
+    selector.SendMessage(WM_COPYDATA, 0, LPARAM(&changed));
+    const COPYDATASTRUCT other{12, 0, nullptr};
+    selector.SendMessage(WM_COPYDATA, 0, LPARAM(&other));
+    EXPECT_EQ(host.rereads, 1);
+    EXPECT_EQ(host.frees, 2);
 }
 
 TEST(SelectorDrag, StartsOnceTheMouseMovedMoreThanTenPixelsFromAPressOnAPen)

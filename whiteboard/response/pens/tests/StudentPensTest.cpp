@@ -234,6 +234,19 @@ TEST_F(StudentPensTest, TwoPensAreSwitchedOneAfterTheOtherAndASilentOneIsGivenUp
     EXPECT_EQ(host_.states[3].penId, 9);
 }
 
+TEST_F(StudentPensTest, APanelWhosePenLeftTheTableIsFreedAndTheOthersKeepTheirs)
+{
+    Hold(0, 7);
+    Hold(2, 12);
+    const auto freed = pens_.FreeOrphanedSlots();
+    ASSERT_EQ(freed.size(), 1u);
+    EXPECT_EQ(freed[0], std::make_pair(kFrame, 0));
+    EXPECT_EQ(host_.states[2].penId, -1);
+    EXPECT_EQ(host_.states[2].frame, nullptr);
+    EXPECT_EQ(host_.states[0].penId, 7);
+    EXPECT_THAT(host_.events, ElementsAre("hide 2"));
+}
+
 TEST_F(StudentPensTest, ASpeedIsSentThreeTimesUnlessThePenAnswersAndTheAnswerShowsOnThePanel)
 {
     Hold(2, 4);
