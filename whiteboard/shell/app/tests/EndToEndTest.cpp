@@ -1652,7 +1652,7 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     fifo_ = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fifo_, 0);
-    ASSERT_TRUE(Play("bind 3 5"));
+    ASSERT_TRUE(Play("bind 3 5 7"));
 
     // Multiple Inputs, the tool bar's eleventh button, once the receiver is open.
     std::optional<ScreenWindow> bar;
@@ -1673,6 +1673,7 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     // gives both a panel on the page.
     ASSERT_TRUE(Play("event 0x35 3 3 1"));
     ASSERT_TRUE(Play("event 0x35 5 3 1"));
+    ASSERT_TRUE(Play("event 0x35 7 3 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Shoot("pens-selector.ppm");
     ClickAt(sx + 14 + 17, sy + 40 + 17);
@@ -1756,6 +1757,27 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
         cut = !Inked(shot, 430, 354, 0) && Inked(shot, 370, 354, 0);
     }
     EXPECT_TRUE(cut) << "the tail button's eraser did not cut the stroke";
+
+    // A third pen dragged from the selector onto the page gets a panel there too (its status
+    // again first: a pen silent for 12 s is offline). The drag begins at the first move past
+    // ten pixels; the moves after it find the page.
+    ASSERT_TRUE(Play("event 0x35 7 3 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mousemove " + std::to_string(sx + 14 + 70 + 17) + " " + std::to_string(sy + 40 + 17)
+        + " mousedown 1");
+    xdotool("mousemove " + std::to_string(sx + 14 + 70 + 17 - 20) + " " + std::to_string(sy + 57));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int step = 1; step <= 10; ++step) {
+        xdotool(
+            "mousemove " + std::to_string(sx + 81 - 40 * step) + " " + std::to_string(sy + 57 - 20 * step));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mouseup 1");
+    ASSERT_TRUE(WaitForCommand("04 10 07 01 00 03")) << Commands() << app->ErrorOutput();
+    ASSERT_TRUE(Play("deliver"));
+    EXPECT_TRUE(WaitForWindows("MultiInputPanel", 3)) << app->ErrorOutput();
+    Shoot("pens-dragged.ppm");
 
     // The session's end keeps the strokes, red and blue (ARGB fractions).
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
