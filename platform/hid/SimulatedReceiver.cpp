@@ -378,6 +378,17 @@ bool SimulatedReceiver::PlayLine(const std::string& line)
         clock_.Advance(DWORD(n[0]));
         return true;
     }
+    if (verb == "bind" && !n.empty() && fits(0)) {
+        for (const long pen : n)
+            if (std::find(state_.boundPens.begin(), state_.boundPens.end(), BYTE(pen))
+                == state_.boundPens.end())
+                state_.boundPens.push_back(BYTE(pen));
+        return true;
+    }
+    if (verb == "deliver" && n.empty()) {
+        DeliverPending();
+        return true;
+    }
     if (verb == "unplug" && n.empty()) {
         Unplug();
         return true;

@@ -93,7 +93,8 @@ public:
     // Input of the receiver's mouse collection, which a plugged receiver sends first.
     void EmitMouse(int dx, int dy, BYTE buttons);
     // One report a line: "motion <pen> <dx> <dy> [buttons]", "event <sub-code> <pen> [b3..b6]",
-    // "mouse <dx> <dy> [buttons]", "report <bytes...>", "wait <ms>", "unplug", "plug"; numbers decimal or
+    // "mouse <dx> <dy> [buttons]", "report <bytes...>", "wait <ms>", "unplug", "plug", "bind <pens...>"
+    // (the pens join the table of bound pens), "deliver" (DeliverPending); numbers decimal or
     // 0x-hex; '#' starts a comment. "hold <bytes...>" keeps the lines after it until the
     // program writes a command that starts with those bytes, and plays them then (so a test
     // orders its presses after what it told the program). Stops at the first bad line and says

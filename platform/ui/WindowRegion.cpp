@@ -42,3 +42,19 @@ QRegion RegionFromKeyedImage(const QImage& picture, unsigned keyRgb)
     region.setRects(runs.data(), int(runs.size()));
     return region;
 }
+
+QRegion RegionFromOpaquePixels(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    // Opaque pixels become white, all others the key colour.
+    QImage keyed(picture.size(), QImage::Format_RGB32);
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            to[x] = qAlpha(from[x]) == 255 ? qRgb(255, 255, 255) : qRgb(255, 0, 255);
+    }
+    return RegionFromKeyedImage(keyed);
+}

@@ -17,3 +17,6 @@ QRegion RegionFromPath(const QPainterPath& path);
 // Every pixel of the picture whose colour is not key (alpha ignored), united row by row
 // from the top; an empty region for a null picture.
 QRegion RegionFromKeyedImage(const QImage& picture, unsigned keyRgb = 0xFF00FF);
+
+// Every fully opaque pixel of a picture with alpha; an empty region for a null picture.
+QRegion RegionFromOpaquePixels(const QImage& picture);

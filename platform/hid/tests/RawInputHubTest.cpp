@@ -267,3 +267,34 @@ TEST(SimulatedReceiver, LogsTheCommandsAndTakesItsModelFromTheEnvironment)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RawInputHub, ScriptLinesBindPensAndDeliverTheEventsTheCommandsCaused)
+{
+    hid::SimulatedReceiver receiver;
+    ASSERT_TRUE(receiver.Play("bind 3 5\nbind 3"));
+    EXPECT_EQ(receiver.State().boundPens, (std::vector<BYTE>{3, 5}));
+    EXPECT_FALSE(receiver.Play("bind 300"));
+
+    hid::RawInputHub& hub = receiver.RawInput();
+    Window window;
+    hid::RAWINPUTDEVICE device{0xFF04, 0x80, 0, &window};
+    ASSERT_TRUE(hub.RegisterRawInputDevices(&device, 1));
+    // Pen 3 asked for mouse mode: its confirmation waits until the script delivers it.
+    auto commands = receiver.Open(hid::SimulatedReceiver::kCommandPath);
+    ASSERT_TRUE(commands);
+    const BYTE enable[8] = {4, 0x10, 3, 1, 0, 1, 0, 0};
+    ASSERT_TRUE(commands->WriteOutputReport(enable, sizeof enable));
+    EXPECT_EQ(receiver.PendingEvents(), 1u);
+    EXPECT_TRUE(window.inputs.empty());
+    ASSERT_TRUE(receiver.Play("deliver"));
+    EXPECT_EQ(receiver.PendingEvents(), 0u);
+    ASSERT_EQ(window.inputs.size(), 1u);
+    const std::vector<BYTE> packet = Packet(hub, window.inputs[0]);
+    EXPECT_EQ(std::vector<BYTE>(packet.begin() + hid::RAWINPUT_REPORT_OFFSET,
+                  packet.begin() + hid::RAWINPUT_REPORT_OFFSET + 4),
+        (std::vector<BYTE>{5, 0x10, 3, 1}));
+}
+
+} // namespace

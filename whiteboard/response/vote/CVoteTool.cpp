@@ -141,8 +141,7 @@ void CVoteTool::OnPenStatus(const PenReport& report)
     const int index = FindPenIndex(pen);
     if (index == m_nPenCount)
         return;
-    m_timers.KillTimer({pen, kWatchdog});
-    m_timers.SetTimer({pen, kWatchdog}, kWatchdogMs, [this, pen] { OnPenWatchdog(pen); });
+    RestartPenWatchdog(pen);
     PenRecord& record = m_records[size_t(index)];
     record.link = kReporting;
     record.alive = 1;
@@ -154,6 +153,12 @@ void CVoteTool::OnPenStatus(const PenReport& report)
             SendVotingControl(BYTE(pen), m_control);
     }
     m_host.PenChanged(index);
+}
+
+void CVoteTool::RestartPenWatchdog(int pen)
+{
+    m_timers.KillTimer({pen, kWatchdog});
+    m_timers.SetTimer({pen, kWatchdog}, kWatchdogMs, [this, pen] { OnPenWatchdog(pen); });
 }
 
 void CVoteTool::OnPenWatchdog(int pen)

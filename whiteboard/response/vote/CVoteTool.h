@@ -65,6 +65,10 @@ public:
 
     int PenCount() const { return m_nPenCount; }
     const PenRecord& Record(int index) const { return m_records[size_t(index)]; }
+    // The student pens' engine keeps its mouse states and flags in the records.
+    PenRecord& Record(int index) { return m_records[size_t(index)]; }
+    // The pen was heard from: its 12 s watchdog starts again.
+    void RestartPenWatchdog(int pen);
     const std::vector<PenRecord>& AnswerOrder() const { return m_answerOrder; }
     int Answered() const { return m_nAnswered; }
     int EntryCount() const { return m_nEntryCount; }

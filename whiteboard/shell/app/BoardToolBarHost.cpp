@@ -7,6 +7,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/OcrPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -58,8 +59,8 @@ bool BoardToolBarHost::StartGrs()
 
 bool BoardToolBarHost::StartMultipleInputs()
 {
-    VoteStandIn::Get().NotBuilt("several student pens");
-    return false;
+    StudentPenPanels* pens = m_app.GetStudentPens();
+    return pens && pens->OpenSelector();
 }
 
 void BoardToolBarHost::ShowOcrPanel()

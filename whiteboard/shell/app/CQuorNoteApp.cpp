@@ -42,6 +42,7 @@
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"

@@ -58,6 +58,7 @@ class CHID_DIALOG;
 class CManagementDB;
 class CVoteTool;
 class BoardVotePanels;
+class StudentPenPanels;
 class TimerHost;
 class VoteReceiver;
 class VoteToolHost;
@@ -243,6 +244,8 @@ public:
     VoteReceiver* GetVoteReceiver() const { return m_pVoteReceiver.get(); }
     // The vote start panel and the path of a vote (VotePanels.cpp); null until start-up made it.
     BoardVotePanels* GetVotePanels() const { return m_pVotePanels.get(); }
+    // The student pens' panels, cursors and engine; null before start-up made them.
+    StudentPenPanels* GetStudentPens() const { return m_pStudentPens.get(); }
 
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     // The page browser; made once the first document shows (PageBrowserPanel.h).
@@ -495,6 +498,7 @@ private:
     std::unique_ptr<VoteToolHost> m_pVoteToolHost;
     std::unique_ptr<CVoteTool> m_pVoteTool;
     std::unique_ptr<BoardVotePanels> m_pVotePanels;
+    std::unique_ptr<StudentPenPanels> m_pStudentPens;
     std::unique_ptr<hid::SimulatedReceiver> m_pSimulatedReceiver;
     std::unique_ptr<hid::ScopedHidServices> m_pSimulatedReceiverServices;
     std::unique_ptr<ReceiverDialogHost> m_pReceiverHost;

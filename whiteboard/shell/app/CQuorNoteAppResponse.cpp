@@ -13,6 +13,7 @@
 #include "whiteboard/response/vote/TimerHost.h"
 #include "whiteboard/response/vote/VoteToolHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -177,6 +178,8 @@ public:
     {
         if (BoardVotePanels* panels = app_.GetVotePanels())
             panels->PenChanged(index);
+        if (StudentPenPanels* pens = app_.GetStudentPens(); pens && app_.GetVoteTool())
+            pens->PenChanged(app_.GetVoteTool()->Record(index).penId);
         VoteStandIn::Get().PanelsFollowPens();
     }
     void PenTableChanged() override
@@ -202,9 +205,21 @@ public:
         if (BoardVotePanels* panels = app_.GetVotePanels())
             panels->GroupStopFinished();
     }
-    bool SelectorActive() override { return VoteStandIn::Get().StudentPenBusy(); }
-    void DrawWithStudentPen(const PenReport&) override { VoteStandIn::Get().StudentPensFollow(); }
-    void OnMouseModeReport(const PenReport&) override { VoteStandIn::Get().StudentPensFollow(); }
+    // A pen on a student panel draws.
+    bool SelectorActive() override
+    {
+        return app_.GetStudentPens() && app_.GetStudentPens()->Engine().AnyPen();
+    }
+    void DrawWithStudentPen(const PenReport& report) override
+    {
+        if (StudentPenPanels* pens = app_.GetStudentPens())
+            pens->Engine().DrawWithStudentPen(report);
+    }
+    void OnMouseModeReport(const PenReport& report) override
+    {
+        if (StudentPenPanels* pens = app_.GetStudentPens())
+            pens->Engine().OnMouseModeReport(report);
+    }
     void TeacherTailButton() override
     {
         CDYNTOOLVIEW* toolBar = app_.GetToolBar();
@@ -215,7 +230,11 @@ public:
         else if (ToolId == kEraserTool)
             toolBar->SelectFreehand();
     }
-    void StudentTailButton(BYTE) override { VoteStandIn::Get().NotBuilt("a student pen's panel"); }
+    void StudentTailButton(BYTE pen) override
+    {
+        if (StudentPenPanels* pens = app_.GetStudentPens())
+            pens->TailButton(pen);
+    }
 
 private:
     CQuorNoteApp& app_;
@@ -237,4 +256,6 @@ void CQuorNoteApp::CreateClassroomResponse()
     m_pManagementDB->OnClassSelected = [this] { m_pVoteTool->ReloadPenNames(); };
     m_pVotePanels = std::make_unique<BoardVotePanels>(*this);
     m_pVotePanels->Create();
+    m_pStudentPens = std::make_unique<StudentPenPanels>(*this);
+    m_pStudentPens->Create();
 }

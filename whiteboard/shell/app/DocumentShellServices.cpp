@@ -26,6 +26,7 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
@@ -96,6 +97,24 @@ DocumentShellServices::DocumentShellServices()
 {
     for (auto& pen : m_studentPens)
         pen = std::make_unique<CMultiInputPenTool>(m_tools);
+    for (int pen = 0; pen < 6; ++pen) {
+        auto select = std::make_unique<CMultiInputSelectTool>(m_tools, m_tools);
+        select->studentPen = pen;
+        auto handles = std::make_unique<CMultiInputSelectExTool>(m_tools, m_tools);
+        handles->studentPen = pen;
+        auto eraser = std::make_unique<CMultiInputEraserTool>(m_tools);
+        eraser->penNumber = pen;
+        m_studentSlotTools[size_t(3 * pen)] = std::move(select);
+        m_studentSlotTools[size_t(3 * pen + 1)] = std::move(handles);
+        m_studentSlotTools[size_t(3 * pen + 2)] = std::move(eraser);
+    }
+}
+
+CTool* DocumentShellServices::StudentSlotTool(int which, int pen) const
+{
+    if (which < 1 || which > 3 || pen < 0 || pen >= 6)
+        return nullptr;
+    return m_studentSlotTools[size_t(3 * pen + which - 1)].get();
 }
 
 // The tool bar finds the trash can through this while it sits docked at the bar's edge.
@@ -249,7 +268,8 @@ CriticalSection& DocumentShellServices::Tools::GraphicListLock()
 
 StudentPenStyle DocumentShellServices::Tools::StudentPen(int pen)
 {
-    return VoteStandIn::Get().StudentPen(pen);
+    const StudentPenPanels* pens = m_services.m_pApp ? m_services.m_pApp->GetStudentPens() : nullptr;
+    return pens ? pens->StyleOf(pen) : StudentPenStyle{};
 }
 
 bool DocumentShellServices::Tools::DesktopLayer()

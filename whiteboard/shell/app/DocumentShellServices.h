@@ -72,6 +72,8 @@ public:
     CPropertyDialog* PropertyPanel() const { return m_pPropertyDialog.get(); }
     // The select, eraser and style-template sub-panels, made hidden with the first frame.
     ToolSubPanels* ToolPanels() const { return m_pToolPanels.get(); }
+    // A student pen's (0 to 5) select tool (1), its handles (2) or its eraser (3); null for others.
+    CTool* StudentSlotTool(int which, int pen) const;
 
 private:
     // What the decoration drawer reads of the running program. The pane text scale keeps its
@@ -283,6 +285,8 @@ private:
     Tools m_tools{*this};
     // The six student pens' tools, shared by every document.
     std::array<std::unique_ptr<CMultiInputPenTool>, 6> m_studentPens;
+    // Their select tools, the select tools' handles and their erasers (three a pen).
+    std::array<std::unique_ptr<CTool>, 18> m_studentSlotTools;
     // Start-up's document, until the first frame takes it.
     std::unique_ptr<FrameDocument> m_pUnattached;
     std::map<const CMainFrame*, std::unique_ptr<FrameDocument>> m_documents;

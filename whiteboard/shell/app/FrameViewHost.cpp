@@ -19,6 +19,7 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/app/VotePanels.h"
@@ -143,7 +144,8 @@ void FrameViewHost::VideoDeleted(Graphic*)
 
 bool FrameViewHost::StudentPenBusy()
 {
-    return VoteStandIn::Get().StudentPenBusy();
+    const StudentPenPanels* pens = app_.GetStudentPens();
+    return pens && pens->StudentDrawing();
 }
 
 void FrameViewHost::ReleasePageMedia(int pageIndex)
@@ -509,10 +511,10 @@ CQuorNoteView* FrameViewHost::CurrentPaneView()
     return frame ? frame->GetCurrentBoardView() : nullptr;
 }
 
-bool FrameViewHost::DropStudentPen(CQuorNoteView*)
+bool FrameViewHost::DropStudentPen(CQuorNoteView* view)
 {
-    VoteStandIn::Get().NotBuilt("giving a dropped student pen its panel");
-    return false;
+    StudentPenPanels* pens = app_.GetStudentPens();
+    return pens && pens->DropSelectedPens(view);
 }
 
 void FrameViewHost::InsertLibraryPage(CQuorNoteView*)

@@ -32,11 +32,8 @@ private:
 class VoteStandIn : public SubsystemStandIn {
 public:
     static VoteStandIn& Get();
-    // No vote started over a background, no student pen draws, none has a panel whose
-    // colour, width and eraser a pen takes; no vote panel follows a page's votes.
+    // No vote started over a background; no vote panel follows a page's votes.
     bool VoteStartedWithBackground() const { return false; }
-    bool StudentPenBusy() const { return false; }
-    StudentPenStyle StudentPen(int /*pen*/) const { return {}; }
     void VotePageChanged() { }
     void StudentPensFollow() { }
     // No pen selector or student panel follows the receiver's opening and loss or shows the

@@ -54,3 +54,19 @@ protected:
 
     std::filesystem::path previousFolder_;
 };
+
+// The tool bar's file: the ten default tools and one more at the end, the eleventh button.
+inline std::string defaultToolBarWith(const std::string& name, int tool)
+{
+    std::string toolBar;
+    const char* tools[] = {"Freehand", "Line", "Eraser", "Text", "MoveTool", "Shape", "Capture",
+        "SpecialTools", "Record", "Camera"};
+    const auto button = [&](int position, const std::string& stem, int index) {
+        toolBar += "[Button" + std::to_string(position) + "]\r\nTool-" + stem + "-Normal.png\r\nTool-" + stem
+            + "-Select.png\r\n" + stem + "\r\n" + std::to_string(index) + "\r\n";
+    };
+    for (int i = 0; i < 10; ++i)
+        button(i, tools[i], i);
+    button(10, name, tool);
+    return toolBar;
+}

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -1328,14 +1329,7 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
     Set("PATH", (out / "bin").string() + ":" + std::getenv("PATH"));
     // The default tool bar with the OCR tool added at its end.
     std::filesystem::create_directories(Documents());
-    std::string toolBar;
-    const char* tools[] = {"Freehand", "Line", "Eraser", "Text", "MoveTool", "Shape", "Capture",
-        "SpecialTools", "Record", "Camera"};
-    for (int i = 0; i < 10; ++i)
-        toolBar += "[Button" + std::to_string(i) + "]\r\nTool-" + tools[i] + "-Normal.png\r\nTool-" + tools[i]
-            + "-Select.png\r\n" + tools[i] + "\r\n" + std::to_string(i) + "\r\n";
-    toolBar += "[Button10]\r\nTool-OCR-Normal.png\r\nTool-OCR-Select.png\r\nOCR\r\n12\r\n";
-    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", toolBar));
+    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", defaultToolBarWith("OCR", 12)));
     // A start that has shown its welcome page before: nothing covers the page.
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
 
@@ -1964,6 +1958,236 @@ TEST_F(VoteEndToEndTest, TheDatabaseDialogSwitchesTheClassDatabaseOnceTheClassMa
     EXPECT_EQ(classes, 4);
     EXPECT_FALSE(votePanel.empty()) << app->ErrorOutput();
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+}
+
+} // namespace
+
+namespace {
+
+// Student pens drawing at once, as a class does it: two pens bound at the receiver, handed to
+// panels from the selector on the tool bar, switched to mouse mode, and their strokes played
+// on the simulated receiver side by side, each in the colour chosen on its own panel.
+class StudentPensEndToEndTest : public VoteEndToEndTest {
+protected:
+    bool Play(const std::string& line)
+    {
+        const std::string text = "receiver " + line + "\n";
+        return fifo_ >= 0 && ::write(fifo_, text.data(), text.size()) == ssize_t(text.size());
+    }
+    // The visible windows of that title, left to right.
+    static std::vector<ScreenWindow> WindowsNamed(const std::string& title)
+    {
+        std::vector<ScreenWindow> windows;
+        std::istringstream ids(xdotool("search --onlyvisible --name '^" + title + "$'"));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string shell = xdotool("getwindowgeometry --shell " + id);
+            windows.push_back({id, shellValue(shell, "X"), shellValue(shell, "Y"), shellValue(shell, "WIDTH"),
+                shellValue(shell, "HEIGHT")});
+        }
+        std::sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+        return windows;
+    }
+    bool WaitForWindows(const std::string& title, size_t count)
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (WindowsNamed(title).size() == count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    static void ClickAt(int x, int y)
+    {
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // Whether the screen shows that colour (one channel high, the others low) near the point.
+    static bool Inked(const Screenshot& shot, int x, int y, int channel)
+    {
+        for (int py = y - 2; py <= y + 2; ++py)
+            for (int px = x - 2; px <= x + 2; ++px) {
+                const size_t at = (size_t(py) * size_t(shot.width) + size_t(px)) * 3;
+                if (at + 2 >= shot.rgb.size())
+                    continue;
+                bool match = true;
+                for (int c = 0; c < 3; ++c)
+                    match = match
+                        && (c == channel ? uint8_t(shot.rgb[at + c]) > 180 : uint8_t(shot.rgb[at + c]) < 80);
+                if (match)
+                    return true;
+            }
+        return false;
+    }
+    void TearDown() override
+    {
+        if (fifo_ >= 0)
+            ::close(fifo_);
+        VoteEndToEndTest::TearDown();
+    }
+
+    int fifo_ = -1;
+};
+
+TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndEachStrokeIsUndone)
+{
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    // The default tool bar with Multiple Inputs added at its end.
+    ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", defaultToolBarWith("MultipleInputs", 11)));
+    const std::filesystem::path fifo = root_ / "devices.fifo";
+    Set("SUITE_SIMULATED_RECEIVER", "1");
+    Set("SUITE_SIMULATED_RECEIVER_MODEL", "1");
+    Set("SUITE_SIMULATED_RECEIVER_LOG", root_ / "receiver.log");
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    auto app = StartRunning();
+    PanelDriver panel(root_ / "screen.ppm");
+    ASSERT_TRUE(panel.Found());
+    for (int i = 0; i < 200 && !std::filesystem::exists(fifo); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    fifo_ = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fifo_, 0);
+    ASSERT_TRUE(Play("bind 3 5 7"));
+
+    // Multiple Inputs, the tool bar's eleventh button, once the receiver is open.
+    std::optional<ScreenWindow> bar;
+    for (const ScreenWindow& window : visibleWindows())
+        if (window.height >= 60 && window.height < 100 && window.width >= 500)
+            bar = window;
+    ASSERT_TRUE(bar) << "no tool bar";
+    std::vector<ScreenWindow> selector;
+    for (int attempt = 0; attempt < 10 && selector.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ClickAt(bar->x + 32 + 44 * 10 + 20, bar->y + 36);
+        WaitForWindows("MultiInputSelectorDlg", 1);
+        selector = WindowsNamed("MultiInputSelectorDlg");
+    }
+    ASSERT_EQ(selector.size(), 1u) << app->ErrorOutput();
+    const int sx = selector[0].x, sy = selector[0].y;
+    // The two pens report: their cells come online. Pen 3, then Ctrl adds pen 5; a double click
+    // gives both a panel on the page.
+    ASSERT_TRUE(Play("event 0x35 3 3 1"));
+    ASSERT_TRUE(Play("event 0x35 5 3 1"));
+    ASSERT_TRUE(Play("event 0x35 7 3 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Shoot("pens-selector.ppm");
+    ClickAt(sx + 14 + 17, sy + 40 + 17);
+    xdotool("mousemove " + std::to_string(sx + 14 + 35 + 17) + " " + std::to_string(sy + 40 + 17)
+        + " keydown ctrl click 1 keyup ctrl");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mousemove " + std::to_string(sx + 14 + 105 + 17) + " " + std::to_string(sy + 40 + 70)
+        + " click --repeat 2 --delay 80 1");
+    // Each pen is asked for mouse mode on its slot, one after the other, and confirms.
+    ASSERT_TRUE(WaitForCommand("04 10 03 01 00 01")) << Commands() << app->ErrorOutput();
+    ASSERT_TRUE(Play("deliver"));
+    ASSERT_TRUE(WaitForCommand("04 10 05 01 00 02")) << Commands() << app->ErrorOutput();
+    ASSERT_TRUE(Play("deliver"));
+    ASSERT_TRUE(WaitForWindows("MultiInputPanel", 2)) << app->ErrorOutput();
+    Shoot("pens-panels.ppm");
+    ASSERT_TRUE(WaitForWindows("StudentCursor", 2)) << app->ErrorOutput();
+    const std::vector<ScreenWindow> panels = WindowsNamed("MultiInputPanel");
+    EXPECT_EQ(panels[0].width, 365);
+    EXPECT_EQ(panels[0].x, panels[1].x) << "stacked at the pane's left edge";
+
+    // Red on the first panel, blue on the second, chosen with the mouse.
+    ClickAt(panels[0].x + 132 + 14, panels[0].y + 17);
+    ClickAt(panels[1].x + 190 + 14, panels[1].y + 17);
+    xdotool("mousemove 1270 790");
+    // Both pens come onto the page without the tip, then draw at once: pen 3 across, pen 5 down.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Play("motion 3 127 127"));
+        ASSERT_TRUE(Play("motion 5 127 127"));
+    }
+    ASSERT_TRUE(Play("motion 5 0 60"));
+    ASSERT_TRUE(Play("motion 3 0 0 1"));
+    ASSERT_TRUE(Play("motion 5 0 0 1"));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(Play("motion 3 10 0 1"));
+        ASSERT_TRUE(Play("motion 5 0 10 1"));
+    }
+    ASSERT_TRUE(Play("motion 3 0 0 0"));
+    ASSERT_TRUE(Play("motion 5 0 0 0"));
+    // Pen 3 from (354, 354) to (454, 354) in red, pen 5 from (354, 414) to (354, 514) in blue.
+    const auto strokes = [&](const char* name) {
+        const Screenshot shot = Shoot(name);
+        return std::make_pair(Inked(shot, 380, 354, 0) && Inked(shot, 430, 354, 0),
+            Inked(shot, 354, 440, 2) && Inked(shot, 354, 470, 2));
+    };
+    std::pair<bool, bool> shown;
+    for (int i = 0; i < 50 && shown != std::make_pair(true, true); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        shown = strokes("pens-drawn.ppm");
+    }
+    EXPECT_EQ(shown, std::make_pair(true, true)) << app->ErrorOutput();
+
+    // Each stroke is one step of the page's history: the later press first.
+    constexpr int kUndoRow = 1, kRedoRow = 27;
+    ASSERT_TRUE(panel.OpenMenu(kEditButton));
+    panel.ClickItem(kEditButton, kUndoRow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(strokes("pens-undone-once.ppm"), std::make_pair(true, false));
+    ASSERT_TRUE(panel.OpenMenu(kEditButton));
+    panel.ClickItem(kEditButton, kUndoRow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(strokes("pens-undone.ppm"), std::make_pair(false, false));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(panel.OpenMenu(kEditButton));
+        panel.ClickItem(kEditButton, kRedoRow);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    EXPECT_EQ(strokes("pens-redone.ppm"), std::make_pair(true, true));
+
+    // Pen 3's tail button switches its panel to the eraser: rubbed back over the end of its
+    // stroke, the pen cuts it there and leaves its start.
+    ASSERT_TRUE(Play("event 0x17 3 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Play("motion 3 0 0 1"));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Play("motion 3 -10 0 1"));
+    ASSERT_TRUE(Play("motion 3 0 0 0"));
+    bool cut = false;
+    for (int i = 0; i < 50 && !cut; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Screenshot shot = Shoot("pens-erased.ppm");
+        cut = !Inked(shot, 430, 354, 0) && Inked(shot, 370, 354, 0);
+    }
+    EXPECT_TRUE(cut) << "the tail button's eraser did not cut the stroke";
+
+    // A third pen dragged from the selector onto the page gets a panel there too (its status
+    // again first: a pen silent for 12 s is offline). The drag begins at the first move past
+    // ten pixels; the moves after it find the page.
+    ASSERT_TRUE(Play("event 0x35 7 3 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mousemove " + std::to_string(sx + 14 + 70 + 17) + " " + std::to_string(sy + 40 + 17)
+        + " mousedown 1");
+    xdotool("mousemove " + std::to_string(sx + 14 + 70 + 17 - 20) + " " + std::to_string(sy + 57));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int step = 1; step <= 10; ++step) {
+        xdotool(
+            "mousemove " + std::to_string(sx + 81 - 40 * step) + " " + std::to_string(sy + 57 - 20 * step));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mouseup 1");
+    ASSERT_TRUE(WaitForCommand("04 10 07 01 00 03")) << Commands() << app->ErrorOutput();
+    ASSERT_TRUE(Play("deliver"));
+    EXPECT_TRUE(WaitForWindows("MultiInputPanel", 3)) << app->ErrorOutput();
+    Shoot("pens-dragged.ppm");
+
+    // The session's end keeps the strokes, red and blue (ARGB fractions).
+    EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+    const std::string saved = fileText(Documents() / "BackUpFile" / "Project 1.kbx");
+    const std::regex colour(R"(class_id="pen_graphic"[\s\S]*?<kov_stroke_color[^>]*>\{([^}]*)\})");
+    std::set<std::string> colours;
+    for (auto it = std::sregex_iterator(saved.begin(), saved.end(), colour); it != std::sregex_iterator();
+         ++it)
+        colours.insert((*it)[1]);
+    EXPECT_THAT(colours,
+        ::testing::ElementsAre(
+            "1.000000, 0.000000, 0.000000, 1.000000", "1.000000, 1.000000, 0.000000, 0.000000"))
+        << saved.substr(0, 3000);
 }
 
 } // namespace

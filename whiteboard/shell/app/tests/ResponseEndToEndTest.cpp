@@ -165,11 +165,10 @@ TEST_F(ResponseTest, TheReceiversReportsReachTheMenuPanelAndTheTrayTakesItOverAn
         const std::string text = "receiver " + line + "\n";
         return ::write(plugs, text.data(), text.size()) == ssize_t(text.size());
     };
-    // A student pen's tail button is sent to the menu panel, whose vote tool hands it to the
-    // pen's panel.
-    const std::string reached = "a student pen's panel is not built yet";
+    // A student pen's tail button reaches the menu panel, whose vote tool hands it to the
+    // pen's panel: a pen that holds none changes nothing and says nothing. (The panel it
+    // switches is the student pens' end-to-end test's.)
     ASSERT_TRUE(play("event 0x17 4 1"));
-    EXPECT_TRUE(eventually([&] { return count(app->ErrorOutput(), reached) == 1; })) << app->ErrorOutput();
 
     ASSERT_TRUE(SendToMenuPanel(0, std::string("LxControlOpen") + '\0'));
     ASSERT_TRUE(eventually([&] { return tray.Count() == 2; }));
@@ -177,10 +176,10 @@ TEST_F(ResponseTest, TheReceiversReportsReachTheMenuPanelAndTheTrayTakesItOverAn
 
     ASSERT_TRUE(SendToMenuPanel(0, std::string("LxControlClose") + '\0'));
     ASSERT_TRUE(play("event 0x17 5 1"));
-    EXPECT_TRUE(eventually([&] { return count(app->ErrorOutput(), reached) == 2; })) << app->ErrorOutput();
     ::close(plugs);
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
     EXPECT_EQ(tray.Count(), 2u);
+    EXPECT_EQ(count(app->ErrorOutput(), "not built yet"), 0u) << app->ErrorOutput();
 }
 
 } // namespace

@@ -10,15 +10,19 @@
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
 #include <regex>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -215,6 +219,31 @@ constexpr int kFirstSourceX = 60, kFirstSourceY = 32, kTakePageX = 107, kTakePag
 constexpr int kCameraPanelX = (1280 - 130) / 2, kCameraPanelY = (800 - 235) / 2;
 constexpr int kStartSharingX = 65, kStartSharingY = 204;
 
+// The server: Edit > Share This Page..., remote annotation on, Start Sharing. The client:
+// Insert > Shared Page..., the server chosen, the page taken.
+void shareAndTakePage(const NetnsPair& pair, Board& server, Board& client)
+{
+    server.Menu(kEditButton, "Up Return");
+    const auto [sx, sy] = server.WindowAt("Server Page");
+    ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
+    server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
+    server.Click(sx + kStartStopX, sy + kStartStopY);
+    ASSERT_TRUE(announced("_quorplus._tcp", 20000))
+        << "the page is not announced: " << server.process->ErrorOutput();
+
+    client.Menu(kInsertButton, "Down Down Down Return");
+    const auto [cx, cy] = client.WindowAt("Client Page");
+    ASSERT_GE(cx, 0) << "no page client panel: " << client.process->ErrorOutput();
+    // The client's own browse sees the server as the test's did.
+    pause(1500);
+    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
+    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000))
+        << "the client did not connect: " << client.process->ErrorOutput();
+    pause(1500);
+    client.Click(cx + kTakePageX, cy + kTakePageY);
+    pause(1500);
+}
+
 TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServersPage)
 {
     NetnsPair pair(false);
@@ -236,27 +265,9 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     if (HasFatalFailure())
         return;
 
-    // The server: Edit > Share This Page..., remote annotation on, Start Sharing.
-    server.Menu(kEditButton, "Up Return");
-    const auto [sx, sy] = server.WindowAt("Server Page");
-    ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
-    server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
-    server.Click(sx + kStartStopX, sy + kStartStopY);
-    ASSERT_TRUE(announced("_quorplus._tcp", 20000))
-        << "the page is not announced: " << server.process->ErrorOutput();
-
-    // The client: Insert > Shared Page..., the server chosen, the page taken.
-    client.Menu(kInsertButton, "Down Down Down Return");
-    const auto [cx, cy] = client.WindowAt("Client Page");
-    ASSERT_GE(cx, 0) << "no page client panel: " << client.process->ErrorOutput();
-    // The client's own browse sees the server as the test's did.
-    pause(1500);
-    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
-    ASSERT_TRUE(connectedFrom(pair, NetnsPair::Side::A, 20000))
-        << "the client did not connect: " << client.process->ErrorOutput();
-    pause(1500);
-    client.Click(cx + kTakePageX, cy + kTakePageY);
-    pause(1500);
+    shareAndTakePage(pair, server, client);
+    if (HasFatalFailure())
+        return;
 
     // A stroke across the client's page reaches the server's page.
     client.Drag(500, 350, 800, 450);
@@ -271,6 +282,106 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     EXPECT_NEAR(frames[0][1], 350 - 16, 5);
     EXPECT_NEAR(frames[0][2], 300, 5);
     EXPECT_NEAR(frames[0][3], 100, 5);
+}
+
+// Student pens on the client's board draw on the page it watches, both at once: their strokes
+// land on the server's page.
+TEST_F(SharingEndToEndTest, StudentPensOnAWatchingBoardDrawOnTheSharedPage)
+{
+    NetnsPair pair(false);
+    DnsSdDaemons daemons(pair, NetnsPair::Side::A);
+    if (!daemons.Ready())
+        GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
+    if (std::system("command -v xdotool >/dev/null && command -v ss >/dev/null") != 0
+        || !VirtualScreen::Available())
+        GTEST_SKIP() << "needs Xvfb, xdotool and ss";
+    VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
+    ASSERT_FALSE(serverScreen.Display().empty());
+    ASSERT_FALSE(clientScreen.Display().empty());
+    Board server("server", serverScreen, NetnsPair::Side::A),
+        client("client", clientScreen, NetnsPair::Side::B);
+    StartIn(pair, server, serverScreen.Display(), false);
+    if (HasFatalFailure())
+        return;
+    // The client holds the pen receiver, with Multiple Inputs at the end of its tool bar.
+    const auto fifo = root_ / "client-devices.fifo";
+    Set("SUITE_SIMULATED_RECEIVER", "1");
+    Set("SUITE_SIMULATED_RECEIVER_MODEL", "1");
+    Set("SUITE_SIMULATED_RECEIVER_LOG", root_ / "client-receiver.log");
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    std::filesystem::create_directories(root_ / "client" / "home" / "Documents" / "boardapp");
+    ASSERT_TRUE(writeFileAtomically(root_ / "client" / "home" / "Documents" / "boardapp" / "CurConfig.ini",
+        defaultToolBarWith("MultipleInputs", 11)));
+    StartIn(pair, client, clientScreen.Display(), false);
+    if (HasFatalFailure())
+        return;
+
+    shareAndTakePage(pair, server, client);
+    if (HasFatalFailure())
+        return;
+
+    // Two pens bound at the client's receiver, given panels from its selector, switched on.
+    const int plugs = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(plugs, 0);
+    const auto play = [&](const std::string& line) {
+        const std::string text = "receiver " + line + "\n";
+        return ::write(plugs, text.data(), text.size()) == ssize_t(text.size());
+    };
+    const auto commands = [&] { return fileText(root_ / "client-receiver.log"); };
+    ASSERT_TRUE(play("bind 3 5"));
+    std::pair<int, int> bar{-1, -1};
+    std::istringstream ids(client.Xdo("search --onlyvisible --name ''"));
+    for (std::string id; std::getline(ids, id);) {
+        const std::string shell = client.Xdo("getwindowgeometry --shell " + id);
+        const int height = shellValue(shell, "HEIGHT"), width = shellValue(shell, "WIDTH");
+        if (height >= 60 && height < 100 && width >= 500)
+            bar = {shellValue(shell, "X"), shellValue(shell, "Y")};
+    }
+    ASSERT_GE(bar.first, 0) << "no tool bar on the client";
+    client.Click(bar.first + 32 + 44 * 10 + 20, bar.second + 36);
+    const auto [px, py] = client.WindowAt("MultiInputSelectorDlg");
+    ASSERT_GE(px, 0) << client.process->ErrorOutput();
+    ASSERT_TRUE(play("event 0x35 3 3 1"));
+    ASSERT_TRUE(play("event 0x35 5 3 1"));
+    pause(500);
+    client.Click(px + 14 + 17, py + 40 + 17);
+    client.Xdo("mousemove " + std::to_string(px + 14 + 35 + 17) + " " + std::to_string(py + 40 + 17)
+        + " keydown ctrl click 1 keyup ctrl");
+    pause(300);
+    client.Xdo("mousemove " + std::to_string(px + 14 + 105 + 17) + " " + std::to_string(py + 40 + 70)
+        + " click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(waitUntil([&] { return commands().find("04 10 03 01 00 01") != std::string::npos; }, 20000))
+        << commands() << client.process->ErrorOutput();
+    ASSERT_TRUE(play("deliver"));
+    ASSERT_TRUE(waitUntil([&] { return commands().find("04 10 05 01 00 02") != std::string::npos; }, 20000))
+        << commands();
+    ASSERT_TRUE(play("deliver"));
+    pause(1000);
+
+    // Both draw at once: pen 3 across from (354, 354), pen 5 down from (354, 414).
+    for (const char* line : {"motion 3 127 127", "motion 5 127 127", "motion 3 127 127", "motion 5 127 127",
+             "motion 5 0 60", "motion 3 0 0 1", "motion 5 0 0 1"})
+        ASSERT_TRUE(play(line));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(play("motion 3 10 0 1"));
+        ASSERT_TRUE(play("motion 5 0 10 1"));
+    }
+    ASSERT_TRUE(play("motion 3 0 0 0"));
+    ASSERT_TRUE(play("motion 5 0 0 0"));
+    pause(3000);
+    ::close(plugs);
+    EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
+    EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
+    auto frames = strokeFrames(Saved(server));
+    ASSERT_EQ(frames.size(), 2u) << "the server's saved document:\n" << Saved(server).substr(0, 2000);
+    std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a[3] < b[3]; });
+    // The page's (0, 0) is the screen's (128, 16) on both.
+    EXPECT_NEAR(frames[0][0], 354 - 128, 5);
+    EXPECT_NEAR(frames[0][1], 354 - 16, 5);
+    EXPECT_NEAR(frames[0][2], 100, 5);
+    EXPECT_NEAR(frames[1][0], 354 - 128, 5);
+    EXPECT_NEAR(frames[1][1], 414 - 16, 5);
+    EXPECT_NEAR(frames[1][3], 100, 5);
 }
 
 // With the simulated camera on the server: Live Video Sharing shares it, and the client that
