@@ -10,7 +10,7 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CStatic.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
-#include "whiteboard/view/print/SheetDialogControls.h"
+#include "platform/ui/PlainControls.h"
 #include "whiteboard/view/print/SheetLayout.h"
 #include "whiteboard/view/print/SheetPainter.h"
 #include "whiteboard/view/print/SheetSource.h"
