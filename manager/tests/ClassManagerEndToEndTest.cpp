@@ -13,6 +13,7 @@
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
 #include <QFile>
+#include <QImage>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -480,5 +481,79 @@ TEST_F(ClassManagerEndToEndTest, AClassExportedToAWorkbookAndToCsvHoldsItsRows)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClassListImportEndToEndTest, ::testing::Values(false, true),
     [](const auto& info) { return std::string(info.param ? "Workbook" : "Utf16Csv"); });
+
+// One vote stored as the whiteboard stores it: its question (correct answer "A ") and the
+// answers of the pens.
+void StoreVote(const QString& path, const QString& date, const std::vector<std::pair<int, const char*>>& answers)
+{
+    CDbSQLite db;
+    ASSERT_TRUE(db.Open(path));
+    ASSERT_TRUE(db.Execute(u"insert into QuizInfo (Date, AnswerType, AnswerTitleType, Question, Thumbnail, "
+                           u"Point, Answer1, Answer2, CorrectAnswer) values (?, 0, 1, 'Which?', '', 10, 'x', 'y', 'A ')",
+        {date}));
+    for (const auto& [pen, answer] : answers)
+        ASSERT_TRUE(db.Execute(u"insert into AnswerInfo values (?, 1, ?, ?)", {date, pen, QString::fromUtf8(answer)}));
+}
+
+TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExportsThemAndReloadsOnNotice)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}}, {{1, "Ann", "Lee", ""}, {2, "Bo", "Ma", ""}},
+        {{1, 1, 1}, {1, 2, 2}});
+    StoreVote(DefaultDatabase(), "20120223100103", {{1, "A "}, {2, "B "}});
+    const std::filesystem::path exports = m_root / "exports";
+    std::filesystem::create_directories(exports);
+    WriteFile(At("answers"), exports.string() + "\n");
+    m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", (m_root / "answers").string());
+    Start();
+    // The strip's class report button, then Display Report at (400, 12) of the report, which
+    // lies at (10, 55) in the strip.
+    ClickAt(m_origin, 96, 36);
+    const auto displayReport = [&] { ClickAt(m_origin, 10 + 444, 55 + 22); };
+    displayReport();
+    // The chart's first column (one of two pens right) stands from y = 200 to 360 of the chart,
+    // copied to (197, 41) of the report; the second column's place stays white.
+    const auto pixel = [&](int x, int y) {
+        Screenshot("class-report");
+        const QImage shot((m_root / "class-report.png").string().c_str());
+        return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
+    };
+    const int barY = 55 + 41 + 300;
+    ASSERT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 60, barY) == 0xFF0000; })) << fileText(m_root / "boxes");
+    EXPECT_EQ(pixel(10 + 197 + 60, 55 + 41 + 190), 0xFFFFFFu) << "the bar ends at half height";
+    EXPECT_EQ(pixel(10 + 197 + 170, barY), 0xFFFFFFu);
+
+    // Export as text into a folder chosen with the browser.
+    ClickAt(m_origin, 10 + 444, 55 + 510);
+    const Place dialog = WaitForDialog("Export Configuration");
+    ASSERT_FALSE(HasFailure());
+    ClickAt(dialog, 288, 43);
+    ClickAt(dialog, 100, 95);
+    xdotool("type --delay 30 'report'");
+    Screenshot("export-dialog");
+    // The type list's last entry, Text; then OK, which the typed name and the type enabled.
+    ClickAt(dialog, 100, 149);
+    xdotool("key --delay 100 End Return");
+    if (!WaitUntil([&] { return std::filesystem::exists(exports / "report.txt"); }, 2000))
+        ClickAt(dialog, 157, 235);
+    const std::filesystem::path written = exports / "report.txt";
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(written); })) << fileText(m_root / "boxes");
+    const QString expected = QStringLiteral(
+        "Class: Maths\r\nQuestion No.; Percentage; Fraction; \r\nQ1; 50.0%; _1/2; \r\n");
+    EXPECT_TRUE(WaitUntil([&] {
+        return fileText(written)
+            == std::string(reinterpret_cast<const char*>(expected.utf16()), size_t(expected.size()) * 2);
+    })) << fileText(written);
+
+    // The whiteboard stores a second vote and says so: the report reloads, and Display Report
+    // shows the new column.
+    StoreVote(DefaultDatabase(), "20120223110000", {{1, "A "}, {2, "A "}});
+    const auto report = FindChildWindowEndpoint(*m_strip, u"ClassReportDlg");
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(SendCopyDataFlag(*report, 888, false, 0, kTimeoutMs));
+    displayReport();
+    EXPECT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 170, 55 + 41 + 60) == 0x00FF00; }))
+        << "the second column, all pens right, in green";
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
 
 } // namespace
