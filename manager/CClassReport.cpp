@@ -548,35 +548,7 @@ void CClassReport::OnScroll(bool vertical, UINT code, int position)
     CScrollBar& bar = vertical ? m_questionVBar : (m_nReportType == kQuestion ? m_questionHBar : m_chartBar);
     SCROLLINFO info;
     bar.GetScrollInfo(&info);
-    const int limit = info.nMax - std::max(int(info.nPage) - 1, 0);
-    int next = info.nPos;
-    switch (code) {
-    case SB_LINEUP:
-        next -= 1;
-        break;
-    case SB_LINEDOWN:
-        next += 1;
-        break;
-    case SB_PAGEUP:
-        next -= int(info.nPage);
-        break;
-    case SB_PAGEDOWN:
-        next += int(info.nPage);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        next = position;
-        break;
-    case 6: // top
-        next = info.nMin;
-        break;
-    case 7: // bottom
-        next = limit;
-        break;
-    default:
-        break;
-    }
-    next = std::clamp(next, info.nMin, std::max(info.nMin, limit));
+    const int next = ReportSelector::ScrollTarget(info.nMin, info.nMax, int(info.nPage), info.nPos, code, position);
     info.fMask = SIF_POS;
     info.nPos = next;
     bar.SetScrollInfo(&info);
@@ -604,7 +576,7 @@ void CClassReport::OnWheel(int delta)
         OnScroll(vertical, delta > 0 ? SB_PAGEUP : SB_PAGEDOWN, 0);
         return;
     }
-    const int steps = std::max(1, (std::abs(delta) / 120) * lines / 3);
+    const int steps = ReportSelector::WheelSteps(delta, lines);
     for (int i = 0; i < steps; ++i)
         OnScroll(vertical, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
 }

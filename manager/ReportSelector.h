@@ -23,6 +23,12 @@ Enabled NavigationEnabled(int count, int current);
 // The item a step leads to; current itself when the step goes nowhere.
 int Navigate(Step step, int count, int current);
 
+// Where a scroll code moves a bar of range min .. max with page: between min and the last
+// page's start.
+int ScrollTarget(int min, int max, int page, int position, unsigned code, int thumb);
+// The line steps of one wheel turn of delta with the system's lines (at least one).
+int WheelSteps(int delta, int lines);
+
 // The history as handed to the export dialog: at most seven, the oldest dropped first.
 void TrimFolderHistory(QStringList& history);
 // Appends a chosen folder unless it is empty or already there (exact comparison).
