@@ -530,11 +530,10 @@ TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExport
     ClickAt(dialog, 100, 95);
     xdotool("type --delay 30 'report'");
     Screenshot("export-dialog");
-    // The type list's last entry, Text; then OK, which the typed name and the type enabled.
+    // The type list's last entry, Text, from the keyboard; then Enter for OK, which the typed
+    // name and the type enabled.
     ClickAt(dialog, 100, 149);
     xdotool("key --delay 100 End Return");
-    if (!WaitUntil([&] { return std::filesystem::exists(exports / "report.txt"); }, 2000))
-        ClickAt(dialog, 157, 235);
     const std::filesystem::path written = exports / "report.txt";
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(written); })) << fileText(m_root / "boxes");
     const QString expected = QStringLiteral(
@@ -553,6 +552,74 @@ TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExport
     displayReport();
     EXPECT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 170, 55 + 41 + 60) == 0x00FF00; }))
         << "the second column, all pens right, in green";
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
+
+TEST_F(ClassManagerEndToEndTest, TheStudentLearningReportShowsABarPairPerChosenClassAndExportsItsPicture)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}, {2, "Art"}}, {{1, "Ann", "Lee", ""}, {2, "Bo", "Ma", ""}},
+        {{1, 1, 1}, {1, 2, 2}, {2, 1, 1}, {2, 2, 2}});
+    // Maths: Ann right, Bo wrong; Art: Ann wrong, Bo right.
+    StoreVote(DefaultDatabase(), "20120223100103", {{1, "A "}, {2, "B "}});
+    StoreVote(DefaultDatabase(), "20120224100000", {{1, "B "}, {2, "A "}});
+    {
+        CDbSQLite db;
+        ASSERT_TRUE(db.Open(DefaultDatabase()));
+        ASSERT_TRUE(db.Execute(u"update AnswerInfo set ClassID = 2 where Date = '20120224100000'"));
+    }
+    const std::filesystem::path exports = m_root / "exports";
+    std::filesystem::create_directories(exports);
+    WriteFile(At("answers"), exports.string() + "\n");
+    m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", (m_root / "answers").string());
+    Start();
+    // The strip's student report button; Ann, first by last name, is chosen. Choose opens the
+    // class list, whose first two rows (Maths, Art) are picked from the keyboard; Display
+    // Report takes the focus from it.
+    ClickAt(m_origin, 155, 36);
+    ClickAt(m_origin, 10 + 275, 55 + 22);
+    xdotool("key --delay 100 Home shift+Down");
+    Screenshot("student-classes");
+    ClickAt(m_origin, 10 + 444, 55 + 22);
+    const auto pixel = [&](int x, int y) {
+        Screenshot("student-report");
+        const QImage shot((m_root / "student-report.png").string().c_str());
+        return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
+    };
+    // The chart lies at (197, 41) of the report; class i's red bar at 30 + 110 i, its green
+    // one 45 further; 100 % is 300 pixels over the floor at 350.
+    const int chartX = 10 + 197;
+    const int chartY = 55 + 41;
+    ASSERT_TRUE(WaitUntil([&] { return pixel(chartX + 45, chartY + 200) == 0xFF0000; }))
+        << fileText(m_root / "boxes");
+    EXPECT_EQ(pixel(chartX + 90, chartY + 300), 0x00FF00u) << "Maths: the class average of one half";
+    EXPECT_EQ(pixel(chartX + 90, chartY + 150), 0xFFFFFFu);
+    EXPECT_EQ(pixel(chartX + 155, chartY + 345), 0xFF0000u) << "Art: Ann wrong, a 10-pixel bar";
+    EXPECT_EQ(pixel(chartX + 155, chartY + 300), 0xFFFFFFu);
+    EXPECT_EQ(pixel(chartX + 200, chartY + 300), 0x00FF00u);
+
+    // Export as a PNG picture.
+    ClickAt(m_origin, 10 + 444, 55 + 510);
+    const Place dialog = WaitForDialog("Export Configuration");
+    ASSERT_FALSE(HasFailure());
+    ClickAt(dialog, 288, 43);
+    ClickAt(dialog, 100, 95);
+    xdotool("type --delay 30 'student'");
+    // From the name, past the folder, to the types: Image, the first; then to the formats: png,
+    // the fourth; then OK.
+    xdotool("key --delay 100 Tab Tab Home Tab End Up");
+    Screenshot("student-export");
+    ClickAt(dialog, 157, 235);
+    const std::filesystem::path written = exports / "student.png";
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(written); })) << [&] {
+        std::string names = fileText(m_root / "boxes");
+        for (const auto& entry : std::filesystem::directory_iterator(exports))
+            names += " " + entry.path().filename().string();
+        return names;
+    }();
+    QImage picture;
+    EXPECT_TRUE(WaitUntil([&] { return picture.load(QString::fromStdString(written.string())); }));
+    EXPECT_EQ(picture.size(), QSize(40 + 574, 388 + 40));
+    EXPECT_EQ(picture.pixel(40 + 45, 200) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
 
