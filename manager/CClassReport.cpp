@@ -37,8 +37,8 @@ constexpr ReportButton kButtons[] = {
         u"DisplayReport", u"Display Report"},
     {CClassReport::IDC_FIRST, "button1-normal.png", "button1-select.png", {620, 12, 645, 32}, u"FirstReport",
         u"The first report"},
-    {CClassReport::IDC_PREVIOUS, "button2-normal.png", "button2-select.png", {655, 12, 680, 32}, u"PreviousReport",
-        u"The previous report"},
+    {CClassReport::IDC_PREVIOUS, "button2-normal.png", "button2-select.png", {655, 12, 680, 32},
+        u"PreviousReport", u"The previous report"},
     {CClassReport::IDC_NEXT, "button3-normal.png", "button3-select.png", {690, 12, 715, 32}, u"NextReport",
         u"The next report"},
     {CClassReport::IDC_LAST, "button4-normal.png", "button4-select.png", {725, 12, 750, 32}, u"LastReport",
@@ -173,7 +173,8 @@ BOOL CClassReport::OnInitDialog()
 
     const std::array<QString, 10> titles = LearningReport::GroupColumnTitles();
     for (int column = 0; column < 10; ++column)
-        m_groupTable.InsertColumn(column, titles[size_t(column)], LearningReport::kGroupColumnWidths[size_t(column)]);
+        m_groupTable.InsertColumn(
+            column, titles[size_t(column)], LearningReport::kGroupColumnWidths[size_t(column)]);
     m_groupTable.SetEditableColumns({});
 
     m_selector.Create(CBS_DROPDOWNLIST, RECT{232, 12, 307, 32}, this, IDC_SELECTOR);
@@ -338,7 +339,8 @@ void CClassReport::ShowControls(int type, bool show)
             Button(id).ShowWindow(command);
         if (show) {
             m_selectorLabel.SetWindowText(
-                (type == kGroup ? ClassReportText(u"Pen", u"Pen") : ClassReportText(u"Question", u"Question")) + ':');
+                (type == kGroup ? ClassReportText(u"Pen", u"Pen") : ClassReportText(u"Question", u"Question"))
+                + ':');
             m_selector.MoveWindow(232, 12, type == kGroup ? 75 : 105, 20);
         }
         if (type == kGroup) {
@@ -458,8 +460,8 @@ void CClassReport::OnDeleteQuestion()
             return;
         bool shown = false;
         if (const DataAccess::QuizList* rows = quizzes.SelectAll())
-            shown = std::any_of(
-                rows->begin(), rows->end(), [&](const QuizRecord& row) { return row.GetThumbnail() == picture; });
+            shown = std::any_of(rows->begin(), rows->end(),
+                [&](const QuizRecord& row) { return row.GetThumbnail() == picture; });
         if (!picture.isEmpty() && !shown)
             QFile::remove(picture);
     }
@@ -473,7 +475,8 @@ void CClassReport::OnDeleteQuestion()
 QImage CClassReport::ExportPicture() const
 {
     if (m_nReportType == kClass) {
-        QImage picture(m_sideCanvas.width() + m_mainCanvas.width(), m_mainCanvas.height(), QImage::Format_ARGB32);
+        QImage picture(
+            m_sideCanvas.width() + m_mainCanvas.width(), m_mainCanvas.height(), QImage::Format_ARGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
         painter.drawImage(0, 0, m_sideCanvas);
@@ -481,7 +484,8 @@ QImage CClassReport::ExportPicture() const
         return picture;
     }
     if (m_nReportType == kQuestion) {
-        QImage picture(m_mainCanvas.width(), m_mainCanvas.height() + m_sideCanvas.height(), QImage::Format_ARGB32);
+        QImage picture(
+            m_mainCanvas.width(), m_mainCanvas.height() + m_sideCanvas.height(), QImage::Format_ARGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
         painter.drawImage(0, 0, m_mainCanvas);
@@ -539,7 +543,8 @@ void CClassReport::OnPaint(QPainter& dc)
         Frame(dc, kAnswerPanel);
         dc.drawImage(QPoint(kQuestionPanel.left + 1, kQuestionPanel.top + 1), m_mainCanvas,
             QRect(10 * m_nQuestionX, 10 * m_nQuestionY, 594, 198));
-        dc.drawImage(QPoint(kAnswerPanel.left + 1, kAnswerPanel.top + 1), m_sideCanvas, QRect(0, 0, 614, 218));
+        dc.drawImage(
+            QPoint(kAnswerPanel.left + 1, kAnswerPanel.top + 1), m_sideCanvas, QRect(0, 0, 614, 218));
     }
 }
 
@@ -548,7 +553,8 @@ void CClassReport::OnScroll(bool vertical, UINT code, int position)
     CScrollBar& bar = vertical ? m_questionVBar : (m_nReportType == kQuestion ? m_questionHBar : m_chartBar);
     SCROLLINFO info;
     bar.GetScrollInfo(&info);
-    const int next = ReportSelector::ScrollTarget(info.nMin, info.nMax, int(info.nPage), info.nPos, code, position);
+    const int next
+        = ReportSelector::ScrollTarget(info.nMin, info.nMax, int(info.nPage), info.nPos, code, position);
     info.fMask = SIF_POS;
     info.nPos = next;
     bar.SetScrollInfo(&info);

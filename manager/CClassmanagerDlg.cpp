@@ -4,8 +4,8 @@
 #include "canvas/graphics/Graphic.h"
 #include "manager/CClassManagement2.h"
 #include "manager/CClassReport.h"
-#include "manager/CStudentReport.h"
 #include "manager/CClassmanagerApp.h"
+#include "manager/CStudentReport.h"
 #include "manager/ClassDatabaseFiles.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -154,7 +154,8 @@ BOOL CClassmanagerDlg::OnInitDialog()
 
 void CClassmanagerDlg::ShowView(int view)
 {
-    CWnd* const views[] = {nullptr, m_pClassEditor.get(), m_pClassReport.get(), m_pStudentReport.get(), nullptr};
+    CWnd* const views[]
+        = {nullptr, m_pClassEditor.get(), m_pClassReport.get(), m_pStudentReport.get(), nullptr};
     CWnd* shown = view >= 1 && view <= 4 ? views[view] : nullptr;
     if (!shown) {
         if (view >= 1 && view <= 4)

@@ -58,7 +58,8 @@ bool CStudentReport::Create(CWnd* parent)
 {
     if (!CLxBaseDialog::Create(parent))
         return false;
-    SetBackgroundImage(m_app.InstallPath(kStudentFolder + QStringLiteral("StudentLearningReport-Background.png")));
+    SetBackgroundImage(
+        m_app.InstallPath(kStudentFolder + QStringLiteral("StudentLearningReport-Background.png")));
     return true;
 }
 
@@ -204,7 +205,8 @@ void CStudentReport::OnStudentClick(int row)
     SetChooseCaption(QString());
     if (m_bReportShown) {
         m_bReportShown = false;
-        InvalidateRect(RECT{kStudentChartFrame.left + 1, kStudentChartFrame.top + 1, kStudentChartFrame.right - 1, kStudentChartFrame.bottom - 21});
+        InvalidateRect(RECT{kStudentChartFrame.left + 1, kStudentChartFrame.top + 1,
+            kStudentChartFrame.right - 1, kStudentChartFrame.bottom - 21});
     }
 }
 
@@ -289,7 +291,8 @@ void CStudentReport::OnPaint(QPainter& dc)
         return;
     const QPoint frame(kStudentChartFrame.left, kStudentChartFrame.top);
     dc.setPen(QColor(128, 128, 128));
-    dc.drawRect(kStudentChartFrame.left, kStudentChartFrame.top, kStudentChartFrame.right - kStudentChartFrame.left - 1,
+    dc.drawRect(kStudentChartFrame.left, kStudentChartFrame.top,
+        kStudentChartFrame.right - kStudentChartFrame.left - 1,
         kStudentChartFrame.bottom - kStudentChartFrame.top - 1);
     dc.drawImage(frame + QPoint(41, 1), m_chart.chart, QRect(110 * m_nScroll, 0, 574, 388));
     dc.drawImage(frame + QPoint(1, 1), m_chart.axis, QRect(0, 0, 40, 428));
@@ -300,7 +303,8 @@ void CStudentReport::OnScroll(UINT code, int position)
 {
     SCROLLINFO info;
     m_scroll.GetScrollInfo(&info);
-    const int next = ReportSelector::ScrollTarget(info.nMin, info.nMax, int(info.nPage), info.nPos, code, position);
+    const int next
+        = ReportSelector::ScrollTarget(info.nMin, info.nMax, int(info.nPage), info.nPos, code, position);
     info.fMask = SIF_POS;
     info.nPos = next;
     m_scroll.SetScrollInfo(&info);

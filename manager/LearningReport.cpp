@@ -110,9 +110,11 @@ bool HasReportData(const Sources& sources)
     return rows && !rows->empty();
 }
 
-float ClassCorrectFraction(CFactoryLearnReportResource& votes, int classId, const QString& date, QString* text)
+float ClassCorrectFraction(
+    CFactoryLearnReportResource& votes, int classId, const QString& date, QString* text)
 {
-    const AnswerList answers = AnswersOf(votes, AnswerKey(classId, date), &CDAOAnswerInfoBase::SelectByClassAndDate);
+    const AnswerList answers
+        = AnswersOf(votes, AnswerKey(classId, date), &CDAOAnswerInfoBase::SelectByClassAndDate);
     const std::optional<QuizRecord> question = QuestionOf(votes, date);
     if (answers.empty() || !question) {
         if (text)
@@ -165,8 +167,8 @@ std::optional<ClassChart> DrawClassChart(const Sources& sources, int classId, co
         painter.drawLine(0, y, width, y);
     painter.setFont(ChartFont(9));
     chart.lines.push_back(LearningText(u"Class", u"Class") + QStringLiteral(": ") + className);
-    chart.lines.push_back(LearningText(u"QuestionNo", u"Question No.") + ';' + LearningText(u"Percentage", u"Percentage") + ';'
-        + LearningText(u"Fraction", u"Fraction") + ';');
+    chart.lines.push_back(LearningText(u"QuestionNo", u"Question No.") + ';'
+        + LearningText(u"Percentage", u"Percentage") + ';' + LearningText(u"Fraction", u"Fraction") + ';');
     for (int i = 0; i < n; ++i) {
         const int x = 30 + 110 * i;
         QString fraction;
@@ -176,8 +178,8 @@ std::optional<ClassChart> DrawClassChart(const Sources& sources, int classId, co
         DrawText(painter, QRectF(x, top - 30, 60, 30), Qt::AlignCenter, fraction);
         const QString label = QString::asprintf("%s%d", "Q", i + 1);
         DrawText(painter, QRectF(x, 366, 60, 30), Qt::AlignCenter, label);
-        chart.lines.push_back(label + ';' + QString::asprintf("%.1f", 100.0 * double(f)) + QStringLiteral("%;_")
-            + fraction + ';');
+        chart.lines.push_back(label + ';' + QString::asprintf("%.1f", 100.0 * double(f))
+            + QStringLiteral("%;_") + fraction + ';');
     }
     FillBaseLine(painter, QRectF(15, 360, width - 50, 6));
     return chart;
@@ -185,8 +187,9 @@ std::optional<ClassChart> DrawClassChart(const Sources& sources, int classId, co
 
 std::array<QString, 10> GroupColumnTitles()
 {
-    return {QString(), LearningText(u"QuestionNo", u"Question No."), LearningText(u"QuestionType", u"Question Type"),
-        LearningText(u"CorrectAnswer", u"Correct Answer"), LearningText(u"GroupResponse", u"Group Response"), LearningText(u"Point", u"Point"),
+    return {QString(), LearningText(u"QuestionNo", u"Question No."),
+        LearningText(u"QuestionType", u"Question Type"), LearningText(u"CorrectAnswer", u"Correct Answer"),
+        LearningText(u"GroupResponse", u"Group Response"), LearningText(u"Point", u"Point"),
         LearningText(u"ClassAverage", u"Class Average"), LearningText(u"Score", u"Score"),
         LearningText(u"ClassAverageScore", u"Class Average Score"), LearningText(u"Date", u"Date")};
 }
@@ -216,8 +219,10 @@ GroupReport BuildGroupReport(const Sources& sources, int classId, const QString&
     }
     const std::array<QString, 10> titles = GroupColumnTitles();
     report.lines.push_back(LearningText(u"ClassName", u"Class Name") + QStringLiteral(": ") + className);
-    report.lines.push_back(LearningText(u"PenNumber", u"Pen Number") + QStringLiteral(": ") + QString::number(pen));
-    report.lines.push_back(LearningText(u"Student", u"Student") + QStringLiteral(": ") + names.join(QStringLiteral("; ")));
+    report.lines.push_back(
+        LearningText(u"PenNumber", u"Pen Number") + QStringLiteral(": ") + QString::number(pen));
+    report.lines.push_back(
+        LearningText(u"Student", u"Student") + QStringLiteral(": ") + names.join(QStringLiteral("; ")));
     QString columns = QString(titles[1]).remove('.') + ';';
     for (size_t column = 2; column < titles.size(); ++column)
         columns += titles[column] + ';';
@@ -234,7 +239,8 @@ GroupReport BuildGroupReport(const Sources& sources, int classId, const QString&
             continue;
         std::array<QString, 10> row;
         row[1] = QString::number(i + 1);
-        row[2] = question->GetAnswerType() != 0 ? LearningText(u"Multiple", u"Multiple") : LearningText(u"Single", u"Single");
+        row[2] = question->GetAnswerType() != 0 ? LearningText(u"Multiple", u"Multiple")
+                                                : LearningText(u"Single", u"Single");
         row[3] = question->GetCorrectAnswer();
         row[4] = vote.GetAnswer();
         const double point = question->GetPoint();
@@ -269,8 +275,8 @@ GroupReport BuildGroupReport(const Sources& sources, int classId, const QString&
     total[7] = QString::asprintf("%.1f", score);
     total[8] = QString::asprintf("%.1f", double(fractions) * points / m);
     report.rows.push_back(total);
-    report.lines.push_back(total[1] + QStringLiteral("; ; ; ;") + total[5] + ';' + total[6] + ';' + total[7] + ';'
-        + total[8] + QStringLiteral(";;"));
+    report.lines.push_back(total[1] + QStringLiteral("; ; ; ;") + total[5] + ';' + total[6] + ';' + total[7]
+        + ';' + total[8] + QStringLiteral(";;"));
     return report;
 }
 
@@ -351,12 +357,12 @@ std::optional<QuestionReport> DrawQuestionReport(
         const QString label = several ? QString(letter) : QString(letter) + ' ';
         int chosen = 0;
         if (several) {
-            chosen = int(std::count_if(
-                given.begin(), given.end(), [&](const AnswerRecord& a) { return a.GetAnswer().contains(letter); }));
+            chosen = int(std::count_if(given.begin(), given.end(),
+                [&](const AnswerRecord& a) { return a.GetAnswer().contains(letter); }));
         } else {
             chosen = int(AnswersOf(*sources.votes, AnswerKey(classId, date, -1, label),
                 &CDAOAnswerInfoBase::SelectByClassDateAndAnswer)
-                    .size());
+                             .size());
         }
         // No answer of the class to this vote shows empty bars.
         const double share = total > 0 ? double(chosen) / total : 0.0;
@@ -381,7 +387,8 @@ std::vector<std::pair<QString, QString>> QuestionsOfClass(const Sources& sources
 
 int ClassVoteCount(const Sources& sources, int classId)
 {
-    return int(AnswersOf(*sources.votes, AnswerKey(classId), &CDAOAnswerInfoBase::SelectByClassGroupByDate).size());
+    return int(
+        AnswersOf(*sources.votes, AnswerKey(classId), &CDAOAnswerInfoBase::SelectByClassGroupByDate).size());
 }
 
 std::optional<std::vector<int>> PensOfClass(const Sources& sources, int classId)

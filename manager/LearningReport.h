@@ -26,8 +26,8 @@ bool HasReportData(const Sources& sources);
 
 // The share of the class's answers in the vote of date that equal its correct answer, 0 when
 // the vote has no answer of the class or no question; text gets "correct/total".
-float ClassCorrectFraction(
-    DataAccess::CFactoryLearnReportResource& votes, int classId, const QString& date, QString* text = nullptr);
+float ClassCorrectFraction(DataAccess::CFactoryLearnReportResource& votes, int classId, const QString& date,
+    QString* text = nullptr);
 
 // The look both charts share.
 QRgb BarColour(int index);

@@ -159,8 +159,8 @@ QString TemporaryPicturePath(const QString& folder, const QString& fileName)
     return path;
 }
 
-Written WriteWorkbook(
-    int mode, const std::vector<QString>& lines, const QImage* picture, const QString& path, const QString& format)
+Written WriteWorkbook(int mode, const std::vector<QString>& lines, const QImage* picture, const QString& path,
+    const QString& format)
 {
     if (mode == 2 || lines.empty())
         return Written::Failed;
@@ -174,12 +174,14 @@ Written WriteWorkbook(
         if (group)
             sheet.rows.push_back({QStringLiteral("Question No"), QStringLiteral("Question Type"),
                 QStringLiteral("Correct Answer"), QStringLiteral("Group Response"), QStringLiteral("Point"),
-                QStringLiteral("Class Average"), QStringLiteral("Score"), QStringLiteral("Class Average Score"),
-                QStringLiteral("Date")});
+                QStringLiteral("Class Average"), QStringLiteral("Score"),
+                QStringLiteral("Class Average Score"), QStringLiteral("Date")});
         else if (mode == 0)
-            sheet.rows.push_back({QStringLiteral("Question No"), QStringLiteral("Percentage"), QStringLiteral("Fraction")});
+            sheet.rows.push_back(
+                {QStringLiteral("Question No"), QStringLiteral("Percentage"), QStringLiteral("Fraction")});
         else
-            sheet.rows.push_back({QStringLiteral("Class"), QStringLiteral("Student Score"), QStringLiteral("Class Average")});
+            sheet.rows.push_back(
+                {QStringLiteral("Class"), QStringLiteral("Student Score"), QStringLiteral("Class Average")});
         for (size_t i = group ? 4 : 2; i < lines.size(); ++i)
             sheet.rows.push_back(group ? Fields(lines[i], 9) : Fields(QString(lines[i]).remove('_'), 3));
         return WriteXlsWorkbook(path, {sheet}, error) ? Written::Ok : Written::Failed;
@@ -224,7 +226,8 @@ DialogTemplate exportTemplate()
     t.controls = {
         {IDOK, ControlKind::Button, RECT{120, 224, 195, 247}, ExportReportText(u"OK", u"OK"), {}, {}},
         {CExportReport::IDC_FOLDER_LABEL, ControlKind::Static, RECT{8, 8, 305, 26}, {}, {}, {}},
-        {CExportReport::IDC_BROWSE, ControlKind::Button, RECT{272, 32, 305, 55}, QStringLiteral("....."), {}, {}},
+        {CExportReport::IDC_BROWSE, ControlKind::Button, RECT{272, 32, 305, 55}, QStringLiteral("....."), {},
+            {}},
         {CExportReport::IDC_NAME_LABEL, ControlKind::Static, RECT{8, 60, 305, 80}, {}, {}, {}},
         {CExportReport::IDC_FILE_NAME, ControlKind::Edit, RECT{8, 84, 305, 107}, {}, {}, {}},
         {CExportReport::IDC_TYPE_LABEL, ControlKind::Static, RECT{8, 114, 305, 134}, {}, {}, {}},
@@ -288,7 +291,8 @@ BOOL CExportReport::OnInitDialog()
 
 void CExportReport::UpdateOk()
 {
-    GetDlgItem(IDOK)->EnableWindow(OkEnabled(m_strDestinationFolder, m_fileName.GetWindowText(), m_bTypeChosen));
+    GetDlgItem(IDOK)->EnableWindow(
+        OkEnabled(m_strDestinationFolder, m_fileName.GetWindowText(), m_bTypeChosen));
 }
 
 void CExportReport::OnBrowseFolder()
@@ -354,8 +358,10 @@ void CExportReport::Export(const QImage* picture, const std::vector<QString>& li
         return;
     }
     if (QFileInfo::exists(path)) {
-        const QString question = ExportReportText(u"TheFile", u"The file") + ' ' + m_strFileName + '.' + m_strFileFormat + ' '
-            + ExportReportText(u"AlreadyExists", u"already exists. Do you want to replace this existing file?");
+        const QString question = ExportReportText(u"TheFile", u"The file") + ' ' + m_strFileName + '.'
+            + m_strFileFormat + ' '
+            + ExportReportText(
+                u"AlreadyExists", u"already exists. Do you want to replace this existing file?");
         if (MessageBox(nullptr, question, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
     }

@@ -47,11 +47,12 @@ bool HasLearningData(const LearningReport::Sources& sources)
     const auto members = sources.classes->CreateClassInfoDAO();
     const auto answers = sources.votes->CreateAnswerDAO();
     const auto quizzes = sources.votes->CreateQuizDAO();
-    return folders && members && answers && quizzes && HasRows(folders->SelectAll()) && HasRows(members->SelectAll())
-        && HasRows(answers->SelectAll()) && HasRows(quizzes->SelectAll());
+    return folders && members && answers && quizzes && HasRows(folders->SelectAll())
+        && HasRows(members->SelectAll()) && HasRows(answers->SelectAll()) && HasRows(quizzes->SelectAll());
 }
 
-std::optional<Rates> ComputeRates(const LearningReport::Sources& sources, int studentId, const std::vector<int>& classes)
+std::optional<Rates> ComputeRates(
+    const LearningReport::Sources& sources, int studentId, const std::vector<int>& classes)
 {
     const auto members = sources.classes->CreateClassInfoDAO();
     const auto folders = sources.classes->CreateClassFolderDAO();
@@ -113,7 +114,7 @@ std::optional<Rates> ComputeRates(const LearningReport::Sources& sources, int st
             const AnswerList given = *rows;
             const std::optional<QString> right = CorrectAnswerOf(*quizzes, date);
             const auto k = right ? std::count_if(given.begin(), given.end(),
-                                       [&](const AnswerRecord& a) { return a.GetAnswer() == *right; })
+                               [&](const AnswerRecord& a) { return a.GetAnswer() == *right; })
                                  : 0;
             sum += double(k) / double(given.size());
         }
@@ -150,8 +151,8 @@ std::vector<QString> ExportLines(const QString& first, const QString& last, cons
 {
     std::vector<QString> lines;
     lines.push_back(StudentText(u"StudentName", u"Student Name") + QStringLiteral(": ") + first + ' ' + last);
-    lines.push_back(StudentText(u"Class", u"Class") + ';' + StudentText(u"StudentScore", u"Student Score") + ';'
-        + StudentText(u"ClassAverage", u"Class Average") + ';');
+    lines.push_back(StudentText(u"Class", u"Class") + ';' + StudentText(u"StudentScore", u"Student Score")
+        + ';' + StudentText(u"ClassAverage", u"Class Average") + ';');
     for (size_t i = 0; i < rates.names.size(); ++i)
         lines.push_back(rates.names[i] + ';' + QString::asprintf("%.1f", 100.0 * double(rates.student[i]))
             + QStringLiteral("%;") + QString::asprintf("%.1f", 100.0 * double(rates.classAverage[i]))
@@ -182,8 +183,10 @@ Chart Draw(const Rates& rates)
         painter.fillRect(350, 5, 30, 30, QColor::fromRgba(0xFF00FF00));
         painter.setFont(LearningReport::ChartFont(14));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(90, 5, 160, 30), Qt::AlignLeft | Qt::AlignVCenter, StudentText(u"Student", u"Student"));
-        painter.drawText(QRectF(390, 5, 160, 30), Qt::AlignLeft | Qt::AlignVCenter, StudentText(u"Class", u"Class"));
+        painter.drawText(
+            QRectF(90, 5, 160, 30), Qt::AlignLeft | Qt::AlignVCenter, StudentText(u"Student", u"Student"));
+        painter.drawText(
+            QRectF(390, 5, 160, 30), Qt::AlignLeft | Qt::AlignVCenter, StudentText(u"Class", u"Class"));
     }
     QPainter painter(&chart.chart);
     const int width = chart.chart.width();

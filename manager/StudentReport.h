@@ -22,7 +22,8 @@ struct Rates {
 };
 // The rates of the student in each class, in order; nothing when a class or the student's
 // membership in it has gone.
-std::optional<Rates> ComputeRates(const LearningReport::Sources& sources, int studentId, const std::vector<int>& classes);
+std::optional<Rates> ComputeRates(
+    const LearningReport::Sources& sources, int studentId, const std::vector<int>& classes);
 
 // Classes, memberships, answers and questions all stored.
 bool HasLearningData(const LearningReport::Sources& sources);

@@ -484,15 +484,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ClassListImportEndToEndTest, ::testing::Values(f
 
 // One vote stored as the whiteboard stores it: its question (correct answer "A ") and the
 // answers of the pens.
-void StoreVote(const QString& path, const QString& date, const std::vector<std::pair<int, const char*>>& answers)
+void StoreVote(
+    const QString& path, const QString& date, const std::vector<std::pair<int, const char*>>& answers)
 {
     CDbSQLite db;
     ASSERT_TRUE(db.Open(path));
-    ASSERT_TRUE(db.Execute(u"insert into QuizInfo (Date, AnswerType, AnswerTitleType, Question, Thumbnail, "
-                           u"Point, Answer1, Answer2, CorrectAnswer) values (?, 0, 1, 'Which?', '', 10, 'x', 'y', 'A ')",
+    ASSERT_TRUE(db.Execute(
+        u"insert into QuizInfo (Date, AnswerType, AnswerTitleType, Question, Thumbnail, "
+        u"Point, Answer1, Answer2, CorrectAnswer) values (?, 0, 1, 'Which?', '', 10, 'x', 'y', 'A ')",
         {date}));
     for (const auto& [pen, answer] : answers)
-        ASSERT_TRUE(db.Execute(u"insert into AnswerInfo values (?, 1, ?, ?)", {date, pen, QString::fromUtf8(answer)}));
+        ASSERT_TRUE(db.Execute(
+            u"insert into AnswerInfo values (?, 1, ?, ?)", {date, pen, QString::fromUtf8(answer)}));
 }
 
 TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExportsThemAndReloadsOnNotice)
@@ -518,7 +521,8 @@ TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExport
         return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
     };
     const int barY = 55 + 41 + 300;
-    ASSERT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 60, barY) == 0xFF0000; })) << fileText(m_root / "boxes");
+    ASSERT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 60, barY) == 0xFF0000; }))
+        << fileText(m_root / "boxes");
     EXPECT_EQ(pixel(10 + 197 + 60, 55 + 41 + 190), 0xFFFFFFu) << "the bar ends at half height";
     EXPECT_EQ(pixel(10 + 197 + 170, barY), 0xFFFFFFu);
 
@@ -536,8 +540,8 @@ TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExport
     xdotool("key --delay 100 End Return");
     const std::filesystem::path written = exports / "report.txt";
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(written); })) << fileText(m_root / "boxes");
-    const QString expected = QStringLiteral(
-        "Class: Maths\r\nQuestion No.; Percentage; Fraction; \r\nQ1; 50.0%; _1/2; \r\n");
+    const QString expected
+        = QStringLiteral("Class: Maths\r\nQuestion No.; Percentage; Fraction; \r\nQ1; 50.0%; _1/2; \r\n");
     EXPECT_TRUE(WaitUntil([&] {
         return fileText(written)
             == std::string(reinterpret_cast<const char*>(expected.utf16()), size_t(expected.size()) * 2);

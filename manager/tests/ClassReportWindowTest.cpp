@@ -24,17 +24,19 @@ protected:
         m_app.m_szInstallFolder = Text(ProgramProcess::ImageFolder()) + "/";
         m_app.m_szDocumentsFolder = Data();
         const QString path = Data() + "/QuorDevicemanager.db";
-        MakeDatabase(path, {{1, "Maths"}, {2, "Art"}, {3, "Choir"}}, {{1, "Ann", "Lee", ""}, {2, "Bo", "Ma", ""}},
-            {{1, 1, 1}, {1, 2, 2}, {2, 1, 5}});
+        MakeDatabase(path, {{1, "Maths"}, {2, "Art"}, {3, "Choir"}},
+            {{1, "Ann", "Lee", ""}, {2, "Bo", "Ma", ""}}, {{1, 1, 1}, {1, 2, 2}, {2, 1, 5}});
         // Seven votes of Maths; pen 1 is right in each, pen 2 in none.
         for (int i = 0; i < 7; ++i)
-            AddVote(path, QStringLiteral("2012022310%1").arg(10 + i), QStringLiteral("Question %1").arg(i + 1));
+            AddVote(
+                path, QStringLiteral("2012022310%1").arg(10 + i), QStringLiteral("Question %1").arg(i + 1));
         m_picture = Data() + "/page.png";
         QImage(20, 20, QImage::Format_ARGB32).save(m_picture);
         {
             CDbSQLite db;
             ASSERT_TRUE(db.Open(path));
-            ASSERT_TRUE(db.Execute(u"update QuizInfo set Thumbnail = ? where Date = '201202231016'", {m_picture}));
+            ASSERT_TRUE(
+                db.Execute(u"update QuizInfo set Thumbnail = ? where Date = '201202231016'", {m_picture}));
         }
         ASSERT_TRUE(m_app.PrepareDatabase());
         m_dialog = std::make_unique<CClassmanagerDlg>(m_app);
@@ -58,9 +60,10 @@ protected:
     {
         CDbSQLite db;
         ASSERT_TRUE(db.Open(path));
-        ASSERT_TRUE(db.Execute(u"insert into QuizInfo (Date, AnswerType, AnswerTitleType, Question, Thumbnail, "
-                               u"Point, Answer1, Answer2, CorrectAnswer) values (?, 0, 1, ?, '', 10, 'x', 'y', 'A ')",
-            {date, question}));
+        ASSERT_TRUE(
+            db.Execute(u"insert into QuizInfo (Date, AnswerType, AnswerTitleType, Question, Thumbnail, "
+                       u"Point, Answer1, Answer2, CorrectAnswer) values (?, 0, 1, ?, '', 10, 'x', 'y', 'A ')",
+                {date, question}));
         ASSERT_TRUE(db.Execute(u"insert into AnswerInfo values (?, 1, 1, 'A ')", {date}));
         ASSERT_TRUE(db.Execute(u"insert into AnswerInfo values (?, 1, 2, 'B ')", {date}));
         ASSERT_TRUE(db.Execute(u"insert into AnswerInfo values (?, 2, 5, 'A ')", {date}));

@@ -1,6 +1,7 @@
 // The learning report's numbers, lines and pictures from fixture databases of stored votes,
 // the selector's navigation rules and the export writers' files read back.
 #include "manager/LearningReport.h"
+
 #include "manager/ReportExport.h"
 #include "manager/ReportSelector.h"
 #include "manager/tests/ManagerFixture.h"
@@ -61,8 +62,9 @@ protected:
             record.SetPoint(q.point);
             record.SetQuestion(QString::fromUtf8(q.question));
             record.SetThumbnail(q.thumbnail);
-            const std::array setters{&QuizRecord::SetAnswer1, &QuizRecord::SetAnswer2, &QuizRecord::SetAnswer3,
-                &QuizRecord::SetAnswer4, &QuizRecord::SetAnswer5, &QuizRecord::SetAnswer6};
+            const std::array setters{&QuizRecord::SetAnswer1, &QuizRecord::SetAnswer2,
+                &QuizRecord::SetAnswer3, &QuizRecord::SetAnswer4, &QuizRecord::SetAnswer5,
+                &QuizRecord::SetAnswer6};
             for (size_t i = 0; i < q.answers.size(); ++i)
                 (record.*setters[i])(QString::fromUtf8(q.answers[i]));
             record.SetCorrectAnswer(QString::fromUtf8(q.correct));
@@ -115,8 +117,7 @@ TEST_F(LearningReportTest, TheCorrectFractionCountsWholeAnswerTexts)
         const char* text;
     } cases[] = {
         {1, "d1", 2.0f / 3, "2/3"}, // mixed answers of the class only
-        {2, "d1", 0.0f, "0/1"},
-        {1, "d2", 0.0f, "0/0"}, // no question row
+        {2, "d1", 0.0f, "0/1"}, {1, "d2", 0.0f, "0/0"}, // no question row
         {1, "d9", 0.0f, "0/0"}, // no answer
         {1, "d3", 0.5f, "1/2"}, // several answers: only the same text counts
     };
@@ -196,15 +197,18 @@ TEST_F(LearningReportTest, TheGroupReportTotalsDivideByEveryVoteOfThePen)
         = LearningReport::BuildGroupReport(Sources(), 1, QStringLiteral("Maths"), 1);
     ASSERT_EQ(report.rows.size(), 3u) << "two shown votes and the total";
     EXPECT_EQ(report.dates.size(), 3u);
-    const std::array<QString, 10> first{"", "1", "Single", "A ", "A ", "10.0", "60.0%", "10.0", "6.0", "2012/02/23"};
+    const std::array<QString, 10> first{
+        "", "1", "Single", "A ", "A ", "10.0", "60.0%", "10.0", "6.0", "2012/02/23"};
     EXPECT_EQ(report.rows[0], first);
-    const std::array<QString, 10> second{"", "2", "Multiple", "AB", "A", "5.0", "66.7%", "0.0", "3.3", "2012/03/01"};
+    const std::array<QString, 10> second{
+        "", "2", "Multiple", "AB", "A", "5.0", "66.7%", "0.0", "3.3", "2012/03/01"};
     EXPECT_EQ(report.rows[1], second);
     // The vote without a question counts in the divisor: (0.6 + 0.667) / 3 and 1.267 x 15 / 3.
     const std::array<QString, 10> total{"", "Total", "", "", "", "15.0", "42.2%", "10.0", "6.3", ""};
     EXPECT_EQ(report.rows[2], total);
     const std::vector<QString> lines{"Class Name: Maths", "Pen Number: 1", "Student: Ann Lee; Bo Ma; Cy Ng",
-        "Question No;Question Type;Correct Answer;Group Response;Point;Class Average;Score;Class Average Score;Date;",
+        "Question No;Question Type;Correct Answer;Group Response;Point;Class Average;Score;Class Average "
+        "Score;Date;",
         "Q1;Single;A ;A ;10.0;60.0%;10.0;6.0;2012/02/23;", "Q2;Multiple;AB;A;5.0;66.7%;0.0;3.3;2012/03/01;",
         "Total; ; ; ;15.0;42.2%;10.0;6.3;;"};
     EXPECT_EQ(report.lines, lines);
@@ -245,7 +249,8 @@ TEST_F(LearningReportTest, TheQuestionChartCentresItsBarsAndMarksCorrectAnswers)
     EXPECT_EQ(several->side.pixel(245, 90), 0xFFFFFFFFu);
     EXPECT_EQ(several->side.pixel(335, 25), 0xFF00FF00u);
 
-    const auto none = LearningReport::DrawQuestionReport(Sources(), 1, LearningReport::kNoQuestion, 614, check);
+    const auto none
+        = LearningReport::DrawQuestionReport(Sources(), 1, LearningReport::kNoQuestion, 614, check);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->main.size(), QSize(596, 198));
     EXPECT_EQ(none->main.pixel(10, 10), qRgb(243, 243, 243));
@@ -276,11 +281,16 @@ TEST(ReportSelectorTest, NavigationAndFolderHistory)
         int count, current;
         Enabled enabled;
     } cases[] = {
-        {0, -1, {}}, {1, 0, {}}, {3, 0, {false, false, true, true}}, {3, 1, {true, true, true, true}},
-        {3, 2, {true, true, false, false}}, {3, -1, {true, true, true, true}},
+        {0, -1, {}},
+        {1, 0, {}},
+        {3, 0, {false, false, true, true}},
+        {3, 1, {true, true, true, true}},
+        {3, 2, {true, true, false, false}},
+        {3, -1, {true, true, true, true}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReportSelector::NavigationEnabled(c.count, c.current), c.enabled) << c.count << " " << c.current;
+        EXPECT_EQ(ReportSelector::NavigationEnabled(c.count, c.current), c.enabled)
+            << c.count << " " << c.current;
     using ReportSelector::Navigate;
     using ReportSelector::Step;
     EXPECT_EQ(Navigate(Step::Next, 3, -1), 0);
@@ -331,8 +341,9 @@ TEST_F(ReportWriterTest, PicturesTextAndWorkbooksReadBack)
     QImage picture(120, 80, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     QPainter(&picture).fillRect(0, 0, 60, 80, Qt::red);
-    for (const auto& [format, read] : {std::pair{"png", "png"}, std::pair{"bmp", "bmp"}, std::pair{"gif", "gif"},
-             std::pair{"tiff", "tiff"}, std::pair{"jpg", "jpeg"}, std::pair{"xyz", "jpeg"}}) {
+    for (const auto& [format, read] :
+        {std::pair{"png", "png"}, std::pair{"bmp", "bmp"}, std::pair{"gif", "gif"}, std::pair{"tiff", "tiff"},
+            std::pair{"jpg", "jpeg"}, std::pair{"xyz", "jpeg"}}) {
         const QString path = Data() + "/p." + format;
         ASSERT_EQ(WritePicture(picture, path, format), Written::Ok) << format;
         QImageReader reader(path);
@@ -347,7 +358,8 @@ TEST_F(ReportWriterTest, PicturesTextAndWorkbooksReadBack)
     ASSERT_EQ(WriteText({"Class: Maths", "Q1;60.0%;_3/5;"}, text), Written::Ok);
     const std::string bytes = ReadFile(text);
     const QString expected = QStringLiteral("Class: Maths\r\nQ1; 60.0%; _3/5; \r\n");
-    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(expected.utf16()), size_t(expected.size()) * 2));
+    EXPECT_EQ(
+        bytes, std::string(reinterpret_cast<const char*>(expected.utf16()), size_t(expected.size()) * 2));
 
     const std::vector<QString> chart{"Class: Maths", "Question No.;Percentage;Fraction;", "Q1;60.0%;_3/5;"};
     const QString xlsx = Data() + "/c.xlsx";
@@ -371,7 +383,8 @@ TEST_F(ReportWriterTest, PicturesTextAndWorkbooksReadBack)
     EXPECT_EQ(old.workbook->sheets.at(0).Cell(1, 2).text, QStringLiteral("3/5")) << "underscores removed";
 
     const std::vector<QString> group{"Class Name: Maths", "Pen Number: 1", "Student: Ann Lee",
-        "Question No;Question Type;Correct Answer;Group Response;Point;Class Average;Score;Class Average Score;Date;",
+        "Question No;Question Type;Correct Answer;Group Response;Point;Class Average;Score;Class Average "
+        "Score;Date;",
         "Q1;Single;A ;A ;10.0;60.0%;10.0;6.0;2012/02/23;", "Total; ; ; ;10.0;60.0%;10.0;6.0;;"};
     ASSERT_EQ(WriteWorkbook(1, group, nullptr, xls, "xls"), Written::Ok);
     const Worksheet groupSheet = ReadWorkbook(xls).workbook->sheets.at(0);
@@ -385,7 +398,8 @@ TEST_F(ReportWriterTest, PicturesTextAndWorkbooksReadBack)
     // A folder nobody may write into.
     const QString locked = Data() + "/locked";
     std::filesystem::create_directories(locked.toStdString());
-    std::filesystem::permissions(locked.toStdString(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        locked.toStdString(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::geteuid() != 0) {
         EXPECT_EQ(WriteText(chart, locked + "/r.txt"), Written::Permission);
         EXPECT_EQ(WritePicture(picture, locked + "/r.png", "png"), Written::Permission);

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 class StudentVotes : public ManagerFixture {
 protected:
     // Maths (1): Ann Lee on pen 1 and her namesake (id 3) on pen 3, Bo on pen 2; Art (2) without
