@@ -227,6 +227,23 @@ protected:
                 std::filesystem::copy_options::overwrite_existing);
     }
 
+    // A folder the folder browser answers with, the next time it is asked.
+    std::filesystem::path FolderChosenByTheBrowser()
+    {
+        const std::filesystem::path folder = m_root / "exports";
+        std::filesystem::create_directories(folder);
+        WriteFile(At("answers"), folder.string() + "\n");
+        m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", (m_root / "answers").string());
+        return folder;
+    }
+    // The colour of a point of the strip on a fresh screenshot of that name.
+    QRgb StripPixel(const std::string& name, int x, int y)
+    {
+        Screenshot(name);
+        const QImage shot((m_root / (name + ".png")).string().c_str());
+        return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
+    }
+
     ScopedEnvironment m_environment;
     std::unique_ptr<VirtualScreen> m_screen;
     std::unique_ptr<ProgramProcess> m_program;
@@ -503,10 +520,7 @@ TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExport
     MakeDatabase(DefaultDatabase(), {{1, "Maths"}}, {{1, "Ann", "Lee", ""}, {2, "Bo", "Ma", ""}},
         {{1, 1, 1}, {1, 2, 2}});
     StoreVote(DefaultDatabase(), "20120223100103", {{1, "A "}, {2, "B "}});
-    const std::filesystem::path exports = m_root / "exports";
-    std::filesystem::create_directories(exports);
-    WriteFile(At("answers"), exports.string() + "\n");
-    m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", (m_root / "answers").string());
+    const std::filesystem::path exports = FolderChosenByTheBrowser();
     Start();
     // The strip's class report button, then Display Report at (400, 12) of the report, which
     // lies at (10, 55) in the strip.
@@ -515,11 +529,7 @@ TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExport
     displayReport();
     // The chart's first column (one of two pens right) stands from y = 200 to 360 of the chart,
     // copied to (197, 41) of the report; the second column's place stays white.
-    const auto pixel = [&](int x, int y) {
-        Screenshot("class-report");
-        const QImage shot((m_root / "class-report.png").string().c_str());
-        return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
-    };
+    const auto pixel = [&](int x, int y) { return StripPixel("class-report", x, y); };
     const int barY = 55 + 41 + 300;
     ASSERT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 60, barY) == 0xFF0000; }))
         << fileText(m_root / "boxes");
@@ -571,10 +581,7 @@ TEST_F(ClassManagerEndToEndTest, TheStudentLearningReportShowsABarPairPerChosenC
         ASSERT_TRUE(db.Open(DefaultDatabase()));
         ASSERT_TRUE(db.Execute(u"update AnswerInfo set ClassID = 2 where Date = '20120224100000'"));
     }
-    const std::filesystem::path exports = m_root / "exports";
-    std::filesystem::create_directories(exports);
-    WriteFile(At("answers"), exports.string() + "\n");
-    m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", (m_root / "answers").string());
+    const std::filesystem::path exports = FolderChosenByTheBrowser();
     Start();
     // The strip's student report button; Ann, first by last name, is chosen. Choose opens the
     // class list, whose first two rows (Maths, Art) are picked from the keyboard; Display
@@ -584,11 +591,7 @@ TEST_F(ClassManagerEndToEndTest, TheStudentLearningReportShowsABarPairPerChosenC
     xdotool("key --delay 100 Home shift+Down");
     Screenshot("student-classes");
     ClickAt(m_origin, 10 + 444, 55 + 22);
-    const auto pixel = [&](int x, int y) {
-        Screenshot("student-report");
-        const QImage shot((m_root / "student-report.png").string().c_str());
-        return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
-    };
+    const auto pixel = [&](int x, int y) { return StripPixel("student-report", x, y); };
     // The chart lies at (197, 41) of the report; class i's red bar at 30 + 110 i, its green
     // one 45 further; 100 % is 300 pixels over the floor at 350.
     const int chartX = 10 + 197;
