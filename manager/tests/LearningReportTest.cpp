@@ -6,6 +6,7 @@
 #include "manager/ReportSelector.h"
 #include "manager/tests/ManagerFixture.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -405,6 +406,83 @@ TEST_F(ReportWriterTest, PicturesTextAndWorkbooksReadBack)
         EXPECT_EQ(WritePicture(picture, locked + "/r.png", "png"), Written::Permission);
     }
     std::filesystem::permissions(locked.toStdString(), std::filesystem::perms::owner_all);
+}
+
+} // namespace
+
+namespace {
+
+class ExportDialogTest : public ManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ManagerFixture::SetUp();
+        SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString& caption, UINT) {
+            m_boxes << caption + ": " + text;
+            return m_answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxPresenter({});
+        ManagerFixture::TearDown();
+    }
+    QStringList m_boxes;
+    int m_answer = IDYES;
+};
+
+TEST_F(ExportDialogTest, OkWaitsForFolderNameAndTypeAndAnExistingFileIsReplacedOnlyOnYes)
+{
+    CExportReport dialog(1, {"/old", "/newer"}, Data());
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.FolderBox().GetLBText(0), "/newer") << "the newest folder first";
+    ASSERT_EQ(dialog.TypeBox().GetCount(), 2);
+    EXPECT_EQ(dialog.TypeBox().GetLBText(0), "Excel");
+    CWnd* ok = dialog.GetDlgItem(IDOK);
+    dialog.FileNameEdit().SetWindowText("report");
+    dialog.FolderBox().SetWindowText(Data());
+    dialog.OnFolderEditChange();
+    EXPECT_FALSE(ok->IsWindowEnabled()) << "no type chosen yet";
+    dialog.TypeBox().SetCurSel(1);
+    dialog.OnExportTypeChange();
+    EXPECT_EQ(dialog.ExportType(), ReportExport::kText);
+    EXPECT_EQ(dialog.FormatBox().GetLBText(dialog.FormatBox().GetCurSel()), "txt");
+    EXPECT_TRUE(ok->IsWindowEnabled());
+    dialog.FileNameEdit().SetWindowText("");
+    EXPECT_FALSE(ok->IsWindowEnabled());
+    dialog.FileNameEdit().SetWindowText("../report");
+    dialog.OnOK();
+    EXPECT_EQ(m_boxes.size(), 1) << "a name that leaves the folder is refused";
+    dialog.FileNameEdit().SetWindowText("report");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetDestinationFolder(), Data());
+
+    const QString path = Data() + "/report.txt";
+    dialog.Export(nullptr, {"one"});
+    EXPECT_EQ(ReadFile(path).size(), 10u);
+    m_boxes.clear();
+    m_answer = IDNO;
+    dialog.Export(nullptr, {"two;lines"});
+    EXPECT_EQ(m_boxes,
+        QStringList{"Quor+ Management System: The file report.txt already exists. Do you want to "
+                    "replace this existing file?"});
+    EXPECT_EQ(ReadFile(path).size(), 10u) << "kept on No";
+    m_answer = IDYES;
+    dialog.Export(nullptr, {"two;lines"});
+    EXPECT_EQ(ReadFile(path).size(), 24u) << "replaced on Yes";
+    dialog.DestroyWindow();
+
+    CExportReport nowhere(0, {}, Data() + "/missing");
+    ASSERT_TRUE(nowhere.Create());
+    nowhere.FileNameEdit().SetWindowText("r");
+    nowhere.TypeBox().SetCurSel(2);
+    nowhere.OnExportTypeChange();
+    nowhere.OnOK();
+    m_boxes.clear();
+    nowhere.Export(nullptr, {"one"});
+    EXPECT_EQ(m_boxes, QStringList{"Quor+ Management System: Destination folder path is invalid"})
+        << "an empty folder is the documents' Management folder, which is not there";
+    nowhere.DestroyWindow();
 }
 
 } // namespace
