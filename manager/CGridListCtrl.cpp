@@ -117,6 +117,12 @@ void CGridListCtrl::SetColumnHeading(int column, const QString& heading)
         m_table->setHorizontalHeaderItem(column, new QTableWidgetItem(heading));
 }
 
+void CGridListCtrl::HideHeadings()
+{
+    if (m_table)
+        m_table->horizontalHeader()->hide();
+}
+
 int CGridListCtrl::GetItemCount() const
 {
     return m_table ? m_table->rowCount() : 0;

@@ -24,6 +24,8 @@ public:
     void SetColumnHeading(int column, const QString& heading);
     void SetEditableColumns(std::set<int> columns) { m_editable = std::move(columns); }
     void SetItemIcon(const QIcon& icon) { m_icon = icon; }
+    // A list of choices without column headings.
+    void HideHeadings();
 
     int GetItemCount() const;
     int GetColumnCount() const;

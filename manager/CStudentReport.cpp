@@ -122,6 +122,7 @@ BOOL CStudentReport::OnInitDialog()
         }
     };
     m_classList.InsertColumn(0, QString(), 117);
+    m_classList.HideHeadings();
     m_classList.SetEditableColumns({});
     m_classList.ShowWindow(SW_HIDE);
     // The class list closes when the keyboard leaves it, as a drop-down list does.
