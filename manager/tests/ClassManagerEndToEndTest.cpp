@@ -244,6 +244,18 @@ protected:
         return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
     }
 
+    // The report's Export button at (400, 500), under the strip's (10, 55); the dialog's folder
+    // taken from the browser and the file name typed. The dialog's top-left corner.
+    Place OpenExportDialog(const std::string& fileName)
+    {
+        ClickAt(m_origin, 10 + 444, 55 + 510);
+        const Place dialog = WaitForDialog("Export Configuration");
+        ClickAt(dialog, 288, 43);
+        ClickAt(dialog, 100, 95);
+        xdotool("type --delay 30 '" + fileName + "'");
+        return dialog;
+    }
+
     ScopedEnvironment m_environment;
     std::unique_ptr<VirtualScreen> m_screen;
     std::unique_ptr<ProgramProcess> m_program;
@@ -537,12 +549,8 @@ TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExport
     EXPECT_EQ(pixel(10 + 197 + 170, barY), 0xFFFFFFu);
 
     // Export as text into a folder chosen with the browser.
-    ClickAt(m_origin, 10 + 444, 55 + 510);
-    const Place dialog = WaitForDialog("Export Configuration");
+    const Place dialog = OpenExportDialog("report");
     ASSERT_FALSE(HasFailure());
-    ClickAt(dialog, 288, 43);
-    ClickAt(dialog, 100, 95);
-    xdotool("type --delay 30 'report'");
     Screenshot("export-dialog");
     // The type list's last entry, Text, from the keyboard; then Enter for OK, which the typed
     // name and the type enabled.
@@ -605,12 +613,8 @@ TEST_F(ClassManagerEndToEndTest, TheStudentLearningReportShowsABarPairPerChosenC
     EXPECT_EQ(pixel(chartX + 200, chartY + 300), 0x00FF00u);
 
     // Export as a PNG picture.
-    ClickAt(m_origin, 10 + 444, 55 + 510);
-    const Place dialog = WaitForDialog("Export Configuration");
+    const Place dialog = OpenExportDialog("student");
     ASSERT_FALSE(HasFailure());
-    ClickAt(dialog, 288, 43);
-    ClickAt(dialog, 100, 95);
-    xdotool("type --delay 30 'student'");
     // From the name, past the folder, to the types: Image, the first; then to the formats: png,
     // the fourth; then OK.
     xdotool("key --delay 100 Tab Tab Home Tab End Up");
