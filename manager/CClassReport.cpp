@@ -12,7 +12,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -171,11 +174,19 @@ BOOL CClassReport::OnInitDialog()
     m_typeButtons[0].SetCheck(BST_CHECKED);
     m_typeLabel.SetWindowText(ClassReportText(u"ReportType", u"Report Type"));
 
+    // The table's small dialog font; a column is widened where its heading would be cut.
+    QFont tableFont = QApplication::font();
+    tableFont.setPointSize(8);
+    if (QWidget* table = m_groupTable.GetWidget())
+        table->setFont(tableFont);
+    const QFontMetrics metrics(tableFont);
     const std::array<QString, 10> titles = LearningReport::GroupColumnTitles();
     for (int column = 0; column < 10; ++column)
-        m_groupTable.InsertColumn(
-            column, titles[size_t(column)], LearningReport::kGroupColumnWidths[size_t(column)]);
+        m_groupTable.InsertColumn(column, titles[size_t(column)],
+            std::max(LearningReport::kGroupColumnWidths[size_t(column)],
+                metrics.horizontalAdvance(titles[size_t(column)]) + 12));
     m_groupTable.SetEditableColumns({});
+    m_groupTable.ScrollSideways();
 
     m_selector.Create(CBS_DROPDOWNLIST, RECT{232, 12, 307, 32}, this, IDC_SELECTOR);
     m_chartBar.Create(SBS_HORZ | WS_VISIBLE, RECT{157, 469, 771, 489}, this, IDC_CHART_BAR);

@@ -123,6 +123,14 @@ void CGridListCtrl::HideHeadings()
         m_table->horizontalHeader()->hide();
 }
 
+void CGridListCtrl::ScrollSideways()
+{
+    if (m_table) {
+        m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_table->horizontalHeader()->setStretchLastSection(false);
+    }
+}
+
 int CGridListCtrl::GetItemCount() const
 {
     return m_table ? m_table->rowCount() : 0;

@@ -26,6 +26,8 @@ public:
     void SetItemIcon(const QIcon& icon) { m_icon = icon; }
     // A list of choices without column headings.
     void HideHeadings();
+    // Columns wider than the list together scroll sideways instead of the last giving way.
+    void ScrollSideways();
 
     int GetItemCount() const;
     int GetColumnCount() const;
