@@ -3,7 +3,9 @@
 #include "canvas/document/CodingObject.h"
 #include "canvas/graphics/Graphic.h"
 #include "manager/CClassManagement2.h"
+#include "manager/CClassReport.h"
 #include "manager/CClassmanagerApp.h"
+#include "manager/CStudentReport.h"
 #include "manager/ClassDatabaseFiles.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -136,6 +138,14 @@ BOOL CClassmanagerDlg::OnInitDialog()
     m_pClassEditor->Create(this);
     m_pClassEditor->SetWindowPos(nullptr, 10, 55, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_pClassEditor->ShowWindow(SW_HIDE);
+    m_pClassReport = std::make_unique<CClassReport>(m_app);
+    m_pClassReport->Create(this);
+    m_pClassReport->SetWindowPos(nullptr, 10, 55, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_pClassReport->ShowWindow(SW_HIDE);
+    m_pStudentReport = std::make_unique<CStudentReport>(m_app);
+    m_pStudentReport->Create(this);
+    m_pStudentReport->SetWindowPos(nullptr, 10, 55, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_pStudentReport->ShowWindow(SW_HIDE);
 
     SetWindowText(kTitle);
     ShowView(1);
@@ -144,7 +154,9 @@ BOOL CClassmanagerDlg::OnInitDialog()
 
 void CClassmanagerDlg::ShowView(int view)
 {
-    CWnd* shown = view == 1 ? m_pClassEditor.get() : nullptr;
+    CWnd* const views[]
+        = {nullptr, m_pClassEditor.get(), m_pClassReport.get(), m_pStudentReport.get(), nullptr};
+    CWnd* shown = view >= 1 && view <= 4 ? views[view] : nullptr;
     if (!shown) {
         if (view >= 1 && view <= 4)
             std::fprintf(stderr, "classmanager: the %s is not built yet\n", kViewNames[view]);
@@ -154,6 +166,14 @@ void CClassmanagerDlg::ShowView(int view)
         Invalidate();
         return;
     }
+    for (CWnd* other : views)
+        if (other && other != shown)
+            other->ShowWindow(SW_HIDE);
+    // The editor may have changed the classes since the report was last shown.
+    if (view == 2 && m_nView != 2)
+        m_pClassReport->LoadClassList();
+    if (view == 3 && m_nView != 3)
+        m_pStudentReport->ReloadStudents();
     shown->ShowWindow(SW_SHOW);
     m_nView = view;
     for (int other = 1; other <= 4; ++other) {
@@ -242,6 +262,10 @@ void CClassmanagerDlg::EndProgram()
     m_bEnded = true;
     if (m_pClassEditor)
         m_pClassEditor->ShowWindow(SW_HIDE);
+    if (m_pClassReport)
+        m_pClassReport->ShowWindow(SW_HIDE);
+    if (m_pStudentReport)
+        m_pStudentReport->ShowWindow(SW_HIDE);
     // The views are destroyed with the dialog once the modal run has returned.
     EndDialog(IDOK);
 }

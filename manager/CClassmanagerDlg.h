@@ -13,6 +13,8 @@
 
 class CClassmanagerApp;
 class CClassManagement2;
+class CClassReport;
+class CStudentReport;
 
 // The folder path a whiteboard library message carries: UTF-16 up to its first zero, or up
 // to the payload's end (an odd last byte is not part of a character).
@@ -46,6 +48,8 @@ public:
     int ShownView() const { return m_nView; }
     CHoverPNGButton& ViewButton(int view);
     CClassManagement2* ClassEditor() const { return m_pClassEditor.get(); }
+    CClassReport* ClassReport() const { return m_pClassReport.get(); }
+    CStudentReport* StudentReport() const { return m_pStudentReport.get(); }
 
     // The close button: the editor may ask to save, and a Cancel there keeps the program.
     void OnCloseButton();
@@ -70,6 +74,8 @@ private:
     std::array<CHoverPNGButton, 7> m_buttons;
     QImage m_background;
     std::unique_ptr<CClassManagement2> m_pClassEditor;
+    std::unique_ptr<CClassReport> m_pClassReport;
+    std::unique_ptr<CStudentReport> m_pStudentReport;
     int m_nView = 0;
     bool m_bEnded = false;
     QString m_strLibraryFolder;

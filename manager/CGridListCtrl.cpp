@@ -117,6 +117,20 @@ void CGridListCtrl::SetColumnHeading(int column, const QString& heading)
         m_table->setHorizontalHeaderItem(column, new QTableWidgetItem(heading));
 }
 
+void CGridListCtrl::HideHeadings()
+{
+    if (m_table)
+        m_table->horizontalHeader()->hide();
+}
+
+void CGridListCtrl::ScrollSideways()
+{
+    if (m_table) {
+        m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_table->horizontalHeader()->setStretchLastSection(false);
+    }
+}
+
 int CGridListCtrl::GetItemCount() const
 {
     return m_table ? m_table->rowCount() : 0;

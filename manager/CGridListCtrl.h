@@ -24,6 +24,10 @@ public:
     void SetColumnHeading(int column, const QString& heading);
     void SetEditableColumns(std::set<int> columns) { m_editable = std::move(columns); }
     void SetItemIcon(const QIcon& icon) { m_icon = icon; }
+    // A list of choices without column headings.
+    void HideHeadings();
+    // Columns wider than the list together scroll sideways instead of the last giving way.
+    void ScrollSideways();
 
     int GetItemCount() const;
     int GetColumnCount() const;

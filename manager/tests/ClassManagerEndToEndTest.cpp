@@ -13,6 +13,7 @@
 #include "whiteboard/shell/app/tests/BoardAppProcess.h"
 
 #include <QFile>
+#include <QImage>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -224,6 +225,35 @@ protected:
         if (const char* keep = std::getenv("CLASSMANAGER_SHOTS"))
             std::filesystem::copy_file(shot, std::filesystem::path(keep) / (name + ".png"),
                 std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // A folder the folder browser answers with, the next time it is asked.
+    std::filesystem::path FolderChosenByTheBrowser()
+    {
+        const std::filesystem::path folder = m_root / "exports";
+        std::filesystem::create_directories(folder);
+        WriteFile(At("answers"), folder.string() + "\n");
+        m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", (m_root / "answers").string());
+        return folder;
+    }
+    // The colour of a point of the strip on a fresh screenshot of that name.
+    QRgb StripPixel(const std::string& name, int x, int y)
+    {
+        Screenshot(name);
+        const QImage shot((m_root / (name + ".png")).string().c_str());
+        return shot.isNull() ? QRgb(0) : shot.pixel(m_origin.x + x, m_origin.y + y) & 0xFFFFFF;
+    }
+
+    // The report's Export button at (400, 500), under the strip's (10, 55); the dialog's folder
+    // taken from the browser and the file name typed. The dialog's top-left corner.
+    Place OpenExportDialog(const std::string& fileName)
+    {
+        ClickAt(m_origin, 10 + 444, 55 + 510);
+        const Place dialog = WaitForDialog("Export Configuration");
+        ClickAt(dialog, 288, 43);
+        ClickAt(dialog, 100, 95);
+        xdotool("type --delay 30 '" + fileName + "'");
+        return dialog;
     }
 
     ScopedEnvironment m_environment;
@@ -480,5 +510,128 @@ TEST_F(ClassManagerEndToEndTest, AClassExportedToAWorkbookAndToCsvHoldsItsRows)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClassListImportEndToEndTest, ::testing::Values(false, true),
     [](const auto& info) { return std::string(info.param ? "Workbook" : "Utf16Csv"); });
+
+// One vote stored as the whiteboard stores it: its question (correct answer "A ") and the
+// answers of the pens.
+void StoreVote(
+    const QString& path, const QString& date, const std::vector<std::pair<int, const char*>>& answers)
+{
+    CDbSQLite db;
+    ASSERT_TRUE(db.Open(path));
+    ASSERT_TRUE(db.Execute(
+        u"insert into QuizInfo (Date, AnswerType, AnswerTitleType, Question, Thumbnail, "
+        u"Point, Answer1, Answer2, CorrectAnswer) values (?, 0, 1, 'Which?', '', 10, 'x', 'y', 'A ')",
+        {date}));
+    for (const auto& [pen, answer] : answers)
+        ASSERT_TRUE(db.Execute(
+            u"insert into AnswerInfo values (?, 1, ?, ?)", {date, pen, QString::fromUtf8(answer)}));
+}
+
+TEST_F(ClassManagerEndToEndTest, TheClassLearningReportShowsTheStoredVotesExportsThemAndReloadsOnNotice)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}}, {{1, "Ann", "Lee", ""}, {2, "Bo", "Ma", ""}},
+        {{1, 1, 1}, {1, 2, 2}});
+    StoreVote(DefaultDatabase(), "20120223100103", {{1, "A "}, {2, "B "}});
+    const std::filesystem::path exports = FolderChosenByTheBrowser();
+    Start();
+    // The strip's class report button, then Display Report at (400, 12) of the report, which
+    // lies at (10, 55) in the strip.
+    ClickAt(m_origin, 96, 36);
+    const auto displayReport = [&] { ClickAt(m_origin, 10 + 444, 55 + 22); };
+    displayReport();
+    // The chart's first column (one of two pens right) stands from y = 200 to 360 of the chart,
+    // copied to (197, 41) of the report; the second column's place stays white.
+    const auto pixel = [&](int x, int y) { return StripPixel("class-report", x, y); };
+    const int barY = 55 + 41 + 300;
+    ASSERT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 60, barY) == 0xFF0000; }))
+        << fileText(m_root / "boxes");
+    EXPECT_EQ(pixel(10 + 197 + 60, 55 + 41 + 190), 0xFFFFFFu) << "the bar ends at half height";
+    EXPECT_EQ(pixel(10 + 197 + 170, barY), 0xFFFFFFu);
+
+    // Export as text into a folder chosen with the browser.
+    const Place dialog = OpenExportDialog("report");
+    ASSERT_FALSE(HasFailure());
+    Screenshot("export-dialog");
+    // The type list's last entry, Text, from the keyboard; then Enter for OK, which the typed
+    // name and the type enabled.
+    ClickAt(dialog, 100, 149);
+    xdotool("key --delay 100 End Return");
+    const std::filesystem::path written = exports / "report.txt";
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(written); })) << fileText(m_root / "boxes");
+    const QString expected
+        = QStringLiteral("Class: Maths\r\nQuestion No.; Percentage; Fraction; \r\nQ1; 50.0%; _1/2; \r\n");
+    EXPECT_TRUE(WaitUntil([&] {
+        return fileText(written)
+            == std::string(reinterpret_cast<const char*>(expected.utf16()), size_t(expected.size()) * 2);
+    })) << fileText(written);
+
+    // The whiteboard stores a second vote and says so: the report reloads, and Display Report
+    // shows the new column.
+    StoreVote(DefaultDatabase(), "20120223110000", {{1, "A "}, {2, "A "}});
+    const auto report = FindChildWindowEndpoint(*m_strip, u"ClassReportDlg");
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(SendCopyDataFlag(*report, 888, false, 0, kTimeoutMs));
+    displayReport();
+    EXPECT_TRUE(WaitUntil([&] { return pixel(10 + 197 + 170, 55 + 41 + 60) == 0x00FF00; }))
+        << "the second column, all pens right, in green";
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
+
+TEST_F(ClassManagerEndToEndTest, TheStudentLearningReportShowsABarPairPerChosenClassAndExportsItsPicture)
+{
+    MakeDatabase(DefaultDatabase(), {{1, "Maths"}, {2, "Art"}}, {{1, "Ann", "Lee", ""}, {2, "Bo", "Ma", ""}},
+        {{1, 1, 1}, {1, 2, 2}, {2, 1, 1}, {2, 2, 2}});
+    // Maths: Ann right, Bo wrong; Art: Ann wrong, Bo right.
+    StoreVote(DefaultDatabase(), "20120223100103", {{1, "A "}, {2, "B "}});
+    StoreVote(DefaultDatabase(), "20120224100000", {{1, "B "}, {2, "A "}});
+    {
+        CDbSQLite db;
+        ASSERT_TRUE(db.Open(DefaultDatabase()));
+        ASSERT_TRUE(db.Execute(u"update AnswerInfo set ClassID = 2 where Date = '20120224100000'"));
+    }
+    const std::filesystem::path exports = FolderChosenByTheBrowser();
+    Start();
+    // The strip's student report button; Ann, first by last name, is chosen. Choose opens the
+    // class list, whose first two rows (Maths, Art) are picked from the keyboard; Display
+    // Report takes the focus from it.
+    ClickAt(m_origin, 155, 36);
+    ClickAt(m_origin, 10 + 275, 55 + 22);
+    xdotool("key --delay 100 Home shift+Down");
+    Screenshot("student-classes");
+    ClickAt(m_origin, 10 + 444, 55 + 22);
+    const auto pixel = [&](int x, int y) { return StripPixel("student-report", x, y); };
+    // The chart lies at (197, 41) of the report; class i's red bar at 30 + 110 i, its green
+    // one 45 further; 100 % is 300 pixels over the floor at 350.
+    const int chartX = 10 + 197;
+    const int chartY = 55 + 41;
+    ASSERT_TRUE(WaitUntil([&] { return pixel(chartX + 45, chartY + 200) == 0xFF0000; }))
+        << fileText(m_root / "boxes");
+    EXPECT_EQ(pixel(chartX + 90, chartY + 300), 0x00FF00u) << "Maths: the class average of one half";
+    EXPECT_EQ(pixel(chartX + 90, chartY + 150), 0xFFFFFFu);
+    EXPECT_EQ(pixel(chartX + 155, chartY + 345), 0xFF0000u) << "Art: Ann wrong, a 10-pixel bar";
+    EXPECT_EQ(pixel(chartX + 155, chartY + 300), 0xFFFFFFu);
+    EXPECT_EQ(pixel(chartX + 200, chartY + 300), 0x00FF00u);
+
+    // Export as a PNG picture.
+    const Place dialog = OpenExportDialog("student");
+    ASSERT_FALSE(HasFailure());
+    // From the name, past the folder, to the types: Image, the first; then to the formats: png,
+    // the fourth; then OK.
+    xdotool("key --delay 100 Tab Tab Home Tab End Up");
+    Screenshot("student-export");
+    ClickAt(dialog, 157, 235);
+    const std::filesystem::path written = exports / "student.png";
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(written); })) << [&] {
+        std::string names = fileText(m_root / "boxes");
+        for (const auto& entry : std::filesystem::directory_iterator(exports))
+            names += " " + entry.path().filename().string();
+        return names;
+    }();
+    QImage picture;
+    EXPECT_TRUE(WaitUntil([&] { return picture.load(QString::fromStdString(written.string())); }));
+    EXPECT_EQ(picture.size(), QSize(40 + 574, 388 + 40));
+    EXPECT_EQ(picture.pixel(40 + 45, 200) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(ManagerWindowsTest, ShowViewShowsTheEditorAndLeavesItForViewsNotBuilt)
     EXPECT_TRUE(m_dialog->ViewButton(1).m_bChecked);
     EXPECT_EQ(Editor().ClassList().GetItemCount(), 1);
     EXPECT_EQ(Editor().ClassList().GetItemText(0, 0), "Maths");
-    for (const int view : {2, 3, 4}) {
+    for (const int view : {4}) {
         testing::internal::CaptureStderr();
         m_dialog->ShowView(view);
         EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("not built yet"));

@@ -1,7 +1,7 @@
 #pragma once
-// The two plain controls the sheet dialogs need beyond the standard ones: an edit field that
-// tells its parent of every change of its text (EN_CHANGE), as the dialogs' edits must, and a
-// round radio button whose group the dialog keeps.
+// Two plain controls dialogs need beyond the standard ones: an edit field that tells its
+// parent of every change of its text (EN_CHANGE), as the dialogs' edits must, and a round
+// radio button whose group the dialog keeps.
 
 #include "platform/richtext/RichEditTypes.h"
 #include "platform/ui/CButton.h"

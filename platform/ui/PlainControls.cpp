@@ -1,4 +1,4 @@
-#include "whiteboard/view/print/SheetDialogControls.h"
+#include "platform/ui/PlainControls.h"
 
 #include "platform/ui/TextFit.h"
 #include "platform/ui/WindowWidget.h"
