@@ -12,6 +12,7 @@
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
+#include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
@@ -534,7 +535,9 @@ bool FrameViewHost::DropStudentPen(CQuorNoteView*)
 
 void FrameViewHost::InsertLibraryPage(CQuorNoteView*)
 {
-    LibraryStandIn::Get().NotBuilt("inserting the resource library's page");
+    // The page selected in the library's page view; the drag carries nothing more.
+    if (CResourceLibraryDialog* library = app_.GetResourceLibrary())
+        library->PageView().InsertSelectedPage();
 }
 
 void FrameViewHost::CapturedPicture(const paint::Image& picture)

@@ -20,9 +20,11 @@ namespace {
 class RecordingHost : public ResourceLibraryHost {
 public:
     void InsertFile(const QString& path) override { calls.push_back("insert " + path.toStdString()); }
-    void ShowDocumentPages(const QString& path) override { calls.push_back("pages " + path.toStdString()); }
+    void InsertDocumentPage(const QString& document, int page) override
+    {
+        calls.push_back("page " + document.toStdString() + " " + std::to_string(page));
+    }
     void PreviewMedia(const QString& path) override { calls.push_back("media " + path.toStdString()); }
-    void PreviewPicture(const QString& path) override { calls.push_back("picture " + path.toStdString()); }
     std::vector<KeptGraphic> GraphicsToKeep() override { return {}; }
     std::vector<std::string> calls;
 };
