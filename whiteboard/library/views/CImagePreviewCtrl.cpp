@@ -69,6 +69,8 @@ bool CImagePreviewCtrl::CreateView(CWnd* parent, int x, int y)
 {
     if (!Create(parent))
         return false;
+    // Hidden until asked for, also when the parent shows.
+    ShowWindow(SW_HIDE);
     MoveWindow(x, y, kPreviewWidth, kPreviewHeight);
     return true;
 }

@@ -74,6 +74,8 @@ bool CQuorPlusPagesCustomControl::CreateView(CWnd* parent, int x, int y)
 {
     if (!Create(parent))
         return false;
+    // Hidden until asked for, also when the parent shows.
+    ShowWindow(SW_HIDE);
     MoveWindow(x, y, kWidth, kHeight);
     return true;
 }

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,57 @@ TEST_F(LibraryWindow, BoardKeysReachTheKeyHookAndEnterAndEscCloseNothing)
     EXPECT_EQ(hooked, std::vector<UINT>{VK_DELETE});
     dialog->Toggle();
     EXPECT_FALSE(dialog->IsWindowVisible());
+}
+
+// One view at a time: a document's pages, where Add inserts the selected page and never the
+// item view's item, and Esc goes back; the picture preview and its Back.
+TEST_F(LibraryWindow, ThePageViewAndThePicturePreviewTakeTheItemViewsPlace)
+{
+    auto dialog = Open();
+    const QString library = documents.filePath(QStringLiteral("My Library"));
+    QFile(library + QStringLiteral("/Lesson.kbx")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Zel_thumbnail_tmp/Lesson")));
+    QImage page(80, 60, QImage::Format_RGB32);
+    page.fill(Qt::green);
+    for (const char* name : {"1.png", "2.png", "3.png"})
+        ASSERT_TRUE(page.save(library + QStringLiteral("/Zel_thumbnail_tmp/Lesson/") + QLatin1String(name)));
+    dialog->Toggle();
+    EXPECT_FALSE(dialog->PageView().IsWindowVisible()) << "hidden when the window shows";
+    EXPECT_FALSE(dialog->PicturePreview().IsWindowVisible());
+    QString lesson = library + QStringLiteral("/Lesson.kbx");
+    dialog->SendMessage(WM_LIBRARY_SHOW_PAGES, 0, LPARAM(&lesson));
+    EXPECT_TRUE(dialog->PageView().IsWindowVisible());
+    EXPECT_FALSE(dialog->ItemView().IsWindowVisible());
+    CMyListCtrl& pages = dialog->PageView().List();
+    ASSERT_EQ(pages.GetItemCount(), 3);
+    dialog->OnAdd();
+    EXPECT_TRUE(host.calls.empty()) << "no page selected";
+    pages.SetSelectedItem(1);
+    dialog->OnAdd();
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0], "page " + lesson.toStdString() + " 1");
+    MSG esc{dialog.get(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(dialog->PreTranslateMessage(&esc));
+    EXPECT_FALSE(dialog->PageView().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+
+    QString picture = library + QStringLiteral("/sun.png");
+    ASSERT_TRUE(page.save(picture));
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_IMAGE, 0, LPARAM(&picture));
+    EXPECT_TRUE(dialog->PicturePreview().IsWindowVisible());
+    EXPECT_FALSE(dialog->ItemView().IsWindowVisible());
+    EXPECT_EQ(dialog->PicturePreview().Picture().size(), QSize(80, 60));
+    EXPECT_TRUE(dialog->PreTranslateMessage(&esc));
+    EXPECT_TRUE(dialog->PicturePreview().IsWindowVisible()) << "Esc does nothing in the picture preview";
+    dialog->PicturePreview().OnBack();
+    EXPECT_FALSE(dialog->PicturePreview().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+    // Closing the window from any view comes back to the item view.
+    dialog->SendMessage(WM_LIBRARY_SHOW_PAGES, 0, LPARAM(&lesson));
+    dialog->OnClosePreview();
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    EXPECT_FALSE(dialog->PageView().GetWidget()->isVisibleTo(dialog->GetWidget()));
+    EXPECT_TRUE(dialog->ItemView().GetWidget()->isVisibleTo(dialog->GetWidget()));
 }
 
 } // namespace
