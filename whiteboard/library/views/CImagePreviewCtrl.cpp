@@ -1,6 +1,5 @@
 #include "whiteboard/library/views/CImagePreviewCtrl.h"
 
-#include "whiteboard/library/views/AssetPath.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/views/LibraryPagesRules.h"
 
@@ -75,32 +74,14 @@ bool CImagePreviewCtrl::CreateView(CWnd* parent, int x, int y)
     return true;
 }
 
-QString CImagePreviewCtrl::SkinPicture(const QString& name) const
-{
-    return AssetPath::Find(m_strInstallFolder, QStringLiteral("ToolBarDialogImage/MyLibraryDialog/") + name);
-}
-
 BOOL CImagePreviewCtrl::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const auto button = [&](CHoverPNGButton& b, UINT id, const QString& caption, const QString& normal,
-                            const QString& selected, int x) {
-        b.Create(caption, WS_VISIBLE | BS_OWNERDRAW, RECT{x, 0, x + 1, 1}, this, id);
-        b.LoadPNG(SkinPicture(normal), 'o');
-        b.LoadPNG(SkinPicture(normal), 'p');
-        b.LoadPNG(SkinPicture(selected), 'q');
-        b.MoveTo(x, 0);
-    };
-    button(m_btnBack, IDC_BACK, QStringLiteral("Back"), QStringLiteral("MyLibrary-ReturnButton-Normal.png"),
-        QStringLiteral("MyLibrary-ReturnButton-Select.png"), 176);
-    button(m_btnThumbnail, IDC_THUMBNAIL, QStringLiteral("Thumbnail"),
-        QStringLiteral("MyLibrary-ListOption-Disable.png"), QStringLiteral("MyLibrary-ListOption-Disable.png"), 198);
-    button(m_btnRecord, IDC_RECORD, QStringLiteral("Record"), QStringLiteral("MyLibrary-ViewOption-Disable.png"),
-        QStringLiteral("MyLibrary-ViewOption-Disable.png"), 215);
-    m_title.CreateEx(0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 180, 17}, this,
-        IDC_TITLE);
-    m_pArea->CreateEx(0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 17, 232, 165}, this,
-        IDC_PICTURE);
+    m_header.Create(this, m_strInstallFolder, 176);
+    m_title.CreateEx(
+        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 180, 17}, this, IDC_TITLE);
+    m_pArea->CreateEx(0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 17, 232, 165},
+        this, IDC_PICTURE);
     return TRUE;
 }
 

@@ -5,14 +5,13 @@
 
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CStatic.h"
-#include "whiteboard/shell/controls/CHoverPNGButton.h"
+#include "whiteboard/library/views/LibraryHeaderButtons.h"
 
 #include <QImage>
 
 class CImagePreviewCtrl : public CDialog {
 public:
-    static constexpr UINT IDC_THUMBNAIL = 8002, IDC_RECORD = 8003, IDC_BACK = 8004, IDC_TITLE = 8012,
-                          IDC_PICTURE = 8033;
+    static constexpr UINT IDC_BACK = LibraryHeaderButtons::IDC_BACK, IDC_TITLE = 8012, IDC_PICTURE = 8033;
 
     explicit CImagePreviewCtrl(QString installFolder);
     ~CImagePreviewCtrl() override;
@@ -36,12 +35,9 @@ protected:
 
 private:
     class Area;
-    QString SkinPicture(const QString& name) const;
 
     QString m_strInstallFolder;
-    CHoverPNGButton m_btnBack;
-    CHoverPNGButton m_btnThumbnail;
-    CHoverPNGButton m_btnRecord;
+    LibraryHeaderButtons m_header;
     CStatic m_title;
     std::unique_ptr<Area> m_pArea;
     QString m_strPath;

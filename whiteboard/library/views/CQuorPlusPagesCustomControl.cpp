@@ -2,7 +2,6 @@
 
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/DragDrop.h"
-#include "whiteboard/library/views/AssetPath.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/views/LibraryPagesRules.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
@@ -63,9 +62,8 @@ CQuorPlusPagesCustomControl::CQuorPlusPagesCustomControl(LibraryViewHost& host, 
         m_nSelectedPage = item;
         InsertSelectedPage();
     });
-    AddNotifyHandler(LVN_BEGINDRAG, IDC_LIST, [this](NMHDR* header, LRESULT*) {
-        OnBeginDrag(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
-    });
+    AddNotifyHandler(LVN_BEGINDRAG, IDC_LIST,
+        [this](NMHDR* header, LRESULT*) { OnBeginDrag(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem); });
 }
 
 CQuorPlusPagesCustomControl::~CQuorPlusPagesCustomControl() = default;
@@ -80,31 +78,12 @@ bool CQuorPlusPagesCustomControl::CreateView(CWnd* parent, int x, int y)
     return true;
 }
 
-QString CQuorPlusPagesCustomControl::Picture(const QString& name) const
-{
-    return AssetPath::Find(m_strInstallFolder, QStringLiteral("ToolBarDialogImage/MyLibraryDialog/") + name);
-}
-
 BOOL CQuorPlusPagesCustomControl::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const auto button = [&](CHoverPNGButton& b, UINT id, const QString& caption, const QString& normal,
-                            const QString& selected, int x) {
-        b.Create(caption, WS_VISIBLE | BS_OWNERDRAW, RECT{x, 0, x + 1, 1}, this, id);
-        b.LoadPNG(Picture(normal), 'o');
-        b.LoadPNG(Picture(normal), 'p');
-        b.LoadPNG(Picture(selected), 'q');
-        b.MoveTo(x, 0);
-    };
-    button(m_btnBack, IDC_BACK, QStringLiteral("Back"), QStringLiteral("MyLibrary-ReturnButton-Normal.png"),
-        QStringLiteral("MyLibrary-ReturnButton-Select.png"), 159);
-    // The item view's header repeated; the two do nothing here.
-    button(m_btnThumbnail, IDC_THUMBNAIL, QStringLiteral("Thumbnail"),
-        QStringLiteral("MyLibrary-ListOption-Disable.png"), QStringLiteral("MyLibrary-ListOption-Disable.png"), 181);
-    button(m_btnRecord, IDC_RECORD, QStringLiteral("Record"), QStringLiteral("MyLibrary-ViewOption-Disable.png"),
-        QStringLiteral("MyLibrary-ViewOption-Disable.png"), 198);
-    m_title.CreateEx(0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 160, 17}, this,
-        IDC_TITLE);
+    m_header.Create(this, m_strInstallFolder, 159);
+    m_title.CreateEx(
+        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 160, 17}, this, IDC_TITLE);
     m_list.Create(WS_VISIBLE | LVS_NOSCROLL | LVS_SHOWSELALWAYS | LVS_SINGLESEL, RECT{0, 17, kListWidth, 317},
         this, IDC_LIST);
     m_list.SetView(LV_VIEW_ICON);
@@ -184,7 +163,8 @@ void CQuorPlusPagesCustomControl::Scroll(UINT code, int trackPosition)
     SetFocus();
     SCROLLINFO info;
     m_scrollBar.GetScrollInfo(&info);
-    const std::optional<int> position = LibraryPages::ScrollPosition(code, info.nPos, info.nMax, trackPosition);
+    const std::optional<int> position
+        = LibraryPages::ScrollPosition(code, info.nPos, info.nMax, trackPosition);
     if (!position)
         return;
     info.fMask = SIF_POS | SIF_PAGE;
@@ -239,9 +219,7 @@ void CQuorPlusPagesCustomControl::Layout()
 {
     const int y = m_nPendingOffset;
     m_title.MoveWindow(0, y, 160, 18);
-    m_btnBack.MoveWindow(159, y, 22, 16);
-    m_btnThumbnail.MoveWindow(181, y, 17, 16);
-    m_btnRecord.MoveWindow(198, y, 17, 16);
+    m_header.MoveTo(y);
     m_nListTop = y + 16;
     m_list.MoveWindow(0, m_nListTop, kListWidth, m_nListHeight);
     Invalidate(false);

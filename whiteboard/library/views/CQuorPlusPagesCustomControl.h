@@ -10,14 +10,14 @@
 #include "platform/ui/CScrollBar.h"
 #include "platform/ui/CStatic.h"
 #include "whiteboard/library/views/CMyListCtrl.h"
-#include "whiteboard/shell/controls/CHoverPNGButton.h"
+#include "whiteboard/library/views/LibraryHeaderButtons.h"
 
 class LibraryViewHost;
 
 class CQuorPlusPagesCustomControl : public CDialog {
 public:
-    static constexpr UINT IDC_LIST = 8001, IDC_THUMBNAIL = 8002, IDC_RECORD = 8003, IDC_BACK = 8004,
-                          IDC_SCROLL = 8005, IDC_TITLE = 8006;
+    static constexpr UINT IDC_LIST = 8001, IDC_BACK = LibraryHeaderButtons::IDC_BACK, IDC_SCROLL = 8005,
+                          IDC_TITLE = 8006;
     static constexpr UINT_PTR kLayoutTimer = 1;
     static constexpr UINT kLayoutMs = 100;
 
@@ -57,13 +57,10 @@ private:
     void Scroll(UINT code, int trackPosition);
     void Layout();
     void OnBeginDrag(int item);
-    QString Picture(const QString& name) const;
 
     LibraryViewHost& m_host;
     QString m_strInstallFolder;
-    CHoverPNGButton m_btnBack;
-    CHoverPNGButton m_btnThumbnail;
-    CHoverPNGButton m_btnRecord;
+    LibraryHeaderButtons m_header;
     CStatic m_title;
     CMyListCtrl m_list;
     CScrollBar m_scrollBar;

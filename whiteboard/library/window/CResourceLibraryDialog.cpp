@@ -315,7 +315,8 @@ void CResourceLibraryDialog::Toggle()
 
 void CResourceLibraryDialog::ShowOnly(CWnd& view)
 {
-    for (CWnd* each : std::initializer_list<CWnd*>{m_pItemView.get(), m_pPageView.get(), m_pPicturePreview.get()})
+    for (CWnd* each :
+        std::initializer_list<CWnd*>{m_pItemView.get(), m_pPageView.get(), m_pPicturePreview.get()})
         if (each != &view && each->GetSafeHwnd())
             each->ShowWindow(SW_HIDE);
     if (view.GetSafeHwnd())

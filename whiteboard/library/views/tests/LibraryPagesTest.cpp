@@ -23,7 +23,10 @@ namespace {
 class PagesHost : public LibraryViewHost {
 public:
     void InsertFile(const QString&) override { }
-    void InsertDocumentPage(const QString& document, int page) override { pages.emplace_back(document, page); }
+    void InsertDocumentPage(const QString& document, int page) override
+    {
+        pages.emplace_back(document, page);
+    }
     bool ItemsDragOut() const override { return dragsOut; }
     std::vector<KeptGraphic> GraphicsToKeep() override { return {}; }
     std::vector<std::pair<QString, int>> pages;
@@ -69,7 +72,8 @@ TEST(LibraryPagesRules, PagesAreCountedUpToTheFirstMissingPicture)
     const QString folder = dir.filePath(QStringLiteral("pages"));
     writePages(folder, 3);
     EXPECT_EQ(LibraryPages::PageCount(folder), 3);
-    ASSERT_TRUE(QFile::rename(QDir(folder).filePath(QStringLiteral("2.png")), QDir(folder).filePath(QStringLiteral("5.png"))));
+    ASSERT_TRUE(QFile::rename(
+        QDir(folder).filePath(QStringLiteral("2.png")), QDir(folder).filePath(QStringLiteral("5.png"))));
     EXPECT_EQ(LibraryPages::PageCount(folder), 1) << "a gap hides the later pages";
     EXPECT_EQ(LibraryPages::PageCount(dir.filePath(QStringLiteral("none"))), 0);
 
@@ -84,7 +88,8 @@ TEST(LibraryPagesRules, ListHeightScrollStepsAndWheel)
     struct Case {
         int pages, height, maximum;
     };
-    for (const Case c : {Case{0, 0, 16}, Case{1, 107, 123}, Case{2, 107, 123}, Case{3, 214, 230}, Case{5, 321, 337}}) {
+    for (const Case c :
+        {Case{0, 0, 16}, Case{1, 107, 123}, Case{2, 107, 123}, Case{3, 214, 230}, Case{5, 321, 337}}) {
         EXPECT_EQ(LibraryPages::ListHeight(c.pages), c.height) << c.pages;
         EXPECT_EQ(LibraryPages::ScrollMaximum(LibraryPages::ListHeight(c.pages)), c.maximum) << c.pages;
     }
@@ -94,18 +99,13 @@ TEST(LibraryPagesRules, ListHeightScrollStepsAndWheel)
         std::optional<int> after;
     };
     for (const Step s : {
-             Step{SB_PAGEDOWN, 0, 337, 0, 165},
-             Step{SB_PAGEDOWN, 100, 337, 0, 172}, // at most maximum - 165
+             Step{SB_PAGEDOWN, 0, 337, 0, 165}, Step{SB_PAGEDOWN, 100, 337, 0, 172}, // at most maximum - 165
              Step{SB_PAGEDOWN, 0, 165, 0, 0}, // a maximum below 166 stays at the top
-             Step{SB_LINEDOWN, 0, 165, 0, 0},
-             Step{SB_LINEDOWN, 0, 166, 0, 1},
-             Step{SB_LINEDOWN, 40, 337, 0, 70},
-             Step{SB_LINEUP, 20, 337, 0, 0},
-             Step{SB_PAGEUP, 170, 337, 0, 5},
-             Step{SB_THUMBTRACK, 10, 337, 120, 120},
+             Step{SB_LINEDOWN, 0, 165, 0, 0}, Step{SB_LINEDOWN, 0, 166, 0, 1},
+             Step{SB_LINEDOWN, 40, 337, 0, 70}, Step{SB_LINEUP, 20, 337, 0, 0},
+             Step{SB_PAGEUP, 170, 337, 0, 5}, Step{SB_THUMBTRACK, 10, 337, 120, 120},
              Step{SB_THUMBTRACK, 60, 337, 0, 60}, // a tracked 0 from 50 down is ignored
-             Step{SB_THUMBTRACK, 40, 337, 0, 0},
-             Step{SB_THUMBPOSITION, 40, 337, 90, std::nullopt},
+             Step{SB_THUMBTRACK, 40, 337, 0, 0}, Step{SB_THUMBPOSITION, 40, 337, 90, std::nullopt},
              Step{UINT(6), 40, 337, 0, std::nullopt}, // top
          })
         EXPECT_EQ(LibraryPages::ScrollPosition(s.code, s.position, s.maximum, s.track), s.after)
@@ -129,7 +129,8 @@ TEST(LibraryPagesRules, APictureIsCentredWhenSmallerAndFittedOtherwise)
              Case{{232, 100}, {0, 24, 232, 100}}, // as wide as the area: fitted
              Case{{0, 0}, {}},
          })
-        EXPECT_EQ(LibraryPages::PicturePlace(area, c.picture), c.place) << c.picture.width() << "x" << c.picture.height();
+        EXPECT_EQ(LibraryPages::PicturePlace(area, c.picture), c.place)
+            << c.picture.width() << "x" << c.picture.height();
 }
 
 class PageViews : public testing::Test {
@@ -188,7 +189,8 @@ TEST_F(PageViews, ADocumentShowsItsPagesAndTheChosenOneGoesToTheHost)
     pages.SendMessage(WM_VSCROLL, SB_PAGEDOWN);
     EXPECT_EQ(pages.ScrollPosition(), 165);
     EXPECT_EQ(pages.PendingOffset(), -165);
-    ASSERT_TRUE(suitetest::PumpUntil([&] { return list.GetWindowRect().top - pages.GetWindowRect().top == -165 + 16; }));
+    ASSERT_TRUE(suitetest::PumpUntil(
+        [&] { return list.GetWindowRect().top - pages.GetWindowRect().top == -165 + 16; }));
     EXPECT_EQ(pages.TitleStatic().GetWindowRect().top - pages.GetWindowRect().top, -165);
 
     // Back tells the parent.

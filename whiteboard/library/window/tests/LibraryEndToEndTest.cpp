@@ -83,15 +83,26 @@ std::string threePageDocument()
     return two.substr(0, first) + pages + two.substr(two.find("</kov_canvas-list>"));
 }
 
-int greenPixels(const QImage& shot, const QRect& area)
+// The pixels of area in the shot that are plainly of one colour.
+int pixelsWhere(const QImage& shot, const QRect& area, bool (*plain)(const QColor&))
 {
     int count = 0;
     for (int y = std::max(0, area.top()); y <= std::min(shot.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            count += c.green() > 200 && c.red() < 60 && c.blue() < 60;
-        }
+        for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x)
+            count += plain(shot.pixelColor(x, y));
     return count;
+}
+
+int redPixels(const QImage& shot, const QRect& area)
+{
+    return pixelsWhere(
+        shot, area, [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; });
+}
+
+int greenPixels(const QImage& shot, const QRect& area)
+{
+    return pixelsWhere(
+        shot, area, [](const QColor& c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; });
 }
 
 class LibraryEndToEnd : public ScreenAppFixture {
@@ -202,7 +213,8 @@ protected:
         QImage page(96, 72, QImage::Format_RGB32);
         page.fill(Qt::green);
         for (int k = 1; k <= 3; ++k)
-            ASSERT_TRUE(page.save(text(library / "Zel_thumbnail_tmp" / "Lesson" / (std::to_string(k) + ".png"))));
+            ASSERT_TRUE(
+                page.save(text(library / "Zel_thumbnail_tmp" / "Lesson" / (std::to_string(k) + ".png"))));
         ItemRecord document;
         document.SetCollectionID(rootID_);
         document.SetType(4);
@@ -214,17 +226,6 @@ protected:
     std::unique_ptr<DataAccess::CFactoryResource> factory_ = DataAccess::NewFactoryDLLSQLite();
     int rootID_ = -1;
 };
-
-int redPixels(const QImage& shot, const QRect& area)
-{
-    int count = 0;
-    for (int y = std::max(0, area.top()); y <= std::min(shot.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(shot.width() - 1, area.right()); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            count += c.red() > 200 && c.green() < 60 && c.blue() < 60;
-        }
-    return count;
-}
 
 TEST_F(LibraryEndToEnd, APictureOfTheLibraryGoesOnThePageAndTheClassManagersNoticeRebuildsTheTree)
 {
@@ -379,7 +380,8 @@ TEST_F(LibraryEndToEnd, ALibraryDocumentsPagesGoIntoTheBoardsDocument)
     }
     for (int k = 0; k < 3; ++k)
         EXPECT_GT(greenPixels(shot, thumbnail(k)), thumbnail(k).width() * thumbnail(k).height() * 9 / 10)
-            << "page " << k + 1 << "'s thumbnail\n" << Errors();
+            << "page " << k + 1 << "'s thumbnail\n"
+            << Errors();
     EXPECT_LT(greenPixels(shot, thumbnail(3)), 100) << "no fourth page";
     // The Back button's picture in the title row.
     const QImage back = shot.copy(left + 159, top, 22, 16);
@@ -390,7 +392,8 @@ TEST_F(LibraryEndToEnd, ALibraryDocumentsPagesGoIntoTheBoardsDocument)
         + " click --repeat 2 --delay 80 1");
     std::this_thread::sleep_for(800ms);
     const QPoint third = thumbnail(2).center();
-    xdotool("mousemove --sync " + std::to_string(third.x()) + " " + std::to_string(third.y()) + " mousedown 1");
+    xdotool(
+        "mousemove --sync " + std::to_string(third.x()) + " " + std::to_string(third.y()) + " mousedown 1");
     for (int step = 1; step <= 20; ++step)
         xdotool("mousemove --sync " + std::to_string(third.x() + (500 - third.x()) * step / 20) + " "
             + std::to_string(third.y() + (400 - third.y()) * step / 20));
@@ -407,6 +410,34 @@ TEST_F(LibraryEndToEnd, ALibraryDocumentsPagesGoIntoTheBoardsDocument)
         (std::vector<std::string>{"Untitled", "Library 2", "Library 3", "Untitled"}))
         << Errors();
     EXPECT_EQ(Errors().find("resource library is not built yet"), std::string::npos) << Errors();
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+// The picture section's preview button shows the chosen picture in the preview at its own size
+// in the middle of the area; Back returns to the items.
+TEST_F(LibraryEndToEnd, APicturePreviewsInTheMiddleOfItsArea)
+{
+    SeedLibrary();
+    const std::optional<Place> library = OpenLibrary();
+    ASSERT_TRUE(library) << "the library never showed\n" << Errors();
+    const int left = library->x + 16, top = library->y + 173;
+    const auto click = [&](int x, int y) {
+        xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(300ms);
+    };
+    click(left + 21 + 32, top + 32 + 4 + 32); // sun.png
+    click(left + 159 + 11, top + 16 + 8); // the picture section's preview button
+    // 200 by 100 in the 232 by 148 area under the title row: at (16, 24) of it.
+    const QRect picture(left + 16, top + 17 + 24, 200, 100);
+    QImage shot;
+    for (int i = 0; i < 50 && redPixels(shot, picture) < 19000; ++i) {
+        std::this_thread::sleep_for(100ms);
+        shot = Screenshot("picture-preview");
+    }
+    EXPECT_GT(redPixels(shot, picture), 19000) << Errors();
+    EXPECT_LT(redPixels(shot, QRect(left, top + 17, 232, 148)), 20200) << "nothing beyond it";
+    click(left + 176 + 11, top + 8); // Back
+    EXPECT_LT(redPixels(Screenshot("picture-back"), picture), 5000) << "the items again";
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
 
