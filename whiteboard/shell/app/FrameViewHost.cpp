@@ -535,8 +535,10 @@ bool FrameViewHost::DropStudentPen(CQuorNoteView*)
 
 void FrameViewHost::InsertLibraryPage(CQuorNoteView*)
 {
-    // The page selected in the library's page view; the drag carries nothing more.
-    if (CResourceLibraryDialog* library = app_.GetResourceLibrary())
+    // The page selected in the library's page view; the drag carries nothing more, so a page
+    // view that is not shown (the drag came from elsewhere) gives none.
+    CResourceLibraryDialog* library = app_.GetResourceLibrary();
+    if (library && library->IsWindowVisible() && library->PageView().IsWindowVisible())
         library->PageView().InsertSelectedPage();
 }
 
