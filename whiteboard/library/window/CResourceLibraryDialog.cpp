@@ -104,6 +104,7 @@ CResourceLibraryDialog::CResourceLibraryDialog(
     , m_pItemView(std::make_unique<CMaterialCustomControl>(*this, m_strInstallFolder))
     , m_pPageView(std::make_unique<CQuorPlusPagesCustomControl>(*this, m_strInstallFolder))
     , m_pPicturePreview(std::make_unique<CImagePreviewCtrl>(m_strInstallFolder))
+    , m_pMediaPreview(std::make_unique<CVideoPreviewCustomControl>(m_strInstallFolder))
 {
     SetCopyDataBound(kCopyDataBound);
     AddCommandHandler(IDC_CLOSE, [this] { OnClosePreview(); });
@@ -144,7 +145,15 @@ CResourceLibraryDialog::CResourceLibraryDialog(
                 QStringLiteral("boardapp"));
             return LRESULT(0);
         }
-        m_host.PreviewMedia(path);
+        ShowOnly(*m_pMediaPreview);
+        m_pMediaPreview->Invalidate(false);
+        if (!path.isEmpty())
+            m_pMediaPreview->Preview(path);
+        return LRESULT(0);
+    });
+    AddMessageHandler(WM_LIBRARY_CLOSE_MEDIA, [this](WPARAM, LPARAM) {
+        ShowOnly(*m_pItemView);
+        m_pMediaPreview->ResetAfterClose();
         return LRESULT(0);
     });
 }
@@ -200,6 +209,7 @@ BOOL CResourceLibraryDialog::OnInitDialog()
     m_pItemView->SetLibraryRoot(m_strDocumentsFolder);
     m_pPageView->CreateView(this, 16, 173);
     m_pPicturePreview->CreateView(this, 16, 173);
+    m_pMediaPreview->CreateView(this, 16, 173);
     m_filter.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{35, 347, 128, 365}, this, IDC_FILTER);
     LoadTexts();
 
@@ -315,8 +325,8 @@ void CResourceLibraryDialog::Toggle()
 
 void CResourceLibraryDialog::ShowOnly(CWnd& view)
 {
-    for (CWnd* each :
-        std::initializer_list<CWnd*>{m_pItemView.get(), m_pPageView.get(), m_pPicturePreview.get()})
+    for (CWnd* each : std::initializer_list<CWnd*>{
+             m_pItemView.get(), m_pPageView.get(), m_pPicturePreview.get(), m_pMediaPreview.get()})
         if (each != &view && each->GetSafeHwnd())
             each->ShowWindow(SW_HIDE);
     if (view.GetSafeHwnd())
@@ -328,6 +338,10 @@ void CResourceLibraryDialog::ShowOnly(CWnd& view)
 void CResourceLibraryDialog::OnClosePreview()
 {
     ShowOnly(*m_pItemView);
+    // Stops whatever the media preview plays; it tells this window, which resets it.
+    if (m_pMediaPreview->GetSafeHwnd())
+        m_pMediaPreview->Close();
+    CVideoPreviewCustomControl::ReleasePreviewFlash();
     ShowWindow(SW_HIDE);
 }
 
@@ -367,6 +381,8 @@ BOOL CResourceLibraryDialog::PreTranslateMessage(MSG* msg)
         }
         if (key == VK_ESCAPE && m_pPageView->IsWindowVisible())
             ShowOnly(*m_pItemView);
+        if (key == VK_ESCAPE && m_pMediaPreview->IsWindowVisible())
+            m_pMediaPreview->Close();
         if (key == VK_ESCAPE || key == VK_RETURN)
             return TRUE;
         if (key == VK_DELETE)

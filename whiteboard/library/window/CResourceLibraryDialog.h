@@ -14,6 +14,7 @@
 #include "whiteboard/library/views/CImagePreviewCtrl.h"
 #include "whiteboard/library/views/CMaterialCustomControl.h"
 #include "whiteboard/library/views/CQuorPlusPagesCustomControl.h"
+#include "whiteboard/library/views/CVideoPreviewCustomControl.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -70,6 +71,7 @@ public:
     CMaterialCustomControl& ItemView() { return *m_pItemView; }
     CQuorPlusPagesCustomControl& PageView() { return *m_pPageView; }
     CImagePreviewCtrl& PicturePreview() { return *m_pPicturePreview; }
+    CVideoPreviewCustomControl& MediaPreview() { return *m_pMediaPreview; }
     CCollectionCustomControl& CollectionTree() { return m_tree; }
     CAutocomplectionCtrl& FilterBox() { return m_filter; }
     const std::vector<CollectionRecord>& Collections() const { return m_collections; }
@@ -95,7 +97,7 @@ private:
     void OpenDatabase();
     void LoadCollections();
     void SelectCollection(HTREEITEM item);
-    // One of the item view, the page view and the picture preview shows.
+    // One of the item view, the page view and the two previews shows.
     void ShowOnly(CWnd& view);
     QString Picture(const QString& name) const;
 
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<CMaterialCustomControl> m_pItemView;
     std::unique_ptr<CQuorPlusPagesCustomControl> m_pPageView;
     std::unique_ptr<CImagePreviewCtrl> m_pPicturePreview;
+    std::unique_ptr<CVideoPreviewCustomControl> m_pMediaPreview;
     CAutocomplectionCtrl m_filter;
     std::unique_ptr<DataAccess::CFactoryResource> m_pFactory;
     std::vector<CollectionRecord> m_collections;

@@ -1,7 +1,6 @@
 #pragma once
 // The whiteboard as the resource library window's host: the chosen item goes on the current
-// page, a library document's page after it; the media preview waits for its own work (the
-// library's stand-in says so).
+// page, a library document's page after it.
 
 #include "whiteboard/library/window/ResourceLibraryHost.h"
 
@@ -15,7 +14,6 @@ public:
     }
     void InsertFile(const QString& path) override;
     void InsertDocumentPage(const QString& document, int page) override;
-    void PreviewMedia(const QString& path) override;
     std::vector<KeptGraphic> GraphicsToKeep() override;
 
 private:

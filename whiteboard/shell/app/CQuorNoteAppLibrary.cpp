@@ -1,6 +1,6 @@
 // The resource library window of the application: created hidden at start, shown and hidden
 // by the Window menu's Resource Library, its chosen items and library documents' pages put
-// into the current document. The media preview waits for its own work.
+// into the current document.
 #include "canvas/document/Canvas.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GraphicArchive.h"
@@ -51,11 +51,6 @@ void BoardLibraryHost::InsertDocumentPage(const QString& document, int page)
     copy.release();
     view->GetDocument()->SetModifiedFlag(TRUE);
     view->ExtendActivePageToWindow();
-}
-
-void BoardLibraryHost::PreviewMedia(const QString&)
-{
-    LibraryStandIn::Get().NotBuilt("the library's media preview");
 }
 
 std::vector<KeptGraphic> BoardLibraryHost::GraphicsToKeep()

@@ -9,6 +9,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/ipc/WindowLookup.h"
 #include "platform/testing/CopyDataRecorder.h"
+#include "platform/testing/MediaFixtures.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
 
 #include <QImage>
@@ -438,6 +439,59 @@ TEST_F(LibraryEndToEnd, APicturePreviewsInTheMiddleOfItsArea)
     EXPECT_LT(redPixels(shot, QRect(left, top + 17, 232, 148)), 20200) << "nothing beyond it";
     click(left + 176 + 11, top + 8); // Back
     EXPECT_LT(redPixels(Screenshot("picture-back"), picture), 5000) << "the items again";
+    EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
+}
+
+// A video of the library previewed with the simulated sound output: its frames show in the
+// video area, pause keeps the picture still, a step past the end of the short clip leaves it
+// paused at the start, and Back returns to the items.
+TEST_F(LibraryEndToEnd, AVideoOfTheLibraryPreviewsPausesAndSteps)
+{
+    SeedLibrary(false);
+    const std::filesystem::path library = Documents() / "My Library";
+    media::fixtures::ClipShape clip;
+    clip.frames = 50; // five seconds
+    clip.audioSeconds = 5;
+    ASSERT_TRUE(media::fixtures::WriteAsf(library / "clip.wmv", clip));
+    ItemRecord video;
+    video.SetCollectionID(rootID_);
+    video.SetType(2);
+    video.SetTitle(QStringLiteral("clip.wmv"));
+    ASSERT_TRUE(factory_->CreateItemDAO()->Insert(video));
+    Set("SUITE_SIMULATED_AUDIO", "1");
+    const std::optional<Place> place = OpenLibrary();
+    ASSERT_TRUE(place) << "the library never showed\n" << Errors();
+    const int left = place->x + 16, top = place->y + 173;
+    const auto click = [&](int x, int y) {
+        xdotool("mousemove --sync " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1");
+        std::this_thread::sleep_for(300ms);
+    };
+    // The video section is the third: its thumbnail under three header rows.
+    click(21 + 32, 3 * 16 + 4 + 32);
+    click(159 + 11, 2 * 16 + 8); // its preview button
+    const QRect area(left + 40, top + 30, 150, 100);
+    const auto frame = [&](const std::string& name) { return Screenshot(name).copy(area); };
+    const auto grey = [](const QImage& picture) {
+        const QColor c = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        return c.red() == c.green() && c.green() == c.blue() && c.red() < 230;
+    };
+    QImage shown;
+    for (int i = 0; i < 50 && !grey(shown = frame("media-playing")); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(grey(shown)) << "the clip's frames in the video area\n" << Errors();
+
+    click(14 + 10, 147 + 8); // pause
+    const QImage paused = frame("media-paused");
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(frame("media-still"), paused) << "paused, the picture stays";
+    click(210 + 11, 147 + 8); // a step forward past the end of the five seconds
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(frame("media-stepped"), frame("media-stepped-later")) << "still paused";
+
+    click(176 + 11, 8); // Back
+    EXPECT_FALSE(grey(frame("media-back"))) << "the items again";
+    EXPECT_EQ(fileText(root_ / "boxes").find("failed"), std::string::npos) << fileText(root_ / "boxes");
+    EXPECT_EQ(Errors().find("not built yet"), std::string::npos) << Errors();
     EXPECT_EQ(app_->Terminate(kTimeoutMs), 0) << Errors();
 }
 

@@ -2,6 +2,8 @@
 // that records what reaches the whiteboard.
 #include "classdb/DAOCollectionBase.h"
 #include "classdb/DAOItemBase.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/testing/MediaFixtures.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/ui/MessageBox.h"
@@ -26,7 +28,6 @@ public:
     {
         calls.push_back("page " + document.toStdString() + " " + std::to_string(page));
     }
-    void PreviewMedia(const QString& path) override { calls.push_back("media " + path.toStdString()); }
     std::vector<KeptGraphic> GraphicsToKeep() override { return {}; }
     std::vector<std::string> calls;
 };
@@ -128,7 +129,7 @@ TEST_F(LibraryWindow, NoticesReloadTheItemsOrTheTreeAndTheChosenItemGoesOnThePag
     EXPECT_EQ(
         host.calls[0], "insert " + documents.filePath(QStringLiteral("My Library/sun.png")).toStdString());
 
-    // Previews go to the host, but an FLV path with '%' only gets its message.
+    // An FLV path with '%' only gets its message.
     std::vector<QString> messages;
     SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString&, UINT) {
         messages.push_back(text);
@@ -137,12 +138,17 @@ TEST_F(LibraryWindow, NoticesReloadTheItemsOrTheTreeAndTheChosenItemGoesOnThePag
     QString flv = QStringLiteral("/x/a%b.FLV");
     QString clip = QStringLiteral("/x/clip.avi");
     dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&flv));
-    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
-    SetMessageBoxPresenter({});
-    EXPECT_EQ(host.calls.back(), "media /x/clip.avi");
-    EXPECT_EQ(host.calls.size(), 2u);
+    EXPECT_FALSE(dialog->MediaPreview().IsWindowVisible()) << "refused before the preview";
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].toStdString(), "/x/a%b.FLV FLV media path name contains an invalid character '%'!");
+    // A clip that does not open is told, and the items come back.
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
+    SetMessageBoxPresenter({});
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].toStdString(), "Open failed!");
+    EXPECT_FALSE(dialog->MediaPreview().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+    EXPECT_EQ(host.calls.size(), 1u);
 }
 
 TEST_F(LibraryWindow, BoardKeysReachTheKeyHookAndEnterAndEscCloseNothing)
@@ -212,6 +218,20 @@ TEST_F(LibraryWindow, ThePageViewAndThePicturePreviewTakeTheItemViewsPlace)
     EXPECT_FALSE(dialog->IsWindowVisible());
     EXPECT_FALSE(dialog->PageView().GetWidget()->isVisibleTo(dialog->GetWidget()));
     EXPECT_TRUE(dialog->ItemView().GetWidget()->isVisibleTo(dialog->GetWidget()));
+
+    // A clip plays in the media preview; Esc stops it and the items come back.
+    audio::UseSimulatedAudio(std::make_shared<audio::SimulatedAudio>());
+    ASSERT_TRUE(media::fixtures::WriteAsf((library + QStringLiteral("/clip.wmv")).toStdString(), {}));
+    QString clip = library + QStringLiteral("/clip.wmv");
+    dialog->Toggle();
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
+    EXPECT_TRUE(dialog->MediaPreview().IsWindowVisible());
+    EXPECT_EQ(dialog->MediaPreview().State(), CVideoPreviewCustomControl::Playing);
+    EXPECT_FALSE(dialog->ItemView().IsWindowVisible());
+    EXPECT_TRUE(dialog->PreTranslateMessage(&esc));
+    EXPECT_FALSE(dialog->MediaPreview().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+    audio::UseSimulatedAudio(nullptr);
 }
 
 } // namespace
