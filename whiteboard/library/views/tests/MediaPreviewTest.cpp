@@ -4,6 +4,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/audio/WaveOut.h"
+#include "platform/testing/AviClipWriter.h"
 #include "platform/testing/MediaFixtures.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/MessageBox.h"
@@ -179,6 +180,42 @@ TEST_F(MediaPreviewTest, TheVolumeSliderSetsOnlyTheProgramsLevelAndOnlyWhenMoved
     MoveVolume(without, 0x4000);
     EXPECT_EQ(audio::OutputGain(), 0xFFFFFFFFu) << "no mixer: the slider does nothing";
     EXPECT_EQ(without.State(), CVideoPreviewCustomControl::Playing);
+}
+
+// An AVI clip of 600 frames: steps of 500 frames, past the end back to frame 0 and paused,
+// and at the clip's end a black picture with the play button.
+TEST_F(MediaPreviewTest, AnAviClipStepsByFiveHundredFramesAndEndsBlack)
+{
+    AviClipShape shape;
+    shape.frames = 600;
+    shape.rate = 600; // one second
+    ASSERT_TRUE(WriteAviClip(Path("clip.avi"), shape));
+    CVideoPreviewCustomControl& p = Make();
+    p.Preview(Text("clip.avi"));
+    ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+    EXPECT_EQ(p.Kind(), MediaPreview::Kind::Avi);
+    EXPECT_EQ(p.SeekSlider().GetRangeMax(), 599);
+    p.OnPlayPause();
+    ASSERT_EQ(p.State(), CVideoPreviewCustomControl::Paused);
+    p.AviPlayer().Seek(50);
+    p.OnStepForward();
+    EXPECT_EQ(p.AviPlayer().GetPos(), 550u);
+    EXPECT_EQ(p.SeekSlider().GetPos(), 550);
+    p.OnStepForward();
+    EXPECT_EQ(p.AviPlayer().GetPos(), 0u) << "past the end: the start";
+    EXPECT_EQ(p.State(), CVideoPreviewCustomControl::Paused);
+    p.AviPlayer().Seek(520);
+    p.OnStepBack();
+    EXPECT_EQ(p.AviPlayer().GetPos(), 20u);
+    p.OnStepBack();
+    EXPECT_EQ(p.AviPlayer().GetPos(), 0u);
+
+    p.OnPlayPause();
+    ASSERT_EQ(p.State(), CVideoPreviewCustomControl::Playing);
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return p.State() == CVideoPreviewCustomControl::Paused; }, 10000))
+        << "the clip's end pauses it";
+    EXPECT_EQ(qGray(p.PausedPicture().pixel(10, 10)), 0);
+    EXPECT_EQ(p.SeekSlider().GetPos(), 0);
 }
 
 } // namespace
