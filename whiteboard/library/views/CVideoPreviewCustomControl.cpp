@@ -476,24 +476,25 @@ void CVideoPreviewCustomControl::OnSeek()
     }
 }
 
-void CVideoPreviewCustomControl::OnStepForward()
+void CVideoPreviewCustomControl::StepBy(bool forward)
 {
-    if (m_kind == Kind::Avi) {
-        const Step step = StepForwardFrame(int(m_avi.GetPos()), int(m_avi.Frames()));
-        if (step.rewind) {
-            Rewind(true);
-            return;
-        }
-        m_avi.Seek(UINT(step.to));
-        m_seek.SetPos(int(step.to));
+    const bool avi = m_kind == Kind::Avi;
+    if (!avi
+        && ((m_kind != Kind::WindowsMedia && m_kind != Kind::Sound)
+            || !seekable(m_kind, m_videoReader, m_soundReader)))
+        return;
+    const uint64_t time = SliderTime(m_seek.GetPos(), Duration());
+    const int frame = int(m_avi.GetPos());
+    const Step step = avi ? (forward ? StepForwardFrame(frame, int(m_avi.Frames())) : StepBackFrame(frame))
+                          : (forward ? StepForwardTime(time, Duration()) : StepBackTime(time, Duration()));
+    if (step.rewind) {
+        // Past the end the clip waits paused at the start; before the start it goes on there.
+        Rewind(forward);
         return;
     }
-    if ((m_kind != Kind::WindowsMedia && m_kind != Kind::Sound)
-        || !seekable(m_kind, m_videoReader, m_soundReader))
-        return;
-    const Step step = StepForwardTime(SliderTime(m_seek.GetPos(), Duration()), Duration());
-    if (step.rewind) {
-        Rewind(true);
+    if (avi) {
+        m_avi.Seek(UINT(step.to));
+        m_seek.SetPos(int(step.to));
         return;
     }
     StartReadersAt(step.to);
@@ -501,25 +502,14 @@ void CVideoPreviewCustomControl::OnStepForward()
         m_seek.SetPos(m_seek.GetPos() + step.sliderMove);
 }
 
+void CVideoPreviewCustomControl::OnStepForward()
+{
+    StepBy(true);
+}
+
 void CVideoPreviewCustomControl::OnStepBack()
 {
-    if (m_kind == Kind::Avi) {
-        const Step step = StepBackFrame(int(m_avi.GetPos()));
-        m_avi.Seek(UINT(step.to));
-        m_seek.SetPos(int(step.to));
-        return;
-    }
-    if ((m_kind != Kind::WindowsMedia && m_kind != Kind::Sound)
-        || !seekable(m_kind, m_videoReader, m_soundReader))
-        return;
-    const Step step = StepBackTime(SliderTime(m_seek.GetPos(), Duration()), Duration());
-    if (step.rewind) {
-        Rewind(false);
-        return;
-    }
-    StartReadersAt(step.to);
-    if (m_state == Paused)
-        m_seek.SetPos(m_seek.GetPos() + step.sliderMove);
+    StepBy(false);
 }
 
 void CVideoPreviewCustomControl::OnVolumeButton()

@@ -90,6 +90,7 @@ private:
     void Resume();
     void Stop();
     void Rewind(bool pauseAfter);
+    void StepBy(bool forward);
     void StartReadersAt(uint64_t time);
     void OnSeek();
     void OnVolume(int position);
