@@ -204,6 +204,8 @@ void CVideoPreviewCustomControl::Preview(const QString& path)
     m_pArea->shown = QImage();
     m_state = NotStarted;
     m_kind = KindOf(path);
+    // A flash movie is drawn on the preview itself, where it takes the mouse.
+    m_pArea->ShowWindow(m_kind == Kind::Flash ? SW_HIDE : SW_SHOW);
     bool started = false;
     switch (m_kind) {
     case Kind::WindowsMedia:
@@ -629,6 +631,7 @@ void CVideoPreviewCustomControl::Close()
 void CVideoPreviewCustomControl::ResetAfterClose()
 {
     m_pArea->MoveWindow(kFullArea);
+    m_pArea->ShowWindow(SW_SHOW);
     m_volume.ShowWindow(SW_HIDE);
     m_videoReader.Stop();
     m_soundReader.Stop();

@@ -1,6 +1,9 @@
 // The media preview offscreen over short clips written by the media fixtures and the simulated
 // sound output: play, pause with the kept picture, steps and the end of a clip, the messages of
 // files it cannot play, and the volume slider that sets only the program's own level.
+#include "canvas/media/CFlashDlg.h"
+#include "canvas/media/FlashReader.h"
+#include "canvas/media/tests/FlashFixtures.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/audio/WaveOut.h"
@@ -11,7 +14,9 @@
 #include "whiteboard/library/views/CVideoPreviewCustomControl.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,6 +221,46 @@ TEST_F(MediaPreviewTest, AnAviClipStepsByFiveHundredFramesAndEndsBlack)
         << "the clip's end pauses it";
     EXPECT_EQ(qGray(p.PausedPicture().pixel(10, 10)), 0);
     EXPECT_EQ(p.SeekSlider().GetPos(), 0);
+}
+
+// A flash video through the fake plug-in: no control bar, the movie drawn under the title and
+// repainted on, a click on the preview reaching the movie without the title's height, and
+// Close releasing the instance once.
+TEST_F(MediaPreviewTest, AFlashVideoPlaysThroughThePreviewReaderAndTakesTheMouse)
+{
+    flash::PrivateSettings settings;
+    flash::UsePluginLibrary(flash::FakePluginLibrary());
+    resetFakeFlashLog();
+    // The first flash of the run loads the plug-in library (an earlier test found none).
+    CFlashDlg::SetIsFirstInsertFlash(true);
+    QDir().mkpath(dir.filePath(QStringLiteral("FlvVideoPlayer")));
+    fixtures::WriteBytes(Path("FlvVideoPlayer/FlvPlayer.swf"), std::vector<uint8_t>(50, 'p'));
+    fixtures::WriteBytes(Path("movie.flv"), std::vector<uint8_t>(100, 1));
+    preview = std::make_unique<CVideoPreviewCustomControl>(dir.path());
+    ASSERT_TRUE(preview->CreateView(&parent, 16, 173));
+    CVideoPreviewCustomControl& p = *preview;
+    p.ShowWindow(SW_SHOW);
+    p.Preview(Text("movie.flv"));
+    ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+    EXPECT_EQ(p.Kind(), MediaPreview::Kind::Flash);
+    EXPECT_FALSE(CVideoPreviewCustomControl::PreviewFlashReleased());
+    EXPECT_FALSE(p.SeekSlider().IsWindowVisible()) << "no control bar";
+    const QImage shown = p.GetWidget()->grab().toImage();
+    EXPECT_EQ(shown.pixel(100, 60), fakeFlashLog().paintColour) << "the movie under the title";
+
+    fakeFlashLog().events.clear();
+    p.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 67));
+    ASSERT_FALSE(fakeFlashLog().events.empty());
+    EXPECT_EQ(fakeFlashLog().events.back().event, WM_LBUTTONDOWN);
+    EXPECT_EQ(fakeFlashLog().events.back().lParam, uint32_t(MAKELPARAM(50, 50)));
+
+    p.Close();
+    EXPECT_TRUE(CVideoPreviewCustomControl::PreviewFlashReleased());
+    EXPECT_EQ(fakeFlashLog().instancesAlive, 0);
+    p.Close();
+    EXPECT_EQ(std::count(fakeFlashLog().calls.begin(), fakeFlashLog().calls.end(), "Destroy"), 1);
+    FlashReader::NPSWFLibraryDestructor();
+    CFlashDlg::SetIsFirstInsertFlash(true);
 }
 
 } // namespace
