@@ -6,10 +6,12 @@
 #include "whiteboard/library/views/LibraryPagesRules.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <optional>
 
 namespace {
 

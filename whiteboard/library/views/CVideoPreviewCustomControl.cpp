@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <initializer_list>
 
 using namespace MediaPreview;
 

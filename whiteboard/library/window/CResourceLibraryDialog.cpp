@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFont>
 #include <QPainter>
+#include <initializer_list>
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 
