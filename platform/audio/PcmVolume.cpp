@@ -56,4 +56,12 @@ void ApplyVolume(const WAVEFORMATEX& format, DWORD volume, uint8_t* bytes, size_
     }
 }
 
+DWORD CombineVolume(DWORD first, DWORD second)
+{
+    const auto level = [&](int shift) {
+        return (((first >> shift) & 0xFFFF) * ((second >> shift) & 0xFFFF) + 0x7FFF) / 0xFFFF;
+    };
+    return DWORD(level(0) | level(16) << 16);
+}
+
 } // namespace audio

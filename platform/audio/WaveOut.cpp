@@ -4,6 +4,7 @@
 #include "platform/audio/WaveOutBackend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -140,7 +141,7 @@ void WaveOutDevice::PlayChunk(std::unique_lock<std::mutex>& lock)
     }
     const size_t bytes = frames * format.nBlockAlign;
     scratch.assign(header->lpData + headOffset, header->lpData + headOffset + bytes);
-    audio::ApplyVolume(format, volume, scratch.data(), bytes);
+    audio::ApplyVolume(format, audio::CombineVolume(volume, audio::OutputGain()), scratch.data(), bytes);
     const uint64_t resetsBefore = resetCount;
     cut = false;
     lock.unlock();
@@ -350,6 +351,20 @@ MMRESULT waveOutGetPosition(HWAVEOUT handle, uint64_t* playedBytes)
         *playedBytes = device.playedBytes - std::min(device.bufferedBytes, device.playedBytes);
         return MMSYSERR_NOERROR;
     });
+}
+
+namespace {
+std::atomic<DWORD> outputGain{0xFFFFFFFF};
+} // namespace
+
+void audio::SetOutputGain(DWORD volume)
+{
+    outputGain = volume;
+}
+
+DWORD audio::OutputGain()
+{
+    return outputGain;
 }
 
 MMRESULT waveOutSetVolume(HWAVEOUT handle, DWORD volume)

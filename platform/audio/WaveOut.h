@@ -122,3 +122,10 @@ MMRESULT waveOutGetPosition(HWAVEOUT device, uint64_t* playedBytes);
 // Level of the device: left channel in the low word, right in the high word, 0xFFFF = full.
 MMRESULT waveOutSetVolume(HWAVEOUT device, DWORD volume);
 MMRESULT waveOutGetVolume(HWAVEOUT device, DWORD* volume);
+
+namespace audio {
+// The program's own output level, over every device it opens (as the devices' levels, 0xFFFF
+// a channel = full); the desktop's volume is never touched. Full at start.
+void SetOutputGain(DWORD volume);
+DWORD OutputGain();
+} // namespace audio

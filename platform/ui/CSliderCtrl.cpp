@@ -18,6 +18,7 @@ QRect rectOf(const RECT& r)
 
 bool CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
+    vertical_ = style & TBS_VERT;
     return CreateEx(0, QStringLiteral("msctls_trackbar32"), QString(), style | WS_CHILD, rect, parent, id);
 }
 
@@ -42,20 +43,27 @@ void CSliderCtrl::SetTicFreq(int freq)
     Invalidate(false);
 }
 
+RECT CSliderCtrl::Turned(const RECT& r) const
+{
+    return vertical_ ? RECT{r.top, r.left, r.bottom, r.right} : r;
+}
+
+// The geometry is worked out for a horizontal bar, along x; a vertical one turns it.
 RECT CSliderCtrl::GetChannelRect() const
 {
-    const RECT client = GetClientRect();
+    const RECT client = Turned(GetClientRect());
     const int middle = client.Height() / 2 - 2;
-    return {kChannelInset, middle - 2, std::max(kChannelInset, client.Width() - kChannelInset), middle + 2};
+    return Turned(
+        {kChannelInset, middle - 2, std::max(kChannelInset, client.Width() - kChannelInset), middle + 2});
 }
 
 RECT CSliderCtrl::GetThumbRect() const
 {
-    const RECT channel = GetChannelRect();
+    const RECT channel = Turned(GetChannelRect());
     const int span = max_ - min_;
     const int centre = channel.left + (span > 0 ? int(int64_t(pos_ - min_) * channel.Width() / span) : 0);
-    const RECT client = GetClientRect();
-    return {centre - kThumbWidth / 2, 2, centre + kThumbWidth / 2, std::max(2, client.Height() - 6)};
+    const RECT client = Turned(GetClientRect());
+    return Turned({centre - kThumbWidth / 2, 2, centre + kThumbWidth / 2, std::max(2, client.Height() - 6)});
 }
 
 LRESULT CSliderCtrl::OnCustomDraw(NMCUSTOMDRAW&)
@@ -95,16 +103,18 @@ void CSliderCtrl::DrawDefault(QPainter& dc, ULONG_PTR item, const RECT& rect) co
 {
     switch (item) {
     case TBCD_TICS: {
-        const RECT channel = GetChannelRect();
-        const RECT client = GetClientRect();
+        const RECT channel = Turned(GetChannelRect());
+        const RECT client = Turned(GetClientRect());
         dc.setPen(Qt::black);
+        const auto tick = [&](int x, int from) {
+            const RECT r = Turned({x, from, x, client.Height() - 1});
+            dc.drawLine(r.left, r.top, r.right, r.bottom);
+        };
         for (const int x : {channel.left, channel.right})
-            dc.drawLine(x, client.Height() - 4, x, client.Height() - 1);
+            tick(x, client.Height() - 4);
         const int span = max_ - min_;
-        for (int step = ticFreq_; ticFreq_ > 0 && step < span; step += ticFreq_) {
-            const int x = channel.left + int(int64_t(step) * channel.Width() / span);
-            dc.drawLine(x, client.Height() - 3, x, client.Height() - 1);
-        }
+        for (int step = ticFreq_; ticFreq_ > 0 && step < span; step += ticFreq_)
+            tick(channel.left + int(int64_t(step) * channel.Width() / span), client.Height() - 3);
         break;
     }
     case TBCD_CHANNEL:
@@ -120,9 +130,10 @@ void CSliderCtrl::DrawDefault(QPainter& dc, ULONG_PTR item, const RECT& rect) co
     }
 }
 
-int CSliderCtrl::PositionAt(int x) const
+int CSliderCtrl::PositionAt(POINT point) const
 {
-    const RECT channel = GetChannelRect();
+    const int x = vertical_ ? point.y : point.x;
+    const RECT channel = Turned(GetChannelRect());
     if (channel.Width() <= 0)
         return min_;
     const int64_t offset = int64_t(x - channel.left) * (max_ - min_);
@@ -137,20 +148,21 @@ void CSliderCtrl::MoveTo(int pos, UINT code)
     pos_ = pos;
     Invalidate(false);
     if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), LPARAM(GetSafeHwnd()));
+        parent->SendMessage(
+            vertical_ ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), LPARAM(GetSafeHwnd()));
 }
 
 void CSliderCtrl::OnLButtonDown(UINT, POINT point)
 {
     SetFocus();
     tracking_ = true;
-    MoveTo(PositionAt(point.x), TB_THUMBTRACK);
+    MoveTo(PositionAt(point), TB_THUMBTRACK);
 }
 
 void CSliderCtrl::OnMouseMove(UINT, POINT point)
 {
     if (tracking_)
-        MoveTo(PositionAt(point.x), TB_THUMBTRACK);
+        MoveTo(PositionAt(point), TB_THUMBTRACK);
 }
 
 void CSliderCtrl::OnLButtonUp(UINT, POINT point)
@@ -158,9 +170,10 @@ void CSliderCtrl::OnLButtonUp(UINT, POINT point)
     if (!tracking_)
         return;
     tracking_ = false;
-    MoveTo(PositionAt(point.x), TB_THUMBPOSITION);
+    MoveTo(PositionAt(point), TB_THUMBPOSITION);
     if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_HSCROLL, MAKEWPARAM(WORD(TB_ENDTRACK), 0), LPARAM(GetSafeHwnd()));
+        parent->SendMessage(
+            vertical_ ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(TB_ENDTRACK), 0), LPARAM(GetSafeHwnd()));
 }
 
 void CSliderCtrl::OnKeyDown(UINT key, UINT, UINT)

@@ -1,7 +1,9 @@
 #pragma once
-// A horizontal track bar (window class "msctls_trackbar32"): a channel, tick marks at both ends
-// (or every SetTicFreq positions) and a thumb between min and max. The mouse drags the thumb, the arrow keys
-// and the wheel move it a line; each change reaches the parent as WM_HSCROLL with the bar's handle in lParam.
+// A track bar (window class "msctls_trackbar32"), horizontal or with TBS_VERT vertical (the
+// minimum at the top): a channel, tick marks at both ends (or every SetTicFreq positions) and a
+// thumb between min and max. The mouse drags the thumb, the arrow keys and the wheel move it a
+// line; each change reaches the parent as WM_HSCROLL (WM_VSCROLL when vertical) with the bar's
+// handle in lParam.
 //
 // Drawing goes through custom-draw stages, as NM_CUSTOMDRAW reflected to the control: one
 // pre-paint, then the items tics, channel and thumb in that order. OnCustomDraw answers each;
@@ -9,6 +11,9 @@
 // picture of the whole bar (hdc's device is a QImage), shown when the last one is done.
 
 #include "platform/ui/CWnd.h"
+
+inline constexpr DWORD TBS_AUTOTICKS = 0x0001;
+inline constexpr DWORD TBS_VERT = 0x0002;
 
 inline constexpr UINT TB_LINEUP = 0;
 inline constexpr UINT TB_LINEDOWN = 1;
@@ -62,7 +67,10 @@ protected:
 
 private:
     void DrawDefault(QPainter& dc, ULONG_PTR item, const RECT& rect) const;
-    int PositionAt(int x) const;
+    // A client point's position along the bar.
+    int PositionAt(POINT point) const;
+    // A rectangle of the horizontal bar's geometry turned for a vertical one.
+    RECT Turned(const RECT& r) const;
     void MoveTo(int pos, UINT code);
 
     int min_ = 0;
@@ -70,4 +78,5 @@ private:
     int pos_ = 0;
     int ticFreq_ = 0;
     bool tracking_ = false;
+    bool vertical_ = false;
 };

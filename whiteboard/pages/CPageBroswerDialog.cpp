@@ -465,22 +465,32 @@ void CPageBroswerDialog::OnClonePage()
     CQuorNoteView* view = PageView();
     if (!view)
         return;
-    CQuorNoteDoc& document = *view->GetDocument();
     Canvas* copy = view->page->Clone();
     if (!copy)
         return;
-    m_nCurrentPageIndex = view->pageIndex;
-    if (!document.InsertCanvasAfterCurrent(copy, nullptr)) {
+    const int after = view->pageIndex;
+    if (!InsertPageAfterCurrent(copy)) {
         delete copy;
         return;
     }
     RecordUndoCreateCanvas(
-        document.undoContext, copy, m_nCurrentPageIndex + 1, menuText(QStringLiteral("Clone Page")));
+        view->GetDocument()->undoContext, copy, after + 1, menuText(QStringLiteral("Clone Page")));
+}
+
+bool CPageBroswerDialog::InsertPageAfterCurrent(Canvas* copy)
+{
+    CQuorNoteView* view = PageView();
+    if (!view || !copy)
+        return false;
+    m_nCurrentPageIndex = view->pageIndex;
+    if (!view->GetDocument()->InsertCanvasAfterCurrent(copy, nullptr))
+        return false;
     PrepareCopiedPage(*copy);
     ShowPageInView(*view, m_nCurrentPageIndex + 1);
     m_nCurrentPageIndex = view->pageIndex;
     RefreshThumbnails();
     Invalidate(false);
+    return true;
 }
 
 void CPageBroswerDialog::OnRenamePage()

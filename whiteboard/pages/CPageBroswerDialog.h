@@ -64,6 +64,9 @@ public:
     void OnDeletePage();
     void OnClearPage();
     void OnClonePage();
+    // A page copy (the browser's then) after the view's current page, shown there with its
+    // texts made editable here; false, and the copy still the caller's, when it cannot go in.
+    bool InsertPageAfterCurrent(Canvas* copy);
     void OnRenamePage();
     void OnCloseBrowser();
     void OnTitleSetFocus(int slot);

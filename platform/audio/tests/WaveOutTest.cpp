@@ -1,5 +1,6 @@
 #include "platform/audio/WaveOut.h"
 
+#include "platform/audio/Mixer.h"
 #include "platform/audio/SimulatedAudio.h"
 
 #include <chrono>
@@ -313,6 +314,47 @@ TEST_F(WaveOutTest, VolumeScalesEachChannel)
     std::memcpy(played, bytes.data(), 4);
     EXPECT_EQ(-20000, played[0]);
     EXPECT_EQ(10000, played[1]);
+}
+
+// The program's own level, set through the mixer, scales every device on top of its own level
+// and leaves the device's level as it was; a mixer that cannot open sets nothing.
+TEST_F(WaveOutTest, TheMixersSpeakerVolumeIsTheProgramsOwnOutputGain)
+{
+    std::unique_ptr<audio::Mixer> mixer = audio::Mixer::Open();
+    ASSERT_TRUE(mixer);
+    EXPECT_EQ(1, audio::OpenMixersForTests());
+    EXPECT_EQ(0u, mixer->SpeakerVolume().minimum);
+    EXPECT_EQ(0xFFFFu, mixer->SpeakerVolume().maximum);
+    EXPECT_EQ(0xFFFFFFFFu, audio::OutputGain()) << "full until someone sets it";
+    EXPECT_TRUE(mixer->SetSpeakerVolume(0x8000));
+    EXPECT_EQ(0x80008000u, audio::OutputGain());
+    EXPECT_EQ(0x8000u, mixer->GetSpeakerVolume());
+
+    HWAVEOUT device = Open(Pcm(2, 8000, 16));
+    ASSERT_EQ(MMSYSERR_NOERROR, waveOutSetVolume(device, 0x0000FFFF | (0x8000u << 16)));
+    const int16_t frame[2] = {-20000, 20000};
+    std::vector<char> data(reinterpret_cast<const char*>(frame), reinterpret_cast<const char*>(frame) + 4);
+    WAVEHDR header;
+    Queue(device, header, data);
+    ASSERT_TRUE(log.WaitFor(WOM_DONE, 1));
+    DWORD volume = 0;
+    EXPECT_EQ(MMSYSERR_NOERROR, waveOutGetVolume(device, &volume));
+    EXPECT_EQ(0x8000FFFFu, volume) << "the device keeps its own level";
+    EXPECT_EQ(MMSYSERR_NOERROR, waveOutClose(device));
+    const auto bytes = simulated->Playbacks().at(0).bytes;
+    ASSERT_EQ(4u, bytes.size());
+    int16_t played[2];
+    std::memcpy(played, bytes.data(), 4);
+    EXPECT_EQ(-10000, played[0]);
+    EXPECT_EQ(5000, played[1]);
+
+    mixer->SetSpeakerVolume(0x1FFFF);
+    EXPECT_EQ(0xFFFFFFFFu, audio::OutputGain()) << "clamped to the control's range";
+    mixer.reset();
+    EXPECT_EQ(0, audio::OpenMixersForTests());
+    audio::SetMixerAvailableForTests(false);
+    EXPECT_FALSE(audio::Mixer::Open());
+    audio::SetMixerAvailableForTests(true);
 }
 
 } // namespace

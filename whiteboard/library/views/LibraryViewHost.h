@@ -25,6 +25,9 @@ public:
 
     // A double-clicked item that is not a document to open.
     virtual void InsertFile(const QString& path) = 0;
-    // Whether a drag of the item out of the view starts (the class manager's view has none).
+    // Page (from 0) of a library document after the program's current page.
+    virtual void InsertDocumentPage(const QString& document, int page) = 0;
+    // Whether a drag of an item or a document's page out of the views starts (the class
+    // manager's views have none).
     virtual bool ItemsDragOut() const = 0;
 };

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFont>
 #include <QPainter>
+#include <initializer_list>
 
 namespace {
 
@@ -102,6 +103,9 @@ CResourceLibraryDialog::CResourceLibraryDialog(
     , m_strDocumentsFolder(std::move(documentsFolder))
     , m_tree(m_strInstallFolder)
     , m_pItemView(std::make_unique<CMaterialCustomControl>(*this, m_strInstallFolder))
+    , m_pPageView(std::make_unique<CQuorPlusPagesCustomControl>(*this, m_strInstallFolder))
+    , m_pPicturePreview(std::make_unique<CImagePreviewCtrl>(m_strInstallFolder))
+    , m_pMediaPreview(std::make_unique<CVideoPreviewCustomControl>(m_strInstallFolder))
 {
     SetCopyDataBound(kCopyDataBound);
     AddCommandHandler(IDC_CLOSE, [this] { OnClosePreview(); });
@@ -119,13 +123,21 @@ CResourceLibraryDialog::CResourceLibraryDialog(
         return LRESULT(0);
     });
     AddMessageHandler(WM_LIBRARY_SHOW_PAGES, [this](WPARAM, LPARAM l) {
-        m_host.ShowDocumentPages(*reinterpret_cast<const QString*>(l));
+        ShowOnly(*m_pPageView);
+        m_pPageView->OpenDocument(*reinterpret_cast<const QString*>(l));
         return LRESULT(0);
     });
     AddMessageHandler(WM_LIBRARY_PREVIEW_IMAGE, [this](WPARAM, LPARAM l) {
-        m_host.PreviewPicture(*reinterpret_cast<const QString*>(l));
+        ShowOnly(*m_pPicturePreview);
+        if (const QString& path = *reinterpret_cast<const QString*>(l); !path.isEmpty())
+            m_pPicturePreview->ShowPicture(path);
         return LRESULT(0);
     });
+    for (const UINT message : {WM_LIBRARY_CLOSE_PAGES, WM_LIBRARY_CLOSE_IMAGE})
+        AddMessageHandler(message, [this](WPARAM, LPARAM) {
+            ShowOnly(*m_pItemView);
+            return LRESULT(0);
+        });
     AddMessageHandler(WM_LIBRARY_PREVIEW_MEDIA, [this](WPARAM, LPARAM l) {
         const QString& path = *reinterpret_cast<const QString*>(l);
         if (LibraryWindowRules::IsRefusedFlvPath(path)) {
@@ -134,7 +146,15 @@ CResourceLibraryDialog::CResourceLibraryDialog(
                 QStringLiteral("boardapp"));
             return LRESULT(0);
         }
-        m_host.PreviewMedia(path);
+        ShowOnly(*m_pMediaPreview);
+        m_pMediaPreview->Invalidate(false);
+        if (!path.isEmpty())
+            m_pMediaPreview->Preview(path);
+        return LRESULT(0);
+    });
+    AddMessageHandler(WM_LIBRARY_CLOSE_MEDIA, [this](WPARAM, LPARAM) {
+        ShowOnly(*m_pItemView);
+        m_pMediaPreview->ResetAfterClose();
         return LRESULT(0);
     });
 }
@@ -188,6 +208,9 @@ BOOL CResourceLibraryDialog::OnInitDialog()
     m_tree.Create(RECT{15, 21, 250, 169}, this, IDC_TREE);
     m_pItemView->CreateView(this, 16, 173);
     m_pItemView->SetLibraryRoot(m_strDocumentsFolder);
+    m_pPageView->CreateView(this, 16, 173);
+    m_pPicturePreview->CreateView(this, 16, 173);
+    m_pMediaPreview->CreateView(this, 16, 173);
     m_filter.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{35, 347, 128, 365}, this, IDC_FILTER);
     LoadTexts();
 
@@ -285,6 +308,11 @@ void CResourceLibraryDialog::InsertFile(const QString& path)
     m_host.InsertFile(path);
 }
 
+void CResourceLibraryDialog::InsertDocumentPage(const QString& document, int page)
+{
+    m_host.InsertDocumentPage(document, page);
+}
+
 void CResourceLibraryDialog::Toggle()
 {
     if (IsWindowVisible()) {
@@ -297,15 +325,35 @@ void CResourceLibraryDialog::Toggle()
     m_tree.Tree().SetFocus();
 }
 
+void CResourceLibraryDialog::ShowOnly(CWnd& view)
+{
+    for (CWnd* each : std::initializer_list<CWnd*>{
+             m_pItemView.get(), m_pPageView.get(), m_pPicturePreview.get(), m_pMediaPreview.get()})
+        if (each != &view && each->GetSafeHwnd())
+            each->ShowWindow(SW_HIDE);
+    if (view.GetSafeHwnd())
+        view.ShowWindow(SW_SHOW);
+    if (&view == m_pItemView.get())
+        m_pItemView->ScheduleRelayout();
+}
+
 void CResourceLibraryDialog::OnClosePreview()
 {
-    m_pItemView->ShowWindow(SW_SHOW);
+    ShowOnly(*m_pItemView);
+    // Stops whatever the media preview plays; it tells this window, which resets it.
+    if (m_pMediaPreview->GetSafeHwnd())
+        m_pMediaPreview->Close();
+    CVideoPreviewCustomControl::ReleasePreviewFlash();
     ShowWindow(SW_HIDE);
-    m_pItemView->ScheduleRelayout();
 }
 
 void CResourceLibraryDialog::OnAdd()
 {
+    // The shown page view adds its page, never the item view's item.
+    if (m_pPageView->IsWindowVisible()) {
+        m_pPageView->InsertSelectedPage();
+        return;
+    }
     QString path;
     if (m_pItemView->IsWindowVisible())
         path = m_pItemView->GetSelectedItemPath();
@@ -333,6 +381,10 @@ BOOL CResourceLibraryDialog::PreTranslateMessage(MSG* msg)
                 hook();
             return CWnd::PreTranslateMessage(msg);
         }
+        if (key == VK_ESCAPE && m_pPageView->IsWindowVisible())
+            ShowOnly(*m_pItemView);
+        if (key == VK_ESCAPE && m_pMediaPreview->IsWindowVisible())
+            m_pMediaPreview->Close();
         if (key == VK_ESCAPE || key == VK_RETURN)
             return TRUE;
         if (key == VK_DELETE)

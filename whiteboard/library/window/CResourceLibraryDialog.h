@@ -11,7 +11,10 @@
 #include "platform/ui/CImageList.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "whiteboard/library/views/CAutocomplectionCtrl.h"
+#include "whiteboard/library/views/CImagePreviewCtrl.h"
 #include "whiteboard/library/views/CMaterialCustomControl.h"
+#include "whiteboard/library/views/CQuorPlusPagesCustomControl.h"
+#include "whiteboard/library/views/CVideoPreviewCustomControl.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -66,6 +69,9 @@ public:
     void LoadTexts();
 
     CMaterialCustomControl& ItemView() { return *m_pItemView; }
+    CQuorPlusPagesCustomControl& PageView() { return *m_pPageView; }
+    CImagePreviewCtrl& PicturePreview() { return *m_pPicturePreview; }
+    CVideoPreviewCustomControl& MediaPreview() { return *m_pMediaPreview; }
     CCollectionCustomControl& CollectionTree() { return m_tree; }
     CAutocomplectionCtrl& FilterBox() { return m_filter; }
     const std::vector<CollectionRecord>& Collections() const { return m_collections; }
@@ -76,6 +82,7 @@ public:
 
     // LibraryViewHost
     void InsertFile(const QString& path) override;
+    void InsertDocumentPage(const QString& document, int page) override;
     bool ItemsDragOut() const override { return true; }
     std::vector<KeptGraphic> GraphicsToKeep() override;
 
@@ -90,6 +97,8 @@ private:
     void OpenDatabase();
     void LoadCollections();
     void SelectCollection(HTREEITEM item);
+    // One of the item view, the page view and the two previews shows.
+    void ShowOnly(CWnd& view);
     QString Picture(const QString& name) const;
 
     ResourceLibraryHost& m_host;
@@ -100,6 +109,9 @@ private:
     CHoverPNGButton m_btnSearch;
     CCollectionCustomControl m_tree;
     std::unique_ptr<CMaterialCustomControl> m_pItemView;
+    std::unique_ptr<CQuorPlusPagesCustomControl> m_pPageView;
+    std::unique_ptr<CImagePreviewCtrl> m_pPicturePreview;
+    std::unique_ptr<CVideoPreviewCustomControl> m_pMediaPreview;
     CAutocomplectionCtrl m_filter;
     std::unique_ptr<DataAccess::CFactoryResource> m_pFactory;
     std::vector<CollectionRecord> m_collections;

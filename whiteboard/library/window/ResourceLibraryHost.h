@@ -1,6 +1,6 @@
 #pragma once
-// What the resource library window needs of the whiteboard: the current page takes a file,
-// and the views of a library document's pages and the previews of media and pictures.
+// What the resource library window needs of the whiteboard: the current page takes a file or
+// a library document's page.
 
 #include "whiteboard/library/views/LibraryViewHost.h"
 
@@ -13,9 +13,8 @@ public:
 
     // Into the current page; nothing when no page is shown.
     virtual void InsertFile(const QString& path) = 0;
-    virtual void ShowDocumentPages(const QString& path) = 0;
-    virtual void PreviewMedia(const QString& path) = 0;
-    virtual void PreviewPicture(const QString& path) = 0;
+    // Page (from 0) of the library document after the current page, which it then shows.
+    virtual void InsertDocumentPage(const QString& document, int page) = 0;
     // The page's selected graphics, kept when something is dropped on the item view.
     virtual std::vector<KeptGraphic> GraphicsToKeep() = 0;
 };

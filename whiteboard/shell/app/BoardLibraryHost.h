@@ -1,7 +1,6 @@
 #pragma once
 // The whiteboard as the resource library window's host: the chosen item goes on the current
-// page; a library document's pages and the previews wait for their own work (the library's
-// stand-in says so).
+// page, a library document's page after it.
 
 #include "whiteboard/library/window/ResourceLibraryHost.h"
 
@@ -14,9 +13,7 @@ public:
     {
     }
     void InsertFile(const QString& path) override;
-    void ShowDocumentPages(const QString& path) override;
-    void PreviewMedia(const QString& path) override;
-    void PreviewPicture(const QString& path) override;
+    void InsertDocumentPage(const QString& document, int page) override;
     std::vector<KeptGraphic> GraphicsToKeep() override;
 
 private:

@@ -7,6 +7,7 @@
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/indicator/CIndicatorPanel.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/library/views/CVideoPreviewCustomControl.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
@@ -148,7 +149,12 @@ public:
         app_.Documents().ForgetFrame(mainFrame);
     }
 
-    void ReleasePlugIns() override { FlashReader::NPSWFLibraryDestructor(); }
+    void ReleasePlugIns() override
+    {
+        // The library preview's flash instance goes before the library it came from.
+        CVideoPreviewCustomControl::ReleasePreviewFlash();
+        FlashReader::NPSWFLibraryDestructor();
+    }
     void StopRecorders() override
     {
         if (app_.Recording().Hooks().stopRecording)

@@ -1,6 +1,6 @@
 // The resource library window of the application: created hidden at start, shown and hidden
-// by the Window menu's Resource Library, its chosen items put on the current page. The views
-// of a library document's pages and the previews wait for their own work.
+// by the Window menu's Resource Library, its chosen items and library documents' pages put
+// into the current document.
 #include "canvas/document/Canvas.h"
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GraphicArchive.h"
@@ -8,11 +8,14 @@
 #include "platform/paint/Graphics.h"
 #include "whiteboard/library/views/LibraryKeepRules.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/BoardLibraryHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
+#include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
@@ -36,19 +39,18 @@ void BoardLibraryHost::InsertFile(const QString& path)
         view->InsertFile(path);
 }
 
-void BoardLibraryHost::ShowDocumentPages(const QString&)
+void BoardLibraryHost::InsertDocumentPage(const QString& document, int page)
 {
-    LibraryStandIn::Get().NotBuilt("the pages of a library document");
-}
-
-void BoardLibraryHost::PreviewMedia(const QString&)
-{
-    LibraryStandIn::Get().NotBuilt("the library's media preview");
-}
-
-void BoardLibraryHost::PreviewPicture(const QString&)
-{
-    LibraryStandIn::Get().NotBuilt("the library's picture preview");
+    CQuorNoteView* view = app_.GetCurrentView();
+    CPageBroswerDialog* browser = app_.PageBrowser().Browser();
+    if (!view || !browser)
+        return;
+    std::unique_ptr<Canvas> copy = view->GetDocument()->ClonePageOfFile(document, page);
+    if (!copy || !browser->InsertPageAfterCurrent(copy.get()))
+        return;
+    copy.release();
+    view->GetDocument()->SetModifiedFlag(TRUE);
+    view->ExtendActivePageToWindow();
 }
 
 std::vector<KeptGraphic> BoardLibraryHost::GraphicsToKeep()

@@ -12,6 +12,7 @@
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
 #include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
+#include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
@@ -519,7 +520,11 @@ bool FrameViewHost::DropStudentPen(CQuorNoteView* view)
 
 void FrameViewHost::InsertLibraryPage(CQuorNoteView*)
 {
-    LibraryStandIn::Get().NotBuilt("inserting the resource library's page");
+    // The page selected in the library's page view; the drag carries nothing more, so a page
+    // view that is not shown (the drag came from elsewhere) gives none.
+    CResourceLibraryDialog* library = app_.GetResourceLibrary();
+    if (library && library->IsWindowVisible() && library->PageView().IsWindowVisible())
+        library->PageView().InsertSelectedPage();
 }
 
 void FrameViewHost::CapturedPicture(const paint::Image& picture)

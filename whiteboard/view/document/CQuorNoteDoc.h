@@ -106,6 +106,9 @@ public:
     int OnOpenDocument(const QString& path);
     // Reads the file and, only when it read completely, makes it this document.
     LoadResult LoadDocument(const QString& path);
+    // A copy of page index of another document file, read as every document is; null when the
+    // file cannot be read or has no such page. This document is not touched.
+    std::unique_ptr<Canvas> ClonePageOfFile(const QString& path, int index);
     // Saves to path and makes it the document's file; the modified flag is cleared on success.
     BOOL OnSaveDocument(const QString& path);
     // The application's Save and Save As: saves to path and rewrites the backup copy when one

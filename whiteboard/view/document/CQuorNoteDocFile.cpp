@@ -157,6 +157,22 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
     return Loaded;
 }
 
+std::unique_ptr<Canvas> CQuorNoteDoc::ClonePageOfFile(const QString& path, int index)
+{
+    std::unique_ptr<LxDocument> model = NewPageModel(nullptr);
+    try {
+        LxDocUNArchiver reader;
+        if (!reader.LoadFile(filePath(path).string())
+            || !model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder()))
+            return nullptr;
+        Canvas* page = index >= 0 && index < model->count ? model->GetCanvas(index) : nullptr;
+        return page ? std::unique_ptr<Canvas>(page->Clone()) : nullptr;
+    } catch (const std::exception&) {
+        reportOutOfMemory();
+        return nullptr;
+    }
+}
+
 bool CQuorNoteDoc::CheckSaveTarget(const fs::path& path, int existingAccess)
 {
     std::error_code error;

@@ -28,6 +28,7 @@ namespace {
 class RecordingHost : public LibraryViewHost {
 public:
     void InsertFile(const QString& path) override { inserted.push_back(path); }
+    void InsertDocumentPage(const QString&, int) override { }
     bool ItemsDragOut() const override { return true; }
     std::vector<KeptGraphic> GraphicsToKeep() override { return keep; }
     std::vector<QString> inserted;

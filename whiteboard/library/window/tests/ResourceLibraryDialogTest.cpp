@@ -3,6 +3,8 @@
 #include "classdb/DAOCollectionBase.h"
 #include "classdb/DAOItemBase.h"
 #include "classdb/DbSQLite.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/testing/MediaFixtures.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/ui/MessageBox.h"
@@ -13,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,9 +25,10 @@ namespace {
 class RecordingHost : public ResourceLibraryHost {
 public:
     void InsertFile(const QString& path) override { calls.push_back("insert " + path.toStdString()); }
-    void ShowDocumentPages(const QString& path) override { calls.push_back("pages " + path.toStdString()); }
-    void PreviewMedia(const QString& path) override { calls.push_back("media " + path.toStdString()); }
-    void PreviewPicture(const QString& path) override { calls.push_back("picture " + path.toStdString()); }
+    void InsertDocumentPage(const QString& document, int page) override
+    {
+        calls.push_back("page " + document.toStdString() + " " + std::to_string(page));
+    }
     std::vector<KeptGraphic> GraphicsToKeep() override { return {}; }
     std::vector<std::string> calls;
 };
@@ -130,7 +135,7 @@ TEST_F(LibraryWindow, NoticesReloadTheItemsOrTheTreeAndTheChosenItemGoesOnThePag
     EXPECT_EQ(
         host.calls[0], "insert " + documents.filePath(QStringLiteral("My Library/sun.png")).toStdString());
 
-    // Previews go to the host, but an FLV path with '%' only gets its message.
+    // An FLV path with '%' only gets its message.
     std::vector<QString> messages;
     SetMessageBoxPresenter([&](CWnd*, const QString& text, const QString&, UINT) {
         messages.push_back(text);
@@ -139,12 +144,17 @@ TEST_F(LibraryWindow, NoticesReloadTheItemsOrTheTreeAndTheChosenItemGoesOnThePag
     QString flv = QStringLiteral("/x/a%b.FLV");
     QString clip = QStringLiteral("/x/clip.avi");
     dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&flv));
-    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
-    SetMessageBoxPresenter({});
-    EXPECT_EQ(host.calls.back(), "media /x/clip.avi");
-    EXPECT_EQ(host.calls.size(), 2u);
+    EXPECT_FALSE(dialog->MediaPreview().IsWindowVisible()) << "refused before the preview";
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].toStdString(), "/x/a%b.FLV FLV media path name contains an invalid character '%'!");
+    // A clip that does not open is told, and the items come back.
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
+    SetMessageBoxPresenter({});
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].toStdString(), "Open failed!");
+    EXPECT_FALSE(dialog->MediaPreview().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+    EXPECT_EQ(host.calls.size(), 1u);
 }
 
 TEST_F(LibraryWindow, BoardKeysReachTheKeyHookAndEnterAndEscCloseNothing)
@@ -163,6 +173,71 @@ TEST_F(LibraryWindow, BoardKeysReachTheKeyHookAndEnterAndEscCloseNothing)
     EXPECT_EQ(hooked, std::vector<UINT>{VK_DELETE});
     dialog->Toggle();
     EXPECT_FALSE(dialog->IsWindowVisible());
+}
+
+// One view at a time: a document's pages, where Add inserts the selected page and never the
+// item view's item, and Esc goes back; the picture preview and its Back.
+TEST_F(LibraryWindow, ThePageViewAndThePicturePreviewTakeTheItemViewsPlace)
+{
+    auto dialog = Open();
+    const QString library = documents.filePath(QStringLiteral("My Library"));
+    QFile(library + QStringLiteral("/Lesson.kbx")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Zel_thumbnail_tmp/Lesson")));
+    QImage page(80, 60, QImage::Format_RGB32);
+    page.fill(Qt::green);
+    for (const char* name : {"1.png", "2.png", "3.png"})
+        ASSERT_TRUE(page.save(library + QStringLiteral("/Zel_thumbnail_tmp/Lesson/") + QLatin1String(name)));
+    dialog->Toggle();
+    EXPECT_FALSE(dialog->PageView().IsWindowVisible()) << "hidden when the window shows";
+    EXPECT_FALSE(dialog->PicturePreview().IsWindowVisible());
+    QString lesson = library + QStringLiteral("/Lesson.kbx");
+    dialog->SendMessage(WM_LIBRARY_SHOW_PAGES, 0, LPARAM(&lesson));
+    EXPECT_TRUE(dialog->PageView().IsWindowVisible());
+    EXPECT_FALSE(dialog->ItemView().IsWindowVisible());
+    CMyListCtrl& pages = dialog->PageView().List();
+    ASSERT_EQ(pages.GetItemCount(), 3);
+    dialog->OnAdd();
+    EXPECT_TRUE(host.calls.empty()) << "no page selected";
+    pages.SetSelectedItem(1);
+    dialog->OnAdd();
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0], "page " + lesson.toStdString() + " 1");
+    MSG esc{dialog.get(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(dialog->PreTranslateMessage(&esc));
+    EXPECT_FALSE(dialog->PageView().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+
+    QString picture = library + QStringLiteral("/sun.png");
+    ASSERT_TRUE(page.save(picture));
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_IMAGE, 0, LPARAM(&picture));
+    EXPECT_TRUE(dialog->PicturePreview().IsWindowVisible());
+    EXPECT_FALSE(dialog->ItemView().IsWindowVisible());
+    EXPECT_EQ(dialog->PicturePreview().Picture().size(), QSize(80, 60));
+    EXPECT_TRUE(dialog->PreTranslateMessage(&esc));
+    EXPECT_TRUE(dialog->PicturePreview().IsWindowVisible()) << "Esc does nothing in the picture preview";
+    dialog->PicturePreview().OnBack();
+    EXPECT_FALSE(dialog->PicturePreview().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+    // Closing the window from any view comes back to the item view.
+    dialog->SendMessage(WM_LIBRARY_SHOW_PAGES, 0, LPARAM(&lesson));
+    dialog->OnClosePreview();
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    EXPECT_FALSE(dialog->PageView().GetWidget()->isVisibleTo(dialog->GetWidget()));
+    EXPECT_TRUE(dialog->ItemView().GetWidget()->isVisibleTo(dialog->GetWidget()));
+
+    // A clip plays in the media preview; Esc stops it and the items come back.
+    audio::UseSimulatedAudio(std::make_shared<audio::SimulatedAudio>());
+    ASSERT_TRUE(media::fixtures::WriteAsf((library + QStringLiteral("/clip.wmv")).toStdString(), {}));
+    QString clip = library + QStringLiteral("/clip.wmv");
+    dialog->Toggle();
+    dialog->SendMessage(WM_LIBRARY_PREVIEW_MEDIA, 0, LPARAM(&clip));
+    EXPECT_TRUE(dialog->MediaPreview().IsWindowVisible());
+    EXPECT_EQ(dialog->MediaPreview().State(), CVideoPreviewCustomControl::Playing);
+    EXPECT_FALSE(dialog->ItemView().IsWindowVisible());
+    EXPECT_TRUE(dialog->PreTranslateMessage(&esc));
+    EXPECT_FALSE(dialog->MediaPreview().IsWindowVisible());
+    EXPECT_TRUE(dialog->ItemView().IsWindowVisible());
+    audio::UseSimulatedAudio(nullptr);
 }
 
 } // namespace
