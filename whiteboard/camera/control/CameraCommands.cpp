@@ -88,6 +88,8 @@ void CameraController::CamBrightnessStep(int step)
         c.SetBrightnessEx(c.m_brightness + step);
     else
         c.SetCommand(0xAB, step > 0 ? 0 : 1, 0, 0);
+    if (m_commandForms.brightnessRepeated)
+        c.SetCommand(0xAB, step > 0 ? 0 : 1, 0, 0);
 }
 
 void CameraController::CamBrightnessUp()
@@ -115,7 +117,8 @@ void CameraController::CamContrastDown()
 void CameraController::CamPreviewMode(int mode)
 {
     CriticalSectionGuard state(m_stateLock);
-    ToCamera(RemoteRule::R2, 'P', BYTE(mode), [mode](ZynDocCamController& c) {
+    const BYTE argument = m_commandForms.previewModeArgument ? BYTE(mode) : 0;
+    ToCamera(RemoteRule::R2, 'P', argument, [mode](ZynDocCamController& c) {
         if (c.m_ext36 != mode)
             c.SetPreviewMode(mode);
     });

@@ -140,6 +140,14 @@ public:
     // takes them.
     using CommandSink = std::function<void(UINT id, std::function<void()> handler)>;
     void AddCommands(const CommandSink& add);
+    // Where the two programs' commands differ: the viewer repeats the brightness step's raw
+    // command and sends its preview modes as 'P' with argument 0 (a serving viewer ignores
+    // 'P', so the older viewers that share cameras hear what they always heard).
+    struct CommandForms {
+        bool brightnessRepeated = false;
+        bool previewModeArgument = true;
+    };
+    CommandForms m_commandForms;
     // The waits of the zoom commands at the optical-digital edge; tests note them instead.
     std::function<void(DWORD)> m_cameraCommandPause = [](DWORD ms) { Sleep(ms); };
 
