@@ -329,6 +329,25 @@ TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStay
     }
 }
 
+TEST_F(CameraCommandsTest, TheViewersFormsRepeatTheBrightnessStepAndSendPreviewModesWithoutTheirMode)
+{
+    auto device = rig.UseChannelCamera(0x61);
+    Attach();
+    camera->m_commandForms.brightnessRepeated = true;
+    camera->m_commandForms.previewModeArgument = false;
+    device->ClearExchanges();
+    camera->CamBrightnessUp();
+    camera->CamBrightnessDown();
+    EXPECT_EQ(SentCommands(device->Exchanges()), "AB 0 0 0;AB 0 0 0;AB 1 0 0;AB 1 0 0;");
+
+    RemoteCamera remote;
+    camera->SetCameraRemote(&remote);
+    camera->CamPreviewMode4();
+    camera->CamPreviewMode5();
+    camera->CamPreviewMode6();
+    EXPECT_THAT(remote.Take(3), ElementsAre("P 0", "P 0", "P 0"));
+}
+
 TEST_F(CameraCommandsTest, AFrozenCameraTakesOnlyBrightnessEffectsAndFreeze)
 {
     auto device = rig.UseChannelCamera(0x61);
