@@ -107,8 +107,8 @@ bool CDoccamControlPanel::CreatePanel(CWnd* owner)
 
 CHoverPNGButton& CDoccamControlPanel::Button(UINT id)
 {
-    const auto* look
-        = std::find_if(std::begin(kLooks), std::end(kLooks), [id](const ButtonLook& b) { return b.id == id; });
+    const auto* look = std::find_if(
+        std::begin(kLooks), std::end(kLooks), [id](const ButtonLook& b) { return b.id == id; });
     return m_buttons[size_t(look - std::begin(kLooks))];
 }
 

@@ -62,7 +62,8 @@ public:
     // Posted by the frame path's thread: show the indicator with the item in wParam.
     static constexpr UINT kShowIndicator = WM_USER + 143;
 
-    CDoccamControlPanel(std::filesystem::path skinFolder, CameraButtonsHost& host, CDoccamIndicatorDialog& indicator);
+    CDoccamControlPanel(
+        std::filesystem::path skinFolder, CameraButtonsHost& host, CDoccamIndicatorDialog& indicator);
 
     bool CreatePanel(CWnd* owner);
     BOOL OnInitDialog() override;

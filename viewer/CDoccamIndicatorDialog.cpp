@@ -76,7 +76,8 @@ void CDoccamIndicatorDialog::ShowAt(const RECT& view, int item)
     ShowWindow(SW_SHOW);
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (m_logo.GetSafeHwnd()) {
-        m_logo.SetWindowPos(nullptr, view.right - kWidth, view.bottom - 2 * kHeight, kWidth, kHeight, SWP_NOZORDER);
+        m_logo.SetWindowPos(
+            nullptr, view.right - kWidth, view.bottom - 2 * kHeight, kWidth, kHeight, SWP_NOZORDER);
         m_logo.ShowWindow(SW_SHOW);
         m_logo.SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }

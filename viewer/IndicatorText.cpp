@@ -40,20 +40,24 @@ QString IndicatorText(int item, const IndicatorValues& v)
             return indicatorText(u"Negative", u"Negative");
         return indicatorText(u"Color", u"Color");
     case 4:
-        return v.frozen ? indicatorText(u"FREEZEON", u"Freeze On") : indicatorText(u"FREEZEOFF", u"Freeze Off");
+        return v.frozen ? indicatorText(u"FREEZEON", u"Freeze On")
+                        : indicatorText(u"FREEZEOFF", u"Freeze Off");
     case 5:
-        return indicatorText(u"Rotate", u"Rotate") + QString::asprintf(" %d", v.rotationIndex * 90) + QChar(0x00B0);
+        return indicatorText(u"Rotate", u"Rotate") + QString::asprintf(" %d", v.rotationIndex * 90)
+            + QChar(0x00B0);
     case 6:
         return indicatorText(u"Infinite", u"Infinite");
     case 7:
         return indicatorText(u"Macro", u"Macro");
     case 8:
-        return v.wideAngle ? indicatorText(u"WideAngleOn", u"Wide Angle On") : indicatorText(u"WideAngleOff", u"Wide Angle Off");
+        return v.wideAngle ? indicatorText(u"WideAngleOn", u"Wide Angle On")
+                           : indicatorText(u"WideAngleOff", u"Wide Angle Off");
     case 9:
         return v.adaptMotion ? indicatorText(u"ImageEnhanceOff", u"Image Enhance Off")
                              : indicatorText(u"ImageEnhanceOn", u"Image Enhance On");
     case 10:
-        return v.autoImageOn ? indicatorText(u"AUTOIMAGEON", u"Auto Image On") : indicatorText(u"AUTOIMAGEOFF", u"Auto Image Off");
+        return v.autoImageOn ? indicatorText(u"AUTOIMAGEON", u"Auto Image On")
+                             : indicatorText(u"AUTOIMAGEOFF", u"Auto Image Off");
     case 11:
         return indicatorText(u"NoEffect", u"This button is not supported");
     default:

@@ -34,6 +34,9 @@
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
 #include <QImage>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -123,6 +126,16 @@ public:
         camera_.m_nChannelJpegResolution = 8;
         camera_.m_commandForms.brightnessRepeated = true;
         camera_.m_commandForms.previewModeArgument = false;
+        // The zoom's waits at the optical-digital edge leave the UI thread running; a sharing
+        // client's zoom, on its server thread, waits where it is.
+        camera_.m_cameraCommandPause = [this](DWORD ms, CameraController::CommandContinuation then) {
+            if (QThread::currentThread() != zoomWaits_.thread()) {
+                Sleep(ms);
+                then();
+                return;
+            }
+            QTimer::singleShot(int(ms), &zoomWaits_, std::move(then));
+        };
         camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
                                     int size) { framePath_.OnFrame(camera, data, width, height, size); });
     }
@@ -610,6 +623,8 @@ private:
     CMainDialog main_;
     // After the main dialog: its panels, the main dialog's owned windows, go first.
     CameraController camera_;
+    // After the camera: a zoom's wait still running ends with the windows.
+    QObject zoomWaits_;
     ViewerFramePath framePath_;
     StillGrabber grabber_{framePath_, closing_};
     CViewDialog view_;

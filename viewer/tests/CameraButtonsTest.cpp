@@ -6,8 +6,8 @@
 #include "viewer/CDoccamControlPanel.h"
 #include "viewer/CDoccamIndicatorDialog.h"
 #include "viewer/IndicatorText.h"
-#include "whiteboard/shell/controls/ControlsForm.h"
 #include "whiteboard/camera/control/tests/CameraControllerRig.h"
+#include "whiteboard/shell/controls/ControlsForm.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -86,8 +86,8 @@ TEST(IndicatorText, TheEffectCyclesThroughThreeStatesOrTogglesOnChannelJpegCamer
         bool channelJpeg;
         int next;
     };
-    const Case cases[] = {
-        {0, false, 1}, {1, false, 2}, {2, false, 0}, {7, false, -1}, {0, true, 1}, {1, true, 0}, {2, true, 0}};
+    const Case cases[] = {{0, false, 1}, {1, false, 2}, {2, false, 0}, {7, false, -1}, {0, true, 1},
+        {1, true, 0}, {2, true, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(NextEffect(c.effect, c.channelJpeg), c.next) << c.effect << " " << c.channelJpeg;
 }
@@ -98,7 +98,7 @@ protected:
     void SetUp() override
     {
         ControlsForm::Use(ControlsForm::Program::Viewer);
-        camera->m_cameraCommandPause = [](DWORD) {};
+        camera->m_cameraCommandPause = [](DWORD, CameraController::CommandContinuation then) { then(); };
         camera->m_commandForms.brightnessRepeated = true;
         camera->m_commandForms.previewModeArgument = false;
     }
@@ -131,7 +131,8 @@ protected:
     void ImageEnhanceChanged(bool, bool) override { ++enhanceChanges; }
 
     std::shared_ptr<usb::SimulatedCamera> device;
-    const std::filesystem::path skin = std::filesystem::path(VIEWER_IMAGE_DIR) / "ToolBarDialogImage/Tarvex3/enUS";
+    const std::filesystem::path skin
+        = std::filesystem::path(VIEWER_IMAGE_DIR) / "ToolBarDialogImage/Tarvex3/enUS";
     CDoccamIndicatorDialog indicator{skin, [this] { return panel.CurrentValues(); }};
     CDoccamControlPanel panel{skin, *this, indicator};
     bool sharing = false;
@@ -186,10 +187,10 @@ TEST_F(CameraButtonsTest, ButtonsFollowTheCameraAndEveryCaptionFits)
     for (UINT id : {P::IDC_ZOOM_IN, P::IDC_BRIGHTNESS_UP, P::IDC_EFFECT, P::IDC_ROTATE, P::IDC_FREEZE})
         EXPECT_TRUE(panel.Button(id).IsWindowEnabled()) << id;
     // The model has none of auto image, image enhance, wide angle and the preview modes.
-    for (UINT id : {P::IDC_AUTO_IMAGE, P::IDC_IMAGE_ENHANCE, P::IDC_WIDE_ANGLE, P::IDC_MACRO, P::IDC_INFINITE})
+    for (UINT id :
+        {P::IDC_AUTO_IMAGE, P::IDC_IMAGE_ENHANCE, P::IDC_WIDE_ANGLE, P::IDC_MACRO, P::IDC_INFINITE})
         EXPECT_FALSE(panel.Button(id).IsWindowEnabled()) << id;
-    EXPECT_EQ(panel.Button(P::IDC_AUTO_FOCUS).IsWindowEnabled(),
-        (c.GetDocCamModelFeature(0) & 0x4) != 0);
+    EXPECT_EQ(panel.Button(P::IDC_AUTO_FOCUS).IsWindowEnabled(), (c.GetDocCamModelFeature(0) & 0x4) != 0);
 
     // Frozen: every camera button but freeze goes grey, and freeze is drawn pressed.
     c.m_freeze = 1;
@@ -208,7 +209,9 @@ TEST_F(CameraButtonsTest, ButtonsFollowTheCameraAndEveryCaptionFits)
         const std::vector<ShownText> shown = button.ShownTexts();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_FALSE(shown[0].text.isEmpty());
-        EXPECT_TRUE(TextFit::Fits(shown[0].text, shown[0].font, shown[0].box, shown[0].flags)) << shown[0].text.toStdString() << " in " << shown[0].box.width() << "x" << shown[0].box.height() << " at " << shown[0].font.pixelSize() << "px";
+        EXPECT_TRUE(TextFit::Fits(shown[0].text, shown[0].font, shown[0].box, shown[0].flags))
+            << shown[0].text.toStdString() << " in " << shown[0].box.width() << "x" << shown[0].box.height()
+            << " at " << shown[0].font.pixelSize() << "px";
     }
 }
 

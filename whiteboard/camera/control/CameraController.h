@@ -148,8 +148,15 @@ public:
         bool previewModeArgument = true;
     };
     CommandForms m_commandForms;
-    // The waits of the zoom commands at the optical-digital edge; tests note them instead.
-    std::function<void(DWORD)> m_cameraCommandPause = [](DWORD ms) { Sleep(ms); };
+    // The waits of the zoom commands at the optical-digital edge: the rest of the command runs
+    // once the wait is over. A program whose UI thread must not stop hands it to a timer; tests
+    // note the waits instead.
+    using CommandContinuation = std::function<void()>;
+    std::function<void(DWORD, CommandContinuation)> m_cameraCommandPause
+        = [](DWORD ms, CommandContinuation then) {
+              Sleep(ms);
+              then();
+          };
 
     // Camera sharing: the one camera-sharing panel of the run, a child of owner; its side of
     // the commands. Null before it is made and after it ended.
@@ -221,6 +228,8 @@ private:
     void CamPreviewMode(int mode);
     void CamBrightnessStep(int step);
     void CamZoom(int in);
+    void ZoomSettled(BYTE adaptMotion);
+    void ZoomReread();
     void CamPan(int direction, bool vertical, BYTE code);
     bool AdaptMotionAdjustable() const;
     void SwitchAdaptMotion(int on);

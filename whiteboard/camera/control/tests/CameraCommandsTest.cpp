@@ -31,7 +31,10 @@ class CameraCommandsTest : public ::testing::Test, public CameraControllerRig {
 protected:
     void SetUp() override
     {
-        camera->m_cameraCommandPause = [this](DWORD ms) { pauses.push_back(ms); };
+        camera->m_cameraCommandPause = [this](DWORD ms, CameraController::CommandContinuation then) {
+            pauses.push_back(ms);
+            then();
+        };
     }
     // The controller started on the rig's camera, its capture stopped again so that no frame
     // or status report changes its cache, and the cache read afresh from the camera.
@@ -226,9 +229,10 @@ TEST_F(CameraCommandsTest, ZoomWaitsAtTheOpticalDigitalEdge)
     }
     // The frame path's status update saw adapt motion change during the zoom: half a
     // second more.
-    camera->m_cameraCommandPause = [&](DWORD ms) {
+    camera->m_cameraCommandPause = [&](DWORD ms, CameraController::CommandContinuation then) {
         pauses.push_back(ms);
         c.m_adaptMotion = 1;
+        then();
     };
     c.m_adaptMotion = 0;
     c.m_zoomSize = 190;
