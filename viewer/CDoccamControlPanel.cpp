@@ -166,28 +166,28 @@ void CDoccamControlPanel::Show(int item)
     ShowStateIndicator();
 }
 
-void CDoccamControlPanel::OnZoomIn()
+void CDoccamControlPanel::Route(BYTE code, void (CameraController::*local)(), int item)
 {
     CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('+'))
-        camera.CamZoomIn();
-    Show(0);
+    if (!camera.SendDocCamCommand(code))
+        (camera.*local)();
+    if (item >= 0)
+        Show(item);
+}
+
+void CDoccamControlPanel::OnZoomIn()
+{
+    Route('+', &CameraController::CamZoomIn, 0);
 }
 
 void CDoccamControlPanel::OnZoomOut()
 {
-    CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('-'))
-        camera.CamZoomOut();
-    Show(0);
+    Route('-', &CameraController::CamZoomOut, 0);
 }
 
 void CDoccamControlPanel::OnZoomReset()
 {
-    CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('r'))
-        camera.CamZoomReset();
-    Show(0);
+    Route('r', &CameraController::CamZoomReset, 0);
 }
 
 void CDoccamControlPanel::OnBrightnessUp()
@@ -204,10 +204,7 @@ void CDoccamControlPanel::OnBrightnessDown()
 
 void CDoccamControlPanel::OnAutoFocus()
 {
-    CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('a'))
-        camera.CamAutoFocus();
-    Show(2);
+    Route('a', &CameraController::CamAutoFocus, 2);
 }
 
 void CDoccamControlPanel::SetEffectPictures(int effect)
@@ -265,10 +262,7 @@ void CDoccamControlPanel::OnFreeze()
 
 void CDoccamControlPanel::OnRotate()
 {
-    CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('t'))
-        camera.CamRotate();
-    Show(5);
+    Route('t', &CameraController::CamRotate, 5);
 }
 
 void CDoccamControlPanel::OnInfinite()
@@ -287,27 +281,19 @@ void CDoccamControlPanel::OnMacro()
 
 void CDoccamControlPanel::OnWideAngle()
 {
-    CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('A'))
-        camera.CamToggleWideAngle();
+    Route('A', &CameraController::CamToggleWideAngle, -1);
     UpdateFromCamera();
     Show(8);
 }
 
 void CDoccamControlPanel::OnImageEnhance()
 {
-    CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('~'))
-        camera.CamToggleImageEnhance();
-    Show(9);
+    Route('~', &CameraController::CamToggleImageEnhance, 9);
 }
 
 void CDoccamControlPanel::OnAutoImage()
 {
-    CameraController& camera = m_host.Camera();
-    if (!camera.SendDocCamCommand('i'))
-        camera.CamToggleAutoImage();
-    Show(10);
+    Route('i', &CameraController::CamToggleAutoImage, 10);
 }
 
 IndicatorValues CDoccamControlPanel::CurrentValues()

@@ -102,6 +102,9 @@ protected:
 
 private:
     void Show(int item);
+    // The code to the remote camera when routing sends it there, else the local operation;
+    // then the indicator with the item (none below 0).
+    void Route(BYTE code, void (CameraController::*local)(), int item);
     void SetEffectPictures(int effect);
     void SetSelected(UINT id, bool selected);
     void Enable(UINT id, bool enable);
