@@ -298,7 +298,8 @@ void CDoccamControlPanel::OnAutoImage()
 
 IndicatorValues CDoccamControlPanel::CurrentValues()
 {
-    if (!m_host.LocalCameraRunning() && m_host.RemoteCameraShown())
+    // The picture shown is the remote camera's: its state is what the indicator tells.
+    if (m_host.RemoteCameraShown())
         return RemoteIndicatorValues(m_host.RemoteStatus());
     IndicatorValues v;
     CameraController& camera = m_host.Camera();

@@ -89,7 +89,8 @@ public:
     void SetCameraButtonsEnabled(int enable);
     // The buttons' enabled and pressed looks from the camera.
     void UpdateFromCamera();
-    // What the indicator's items read now: the remote camera's record while one is shown.
+    // What the indicator's items read now: the remote camera's record while its pictures are
+    // shown, else the local camera.
     IndicatorValues CurrentValues();
 
     CHoverPNGButton& Button(UINT id);

@@ -7,9 +7,11 @@
 #include "viewer/CDoccamIndicatorDialog.h"
 #include "viewer/IndicatorText.h"
 #include "whiteboard/camera/control/tests/CameraControllerRig.h"
+#include "whiteboard/camera/control/tests/RemoteCamera.h"
 #include "whiteboard/shell/controls/ControlsForm.h"
 
 #include <cmath>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -122,9 +124,12 @@ protected:
     void Press(UINT id) { panel.SendMessage(WM_COMMAND, id); }
 
     CameraController& Camera() override { return *camera; }
-    bool LocalCameraRunning() override { return camera->StartedController() != nullptr; }
-    bool RemoteCameraShown() override { return false; }
-    LxTelmir::DocCamStatusRecord RemoteStatus() override { return {}; }
+    bool LocalCameraRunning() override { return localRunning && camera->StartedController() != nullptr; }
+    bool RemoteCameraShown() override { return remote != nullptr; }
+    LxTelmir::DocCamStatusRecord RemoteStatus() override
+    {
+        return remote ? remote->status : LxTelmir::DocCamStatusRecord{};
+    }
     bool SharesCamera() override { return sharing; }
     bool RecordingToFile() override { return false; }
     RECT LiveViewRect() override { return RECT{100, 50, 740, 530}; }
@@ -136,6 +141,8 @@ protected:
     CDoccamIndicatorDialog indicator{skin, [this] { return panel.CurrentValues(); }};
     CDoccamControlPanel panel{skin, *this, indicator};
     bool sharing = false;
+    bool localRunning = true;
+    RemoteCamera* remote = nullptr;
     int enhanceChanges = 0;
 };
 
@@ -213,6 +220,37 @@ TEST_F(CameraButtonsTest, ButtonsFollowTheCameraAndEveryCaptionFits)
             << shown[0].text.toStdString() << " in " << shown[0].box.width() << "x" << shown[0].box.height()
             << " at " << shown[0].font.pixelSize() << "px";
     }
+}
+
+TEST_F(CameraButtonsTest, WhileARemoteCameraIsShownTheButtonsDriveItAndTheIndicatorReadsIt)
+{
+    Attach(0x61);
+    RemoteCamera shared;
+    shared.status.zoomRatio = 2.0f;
+    shared.status.colorEffect = 1;
+    camera->SetCameraRemote(&shared);
+    remote = &shared;
+    localRunning = false;
+    device->ClearExchanges();
+    using P = CDoccamControlPanel;
+    Press(P::IDC_ZOOM_IN);
+    EXPECT_EQ(IndicatorText(panel.m_nIndicatorItem, panel.CurrentValues()), "Zoom 2.00");
+    Press(P::IDC_ROTATE);
+    Press(P::IDC_EFFECT); // black and white on the remote camera: negative next
+    EXPECT_THAT(shared.Take(3), ::testing::ElementsAre("+ 0", "t 0", "E 2"));
+
+    // A frozen remote camera still hears freeze, and the buttons but freeze go grey.
+    shared.status.frozen = 1;
+    Press(P::IDC_FREEZE);
+    EXPECT_THAT(shared.Take(1), ::testing::ElementsAre("f 0"));
+    panel.UpdateFromCamera();
+    EXPECT_TRUE(panel.Button(P::IDC_FREEZE).m_bChecked);
+    EXPECT_TRUE(panel.Button(P::IDC_FREEZE).IsWindowEnabled());
+    EXPECT_FALSE(panel.Button(P::IDC_ZOOM_IN).IsWindowEnabled());
+    EXPECT_EQ(IndicatorText(4, panel.CurrentValues()), "Freeze On");
+    for (const auto& e : device->Exchanges())
+        EXPECT_TRUE(e.inquiry) << "the local camera took no command";
+    camera->SetCameraRemote(nullptr);
 }
 
 } // namespace

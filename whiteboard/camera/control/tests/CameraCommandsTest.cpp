@@ -6,6 +6,7 @@
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRemote.h"
 #include "whiteboard/camera/control/tests/CameraControllerRig.h"
+#include "whiteboard/camera/control/tests/RemoteCamera.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/panels/tests/RemoteCameraEnd.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
@@ -278,17 +279,6 @@ TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
 }
 
 // The far end of a command connection, and the sharing panel's side that reaches it.
-class RemoteCamera : public RemoteCameraEnd, public CameraRemote {
-public:
-    LxTelmir::CmdClient* CommandClient() override { return connected ? client.get() : nullptr; }
-    bool LocalCameraChosen() override { return localChosen; }
-    bool ApplyingRemoteInput() override { return applyingInput; }
-    LxTelmir::DocCamStatusRecord LastStatus() override { return status; }
-
-    bool connected = true, localChosen = false, applyingInput = false;
-    LxTelmir::DocCamStatusRecord status;
-};
-
 TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStaysStill)
 {
     auto device = rig.UseChannelCamera(0x61);
