@@ -7,6 +7,8 @@
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/panels/LocalCameraReading.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <algorithm>
 #include <iterator>
@@ -144,7 +146,10 @@ BOOL CDoccamControlPanel::OnInitDialog()
         }
         button.m_pFont = std::make_unique<QFont>(QStringLiteral("Arial"));
         button.m_pFont->setPixelSize(12);
+        // The caption stays in every look: normal, under the mouse, pressed or selected.
         button.SetTextColor(0xFFFFFFFF);
+        button.SetSelectedTextColor(0xFFFFFFFF);
+        button.m_pHoverTextBrush = std::make_unique<QBrush>(QColor(255, 255, 255));
         button.MoveWindow(look.x, look.y, button.m_nWidth, button.m_nHeight, true);
     }
     ApplyLanguage();

@@ -7,6 +7,7 @@
 #include "viewer/IndicatorText.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
+#include <QImage>
 #include <filesystem>
 #include <functional>
 
