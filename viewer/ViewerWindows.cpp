@@ -9,6 +9,8 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 #include "viewer/CCamviewerApp.h"
+#include "viewer/CDoccamControlPanel.h"
+#include "viewer/CDoccamIndicatorDialog.h"
 #include "viewer/CMainDialog.h"
 #include "viewer/CViewDialog.h"
 #include "viewer/ViewerFramePath.h"
@@ -32,6 +34,9 @@
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
 #include <QImage>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -99,7 +104,8 @@ class ViewerWindows : public ViewerParts,
                       public CMainDialog::Host,
                       public CameraBoard,
                       public CameraRecording,
-                      public FramePathHost {
+                      public FramePathHost,
+                      public CameraButtonsHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -118,6 +124,18 @@ public:
     {
         app.m_recorder.frameInterval = [this] { return camera_.FrameIntervals(); };
         camera_.m_nChannelJpegResolution = 8;
+        camera_.m_commandForms.brightnessRepeated = true;
+        camera_.m_commandForms.previewModeArgument = false;
+        // The zoom's waits at the optical-digital edge leave the UI thread running; a sharing
+        // client's zoom, on its server thread, waits where it is.
+        camera_.m_cameraCommandPause = [this](DWORD ms, CameraController::CommandContinuation then) {
+            if (QThread::currentThread() != zoomWaits_.thread()) {
+                Sleep(ms);
+                then();
+                return;
+            }
+            QTimer::singleShot(int(ms), &zoomWaits_, std::move(then));
+        };
         camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
                                     int size) { framePath_.OnFrame(camera, data, width, height, size); });
     }
@@ -147,6 +165,15 @@ public:
         main_.CreateMain();
         view_.CreateView(&main_);
         main_.SetView(&view_);
+        indicator_.CreateIndicator();
+        // The camera buttons wait under the main dialog until the control panel comes to host them.
+        if (buttons_.CreatePanel(&main_)) {
+            const RECT dialog = main_.GetWindowRect();
+            const RECT panel = buttons_.GetWindowRect();
+            const int width = panel.right - panel.left;
+            buttons_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, dialog.bottom, 0, 0,
+                SWP_NOSIZE | SWP_NOZORDER);
+        }
         WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
@@ -201,6 +228,10 @@ public:
     {
         main_.ShowWindow(SW_SHOW);
         main_.BringWindowToTop();
+        if (buttons_.GetSafeHwnd()) {
+            buttons_.UpdateFromCamera();
+            buttons_.ShowWindow(SW_SHOW);
+        }
         startupComplete_ = 1;
     }
     void DestroyAuxiliaryWindow() override
@@ -268,6 +299,7 @@ public:
         CriticalSectionGuard state(camera_.StateLock());
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->UpdateFromCamera();
+        buttons_.UpdateFromCamera();
     }
     CVideoPanel* Recorder() override { return recorder_.get(); }
     void ShowRecordingCaption(const QString& caption) override
@@ -325,6 +357,8 @@ public:
     {
         if (main_.GetSafeHwnd())
             main_.ApplyLanguage();
+        if (buttons_.GetSafeHwnd())
+            buttons_.ApplyLanguage();
         camera_.ReloadTexts();
     }
 
@@ -355,6 +389,9 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
+        for (CWnd* window : std::initializer_list<CWnd*>{&buttons_, &indicator_})
+            if (window->GetSafeHwnd())
+                window->DestroyWindow();
     }
     void DeleteRecorder() override { recorder_.reset(); }
 
@@ -409,10 +446,15 @@ public:
     void EnableCaptureButton(bool) override { }
     void RotateCommand() override
     {
-        if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
-            panel->PostMessage(WM_COMMAND, camerapanel::IDC_ROTATE);
+        if (buttons_.GetSafeHwnd())
+            buttons_.PostMessage(WM_COMMAND, CDoccamControlPanel::IDC_ROTATE);
     }
-    void ShowStateIndicator(int) override { }
+    // On the camera's thread: the panel shows it on the UI thread.
+    void ShowStateIndicator(int item) override
+    {
+        if (buttons_.GetSafeHwnd())
+            buttons_.PostMessage(CDoccamControlPanel::kShowIndicator, WPARAM(item));
+    }
     bool LiveViewReady() override { return view_.GetSafeHwnd() != 0; }
     LiveImageSender* PictureSender() override
     {
@@ -426,6 +468,29 @@ public:
             AfxMessageBox(QStringLiteral("Failed to save captured file"));
     }
     void SetFrameIntervals(int ms) override { camera_.SetFrameIntervals(ms); }
+
+    // CameraButtonsHost.
+    CameraController& Camera() override { return camera_; }
+    bool LocalCameraRunning() override { return app_.m_bCameraAttached && camera_.StartedController(); }
+    bool RemoteCameraShown() override
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->ViewsSharedCamera() && sharing->RemotePictures() > 0;
+    }
+    LxTelmir::DocCamStatusRecord RemoteStatus() override
+    {
+        CameraRemote* remote = camera_.Remote();
+        return remote ? remote->LastStatus() : LxTelmir::DocCamStatusRecord{};
+    }
+    bool SharesCamera() override { return camera_.Sharing() && camera_.Sharing()->SharesCamera(); }
+    bool RecordingToFile() override { return recorder_ && recorder_->m_bRecording; }
+    RECT LiveViewRect() override { return view_.GetWindowRect(); }
+    void ImageEnhanceChanged(bool on, bool enhanceCapable) override
+    {
+        framePath_.m_bResetRequest = 1;
+        if (enhanceCapable)
+            app_.m_recorder.cameraRateFlag = on ? 0 : 1;
+    }
 
 private:
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
@@ -558,9 +623,13 @@ private:
     CMainDialog main_;
     // After the main dialog: its panels, the main dialog's owned windows, go first.
     CameraController camera_;
+    // After the camera: a zoom's wait still running ends with the windows.
+    QObject zoomWaits_;
     ViewerFramePath framePath_;
     StillGrabber grabber_{framePath_, closing_};
     CViewDialog view_;
+    CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
+    CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;

@@ -1,6 +1,7 @@
 #include "platform/usb/SimulatedCamera.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,18 @@ uint8_t stepUp(uint8_t v, uint8_t max)
 uint8_t stepDown(uint8_t v, uint8_t min)
 {
     return v > min ? uint8_t(v - 1) : v;
+}
+
+// A program's end-to-end test reads the commands its camera saw from this file, one line each.
+void logCommand(const std::array<uint8_t, 4>& c)
+{
+    const char* path = std::getenv("SUITE_SIMULATED_CAMERA_LOG");
+    if (!path || !*path)
+        return;
+    if (FILE* log = std::fopen(path, "a")) {
+        std::fprintf(log, "command %02x %02x %02x %02x\n", c[0], c[1], c[2], c[3]);
+        std::fclose(log);
+    }
 }
 
 } // namespace
@@ -73,6 +86,7 @@ bool SimulatedCamera::Command(const Bytes4& command)
 {
     std::lock_guard lock(mutex_);
     exchanges_.push_back({false, command});
+    logCommand(command);
     if (TakeFailure())
         return false;
     ApplyCommand(command);

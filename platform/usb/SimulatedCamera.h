@@ -2,7 +2,8 @@
 // A document camera in software: it answers the 4-byte camera commands and inquiries with
 // 6-byte replies, keeps its settings, reports them as a status block, and hands out a test
 // picture. Every transport's simulated backend talks to one of these, and tests look at the
-// exchanges it saw. Thread-safe.
+// exchanges it saw. Thread-safe. With SUITE_SIMULATED_CAMERA_LOG set, each command it takes is
+// also appended to that file ("command 2b 00 00 00"), for tests of a whole program.
 
 #include <array>
 #include <cstdint>

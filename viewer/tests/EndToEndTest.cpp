@@ -229,6 +229,101 @@ TEST_F(ViewerEndToEndTest, APulledCameraGivesThePlaceholderAndAPluggedOneItsPict
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
+// The commands the simulated camera took, from its log.
+std::string cameraCommands(const std::filesystem::path& log)
+{
+    return commandOutput("cat '" + log.string() + "' 2>/dev/null");
+}
+
+TEST_F(ViewerEndToEndTest, CameraButtonsReachTheCameraAndTheIndicatorShowsForThreeSeconds)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    const std::filesystem::path log = root_ / "camera-commands";
+    Set("SUITE_SIMULATED_CAMERA_LOG", log);
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string dialog
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const std::string panel
+        = xdotool("search --sync --onlyvisible --name '^CDoccamControlPanel$' getwindowgeometry --shell");
+    const int px = shellValue(panel, "X");
+    const int py = shellValue(panel, "Y");
+    EXPECT_EQ(shellValue(panel, "WIDTH"), 490) << panel;
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string panelShot = std::string(VIEWER_SHOT_DIR) + "/camviewer-camera-buttons.png";
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + panelShot + "'").c_str()), 0);
+
+    // Zoom in (the first button, at (8, 7), 90 x 34): the camera hears the zoom step.
+    const auto press = [&](int x, int y) {
+        xdotool("mousemove " + std::to_string(px + x + 45) + " " + std::to_string(py + y + 17) + " click 1");
+    };
+    const auto waitForCommand = [&log](const std::string& command) {
+        for (int i = 0; i < 200 && cameraCommands(log).find(command) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return cameraCommands(log).find(command) != std::string::npos;
+    };
+    // The camera is ready once it took its start-up commands.
+    for (int i = 0; i < 200 && cameraCommands(log).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::filesystem::remove(log);
+    press(8, 7);
+    EXPECT_TRUE(waitForCommand("command aa 30")) << cameraCommands(log);
+
+    // The indicator shows at the live view's bottom-right corner, then hides by itself.
+    const auto indicatorShown = [] {
+        return xdotool("search --onlyvisible --name '^CDoccamIndicatorDialog$' getwindowgeometry --shell");
+    };
+    std::string indicator;
+    for (int i = 0; i < 100 && (indicator = indicatorShown()).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(indicator.empty()) << "the indicator shows after the press";
+    const int viewRight = shellValue(dialog, "X") + 13 + 640;
+    const int viewBottom = shellValue(dialog, "Y") + 21 + 480;
+    EXPECT_EQ(shellValue(indicator, "X"), viewRight - 162) << indicator;
+    EXPECT_EQ(shellValue(indicator, "Y"), viewBottom - 32) << indicator;
+    const std::string indicatorShot = std::string(VIEWER_SHOT_DIR) + "/camviewer-indicator.png";
+    QImage box;
+    int white = 0;
+    for (int i = 0; i < 20 && white <= 20; ++i) {
+        ASSERT_EQ(std::system(("import -window root -depth 8 '" + indicatorShot + "'").c_str()), 0);
+        box = QImage(QString::fromStdString(indicatorShot)).copy(viewRight - 162, viewBottom - 32, 162, 32);
+        white = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                white += qGray(box.pixel(x, y)) > 200 ? 1 : 0;
+    }
+    EXPECT_GT(white, 20) << "its text, white on black";
+    EXPECT_GT(pixelsOf(box, 0x000000), 162 * 32 / 2);
+    for (int i = 0; i < 200 && !indicatorShown().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(indicatorShown().empty()) << "it hides three seconds after the press";
+
+    // Freeze (200, 44): the camera freezes, and once the camera reports it the button is drawn
+    // pressed. The pointer leaves the button so that its hover look is not what is seen.
+    const std::string freezeShot = std::string(VIEWER_SHOT_DIR) + "/camviewer-frozen.png";
+    const auto freezeLook = [&] {
+        if (std::system(("import -window root -depth 8 '" + freezeShot + "'").c_str()) != 0)
+            return QImage();
+        return QImage(QString::fromStdString(freezeShot)).copy(px + 200, py + 44, 90, 34);
+    };
+    const QImage released = freezeLook();
+    std::filesystem::remove(log);
+    press(200, 44);
+    xdotool("mousemove 5 795");
+    EXPECT_TRUE(waitForCommand("command a9 01")) << cameraCommands(log);
+    QImage pressed = freezeLook();
+    for (int i = 0; i < 100 && pressed == released; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pressed = freezeLook();
+    }
+    EXPECT_NE(pressed, released) << "the freeze button is drawn pressed while the camera is frozen";
+    press(200, 44);
+    EXPECT_TRUE(waitForCommand("command a9 00")) << cameraCommands(log);
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
 TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
 {
     auto viewer = Start();

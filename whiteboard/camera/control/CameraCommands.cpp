@@ -88,6 +88,8 @@ void CameraController::CamBrightnessStep(int step)
         c.SetBrightnessEx(c.m_brightness + step);
     else
         c.SetCommand(0xAB, step > 0 ? 0 : 1, 0, 0);
+    if (m_commandForms.brightnessRepeated)
+        c.SetCommand(0xAB, step > 0 ? 0 : 1, 0, 0);
 }
 
 void CameraController::CamBrightnessUp()
@@ -115,7 +117,8 @@ void CameraController::CamContrastDown()
 void CameraController::CamPreviewMode(int mode)
 {
     CriticalSectionGuard state(m_stateLock);
-    ToCamera(RemoteRule::R2, 'P', BYTE(mode), [mode](ZynDocCamController& c) {
+    const BYTE argument = m_commandForms.previewModeArgument ? BYTE(mode) : 0;
+    ToCamera(RemoteRule::R2, 'P', argument, [mode](ZynDocCamController& c) {
         if (c.m_ext36 != mode)
             c.SetPreviewMode(mode);
     });
@@ -233,29 +236,46 @@ void CameraController::CamToggleFreeze()
 
 void CameraController::CamZoom(int in)
 {
-    // The waits at the optical-digital edge leave the frames flowing.
-    std::unique_lock state(m_stateLock);
-    ZynDocCamController* c = m_pDocCamController.get();
-    if (!c || c->IsFrozen(0))
-        return;
-    if (c->m_zoomLinear)
-        c->m_zoomLinear = 0;
-    const BYTE adaptMotion = c->m_adaptMotion;
-    const int zoom = c->m_zoomSize;
-    c->SetZoomSize(in);
-    state.unlock();
-    // The camera switches between optical and digital zoom at these steps.
+    BYTE adaptMotion = 0;
+    int zoom = 0;
+    {
+        CriticalSectionGuard state(m_stateLock);
+        ZynDocCamController* c = m_pDocCamController.get();
+        if (!c || c->IsFrozen(0))
+            return;
+        if (c->m_zoomLinear)
+            c->m_zoomLinear = 0;
+        adaptMotion = c->m_adaptMotion;
+        zoom = c->m_zoomSize;
+        c->SetZoomSize(in);
+    }
+    // The camera switches between optical and digital zoom at these steps; the waits leave
+    // the frames flowing.
     if ((!in && adaptMotion && zoom >= 100 && zoom <= 110)
         || (in && !adaptMotion && zoom >= 188 && zoom <= 200))
-        m_cameraCommandPause(200);
-    state.lock();
-    c = m_pDocCamController.get();
-    if (c && c->m_adaptMotion != adaptMotion) {
-        state.unlock();
-        m_cameraCommandPause(500);
-        state.lock();
-        c = m_pDocCamController.get();
+        m_cameraCommandPause(200, [this, adaptMotion] { ZoomSettled(adaptMotion); });
+    else
+        ZoomSettled(adaptMotion);
+}
+
+void CameraController::ZoomSettled(BYTE adaptMotion)
+{
+    bool changed = false;
+    {
+        CriticalSectionGuard state(m_stateLock);
+        ZynDocCamController* c = m_pDocCamController.get();
+        changed = c && c->m_adaptMotion != adaptMotion;
     }
+    if (changed)
+        m_cameraCommandPause(500, [this] { ZoomReread(); });
+    else
+        ZoomReread();
+}
+
+void CameraController::ZoomReread()
+{
+    CriticalSectionGuard state(m_stateLock);
+    ZynDocCamController* c = m_pDocCamController.get();
     if (!c || m_pLiveImage->m_nStatusResult)
         return;
     c->GetImageProcessConfig();

@@ -140,8 +140,23 @@ public:
     // takes them.
     using CommandSink = std::function<void(UINT id, std::function<void()> handler)>;
     void AddCommands(const CommandSink& add);
-    // The waits of the zoom commands at the optical-digital edge; tests note them instead.
-    std::function<void(DWORD)> m_cameraCommandPause = [](DWORD ms) { Sleep(ms); };
+    // Where the two programs' commands differ: the viewer repeats the brightness step's raw
+    // command and sends its preview modes as 'P' with argument 0 (a serving viewer ignores
+    // 'P', so the older viewers that share cameras hear what they always heard).
+    struct CommandForms {
+        bool brightnessRepeated = false;
+        bool previewModeArgument = true;
+    };
+    CommandForms m_commandForms;
+    // The waits of the zoom commands at the optical-digital edge: the rest of the command runs
+    // once the wait is over. A program whose UI thread must not stop hands it to a timer; tests
+    // note the waits instead.
+    using CommandContinuation = std::function<void()>;
+    std::function<void(DWORD, CommandContinuation)> m_cameraCommandPause
+        = [](DWORD ms, CommandContinuation then) {
+              Sleep(ms);
+              then();
+          };
 
     // Camera sharing: the one camera-sharing panel of the run, a child of owner; its side of
     // the commands. Null before it is made and after it ended.
@@ -213,6 +228,8 @@ private:
     void CamPreviewMode(int mode);
     void CamBrightnessStep(int step);
     void CamZoom(int in);
+    void ZoomSettled(BYTE adaptMotion);
+    void ZoomReread();
     void CamPan(int direction, bool vertical, BYTE code);
     bool AdaptMotionAdjustable() const;
     void SwitchAdaptMotion(int on);

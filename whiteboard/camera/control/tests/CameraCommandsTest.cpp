@@ -6,6 +6,7 @@
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRemote.h"
 #include "whiteboard/camera/control/tests/CameraControllerRig.h"
+#include "whiteboard/camera/control/tests/RemoteCamera.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/panels/tests/RemoteCameraEnd.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
@@ -31,7 +32,10 @@ class CameraCommandsTest : public ::testing::Test, public CameraControllerRig {
 protected:
     void SetUp() override
     {
-        camera->m_cameraCommandPause = [this](DWORD ms) { pauses.push_back(ms); };
+        camera->m_cameraCommandPause = [this](DWORD ms, CameraController::CommandContinuation then) {
+            pauses.push_back(ms);
+            then();
+        };
     }
     // The controller started on the rig's camera, its capture stopped again so that no frame
     // or status report changes its cache, and the cache read afresh from the camera.
@@ -226,9 +230,10 @@ TEST_F(CameraCommandsTest, ZoomWaitsAtTheOpticalDigitalEdge)
     }
     // The frame path's status update saw adapt motion change during the zoom: half a
     // second more.
-    camera->m_cameraCommandPause = [&](DWORD ms) {
+    camera->m_cameraCommandPause = [&](DWORD ms, CameraController::CommandContinuation then) {
         pauses.push_back(ms);
         c.m_adaptMotion = 1;
+        then();
     };
     c.m_adaptMotion = 0;
     c.m_zoomSize = 190;
@@ -274,17 +279,6 @@ TEST_F(CameraCommandsTest, ADocCamCmdRunsTheOperationItNames)
 }
 
 // The far end of a command connection, and the sharing panel's side that reaches it.
-class RemoteCamera : public RemoteCameraEnd, public CameraRemote {
-public:
-    LxTelmir::CmdClient* CommandClient() override { return connected ? client.get() : nullptr; }
-    bool LocalCameraChosen() override { return localChosen; }
-    bool ApplyingRemoteInput() override { return applyingInput; }
-    LxTelmir::DocCamStatusRecord LastStatus() override { return status; }
-
-    bool connected = true, localChosen = false, applyingInput = false;
-    LxTelmir::DocCamStatusRecord status;
-};
-
 TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStaysStill)
 {
     auto device = rig.UseChannelCamera(0x61);
@@ -327,6 +321,25 @@ TEST_F(CameraCommandsTest, AConnectedRemoteCameraHearsTheCodesAndTheLocalOneStay
         (camera.get()->*c.operation)();
         EXPECT_THAT(remote.Take(1), ElementsAre(c.sent)) << c.brightness;
     }
+}
+
+TEST_F(CameraCommandsTest, TheViewersFormsRepeatTheBrightnessStepAndSendPreviewModesWithoutTheirMode)
+{
+    auto device = rig.UseChannelCamera(0x61);
+    Attach();
+    camera->m_commandForms.brightnessRepeated = true;
+    camera->m_commandForms.previewModeArgument = false;
+    device->ClearExchanges();
+    camera->CamBrightnessUp();
+    camera->CamBrightnessDown();
+    EXPECT_EQ(SentCommands(device->Exchanges()), "AB 0 0 0;AB 0 0 0;AB 1 0 0;AB 1 0 0;");
+
+    RemoteCamera remote;
+    camera->SetCameraRemote(&remote);
+    camera->CamPreviewMode4();
+    camera->CamPreviewMode5();
+    camera->CamPreviewMode6();
+    EXPECT_THAT(remote.Take(3), ElementsAre("P 0", "P 0", "P 0"));
 }
 
 TEST_F(CameraCommandsTest, AFrozenCameraTakesOnlyBrightnessEffectsAndFreeze)

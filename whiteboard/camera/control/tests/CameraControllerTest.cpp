@@ -120,7 +120,7 @@ TEST_F(CameraControllerTest, EachDocCamCodeRunsItsRowsOperation)
 {
     auto device = rig.UseChannelCamera(0x61);
     StartQuiet();
-    camera->m_cameraCommandPause = [](DWORD) {};
+    camera->m_cameraCommandPause = [](DWORD, CameraController::CommandContinuation then) { then(); };
     for (const CameraCommandEntry& command : CameraCommands()) {
         // The focus run goes beside the thread; a toggle answers the state the one before left.
         if (!command.code || std::string_view("aftewAi~").find(char(command.code)) != std::string_view::npos)
