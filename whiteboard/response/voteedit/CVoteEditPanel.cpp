@@ -52,7 +52,7 @@ struct Label {
 constexpr Label kExpandedLabels[] = {
     {u"Anonymous", {240, 43, 330, 58}},
     {u"Display Name", {334, 43, 424, 58}},
-    {u"True or False :", {240, 90, 330, 108}},
+    {u"True or False :", {240, 90, 320, 108}},
     {u"Indicator", {240, 161, 330, 177}},
     {u"Countdown", {352, 161, 424, 177}},
 };
@@ -188,7 +188,9 @@ BOOL CVoteEditPanel::OnInitDialog()
     m_choices.InsertColumnTrait(0, QString(), LVCFMT_LEFT, 20, 0, std::make_unique<CGridColumnTraitText>());
     m_choices.InsertColumnTrait(1, QStringLiteral("A"), LVCFMT_CENTER, 25, 1, std::make_unique<CGridColumnTraitText>());
     m_choices.InsertColumnTrait(2, QString(), LVCFMT_LEFT, 145, 2, std::make_unique<CGridColumnTraitEdit>());
-    m_cbAnswerKind.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{334, 88, 424, 108}, this, IDC_ANSWER_KIND);
+    // Wide enough for "Multiple Answer": it starts left of the choice button's column.
+    m_cbAnswerKind.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{322, 88, 428, 108}, this, IDC_ANSWER_KIND);
+    m_cbAnswerKind.SetFont(TimesFont(9));
     for (int style = 0; style < 2; ++style)
         for (const QChar letter : kStyleLetters)
             m_menuPictures[size_t(style)].emplace_back(InstallPath(kVotePanelFolder

@@ -9,8 +9,10 @@
 #include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/text/VotingQuestionGraphic.h"
 #include "whiteboard/response/voteedit/VoteEditHost.h"
+#include "whiteboard/response/votepanel/VotePanelDrawing.h"
 #include "whiteboard/view/document/UndoRecording.h"
 
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,25 @@ TEST_F(VoteEditPanelTest, OpensExpandedOnTheCurrentPageWithItsChoicesListed)
     EXPECT_FALSE(editor.Button(CVoteEditPanel::IDC_PREVIOUS).IsWindowEnabled());
     EXPECT_TRUE(editor.Button(CVoteEditPanel::IDC_NEXT).IsWindowEnabled());
     EXPECT_FALSE(editor.Button(CVoteEditPanel::IDC_ADD_CHOICE).IsWindowEnabled()) << "six rows";
+
+    // Every caption and label is whole, at its size; the answer kinds fit their combo beside
+    // its arrow.
+    const auto fits = [](const ShownText& t) { return TextFit::Fits(t.text, t.font, t.box, t.flags); };
+    for (UINT id : {CVoteEditPanel::IDC_ADD, CVoteEditPanel::IDC_CANCEL, CVoteEditPanel::IDC_OK}) {
+        const std::vector<ShownText> texts = editor.Button(id).ShownTexts();
+        ASSERT_EQ(texts.size(), 1u) << id;
+        EXPECT_FALSE(texts[0].text.isEmpty()) << id;
+        EXPECT_TRUE(fits(texts[0])) << texts[0].text.toStdString();
+    }
+    const std::vector<ShownText> labels = editor.ShownTexts();
+    EXPECT_EQ(labels.size(), 6u);
+    for (const ShownText& label : labels)
+        EXPECT_TRUE(fits(label) && label.font.pointSizeF() >= 10) << label.text.toStdString() << " is cut or shrunk";
+    const RECT combo = editor.m_cbAnswerKind.GetWindowRect();
+    for (const char* kind : {"Single Answer", "Multiple Answer"})
+        EXPECT_LE(QFontMetrics(TimesFont(9)).horizontalAdvance(QString::fromUtf8(kind)),
+            combo.right - combo.left - 24)
+            << kind;
 
     // Collapsed the window is narrower; expanded again it is as wide as its background.
     const RECT wide = editor.GetWindowRect();
