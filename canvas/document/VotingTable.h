@@ -1,5 +1,6 @@
 #pragma once
-// A page's classroom-response settings; copied member by member.
+// A page's classroom-response settings; copied member by member, the page's thumbnail with
+// them (each table owns its own, so a copy outlives the original's).
 
 #include <QString>
 #include <cstdint>
@@ -11,6 +12,9 @@ class Bitmap;
 class VotingTable {
 public:
     VotingTable();
+    VotingTable(const VotingTable& other);
+    VotingTable& operator=(const VotingTable& other);
+    ~VotingTable();
 
     signed char kind = 0; // 2 marks a voting page
     int32_t singleAnswer = 0;
@@ -25,6 +29,8 @@ public:
     signed char responseCounterType = 0;
     int32_t correctAnswers[6] = {};
     int32_t points = 0;
-    paint::Bitmap* snapshot = nullptr; // owned by the whiteboard
+    paint::Bitmap* snapshot = nullptr; // owned; replaced with SetSnapshot
+    // Takes the picture (null: none), deleting the one held.
+    void SetSnapshot(paint::Bitmap* picture);
     QString startTime; // "%04d%02d%02d%02d%02d%02d", local time
 };
