@@ -19,7 +19,8 @@ paint::Bitmap* copyOf(const paint::Bitmap* picture)
     if (!picture)
         return nullptr;
     return picture
-        ->Clone(paint::Rect(0, 0, int(picture->GetWidth()), int(picture->GetHeight())), picture->GetPixelFormat())
+        ->Clone(
+            paint::Rect(0, 0, int(picture->GetWidth()), int(picture->GetHeight())), picture->GetPixelFormat())
         .release();
 }
 

@@ -122,8 +122,10 @@ CVoteEditPanel::CVoteEditPanel(std::filesystem::path installFolder, VoteEditHost
     MenuTree& indicators = m_menu.AppendPopup(QStringLiteral("Indicator"));
     MenuTree& countdowns = m_menu.AppendPopup(QStringLiteral("Countdown"));
     for (int style = 0; style < 4; ++style) {
-        indicators.Append(ID_INDICATOR_A + UINT(style), QStringLiteral("IndicatorType") + kStyleLetters[style]);
-        countdowns.Append(ID_COUNTDOWN_A + UINT(style), QStringLiteral("CountDownType") + kStyleLetters[style]);
+        indicators.Append(
+            ID_INDICATOR_A + UINT(style), QStringLiteral("IndicatorType") + kStyleLetters[style]);
+        countdowns.Append(
+            ID_COUNTDOWN_A + UINT(style), QStringLiteral("CountDownType") + kStyleLetters[style]);
     }
 }
 
@@ -183,10 +185,12 @@ BOOL CVoteEditPanel::OnInitDialog()
     }
     m_editQuestion.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{18, 41, 212, 109}, this, IDC_QUESTION);
     m_editPoints.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{155, 110, 211, 129}, this, IDC_POINTS);
-    m_choices.Create(WS_VISIBLE | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT{18, 131, 212, 379}, this, IDC_CHOICES);
+    m_choices.Create(
+        WS_VISIBLE | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT{18, 131, 212, 379}, this, IDC_CHOICES);
     m_choices.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     m_choices.InsertColumnTrait(0, QString(), LVCFMT_LEFT, 20, 0, std::make_unique<CGridColumnTraitText>());
-    m_choices.InsertColumnTrait(1, QStringLiteral("A"), LVCFMT_CENTER, 25, 1, std::make_unique<CGridColumnTraitText>());
+    m_choices.InsertColumnTrait(
+        1, QStringLiteral("A"), LVCFMT_CENTER, 25, 1, std::make_unique<CGridColumnTraitText>());
     m_choices.InsertColumnTrait(2, QString(), LVCFMT_LEFT, 145, 2, std::make_unique<CGridColumnTraitEdit>());
     // Wide enough for "Multiple Answer": it starts left of the choice button's column.
     m_cbAnswerKind.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{322, 88, 428, 108}, this, IDC_ANSWER_KIND);
@@ -194,7 +198,8 @@ BOOL CVoteEditPanel::OnInitDialog()
     for (int style = 0; style < 2; ++style)
         for (const QChar letter : kStyleLetters)
             m_menuPictures[size_t(style)].emplace_back(InstallPath(kVotePanelFolder
-                + (style == 0 ? QStringLiteral("Voting-IndicatorMenu") : QStringLiteral("Voting-CountdownMenu"))
+                + (style == 0 ? QStringLiteral("Voting-IndicatorMenu")
+                              : QStringLiteral("Voting-CountdownMenu"))
                 + letter + QStringLiteral(".PNG")));
     LoadTexts();
     m_pDocument = m_host.Document();
@@ -427,7 +432,8 @@ void CVoteEditPanel::OnIndicatorType(int style)
         return;
     if (m_pPage)
         m_pPage->votingTable.responseCounterType = static_cast<signed char>(style);
-    LoadButton(IDC_INDICATOR, kVotePanelFolder + QStringLiteral("Voting-IndicatorPopup") + kStyleLetters[style]);
+    LoadButton(
+        IDC_INDICATOR, kVotePanelFolder + QStringLiteral("Voting-IndicatorPopup") + kStyleLetters[style]);
 }
 
 void CVoteEditPanel::OnCountdownType(int style)
@@ -436,7 +442,8 @@ void CVoteEditPanel::OnCountdownType(int style)
         return;
     if (m_pPage)
         m_pPage->votingTable.countdownIndicatorType = static_cast<signed char>(style);
-    LoadButton(IDC_COUNTDOWN, kVotePanelFolder + QStringLiteral("Voting-CountdownPopup") + kStyleLetters[style]);
+    LoadButton(
+        IDC_COUNTDOWN, kVotePanelFolder + QStringLiteral("Voting-CountdownPopup") + kStyleLetters[style]);
 }
 
 void CVoteEditPanel::OnAddChoice()
@@ -470,10 +477,12 @@ bool CVoteEditPanel::HasChanges() const
     const VotingTable& page = m_pPage->votingTable;
     const VotingTable& loaded = m_loaded;
     if (m_editQuestion.GetWindowText() != loaded.question || page.choiceNumberType != loaded.choiceNumberType
-        || ParsePoints(m_editPoints.GetWindowText()) != page.points || m_choices.GetItemCount() != loaded.choiceCount)
+        || ParsePoints(m_editPoints.GetWindowText()) != page.points
+        || m_choices.GetItemCount() != loaded.choiceCount)
         return true;
     for (int i = 0; i < m_choices.GetItemCount() && i < kMaxChoices; ++i)
-        if (m_choices.GetItemText(i, 2) != m_loadedChoices[size_t(i)] || m_choices.GetCheck(i) != (loaded.correctAnswers[i] != 0))
+        if (m_choices.GetItemText(i, 2) != m_loadedChoices[size_t(i)]
+            || m_choices.GetCheck(i) != (loaded.correctAnswers[i] != 0))
             return true;
     return page.showNames != loaded.showNames || page.singleAnswer != loaded.singleAnswer
         || page.hasAnswer != loaded.hasAnswer || page.needCountdown != loaded.needCountdown
@@ -574,7 +583,8 @@ void CVoteEditPanel::OnToggleExpand()
     LoadButton(IDC_PREVIOUS, kFolder + QStringLiteral("Voting-PreviousPageButton") + suffix);
     LoadButton(IDC_NEXT, kFolder + QStringLiteral("Voting-NextPageButton") + suffix);
     LoadButton(IDC_EXPAND, kFolder + QStringLiteral("Voting-ExpandButton") + suffix);
-    for (UINT id : {IDC_ANONYMOUS, IDC_DISPLAY_NAME, IDC_TRUE_FALSE, IDC_MULTIPLE_CHOICE, IDC_INDICATOR, IDC_COUNTDOWN})
+    for (UINT id :
+        {IDC_ANONYMOUS, IDC_DISPLAY_NAME, IDC_TRUE_FALSE, IDC_MULTIPLE_CHOICE, IDC_INDICATOR, IDC_COUNTDOWN})
         Button(id).ShowWindow(expand ? SW_SHOW : SW_HIDE);
     m_cbAnswerKind.ShowWindow(expand ? SW_SHOW : SW_HIDE);
     m_chkCountdown.ShowWindow(expand ? SW_SHOW : SW_HIDE);
@@ -593,8 +603,8 @@ std::vector<ShownText> CVoteEditPanel::ShownTexts() const
     std::vector<ShownText> shown;
     if (m_nExpanded)
         for (const Label& label : kExpandedLabels)
-            shown.push_back(TextFit::Fit(
-                text(label.key, label.key), TimesFont(10), box(label.rect), Qt::AlignLeft | Qt::AlignVCenter));
+            shown.push_back(TextFit::Fit(text(label.key, label.key), TimesFont(10), box(label.rect),
+                Qt::AlignLeft | Qt::AlignVCenter));
     shown.push_back(TextFit::Fit(text(kPointLabel.key, kPointLabel.key), TimesFont(10), box(kPointLabel.rect),
         Qt::AlignLeft | Qt::AlignVCenter));
     return shown;
@@ -613,5 +623,6 @@ void CVoteEditPanel::OnPaint(QPainter& dc)
         for (const Label& label : kExpandedLabels)
             TextFit::Draw(dc, box(label.rect), Qt::AlignLeft | Qt::AlignVCenter, text(label.key, label.key));
     dc.setPen(Qt::black);
-    TextFit::Draw(dc, box(kPointLabel.rect), Qt::AlignLeft | Qt::AlignVCenter, text(kPointLabel.key, kPointLabel.key));
+    TextFit::Draw(
+        dc, box(kPointLabel.rect), Qt::AlignLeft | Qt::AlignVCenter, text(kPointLabel.key, kPointLabel.key));
 }

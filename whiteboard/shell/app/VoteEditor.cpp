@@ -1,9 +1,9 @@
 // The Vote menu's Edit Vote Page: the question editor, modal, on the current pane's document.
 #include "platform/ui/MessageBox.h"
 #include "support/strings/LocalText.h"
-#include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/response/voteedit/CVoteEditPanel.h"
 #include "whiteboard/response/voteedit/VoteEditHost.h"
+#include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/VotePanels.h"
@@ -55,7 +55,8 @@ void BoardVotePanels::EditQuestions()
         return;
     CMenuDialog* menu = m_app.GetMenuDialog();
     if (VoteStandIn::Get().StudentPenBusy()) {
-        MessageBox(menu, LocalText(u"ToolBarDialog", u"Multiple Inputs is ongoing!", u"Multiple Inputs is ongoing!"),
+        MessageBox(menu,
+            LocalText(u"ToolBarDialog", u"Multiple Inputs is ongoing!", u"Multiple Inputs is ongoing!"),
             QStringLiteral("Warning Message"), MB_OK);
         return;
     }

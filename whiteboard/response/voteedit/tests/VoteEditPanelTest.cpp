@@ -1,13 +1,12 @@
 // The question editor on a document of the test's own, offscreen: loading a page, the option
 // buttons writing the page at once, change detection, Ok applying, Add and Cancel.
-#include "whiteboard/response/voteedit/CVoteEditPanel.h"
-
 #include "canvas/document/CCanvasData.h"
 #include "canvas/document/Canvas.h"
 #include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/text/VotingQuestionGraphic.h"
+#include "whiteboard/response/voteedit/CVoteEditPanel.h"
 #include "whiteboard/response/voteedit/VoteEditHost.h"
 #include "whiteboard/response/votepanel/VotePanelDrawing.h"
 #include "whiteboard/view/document/UndoRecording.h"
@@ -50,10 +49,7 @@ protected:
             editor.DestroyWindow();
     }
     Canvas& Page(int index) { return *host.document.GetCanvas(index); }
-    void Open()
-    {
-        ASSERT_TRUE(editor.Create());
-    }
+    void Open() { ASSERT_TRUE(editor.Create()); }
     void Press(UINT id) { editor.SendMessage(WM_COMMAND, id, 0); }
     // The question and choice graphics of a page: the number of each.
     static std::pair<int, int> Graphics(Canvas& page)
@@ -98,7 +94,8 @@ TEST_F(VoteEditPanelTest, OpensExpandedOnTheCurrentPageWithItsChoicesListed)
     const std::vector<ShownText> labels = editor.ShownTexts();
     EXPECT_EQ(labels.size(), 6u);
     for (const ShownText& label : labels)
-        EXPECT_TRUE(fits(label) && label.font.pointSizeF() >= 10) << label.text.toStdString() << " is cut or shrunk";
+        EXPECT_TRUE(fits(label) && label.font.pointSizeF() >= 10)
+            << label.text.toStdString() << " is cut or shrunk";
     const RECT combo = editor.m_cbAnswerKind.GetWindowRect();
     for (const char* kind : {"Single Answer", "Multiple Answer"})
         EXPECT_LE(QFontMetrics(TimesFont(9)).horizontalAdvance(QString::fromUtf8(kind)),
