@@ -182,7 +182,7 @@ BOOL CVoteEditPanel::OnInitDialog()
         button.SetTextColor(kGrey);
         button.SetSelectedTextColor(kGrey);
     }
-    m_editQuestion.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{18, 41, 212, 109}, this, IDC_QUESTION);
+    m_editQuestion.Create(WS_VISIBLE | ES_MULTILINE, RECT{18, 41, 212, 109}, this, IDC_QUESTION);
     m_editPoints.Create(WS_VISIBLE | ES_AUTOHSCROLL, RECT{155, 110, 211, 129}, this, IDC_POINTS);
     m_choices.Create(
         WS_VISIBLE | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT{18, 131, 212, 379}, this, IDC_CHOICES);
