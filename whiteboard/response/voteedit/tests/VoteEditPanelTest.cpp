@@ -51,6 +51,19 @@ protected:
     Canvas& Page(int index) { return *host.document.GetCanvas(index); }
     void Open() { ASSERT_TRUE(editor.Create()); }
     void Press(UINT id) { editor.SendMessage(WM_COMMAND, id, 0); }
+    // A left click on the choice list, at a point of its client area.
+    void ClickList(int x, int y)
+    {
+        editor.m_choices.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(int16_t(x), int16_t(y)));
+        editor.m_choices.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(int16_t(x), int16_t(y)));
+    }
+    // The label column's heading, and a row's check box.
+    void ClickLabelHeading() { ClickList(20 + 12, CListCtrl::kHeaderHeight / 2); }
+    void ClickCheckBox(int row)
+    {
+        const RECT box = editor.m_choices.CheckBoxRect(row);
+        ClickList((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    }
     // The question and choice graphics of a page: the number of each.
     static std::pair<int, int> Graphics(Canvas& page)
     {
@@ -126,7 +139,7 @@ TEST_F(VoteEditPanelTest, OptionsWriteThePageAtOnceAndCountAsChanges)
             [](const VotingTable& v) { return v.countdownIndicatorType == 2; }},
         {"indicator style", [&] { Press(CVoteEditPanel::ID_INDICATOR_A + 3); },
             [](const VotingTable& v) { return v.responseCounterType == 3; }},
-        {"labels as letters", [&] { editor.OnLabelHeaderClick(); },
+        {"labels as letters", [&] { ClickLabelHeading(); },
             [](const VotingTable& v) { return v.choiceNumberType == 1; }},
         {"a question typed", [&] { editor.m_editQuestion.SetWindowText(QStringLiteral("Why?")); },
             [](const VotingTable& v) { return v.question == "Question"; }},
@@ -142,10 +155,25 @@ TEST_F(VoteEditPanelTest, OptionsWriteThePageAtOnceAndCountAsChanges)
         EXPECT_TRUE(editor.HasChanges());
     }
     // Letters relabel the rows and their heading.
-    editor.OnLabelHeaderClick();
+    ClickLabelHeading();
     EXPECT_EQ(editor.m_choices.GetItemText(2, 1), "C");
 
-    // True or false keeps two rows and one tick.
+    // With one answer a second tick replaces the first; with several both stay.
+    ClickCheckBox(0);
+    ClickCheckBox(2);
+    EXPECT_FALSE(editor.m_choices.GetCheck(0));
+    EXPECT_TRUE(editor.m_choices.GetCheck(2));
+    editor.m_cbAnswerKind.SetCurSel(1);
+    editor.SendMessage(WM_COMMAND, MAKEWPARAM(CVoteEditPanel::IDC_ANSWER_KIND, CBN_SELCHANGE), 0);
+    EXPECT_EQ(Page(0).votingTable.singleAnswer, 1);
+    ClickCheckBox(0);
+    EXPECT_TRUE(editor.m_choices.GetCheck(0) && editor.m_choices.GetCheck(2));
+    // Back to one answer: the ticks go.
+    editor.m_cbAnswerKind.SetCurSel(0);
+    editor.SendMessage(WM_COMMAND, MAKEWPARAM(CVoteEditPanel::IDC_ANSWER_KIND, CBN_SELCHANGE), 0);
+    EXPECT_FALSE(editor.m_choices.GetCheck(0) || editor.m_choices.GetCheck(2));
+
+    // True or false keeps two rows and at most one tick.
     editor.m_choices.SetCheck(0, true);
     editor.m_choices.SetCheck(1, true);
     Press(CVoteEditPanel::IDC_TRUE_FALSE);
