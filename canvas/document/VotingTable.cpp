@@ -2,9 +2,6 @@
 
 #include "platform/paint/Bitmap.h"
 
-#include <algorithm>
-#include <iterator>
-
 VotingTable::VotingTable()
     : question(QStringLiteral("Question"))
 {
@@ -26,57 +23,27 @@ paint::Bitmap* copyOf(const paint::Bitmap* picture)
 
 } // namespace
 
-VotingTable::VotingTable(const VotingTable& other)
-    : kind(other.kind)
-    , singleAnswer(other.singleAnswer)
-    , hasAnswer(other.hasAnswer)
-    , choiceNumberType(other.choiceNumberType)
-    , showNames(other.showNames)
-    , needCountdown(other.needCountdown)
-    , question(other.question)
-    , choiceCount(other.choiceCount)
-    , countdownIndicatorType(other.countdownIndicatorType)
-    , responseCounterType(other.responseCounterType)
-    , points(other.points)
-    , snapshot(copyOf(other.snapshot))
-    , startTime(other.startTime)
+VotingSnapshot::VotingSnapshot(const VotingSnapshot& other)
+    : picture_(copyOf(other.picture_))
 {
-    std::copy(std::begin(other.answers), std::end(other.answers), std::begin(answers));
-    std::copy(std::begin(other.correctAnswers), std::end(other.correctAnswers), std::begin(correctAnswers));
 }
 
-VotingTable& VotingTable::operator=(const VotingTable& other)
+VotingSnapshot& VotingSnapshot::operator=(const VotingSnapshot& other)
 {
-    if (this == &other)
-        return *this;
-    VotingTable copy(other);
-    std::swap(snapshot, copy.snapshot);
-    kind = other.kind;
-    singleAnswer = other.singleAnswer;
-    hasAnswer = other.hasAnswer;
-    choiceNumberType = other.choiceNumberType;
-    showNames = other.showNames;
-    needCountdown = other.needCountdown;
-    question = other.question;
-    std::copy(std::begin(other.answers), std::end(other.answers), std::begin(answers));
-    choiceCount = other.choiceCount;
-    countdownIndicatorType = other.countdownIndicatorType;
-    responseCounterType = other.responseCounterType;
-    std::copy(std::begin(other.correctAnswers), std::end(other.correctAnswers), std::begin(correctAnswers));
-    points = other.points;
-    startTime = other.startTime;
+    if (this != &other)
+        reset(copyOf(other.picture_));
     return *this;
 }
 
-VotingTable::~VotingTable()
+VotingSnapshot::~VotingSnapshot()
 {
-    delete snapshot;
+    delete picture_;
 }
 
-void VotingTable::SetSnapshot(paint::Bitmap* picture)
+void VotingSnapshot::reset(paint::Bitmap* picture)
 {
-    if (picture == snapshot)
+    if (picture == picture_)
         return;
-    delete snapshot;
-    snapshot = picture;
+    delete picture_;
+    picture_ = picture;
 }

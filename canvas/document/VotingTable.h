@@ -1,6 +1,6 @@
 #pragma once
 // A page's classroom-response settings; copied member by member, the page's thumbnail with
-// them (each table owns its own, so a copy outlives the original's).
+// them.
 
 #include <QString>
 #include <cstdint>
@@ -9,12 +9,24 @@ namespace paint {
 class Bitmap;
 }
 
+// The page's thumbnail, owned: a copy holds a copy of its pixels, so it outlives the original.
+class VotingSnapshot {
+public:
+    VotingSnapshot() = default;
+    VotingSnapshot(const VotingSnapshot& other);
+    VotingSnapshot& operator=(const VotingSnapshot& other);
+    ~VotingSnapshot();
+    paint::Bitmap* get() const { return picture_; }
+    // Takes the picture (null: none), deleting the one held.
+    void reset(paint::Bitmap* picture);
+
+private:
+    paint::Bitmap* picture_ = nullptr;
+};
+
 class VotingTable {
 public:
     VotingTable();
-    VotingTable(const VotingTable& other);
-    VotingTable& operator=(const VotingTable& other);
-    ~VotingTable();
 
     signed char kind = 0; // 2 marks a voting page
     int32_t singleAnswer = 0;
@@ -29,8 +41,6 @@ public:
     signed char responseCounterType = 0;
     int32_t correctAnswers[6] = {};
     int32_t points = 0;
-    paint::Bitmap* snapshot = nullptr; // owned; replaced with SetSnapshot
-    // Takes the picture (null: none), deleting the one held.
-    void SetSnapshot(paint::Bitmap* picture);
+    VotingSnapshot snapshot;
     QString startTime; // "%04d%02d%02d%02d%02d%02d", local time
 };

@@ -382,21 +382,21 @@ TEST(Page, VotingSettingsCopiesOwnTheirThumbnail)
         VotingTable original;
         auto picture = std::make_unique<paint::Bitmap>(4, 3);
         picture->SetPixel(1, 2, paint::Color(255, 10, 20, 30));
-        original.SetSnapshot(picture.release());
+        original.snapshot.reset(picture.release());
         original.question = QStringLiteral("Why?");
         std::unique_ptr<VotingTable> held;
         if (assigned) {
             held = std::make_unique<VotingTable>();
-            held->SetSnapshot(new paint::Bitmap(1, 1)); // replaced by the assignment
+            held->snapshot.reset(new paint::Bitmap(1, 1)); // replaced by the assignment
             *held = original;
         } else {
             held = std::make_unique<VotingTable>(original);
         }
         const VotingTable& copy = *held;
-        original.SetSnapshot(nullptr);
-        ASSERT_NE(copy.snapshot, nullptr);
+        original.snapshot.reset(nullptr);
+        ASSERT_NE(copy.snapshot.get(), nullptr);
         paint::Color pixel;
-        ASSERT_EQ(copy.snapshot->GetPixel(1, 2, &pixel), paint::Ok);
+        ASSERT_EQ(copy.snapshot.get()->GetPixel(1, 2, &pixel), paint::Ok);
         EXPECT_EQ(pixel.GetR(), 10);
         EXPECT_EQ(copy.question, "Why?");
     }
