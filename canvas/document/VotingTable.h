@@ -1,5 +1,6 @@
 #pragma once
-// A page's classroom-response settings; copied member by member.
+// A page's classroom-response settings; copied member by member, the page's thumbnail with
+// them.
 
 #include <QString>
 #include <cstdint>
@@ -7,6 +8,21 @@
 namespace paint {
 class Bitmap;
 }
+
+// The page's thumbnail, owned: a copy holds a copy of its pixels, so it outlives the original.
+class VotingSnapshot {
+public:
+    VotingSnapshot() = default;
+    VotingSnapshot(const VotingSnapshot& other);
+    VotingSnapshot& operator=(const VotingSnapshot& other);
+    ~VotingSnapshot();
+    paint::Bitmap* get() const { return picture_; }
+    // Takes the picture (null: none), deleting the one held.
+    void reset(paint::Bitmap* picture);
+
+private:
+    paint::Bitmap* picture_ = nullptr;
+};
 
 class VotingTable {
 public:
@@ -25,6 +41,6 @@ public:
     signed char responseCounterType = 0;
     int32_t correctAnswers[6] = {};
     int32_t points = 0;
-    paint::Bitmap* snapshot = nullptr; // owned by the whiteboard
+    VotingSnapshot snapshot;
     QString startTime; // "%04d%02d%02d%02d%02d%02d", local time
 };

@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <algorithm>
 
 // Sends the focus notice and, for a digits-only field, drops every other typed character.
@@ -46,6 +48,14 @@ bool CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 std::unique_ptr<WindowWidget> CEdit::MakeWidget(QWidget* parent)
 {
     auto widget = std::make_unique<WindowWidget>(*this, parent);
+    if (GetStyle() & ES_MULTILINE) {
+        lines_ = new QPlainTextEdit(widget.get());
+        lines_->setFrameShape(QFrame::NoFrame);
+        lines_->setReadOnly((GetStyle() & ES_READONLY) != 0);
+        lines_->installEventFilter(new FieldFilter(*this, lines_));
+        widget->FillWith(lines_);
+        return widget;
+    }
     field_ = new QLineEdit(widget.get());
     field_->setFrame(false);
     if (GetStyle() & ES_CENTER)
@@ -65,6 +75,8 @@ QString CEdit::GetWindowText() const
 {
     if (!UiThread::IsCurrent())
         return UiThread::Call([&] { return GetWindowText(); });
+    if (GetWidget() && lines_)
+        return lines_->toPlainText();
     return GetWidget() && field_ ? field_->text() : CWnd::GetWindowText();
 }
 
@@ -73,12 +85,22 @@ void CEdit::SetWindowText(const QString& text)
     if (!UiThread::IsCurrent())
         return UiThread::Call([&] { SetWindowText(text); });
     CWnd::SetWindowText(text);
+    if (GetWidget() && lines_)
+        lines_->setPlainText(text);
     if (GetWidget() && field_)
         field_->setText(text);
 }
 
 void CEdit::SetSel(int start, int end)
 {
+    if (GetWidget() && lines_) {
+        QTextCursor cursor(lines_->document());
+        const int length = int(lines_->toPlainText().size());
+        cursor.setPosition(std::clamp(start, 0, length));
+        cursor.setPosition(end < 0 ? length : std::clamp(end, 0, length), QTextCursor::KeepAnchor);
+        lines_->setTextCursor(cursor);
+        return;
+    }
     if (!GetWidget() || !field_)
         return;
     if (end < 0)

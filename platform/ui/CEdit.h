@@ -4,13 +4,16 @@
 // the parent (id, EN_SETFOCUS); once SendChangeNotices asks for it, each change the user makes
 // to the text sends (id, EN_CHANGE) (text the program sets sends none). ES_CENTER centres the
 // text; ES_NUMBER lets only digits be typed (text set by the program or pasted is taken as it
-// is); ES_READONLY shows the text, selectable and scrolled, but takes no typing.
+// is); ES_READONLY shows the text, selectable and scrolled, but takes no typing. ES_MULTILINE
+// makes a field of several lines that fills the window and wraps its text at the field's width.
 
 #include "platform/ui/CWnd.h"
 
 class QLineEdit;
+class QPlainTextEdit;
 
 inline constexpr DWORD ES_CENTER = 0x0001;
+inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr DWORD ES_NUMBER = 0x2000;
@@ -32,6 +35,7 @@ protected:
 private:
     class FieldFilter;
 
-    QLineEdit* field_ = nullptr; // owned by the window's widget
+    QLineEdit* field_ = nullptr; // owned by the window's widget; null with ES_MULTILINE
+    QPlainTextEdit* lines_ = nullptr; // the same, with ES_MULTILINE only
     bool changeNotices_ = false;
 };

@@ -372,3 +372,32 @@ TEST(Visor, ButtonsAlongTheTopEdge)
 }
 
 } // namespace
+
+// A copy of a page's voting settings holds a thumbnail of its own: the original's going
+// (a vote's stop replacing it) leaves the copy's readable, by copy and by assignment.
+TEST(Page, VotingSettingsCopiesOwnTheirThumbnail)
+{
+    for (const bool assigned : {false, true}) {
+        SCOPED_TRACE(assigned ? "assigned" : "copied");
+        VotingTable original;
+        auto picture = std::make_unique<paint::Bitmap>(4, 3);
+        picture->SetPixel(1, 2, paint::Color(255, 10, 20, 30));
+        original.snapshot.reset(picture.release());
+        original.question = QStringLiteral("Why?");
+        std::unique_ptr<VotingTable> held;
+        if (assigned) {
+            held = std::make_unique<VotingTable>();
+            held->snapshot.reset(new paint::Bitmap(1, 1)); // replaced by the assignment
+            *held = original;
+        } else {
+            held = std::make_unique<VotingTable>(original);
+        }
+        const VotingTable& copy = *held;
+        original.snapshot.reset(nullptr);
+        ASSERT_NE(copy.snapshot.get(), nullptr);
+        paint::Color pixel;
+        ASSERT_EQ(copy.snapshot.get()->GetPixel(1, 2, &pixel), paint::Ok);
+        EXPECT_EQ(pixel.GetR(), 10);
+        EXPECT_EQ(copy.question, "Why?");
+    }
+}

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -196,6 +197,27 @@ TEST(Dialog, ADigitsOnlyFieldTakesTypedDigitsAndTellsItsPanelOfTheFocus)
     EXPECT_EQ(field->GetWindowText(), "150");
     field->SetWindowText("75%");
     EXPECT_EQ(field->GetWindowText(), "75%") << "the program's own text is not filtered";
+}
+
+// A field of several lines fills its window and keeps the lines typed.
+TEST(Dialog, AMultiLineFieldFillsItsWindowAndKeepsItsLines)
+{
+    DialogTemplate t = panelTemplate();
+    t.controls.back().style = ES_MULTILINE;
+    t.controls.back().rect = RECT{0, 0, 120, 60};
+    CDialog panel(t);
+    ASSERT_TRUE(panel.Create());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.GetWidget()));
+    CWnd* field = panel.GetDlgItem(IDC_ZOOM);
+    QWidget* input = field->GetWidget()->focusProxy();
+    ASSERT_NE(qobject_cast<QPlainTextEdit*>(input), nullptr);
+    EXPECT_EQ(input->height(), field->GetWidget()->height());
+    field->SetWindowText("first\nsecond");
+    EXPECT_EQ(field->GetWindowText(), "first\nsecond");
+    // Typing replaces the selection.
+    static_cast<CEdit*>(field)->SetSel(0, 5);
+    QTest::keyClicks(input, "one");
+    EXPECT_EQ(field->GetWindowText(), "one\nsecond");
 }
 
 TEST(Dialog, ControlNoticesReachTheHandlerOfTheirCodeAndId)

@@ -4,6 +4,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/text/CRicheditDialog.h"
+#include "canvas/text/TextGraphic.h"
 #include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/text/VotingQuestionGraphic.h"
 #include "support/strings/LocalText.h"
@@ -113,6 +114,8 @@ bool ApplyQuestion(UndoContext& undo, Canvas& page, VotingTable loaded, const Qu
     for (Graphic* original : model->GetRootGraphic()->subgraphics) {
         Graphic* graphic = original->Clone();
         root.AddSubgraphic(graphic);
+        if (auto* text = dynamic_cast<TextGraphic*>(graphic))
+            text->editorZoom = page.scaleX; // its editor at the page's zoom
         if (auto* choice = dynamic_cast<VotingChoiceGraphic*>(graphic)) {
             const bool correct = k < count && edit.choices[size_t(k)].correct;
             choice->choiceIndex = static_cast<signed char>(k);

@@ -155,8 +155,7 @@ void CVotePanel::DoDataExchange()
 void CVotePanel::LoadButton(UINT id, const QString& stem)
 {
     CHoverPNGButton& button = Button(id);
-    button.LoadPNG(InstallPath(stem + QStringLiteral("-Normal.png")), 'o');
-    button.LoadPNG(InstallPath(stem + QStringLiteral("-Select.png")), 'q');
+    LoadButtonPictures(button, m_installFolder, stem);
     button.Invalidate(true);
 }
 

@@ -127,8 +127,7 @@ BOOL CVoteResultPanel::OnInitDialog()
     int top = 19;
     for (const auto& [button, name] : views) {
         const QString stem = kResultFolder + QStringLiteral("Voting-VoteResultIn") + QLatin1String(name);
-        button->LoadPNG(InstallPath(stem + QStringLiteral("-Normal.png")), 'o');
-        button->LoadPNG(InstallPath(stem + QStringLiteral("-Select.png")), 'q');
+        LoadButtonPictures(*button, m_installFolder, stem);
         button->MoveTo(2, top);
         button->m_bCheckMode = TRUE;
         button->m_pFont = std::make_unique<QFont>(TimesFont(12));

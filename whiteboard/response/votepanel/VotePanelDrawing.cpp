@@ -3,6 +3,7 @@
 #include "platform/ui/CScrollBar.h"
 #include "whiteboard/response/vote/PenRecord.h"
 #include "whiteboard/response/votepanel/VotePanelRules.h"
+#include "whiteboard/shell/controls/CHoverPNGButton.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,6 +19,13 @@ QString InstallPicturePath(const std::filesystem::path& installFolder, const QSt
 {
     QString path = QString::fromStdU16String(installFolder.u16string()) + relative;
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+void LoadButtonPictures(
+    CHoverPNGButton& button, const std::filesystem::path& installFolder, const QString& stem)
+{
+    button.LoadPNG(InstallPicturePath(installFolder, stem + QStringLiteral("-Normal.png")), 'o');
+    button.LoadPNG(InstallPicturePath(installFolder, stem + QStringLiteral("-Select.png")), 'q');
 }
 
 void DrawPenCell(QPainter& dc, POINT origin, const PenRecord& pen, const QImage& heard, const QImage& silent,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <filesystem>
 
+class CHoverPNGButton;
 class CScrollBar;
 class QImage;
 class QPainter;
@@ -16,6 +17,10 @@ struct PenRecord;
 QFont TimesFont(int points);
 // relative: a picture path with backslashes ("\\ToolBarDialogImage\\...") under the install folder.
 QString InstallPicturePath(const std::filesystem::path& installFolder, const QString& relative);
+// A skinned button's pictures: stem + "-Normal.png" (normal) and stem + "-Select.png" (selected),
+// stem relative to the install folder as above.
+void LoadButtonPictures(
+    CHoverPNGButton& button, const std::filesystem::path& installFolder, const QString& stem);
 // A pen's cell at origin: its face (heard from or silent), translucent blue once it answered
 // when answers show, and its number on a black disc.
 void DrawPenCell(QPainter& dc, POINT origin, const PenRecord& pen, const QImage& heard, const QImage& silent,

@@ -19,7 +19,6 @@ void CQuorNoteApp::BindStandInCommands()
         const char* feature;
     };
     const Command commands[] = {
-        {MenuId::EditVotePage, VoteStandIn::Get(), "the question editor"},
         {MenuId::VotePanel, VoteStandIn::Get(), "the vote panel"},
         {MenuId::StartVote, VoteStandIn::Get(), "starting a vote"},
         {MenuId::StopVote, VoteStandIn::Get(), "stopping a vote"},

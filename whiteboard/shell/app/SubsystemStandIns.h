@@ -27,7 +27,7 @@ private:
     const char* part_;
 };
 
-// Voting, the question editor, several student pens at once, the class chooser and the clock
+// Voting, several student pens at once, the class chooser and the clock
 // and counter panel.
 class VoteStandIn : public SubsystemStandIn {
 public:

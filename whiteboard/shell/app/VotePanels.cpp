@@ -182,6 +182,7 @@ void BoardVotePanels::Create()
             if (!g_bVoteRunning)
                 Open();
         });
+        menu->AddCommandHandler(MenuId::EditVotePage, [this] { EditQuestions(); });
         menu->AddCommandHandler(MenuId::StartVote, [this] { StartFromMenu(); });
         menu->AddCommandHandler(MenuId::StopVote, [this] { StopVote(); });
         menu->AddCommandHandler(MenuId::DataBase, [this] { RunDatabaseDialog(); });

@@ -42,6 +42,9 @@ public:
 
     // The tool bar's voting button and the Vote menu's Vote Panel: true when the panel shows.
     bool Open();
+    // The Vote menu's Edit Vote Page: the question editor on the current pane's document, when
+    // no vote runs (VoteEditor.cpp).
+    void EditQuestions();
     // The Vote menu's Start: the panel's Start on the current page.
     void StartFromMenu();
     // The Vote menu's Stop: the status panel's Stop.

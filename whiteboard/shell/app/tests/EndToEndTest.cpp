@@ -1770,6 +1770,100 @@ TEST_F(VoteEndToEndTest, AVoteStartedFromTheVoteMenuAsksThePensAndStopsThemAgain
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
 }
 
+// The Vote menu's Edit Vote Page: a question with three choices typed in the editor and applied
+// with Ok lands on the page as question and choice graphics, which the saved board keeps; the
+// board reopened gives the editor the question back, and Add puts it on a new page.
+TEST_F(VoteEndToEndTest, AQuestionTypedInTheEditorLandsOnThePageAndSurvivesReopening)
+{
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
+    std::filesystem::create_directories(Documents());
+    ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
+    const std::string question = "Capital of France";
+    // Edit Vote Page, first in the Vote menu; the geometry of the editor once it shows.
+    const auto openEditor = [this](PanelDriver& panel) {
+        std::string editor;
+        for (int attempt = 0; attempt < 5 && editor.empty(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (!panel.OpenMenu(kVoteButton))
+                return editor;
+            panel.ClickItem(kVoteButton, 0);
+            editor = WaitForVisible("^Vote Edit Panel$", 3000);
+        }
+        return editor;
+    };
+    {
+        auto app = StartRunning();
+        PanelDriver panel(root_ / "screen.ppm");
+        ASSERT_TRUE(panel.Found());
+        const std::string editor = openEditor(panel);
+        ASSERT_FALSE(editor.empty()) << app->ErrorOutput();
+        const int x = shellValue(editor, "X"), y = shellValue(editor, "Y");
+        EXPECT_EQ(shellValue(editor, "WIDTH"), 432) << "it opens expanded";
+        xdotool("search --onlyvisible --name '^Vote Edit Panel$' windowfocus --sync");
+        // The question, in place of the page's "Question".
+        panel.Click(x + 18 + 97, y + 41 + 34);
+        xdotool("key ctrl+a BackSpace");
+        xdotool("type --delay 20 '" + question + "'");
+        // Three of the six choices go: the first row selected and removed, three times.
+        for (int removed = 0; removed < 3; ++removed) {
+            panel.Click(x + 18 + 20 + 12, y + 131 + 20 + 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            panel.Click(x + 23 + 7, y + 382 + 7);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        // The second choice ticked as the correct one.
+        panel.Click(x + 18 + 10, y + 131 + 20 + 20 + 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Shoot("vote-edit.ppm");
+        // Ok, at the bottom right of the expanded editor.
+        panel.Click(x + 365 + 32, y + 405 + 12);
+        EXPECT_TRUE(WaitUntilHidden("^Vote Edit Panel$", 5000)) << app->ErrorOutput();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+    }
+    // The session's end wrote the board to its backup copy.
+    const std::filesystem::path saved = Documents() / "BackUpFile" / "Project 1.kbx";
+    const std::string document = fileText(saved);
+    EXPECT_EQ(countOf(document, "class_id=\"voting_question_graphic\""), 1u) << document;
+    EXPECT_EQ(countOf(document, "class_id=\"voting_choice_graphic\""), 3u);
+    EXPECT_NE(document.find(question), std::string::npos) << "the question's text";
+    EXPECT_EQ(countOf(document, "2.Answer"), 1u) << "the choices carry their labels";
+
+    // Reopened: the editor reads the question back from the page, and Add puts it on a new page.
+    const std::filesystem::path reopened = root_ / "question.kbx";
+    ASSERT_TRUE(writeFileAtomically(reopened, document));
+    std::filesystem::remove(saved);
+    {
+        auto app = Start({reopened.string()});
+        ASSERT_TRUE(waitForWindow(u"QuorNoteMainFrame", u"question.kbx")) << app->ErrorOutput();
+        PanelDriver panel(root_ / "screen.ppm");
+        ASSERT_TRUE(panel.Found());
+        const std::string editor = openEditor(panel);
+        ASSERT_FALSE(editor.empty()) << app->ErrorOutput();
+        const int x = shellValue(editor, "X"), y = shellValue(editor, "Y");
+        // The first click on a window just shown may only give it the pointer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        panel.Click(x + 11 + 32, y + 405 + 12); // Add
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Shoot("vote-edit-added.ppm");
+        panel.Click(x + 295 + 32, y + 405 + 12); // Cancel
+        EXPECT_TRUE(WaitUntilHidden("^Vote Edit Panel$", 5000)) << app->ErrorOutput();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();
+    }
+    const std::string twice = fileText(Documents() / "BackUpFile" / "question.kbx.kbx");
+    std::string backups;
+    for (const auto& entry : std::filesystem::directory_iterator(Documents() / "BackUpFile"))
+        backups += entry.path().filename().string() + "\n";
+    EXPECT_EQ(countOf(twice, "<kov_canvas "), 2u) << backups;
+    EXPECT_EQ(countOf(twice, "class_id=\"voting_question_graphic\""), 2u);
+    EXPECT_EQ(countOf(twice, "class_id=\"voting_choice_graphic\""), 6u);
+    EXPECT_EQ(countOf(twice, question), 2u) << "the reopened page's question on the new page";
+    EXPECT_EQ(countOf(twice, "2.Answer"), 2u) << "no label twice";
+}
+
 // The voting button the teacher put on the tool bar, pressed without a receiver: the warning
 // says to connect the cradle; No brings it back at the next press, Yes with "Do not show this
 // message again." ticked ends it, and the board keeps that choice.
