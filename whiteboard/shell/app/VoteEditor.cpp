@@ -5,13 +5,14 @@
 #include "whiteboard/response/voteedit/VoteEditHost.h"
 #include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/MenuStateRules.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +55,9 @@ void BoardVotePanels::EditQuestions()
     if (g_bVoteRunning || m_app.VoteMode() || !view || !m_app.GetCurrentCanvas())
         return;
     CMenuDialog* menu = m_app.GetMenuDialog();
-    if (VoteStandIn::Get().StudentPenBusy()) {
+    // A student pen's panel open on the board.
+    const auto& pens = m_app.PanelsApart().penPanels;
+    if (std::any_of(pens.begin(), pens.end(), [](CWnd* panel) { return ShellPanels::Visible(panel); })) {
         MessageBox(menu,
             LocalText(u"ToolBarDialog", u"Multiple Inputs is ongoing!", u"Multiple Inputs is ongoing!"),
             QStringLiteral("Warning Message"), MB_OK);
