@@ -106,7 +106,8 @@ protected:
                 const std::string log = fileText(root_ / "menus");
                 if (countOf(log, "menu\n") <= menusBefore)
                     return false;
-                for (const LoggedMenuItem& item : ParseMenuLog(log).back())
+                const std::vector<LoggedMenu> menus = ParseMenuLog(log);
+                for (const LoggedMenuItem& item : menus.back())
                     if (item.id == id && item.enabled) {
                         found = Place{item.x, item.y, item.width, item.height};
                         return true;
@@ -130,7 +131,8 @@ protected:
             ASSERT_TRUE(waitFor([&] { return MenusShown() > before; }, 5s)) << "no menu";
             const std::string log = fileText(root_ / "menus");
             std::optional<Place> popup;
-            for (const LoggedMenuItem& item : ParseMenuLog(log).back())
+            const std::vector<LoggedMenu> menus = ParseMenuLog(log);
+            for (const LoggedMenuItem& item : menus.back())
                 if (!popup && item.popup && item.text.find(popupText) != std::string::npos)
                     popup = Place{item.x, item.y, item.width, item.height};
             ASSERT_TRUE(popup) << "no popup " << popupText << "\n" << log;
