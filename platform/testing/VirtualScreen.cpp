@@ -65,14 +65,25 @@ void VirtualScreen::Start(const std::vector<std::pair<int, int>>& screens, int t
     if (screens.size() > 1)
         arguments.push_back("+xinerama");
     arguments.insert(arguments.end(), {"-nolisten", "tcp"});
+    // The server ends with the test that started it, even when the test dies: a server left
+    // behind would keep the test runner's output pipe open and the runner waiting.
+    constexpr const char* kSetpriv = "/usr/bin/setpriv";
+    const bool guarded = access(kSetpriv, X_OK) == 0;
+    if (guarded)
+        arguments.insert(arguments.begin(), {kSetpriv, "--pdeathsig", "KILL", "--"});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    // Only the server keeps the write end open.
+    // Only the server keeps the write end open; its own output (its listener notes) goes nowhere.
     fcntl(ends[1], F_SETFD, 0);
-    if (posix_spawn(&pid_, kXvfb, nullptr, nullptr, argv.data(), environ) != 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, guarded ? kSetpriv : kXvfb, &actions, nullptr, argv.data(), environ) != 0)
         pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     std::string number;
     pollfd ready{ends[0], POLLIN, 0};
