@@ -18,14 +18,17 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <thread>
 #include <utility>
@@ -117,8 +120,21 @@ BOOL CDocCamPanel::CreateCameraWindow(HWND owner)
     SetPanelStyle(Draggable | KeysToParent);
     const QImage face = LoadSourceBitmap(zynPickResource(m_docCamPanelBmpTable, 68));
     // The framed form needs an owner; an application that names none owns it itself.
-    return CreatePanel(QStringLiteral("QuorPlus DocCam TWAIN"), 50, 50, nullptr, QString(), face, kKey, TRUE,
-        owner ? owner : HWND(1));
+    if (!CreatePanel(QStringLiteral("QuorPlus DocCam TWAIN"), 50, 50, nullptr, QString(), face, kKey, TRUE,
+            owner ? owner : HWND(1)))
+        return FALSE;
+    // Where the window was when it last closed, when that is a size it takes and it would be
+    // seen on a screen.
+    const AppProfile profile = SourceProfile();
+    const int x = int(profile.GetProfileInt(u"Settings", u"XPos", INT_MIN));
+    const int y = int(profile.GetProfileInt(u"Settings", u"YPos", INT_MIN));
+    const int width = int(profile.GetProfileInt(u"Settings", u"Width", 0));
+    const int height = int(profile.GetProfileInt(u"Settings", u"Height", 0));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (x != INT_MIN && y != INT_MIN && width >= kMinWidth && height >= kMinHeight && screen
+        && screen->virtualGeometry().intersects(QRect(x, y, width, height)))
+        MoveWindow(x, y, width, height, TRUE);
+    return TRUE;
 }
 
 void CDocCamPanel::ShowCameraWindow(ZynDocCamController* controller)

@@ -1,6 +1,7 @@
 // The camera window itself, on Qt's offscreen screen with the simulated camera: its shape from
 // the skin's key colour, where its controls lie, the on-screen message's rectangle and how long
-// it stays, full screen and back, the smallest size, and the placement kept when it goes.
+// it stays, full screen and back, the smallest size, and the placement kept when it goes and
+// taken by the next window.
 #include "platform/base/TickCount.h"
 #include "platform/settings/AppProfile.h"
 #include "platform/shell/LinkOpener.h"
@@ -200,6 +201,14 @@ TEST_F(CameraWindowTest, ThePlacementIsKeptWhenTheWindowGoes)
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"YPos", -1), 90u);
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"Width", -1), 600u);
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"Height", -1), 400u);
+    // The next window opens where this one was.
+    CDocCamPanel again;
+    ASSERT_TRUE(again.CreateCameraWindow(0));
+    const RECT place = again.GetWindowRect();
+    EXPECT_EQ(place.left, 120);
+    EXPECT_EQ(place.top, 90);
+    EXPECT_EQ(place.Width(), 600);
+    EXPECT_EQ(place.Height(), 400);
 }
 
 TEST_F(CameraWindowTest, TheAboutBoxNamesTheProductOpensTheMakersPageAndHasNoUpdateYet)
