@@ -14,6 +14,7 @@
 // 3,000 camera frames must stay flat. The scaler also has its own figure next to libswscale's
 // point scaling of the same picture.
 
+#include "bench/recorder/BareMpeg4Avi.h"
 #include "platform/testing/MediaProbe.h"
 #include "platform/testing/ProcessMemory.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
@@ -49,13 +50,6 @@ constexpr long kPacedFrames = 300; // 10 s of the camera's clock
 constexpr std::chrono::microseconds kCameraPace{33333};
 
 // The calling thread's CPU time.
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // User and system time of the process's threads of that name.
 double threadCpuSeconds(const std::string& name)
 {
@@ -131,43 +125,12 @@ std::vector<Picture> scaled(const std::vector<Picture>& pictures, int w, int h)
 double bareEncodeAndMux(const std::vector<Picture>& frames, int w, int h, long count,
     const std::filesystem::path& path, std::chrono::microseconds pace = {})
 {
-    AVFormatContext* output = nullptr;
-    avformat_alloc_output_context2(&output, nullptr, "avi", path.c_str());
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    AVCodecContext* c = avcodec_alloc_context3(encoder);
-    c->width = w;
-    c->height = h;
-    c->time_base = {33, 1000};
-    c->framerate = {1000, 33};
-    c->gop_size = 10;
-    c->max_b_frames = 0;
-    c->flags |= AV_CODEC_FLAG_QSCALE;
-    c->global_quality = FF_QP2LAMBDA * 4;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    avcodec_open2(c, encoder, nullptr);
-    AVStream* stream = avformat_new_stream(output, nullptr);
-    avcodec_parameters_from_context(stream->codecpar, c);
-    stream->time_base = c->time_base;
-    stream->codecpar->codec_tag = MKTAG('X', 'V', 'I', 'D');
-    if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0
-        || avformat_write_header(output, nullptr) < 0)
+    BareMpeg4Avi writer(path, w, h, 33, MKTAG('X', 'V', 'I', 'D'));
+    if (!writer.Opened())
         return 0;
-    AVFrame* picture = av_frame_alloc();
-    picture->format = c->pix_fmt;
-    picture->width = w;
-    picture->height = h;
-    av_frame_get_buffer(picture, 0);
     const int fromW = frames.front().width, fromH = frames.front().height;
     SwsContext* converter = sws_getContext(fromW, fromH, AV_PIX_FMT_BGR24, w, h, AV_PIX_FMT_YUV420P,
         fromW == w ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_packet(c, packet) == 0) {
-            av_packet_rescale_ts(packet, c->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            av_interleaved_write_frame(output, packet);
-        }
-    };
     const double start = cpuSeconds();
     const auto clockStart = std::chrono::steady_clock::now();
     for (long i = 0; i < count; ++i) {
@@ -178,22 +141,13 @@ double bareEncodeAndMux(const std::vector<Picture>& frames, int w, int h, long c
         const uint8_t* top[4]
             = {frame.bytes.data() + size_t(fromH - 1) * fromW * 3, nullptr, nullptr, nullptr};
         const int strides[4] = {-fromW * 3, 0, 0, 0};
-        av_frame_make_writable(picture);
+        AVFrame* picture = writer.Picture();
         sws_scale(converter, top, strides, 0, fromH, picture->data, picture->linesize);
-        picture->pts = i;
-        avcodec_send_frame(c, picture);
-        drain();
+        writer.Write(i);
     }
-    avcodec_send_frame(c, nullptr);
-    drain();
-    av_write_trailer(output);
+    writer.Finish();
     const double seconds = cpuSeconds() - start;
-    av_packet_free(&packet);
     sws_freeContext(converter);
-    av_frame_free(&picture);
-    avcodec_free_context(&c);
-    avio_closep(&output->pb);
-    avformat_free_context(output);
     return seconds;
 }
 

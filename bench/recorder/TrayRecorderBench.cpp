@@ -7,14 +7,10 @@
 // against the bare path's and should stay at most 1.5. "dropped" counts frames handed to the
 // recorder that are not in the file, which must stay 0.
 
+#include "bench/recorder/BareMpeg4Avi.h"
 #include "framebuffer/ZynFrameBuffer.h"
 #include "platform/testing/MediaProbe.h"
 #include "tray/CVideoPanel.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -30,13 +26,6 @@ constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kFrames = 3000;
 constexpr int kPictures = 16;
 constexpr DWORD kIntervalMs = 33;
-
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // Screen-like pictures: flat areas with a moving band, 32-bit top-down.
 std::vector<std::vector<uint8_t>> screenPictures()
@@ -77,40 +66,10 @@ void toRecordingPicture(const std::vector<uint8_t>& argb, ZynFrameBuffer& pictur
 double bareScaleEncodeAndMux(
     const std::vector<std::vector<uint8_t>>& pictures, int w, int h, const std::filesystem::path& path)
 {
-    AVFormatContext* output = nullptr;
-    avformat_alloc_output_context2(&output, nullptr, "avi", path.c_str());
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    AVCodecContext* c = avcodec_alloc_context3(encoder);
-    c->width = w;
-    c->height = h;
-    c->time_base = {int(kIntervalMs), 1000};
-    c->framerate = {1000, int(kIntervalMs)};
-    c->gop_size = 10;
-    c->max_b_frames = 0;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->flags |= AV_CODEC_FLAG_QSCALE;
-    c->global_quality = FF_QP2LAMBDA * 4;
-    avcodec_open2(c, encoder, nullptr);
-    AVStream* stream = avformat_new_stream(output, nullptr);
-    avcodec_parameters_from_context(stream->codecpar, c);
-    stream->time_base = c->time_base;
-    avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (avformat_write_header(output, nullptr) < 0)
+    BareMpeg4Avi writer(path, w, h, int(kIntervalMs));
+    if (!writer.Opened())
         return 0;
-    AVFrame* picture = av_frame_alloc();
-    picture->format = c->pix_fmt;
-    picture->width = w;
-    picture->height = h;
-    av_frame_get_buffer(picture, 0);
-    AVPacket* packet = av_packet_alloc();
     std::vector<uint8_t> sized(size_t(w) * h * 4);
-    const auto drain = [&] {
-        while (avcodec_receive_packet(c, packet) == 0) {
-            av_packet_rescale_ts(packet, c->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            av_interleaved_write_frame(output, packet);
-        }
-    };
     const double start = cpuSeconds();
     for (int i = 0; i < kFrames; ++i) {
         const auto& from = pictures[size_t(i % kPictures)];
@@ -120,23 +79,13 @@ double bareScaleEncodeAndMux(
                 w, h, libyuv::kFilterNone);
             argb = sized.data();
         }
-        av_frame_make_writable(picture);
+        AVFrame* picture = writer.Picture();
         libyuv::ARGBToI420(argb, w * 4, picture->data[0], picture->linesize[0], picture->data[1],
             picture->linesize[1], picture->data[2], picture->linesize[2], w, h);
-        picture->pts = i;
-        avcodec_send_frame(c, picture);
-        drain();
+        writer.Write(i);
     }
-    avcodec_send_frame(c, nullptr);
-    drain();
-    av_write_trailer(output);
-    const double seconds = cpuSeconds() - start;
-    av_packet_free(&packet);
-    av_frame_free(&picture);
-    avcodec_free_context(&c);
-    avio_closep(&output->pb);
-    avformat_free_context(output);
-    return seconds;
+    writer.Finish();
+    return cpuSeconds() - start;
 }
 
 void BM_TrayRecorder(benchmark::State& state)

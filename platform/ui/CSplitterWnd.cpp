@@ -212,7 +212,7 @@ void CSplitterWnd::OnMouseMove(UINT, POINT point)
         SetColumnInfo(draggingColumn_, point.x - start, columns_[size_t(draggingColumn_)].minimum);
         RecalcLayout();
     }
-    if (!ShowsSizingCursor())
+    if (!m_bSizingCursor)
         return;
     if (draggingRow_ >= 0 || RowBarAt(point) >= 0)
         GetWidget()->setCursor(Qt::SizeVerCursor);

@@ -41,12 +41,12 @@ public:
     int m_cySplitter = 7;
     int m_cxBorder = 2;
     int m_cyBorder = 2;
+    // Whether the bars show a sizing cursor over them.
+    bool m_bSizingCursor = true;
 
 protected:
     // Draws one part; dc is null when only the size is asked (never here).
     virtual void OnDrawSplitter(QPainter* dc, ESplitType type, const RECT& rect);
-    // Whether the bars show a sizing cursor over them.
-    virtual bool ShowsSizingCursor() const { return true; }
 
     int OnCreate() override;
     BOOL OnEraseBkgnd(QPainter& dc) override;

@@ -124,20 +124,20 @@ BOOL CMultiInputPanel::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
     for (size_t i = 0; i < std::size(kButtons); ++i) {
-        const PanelButton& spec = kButtons[i];
+        const PanelButton& entry = kButtons[i];
         CHoverPNGButton& button = m_buttons[i];
-        if (spec.id == IDC_ERASER) {
-            LoadButton(spec.id, QStringLiteral("Erase-Normal.png"), QStringLiteral("Eraser-Select.png"));
-        } else if (spec.stem) {
-            const QString stem = QLatin1String(spec.stem);
-            LoadButton(spec.id, stem + "-Normal.png", stem + "-Select.png");
+        if (entry.id == IDC_ERASER) {
+            LoadButton(entry.id, QStringLiteral("Erase-Normal.png"), QStringLiteral("Eraser-Select.png"));
+        } else if (entry.stem) {
+            const QString stem = QLatin1String(entry.stem);
+            LoadButton(entry.id, stem + "-Normal.png", stem + "-Select.png");
         }
-        if (spec.id == IDC_PAGE_UP || spec.id == IDC_PAGE_DOWN)
-            button.LoadPNG(ImagePath(QLatin1String(spec.stem) + "-Disable.png"), 'r');
+        if (entry.id == IDC_PAGE_UP || entry.id == IDC_PAGE_DOWN)
+            button.LoadPNG(ImagePath(QLatin1String(entry.stem) + "-Disable.png"), 'r');
         button.m_bCheckMode = TRUE;
-        button.m_bChecked = spec.checked;
-        button.MoveTo(spec.place.x, spec.place.y);
-        button.ShowWindow(spec.shown ? SW_SHOW : SW_HIDE);
+        button.m_bChecked = entry.checked;
+        button.MoveTo(entry.place.x, entry.place.y);
+        button.ShowWindow(entry.shown ? SW_SHOW : SW_HIDE);
     }
     LoadColourPage();
     return TRUE;

@@ -5,9 +5,11 @@
 #include "platform/ui/CSplitterWnd.h"
 
 class CViewExSplitWnd : public CSplitterWnd {
+public:
+    CViewExSplitWnd() { m_bSizingCursor = false; }
+
 protected:
     void OnDrawSplitter(QPainter* dc, ESplitType type, const RECT& rect) override;
-    bool ShowsSizingCursor() const override { return false; }
 };
 
 // The class of the frame's own splitter, laid out as any splitter.
