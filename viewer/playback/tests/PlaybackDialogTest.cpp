@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "viewer/playback/CVideoPlayBackDialog.h"
+#include "whiteboard/shell/controls/ControlsForm.h"
 
 #include <QColor>
 #include <QImage>
@@ -42,6 +43,9 @@ protected:
         char pattern[] = "/tmp/playback-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
+        // The buttons take their pictures as the viewer numbers them.
+        form_ = ControlsForm::Current();
+        ControlsForm::Use(ControlsForm::Program::Viewer);
         SetScreenLayoutOverride(ScreenLayout{SIZE{1280, 800}, RECT{0, 0, 1280, 760}});
         playbackNow = 100000;
         ZynAviPlayer::SetTickSource(&playbackTickCount);
@@ -72,6 +76,7 @@ protected:
         audio::UseSimulatedAudio(nullptr);
         ZynAviPlayer::SetTickSource(nullptr);
         SetScreenLayoutOverride(std::nullopt);
+        ControlsForm::Use(form_);
         std::filesystem::remove_all(folder_);
     }
 
@@ -105,6 +110,7 @@ protected:
     QImage Shown() { return View().GetWidget()->grab().toImage(); }
 
     std::filesystem::path folder_;
+    ControlsForm::Program form_ = ControlsForm::Program::Whiteboard;
     AviClipShape clip_;
     std::shared_ptr<audio::SimulatedAudio> sound_;
     PlaybackRecorder host_;
