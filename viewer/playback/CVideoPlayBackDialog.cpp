@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 #include <system_error>
 
 namespace viewer {
@@ -517,7 +516,7 @@ BOOL CVideoPlayBackDialog::PreTranslateMessage(MSG* msg)
 LRESULT CVideoPlayBackDialog::OnNcHitTest(POINT point)
 {
     // While the corner is dragged the moves come as client moves, wherever the pointer is.
-    if (m_bResizing)
+    if (m_corner.Dragging())
         return HTCLIENT;
     const PlaybackHit hit = HitTestPlayback(GetWindowRect(), point, m_nBarTop, m_nBarWidth);
     switch (hit) {
@@ -555,18 +554,11 @@ LRESULT CVideoPlayBackDialog::OnNcHitTest(POINT point)
 LRESULT CVideoPlayBackDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool corner = m_nHit == int(PlaybackHit::BottomRight) && !m_bFullScreen;
-    if ((message == WM_NCLBUTTONDOWN || message == WM_NCMOUSEMOVE) && corner) {
-        if (QWidget* widget = GetWidget())
-            widget->setCursor(Qt::SizeFDiagCursor);
-        if (message == WM_NCLBUTTONDOWN) {
-            m_bResizing = 1;
-            m_ptLastScreen = POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
-        }
+    if (m_corner.TakeNonClient(*this, message, lParam, corner)) {
+        if (message == WM_NCLBUTTONDOWN)
+            m_ptLastScreen = m_corner.m_ptPress;
         return 0;
     }
-    if (message == WM_NCMOUSEMOVE && !m_bResizing)
-        if (QWidget* widget = GetWidget())
-            widget->unsetCursor();
     return CLxBaseDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -581,10 +573,8 @@ void CVideoPlayBackDialog::OnLButtonDown(UINT flags, POINT point)
 
 void CVideoPlayBackDialog::OnMouseMove(UINT flags, POINT point)
 {
-    if (m_bResizing && (point.x != m_ptLast.x || point.y != m_ptLast.y)) {
-        m_ptLast = point;
+    if (m_corner.NewPoint(point))
         ResizeBy(ClientToScreen(point));
-    }
     CLxBaseDialog::OnMouseMove(flags, point);
 }
 
@@ -625,12 +615,8 @@ void CVideoPlayBackDialog::ResizeBy(POINT screenPoint)
 
 void CVideoPlayBackDialog::OnLButtonUp(UINT flags, POINT point)
 {
-    if (m_bResizing) {
-        m_bResizing = 0;
+    if (m_corner.End(*this)) {
         m_nHit = 0;
-        m_ptLast = POINT{-999, -999};
-        if (QWidget* widget = GetWidget())
-            widget->unsetCursor();
         SetRoundRegion();
     }
     CLxBaseDialog::OnLButtonUp(flags, point);

@@ -8,6 +8,7 @@
 //
 // One per run: created hidden at start-up, then only shown and hidden.
 
+#include "viewer/CornerDrag.h"
 #include "viewer/playback/CProgressBarThumb.h"
 #include "viewer/playback/CVideoPlayBackView.h"
 #include "viewer/playback/PlaybackRules.h"
@@ -106,8 +107,8 @@ public:
     int m_nBarWidth = kBarWidth;
     POINT m_ptThumb = kThumbRest;
     int m_nHit = 0;
-    int m_bResizing = 0;
-    POINT m_ptLast{-999, -999};
+    CornerDrag m_corner;
+    // The screen x the window's size follows from.
     POINT m_ptLastScreen{};
     // Set while the save question shows, so a second Close does nothing.
     int m_bAsking = 0;
