@@ -182,6 +182,8 @@ bool CVideoPlayBackDialog::OpenClip(const QString& path)
         AfxMessageBox(text(u"Video", u"FileOpenErrorMsg", u"Can not open the file!"));
         return false;
     }
+    // A new clip's sound plays at the level the slider shows.
+    OnVolume();
     ShowWindow(SW_SHOW);
     BringWindowToTop();
     m_nMode = ClipOpen;
@@ -285,6 +287,7 @@ void CVideoPlayBackDialog::OnStart()
         // A clip that went away meanwhile stays closed, silently.
         if (player.OpenFile(m_view.GetSafeHwnd(), m_strPath.toStdU16String().c_str()) != 1)
             return;
+        OnVolume();
         player.Play(1.0f);
         m_view.SetTimer(CVideoPlayBackView::kProgressTimer, kPlayingPeriodMs);
         m_bReopen = 0;

@@ -264,6 +264,13 @@ TEST_F(PlaybackDialogTest, TheVolumeSliderGivesThePlayerItsLevel)
         dialog_->SendMessage(WM_HSCROLL, TB_ENDTRACK, LPARAM(dialog_->m_sliderVolume.GetSafeHwnd()));
         EXPECT_EQ(Player().GetVolume(), level);
     }
+    // The level stays for the next clip and for the clip opened again after Stop.
+    dialog_->OnClose();
+    ASSERT_TRUE(dialog_->OpenClip(Clip()));
+    EXPECT_EQ(Player().GetVolume(), 1234);
+    dialog_->OnStop();
+    dialog_->OnStart();
+    EXPECT_EQ(Player().GetVolume(), 1234);
 }
 
 // A still of 8 x 6 in one colour.
