@@ -6,9 +6,13 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
 
+#include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <initializer_list>
+#include <iterator>
 #include <system_error>
 
 namespace viewer {
