@@ -223,6 +223,11 @@ void CVideoPlayBackDialog::ShowPicture(const QString& path)
 void CVideoPlayBackDialog::ShowStill(
     std::unique_ptr<paint::Bitmap> still, const QString& fileName, const QString& title)
 {
+    // The question is about the still shown now: the new one waits for its answer.
+    if (m_bAsking) {
+        m_waitingStill = WaitingStill{std::move(still), fileName, title};
+        return;
+    }
     // A clip's frames would cover the still.
     if (isClip(m_nMode))
         CloseClip();
@@ -359,6 +364,11 @@ void CVideoPlayBackDialog::OnClose()
     }
     ShowWindow(SW_HIDE);
     m_nMode = Hidden;
+    if (m_waitingStill) {
+        WaitingStill next = std::move(*m_waitingStill);
+        m_waitingStill.reset();
+        ShowStill(std::move(next.still), next.fileName, next.title);
+    }
 }
 
 void CVideoPlayBackDialog::CloseClip()

@@ -19,6 +19,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace paint {
 class Bitmap;
@@ -112,6 +113,12 @@ public:
     POINT m_ptLastScreen{};
     // Set while the save question shows, so a second Close does nothing.
     int m_bAsking = 0;
+    // A still that came while the question showed; it shows once the question is answered.
+    struct WaitingStill {
+        std::unique_ptr<paint::Bitmap> still;
+        QString fileName, title;
+    };
+    std::optional<WaitingStill> m_waitingStill;
 
     CHoverPNGButton m_btnAbout;
     CHoverPNGButton m_btnMinimize;

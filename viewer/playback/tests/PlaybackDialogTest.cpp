@@ -331,6 +331,20 @@ TEST_F(PlaybackDialogTest, CloseAsksOnceWhetherToKeepTheStillAndWritesItOnOK)
     EXPECT_EQ(boxes_,
         (std::vector<QString>{
             QStringLiteral("Save this image?"), QStringLiteral("Failed to save captured file")}));
+
+    // A still that comes while the question shows is not lost: it shows once it is answered.
+    const QString second = QString::fromStdString((folder_ / "stills" / "Cap-second.jpg").string());
+    dialog_->ShowStill(plainStill(paint::Color(255, 255, 0, 0)),
+        QString::fromStdString((folder_ / "stills" / "Cap-first.jpg").string()), QStringLiteral("first"));
+    duringQuestion_ = [&] {
+        dialog_->ShowStill(plainStill(paint::Color(255, 0, 255, 0)), second, QStringLiteral("second"));
+    };
+    dialog_->OnClose();
+    duringQuestion_ = nullptr;
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "stills" / "Cap-first.jpg"));
+    EXPECT_TRUE(dialog_->IsWindowVisible());
+    EXPECT_EQ(dialog_->m_strPath, second);
+    EXPECT_LT(playbackColourDistance(Shown().pixel(320, 240), {0, 255, 0}), 10);
 }
 
 TEST_F(PlaybackDialogTest, APictureShowsCentredAndCloseAsksNothing)
