@@ -4,6 +4,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/hotplug/DeviceNotices.h"
+#include "platform/paint/Bitmap.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -14,6 +15,7 @@
 #include "viewer/CMainDialog.h"
 #include "viewer/CViewDialog.h"
 #include "viewer/ViewerFramePath.h"
+#include "viewer/playback/CVideoPlayBackDialog.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRecording.h"
@@ -50,6 +52,8 @@ namespace {
 
 // The code the whiteboard sends after a language switch.
 constexpr ULONG_PTR kLanguageChanged = 475;
+// The playback window takes a still handed over from another thread.
+constexpr UINT kShowStill = WM_USER + 154;
 // How long a camera that was plugged in waits for a frame still being handled.
 constexpr DWORD kFrameWaitMs = 2000;
 
@@ -105,7 +109,8 @@ class ViewerWindows : public ViewerParts,
                       public CameraBoard,
                       public CameraRecording,
                       public FramePathHost,
-                      public CameraButtonsHost {
+                      public CameraButtonsHost,
+                      public PlaybackHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -163,6 +168,20 @@ public:
             stills.extension = app_.m_strStillExtension.toStdU16String();
         framePath_.SetStillSettings(stills);
         main_.CreateMain();
+        playback_.CreatePlayback();
+        playback_.AddMessageHandler(kShowStill, [this](WPARAM, LPARAM) {
+            std::unique_ptr<paint::Bitmap> still;
+            QString file, title;
+            {
+                std::lock_guard lock(stillLock_);
+                still = std::move(pendingStill_);
+                file = pendingStillFile_;
+                title = pendingStillTitle_;
+            }
+            if (still)
+                playback_.ShowStill(std::move(still), file, title);
+            return LRESULT(0);
+        });
         view_.CreateView(&main_);
         main_.SetView(&view_);
         indicator_.CreateIndicator();
@@ -240,7 +259,12 @@ public:
             auxiliary_.DestroyWindow();
     }
 
-    void LeaveFullScreen() override { main_.EndFullScreen(); }
+    void LeaveFullScreen() override
+    {
+        main_.EndFullScreen();
+        if (playback_.m_bFullScreen)
+            playback_.OnRestore();
+    }
 
     bool CameraSendsChannelJpeg() override
     {
@@ -359,6 +383,8 @@ public:
             main_.ApplyLanguage();
         if (buttons_.GetSafeHwnd())
             buttons_.ApplyLanguage();
+        if (playback_.GetSafeHwnd())
+            playback_.ApplyLanguage();
         camera_.ReloadTexts();
     }
 
@@ -389,7 +415,7 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
-        for (CWnd* window : std::initializer_list<CWnd*>{&buttons_, &indicator_})
+        for (CWnd* window : std::initializer_list<CWnd*>{&buttons_, &indicator_, &playback_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -461,7 +487,21 @@ public:
         CameraSharing* sharing = camera_.Sharing();
         return sharing && sharing->SharesCamera() ? sharing->PictureSender() : nullptr;
     }
-    void ShowStill(const paint::Bitmap&, const std::u16string&, const std::u16string&) override { }
+    // The still grabber's stills come on the capture graph's thread: the playback window takes
+    // the still on the UI thread.
+    void ShowStill(
+        const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& title) override
+    {
+        {
+            std::lock_guard lock(stillLock_);
+            pendingStill_ = still.Clone(paint::Rect(0, 0, int(still.GetWidth()), int(still.GetHeight())),
+                paint::PixelFormat32bppARGB);
+            pendingStillFile_ = QString::fromStdU16String(fileName);
+            pendingStillTitle_ = QString::fromStdU16String(title);
+        }
+        if (playback_.GetSafeHwnd())
+            playback_.PostMessage(kShowStill);
+    }
     void SeriesEnded(bool failed) override
     {
         if (failed)
@@ -491,6 +531,16 @@ public:
         if (enhanceCapable)
             app_.m_recorder.cameraRateFlag = on ? 0 : 1;
     }
+
+    // PlaybackHost.
+    std::filesystem::path RecordingFile() override
+    {
+        return recorder_ && recorder_->m_bRecording ? recorder_->m_strPath : std::filesystem::path();
+    }
+    void ShowHelp() override { main_.OnHelp(); }
+    // The control panel owns the question once it exists.
+    CWnd* QuestionOwner() override { return &main_; }
+    void StillClosed() override { framePath_.SetStillShown(false); }
 
 private:
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
@@ -630,6 +680,10 @@ private:
     CViewDialog view_;
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
+    CVideoPlayBackDialog playback_{app_.m_strSkinFolder, *this};
+    std::mutex stillLock_;
+    std::unique_ptr<paint::Bitmap> pendingStill_;
+    QString pendingStillFile_, pendingStillTitle_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;
