@@ -288,7 +288,7 @@ TEST_F(MediaDialogsEndToEndTest, TheExportDialogsWriteThePicturesAndTheWebPageCh
     ASSERT_FALSE(image.empty());
     clickAt(at.x + 328, at.y + 25); // Browse
     // All pages, PNG, 400x300: each list moved on with the wheel.
-    const auto pick = [&](int y, int steps) {
+    const auto pick = [&, at = at](int y, int steps) {
         xdotool("mousemove --sync " + std::to_string(at.x + 207) + " " + std::to_string(at.y + y));
         for (int i = 0; i < steps; ++i) {
             xdotool("click 5");
@@ -348,7 +348,7 @@ TEST_F(MediaDialogsEndToEndTest, TheImportDialogPutsTheChosenPagesAfterTheCurren
     clickAt(at.x + 396, at.y + 61); // Browse...
     std::this_thread::sleep_for(500ms);
     // The thumbnails lie 135 pixels apart from the list's corner (10, 120).
-    const auto importPage = [&](int index) {
+    const auto importPage = [&, at = at](int index) {
         clickAt(at.x + 10 + index * 135 + 67, at.y + 120 + 45);
         clickAt(at.x + 318, at.y + 403); // Import
     };
