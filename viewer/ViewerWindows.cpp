@@ -12,7 +12,12 @@
 #include "viewer/CDoccamControlPanel.h"
 #include "viewer/CDoccamIndicatorDialog.h"
 #include "viewer/CMainDialog.h"
+#include "viewer/CNetWorkControlPanel.h"
+#include "viewer/CPanDialog.h"
+#include "viewer/CSettingDialog.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/CaptureChoices.h"
+#include "viewer/InterimControls.h"
 #include "viewer/ViewerFramePath.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
@@ -31,6 +36,7 @@
 #include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
+#include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
 #include <QImage>
@@ -105,7 +111,9 @@ class ViewerWindows : public ViewerParts,
                       public CameraBoard,
                       public CameraRecording,
                       public FramePathHost,
-                      public CameraButtonsHost {
+                      public CameraButtonsHost,
+                      public NetworkControlHost,
+                      public CaptureSettingsHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -157,11 +165,8 @@ public:
     void CreateFirstPanels() override
     {
         // Stills go to the documents folder until the capture settings choose another.
-        ViewerFramePath::StillSettings stills;
-        stills.folder = app_.m_strDocumentsFolder.u16string();
-        if (!app_.m_strStillExtension.isEmpty())
-            stills.extension = app_.m_strStillExtension.toStdU16String();
-        framePath_.SetStillSettings(stills);
+        choices_ = ReadCaptureChoices(app_.m_strDocumentsFolder.u16string());
+        ApplyStillChoices();
         main_.CreateMain();
         view_.CreateView(&main_);
         main_.SetView(&view_);
@@ -174,6 +179,8 @@ public:
             buttons_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, dialog.bottom, 0, 0,
                 SWP_NOSIZE | SWP_NOZORDER);
         }
+        pan_.CreatePanel(&main_);
+        view_.SetPointerWatch([this](POINT screen) { pan_.FollowPointer(screen, view_.GetWindowRect()); });
         WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
@@ -200,11 +207,15 @@ public:
     {
         camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
         camera_.CreateSharing(&main_, dnssd::System());
+        // The sharing sub-panel stands under the camera buttons until the control panel hosts it.
+        interim_.CreatePanel(&main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect());
     }
     void EnableNetworkButton(bool enable) override
     {
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->Button(camerapanel::IDC_NETWORK).EnableWindow(enable);
+        if (interim_.GetSafeHwnd())
+            interim_.m_btnNetwork.EnableWindow(enable);
     }
     void CreateConnectionWait() override { camera_.Connecting(); }
     void SelectLocalCamera() override
@@ -223,6 +234,8 @@ public:
                  UINT(CNetWorkPanel::IDC_SERVER_NAME)})
             if (CWnd* control = panel->GetDlgItem(id))
                 control->EnableWindow(false);
+        if (network_.GetSafeHwnd())
+            network_.NoCameraToShare();
     }
     void BringMainDialogToTop() override
     {
@@ -300,6 +313,10 @@ public:
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->UpdateFromCamera();
         buttons_.UpdateFromCamera();
+        network_.FollowSharingPanel();
+        // The pan overlay hides once the pointer left the corner.
+        if (pan_.GetSafeHwnd() && pan_.IsWindowVisible())
+            pan_.FollowPointer(GetCursorPos(), view_.GetWindowRect());
     }
     CVideoPanel* Recorder() override { return recorder_.get(); }
     void ShowRecordingCaption(const QString& caption) override
@@ -359,6 +376,10 @@ public:
             main_.ApplyLanguage();
         if (buttons_.GetSafeHwnd())
             buttons_.ApplyLanguage();
+        if (interim_.GetSafeHwnd()) {
+            interim_.ApplyLanguage();
+            network_.ApplyLanguage();
+        }
         camera_.ReloadTexts();
     }
 
@@ -389,7 +410,7 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
-        for (CWnd* window : std::initializer_list<CWnd*>{&buttons_, &indicator_})
+        for (CWnd* window : std::initializer_list<CWnd*>{&network_, &interim_, &pan_, &buttons_, &indicator_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -492,7 +513,74 @@ public:
             app_.m_recorder.cameraRateFlag = on ? 0 : 1;
     }
 
+    // NetworkControlHost.
+    CNetWorkPanel* SharingPanel() override
+    {
+        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
+        return panel && panel->GetSafeHwnd() ? panel : nullptr;
+    }
+    void StopStillSeries() override
+    {
+        framePath_.StopSeries();
+    }
+
+    // CaptureSettingsHost.
+    const CaptureChoices& Choices() override { return choices_; }
+    void SetCaptureMode(int mode) override
+    {
+        choices_.mode = mode;
+        ApplyStillChoices();
+    }
+    void StoreChoices(const CaptureChoices& choices) override
+    {
+        choices_ = choices;
+        ApplyStillChoices();
+        if (!WriteCaptureChoices(choices_))
+            std::fprintf(stderr, "camviewer: the capture settings could not be kept for the next start\n");
+    }
+    void ApplyRecordingResolution(int resolution) override
+    {
+        if (recorder_)
+            ApplyResolution(*recorder_, resolution);
+    }
+    bool RecordingOpen() override { return recorder_ && recorder_->m_bRecording; }
+    bool WidePicture() override { return framePath_.m_bWide != 0; }
+    // LocalCameraRunning and RemoteCameraShown as the camera buttons read them.
+    DWORD ModelFeatures() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        ZynDocCamController* controller = camera_.StartedController();
+        return controller ? controller->GetDocCamModelFeature(0) : 0;
+    }
+    bool SeriesRunning() override { return framePath_.SeriesRunning(); }
+    bool ChooseFolder(CWnd* owner, std::u16string& folder) override
+    {
+        QString path = QString::fromStdU16String(folder);
+        if (ChooseWritableFolder(owner, path) <= 0)
+            return false;
+        folder = path.toStdU16String();
+        return true;
+    }
+
 private:
+    void OpenCaptureSettings()
+    {
+        CSettingDialog dialog(*this);
+        dialog.DoModal(&main_);
+    }
+    void ApplyStillChoices()
+    {
+        ViewerFramePath::StillSettings stills;
+        stills.mode = choices_.mode;
+        stills.folder = choices_.folder;
+        stills.prefix = choices_.prefix;
+        if (!app_.m_strStillExtension.isEmpty())
+            stills.extension = app_.m_strStillExtension.toStdU16String();
+        stills.intervalIndex = choices_.intervalIndex;
+        stills.shots = choices_.shots;
+        framePath_.SetStillSettings(stills);
+    }
+
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
     void WatchDevices()
     {
@@ -558,6 +646,8 @@ private:
         if (CNetWorkPanel* panel = SharingPanel())
             if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
                 start->EnableWindow(true);
+        if (network_.GetSafeHwnd())
+            network_.CameraToShare();
     }
 
     // The attached camera pulled out: its series and recording stop and the view shows the
@@ -573,15 +663,14 @@ private:
         app_.m_bCameraAttached = 0;
         camera_.m_bCameraStarted = 0;
         app_.m_bFrameSinceSwitch = 0;
+        // The camera it shared is gone: its registration is withdrawn.
+        if (CNetWorkPanel* panel = SharingPanel(); panel && panel->IsSharing())
+            panel->OnStartStopSharing();
         SetSharingStatus(
             QString::fromUtf16(zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
         DisableSharingControls();
-    }
-
-    CNetWorkPanel* SharingPanel()
-    {
-        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
-        return panel && panel->GetSafeHwnd() ? panel : nullptr;
+        if (network_.GetSafeHwnd())
+            network_.m_serverName.EnableWindow(true);
     }
 
     void SetSharingStatus(const QString& text)
@@ -630,6 +719,10 @@ private:
     CViewDialog view_;
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
+    CPanDialog pan_{app_.m_strSkinFolder, camera_};
+    CNetWorkControlPanel network_{app_.m_strSkinFolder, *this};
+    InterimControls interim_{app_.m_strSkinFolder, network_, [this] { OpenCaptureSettings(); }};
+    CaptureChoices choices_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;
