@@ -35,7 +35,6 @@ bool InterimControls::CreatePanel(CWnd* owner, const RECT& under)
 {
     if (!Create(owner))
         return false;
-    SetBackgroundImage(QString::fromStdU16String((m_skinFolder / "ControlPanel" / "Tool.png").u16string()));
     if (!m_network.CreatePanel(this))
         return false;
     m_network.SetWindowPos(nullptr, kButtonsWidth, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -386,7 +386,7 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(shown.empty()) << "the pad hides once the pointer left";
 
-    // Setting opens the dialog; continuous capture, XGA, time 5 Min, prefix "lesson", OK.
+    // Setting opens the dialog; continuous capture, XGA, time 72 Hour, prefix "lesson", OK.
     const std::string strip
         = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
     const int sx = shellValue(strip, "X"), sy = shellValue(strip, "Y");
@@ -400,9 +400,16 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
         0);
     click(dx + 34, dy + 40); // XGA
     click(dx + 34, dy + 178); // Continuous Capture
-    click(dx + 90, dy + 207); // the time slider's thumb at its start
-    xdotool("key --delay 100 Right Right Right");
+    // The time slider's thumb dragged past its end: 72 Hour.
+    xdotool("mousemove " + std::to_string(dx + 90) + " " + std::to_string(dy + 207) + " mousedown 1");
+    for (int step = 1; step <= 4; ++step)
+        xdotool("mousemove " + std::to_string(dx + 90 + step * 50) + " " + std::to_string(dy + 207));
+    xdotool("mouseup 1");
     click(dx + 200, dy + 313); // the prefix
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                              + "/camviewer-settings-continuous.png'")
+                              .c_str()),
+        0);
     xdotool("key ctrl+a");
     xdotool("type --delay 50 lesson");
     click(dx + 220, dy + 350); // OK
@@ -414,7 +421,7 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
             int(profile.GetProfileInt(u"Settings", u"Resolution", -1)),
             int(profile.GetProfileInt(u"Settings", u"TimeIndex", -1))};
     };
-    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 3}));
+    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
     EXPECT_EQ(viewerProfile().GetProfileString(u"Settings", u"FilePrefix"), u"lesson");
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 
@@ -431,7 +438,7 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
     for (int i = 0; i < 100 && !(left = xdotool("search --onlyvisible --name '^Advanced settings$'")).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(left.empty()) << "OK closes the dialog";
-    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 3}));
+    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
     EXPECT_EQ(viewerProfile().GetProfileString(u"Settings", u"FilePrefix"), u"lesson");
     EXPECT_EQ(again->Terminate(kTimeoutMs), 0) << again->ErrorOutput();
 }
