@@ -2,6 +2,7 @@
 
 #include "camera/sdk/SampleGrabberCallback.h"
 #include "camera/sdk/ZynDocCamController.h"
+#include "canvas/document/Observer.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/ui/CWnd.h"
@@ -26,6 +27,7 @@
 #include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/control/ConnectingNotice.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/live/LiveImageSubject.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/AdjustmentRules.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
@@ -48,6 +50,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace viewer {
@@ -104,6 +107,45 @@ protected:
 
 private:
     CCamviewerApp& app_;
+};
+
+// A watched camera's pictures come into the camera side's live image; the live view shows the
+// frame path's picture, so each one is copied across (on the sharing client's thread, under
+// the frame and shown-picture locks both pictures are kept by).
+class WatchedPictures : public Observer {
+public:
+    WatchedPictures(LiveImageSubject& from, LiveImageSubject& to, CriticalSection& frameLock,
+        CriticalSection& shownLock, std::function<bool()> watching)
+        : from_(from)
+        , to_(to)
+        , frameLock_(frameLock)
+        , shownLock_(shownLock)
+        , watching_(std::move(watching))
+    {
+        from_.Attach(this);
+    }
+    ~WatchedPictures() { from_.Detach(this); }
+    void getSubjectDidChanged(const Subject*) override { }
+    void getSubjectDidChanged(const Subject*, void*) override
+    {
+        if (!watching_())
+            return;
+        {
+            CriticalSectionGuard frame(frameLock_);
+            CriticalSectionGuard shown(shownLock_);
+            if (to_.Width() != from_.Width() || to_.Height() != from_.Height())
+                to_.ResetImage(from_.Width(), from_.Height());
+            std::memcpy(to_.Pixels(), from_.Pixels(), size_t(from_.Width()) * size_t(from_.Height()) * 4);
+        }
+        to_.NotifyObservers(to_.picture());
+    }
+
+private:
+    LiveImageSubject& from_;
+    LiveImageSubject& to_;
+    CriticalSection& frameLock_;
+    CriticalSection& shownLock_;
+    std::function<bool()> watching_;
 };
 
 class ViewerWindows : public ViewerParts,
@@ -314,6 +356,8 @@ public:
             panel->UpdateFromCamera();
         buttons_.UpdateFromCamera();
         network_.FollowSharingPanel();
+        // The local camera's frames stay out of the picture while another viewer's is watched.
+        framePath_.m_bLocalCamera = WatchesSharedCamera() ? 0 : 1;
         // The pan overlay hides once the pointer left the corner.
         if (pan_.GetSafeHwnd() && pan_.IsWindowVisible())
             pan_.FollowPointer(GetCursorPos(), view_.GetWindowRect());
@@ -680,6 +724,12 @@ private:
                 status->SetWindowText(text);
     }
 
+    bool WatchesSharedCamera() const
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->ViewsSharedCamera();
+    }
+
     bool ShowsCamera()
     {
         if (app_.m_bCameraAttached && camera_.StartedController())
@@ -723,6 +773,13 @@ private:
     CNetWorkControlPanel network_{app_.m_strSkinFolder, *this};
     InterimControls interim_{app_.m_strSkinFolder, network_, [this] { OpenCaptureSettings(); }};
     CaptureChoices choices_;
+    WatchedPictures watched_{camera_.LiveImage().Subject(), framePath_.Subject(), app_.m_csFrame,
+        app_.m_csShownPicture, [this] {
+            const bool watching = WatchesSharedCamera();
+            if (watching)
+                framePath_.m_bLocalCamera = 0;
+            return watching;
+        }};
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;
