@@ -16,6 +16,7 @@
 #include "viewer/CNetWorkControlPanel.h"
 #include "viewer/CPanDialog.h"
 #include "viewer/CSettingDialog.h"
+#include "viewer/CSettingPanel.h"
 #include "viewer/CViewDialog.h"
 #include "viewer/CaptureChoices.h"
 #include "viewer/InterimControls.h"
@@ -186,6 +187,8 @@ public:
             }
             QTimer::singleShot(int(ms), &zoomWaits_, std::move(then));
         };
+        // The camera panel's settings side panel is the viewer's own.
+        camera_.SetSettingPanelMaker(&CSettingPanel::Make);
         camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
                                     int size) { framePath_.OnFrame(camera, data, width, height, size); });
     }

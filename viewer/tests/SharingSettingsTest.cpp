@@ -3,13 +3,16 @@
 #include "platform/dnssd/testing/RecordingDnsSd.h"
 #include "viewer/CNetWorkControlPanel.h"
 #include "viewer/CSettingDialog.h"
+#include "viewer/CSettingPanel.h"
 #include "viewer/CaptureChoices.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/network/tests/RecordingPanelHost.h"
+#include "whiteboard/camera/panels/tests/PanelTestHost.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 #include "whiteboard/camera/sharing/BinaryDecoder.h"
 
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -192,6 +195,54 @@ TEST_F(SettingDialogTest, WhileRecordingTheResolutionStays)
     for (CButton& radio : dialog.m_radio)
         EXPECT_FALSE(Enabled(radio));
     EXPECT_EQ(dialog.m_radio[1].GetCheck(), BST_CHECKED);
+}
+
+// The camera panels' host of the viewer's settings side panel: its folder chooser and the
+// recorder flags it was given.
+class SidePanelHost : public PanelTestHost {
+public:
+    std::filesystem::path UserSettingsFolder() override { return user; }
+    std::filesystem::path InstallFolder() override { return VIEWER_IMAGE_DIR; }
+    std::filesystem::path DocumentsFolder() override { return user; }
+    void SetRecorderFrameFlags(int, int svga, int vga, int) override { flags = {svga, vga}; }
+    bool SettingsBusy() override { return false; }
+    bool ChooseFolder(CWnd*, std::filesystem::path& folder) override
+    {
+        folder = chosen;
+        return !chosen.empty();
+    }
+    std::filesystem::path user, chosen;
+    std::pair<int, int> flags{-1, -1};
+};
+
+TEST(SettingSidePanelTest, KeepsItsOwnFolderAndPrefixAndWarnsWhenTheSeriesWouldNotFit)
+{
+    QTemporaryDir dir;
+    SidePanelHost host;
+    host.user = dir.path().toStdString();
+    host.chosen = host.user / "stills";
+    std::filesystem::create_directories(host.chosen);
+    CSettingPanel panel(VIEWER_IMAGE_DIR, host);
+    ASSERT_TRUE(panel.CreatePanel(nullptr));
+    EXPECT_EQ(panel.Stored().prefix, "DoccamRecording") << "the recordings' prefix from start-up on";
+    EXPECT_TRUE(panel.Folder().empty()) << "no folder until one is chosen";
+    EXPECT_EQ(host.flags, std::make_pair(1, 0)) << "the recorder starts at SVGA";
+
+    panel.OnBrowse();
+    EXPECT_EQ(panel.Folder(), host.chosen) << "kept at once";
+    EXPECT_FALSE(std::filesystem::exists(host.user / "SystemSetting.ini")) << "the viewer's panel keeps its own";
+    panel.m_prefix.SetWindowText("lesson");
+    panel.OnOK();
+    EXPECT_EQ(panel.Stored().prefix, "lesson");
+
+    // One still is reckoned at 51,200 bytes: 12 shots need 614,400.
+    const struct {
+        std::uintmax_t free;
+        bool warned;
+    } cases[] = {{500000, true}, {614399, true}, {614400, false}, {0, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(capturesettings::TooLittleSpace(c.free, 12), c.warned) << c.free;
+    panel.DestroyWindow();
 }
 
 // The sub-panel inside a panel of its own, over a sharing panel on the recording daemon.
