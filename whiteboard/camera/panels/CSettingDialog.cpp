@@ -76,6 +76,11 @@ QString unitText(Unit unit, const char16_t* section)
 
 } // namespace
 
+CSettingDialog::CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host)
+    : CSettingDialog(std::move(installFolder), host, Options())
+{
+}
+
 CSettingDialog::CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host, Options options)
     : CLxBaseDialog(settingTemplate())
     , m_installFolder(std::move(installFolder))

@@ -44,7 +44,8 @@ public:
         QString prefix;
     };
 
-    CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host, Options options = {});
+    CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host);
+    CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host, Options options);
     ~CSettingDialog() override;
 
     bool CreatePanel(CWnd* parent);
