@@ -41,7 +41,7 @@ DialogTemplate subPanelTemplate()
 }
 
 struct SharingLook {
-    CHoverPNGButton CNetWorkControlPanel::* button;
+    CHoverPNGButton CNetWorkControlPanel::*button;
     const char* stem;
     int x, y;
 };
@@ -72,7 +72,8 @@ bool CNetWorkControlPanel::CreatePanel(CWnd* parent)
 {
     if (!Create(parent))
         return false;
-    SetBackgroundImage(QString::fromStdU16String((m_skinFolder / "ControlPanel" / "ChildNetworkPanel.png").u16string()));
+    SetBackgroundImage(
+        QString::fromStdU16String((m_skinFolder / "ControlPanel" / "ChildNetworkPanel.png").u16string()));
     SetWindowPos(nullptr, 28, 91, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(SW_HIDE);
     return true;
@@ -155,7 +156,8 @@ void CNetWorkControlPanel::ApplyLanguage()
 void CNetWorkControlPanel::ShowStartPictures(bool sharing)
 {
     const QString stem = QString::fromStdU16String(
-        (m_skinFolder / "ControlPanel" / "NetworkPanel" / (sharing ? "StopSharing" : "StartSharing")).u16string());
+        (m_skinFolder / "ControlPanel" / "NetworkPanel" / (sharing ? "StopSharing" : "StartSharing"))
+            .u16string());
     m_btnStart.LoadPNG(stem + QStringLiteral("_Up.png"), 0);
     m_btnStart.LoadPNG(stem + QStringLiteral("_Focus.png"), 1);
     m_btnStart.LoadPNG(stem + QStringLiteral("_Down.png"), 2);
@@ -238,8 +240,8 @@ void CNetWorkControlPanel::OnSourceChange()
     m_host.StopStillSeries();
     sharing->OnSelchangeSourceList();
     const bool local = sharing->m_bLocalCameraChosen != 0;
-    for (CWnd* control : {static_cast<CWnd*>(&m_quality), static_cast<CWnd*>(&m_btnStart),
-             static_cast<CWnd*>(&m_serverName)})
+    for (CWnd* control :
+        {static_cast<CWnd*>(&m_quality), static_cast<CWnd*>(&m_btnStart), static_cast<CWnd*>(&m_serverName)})
         control->EnableWindow(local);
     SetRemoteButtons(false, false);
     m_status.SetWindowText(sharing->m_status.GetWindowText());
@@ -274,17 +276,17 @@ void CNetWorkControlPanel::NoCameraToShare()
 {
     ShowStartPictures(false);
     m_btnStart.Invalidate(true);
-    for (CWnd* control : {static_cast<CWnd*>(&m_btnStart), static_cast<CWnd*>(&m_quality),
-             static_cast<CWnd*>(&m_btnEnable), static_cast<CWnd*>(&m_btnDisable),
-             static_cast<CWnd*>(&m_serverName)})
+    for (CWnd* control :
+        {static_cast<CWnd*>(&m_btnStart), static_cast<CWnd*>(&m_quality), static_cast<CWnd*>(&m_btnEnable),
+            static_cast<CWnd*>(&m_btnDisable), static_cast<CWnd*>(&m_serverName)})
         control->EnableWindow(false);
     m_bNotSharing = 1;
 }
 
 void CNetWorkControlPanel::CameraToShare()
 {
-    for (CWnd* control : {static_cast<CWnd*>(&m_btnStart), static_cast<CWnd*>(&m_quality),
-             static_cast<CWnd*>(&m_serverName)})
+    for (CWnd* control :
+        {static_cast<CWnd*>(&m_btnStart), static_cast<CWnd*>(&m_quality), static_cast<CWnd*>(&m_serverName)})
         control->EnableWindow(true);
 }
 

@@ -23,7 +23,7 @@ DialogTemplate panTemplate()
 }
 
 struct PanLook {
-    CHoverPNGButton CPanDialog::* button;
+    CHoverPNGButton CPanDialog::*button;
     const char* stem;
     int x, y;
 };

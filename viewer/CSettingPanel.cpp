@@ -21,14 +21,15 @@ CSettingPanel::CSettingPanel(std::filesystem::path installFolder, CameraPanelsHo
 {
 }
 
-CSettingPanel::CSettingPanel(
-    std::filesystem::path installFolder, CameraPanelsHost& host, std::shared_ptr<std::filesystem::path> folder)
+CSettingPanel::CSettingPanel(std::filesystem::path installFolder, CameraPanelsHost& host,
+    std::shared_ptr<std::filesystem::path> folder)
     : ::CSettingDialog(std::move(installFolder), host, viewerOptions(folder))
     , m_storedFolder(std::move(folder))
 {
 }
 
-std::unique_ptr<::CSettingDialog> CSettingPanel::Make(const std::filesystem::path& installFolder, CameraPanelsHost& host)
+std::unique_ptr<::CSettingDialog> CSettingPanel::Make(
+    const std::filesystem::path& installFolder, CameraPanelsHost& host)
 {
     return std::make_unique<CSettingPanel>(installFolder, host);
 }

@@ -20,7 +20,8 @@ public:
     CSettingPanel(std::filesystem::path installFolder, CameraPanelsHost& host);
 
     // The camera controller's maker of the panel.
-    static std::unique_ptr<::CSettingDialog> Make(const std::filesystem::path& installFolder, CameraPanelsHost& host);
+    static std::unique_ptr<::CSettingDialog> Make(
+        const std::filesystem::path& installFolder, CameraPanelsHost& host);
 
 private:
     // Shared with the panel's folder reads and writes, which the base class holds.

@@ -48,13 +48,15 @@ QString label(const capturesettings::Choice& choice, const char16_t* section)
 void ChooseSeriesTime(CaptureChoices& choices, int timeIndex)
 {
     choices.timeIndex = inTable(timeIndex);
-    choices.intervalIndex = std::min(inTable(choices.intervalIndex), capturesettings::LargestInterval(choices.timeIndex));
+    choices.intervalIndex
+        = std::min(inTable(choices.intervalIndex), capturesettings::LargestInterval(choices.timeIndex));
     choices.shots = capturesettings::ShotCount(choices.timeIndex, choices.intervalIndex);
 }
 
 void ChooseSeriesInterval(CaptureChoices& choices, int intervalIndex)
 {
-    choices.intervalIndex = std::min(inTable(intervalIndex), capturesettings::LargestInterval(choices.timeIndex));
+    choices.intervalIndex
+        = std::min(inTable(intervalIndex), capturesettings::LargestInterval(choices.timeIndex));
     choices.shots = capturesettings::ShotCount(choices.timeIndex, choices.intervalIndex);
 }
 
@@ -70,7 +72,8 @@ QString SeriesIntervalLabel(int index, const char16_t* section)
 
 QString ResolutionLabel(int resolution, bool wide)
 {
-    static const char16_t* const kFourByThree[] = {u"XGA      1024x768", u"SVGA      800x600", u"VGA         640x480"};
+    static const char16_t* const kFourByThree[]
+        = {u"XGA      1024x768", u"SVGA      800x600", u"VGA         640x480"};
     static const char16_t* const kSixteenByNine[] = {u"1024x576", u"852x480", u"640x360"};
     const int row = std::clamp(resolution, 0, 2);
     return QString::fromUtf16(wide ? kSixteenByNine[row] : kFourByThree[row]);

@@ -11,7 +11,8 @@ DialogTemplate stripTemplate()
 {
     DialogTemplate t;
     t.title = QStringLiteral("CControlPanel");
-    t.rect = RECT{0, 0, InterimControls::kButtonsWidth + CNetWorkControlPanel::kWidth, CNetWorkControlPanel::kHeight};
+    t.rect = RECT{
+        0, 0, InterimControls::kButtonsWidth + CNetWorkControlPanel::kWidth, CNetWorkControlPanel::kHeight};
     t.style = WS_POPUP;
     for (UINT id : {UINT(InterimControls::IDC_NETWORK), UINT(InterimControls::IDC_SETTING)})
         t.controls.push_back({id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
@@ -58,7 +59,8 @@ BOOL InterimControls::OnInitDialog()
         int y;
     } looks[] = {{&m_btnNetwork, "Network", 8}, {&m_btnSetting, "SettingTab", 56}};
     for (const auto& look : looks) {
-        const QString stem = QString::fromStdU16String((m_skinFolder / "ControlPanel" / look.stem).u16string());
+        const QString stem
+            = QString::fromStdU16String((m_skinFolder / "ControlPanel" / look.stem).u16string());
         look.button->LoadPNG(stem + QStringLiteral("-Nomal.png"), 0);
         look.button->LoadPNG(stem + QStringLiteral("-Select.png"), 1);
         look.button->LoadPNG(stem + QStringLiteral("-Focus.png"), 2);

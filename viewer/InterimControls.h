@@ -18,7 +18,8 @@ public:
     enum : UINT { IDC_NETWORK = 1007, IDC_SETTING = 1008 };
     static constexpr int kButtonsWidth = 66;
 
-    InterimControls(std::filesystem::path skinFolder, CNetWorkControlPanel& network, std::function<void()> openSettings);
+    InterimControls(
+        std::filesystem::path skinFolder, CNetWorkControlPanel& network, std::function<void()> openSettings);
 
     // Made with the sub-panel inside, shown below the window under.
     bool CreatePanel(CWnd* owner, const RECT& under);

@@ -253,7 +253,8 @@ public:
         camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
         camera_.CreateSharing(&main_, dnssd::System());
         // The sharing sub-panel stands under the camera buttons until the control panel hosts it.
-        interim_.CreatePanel(&main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect());
+        interim_.CreatePanel(
+            &main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect());
     }
     void EnableNetworkButton(bool enable) override
     {
@@ -566,10 +567,7 @@ public:
         CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
         return panel && panel->GetSafeHwnd() ? panel : nullptr;
     }
-    void StopStillSeries() override
-    {
-        framePath_.StopSeries();
-    }
+    void StopStillSeries() override { framePath_.StopSeries(); }
 
     // CaptureSettingsHost.
     const CaptureChoices& Choices() override { return choices_; }
@@ -776,8 +774,8 @@ private:
     CNetWorkControlPanel network_{app_.m_strSkinFolder, *this};
     InterimControls interim_{app_.m_strSkinFolder, network_, [this] { OpenCaptureSettings(); }};
     CaptureChoices choices_;
-    WatchedPictures watched_{camera_.LiveImage().Subject(), framePath_.Subject(), app_.m_csFrame,
-        app_.m_csShownPicture, [this] {
+    WatchedPictures watched_{
+        camera_.LiveImage().Subject(), framePath_.Subject(), app_.m_csFrame, app_.m_csShownPicture, [this] {
             const bool watching = WatchesSharedCamera();
             if (watching)
                 framePath_.m_bLocalCamera = 0;

@@ -370,9 +370,9 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
     EXPECT_EQ(shellValue(pad, "X"), viewLeft + 15) << pad;
     EXPECT_EQ(shellValue(pad, "Y"), viewBottom - 90) << pad;
     std::filesystem::create_directories(VIEWER_SHOT_DIR);
-    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
-                              + "/camviewer-pan.png'")
-                              .c_str()),
+    EXPECT_EQ(
+        std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR) + "/camviewer-pan.png'")
+                        .c_str()),
         0);
     // Its left arrow moves the camera's zoom window one step.
     std::filesystem::remove(log);
@@ -395,7 +395,7 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
         = xdotool("search --sync --onlyvisible --name '^Advanced settings$' getwindowgeometry --shell");
     const int dx = shellValue(settings, "X"), dy = shellValue(settings, "Y");
     EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
-                              + "/camviewer-settings.png'")
+                  + "/camviewer-settings.png'")
                               .c_str()),
         0);
     click(dx + 34, dy + 40); // XGA
@@ -407,7 +407,7 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
     xdotool("mouseup 1");
     click(dx + 200, dy + 313); // the prefix
     EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
-                              + "/camviewer-settings-continuous.png'")
+                  + "/camviewer-settings-continuous.png'")
                               .c_str()),
         0);
     xdotool("key ctrl+a");
@@ -435,7 +435,8 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
         = xdotool("search --sync --onlyvisible --name '^Advanced settings$' getwindowgeometry --shell");
     click(shellValue(reopened, "X") + 220, shellValue(reopened, "Y") + 350);
     std::string left = "x";
-    for (int i = 0; i < 100 && !(left = xdotool("search --onlyvisible --name '^Advanced settings$'")).empty(); ++i)
+    for (int i = 0; i < 100 && !(left = xdotool("search --onlyvisible --name '^Advanced settings$'")).empty();
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(left.empty()) << "OK closes the dialog";
     EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
@@ -535,7 +536,7 @@ TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
     ASSERT_TRUE(announced("_camviewer._tcp", 20000))
         << "the camera is not announced: " << server.process->ErrorOutput();
     EXPECT_EQ(std::system(("DISPLAY=" + server.display + " import -window root -depth 8 '"
-                              + std::string(VIEWER_SHOT_DIR) + "/camviewer-sharing.png'")
+                  + std::string(VIEWER_SHOT_DIR) + "/camviewer-sharing.png'")
                               .c_str()),
         0);
 
@@ -547,7 +548,9 @@ TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
     const auto [vx, vy] = client.At("Camviewer3");
     const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-watching.png";
     const auto clientView = [&] {
-        if (std::system(("DISPLAY=" + client.display + " import -window root -depth 8 '" + shot + "'").c_str()) != 0)
+        if (std::system(
+                ("DISPLAY=" + client.display + " import -window root -depth 8 '" + shot + "'").c_str())
+            != 0)
             return QImage();
         return QImage(QString::fromStdString(shot)).copy(vx + 13, vy + 21, 640, 480);
     };
@@ -555,10 +558,12 @@ TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
     const bool pictures = waitUntil(
         [&] {
             view = clientView();
-            return !view.isNull() && pixelsOf(view, 0x757575) < 1000 && pixelsOf(view, 0x000000) < 640 * 480 / 10;
+            return !view.isNull() && pixelsOf(view, 0x757575) < 1000
+                && pixelsOf(view, 0x000000) < 640 * 480 / 10;
         },
         30000);
-    EXPECT_TRUE(pictures) << "the client shows the shared camera's pictures: " << client.process->ErrorOutput();
+    EXPECT_TRUE(pictures) << "the client shows the shared camera's pictures: "
+                          << client.process->ErrorOutput();
     EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
     EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
 }

@@ -61,7 +61,8 @@ TEST(CaptureChoicesTest, TheIntervalStaysWithinTheTimeAndTheShotsFollowBoth)
         EXPECT_EQ(choices.intervalIndex, c.intervalInUse);
         EXPECT_EQ(choices.shots, c.shots);
         EXPECT_EQ(SeriesTimeLabel(choices.timeIndex, u"Camviewer3"), QString::fromLatin1(c.timeLabel));
-        EXPECT_EQ(SeriesIntervalLabel(choices.intervalIndex, u"Camviewer3"), QString::fromLatin1(c.intervalLabel));
+        EXPECT_EQ(
+            SeriesIntervalLabel(choices.intervalIndex, u"Camviewer3"), QString::fromLatin1(c.intervalLabel));
     }
     // Lowering the time from 2 Min to 1 Min brings a 2 Min interval down to 1 Min: 60 / 60 + 1.
     CaptureChoices lowered;
@@ -230,7 +231,8 @@ TEST(SettingSidePanelTest, KeepsItsOwnFolderAndPrefixAndWarnsWhenTheSeriesWouldN
 
     panel.OnBrowse();
     EXPECT_EQ(panel.Folder(), host.chosen) << "kept at once";
-    EXPECT_FALSE(std::filesystem::exists(host.user / "SystemSetting.ini")) << "the viewer's panel keeps its own";
+    EXPECT_FALSE(std::filesystem::exists(host.user / "SystemSetting.ini"))
+        << "the viewer's panel keeps its own";
     panel.m_prefix.SetWindowText("lesson");
     panel.OnOK();
     EXPECT_EQ(panel.Stored().prefix, "lesson");
@@ -272,7 +274,8 @@ protected:
     dnssd::RecordingDnsSd daemon;
     CNetWorkPanel sharing{VIEWER_IMAGE_DIR, host, daemon};
     std::unique_ptr<CDialog> parent;
-    CNetWorkControlPanel panel{std::filesystem::path(VIEWER_IMAGE_DIR) / "ToolBarDialogImage/Tarvex3/enUS", *this};
+    CNetWorkControlPanel panel{
+        std::filesystem::path(VIEWER_IMAGE_DIR) / "ToolBarDialogImage/Tarvex3/enUS", *this};
     int seriesStops = 0;
 };
 
@@ -284,7 +287,8 @@ TEST_F(SharingSubPanelTest, StartAndStopSharingUnderTheTypedNameAndTheNameMayCha
     panel.OnStartSharing();
     ASSERT_TRUE(sharing.IsSharing());
     ASSERT_TRUE(daemon.Live(dnssd::RecordingDnsSd::Kind::Register));
-    EXPECT_NE(daemon.Live(dnssd::RecordingDnsSd::Kind::Register)->request.find("name=Room 12 "), std::string::npos);
+    EXPECT_NE(
+        daemon.Live(dnssd::RecordingDnsSd::Kind::Register)->request.find("name=Room 12 "), std::string::npos);
     EXPECT_EQ(panel.m_bNotSharing, 0);
     EXPECT_EQ(panel.m_btnStart.m_strCaption, "Stop Sharing");
     EXPECT_FALSE(Enabled(panel.m_serverName));
@@ -340,7 +344,8 @@ TEST_F(SharingSubPanelTest, TheSourcesFollowTheSharingPanelAndAChoiceReachesIt)
 {
     dnssd::RecordingDnsSd::Call* browse = daemon.Live(dnssd::RecordingDnsSd::Kind::Browse);
     ASSERT_TRUE(browse);
-    daemon.AnswerBrowse(*browse, {dnssd::kFlagAdd, 3, dnssd::kNoError, "Room 7", "_camviewer._tcp.", "local."});
+    daemon.AnswerBrowse(
+        *browse, {dnssd::kFlagAdd, 3, dnssd::kNoError, "Room 7", "_camviewer._tcp.", "local."});
     sharing.OnDnsSdSocket(browse->SockFd());
     panel.FollowSharingPanel();
     ASSERT_EQ(panel.m_sources.GetCount(), 2);

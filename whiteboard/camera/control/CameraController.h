@@ -177,8 +177,8 @@ public:
     // outlive the controller, which holds the snapshot panel's still callback.
     void CreatePanels(CWnd* owner);
     // A program whose settings side panel is its own makes it here; set before CreatePanels.
-    using SettingPanelMaker
-        = std::function<std::unique_ptr<CSettingDialog>(const std::filesystem::path& installFolder, CameraPanelsHost&)>;
+    using SettingPanelMaker = std::function<std::unique_ptr<CSettingDialog>(
+        const std::filesystem::path& installFolder, CameraPanelsHost&)>;
     void SetSettingPanelMaker(SettingPanelMaker make) { m_makeSettingPanel = std::move(make); }
     // The panel timer's refresh: the camera panel from the camera; the status panel hidden
     // without a camera picture on the page, and its values written while it shows.

@@ -171,8 +171,8 @@ void CSettingDialog::ApplyLanguage()
 
 void CSettingDialog::ShowChoice(CStaticTrans& label, const Choice& choice)
 {
-    label.SetWindowText(
-        QStringLiteral("%1 %2").arg(QString::fromLatin1(choice.number), unitText(choice.unit, m_options.section)));
+    label.SetWindowText(QStringLiteral("%1 %2").arg(
+        QString::fromLatin1(choice.number), unitText(choice.unit, m_options.section)));
 }
 
 void CSettingDialog::LoadSettings()
