@@ -1,6 +1,5 @@
 // The viewer from the install image, started as a user starts it, each test in a session of
 // its own (settings root, runtime folder, home) with the simulated camera.
-#include "platform/dnssd/DnsSd.h"
 #include "platform/settings/AppProfile.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScreenInput.h"
@@ -17,7 +16,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <poll.h>
 #include <string>
 #include <thread>
 #include <utility>
@@ -444,26 +442,6 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
     EXPECT_EQ(again->Terminate(kTimeoutMs), 0) << again->ErrorOutput();
 }
 
-// A service of that type is announced; the test's own calls go to the test's daemon.
-bool announced(const std::string& type, int timeoutMs)
-{
-    bool seen = false;
-    auto browse
-        = dnssd::System().Browse(0, dnssd::kAnyInterface, type, "", [&](const dnssd::BrowseReply& reply) {
-              seen = seen || (reply.error == dnssd::kNoError && (reply.flags & dnssd::kFlagAdd));
-          });
-    if (!browse)
-        return false;
-    return waitUntil(
-        [&] {
-            pollfd ready{browse->SockFd(), POLLIN, 0};
-            if (::poll(&ready, 1, 100) > 0)
-                browse->ProcessResult();
-            return seen;
-        },
-        timeoutMs);
-}
-
 // Two viewers, each in a network namespace, a session and on a screen of its own: the one with
 // the simulated camera shares it from the sharing sub-panel, the other, without a camera,
 // chooses it and shows its pictures.
@@ -533,7 +511,7 @@ TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
     server.Xdo("key ctrl+a");
     server.Xdo("type --delay 50 'Room 12'");
     server.Click(sx + kStartX, sy + kStartY);
-    ASSERT_TRUE(announced("_camviewer._tcp", 20000))
+    ASSERT_TRUE(ServiceAnnounced("_camviewer._tcp", 20000))
         << "the camera is not announced: " << server.process->ErrorOutput();
     EXPECT_EQ(std::system(("DISPLAY=" + server.display + " import -window root -depth 8 '"
                   + std::string(VIEWER_SHOT_DIR) + "/camviewer-sharing.png'")
