@@ -33,6 +33,8 @@
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
 #include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/dialogs/CSetBackground.h"
+#include "whiteboard/library/media/CImagePreviewFileDlg.h"
+#include "whiteboard/library/media/FlashMedia.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -151,7 +153,7 @@ bool FrameViewHost::StudentPenBusy()
 
 void FrameViewHost::ReleasePageMedia(int pageIndex)
 {
-    PageBrowserStandIn::Get().ReleasePageMedia(pageIndex);
+    ::ReleasePageMedia(pageIndex);
 }
 
 void FrameViewHost::HideHintWindow()
@@ -437,12 +439,11 @@ bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)
 
 bool FrameViewHost::ChooseBackgroundPicture(BackgroundPictureChoice& choice)
 {
-    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Insert Background Image"),
-        QString::fromStdU16String(app_.m_strDocumentsFolder.u16string()),
-        QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.tif *.tiff *.png)"));
-    if (path.isEmpty())
+    CImagePreviewFileDlg dialog(app_.GetMainFrame(), QString::fromStdU16String(app_.InstallFolder().u16string()));
+    if (dialog.DoModal() != IDOK)
         return false;
-    choice = BackgroundPictureChoice{path, 0, 2};
+    choice = BackgroundPictureChoice{
+        dialog.GetPathName(), CImagePreviewFileDlg::s_nChosenMode, CImagePreviewFileDlg::s_nChosenPageRange};
     return true;
 }
 
@@ -499,8 +500,17 @@ void FrameViewHost::ShowNextPage()
         panel->OnNextPage();
 }
 
-bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POINT)
+bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POINT at)
 {
+    const QString ending = path.right(4).toLower();
+    if (ending == u".flv") {
+        ::InsertVideoFile(path, at, true);
+        return true;
+    }
+    if (ending == u".swf") {
+        ::InsertFlashFile(path, at, true);
+        return true;
+    }
     LibraryStandIn::Get().NotBuilt("inserting " + QFileInfo(path).suffix().toLower().toStdString()
         + " files through the resource library");
     return true;

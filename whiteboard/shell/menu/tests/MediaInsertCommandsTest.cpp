@@ -215,17 +215,21 @@ TEST_F(MediaInsertCommandsTest, APageMirroredFromAnotherComputerTakesNoVideoOrSo
     Document().undoContext.isLiveClientPanel = nullptr;
 }
 
-TEST_F(MediaInsertCommandsTest, FlashAndFlvMoviesGoToTheResourceLibrary)
+// Without the flash plug-in (none is installed here) a movie or FLV video opens nowhere: the
+// user is told and the page stays as it was.
+TEST_F(MediaInsertCommandsTest, FlashAndFlvMoviesWithoutThePlugInSayTheyCannotOpen)
 {
     for (const char* name : {"movie.SWF", "clip.flv"}) {
         SCOPED_TRACE(name);
+        messages.clear();
         answer = File(name);
         testing::internal::CaptureStderr();
         Command(QString::fromUtf8(name).endsWith("flv") ? VideoFile : FlashFiles);
         const std::string note = testing::internal::GetCapturedStderr();
-        EXPECT_NE(note.find("through the resource library is not built yet"), std::string::npos) << note;
-        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(note.find("not built yet"), std::string::npos) << note;
+        EXPECT_EQ(messages.join(" / ").toStdString(), "Can not open the file!");
         EXPECT_TRUE(Graphics().empty());
+        EXPECT_EQ(UndoSteps(), 0);
     }
 }
 
