@@ -39,6 +39,8 @@
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
 #include "whiteboard/shell/toolbar/TrashCanDock.h"
 #include "whiteboard/view/dialogs/CRotateDialog.h"
+#include "whiteboard/library/media/FlashMedia.h"
+#include "whiteboard/library/media/FlashMovieRules.h"
 #include "whiteboard/view/dialogs/CSetBackground.h"
 #include "whiteboard/view/dialogs/CTrashcan.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
@@ -276,6 +278,17 @@ bool DocumentShellServices::Tools::DesktopLayer()
 {
     const CMainFrame* frame = m_services.MainFrame();
     return frame && frame->IsDesktopMode();
+}
+
+bool DocumentShellServices::Tools::PointOnFlashMovie(CQuorNoteView* view, int x, int y)
+{
+    return HitTestFlashGraphic(flashmedia::PackPosition(x, y), view);
+}
+
+bool DocumentShellServices::Tools::ForwardMouseToFlash(
+    CQuorNoteView* view, UINT message, uint32_t flags, int x, int y)
+{
+    return ::ForwardMouseToFlash(view, message, flags, x, y);
 }
 
 bool DocumentShellServices::Host::HasCurrentFrame()

@@ -516,6 +516,16 @@ bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POIN
     return true;
 }
 
+void FrameViewHost::FlashMessage(CQuorNoteView* view, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OnFlashMouseMessage(message, wParam, lParam, view);
+}
+
+bool FrameViewHost::SingleFlashSelected()
+{
+    return IsSingleFlashSelected();
+}
+
 CQuorNoteView* FrameViewHost::CurrentPaneView()
 {
     CMainFrame* frame = app_.GetMainFrame();
