@@ -17,6 +17,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/OcrPanels.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -35,6 +36,7 @@
 #include "whiteboard/view/dialogs/CSetBackground.h"
 #include "whiteboard/library/media/CImagePreviewFileDlg.h"
 #include "whiteboard/library/media/FlashMedia.h"
+#include "whiteboard/library/media/LibraryFiles.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -500,7 +502,7 @@ void FrameViewHost::ShowNextPage()
         panel->OnNextPage();
 }
 
-bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POINT at)
+bool FrameViewHost::InsertLibraryMedia(CQuorNoteView* view, const QString& path, POINT at)
 {
     const QString ending = path.right(4).toLower();
     if (ending == u".flv") {
@@ -511,9 +513,19 @@ bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POIN
         ::InsertFlashFile(path, at, true);
         return true;
     }
-    LibraryStandIn::Get().NotBuilt("inserting " + QFileInfo(path).suffix().toLower().toStdString()
-        + " files through the resource library");
-    return true;
+    // A file of ours that does not load inserts nothing, and nothing is said.
+    if (ending == u".kbg") {
+        if (view)
+            InsertGraphicFile(*view, path, at);
+        return true;
+    }
+    if (ending == u".kbx") {
+        CPageBroswerDialog* browser = app_.PageBrowser().Browser();
+        if (view && browser)
+            InsertDocumentPages(*view, path, [browser](Canvas* page) { return browser->InsertPageAfterCurrent(page); });
+        return true;
+    }
+    return false;
 }
 
 void FrameViewHost::FlashMessage(CQuorNoteView* view, UINT message, WPARAM wParam, LPARAM lParam)
