@@ -37,12 +37,14 @@ DialogTemplate previewTemplate()
         UINT preview, radio;
         int x, radioX;
         const char* caption;
-    } modes[] = {{D::IDC_FIT, D::IDC_RADIO_FIT, 28, 10, "Fit"}, {D::IDC_TILE, D::IDC_RADIO_TILE, 151, 133, "Tile"},
-        {D::IDC_CENTER, D::IDC_RADIO_CENTER, 274, 253, "Center"},
-        {D::IDC_STRETCH, D::IDC_RADIO_STRETCH, 397, 378, "Stretch"}};
+    } modes[]
+        = {{D::IDC_FIT, D::IDC_RADIO_FIT, 28, 10, "Fit"}, {D::IDC_TILE, D::IDC_RADIO_TILE, 151, 133, "Tile"},
+            {D::IDC_CENTER, D::IDC_RADIO_CENTER, 274, 253, "Center"},
+            {D::IDC_STRETCH, D::IDC_RADIO_STRETCH, 397, 378, "Stretch"}};
     for (const auto& m : modes) {
         control(kLabel, ControlKind::Static, RECT{m.x, 14, m.x + 97, 32}, QString::fromLatin1(m.caption));
-        control(m.preview, ControlKind::OwnerDrawButton, RECT{m.x, 35, m.x + 97, 98}, QString::fromLatin1(m.caption));
+        control(m.preview, ControlKind::OwnerDrawButton, RECT{m.x, 35, m.x + 97, 98},
+            QString::fromLatin1(m.caption));
         control(m.radio, ControlKind::Button, RECT{m.radioX, 58, m.radioX + 16, 74}, {}, BS_RADIOBUTTON);
     }
     return t;
@@ -66,7 +68,8 @@ CImagePreviewFileDlg::CImagePreviewFileDlg(CWnd* owner, QString installFolder)
     m_request.owner = owner;
     m_request.title = previewText(u"DlgTitle", u"Background Image Preview");
     m_request.filters = QStringLiteral(
-        "(*.jpg;*.gif;*.bmp;*.tif;*.png)|*.jpg;*.gif;*.tif;*.bmp;*.png|Picture File (*.jpg)|*.jpg|Picture File "
+        "(*.jpg;*.gif;*.bmp;*.tif;*.png)|*.jpg;*.gif;*.tif;*.bmp;*.png|Picture File (*.jpg)|*.jpg|Picture "
+        "File "
         "(*.gif)|*.gif|Picture File (*.bmp)|*.bmp|Picture File (*.tif)|*.tif|Picture File (*.png)|*.png||");
     m_request.initialFolder = QStringLiteral("C:\\Documents and Settings\\All Users\\Documents\\My Pictures");
     // That folder is the other system's; here the user's own pictures folder stands for it.

@@ -115,8 +115,8 @@ RECT placeItem(Canvas& page, SIZE item, POINT at, bool usePosition)
 
 std::unique_ptr<VideoGraphic> newItem(const RECT& frame)
 {
-    auto video = std::make_unique<VideoGraphic>(
-        float(frame.left), float(frame.top), float(frame.right - frame.left), float(frame.bottom - frame.top));
+    auto video = std::make_unique<VideoGraphic>(float(frame.left), float(frame.top),
+        float(frame.right - frame.left), float(frame.bottom - frame.top));
     video->CreateFlashDlg();
     initialiseFlashLibraryOnce();
     return video;
@@ -178,12 +178,11 @@ bool InsertVideoFile(const QString& path, POINT at, bool usePosition)
             text(u"CUndoTip", u"InsertVideoFile", u"Insert Video File"));
         return true;
     }
-    g_host->ShowMessage(video->flashDlg.IsPathInvalid()
-            ? path
+    g_host->ShowMessage(video->flashDlg.IsPathInvalid() ? path
                 + text(u"Video", u"FlvPathInvalid",
                     u" FLV media path name contains an invalid character '%', so you only could use it after "
                     u"correcting its path name!")
-            : cannotOpenText());
+                                                        : cannotOpenText());
     destroyPlayback(*video);
     return false;
 }

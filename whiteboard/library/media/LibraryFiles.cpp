@@ -40,7 +40,8 @@ bool InsertGraphicFile(CQuorNoteView& view, const QString& path, POINT at)
     if (!page || view.pageIndex < 0 || !document || IsSharedClientPage(document->undoContext, page))
         return false;
     std::string text;
-    if (readWholeFile(std::filesystem::path(path.toStdString()), text, kMostGraphicFileBytes) != FileRead::Read)
+    if (readWholeFile(std::filesystem::path(path.toStdString()), text, kMostGraphicFileBytes)
+        != FileRead::Read)
         return false;
     Graphic* graphic = nullptr;
     {

@@ -89,7 +89,8 @@ bool BoardLibraryHost::OtherViewShowsPage(CQuorNoteView* current, int pageIndex)
     for (int k = 0; k < kMostPanes; ++k) {
         IPaneView* pane = frame->GetSplitPane(k);
         CQuorNoteView* view = pane ? pane->GetBoardView() : nullptr;
-        if (view && view != current && view->GetDocument() == current->GetDocument() && view->pageIndex == pageIndex)
+        if (view && view != current && view->GetDocument() == current->GetDocument()
+            && view->pageIndex == pageIndex)
             return true;
     }
     return false;

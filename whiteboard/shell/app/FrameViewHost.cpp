@@ -11,13 +11,16 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
+#include "whiteboard/library/media/CImagePreviewFileDlg.h"
+#include "whiteboard/library/media/FlashMedia.h"
+#include "whiteboard/library/media/LibraryFiles.h"
 #include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/OcrPanels.h"
-#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/PageSharingPanels.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
@@ -34,16 +37,11 @@
 #include "whiteboard/shell/toolbar/CCustomizedToolBar.h"
 #include "whiteboard/view/desktop/CLAYER_DIALOG.h"
 #include "whiteboard/view/dialogs/CSetBackground.h"
-#include "whiteboard/library/media/CImagePreviewFileDlg.h"
-#include "whiteboard/library/media/FlashMedia.h"
-#include "whiteboard/library/media/LibraryFiles.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewContextMenus.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 
 FrameViewHost::FrameViewHost(CQuorNoteApp& app, DocumentShellServices& services)
     : app_(app)
@@ -441,7 +439,8 @@ bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)
 
 bool FrameViewHost::ChooseBackgroundPicture(BackgroundPictureChoice& choice)
 {
-    CImagePreviewFileDlg dialog(app_.GetMainFrame(), QString::fromStdU16String(app_.InstallFolder().u16string()));
+    CImagePreviewFileDlg dialog(
+        app_.GetMainFrame(), QString::fromStdU16String(app_.InstallFolder().u16string()));
     if (dialog.DoModal() != IDOK)
         return false;
     choice = BackgroundPictureChoice{
@@ -522,7 +521,8 @@ bool FrameViewHost::InsertLibraryMedia(CQuorNoteView* view, const QString& path,
     if (ending == u".kbx") {
         CPageBroswerDialog* browser = app_.PageBrowser().Browser();
         if (view && browser)
-            InsertDocumentPages(*view, path, [browser](Canvas* page) { return browser->InsertPageAfterCurrent(page); });
+            InsertDocumentPages(
+                *view, path, [browser](Canvas* page) { return browser->InsertPageAfterCurrent(page); });
         return true;
     }
     return false;

@@ -510,7 +510,7 @@ bool CSelectTool::PressOnSelection(CQuorNoteView& view, Canvas& page, PointF p, 
                 return true;
             }
             state = IsFlashItem(*s) && select_.PointOnFlashMovie(&view, client.x, client.y) ? ToolFlashPress
-                                                                                           : ToolMoving;
+                                                                                            : ToolMoving;
             CurrentCursor = CursorMove;
             pressedOrigin = PointF(s->frame.X, s->frame.Y);
             if (s->type == GRAPHIC_DOCCAM && static_cast<DoCamGraphic*>(s)->frozenPicture

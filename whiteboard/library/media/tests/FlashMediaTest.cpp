@@ -1,10 +1,11 @@
 // FLV videos and SWF movies on a view's page through the fake flash plug-in: their sizes and
 // places, one undo step each, the refusals that leave the page as it was, the messages passed
 // to the movie under the pointer, and a page's movies released and attached again.
+#include "whiteboard/library/media/FlashMedia.h"
+
 #include "canvas/media/tests/FlashFixtures.h"
 #include "canvas/media/tests/SwfFixtures.h"
 #include "canvas/undo/CUndoData.h"
-#include "whiteboard/library/media/FlashMedia.h"
 #include "whiteboard/library/media/FlashMovieRules.h"
 #include "whiteboard/view/view/tests/EditFixture.h"
 
@@ -172,13 +173,14 @@ TEST_F(FlashMediaTest, TheSelectedMovieGetsKeysAndTheMouseOnlyOverItsMovieArea)
     Select(item);
 
     EXPECT_TRUE(OnFlashMouseMessage(WM_KEYDOWN, 'A', 7, &view));
-    EXPECT_FALSE(ForwardMouseToFlash(&view, WM_LBUTTONDOWN, MK_LBUTTON, GET_X_LPARAM(ClientPoint(item, 8, 100)),
-        GET_Y_LPARAM(ClientPoint(item, 8, 100))))
+    EXPECT_FALSE(ForwardMouseToFlash(&view, WM_LBUTTONDOWN, MK_LBUTTON,
+        GET_X_LPARAM(ClientPoint(item, 8, 100)), GET_Y_LPARAM(ClientPoint(item, 8, 100))))
         << "the border";
     EXPECT_FALSE(FlashForwardingState().pointerOverMovie);
     EXPECT_FALSE(IsSingleFlashSelected());
     const LPARAM corner = ClientPoint(item, 16, 16);
-    EXPECT_TRUE(ForwardMouseToFlash(&view, WM_LBUTTONDOWN, MK_LBUTTON, GET_X_LPARAM(corner), GET_Y_LPARAM(corner)));
+    EXPECT_TRUE(
+        ForwardMouseToFlash(&view, WM_LBUTTONDOWN, MK_LBUTTON, GET_X_LPARAM(corner), GET_Y_LPARAM(corner)));
     EXPECT_TRUE(IsSingleFlashSelected());
     EXPECT_TRUE(OnFlashMouseMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, ClientPoint(item, 116, 66), &view));
     EXPECT_FALSE(OnFlashMouseMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, ClientPoint(item, 100, 280), &view))

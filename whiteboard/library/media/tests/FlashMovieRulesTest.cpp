@@ -1,8 +1,9 @@
 // Where new flash items lie and which page points reach their movie: the sizes and places of
 // FLV and SWF items, the border and bar around the movie under rotation and flips, and the
 // movie position packed as a mouse message's LPARAM.
-#include "platform/ui/WindowMessages.h"
 #include "whiteboard/library/media/FlashMovieRules.h"
+
+#include "platform/ui/WindowMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ TEST(FlashMovieRules, ItemsAreCentredOnAGivenPointOrCorneredAtTheOffset)
     };
     const Case cases[] = {
         {"a 320 x 240 movie at (500, 400)", SwfItemSize(320, 240), {500, 400}, true, {324, 258, 676, 543}},
-        {"the same movie at the insertion offset", SwfItemSize(320, 240), {20, 40}, false, {20, 40, 372, 325}},
+        {"the same movie at the insertion offset", SwfItemSize(320, 240), {20, 40}, false,
+            {20, 40, 372, 325}},
         {"an odd movie by integer halves", SwfItemSize(101, 51), {100, 100}, true, {34, 52, 167, 148}},
         {"an FLV video at a point", kFlvItemSize, {300, 300}, true, {44, 98, 556, 503}},
         {"an FLV video at the offset", kFlvItemSize, {0, 0}, false, {0, 0, 512, 405}},
@@ -51,7 +53,8 @@ TEST(FlashMovieRules, OnlyTheAreaInsideTheBorderAndAboveTheBarIsTheMovie)
         {"in the right border", 0, false, {337, 100}, movie, false, {}},
         {"on the bottom bar", 0, false, {100, 257}, movie, false, {}},
         {"the movie's last row", 0, false, {100, 256}, movie, true, PackPosition(84, 240)},
-        {"inside, scaled to a larger picture", 0, false, {26, 36}, QSize(640, 480), true, PackPosition(20, 40)},
+        {"inside, scaled to a larger picture", 0, false, {26, 36}, QSize(640, 480), true,
+            PackPosition(20, 40)},
         {"inside, turned a quarter", 90, false, {26.5f, 36.5f}, movie, true, PackPosition(10, 20)},
         {"the border, turned a quarter", 90, false, {10, 100}, movie, false, {}},
         {"the bar, turned half", 180, false, {176, 270}, movie, false, {}},
@@ -76,7 +79,8 @@ TEST(FlashMovieRules, OnlyTheAreaInsideTheBorderAndAboveTheBarIsTheMovie)
 TEST(FlashMovieRules, ASingularTransformReachesNoMovie)
 {
     paint::Matrix flat(0, 0, 0, 0, 400, 300);
-    EXPECT_FALSE(HitTestMovie(flat, paint::RectF(-176, -142.5f, 352, 285), {400, 300}, QSize(320, 240)).onMovie);
+    EXPECT_FALSE(
+        HitTestMovie(flat, paint::RectF(-176, -142.5f, 352, 285), {400, 300}, QSize(320, 240)).onMovie);
 }
 
 TEST(FlashMovieRules, PositionsPackAsSigned16BitWords)

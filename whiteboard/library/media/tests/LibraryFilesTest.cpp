@@ -1,11 +1,12 @@
 // The whiteboard's own files from the library on a view's page: a single graphic at the point as
 // one undo step, and a document's pages after the shown page in their order; files that do not
 // load leave the document as it was.
+#include "whiteboard/library/media/LibraryFiles.h"
+
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/shapes/RectGraphic.h"
 #include "canvas/undo/CUndoData.h"
 #include "platform/base/AtomicFile.h"
-#include "whiteboard/library/media/LibraryFiles.h"
 #include "whiteboard/view/view/tests/EditFixture.h"
 
 #include <QTemporaryDir>
@@ -15,7 +16,10 @@ namespace {
 
 class LibraryFilesTest : public edittest::EditFixture {
 protected:
-    std::string File(const char* name) const { return folder.filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string File(const char* name) const
+    {
+        return folder.filePath(QString::fromUtf8(name)).toStdString();
+    }
     QString Written(const char* name, const std::string& bytes)
     {
         EXPECT_TRUE(writeFileAtomically(File(name), bytes));

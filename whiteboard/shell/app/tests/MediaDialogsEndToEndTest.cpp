@@ -448,8 +448,10 @@ TEST_F(MediaDialogsEndToEndTest, TheBackgroundPictureGoesOnTheCurrentPageAndAnFl
         return document;
     };
     std::string document = saved();
-    EXPECT_NE(pageText(document, 0).find("<kov_background_image"), std::string::npos) << document.substr(0, 2000);
-    EXPECT_EQ(pageText(document, 1).find("<kov_background_image"), std::string::npos) << "the current page only";
+    EXPECT_NE(pageText(document, 0).find("<kov_background_image"), std::string::npos)
+        << document.substr(0, 2000);
+    EXPECT_EQ(pageText(document, 1).find("<kov_background_image"), std::string::npos)
+        << "the current page only";
 
     Choose(kInsertButton, kVideoFile);
     if (HasFatalFailure())

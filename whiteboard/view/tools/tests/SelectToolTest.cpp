@@ -644,7 +644,8 @@ TEST_F(SelectToolTest, ADragOnASelectedMoviesOwnAreaGoesToTheMovieNotTheItem)
         host.onFlashMovie = onMovie;
         host.toFlash.clear();
         Drag({250, 220}, {300, 260});
-        ExpectFrame(*movie, onMovie ? RectF(100, 100, 352, 285) : RectF(150, 140, 352, 285), "after the drag");
+        ExpectFrame(
+            *movie, onMovie ? RectF(100, 100, 352, 285) : RectF(150, 140, 352, 285), "after the drag");
         ASSERT_EQ(host.toFlash.empty(), !onMovie);
         if (onMovie) {
             EXPECT_EQ(host.toFlash.front(), UINT(WM_LBUTTONDOWN));
