@@ -2,6 +2,7 @@
 
 #include "support/strings/Langtable.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <array>

@@ -2,13 +2,16 @@
 
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
+#include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GraphicType.h"
 #include "canvas/media/CFlashDlg.h"
 #include "canvas/media/FlashReader.h"
 #include "canvas/media/VideoGraphic.h"
+#include "platform/base/CriticalSection.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/Matrix.h"
+#include "platform/ui/CWnd.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/library/media/FlashMovieRules.h"
@@ -18,6 +21,7 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
+#include <QSize>
 #include <algorithm>
 #include <memory>
 #include <optional>

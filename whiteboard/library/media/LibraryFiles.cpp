@@ -4,6 +4,7 @@
 #include "canvas/graphics/Graphic.h"
 #include "canvas/text/TextGraphic.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/CriticalSection.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
