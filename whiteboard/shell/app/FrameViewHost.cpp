@@ -42,7 +42,6 @@
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewContextMenus.h"
 
-
 FrameViewHost::FrameViewHost(CQuorNoteApp& app, DocumentShellServices& services)
     : app_(app)
     , services_(services)
