@@ -18,6 +18,8 @@ class LiveImageSubject;
 
 namespace viewer {
 
+class LiveAnnotations;
+
 class CViewDialog : public CDialog, public Observer {
 public:
     enum : UINT { IDD = 140, IDC_RETURN = 140 };
@@ -52,6 +54,8 @@ public:
     void PlaceReturnButton(int screenWidth);
     // Full screen has ended.
     void HideReturnButton();
+    // The annotation tools that take the left button and the pointer's moves.
+    void SetAnnotations(LiveAnnotations* annotations) { m_pAnnotations = annotations; }
 
     CHoverPNGButton m_btnReturn;
 
@@ -60,6 +64,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
     void OnPaint(QPainter& dc) override;
     void OnDestroy() override;
@@ -68,6 +74,7 @@ private:
     std::filesystem::path m_skinFolder;
     Source m_source;
     std::atomic<int> m_bRepaintPosted{0};
+    LiveAnnotations* m_pAnnotations = nullptr;
 };
 
 } // namespace viewer

@@ -14,6 +14,8 @@
 #include "viewer/CMainDialog.h"
 #include "viewer/CViewDialog.h"
 #include "viewer/ViewerFramePath.h"
+#include "viewer/annotation/AnnotationTools.h"
+#include "viewer/annotation/CAnnotationToolStrip.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRecording.h"
@@ -32,11 +34,13 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
+#include "whiteboard/view/tools/GraphicTemplates.h"
 
 #include <QImage>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +54,9 @@ namespace {
 
 // The code the whiteboard sends after a language switch.
 constexpr ULONG_PTR kLanguageChanged = 475;
+// The camera model whose whole picture is turned after composing, and its feature bit.
+constexpr int kTurnedModel = 0x76;
+constexpr DWORD kCameraRotationFeature = 0x8000;
 // How long a camera that was plugged in waits for a frame still being handled.
 constexpr DWORD kFrameWaitMs = 2000;
 
@@ -105,7 +112,8 @@ class ViewerWindows : public ViewerParts,
                       public CameraBoard,
                       public CameraRecording,
                       public FramePathHost,
-                      public CameraButtonsHost {
+                      public CameraButtonsHost,
+                      public AnnotationHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -162,7 +170,9 @@ public:
         if (!app_.m_strStillExtension.isEmpty())
             stills.extension = app_.m_strStillExtension.toStdU16String();
         framePath_.SetStillSettings(stills);
+        GraphicTemplateFiles().LoadGraphicTemplates(annotations_.templates, app_.m_strDocumentsFolder);
         main_.CreateMain();
+        view_.SetAnnotations(&annotations_);
         view_.CreateView(&main_);
         main_.SetView(&view_);
         indicator_.CreateIndicator();
@@ -174,6 +184,16 @@ public:
             buttons_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, dialog.bottom, 0, 0,
                 SWP_NOSIZE | SWP_NOZORDER);
         }
+        // The annotation tools wait under the camera buttons for the control panel.
+        if (toolStrip_.CreateStrip(&main_)) {
+            const RECT dialog = main_.GetWindowRect();
+            const RECT above = buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : dialog;
+            const RECT strip = toolStrip_.GetWindowRect();
+            const int width = strip.right - strip.left;
+            toolStrip_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, above.bottom, 0, 0,
+                SWP_NOSIZE | SWP_NOZORDER);
+        }
+        undoKey_ = ListenForUndoKey(annotations_);
         WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
@@ -232,6 +252,8 @@ public:
             buttons_.UpdateFromCamera();
             buttons_.ShowWindow(SW_SHOW);
         }
+        if (toolStrip_.GetSafeHwnd())
+            toolStrip_.ShowWindow(SW_SHOW);
         startupComplete_ = 1;
     }
     void DestroyAuxiliaryWindow() override
@@ -359,6 +381,8 @@ public:
             main_.ApplyLanguage();
         if (buttons_.GetSafeHwnd())
             buttons_.ApplyLanguage();
+        if (toolStrip_.GetSafeHwnd())
+            toolStrip_.ApplyLanguage();
         camera_.ReloadTexts();
     }
 
@@ -389,7 +413,8 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
-        for (CWnd* window : std::initializer_list<CWnd*>{&buttons_, &indicator_})
+        undoKey_.reset();
+        for (CWnd* window : std::initializer_list<CWnd*>{&toolStrip_, &buttons_, &indicator_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -490,6 +515,48 @@ public:
         framePath_.m_bResetRequest = 1;
         if (enhanceCapable)
             app_.m_recorder.cameraRateFlag = on ? 0 : 1;
+    }
+
+    // AnnotationHost.
+    PointMappingInputs Picture() override
+    {
+        PointMappingInputs in;
+        in.width = framePath_.Subject().Width();
+        in.height = framePath_.Subject().Height();
+        in.zoom = framePath_.Zoom();
+        in.margin = framePath_.Margin();
+        {
+            CriticalSectionGuard shown(app_.m_csShownPicture);
+            if (const CFrameBuffer* picture = framePath_.Shown())
+                in.displayedWidth = picture->Width();
+        }
+        if (framePath_.m_bLocalCamera) {
+            CriticalSectionGuard state(camera_.StateLock());
+            if (ZynDocCamController* controller = camera_.StartedController()) {
+                in.source = PointMappingInputs::Source::LocalCamera;
+                in.rotation = controller->m_rotate;
+                in.turnedModel = (controller->GetDocCamModelFeature(0) & kCameraRotationFeature)
+                    && (controller->m_model & 0x7F) == kTurnedModel;
+            }
+        } else if (RemoteCameraShown()) {
+            in.source = PointMappingInputs::Source::RemoteCamera;
+            in.rotation = camera_.Remote() ? camera_.Remote()->LastStatus().rotation : 0;
+        }
+        return in;
+    }
+    CriticalSection& ShownPictureLock() override { return app_.m_csShownPicture; }
+    bool CanAnnotate() override { return app_.CanAnnotateLiveImage() != 0; }
+    void SetCurrentCursor(int cursor, bool now) override
+    {
+        if (cursor >= 0 && size_t(cursor) < app_.m_cursors.size())
+            app_.m_currentCursor = app_.m_cursors[size_t(cursor)];
+        if (now && view_.GetSafeHwnd())
+            ShowCurrentCursor(view_);
+    }
+    void ShowCurrentCursor(CWnd& view) override
+    {
+        if (QWidget* widget = view.GetWidget())
+            widget->setCursor(app_.m_currentCursor);
     }
 
 private:
@@ -630,6 +697,11 @@ private:
     CViewDialog view_;
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
+    // After the frame path: the tools' page is its annotation page.
+    LiveAnnotations annotations_{*this, framePath_.Page()};
+    CAnnotationToolStrip toolStrip_{
+        app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    std::unique_ptr<QObject> undoKey_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;

@@ -41,6 +41,9 @@ StateLook lookOf(const QString& state, QColor base)
         return {kAccent, Qt::white};
     if (state == "Focus")
         return {kAccent.darker(130), Qt::white};
+    // A choice that stays pressed keeps its own colour, darker.
+    if (state == "Down")
+        return {base.darker(160), Qt::white};
     if (state == "Over")
         return {base.lighter(150), Qt::white};
     if (state == "Disable")
