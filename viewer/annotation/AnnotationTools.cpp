@@ -229,6 +229,7 @@ void CTextTool::Commit()
 {
     TextGraphic* box = graphic;
     box->lockItem.rotateLocked = 0;
+    box->inPlaceEditing = 0;
     box->SaveBaseRicheditRtf();
     const PointMappingInputs picture = shared_.host.Picture();
     const int r = picture.rotation;
@@ -302,6 +303,7 @@ void CTextTool::Open(CWnd& view, POINT client, POINT p)
     box->subjectDidChanged();
     rich.SetSel(0, -1);
     box->lockItem.rotateLocked = 1;
+    box->inPlaceEditing = 1;
     box->editor->BringWindowToTop();
     rich.SetFocus();
     ToIdle();
@@ -323,11 +325,13 @@ int CEraserTool::OnLButtonDown(CWnd* window, UINT, int x, int y)
 
 void CEraserTool::OnMouseMove(CWnd* window, int x, int y)
 {
-    // The frame path publishes no composed picture while a rub changes the page.
-    CriticalSectionGuard shown(shared_.host.ShownPictureLock());
     if (ForeignMove(window) || !window)
         return;
+    // The mapping reads the camera under its own lock, which the frame path holds before the
+    // shown-picture lock: it comes first here too.
     const POINT p = shared_.MapViewPointToPage(*window, x, y);
+    // The frame path publishes no composed picture while a rub changes the page.
+    CriticalSectionGuard shown(shared_.host.ShownPictureLock());
     if (state == 5) {
         shared_.host.SetCurrentCursor(EraserCursor(size, true), false);
         if (std::labs(p.x - lastErasedX) > kEraseStep || std::labs(p.y - lastErasedY) > kEraseStep) {
