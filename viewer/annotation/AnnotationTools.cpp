@@ -13,6 +13,7 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/CWnd.h"
 #include "support/strings/Langtable.h"
+#include "whiteboard/view/tools/GraphicTemplates.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,7 +21,6 @@
 #include <QObject>
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 namespace viewer {
 
@@ -58,25 +58,14 @@ bool IsChildOf(const Graphic& parent, const Graphic* child)
 // The template's font as the editor's format, over the initial text, all selected.
 void FormatEditor(TextGraphic& box, const GraphicTemplate& t)
 {
-    CHARFORMAT2 format;
-    format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_FACE | CFM_SIZE;
-    format.dwEffects = (t.bold ? CFE_BOLD : 0) | (t.italic ? CFE_ITALIC : 0)
-        | (t.underline ? CFE_UNDERLINE : 0) | (t.strikeOut ? CFE_STRIKEOUT : 0);
-    const COLORREF colour = RGB(BYTE(t.textColor >> 16), BYTE(t.textColor >> 8), BYTE(t.textColor));
-    format.crTextColor = colour;
-    format.yHeight = LONG(float(t.fontSize) * 20 * box.editorZoom);
-    // The format holds 31 characters of a face name; a longer name is cut there.
-    const QString face = t.fontName.left(LF_FACESIZE - 1);
-    std::fill(std::begin(format.szFaceName), std::end(format.szFaceName), WCHAR(0));
-    std::copy(face.utf16(), face.utf16() + face.size(), format.szFaceName);
-
+    CHARFORMAT2 format = TemplateCharFormat(t, box.editorZoom);
     CAutoRichEditCtrl& rich = box.editor->richEdit;
     rich.SetWindowText(InitialText());
     rich.SetSel(0, -1);
     rich.SetSelectionCharFormat(format);
     rich.SetDefaultCharFormat(format);
     rich.SetSel(0, -1);
-    rich.SelectColor(colour);
+    rich.SelectColor(format.crTextColor);
     rich.SetSel(0, 0);
 }
 
@@ -424,12 +413,7 @@ void LiveAnnotations::ApplyTemplateStyle(Graphic& graphic)
     GraphicData& data = graphic.graphicData;
     DWORD opacitySource = t->penColor;
     if (currentToolId == kTextTool) {
-        data.fontFace = t->fontName;
-        data.fontSize = t->fontSize;
-        data.fontBold = t->bold;
-        data.fontUnderline = t->underline;
-        data.fontItalic = t->italic;
-        data.fontColor = t->textColor;
+        ApplyTemplateFont(*t, data);
         opacitySource = t->textColor;
         if (auto* box = dynamic_cast<TextGraphic*>(&graphic); box && box->editor)
             FormatEditor(*box, *t);
@@ -437,13 +421,7 @@ void LiveAnnotations::ApplyTemplateStyle(Graphic& graphic)
         opacitySource = t->fillColor;
     }
     data.opacity = float(opacitySource >> 24) / 255.0f;
-    data.strokeColor = t->penColor;
-    data.lineStyle = t->dashStyle;
-    data.fillColor = t->fillColor;
-    data.strokeWidth = t->penWidth;
-    data.lineEndStyles = t->caps;
-    data.drawsStroke = t->outline;
-    data.drawsFill = t->fill;
+    ApplyTemplateLook(*t, data);
 }
 
 void LiveAnnotations::AddToPage(Graphic& graphic)

@@ -74,6 +74,7 @@ BOOL CAnnotationToolStrip::OnInitDialog()
 {
     CLxBaseDialog::OnInitDialog();
     const std::filesystem::path folder = m_skinFolder / "ControlPanel";
+    SetBackgroundImage(QString::fromStdU16String((folder / "AnnotationTools.png").u16string()));
     for (size_t i = 0; i < std::size(kTools); ++i) {
         const ToolLook& look = kTools[i];
         CHoverPNGButton& button = m_buttons[i];

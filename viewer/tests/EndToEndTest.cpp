@@ -407,7 +407,17 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
         return count;
     };
     click(sx + 66 + 29, sy + 42 + 17); // Text
+    const std::string mainWindow = xdotool("search --onlyvisible --name '^Camviewer3$'");
     click(x + 13 + 100, y + 21 + 350);
+    // The box's editor opens under the pointer and takes the typing.
+    std::string editor;
+    for (int i = 0; i < 100; ++i) {
+        editor = std::to_string(shellValue(xdotool("getmouselocation --shell"), "WINDOW"));
+        if (mainWindow.find(editor) == std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    xdotool("windowfocus --sync " + editor);
     xdotool("type --delay 50 Hello");
     click(x + 13 + 400, y + 21 + 420);
     QImage typed;
@@ -418,7 +428,12 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
     // The eraser rubs through a stroke while the camera's frames keep coming.
     click(sx + 4 + 29, sy + 4 + 17); // Freehand, still red and wide
     drag(100, 240, 540, 240);
-    const int stroke = waitForRed(true);
+    // The whole stroke: its red no longer grows from one picture to the next.
+    int stroke = waitForRed(true), previous = 0;
+    for (int i = 0; i < 50 && stroke != previous; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        previous = std::exchange(stroke, redPixels(viewShot(shot, x, y)));
+    }
     click(sx + 128 + 29, sy + 42 + 17); // Eraser
     click(sx + 190 + 265 + 28, sy + 5 + 14); // the largest
     drag(320, 100, 320, 400);
