@@ -207,6 +207,36 @@ void CAnnotationPanel::SetLineWidth(UINT id)
     Choose(IDC_WIDTH1, IDC_WIDTH4, id);
 }
 
+void CAnnotationPanel::PickColour(ColourRow& row, UINT first, int k, Into into)
+{
+    row.last = PaletteColour(palette_.colours, row.page, k, row.alpha);
+    if (into == Into::Line)
+        SetTemplateLineColor(row.last);
+    else
+        SetTemplateFillColor(row.last);
+    Choose(first, first + 3, first + UINT(k));
+}
+
+void CAnnotationPanel::PickOpacity(
+    ColourRow& row, std::initializer_list<UINT> group, UINT id, int alpha, Into into)
+{
+    row.alpha = alpha;
+    row.last = (uint32_t(alpha) << 24) | (row.last & 0xFFFFFF);
+    if (into == Into::Line)
+        SetTemplateLineColor(row.last);
+    else
+        SetTemplateFillColor(row.last);
+    Choose(group, id);
+}
+
+void CAnnotationPanel::FlipPage(ColourRow& row, UINT first, UINT pageButton)
+{
+    row.page = row.page == 1 ? 2 : 1;
+    for (int k = 0; k < 4; ++k)
+        LoadPictures(first + UINT(k), row.page == 1 ? kPage1[k] : kPage2[k]);
+    LoadPictures(pageButton, row.page == 1 ? "NextColor" : "ForwardColor");
+}
+
 // The line panel.
 
 CAnnotationLine::CAnnotationLine(
@@ -216,11 +246,15 @@ CAnnotationLine::CAnnotationLine(
     for (UINT id = IDC_WIDTH1; id <= IDC_WIDTH4; ++id)
         AddCommandHandler(id, [this, id] { SetLineWidth(id); });
     for (int k = 0; k < 4; ++k)
-        AddCommandHandler(IDC_COLOUR1 + UINT(k), [this, k] { OnColour(k); });
-    AddCommandHandler(IDC_OTHERS, [this] { OnOthers(); });
-    AddCommandHandler(IDC_TRANSPARENT, [this] { OnOpacity(IDC_TRANSPARENT, 1); });
-    AddCommandHandler(IDC_SEMI_TRANSPARENT, [this] { OnOpacity(IDC_SEMI_TRANSPARENT, 128); });
-    AddCommandHandler(IDC_SOLID, [this] { OnOpacity(IDC_SOLID, 255); });
+        AddCommandHandler(
+            IDC_COLOUR1 + UINT(k), [this, k] { PickColour(m_colour, IDC_COLOUR1, k, Into::Line); });
+    AddCommandHandler(IDC_OTHERS, [this] { FlipPage(m_colour, IDC_COLOUR1, IDC_OTHERS); });
+    // The most transparent choice here is alpha 1, on the shape panel 0.
+    for (const auto& [id, alpha] : {std::pair{UINT(IDC_TRANSPARENT), 1},
+             std::pair{UINT(IDC_SEMI_TRANSPARENT), 128}, std::pair{UINT(IDC_SOLID), 255}})
+        AddCommandHandler(id, [this, id = id, alpha = alpha] {
+            PickOpacity(m_colour, {IDC_TRANSPARENT, IDC_SEMI_TRANSPARENT, IDC_SOLID}, id, alpha, Into::Line);
+        });
     AddCommandHandler(IDC_DELETE_ALL, [this] { annotations_.DeleteAllOfLineKind(); });
 }
 
@@ -236,29 +270,6 @@ void CAnnotationLine::SetDeleteTooltip(const char16_t* key, const char16_t* fall
     ButtonOf(IDC_DELETE_ALL).SetTooltip(Text(key, fallback));
 }
 
-void CAnnotationLine::OnColour(int k)
-{
-    m_lastColour = PaletteColour(palette_.colours, m_nColourPage, k, m_nAlpha);
-    SetTemplateLineColor(m_lastColour);
-    Choose(IDC_COLOUR1, IDC_COLOUR4, IDC_COLOUR1 + UINT(k));
-}
-
-void CAnnotationLine::OnOpacity(UINT id, int alpha)
-{
-    m_nAlpha = alpha;
-    m_lastColour = (uint32_t(alpha) << 24) | (m_lastColour & 0xFFFFFF);
-    SetTemplateLineColor(m_lastColour);
-    Choose({IDC_TRANSPARENT, IDC_SEMI_TRANSPARENT, IDC_SOLID}, id);
-}
-
-void CAnnotationLine::OnOthers()
-{
-    m_nColourPage = m_nColourPage == 1 ? 2 : 1;
-    for (int k = 0; k < 4; ++k)
-        LoadPictures(IDC_COLOUR1 + UINT(k), m_nColourPage == 1 ? kPage1[k] : kPage2[k]);
-    LoadPictures(IDC_OTHERS, m_nColourPage == 1 ? "NextColor" : "ForwardColor");
-}
-
 // The shape panel.
 
 CAnnotationRectangle::CAnnotationRectangle(
@@ -268,17 +279,26 @@ CAnnotationRectangle::CAnnotationRectangle(
     for (UINT id = IDC_WIDTH1; id <= IDC_WIDTH4; ++id)
         AddCommandHandler(id, [this, id] { SetLineWidth(id); });
     for (int k = 0; k < 4; ++k) {
-        AddCommandHandler(IDC_COLOUR1 + UINT(k), [this, k] { OnLineColour(k); });
-        AddCommandHandler(IDC_FILL1 + UINT(k), [this, k] { OnFillColour(k); });
+        AddCommandHandler(
+            IDC_COLOUR1 + UINT(k), [this, k] { PickColour(m_line, IDC_COLOUR1, k, Into::Line); });
+        AddCommandHandler(IDC_FILL1 + UINT(k), [this, k] { PickColour(m_fill, IDC_FILL1, k, Into::Fill); });
     }
-    AddCommandHandler(IDC_LINE_OTHERS, [this] { FlipPage(m_nLinePage, IDC_COLOUR1, IDC_LINE_OTHERS); });
-    AddCommandHandler(IDC_FILL_OTHERS, [this] { FlipPage(m_nFillPage, IDC_FILL1, IDC_FILL_OTHERS); });
-    AddCommandHandler(IDC_TRANSPARENT, [this] { OnLineOpacity(IDC_TRANSPARENT, 0); });
-    AddCommandHandler(IDC_SEMI_TRANSPARENT, [this] { OnLineOpacity(IDC_SEMI_TRANSPARENT, 128); });
-    AddCommandHandler(IDC_SOLID, [this] { OnLineOpacity(IDC_SOLID, 255); });
-    AddCommandHandler(IDC_FILL_TRANSPARENT, [this] { OnFillOpacity(IDC_FILL_TRANSPARENT, 0); });
-    AddCommandHandler(IDC_FILL_SEMI_TRANSPARENT, [this] { OnFillOpacity(IDC_FILL_SEMI_TRANSPARENT, 128); });
-    AddCommandHandler(IDC_FILL_SOLID, [this] { OnFillOpacity(IDC_FILL_SOLID, 255); });
+    AddCommandHandler(IDC_LINE_OTHERS, [this] { FlipPage(m_line, IDC_COLOUR1, IDC_LINE_OTHERS); });
+    AddCommandHandler(IDC_FILL_OTHERS, [this] { FlipPage(m_fill, IDC_FILL1, IDC_FILL_OTHERS); });
+    const int alphas[] = {0, 128, 255};
+    const UINT lineIds[] = {IDC_TRANSPARENT, IDC_SEMI_TRANSPARENT, IDC_SOLID};
+    const UINT fillIds[] = {IDC_FILL_TRANSPARENT, IDC_FILL_SEMI_TRANSPARENT, IDC_FILL_SOLID};
+    for (int i = 0; i < 3; ++i) {
+        const UINT line = lineIds[i], fill = fillIds[i];
+        const int alpha = alphas[i];
+        AddCommandHandler(line, [this, line, alpha] {
+            PickOpacity(m_line, {IDC_TRANSPARENT, IDC_SEMI_TRANSPARENT, IDC_SOLID}, line, alpha, Into::Line);
+        });
+        AddCommandHandler(fill, [this, fill, alpha] {
+            PickOpacity(m_fill, {IDC_FILL_TRANSPARENT, IDC_FILL_SEMI_TRANSPARENT, IDC_FILL_SOLID}, fill,
+                alpha, Into::Fill);
+        });
+    }
     AddCommandHandler(IDC_DELETE_ALL, [this] { annotations_.DeleteAllOfShapeKind(); });
 }
 
@@ -299,44 +319,6 @@ void CAnnotationRectangle::UpdateDeleteButton()
     ButtonOf(IDC_DELETE_ALL)
         .SetTooltip(ellipse ? Text(u"DeleteAllEllipse", u"Delete All Ellipse")
                             : Text(u"DeleteAllRectangle", u"Delete All Rectangle"));
-}
-
-void CAnnotationRectangle::OnLineColour(int k)
-{
-    m_lastLineColour = PaletteColour(palette_.colours, m_nLinePage, k, m_nLineAlpha);
-    SetTemplateLineColor(m_lastLineColour);
-    Choose(IDC_COLOUR1, IDC_COLOUR4, IDC_COLOUR1 + UINT(k));
-}
-
-void CAnnotationRectangle::OnFillColour(int k)
-{
-    m_lastFillColour = PaletteColour(palette_.colours, m_nFillPage, k, m_nFillAlpha);
-    SetTemplateFillColor(m_lastFillColour);
-    Choose(IDC_FILL1, IDC_FILL4, IDC_FILL1 + UINT(k));
-}
-
-void CAnnotationRectangle::OnLineOpacity(UINT id, int alpha)
-{
-    m_nLineAlpha = alpha;
-    m_lastLineColour = (uint32_t(alpha) << 24) | (m_lastLineColour & 0xFFFFFF);
-    SetTemplateLineColor(m_lastLineColour);
-    Choose({IDC_TRANSPARENT, IDC_SEMI_TRANSPARENT, IDC_SOLID}, id);
-}
-
-void CAnnotationRectangle::OnFillOpacity(UINT id, int alpha)
-{
-    m_nFillAlpha = alpha;
-    m_lastFillColour = (uint32_t(alpha) << 24) | (m_lastFillColour & 0xFFFFFF);
-    SetTemplateFillColor(m_lastFillColour);
-    Choose({IDC_FILL_TRANSPARENT, IDC_FILL_SEMI_TRANSPARENT, IDC_FILL_SOLID}, id);
-}
-
-void CAnnotationRectangle::FlipPage(int& page, UINT first, UINT pageButton)
-{
-    page = page == 1 ? 2 : 1;
-    for (int k = 0; k < 4; ++k)
-        LoadPictures(first + UINT(k), page == 1 ? kPage1[k] : kPage2[k]);
-    LoadPictures(pageButton, page == 1 ? "NextColor" : "ForwardColor");
 }
 
 // The eraser panel.

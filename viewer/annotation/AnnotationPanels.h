@@ -81,6 +81,20 @@ protected:
     void SetTemplateFillColor(uint32_t colour);
     void SetLineWidth(UINT id);
 
+    // One colour choice: its page, its alpha and the last colour chosen.
+    struct ColourRow {
+        int page = 1;
+        int alpha = 255;
+        uint32_t last = 0xFF000000;
+    };
+    enum class Into { Line, Fill };
+    // A colour button k of the row whose first button is first.
+    void PickColour(ColourRow& row, UINT first, int k, Into into);
+    // An opacity of the row's group: the last colour takes the alpha.
+    void PickOpacity(ColourRow& row, std::initializer_list<UINT> group, UINT id, int alpha, Into into);
+    // The other colour page on the row's four buttons and its page button.
+    void FlipPage(ColourRow& row, UINT first, UINT pageButton);
+
     LiveAnnotations& annotations_;
     AnnotationPalette palette_;
     std::filesystem::path skinFolder_;
@@ -99,14 +113,7 @@ public:
     // The delete button's tooltip, which the hosting panel sets per tool.
     void SetDeleteTooltip(const char16_t* key, const char16_t* fallback);
 
-    int m_nColourPage = 1;
-    int m_nAlpha = 255;
-    uint32_t m_lastColour = 0xFF000000;
-
-private:
-    void OnColour(int k);
-    void OnOpacity(UINT id, int alpha);
-    void OnOthers();
+    ColourRow m_colour;
 };
 
 class CAnnotationRectangle : public CAnnotationPanel {
@@ -118,16 +125,7 @@ public:
     // The delete button's pictures and tooltip for the current shape kind.
     void UpdateDeleteButton();
 
-    int m_nLinePage = 1, m_nFillPage = 1;
-    int m_nLineAlpha = 255, m_nFillAlpha = 255;
-    uint32_t m_lastLineColour = 0xFF000000, m_lastFillColour = 0xFF000000;
-
-private:
-    void OnLineColour(int k);
-    void OnFillColour(int k);
-    void OnLineOpacity(UINT id, int alpha);
-    void OnFillOpacity(UINT id, int alpha);
-    void FlipPage(int& page, UINT first, UINT pageButton);
+    ColourRow m_line, m_fill;
 };
 
 class CAnnotationEraser : public CAnnotationPanel {

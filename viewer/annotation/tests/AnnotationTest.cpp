@@ -297,7 +297,7 @@ TEST_F(AnnotationPanelsTest, OpacityColourPagesAndWidthsGoIntoTheCurrentTemplate
     EXPECT_EQ(Template(kPenTool).penColor, 0x01000000u) << "the start colour, black, at alpha 1";
     EXPECT_TRUE(line_.Selected(P::IDC_TRANSPARENT));
     Click(line_, P::IDC_OTHERS);
-    EXPECT_EQ(line_.m_nColourPage, 2);
+    EXPECT_EQ(line_.m_colour.page, 2);
     EXPECT_EQ(Template(kPenTool).penColor, 0x01000000u) << "the page alone changes nothing";
     Click(line_, P::IDC_COLOUR1);
     EXPECT_EQ(Template(kPenTool).penColor, 0x01FFFFFFu) << "white on page 2";
