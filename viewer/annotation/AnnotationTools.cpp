@@ -132,6 +132,7 @@ int CDrawingTool::OnLButtonDown(CWnd* window, UINT, int x, int y)
     const POINT p = BeginPress(window, x, y);
     graphic = NewGraphic(startX, startY);
     shared_.ApplyTemplateStyle(*graphic);
+    CriticalSectionGuard page(shared_.PageLock());
     shared_.AddToPage(*graphic);
     graphic->Creation(At(startX, startY), At(int(p.x), int(p.y)));
     state = 1;
@@ -148,8 +149,10 @@ void CDrawingTool::OnMouseMove(CWnd* window, int x, int y)
         p.x = std::clamp<LONG>(p.x, 0, picture.width);
         p.y = std::clamp<LONG>(p.y, 0, picture.height);
     }
-    if (state == 1 && graphic)
+    if (state == 1 && graphic) {
+        CriticalSectionGuard page(shared_.PageLock());
         graphic->Creation(At(startX, startY), At(int(p.x), int(p.y)));
+    }
 }
 
 void CDrawingTool::OnLButtonUp(CWnd*, UINT, int, int)
@@ -158,6 +161,7 @@ void CDrawingTool::OnLButtonUp(CWnd*, UINT, int, int)
         return;
     owner = nullptr;
     if (Graphic* made = graphic) {
+        CriticalSectionGuard page(shared_.PageLock());
         made->EndCreation();
         shared_.Finished(*made, StepName());
     }
@@ -217,10 +221,11 @@ int CTextTool::OnLButtonDown(CWnd* window, UINT, int x, int y)
 void CTextTool::Commit()
 {
     TextGraphic* box = graphic;
+    const PointMappingInputs picture = shared_.host.Picture();
+    CriticalSectionGuard page(shared_.PageLock());
     box->lockItem.rotateLocked = 0;
     box->inPlaceEditing = 0;
     box->SaveBaseRicheditRtf();
-    const PointMappingInputs picture = shared_.host.Picture();
     const int r = picture.rotation;
     if (picture.source == PointMappingInputs::Source::LocalCamera && r > 0 && r <= 3) {
         // The text stands upright on the turned picture.
@@ -260,6 +265,7 @@ void CTextTool::Open(CWnd& view, POINT client, POINT p)
     graphic = box;
     shared_.openText = box;
     shared_.ApplyTemplateStyle(*box);
+    CriticalSectionGuard page(shared_.PageLock());
     shared_.page.GetRootGraphic()->AddSubgraphic(box);
     box->Creation(At(startX, startY), At(int(p.x), int(p.y)));
     state = 1;
@@ -354,6 +360,7 @@ void CEraserTool::Erase(POINT from, POINT to)
 {
     const float scale = shared_.page.scaleX > 0 ? shared_.page.scaleX : 1.0f;
     const float width = float(size / 2) * 0.8f / scale;
+    CriticalSectionGuard page(shared_.PageLock());
     shared_.page.GetRootGraphic()->Eraser(
         At(int(from.x), int(from.y)), At(int(to.x), int(to.y)), width, *shared_.history);
 }
@@ -371,6 +378,11 @@ LiveAnnotations::~LiveAnnotations()
 {
     // The steps go before the page's graphics they may name.
     history.reset();
+}
+
+CriticalSection& LiveAnnotations::PageLock()
+{
+    return *page.pageLock;
 }
 
 CTool* LiveAnnotations::CurrentTool()
@@ -474,6 +486,7 @@ bool LiveAnnotations::Undo()
 {
     if (openText || history->IsUndoEmpty())
         return false;
+    CriticalSectionGuard guard(PageLock());
     history->Undo();
     page.GetRootGraphic()->subjectDidChanged();
     return true;
@@ -522,6 +535,7 @@ void LiveAnnotations::DeleteAllOfShapeKind()
 void LiveAnnotations::RemoveAndFree(const std::vector<Graphic*>& removedGraphics, std::vector<Graphic*> kept)
 {
     const std::vector<Graphic*> removed = removedGraphics;
+    CriticalSectionGuard guard(PageLock());
     Graphic& root = *page.GetRootGraphic();
     for (Graphic* g : removed)
         root.RemoveGraphics(g);

@@ -189,6 +189,10 @@ public:
     void AddToPage(Graphic& graphic);
     void Finished(Graphic& graphic, const QString& stepName);
 
+    // Held while the tools change the page: the camera's thread draws it under this lock. The
+    // pointer mapping, which reads the camera under its own lock, comes before it.
+    CriticalSection& PageLock();
+
     // The live view's mouse.
     void OnViewPress(CWnd& view, UINT flags, POINT point);
     void OnViewRelease(CWnd& view, UINT flags, POINT point);
