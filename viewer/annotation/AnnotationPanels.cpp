@@ -265,6 +265,16 @@ BOOL CAnnotationLine::OnInitDialog()
     return TRUE;
 }
 
+void CAnnotationLine::ApplyLanguage()
+{
+    if (annotations_.currentToolId == kPenTool)
+        SetDeleteTooltip(u"DeleteAllFreehandLine", u"Delete All Freehand");
+    else if (annotations_.currentToolId == kLineTool)
+        SetDeleteTooltip(u"DeleteAllLine", u"Delete All Line");
+    else
+        SetDeleteTooltip(u"DeleteAllFreehand", u"Delete All Freehand");
+}
+
 void CAnnotationLine::SetDeleteTooltip(const char16_t* key, const char16_t* fallback)
 {
     ButtonOf(IDC_DELETE_ALL).SetTooltip(Text(key, fallback));
@@ -309,6 +319,14 @@ BOOL CAnnotationRectangle::OnInitDialog()
     return TRUE;
 }
 
+void CAnnotationRectangle::ApplyLanguage()
+{
+    const GraphicTemplate* t = annotations_.templates.Find(kShapeTool, 0);
+    ButtonOf(IDC_DELETE_ALL)
+        .SetTooltip(t && t->shapeKind == 7 ? Text(u"DeleteAllEllipse", u"Delete All Ellipse")
+                                           : Text(u"DeleteAllRectangle", u"Delete All Rectangle"));
+}
+
 void CAnnotationRectangle::UpdateDeleteButton()
 {
     const GraphicTemplate* t = annotations_.CurrentTemplate();
@@ -335,8 +353,13 @@ CAnnotationEraser::CAnnotationEraser(
 BOOL CAnnotationEraser::OnInitDialog()
 {
     CAnnotationPanel::OnInitDialog();
-    ButtonOf(IDC_DELETE_ALL).SetTooltip(Text(u"DeleteAllAnnotation ", u"Delete All Annotation"));
+    ApplyLanguage();
     return TRUE;
+}
+
+void CAnnotationEraser::ApplyLanguage()
+{
+    ButtonOf(IDC_DELETE_ALL).SetTooltip(Text(u"DeleteAllAnnotation ", u"Delete All Annotation"));
 }
 
 void CAnnotationEraser::OnSize(UINT id, int size)

@@ -68,6 +68,8 @@ public:
     // The selected flag of a button.
     bool Selected(UINT id) { return buttons_.at(id).m_bChecked != FALSE; }
     BOOL OnInitDialog() override;
+    // The tooltips in the current language.
+    virtual void ApplyLanguage() = 0;
 
 protected:
     void DoDataExchange() override;
@@ -110,6 +112,8 @@ public:
     CAnnotationLine(
         std::filesystem::path skinFolder, LiveAnnotations& annotations, AnnotationPalette palette);
     BOOL OnInitDialog() override;
+    // The delete tooltip of the tool that is current (freehand or line).
+    void ApplyLanguage() override;
     // The delete button's tooltip, which the hosting panel sets per tool.
     void SetDeleteTooltip(const char16_t* key, const char16_t* fallback);
 
@@ -122,6 +126,7 @@ public:
     CAnnotationRectangle(
         std::filesystem::path skinFolder, LiveAnnotations& annotations, AnnotationPalette palette);
     BOOL OnInitDialog() override;
+    void ApplyLanguage() override;
     // The delete button's pictures and tooltip for the current shape kind.
     void UpdateDeleteButton();
 
@@ -134,6 +139,7 @@ public:
     CAnnotationEraser(
         std::filesystem::path skinFolder, LiveAnnotations& annotations, AnnotationPalette palette);
     BOOL OnInitDialog() override;
+    void ApplyLanguage() override;
 
 private:
     void OnSize(UINT id, int size);

@@ -98,6 +98,10 @@ void CAnnotationToolStrip::ApplyLanguage()
     for (size_t i = 0; i < std::size(kTools); ++i)
         m_buttons[i].SetTooltip(
             QString::fromUtf16(zynGetString(u"Camviewer3", kTools[i].tipKey, kTools[i].tipDefault)));
+    for (CAnnotationPanel* panel : {static_cast<CAnnotationPanel*>(&m_line),
+             static_cast<CAnnotationPanel*>(&m_shape), static_cast<CAnnotationPanel*>(&m_eraser)})
+        if (panel->GetSafeHwnd())
+            panel->ApplyLanguage();
 }
 
 void CAnnotationToolStrip::ClearButtonStates()
