@@ -142,6 +142,7 @@ BOOL CMultiInputSelector::OnInitDialog()
     }
     m_cbClass.Create(CBS_DROPDOWNLIST | WS_VISIBLE, RECT{12, 18, 123, 35}, this, IDC_CLASS);
     m_scrollBar.Create(SBS_VERT, RECT{161, 19, 182, 144}, this, IDC_SCROLL);
+    m_scrollBar.ShowWindow(SW_HIDE);
     m_scrollBar.LoadSkinPicture(
         ImagePath(QStringLiteral("/ToolBarDialogImage/PageBroswerDialog/PageBroswer-ScrollBar.png")));
     LoadTooltips();
@@ -197,7 +198,7 @@ void CMultiInputSelector::UpdateScrollBar()
         m_nFirstRow = info.nPos;
         m_scrollBar.SetScrollInfo(&info);
         InvalidateRect(kGridArea, false);
-        m_scrollBar.ShowWindow(SW_SHOW);
+        m_scrollBar.ShowWindow(Minimised() ? SW_HIDE : SW_SHOW);
     }
     EnableBindButton();
     FillClassCombo();
@@ -382,6 +383,11 @@ void CMultiInputSelector::OnMinimize()
         LoadButton(m_minimize, kCommonFolder + QStringLiteral("Minimize-Normal.png"),
             kCommonFolder + QStringLiteral("Minimize-Select.png"));
     }
+    // The strip cuts the combo, Recycle All Pens and the bar to slivers: they wait unfolded.
+    const bool folded = Minimised();
+    for (CWnd* control : {static_cast<CWnd*>(&m_cbClass), static_cast<CWnd*>(&m_recycle)})
+        control->ShowWindow(folded ? SW_HIDE : SW_SHOW);
+    m_scrollBar.ShowWindow(!folded && CellCount() > kColumns * kVisibleRows ? SW_SHOW : SW_HIDE);
     SetRoundRegion();
     Invalidate(false);
 }
@@ -540,8 +546,10 @@ void CMultiInputSelector::OnLButtonDblClk(UINT, POINT)
 
 BOOL CMultiInputSelector::OnCopyData(CWnd* from, const COPYDATASTRUCT* data)
 {
-    if (data && data->dwData == kCopyPensChanged)
+    if (data && data->dwData == kCopyPensChanged) {
         m_host.RereadPenTable();
+        UpdateScrollBar();
+    }
     m_host.FreeOrphanedPanels();
     Invalidate(false);
     return CLxBaseDialog::OnCopyData(from, data);

@@ -189,7 +189,7 @@ std::vector<int> StudentPenPanels::GivePens(const std::vector<int>& pens, CMainF
         given.push_back(pen);
     }
     if (!given.empty())
-        m_pEngine->GivePens();
+        m_pEngine->GivePens(given);
     return given;
 }
 

@@ -143,6 +143,10 @@ protected:
 TEST_F(SelectorTest, CellsLieFourARowAndThePointsOutsideTheGridHitNone)
 {
     EXPECT_EQ(selector.GetWindowText(), QStringLiteral("MultiInputSelectorDlg"));
+    for (const auto& [id, tip] : {std::pair{CMultiInputSelector::IDC_MINIMIZE, "Minimize"},
+             std::pair{CMultiInputSelector::IDC_BIND, "Bind"},
+             std::pair{CMultiInputSelector::IDC_RECYCLE, "Recycle All Pens"}})
+        EXPECT_EQ(selector.Button(id).m_strTooltip.toStdString(), tip);
     struct Case {
         POINT point;
         int cell;
@@ -222,7 +226,9 @@ TEST_F(SelectorTest, PauseEndsTheStudentsStrokesAndActivateResumesThePens)
 TEST_F(SelectorTest, AnotherProgramsPenChangeRereadsTheTableAndEveryMessageFreesOrphanedPanels)
 {
     const COPYDATASTRUCT changed{CMultiInputSelector::kCopyPensChanged, 0, nullptr};
+    EXPECT_TRUE(selector.ScrollBar().GetWidget()->isHidden());
     selector.SendMessage(WM_COPYDATA, 0, LPARAM(&changed));
+    EXPECT_FALSE(selector.ScrollBar().GetWidget()->isHidden()) << "the table read holds 14 pens";
     const COPYDATASTRUCT other{12, 0, nullptr};
     selector.SendMessage(WM_COPYDATA, 0, LPARAM(&other));
     EXPECT_EQ(host.rereads, 1);
@@ -426,12 +432,18 @@ TEST_F(SelectorTest, MinimizeFoldsToAStripAtTheMainWindowsCornerAndUnfoldsWhereI
     };
     selector.MoveWindow(300, 200, 190, 205);
     host.mainWindow = RECT{0, 0, 1280, 800};
+    selector.UpdateScrollBar();
     minimize();
     EXPECT_EQ(selector.GetWindowRect(), (RECT{1050, 750, 1240, 771}));
     EXPECT_TRUE(selector.Minimised());
+    // What the strip would cut to a sliver waits.
+    EXPECT_TRUE(selector.ClassCombo().GetWidget()->isHidden());
+    EXPECT_TRUE(selector.ScrollBar().GetWidget()->isHidden());
     minimize();
     EXPECT_EQ(selector.GetWindowRect(), (RECT{300, 200, 490, 405}));
     EXPECT_FALSE(selector.Minimised());
+    EXPECT_FALSE(selector.ClassCombo().GetWidget()->isHidden());
+    EXPECT_FALSE(selector.ScrollBar().GetWidget()->isHidden()) << "14 pens";
     host.mainWindow.reset();
     minimize();
     EXPECT_EQ(selector.GetWindowRect().left, 1024 - 230) << "no main window";
