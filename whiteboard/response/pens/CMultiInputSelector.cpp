@@ -217,7 +217,7 @@ LRESULT CMultiInputSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
             Scroll(LOWORD(wParam), short(HIWORD(wParam)));
         return 0;
     }
-    if (message == WM_MOUSEWHEEL && CellCount() > kColumns * kVisibleRows)
+    if (message == WM_MOUSEWHEEL && CellCount() > kColumns * kVisibleRows && !Minimised())
         SendMessage(WM_VSCROLL, short(HIWORD(wParam)) < 0 ? SB_LINEDOWN : SB_LINEUP,
             LPARAM(m_scrollBar.GetSafeHwnd()));
     return CLxBaseDialog::WindowProc(message, wParam, lParam);
