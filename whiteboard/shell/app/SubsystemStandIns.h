@@ -35,13 +35,6 @@ public:
     // No vote started over a background; no vote panel follows a page's votes.
     bool VoteStartedWithBackground() const { return false; }
     void VotePageChanged() { }
-    void StudentPensFollow() { }
-    // No pen selector or student panel follows the receiver's opening and loss or shows the
-    // pens.
-    void ReceiverPanelsFollow() { }
-    void PanelsFollowPens() { }
-    // No pen selector lists the classes of another database or of the class manager's change.
-    void SelectorFollowsClasses() { }
 
 private:
     VoteStandIn()
