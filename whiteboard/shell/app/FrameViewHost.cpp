@@ -22,6 +22,7 @@
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/GeneralKey.h"
@@ -87,7 +88,7 @@ void FrameViewHost::EndTextEditing()
 
 void FrameViewHost::HideVideoControlPanel()
 {
-    PageBrowserStandIn::Get().HideVideoControlPanel();
+    app_.VideoPanel().Hide();
 }
 
 bool FrameViewHost::DesktopAnnotationMode()
@@ -140,7 +141,7 @@ void FrameViewHost::VoteResultMarkClicked(CQuorNoteView* view)
 
 void FrameViewHost::VideoDeleted(Graphic*)
 {
-    PageBrowserStandIn::Get().HideVideoControlPanel();
+    app_.VideoPanel().Hide();
 }
 
 bool FrameViewHost::StudentPenBusy()

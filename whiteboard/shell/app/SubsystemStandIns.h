@@ -62,14 +62,12 @@ private:
     }
 };
 
-// The video control panel, importing pages, and the page exports and printing that wait with
-// them.
+// The media list of the pages, and the page work that waits with it.
 class PageBrowserStandIn : public SubsystemStandIn {
 public:
     static PageBrowserStandIn& Get();
-    // No media list holds a page's players and no video control panel shows.
+    // No media list holds a page's players.
     void ReleasePageMedia(int /*pageIndex*/) { }
-    void HideVideoControlPanel() { }
 
 private:
     PageBrowserStandIn()
