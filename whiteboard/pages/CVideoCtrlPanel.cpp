@@ -97,7 +97,9 @@ void CVideoCtrlPanel::DoDataExchange()
 
 void CVideoCtrlPanel::LoadButton(CHoverPNGButton& button, const QString& picture, POINT place)
 {
-    button.LoadPNG(Picture(picture), 'o');
+    // One picture for every state: the buttons have no pictures of their own under the mouse.
+    for (char state : {'o', 'p', 'q'})
+        button.LoadPNG(Picture(picture), state);
     button.m_bHover = FALSE;
     button.MoveTo(place.x, place.y);
 }

@@ -34,10 +34,13 @@ protected:
         commandOutput("import -window root '" + shot.string() + "'");
         return QImage(QString::fromStdString(shot.string()));
     }
-    // Apart by more than a double click's time, so that each is a click of its own.
+    // Apart by more than a double click's time, so that each is a click of its own. A synced
+    // move onto the place the pointer already has would wait for a motion that never comes.
     static void Click(int x, int y)
     {
-        xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(100ms);
+        xdotool("click 1");
         std::this_thread::sleep_for(600ms);
     }
     // The level of the last fifth of a second the simulated output played.
@@ -140,7 +143,8 @@ TEST_F(VideoPanelEndToEndTest, ThePanelPlaysPausesSeeksAndTurnsDownAnInsertedCli
         button(120); // volume down
     // Three steps of 4587 from the full 65535: 51774, four fifths of the loudest sample.
     EXPECT_TRUE(waitUntil([&] { return LastPeak() > 20000 && LastPeak() < 24500; }, 3000))
-        << "three steps down play at " << LastPeak();
+        << "three steps down play at " << LastPeak() << "\n"
+        << fileText(root_ / "peaks") << Errors();
 
     button(22); // pause
     const int paused = frameAt(Screenshot("paused"), top);
