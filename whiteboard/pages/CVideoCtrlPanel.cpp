@@ -106,15 +106,15 @@ void CVideoCtrlPanel::LoadButton(CHoverPNGButton& button, const QString& picture
 
 void CVideoCtrlPanel::ShowPlayPicture(bool playing)
 {
-    m_strPlayPausePicture
-        = playing ? QStringLiteral("VideoCtrlPanel-Pause-Normal.png") : QStringLiteral("VideoCtrlPanel-Play-Normal.png");
+    m_strPlayPausePicture = playing ? QStringLiteral("VideoCtrlPanel-Pause-Normal.png")
+                                    : QStringLiteral("VideoCtrlPanel-Play-Normal.png");
     LoadButton(m_btnPlayPause, m_strPlayPausePicture, kPlayPlace);
 }
 
 void CVideoCtrlPanel::ShowMutePicture(bool muted)
 {
-    m_strMutePicture
-        = muted ? QStringLiteral("VideoCtrlPanel-Mute-Normal.png") : QStringLiteral("VideoCtrlPanel-MuteOn-Normal.png");
+    m_strMutePicture = muted ? QStringLiteral("VideoCtrlPanel-Mute-Normal.png")
+                             : QStringLiteral("VideoCtrlPanel-MuteOn-Normal.png");
     LoadButton(m_btnMute, m_strMutePicture, kMutePlace);
 }
 
@@ -128,8 +128,9 @@ BOOL CVideoCtrlPanel::OnInitDialog()
     LoadButton(m_btnStop, QStringLiteral("VideoCtrlPanel-Stop-Normal.png"), kStopPlace);
     LoadButton(m_btnVolumeDown, QStringLiteral("VideoCtrlPanel-VolumeDown-Normal.png"), kVolumeDownPlace);
     LoadButton(m_btnVolumeUp, QStringLiteral("VideoCtrlPanel-VolumeUp-Normal.png"), kVolumeUpPlace);
-    m_progress.SetWindowPos(nullptr, kProgressRect.left, kProgressRect.top, kProgressRect.right - kProgressRect.left,
-        kProgressRect.bottom - kProgressRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_progress.SetWindowPos(nullptr, kProgressRect.left, kProgressRect.top,
+        kProgressRect.right - kProgressRect.left, kProgressRect.bottom - kProgressRect.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
     m_volume.SetWindowPos(nullptr, kVolumeRect.left, kVolumeRect.top, kVolumeRect.right - kVolumeRect.left,
         kVolumeRect.bottom - kVolumeRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     m_progress.SetThumbImage(Picture(QStringLiteral("VideoCtrlPanel-ProgressScrollBar.png")));
@@ -158,7 +159,8 @@ void CVideoCtrlPanel::PrimeFor(VideoGraphic& video)
     } else {
         m_progress.SetRange(0, kMediaRange, true);
         m_progress.SetPos(
-            MediaProgress(video.videoReader.GetTimeElapsed(), video.videoReader.GetFileDuration()).value_or(0));
+            MediaProgress(video.videoReader.GetTimeElapsed(), video.videoReader.GetFileDuration())
+                .value_or(0));
     }
     const bool playing = video.videoPlaying != 0;
     if (playing)

@@ -6,7 +6,7 @@
 #include "whiteboard/pages/VideoCtrlPanelHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
-#include "whiteboard/shell/app/FrameViewHost.h"
+#include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/menu/MenuPanelPeers.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -64,6 +64,8 @@ bool VideoControlPanel::Create()
         return false;
     m_panel = std::move(panel);
     m_panel->m_nSnapMode = 1;
+    // Not one of the registered floating panels, but a click on it ends a text edit all the same.
+    m_app.Panels().HookFloatingPanel(*m_panel);
     m_app.m_panels.videoControlPanel = m_panel.get();
     return true;
 }
@@ -79,8 +81,8 @@ void VideoControlPanel::OpenOnFirstUse(CQuorNoteView& view, VideoGraphic& video)
     if (video.GetVideoFileType() == VIDEO_FILE_AVI && extension == u".avi" && !video.aviPlayer.IsOpened()) {
         const QString path = locatedFile(video, view.GetDocument());
         video.aviPlayer.SetOptions(ZynAviPlayer::Draw);
-        if (video.aviPlayer.OpenFile(view.GetSafeHwnd(), reinterpret_cast<const char16_t*>(path.utf16()),
-                video.picture)
+        if (video.aviPlayer.OpenFile(
+                view.GetSafeHwnd(), reinterpret_cast<const char16_t*>(path.utf16()), video.picture)
             != 1) {
             video.videoStarted = 0;
             return;
@@ -105,7 +107,8 @@ void VideoControlPanel::Place(CQuorNoteView& view, const VideoGraphic& video)
     const RECT client = view.GetClientRect();
     const RECT own = m_panel->GetWindowRect();
     if (corner.y + own.Height() > client.bottom)
-        corner = POINT{LONG((client.Width() - own.Width()) / 2), LONG(client.bottom - kGapAboveEdge - own.Height())};
+        corner = POINT{
+            LONG((client.Width() - own.Width()) / 2), LONG(client.bottom - kGapAboveEdge - own.Height())};
     m_panel->ShowAt(view.ClientToScreen(corner));
 }
 
@@ -134,6 +137,13 @@ void VideoControlPanel::Hide()
 bool VideoControlPanel::Visible() const
 {
     return m_panel && m_panel->GetSafeHwnd() && m_panel->IsWindowVisible();
+}
+
+void VideoControlPanel::DestroyWindow()
+{
+    if (m_panel && m_panel->GetSafeHwnd())
+        m_panel->DestroyWindow();
+    m_app.m_panels.videoControlPanel = nullptr;
 }
 
 void VideoControlPanel::Run(VideoPanelCommand command)

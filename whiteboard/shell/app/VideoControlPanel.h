@@ -29,6 +29,8 @@ public:
     bool Visible() const;
     // A pen button's command; the play/pause button repaints after it.
     void Run(VideoPanelCommand command);
+    // At exit, before the menu panel it lies over.
+    void DestroyWindow();
 
 private:
     class Host;

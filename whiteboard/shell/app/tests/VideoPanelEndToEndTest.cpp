@@ -66,8 +66,8 @@ std::optional<ScreenWindow> toolBar()
     std::istringstream ids(xdotool("search --onlyvisible --name '^$'"));
     for (std::string id; std::getline(ids, id);) {
         const std::string shell = xdotool("getwindowgeometry --shell " + id);
-        const ScreenWindow window{id, shellValue(shell, "X"), shellValue(shell, "Y"), shellValue(shell, "WIDTH"),
-            shellValue(shell, "HEIGHT")};
+        const ScreenWindow window{id, shellValue(shell, "X"), shellValue(shell, "Y"),
+            shellValue(shell, "WIDTH"), shellValue(shell, "HEIGHT")};
         if (window.height >= 60 && window.height < 100 && window.width >= 300)
             return window;
     }
@@ -111,10 +111,12 @@ TEST_F(VideoPanelEndToEndTest, ThePanelPlaysPausesSeeksAndTurnsDownAnInsertedCli
     ASSERT_TRUE(WriteAviClip(clip, shape));
     Set("SUITE_SIMULATED_AUDIO", "1");
     Set("SUITE_SIMULATED_AUDIO_LOG", root_ / "peaks");
-    app_ = std::make_unique<BoardAppProcess>(std::vector<std::string>{"record2", clip.string()}, root_ / "stderr");
+    app_ = std::make_unique<BoardAppProcess>(
+        std::vector<std::string>{"record2", clip.string()}, root_ / "stderr");
 
     std::optional<QRect> box;
-    ASSERT_TRUE(waitUntil([&] { return (box = clipBox(Screenshot("inserted"))).has_value(); }, kScreenTimeoutMs))
+    ASSERT_TRUE(
+        waitUntil([&] { return (box = clipBox(Screenshot("inserted"))).has_value(); }, kScreenTimeoutMs))
         << "the clip's first frame on the page\n"
         << Errors();
     std::this_thread::sleep_for(1s);
