@@ -360,10 +360,10 @@ TEST_F(VideoCtrlPanelTest, AWindowsMediaFileSetsTheProgramsLevelAndUnmuteRestore
     panel->OnMute();
     EXPECT_EQ(audio::OutputGain(), DWORD(kVolumePreset | kVolumePreset << 16)) << "the preset, not silence";
     panel->OnVolumeUp();
-    EXPECT_EQ(audio::OutputGain(), DWORD((kVolumePreset + kVolumeStep) * 0x10001));
+    EXPECT_EQ(audio::OutputGain(), DWORD(kVolumePreset + kVolumeStep) * 0x10001u);
     panel->OnMute();
     panel->OnMute();
-    EXPECT_EQ(audio::OutputGain(), DWORD((kVolumePreset + kVolumeStep) * 0x10001)) << "the level set last";
+    EXPECT_EQ(audio::OutputGain(), DWORD(kVolumePreset + kVolumeStep) * 0x10001u) << "the level set last";
 }
 
 TEST_F(VideoCtrlPanelTest, WithoutAMixerTheVolumeOfAWindowsMediaFileStaysAsItWas)
