@@ -1,7 +1,7 @@
 // The video control panel of the real whiteboard from the install image on a virtual screen, with
 // the simulated sound output: an AVI clip the tray launcher's "record2" put on the page is
 // clicked, and the panel that shows under it plays, pauses and seeks the clip and turns its
-// sound down. The frame shown is told from the clip's colours, the level from the loudest
+// sound down and up. The frame shown is told from the clip's colours, the level from the loudest
 // samples the simulated output logs.
 #include "platform/testing/AviClipWriter.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
@@ -94,10 +94,10 @@ int frameAt(const QImage& shot, QPoint point)
     return -1;
 }
 
-// A twelve-second clip with sound: play shows later frames and sounds; the volume-down button
-// lowers what the output plays; pause holds the frame; a click far along the progress slider
+// A twelve-second clip with sound: play shows later frames and sounds; the volume buttons lower
+// and raise what the output plays; pause holds the frame; a click far along the progress slider
 // shows a frame from there and plays on.
-TEST_F(VideoPanelEndToEndTest, ThePanelPlaysPausesSeeksAndTurnsDownAnInsertedClip)
+TEST_F(VideoPanelEndToEndTest, ThePanelPlaysPausesSeeksAndSetsTheVolumeOfAnInsertedClip)
 {
     const std::filesystem::path clip = root_ / "lesson.avi";
     AviClipShape shape;
@@ -147,6 +147,9 @@ TEST_F(VideoPanelEndToEndTest, ThePanelPlaysPausesSeeksAndTurnsDownAnInsertedCli
     EXPECT_TRUE(waitUntil([&] { return LastPeak() > 20000 && LastPeak() < 24500; }, 3000))
         << "three steps down play at " << LastPeak() << "\n"
         << fileText(root_ / "peaks") << Errors();
+    button(182); // volume up: 56361
+    EXPECT_TRUE(waitUntil([&] { return LastPeak() > 24500 && LastPeak() < 27000; }, 3000))
+        << "one step up plays at " << LastPeak();
 
     button(22); // pause
     const int paused = frameAt(Screenshot("paused"), top);
