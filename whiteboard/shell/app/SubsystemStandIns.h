@@ -42,19 +42,3 @@ private:
     {
     }
 };
-
-// The video control panel, importing pages, and the page exports and printing that wait with
-// them.
-class PageBrowserStandIn : public SubsystemStandIn {
-public:
-    static PageBrowserStandIn& Get();
-    // No media list holds a page's players and no video control panel shows.
-    void ReleasePageMedia(int /*pageIndex*/) { }
-    void HideVideoControlPanel() { }
-
-private:
-    PageBrowserStandIn()
-        : SubsystemStandIn("page browser")
-    {
-    }
-};
