@@ -588,6 +588,31 @@ QString CMaterialCustomControl::GetSelectedItemPath()
     return QString();
 }
 
+void CMaterialCustomControl::AllowRename(const QString& libraryRoot)
+{
+    m_strRenameRoot = libraryRoot;
+}
+
+std::vector<QString> CMaterialCustomControl::SelectedTitles()
+{
+    if (m_nActiveList < 0 || m_nActiveList >= 10)
+        return {};
+    for (int s = 0; s < kSections; ++s) {
+        SectionState& section = m_sections[s];
+        if (m_nActiveList / 2 * 2 != looks()[s].activeList || section.closed)
+            continue;
+        const bool records = m_nActiveList % 2;
+        if (records != section.recordMode)
+            return {};
+        CMyListCtrl& list = records ? section.records : section.thumbnails;
+        const int item = list.GetSelectedItem();
+        if (item < 0)
+            return {};
+        return {list.GetItemText(item, 0)};
+    }
+    return {};
+}
+
 void CMaterialCustomControl::OnListNotify(int s, bool records, UINT code, int item)
 {
     m_nActiveList = looks()[s].activeList + (records ? 1 : 0);

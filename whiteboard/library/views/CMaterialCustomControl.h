@@ -49,6 +49,11 @@ public:
     // The collection's folder is absolute; the factory stays the caller's.
     void ShowCollection(int collectionID, const QString& folder, DataAccess::CFactoryResource* factory);
     void SetFilter(const QString& text);
+    // The class manager renames materials in place: the library root the rename finds the
+    // collection's folder under. Without it the lists take no edits.
+    void AllowRename(const QString& libraryRoot);
+    // The file names of the selected materials of the active list, in its order.
+    std::vector<QString> SelectedTitles();
     // The path of the active list's selected item; empty when all sections are closed, no list
     // is active, nothing is selected or the file is missing.
     QString GetSelectedItemPath();
@@ -138,6 +143,7 @@ private:
     int m_nCollectionID = 0;
     QString m_strFolder;
     QString m_strLibraryRoot;
+    QString m_strRenameRoot;
     std::vector<ItemRecord> m_items;
     QString m_strFilter;
     std::array<SectionState, LibraryLayout::kSections> m_sections;
