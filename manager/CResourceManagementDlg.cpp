@@ -18,10 +18,8 @@
 #include "whiteboard/library/views/LibraryLayout.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace {
 
@@ -81,10 +79,12 @@ CResourceManagementDlg::CResourceManagementDlg(CClassmanagerApp& app)
     : CLxBaseDialog(pageTemplate())
     , m_app(app)
     , m_collection(app.m_szInstallFolder)
-    , m_pMaterial(std::make_unique<CMaterialCustomControl>(*this, app.m_szInstallFolder))
+    , m_pMaterial(std::make_unique<CMaterialCustomControl>(
+          *this, app.m_szInstallFolder, CMaterialCustomControl::kLibraryManager))
     , m_pVideoPreview(std::make_unique<CVideoPreviewCustomControl>(app.m_szInstallFolder))
     , m_pKbxPreview(std::make_unique<CQuorPlusPagesCustomControl>(*this, app.m_szInstallFolder))
-    , m_pImagePreview(std::make_unique<CImagePreviewCtrl>(app.m_szInstallFolder))
+    , m_pImagePreview(
+          std::make_unique<CImagePreviewCtrl>(app.m_szInstallFolder, CImagePreviewCtrl::kLibraryManager))
     , m_pIntake(NewMaterialIntake(*this))
 {
     AddCommandHandler(IDC_ADD_COLLECTION, [this] { OnAddCollection(); });
@@ -107,19 +107,20 @@ CResourceManagementDlg::CResourceManagementDlg(CClassmanagerApp& app)
         if (l)
             OnRenameCollection(HTREEITEM(w), *reinterpret_cast<CollectionRecord*>(l));
     });
-    // The shared views ask with the library window's messages; the page's own ones do the same.
-    for (const UINT message : {WM_LIBMGR_SHOW_VIDEO, WM_LIBRARY_PREVIEW_MEDIA})
-        on(message, [this](WPARAM, LPARAM l) { OnShowVideo(pathOf(l)); });
-    for (const UINT message : {WM_LIBMGR_CLOSE_VIDEO, WM_LIBRARY_CLOSE_MEDIA})
-        on(message, [this](WPARAM, LPARAM) { OnCloseVideo(); });
-    for (const UINT message : {WM_LIBMGR_SHOW_IMAGE, WM_LIBRARY_PREVIEW_IMAGE})
-        on(message, [this](WPARAM, LPARAM l) { OnShowImage(pathOf(l)); });
+    // The shared views number their media and document messages as the page does; the picture
+    // preview's Back tells the library window's number, which the page takes too.
+    static_assert(WM_LIBMGR_SHOW_VIDEO == WM_LIBRARY_PREVIEW_MEDIA
+        && WM_LIBMGR_CLOSE_VIDEO == WM_LIBRARY_CLOSE_MEDIA && WM_LIBMGR_SHOW_DOCUMENT == WM_LIBRARY_SHOW_PAGES
+        && WM_LIBMGR_CLOSE_DOCUMENT == WM_LIBRARY_CLOSE_PAGES);
+    on(WM_LIBMGR_SHOW_VIDEO, [this](WPARAM, LPARAM l) { OnShowVideo(pathOf(l)); });
+    on(WM_LIBMGR_CLOSE_VIDEO, [this](WPARAM, LPARAM) { OnCloseVideo(); });
+    on(WM_LIBMGR_SHOW_IMAGE, [this](WPARAM, LPARAM l) { OnShowImage(pathOf(l)); });
     for (const UINT message : {WM_LIBMGR_CLOSE_IMAGE, WM_LIBRARY_CLOSE_IMAGE})
         on(message, [this](WPARAM, LPARAM) { OnCloseImage(); });
-    for (const UINT message : {WM_LIBMGR_SHOW_DOCUMENT, WM_LIBRARY_SHOW_PAGES})
-        on(message, [this](WPARAM, LPARAM l) { OnShowDocument(pathOf(l)); });
-    for (const UINT message : {WM_LIBMGR_CLOSE_DOCUMENT, WM_LIBRARY_CLOSE_PAGES})
-        on(message, [this](WPARAM, LPARAM) { OnCloseDocument(); });
+    on(WM_LIBMGR_SHOW_DOCUMENT, [this](WPARAM, LPARAM l) { OnShowDocument(pathOf(l)); });
+    on(WM_LIBMGR_CLOSE_DOCUMENT, [this](WPARAM, LPARAM) { OnCloseDocument(); });
+    on(WM_LIBRARY_MATERIAL_RENAMED,
+        [this](WPARAM, LPARAM l) { NotifyResourceLibrary(pathOf(l), MainWindow()); });
 }
 
 CResourceManagementDlg::~CResourceManagementDlg() = default;
@@ -134,10 +135,10 @@ QString CResourceManagementDlg::Text(const char16_t* key, const char16_t* englis
     return LocalText(u"CMyLibraryDialog", key, english);
 }
 
-bool CResourceManagementDlg::EditingText() const
+bool CResourceManagementDlg::EditingText(MSG* msg)
 {
-    QWidget* focus = QApplication::focusWidget();
-    return qobject_cast<QLineEdit*>(focus) && GetWidget() && GetWidget()->isAncestorOf(focus);
+    return msg->hwnd && msg->hwnd != this
+        && (msg->hwnd->SendMessage(WM_GETDLGCODE, msg->wParam) & DLGC_WANTALLKEYS);
 }
 
 HWND CResourceManagementDlg::MainWindow()
@@ -171,12 +172,14 @@ BOOL CResourceManagementDlg::OnInitDialog()
     CLxBaseDialog::OnInitDialog();
     m_pVideoPreview->CreateView(this, kViewX, kViewY);
     m_pKbxPreview->CreateView(this, kViewX, kViewY);
-    m_pImagePreview->CreateView(this, kViewX, kViewY);
+    // Its 620 by 467 picture area ends at the page's right edge.
+    m_pImagePreview->CreateView(this, kViewX - 1, kViewY);
     m_collection.Create(RECT{2, 3, 138, 500}, this, IDC_COLLECTION);
     m_collection.SetDropTarget(NewCollectionDropTarget(*this, m_collection));
     m_pMaterial->CreateView(this, kViewX, kViewY);
     m_pMaterial->SetLibraryRoot(LibraryRoot());
     m_pMaterial->AllowRename(LibraryRoot());
+    m_pMaterial->SetPicturePreviewMessage(WM_LIBMGR_SHOW_IMAGE);
 
     OpenLibrary();
     const QString library = QDir(LibraryRoot()).filePath(kRootCollection);
@@ -618,12 +621,13 @@ void CResourceManagementDlg::OnCancel()
 
 BOOL CResourceManagementDlg::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && !EditingText()) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && !EditingText(msg)) {
         OnCancel();
         return TRUE;
     }
     // Enter and Esc belong to a name being typed in the tree or a list.
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN) && EditingText())
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)
+        && EditingText(msg))
         return CWnd::PreTranslateMessage(msg);
     return CLxBaseDialog::PreTranslateMessage(msg);
 }

@@ -110,8 +110,8 @@ private:
     void EnableButtons(bool enable);
     void ShowMaterialViewInsteadOf(CWnd& preview);
     QString Text(const char16_t* key, const char16_t* english) const;
-    // A name is being typed in the tree or a material list.
-    bool EditingText() const;
+    // A name is being typed in the tree or a material list: the key's control takes every key.
+    bool EditingText(MSG* msg);
     HWND MainWindow();
 
     CClassmanagerApp& m_app;

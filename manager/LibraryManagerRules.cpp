@@ -1,74 +1,30 @@
 #include "manager/LibraryManagerRules.h"
 
 #include "platform/ipc/WindowLookup.h"
+#include "whiteboard/library/views/LibraryNames.h"
 
 #include <span>
 
 namespace LibraryManagerRules {
 
 namespace {
-const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
 const QString kReloadAllText = QStringLiteral("QuorPlusInterProcess");
 constexpr int kTreeNoticeBytes = 260;
-
-QString extensionOf(const QString& name)
-{
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
 } // namespace
-
-bool HasForbiddenCharacter(const QString& name)
-{
-    return std::any_of(name.begin(), name.end(), [](QChar c) { return kForbidden.contains(c); });
-}
-
-QString ForbiddenCharactersMessage(NameKind kind)
-{
-    QString list;
-    for (const QChar c : kForbidden) {
-        if (!list.isEmpty())
-            list += QLatin1Char(' ');
-        list += c;
-    }
-    return QStringLiteral("The %1 name can not contain the following characters: \r\n  %2")
-        .arg(kind == NameKind::Folder ? QStringLiteral("Folder") : QStringLiteral("File"), list);
-}
-
-QString StripTrailingSpacesAndDots(const QString& name)
-{
-    qsizetype end = name.size();
-    while (end > 0 && (name[end - 1] == QLatin1Char(' ') || name[end - 1] == QLatin1Char('.')))
-        --end;
-    return name.left(end);
-}
 
 std::optional<QString> ValidateFolderName(const QString& typed, QString* refusal)
 {
-    if (HasForbiddenCharacter(typed)) {
-        *refusal = ForbiddenCharactersMessage(NameKind::Folder);
+    if (LibraryNames::HasForbiddenCharacter(typed)) {
+        *refusal = LibraryNames::ForbiddenCharactersMessage(LibraryNames::NameKind::Folder);
         return std::nullopt;
     }
-    QString name = StripTrailingSpacesAndDots(typed);
+    const QString name = LibraryNames::StripTrailingSpacesAndDots(typed);
     // Nothing would be left of the folder's name on disk.
     if (name.isEmpty()) {
         *refusal = QStringLiteral("The Folder name can not be empty or made only of spaces and dots.");
         return std::nullopt;
     }
     return name;
-}
-
-bool ExtensionChanges(const QString& oldName, const QString& newName)
-{
-    const QString oldExtension = extensionOf(oldName);
-    const qsizetype n = oldExtension.isEmpty() ? oldName.size() + 1 : oldExtension.size();
-    return oldName.right(n).compare(newName.right(n), Qt::CaseInsensitive) != 0 || newName.size() < n;
-}
-
-bool NameCollides(const std::vector<ItemRecord>& items, const QString& oldName, const QString& newName)
-{
-    return std::any_of(items.begin(), items.end(),
-        [&](const ItemRecord& item) { return item.GetTitle() == newName && item.GetTitle() != oldName; });
 }
 
 QString NewCollectionName(const std::function<bool(const QString&)>& taken)

@@ -1,37 +1,19 @@
 #pragma once
-// The library manager's rules that need no window: names of collections and materials, the
-// name of a new collection, which thumbnail goes with a removed material, and the notices the
-// whiteboard's library window is sent.
+// The library manager's rules that need no window: a collection's typed name (by the rules of
+// LibraryNames.h), the name of a new collection, which thumbnail goes with a removed material,
+// and the notices the whiteboard's library window is sent.
 
-#include "classdb/ItemRecord.h"
 #include "platform/base/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace LibraryManagerRules {
 
-enum class NameKind { Folder, File };
-
-// The nine characters no folder or file name may hold, as the refusal lists them: "\ / : * ? " < > |".
-bool HasForbiddenCharacter(const QString& name);
-// "The Folder name can not contain the following characters: " (or "File"), CR LF and the list.
-QString ForbiddenCharactersMessage(NameKind kind);
-// Spaces and dots removed from the end, as the file system would drop them.
-QString StripTrailingSpacesAndDots(const QString& name);
-
 // A collection's name as typed: the name to use, or nothing with the refusal in *refusal.
 std::optional<QString> ValidateFolderName(const QString& typed, QString* refusal);
-
-// Renaming a material: the extension (from its last dot; the whole name and one more character
-// when it has none) of the old and the new name differ, ignoring case.
-bool ExtensionChanges(const QString& oldName, const QString& newName);
-// Another material of the collection already has exactly this name; a change of case of the
-// material itself is no collision.
-bool NameCollides(const std::vector<ItemRecord>& items, const QString& oldName, const QString& newName);
 
 // "NewFolder" and the smallest n from 1 for which taken(name) is false.
 QString NewCollectionName(const std::function<bool(const QString&)>& taken);

@@ -140,6 +140,13 @@ bool CTreeCtrl::EditLabel(HTREEITEM item)
     return tree_->Editing();
 }
 
+LRESULT CTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETDLGCODE && IsEditingLabel())
+        return DLGC_WANTALLKEYS;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 bool CTreeCtrl::IsEditingLabel() const
 {
     return tree_ && tree_->Editing();

@@ -77,6 +77,9 @@ public:
     // The pictures of the items; the tree does not own them.
     void SetImageList(CImageList* images);
 
+    // While a label is edited the tree takes every key (Enter and Esc end the edit).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 protected:
     std::unique_ptr<WindowWidget> MakeWidget(QWidget* parent) override;
 

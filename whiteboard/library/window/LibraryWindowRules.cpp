@@ -21,9 +21,9 @@ QString CopyDataText(const COPYDATASTRUCT& data)
     return text;
 }
 
-Notice NoticeOf(const QString& text, const QString& currentCollectionPath)
+Notice NoticeOf(const QString& text, const QString& currentCollectionPath, const QString& currentFolder)
 {
-    if (text == currentCollectionPath)
+    if (text == currentCollectionPath || (!text.isEmpty() && text == currentFolder))
         return Notice::ReloadItems;
     if (text.contains(QStringLiteral("QuorPlusInterProcess")))
         return Notice::RebuildTree;

@@ -23,7 +23,9 @@ QString CopyDataText(const COPYDATASTRUCT& data);
 
 // What the notice asks for: the shown collection's items again, the whole tree, or nothing.
 enum class Notice { ReloadItems, RebuildTree, Ignore };
-Notice NoticeOf(const QString& text, const QString& currentCollectionPath);
+// The class manager names a collection by its folder on disk; the stored path (Directory and
+// Title) is taken as well.
+Notice NoticeOf(const QString& text, const QString& currentCollectionPath, const QString& currentFolder);
 
 // An FLV path holding '%' is refused before its preview (the flash player takes '%' as an
 // escape of its address).
