@@ -363,6 +363,13 @@ void CResourceManagementDlg::OnAddCollection()
     NotifyResourceLibrary(kNoticeReloadAll, MainWindow());
 }
 
+bool CResourceManagementDlg::ConfirmRemoval()
+{
+    return MessageBox(this, Text(u"RemoveCheck", u"Are you sure to remove the file(s)?"),
+               Text(u"RemoveTitle", u"Remove"), MB_OKCANCEL)
+        == IDOK;
+}
+
 void CResourceManagementDlg::OnRemoveCollection()
 {
     const std::optional<Selection> selection = SelectedCollection();
@@ -373,9 +380,7 @@ void CResourceManagementDlg::OnRemoveCollection()
             Text(u"RootNotice", u"Notice"), MB_OK);
         return;
     }
-    if (MessageBox(this, Text(u"RemoveCheck", u"Are you sure to remove the file(s)?"),
-            Text(u"RemoveTitle", u"Remove"), MB_OKCANCEL)
-        != IDOK)
+    if (!ConfirmRemoval())
         return;
     CollectionRecord removed;
     removed.SetDirectory(selection->parentFolder);
@@ -498,9 +503,7 @@ void CResourceManagementDlg::OnRemoveMaterial()
             Text(u"Message11", u"Select a material"), MB_OKCANCEL);
         return;
     }
-    if (MessageBox(this, Text(u"RemoveCheck", u"Are you sure to remove the file(s)?"),
-            Text(u"RemoveTitle", u"Remove"), MB_OKCANCEL)
-        != IDOK)
+    if (!ConfirmRemoval())
         return;
     const QDir folder(QDir(selection->parentFolder).filePath(selection->record.GetTitle()));
     for (const QString& name : names) {
