@@ -81,7 +81,7 @@ CResourceManagementDlg::CResourceManagementDlg(CClassmanagerApp& app)
     , m_collection(app.m_szInstallFolder)
     , m_pMaterial(std::make_unique<CMaterialCustomControl>(
           *this, app.m_szInstallFolder, CMaterialCustomControl::kLibraryManager))
-    , m_pVideoPreview(std::make_unique<CVideoPreviewCustomControl>(app.m_szInstallFolder))
+    , m_pVideoPreview(std::make_unique<CVideoPreviewCustomControl>(app.m_szInstallFolder, QSize(614, 497)))
     , m_pKbxPreview(std::make_unique<CQuorPlusPagesCustomControl>(*this, app.m_szInstallFolder))
     , m_pImagePreview(
           std::make_unique<CImagePreviewCtrl>(app.m_szInstallFolder, CImagePreviewCtrl::kLibraryManager))
