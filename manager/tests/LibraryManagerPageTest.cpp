@@ -16,6 +16,8 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/library/views/CImagePreviewCtrl.h"
 #include "whiteboard/library/views/CMaterialCustomControl.h"
+#include "whiteboard/library/views/CQuorPlusPagesCustomControl.h"
+#include "whiteboard/library/views/CVideoPreviewCustomControl.h"
 #include "whiteboard/library/views/LibraryLayout.h"
 
 #include <QApplication>
@@ -394,6 +396,21 @@ TEST_F(LibraryManagerPage, APicturePreviewTakesTheViewsPlaceUntilEscOrBack)
     m_page->OnCancel();
     EXPECT_FALSE(preview.IsWindowVisible());
     EXPECT_TRUE(m_page->MaterialView().IsWindowVisible());
+    EXPECT_TRUE(m_page->Button(CResourceManagementDlg::IDC_ADD_MATERIAL).IsWindowEnabled());
+
+    // The document preview in the same place, closed by Esc too.
+    m_page->OnShowDocument(Library("Lesson.kbx"));
+    EXPECT_TRUE(m_page->DocumentPreview().IsWindowVisible());
+    EXPECT_EQ(m_page->DocumentPreview().GetClientRect().right, 614);
+    m_page->OnCancel();
+    EXPECT_FALSE(m_page->DocumentPreview().IsWindowVisible());
+    EXPECT_TRUE(m_page->MaterialView().IsWindowVisible());
+
+    // An FLV path with '%' is not previewed.
+    m_page->OnShowVideo(Library("a%b.flv"));
+    EXPECT_EQ(m_boxes.back().toStdString(),
+        Library("a%b.flv").toStdString() + " FLV media path name contains an invalid character '%'!");
+    EXPECT_FALSE(m_page->VideoPreview().IsWindowVisible());
     EXPECT_TRUE(m_page->Button(CResourceManagementDlg::IDC_ADD_MATERIAL).IsWindowEnabled());
 
     // A double click on a picture material previews it too.
