@@ -328,7 +328,19 @@ TEST_F(LibraryManagerPage, MaterialsAreAddedReplacedRenamedAndRemoved)
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
     EXPECT_TRUE(QFileInfo::exists(Library("Moon.jpg")));
 
-    // Removed after the question: the file and its row go, the other stays.
+    // The whiteboard kept a graphic in the collection: its notice of the folder reloads the view.
+    ItemRecord kept;
+    kept.SetCollectionID(1);
+    kept.SetType(LibraryLayout::KindPicture);
+    kept.SetTitle("kept.png");
+    ASSERT_TRUE(m_page->Factory()->CreateItemDAO()->Insert(kept));
+    Picture("boardapp/My Library/kept.png");
+    m_page->OnLibraryFolderChanged(Library("Other"));
+    EXPECT_EQ(thumbnails.GetItemCount(), 2) << "another folder changes nothing";
+    m_page->OnLibraryFolderChanged(Library());
+    EXPECT_EQ(thumbnails.GetItemCount(), 3);
+
+    // Removed after the question: the file and its row go, the others stay.
     m_recorder.Clear();
     ClickThumbnail(LibraryLayout::Picture);
     const QString gone = thumbnails.GetItemText(0, 0);
@@ -337,9 +349,10 @@ TEST_F(LibraryManagerPage, MaterialsAreAddedReplacedRenamedAndRemoved)
     EXPECT_EQ(m_boxes, QStringList{"Are you sure to remove the file(s)?"});
     EXPECT_FALSE(QFileInfo::exists(Library(gone)));
     items = Items(1);
-    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items.size(), 2u);
     EXPECT_NE(items[0].GetTitle(), gone);
-    EXPECT_EQ(thumbnails.GetItemCount(), 1);
+    EXPECT_NE(items[1].GetTitle(), gone);
+    EXPECT_EQ(thumbnails.GetItemCount(), 2);
     EXPECT_EQ(Notices(), std::vector<QString>{Library()});
 }
 
