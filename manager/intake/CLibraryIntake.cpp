@@ -6,6 +6,7 @@
 #include "manager/intake/ThumbnailMakers.h"
 #include "platform/ui/CWnd.h"
 #include "support/strings/LocalText.h"
+#include "whiteboard/library/views/LibraryLayout.h"
 
 #include <QDir>
 
@@ -33,7 +34,8 @@ CLibraryIntake::CLibraryIntake(
 
 LRESULT CLibraryIntake::OnVideoThumbnail(ItemRecord& request)
 {
-    if (const auto time = MakeVideoThumbnail(m_page, m_flash, request.GetLibraryPath(), request.GetSourcePath()))
+    if (const auto time
+        = MakeVideoThumbnail(m_page, m_flash, request.GetLibraryPath(), request.GetSourcePath()))
         request.SetTime(*time);
     return 0;
 }
@@ -46,7 +48,8 @@ LRESULT CLibraryIntake::OnFlashThumbnail(ItemRecord& request)
 
 LRESULT CLibraryIntake::OnDocumentThumbnails(ItemRecord& request)
 {
-    if (const auto pages = MakeDocumentThumbnails(request.GetLibraryPath(), request.GetSourcePath(), m_strInstallFolder))
+    if (const auto pages
+        = MakeDocumentThumbnails(request.GetLibraryPath(), request.GetSourcePath(), m_strInstallFolder))
         request.SetID(*pages);
     return 0;
 }
@@ -65,7 +68,7 @@ void CLibraryIntake::Serve(UINT message, ItemRecord& request, Caller caller, boo
     const unsigned ended = m_flash.Ended();
     m_page.SendMessage(message, 0, reinterpret_cast<LPARAM>(&request));
     // The manager's own Add cannot wait on its own thread: its thumbnail comes later.
-    if (flash && caller == Caller::Importer && m_flash.Ended() == ended)
+    if (flash && caller == Caller::Importer)
         m_flash.WaitEndedAfter(ended, kFlashWaitMs);
 }
 
@@ -76,30 +79,32 @@ bool CLibraryIntake::Refuse(const Tell& tell)
     return false;
 }
 
-bool CLibraryIntake::AddOneFile(ItemRecord& record, const QString& collectionFolder, Caller caller, const Tell& tell)
+bool CLibraryIntake::AddOneFile(
+    ItemRecord& record, const QString& collectionFolder, Caller caller, const Tell& tell)
 {
     const QString& name = record.GetTitle();
     const QString source = record.GetSourcePath();
-    const QString thumbnail = MaterialIntake::ThumbnailPath(collectionFolder, name);
-    const MaterialIntake::Kind kind = MaterialIntake::KindOf(name);
+    const QString thumbnail = IntakeRules::ThumbnailPath(collectionFolder, name);
+    const IntakeRules::Kind kind = IntakeRules::KindOf(name);
     ItemRecord request;
     request.SetSourcePath(source);
     request.SetLibraryPath(thumbnail);
     switch (kind) {
-    case MaterialIntake::Kind::Video:
-        Serve(WM_LIBMGR_VIDEO_THUMB, request, caller, name.right(4).compare(u".flv", Qt::CaseInsensitive) == 0);
+    case IntakeRules::Kind::Video:
+        Serve(
+            WM_LIBMGR_VIDEO_THUMB, request, caller, name.right(4).compare(u".flv", Qt::CaseInsensitive) == 0);
         record.SetTime(request.GetTime());
         break;
-    case MaterialIntake::Kind::Flash:
+    case IntakeRules::Kind::Flash:
         Serve(WM_LIBMGR_FLASH_THUMB, request, caller, true);
         break;
-    case MaterialIntake::Kind::Sound:
+    case IntakeRules::Kind::Sound:
         Serve(WM_LIBMGR_AUDIO_FACTS, request, caller, false);
         record.SetTime(request.GetTime());
         record.SetArtist(request.GetArtist());
         break;
-    case MaterialIntake::Kind::Document: {
-        const QString pages = MaterialIntake::PageFolder(collectionFolder, name);
+    case IntakeRules::Kind::Document: {
+        const QString pages = IntakeRules::PageFolder(collectionFolder, name);
         QDir().mkpath(pages);
         request.SetLibraryPath(pages);
         request.SetID(-1);
@@ -110,18 +115,18 @@ bool CLibraryIntake::AddOneFile(ItemRecord& record, const QString& collectionFol
         record.SetPage(QString::number(request.GetID()));
         break;
     }
-    case MaterialIntake::Kind::SingleGraphic:
+    case IntakeRules::Kind::SingleGraphic:
         record.SetPage(QStringLiteral("0"));
         break;
-    case MaterialIntake::Kind::Other: {
+    case IntakeRules::Kind::Other: {
         const std::optional<QString> size = MakeImageThumbnail(thumbnail, source);
         if (!size)
             return Refuse(tell);
         record.SetSize(*size);
-        record.SetType(3);
+        record.SetType(LibraryLayout::KindPicture);
         return true;
     }
     }
-    record.SetType(MaterialIntake::TypeOf(kind));
+    record.SetType(IntakeRules::TypeOf(kind));
     return true;
 }

@@ -30,7 +30,8 @@ public:
     static constexpr unsigned kFlashWaitMs = (FlashThumbnail::kTimeLimitTicks + 5) * FlashThumbnail::kTimerMs;
 
     // painted: what the manager does after a flash thumbnail was written (shows the collection).
-    CLibraryIntake(CWnd& page, CFlashDlg& flashDialog, const QString& installFolder, std::function<void()> painted);
+    CLibraryIntake(
+        CWnd& page, CFlashDlg& flashDialog, const QString& installFolder, std::function<void()> painted);
 
     // Fills Type and the facts of record (Title = the file name, SourcePath = the file) for a
     // collection folder and makes its thumbnails. False when the file is refused (after telling

@@ -117,13 +117,15 @@ CMyDropTarget::~CMyDropTarget()
 
 UINT CMyDropTarget::OwnFormat()
 {
-    static const UINT format = RegisterClipboardFormatW(QStringLiteral("CClassmanager_3BCFE9D1_6D61_4cb6_9D0B_3BB3F643CA82"));
+    static const UINT format
+        = RegisterClipboardFormatW(QStringLiteral("CClassmanager_3BCFE9D1_6D61_4cb6_9D0B_3BB3F643CA82"));
     return format;
 }
 
 bool CMyDropTarget::WaitForImport(unsigned limitMs)
 {
-    return UiThread::WaitUntil([this] { return !m_import.IsRunning(); }, limitMs, 5) && m_import.JoinWithin(limitMs);
+    return UiThread::WaitUntil([this] { return !m_import.IsRunning(); }, limitMs, 5)
+        && m_import.JoinWithin(limitMs);
 }
 
 DWORD CMyDropTarget::Accepts(const QMimeData& data) const
@@ -134,26 +136,28 @@ DWORD CMyDropTarget::Accepts(const QMimeData& data) const
     return droppedPaths(data).isEmpty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
 }
 
-DWORD CMyDropTarget::OnDragEnter(CWnd*, const QMimeData& data, DragOrigin)
+DWORD CMyDropTarget::OnDragEnter(const QMimeData& data, DWORD, POINT)
 {
     return Accepts(data);
 }
 
-DWORD CMyDropTarget::OnDragOver(CWnd*, const QMimeData& data, DragOrigin)
+DWORD CMyDropTarget::OnDragOver(const QMimeData& data, DWORD, POINT point)
 {
     const DWORD effect = Accepts(data);
-    m_tree.SelectDropTarget(effect == DROPEFFECT_NONE ? 0 : m_tree.HitTest(DragPoint()));
+    m_tree.SelectDropTarget(effect == DROPEFFECT_NONE ? 0 : m_tree.HitTest(point));
     return effect;
 }
 
-void CMyDropTarget::OnDragLeave(CWnd*)
+void CMyDropTarget::OnDragLeave()
 {
     m_tree.SelectDropTarget(0);
 }
 
-BOOL CMyDropTarget::OnDrop(CWnd*, const QMimeData& data, DWORD, DragOrigin)
+BOOL CMyDropTarget::OnDrop(const QMimeData& data, DWORD, POINT point)
 {
-    HTREEITEM target = m_tree.HitTest(DragPoint());
+    if (Accepts(data) == DROPEFFECT_NONE)
+        return FALSE;
+    HTREEITEM target = m_tree.HitTest(point);
     if (!target)
         target = m_tree.GetRootItem();
     m_hTargetItem = target;
@@ -277,7 +281,7 @@ void CMyDropTarget::ImportThread()
     for (const QString& path : m_paths) {
         if (m_progress.m_bDone)
             break;
-        const QString name = MaterialIntake::DroppedName(path);
+        const QString name = IntakeRules::DroppedName(path);
         // A path that cannot be read, or a name the library cannot hold, is passed over.
         if (!DataAccess::LibraryPath::IsSafeName(name) || !QFileInfo::exists(path)) {
             ProgressStep();
@@ -339,7 +343,7 @@ void CMyDropTarget::ImportFolder(HTREEITEM parentItem, CollectionRecord record)
     if (QFileInfo::exists(folder)) {
         const int answer = Ask(text(u"Message1", u"Name conflict: '") + record.GetTitle()
                 + text(u"Message5", u"' Merge or not?"),
-            text(u"Message3", u"' Message"), MB_OKCANCEL);
+            text(u"Message3", u"Message"), MB_OKCANCEL);
         ProgressStep();
         if (answer != IDOK) {
             SkipFolder(source);
@@ -369,7 +373,8 @@ void CMyDropTarget::ImportFolder(HTREEITEM parentItem, CollectionRecord record)
     ImportFolderEntries(id, folder, source);
 }
 
-void CMyDropTarget::ImportFolderEntries(int collectionID, const QString& collectionFolder, const QString& source)
+void CMyDropTarget::ImportFolderEntries(
+    int collectionID, const QString& collectionFolder, const QString& source)
 {
     for (const QFileInfo& entry : folderEntries(source)) {
         if (m_progress.m_bDone)
@@ -397,7 +402,7 @@ void CMyDropTarget::ImportFolderEntries(int collectionID, const QString& collect
         file.SetCollectionID(collectionID);
         file.SetTitle(name);
         file.SetSourcePath(entry.filePath());
-        file.SetLibraryPath(MaterialIntake::MaterialPath(collectionFolder, name));
+        file.SetLibraryPath(IntakeRules::MaterialPath(collectionFolder, name));
         FileSteps(file, collectionFolder, false);
     }
 }
@@ -410,7 +415,7 @@ void CMyDropTarget::ImportFile(HTREEITEM item, ItemRecord record)
         return;
     }
     record.SetCollectionID(collection->record.GetID());
-    record.SetLibraryPath(MaterialIntake::MaterialPath(collection->folder, record.GetTitle()));
+    record.SetLibraryPath(IntakeRules::MaterialPath(collection->folder, record.GetTitle()));
     ProgressText(record.GetTitle());
     FileSteps(record, collection->folder, true);
 }
@@ -427,7 +432,8 @@ void CMyDropTarget::FileSteps(ItemRecord& record, const QString& collectionFolde
     const QString error = text(u"Message8", u"Error! Please try again!");
     const QString message = text(u"Message3", u"Message");
     if (QFileInfo::exists(libraryPath)) {
-        if (Ask(name + text(u"Message6", u" has existed! Replace or not?"), text(u"Message7", u"Exist"), MB_OKCANCEL)
+        if (Ask(name + text(u"Message6", u" has existed! Replace or not?"), text(u"Message7", u"Exist"),
+                MB_OKCANCEL)
             != IDOK) {
             ProgressStep();
             return;
@@ -437,16 +443,17 @@ void CMyDropTarget::FileSteps(ItemRecord& record, const QString& collectionFolde
         old.SetTitle(name);
         old.SetLibraryPath(libraryPath);
         old.SetArtist(m_strLibraryRoot);
-        if (MaterialIntake::KindOf(name) == MaterialIntake::Kind::Document)
-            old.SetSourcePath(MaterialIntake::PageFolder(collectionFolder, name));
+        if (IntakeRules::KindOf(name) == IntakeRules::Kind::Document)
+            old.SetSourcePath(IntakeRules::PageFolder(collectionFolder, name));
         if (!UiThread::Call([&] { return factory->CreateItemDAO()->Delete(old); })) {
             Ask(error, message, MB_OKCANCEL);
             ProgressStep();
             return;
         }
     }
-    const CLibraryIntake::Tell tell
-        = [this](const QString& question, const QString& caption, UINT type) { return Ask(question, caption, type); };
+    const CLibraryIntake::Tell tell = [this](const QString& question, const QString& caption, UINT type) {
+        return Ask(question, caption, type);
+    };
     if (!m_intake.AddOneFile(record, collectionFolder, CLibraryIntake::Caller::Importer, tell)) {
         ProgressStep();
         return;
@@ -454,7 +461,8 @@ void CMyDropTarget::FileSteps(ItemRecord& record, const QString& collectionFolde
     // The copy is made here; only the row is written on the UI thread.
     std::error_code copyError;
     std::filesystem::copy_file(DataAccess::LibraryPath::ToPath(record.GetSourcePath()),
-        DataAccess::LibraryPath::ToPath(libraryPath), std::filesystem::copy_options::overwrite_existing, copyError);
+        DataAccess::LibraryPath::ToPath(libraryPath), std::filesystem::copy_options::overwrite_existing,
+        copyError);
     ItemRecord row = record;
     row.SetSourcePath(QString());
     if (copyError || !UiThread::Call([&] { return factory->CreateItemDAO()->Insert(row); })) {

@@ -14,8 +14,8 @@
 #include "manager/CDragProgress.h"
 #include "platform/base/Event.h"
 #include "platform/base/WorkerThread.h"
-#include "platform/ui/COleDropTarget.h"
 #include "platform/ui/CTreeCtrl.h"
+#include "platform/ui/DragDrop.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,19 +41,24 @@ public:
     virtual DataAccess::CFactoryResource* Factory() const = 0;
 };
 
-class CMyDropTarget : public COleDropTarget {
+class CMyDropTarget {
 public:
     // The tree's parent is the collection control, its grandparent the library manager.
-    CMyDropTarget(CTreeCtrl& tree, DropCollections& collections, CLibraryIntake& intake, const QString& libraryRoot);
-    ~CMyDropTarget() override;
+    CMyDropTarget(
+        CTreeCtrl& tree, DropCollections& collections, CLibraryIntake& intake, const QString& libraryRoot);
+    ~CMyDropTarget();
+    CMyDropTarget(const CMyDropTarget&) = delete;
+    CMyDropTarget& operator=(const CMyDropTarget&) = delete;
 
     // The program's own drag format: data carrying it is never taken.
     static UINT OwnFormat();
 
-    DWORD OnDragEnter(CWnd* window, const QMimeData& data, DragOrigin origin) override;
-    DWORD OnDragOver(CWnd* window, const QMimeData& data, DragOrigin origin) override;
-    void OnDragLeave(CWnd* window) override;
-    BOOL OnDrop(CWnd* window, const QMimeData& data, DWORD effect, DragOrigin origin) override;
+    // The drag over the tree, at points of the tree's client area.
+    DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point);
+    DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point);
+    void OnDragLeave();
+    // TRUE when an import was started.
+    BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point);
 
     bool IsImporting() const { return m_import.IsRunning(); }
     // On the UI thread: serves the import's sends until it has ended; false after limitMs.

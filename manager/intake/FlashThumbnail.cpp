@@ -63,7 +63,8 @@ bool FlashThumbnail::StartVideo(const QString& thumbnailPath, const QString& sou
                 : LocalText(u"CMyLibraryDialog", u"Message12", u"Can not open the file!"));
         return false;
     }
-    m_pFlashFrame = std::make_unique<paint::Bitmap>(kFlvFrameSide, kFlvFrameSide, paint::PixelFormat32bppARGB);
+    m_pFlashFrame
+        = std::make_unique<paint::Bitmap>(kFlvFrameSide, kFlvFrameSide, paint::PixelFormat32bppARGB);
     ShowFrame(source);
     return true;
 }

@@ -44,7 +44,8 @@ public:
 
     // page: the library manager, which gets the painted message and timer 0 and forwards
     // them here; painted: run after a thumbnail was written (the page shows it).
-    FlashThumbnail(CWnd& page, CFlashDlg& dialog, const QString& installFolder, std::function<void()> painted);
+    FlashThumbnail(
+        CWnd& page, CFlashDlg& dialog, const QString& installFolder, std::function<void()> painted);
     ~FlashThumbnail();
     FlashThumbnail(const FlashThumbnail&) = delete;
     FlashThumbnail& operator=(const FlashThumbnail&) = delete;

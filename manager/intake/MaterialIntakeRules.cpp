@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-namespace MaterialIntake {
+namespace IntakeRules {
 
 namespace {
 
@@ -80,7 +80,8 @@ QString ThumbnailPath(const QString& collectionFolder, const QString& fileName)
 
 QString PageFolder(const QString& collectionFolder, const QString& fileName)
 {
-    return QDir(thumbnailFolder(collectionFolder)).filePath(fileName.chopped(std::min<qsizetype>(4, fileName.size())));
+    return QDir(thumbnailFolder(collectionFolder))
+        .filePath(fileName.chopped(std::min<qsizetype>(4, fileName.size())));
 }
 
 QString MaterialPath(const QString& collectionFolder, const QString& fileName)
@@ -93,4 +94,4 @@ QString DroppedName(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-} // namespace MaterialIntake
+} // namespace IntakeRules

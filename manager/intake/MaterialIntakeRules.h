@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace MaterialIntake {
+namespace IntakeRules {
 
 // By the last four characters of the file name, any case, in this order: video, flash movie,
 // sound, document, single graphic; anything else is a picture if it opens as one.
@@ -33,4 +33,4 @@ QString MaterialPath(const QString& collectionFolder, const QString& fileName);
 // and such a name is refused by the caller's name check).
 QString DroppedName(const QString& path);
 
-} // namespace MaterialIntake
+} // namespace IntakeRules

@@ -77,7 +77,7 @@ std::optional<QString> MakeImageThumbnail(const QString& thumbnailPath, const QS
     const std::unique_ptr<paint::Bitmap> picture = paint::Bitmap::FromFile(source);
     if (!picture || picture->GetLastStatus() != paint::Ok || picture->GetWidth() == 0)
         return std::nullopt;
-    const QString size = MaterialIntake::SizeText(int(picture->GetWidth()), int(picture->GetHeight()));
+    const QString size = IntakeRules::SizeText(int(picture->GetWidth()), int(picture->GetHeight()));
     saveThumbnailOf(*picture, size, thumbnailPath);
     return size;
 }
@@ -96,7 +96,7 @@ std::optional<QString> wmvThumbnail(const QString& thumbnailPath, const QString&
     const BITMAPINFOHEADER header = stream.GetBitmapInfoHeader();
     std::unique_ptr<paint::Bitmap> frame
         = paint::Bitmap::FromDib(header.biWidth, header.biHeight, header.biBitCount, stream.GetColorData());
-    const QString time = MaterialIntake::TimeText(stream.GetTotalTimeInSeconds());
+    const QString time = IntakeRules::TimeText(stream.GetTotalTimeInSeconds());
     if (frame && stream.GetColorData())
         saveThumbnailOf(*frame, time, thumbnailPath);
     return time;
@@ -109,10 +109,12 @@ std::optional<QString> aviThumbnail(CWnd& page, const QString& thumbnailPath, co
     if (!player.OpenFile(page.GetSafeHwnd(), path.c_str()))
         return std::nullopt;
     paint::Bitmap frame(int(player.Width()), int(player.Height()), paint::PixelFormat32bppARGB);
+    // Frames are drawn only when asked to, here into the picture.
+    player.SetOptions(ZynAviPlayer::Draw);
     if (!player.OpenFile(page.GetSafeHwnd(), path.c_str(), &frame))
         return std::nullopt;
     player.Seek(kAviFrame);
-    const QString time = MaterialIntake::TimeText(player.TimeLength());
+    const QString time = IntakeRules::TimeText(player.TimeLength());
     player.Close();
     saveThumbnailOf(frame, time, thumbnailPath);
     return time;
@@ -129,7 +131,7 @@ std::optional<QString> MakeVideoThumbnail(
     if (extension.compare(QStringLiteral(".avi"), Qt::CaseInsensitive) == 0)
         return aviThumbnail(page, thumbnailPath, source);
     if (flash.StartVideo(thumbnailPath, source))
-        return MaterialIntake::TimeText(0);
+        return IntakeRules::TimeText(0);
     return std::nullopt;
 }
 
@@ -183,7 +185,7 @@ std::optional<AudioFacts> ReadAudioFacts(const QString& source)
     if (!reader.Open(path.c_str()))
         return std::nullopt;
     AudioFacts facts;
-    facts.time = MaterialIntake::TimeText(MaterialIntake::SecondsOf(reader.GetFileDuration()));
+    facts.time = IntakeRules::TimeText(IntakeRules::SecondsOf(reader.GetFileDuration()));
     if (const char16_t* artist = reader.GetFileArtist())
         facts.artist = QString::fromUtf16(artist);
     reader.Close();

@@ -32,7 +32,6 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            target_.point_ = POINT{drag->position().toPoint().x(), drag->position().toPoint().y()};
             const DragOrigin origin = drag->source() ? DragOrigin::ThisProgram : DragOrigin::OtherProgram;
             const DWORD effect = event->type() == QEvent::DragEnter
                 ? target_.OnDragEnter(&window_, *drag->mimeData(), origin)
@@ -42,7 +41,6 @@ public:
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            target_.point_ = POINT{drop->position().toPoint().x(), drop->position().toPoint().y()};
             const DragOrigin origin = drop->source() ? DragOrigin::ThisProgram : DragOrigin::OtherProgram;
             const DWORD effect = target_.OnDragOver(&window_, *drop->mimeData(), origin);
             if (effect == DROPEFFECT_NONE || !target_.OnDrop(&window_, *drop->mimeData(), effect, origin)) {
@@ -53,9 +51,6 @@ public:
             drop->accept();
             return true;
         }
-        case QEvent::DragLeave:
-            target_.OnDragLeave(&window_);
-            return true;
         default:
             return QObject::eventFilter(watched, event);
         }
@@ -109,5 +104,3 @@ BOOL COleDropTarget::OnDrop(CWnd*, const QMimeData&, DWORD, DragOrigin)
 {
     return FALSE;
 }
-
-void COleDropTarget::OnDragLeave(CWnd*) { }

@@ -3,7 +3,6 @@
 // accept drops and routes the drag's enter, move and drop to the handlers. The effect a handler
 // answers is what the drag source is told; DROPEFFECT_NONE refuses the drop. Whether the drag
 // began in this program is known: Qt names a drag's source only inside its own process.
-// DragPoint tells the handlers where the pointer is, in the window's client coordinates.
 
 #include "platform/base/WinTypes.h"
 #include "platform/ui/DragDrop.h"
@@ -30,14 +29,8 @@ public:
     virtual DWORD OnDragOver(CWnd* window, const QMimeData& data, DragOrigin origin);
     // TRUE when the drop was taken.
     virtual BOOL OnDrop(CWnd* window, const QMimeData& data, DWORD effect, DragOrigin origin);
-    // The drag left the window or was cancelled over it.
-    virtual void OnDragLeave(CWnd* window);
-
-    // The pointer's place at the drag event being handled.
-    POINT DragPoint() const { return point_; }
 
 private:
     class Filter;
     std::unique_ptr<Filter> filter_;
-    POINT point_{0, 0};
 };

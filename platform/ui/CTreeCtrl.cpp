@@ -5,8 +5,8 @@
 #include "platform/ui/WindowWidget.h"
 
 #include <QPixmap>
-#include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 bool CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {

@@ -108,6 +108,7 @@ public:
     std::vector<HTREEITEM> selected;
 };
 
+// The collection control: the tree at its corner, drags over it handed to the drop target.
 class CollectionControl : public CWnd {
 public:
     CollectionControl()
@@ -118,6 +119,22 @@ public:
         });
     }
     std::vector<HTREEITEM> selected;
+    CMyDropTarget* target = nullptr;
+
+protected:
+    DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point) override
+    {
+        return target->OnDragEnter(data, keyState, point);
+    }
+    DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point) override
+    {
+        return target->OnDragOver(data, keyState, point);
+    }
+    void OnDragLeave() override { target->OnDragLeave(); }
+    BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point) override
+    {
+        return target->OnDrop(data, effect, point);
+    }
 };
 
 class DropImportTest : public testing::Test {
@@ -141,13 +158,15 @@ protected:
             RECT{0, 0, 400, 600}, nullptr, 0));
         ASSERT_TRUE(control.CreateEx(0, QString(), QStringLiteral("Collection"), WS_CHILD | WS_VISIBLE,
             RECT{2, 3, 138, 500}, &manager, 2000));
-        ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, RECT{0, 0, 136, 497}, &control, 8001));
+        ASSERT_TRUE(
+            tree.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, RECT{0, 0, 136, 497}, &control, 8001));
         library.tree = &tree;
         library.Reload();
         intake = std::make_unique<CLibraryIntake>(manager, flashDialog, dir.path(), [] {});
         manager.intake = intake.get();
         target = std::make_unique<CMyDropTarget>(tree, library, *intake, root);
-        ASSERT_TRUE(target->Register(&tree));
+        control.target = target.get();
+        control.RegisterDropTarget();
         SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
             asked << text;
             if (onQuestion)
@@ -162,6 +181,7 @@ protected:
     }
     void TearDown() override
     {
+        control.target = nullptr;
         target.reset();
         SetMessageBoxPresenter({});
         manager.intake = nullptr;
@@ -195,7 +215,7 @@ protected:
     // drop was taken.
     bool DropAt(const QMimeData& data, QPoint at)
     {
-        QWidget* widget = tree.GetWidget();
+        QWidget* widget = control.GetWidget();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &enter);
         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -243,7 +263,8 @@ protected:
 
 TEST_F(DropImportTest, WhatIsTaken)
 {
-    const UINT format = RegisterClipboardFormatW(QStringLiteral("CClassmanager_3BCFE9D1_6D61_4cb6_9D0B_3BB3F643CA82"));
+    const UINT format
+        = RegisterClipboardFormatW(QStringLiteral("CClassmanager_3BCFE9D1_6D61_4cb6_9D0B_3BB3F643CA82"));
     EXPECT_EQ(format, CMyDropTarget::OwnFormat());
     auto own = FilesOf({In() + QStringLiteral("/a.png")});
     own->setData(ClipboardFormatMimeType(format), QByteArray("x"));
@@ -253,22 +274,22 @@ TEST_F(DropImportTest, WhatIsTaken)
     remote.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
     const auto files = FilesOf({In() + QStringLiteral("/a.png")});
 
-    EXPECT_EQ(target->OnDragEnter(&tree, *own, COleDropTarget::DragOrigin::ThisProgram), DROPEFFECT_NONE);
-    EXPECT_EQ(target->OnDragEnter(&tree, textOnly, COleDropTarget::DragOrigin::OtherProgram), DROPEFFECT_NONE);
-    EXPECT_EQ(target->OnDragEnter(&tree, remote, COleDropTarget::DragOrigin::OtherProgram), DROPEFFECT_NONE);
-    EXPECT_EQ(target->OnDragEnter(&tree, *files, COleDropTarget::DragOrigin::OtherProgram), DROPEFFECT_COPY);
+    EXPECT_EQ(target->OnDragEnter(*own, 0, POINT{5, 5}), DROPEFFECT_NONE);
+    EXPECT_EQ(target->OnDragEnter(textOnly, 0, POINT{5, 5}), DROPEFFECT_NONE);
+    EXPECT_EQ(target->OnDragEnter(remote, 0, POINT{5, 5}), DROPEFFECT_NONE);
+    EXPECT_EQ(target->OnDragEnter(*files, 0, POINT{5, 5}), DROPEFFECT_COPY);
     EXPECT_FALSE(DropAt(textOnly, On(tree.GetRootItem())));
 
     // Over an item it is marked as the target; leaving takes the mark away.
     const QPoint over = On(tree.GetRootItem());
     QDragEnterEvent enter(over, Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(tree.GetWidget(), &enter);
+    QCoreApplication::sendEvent(control.GetWidget(), &enter);
     QDragMoveEvent move(over, Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(tree.GetWidget(), &move);
+    QCoreApplication::sendEvent(control.GetWidget(), &move);
     EXPECT_TRUE(move.isAccepted());
     EXPECT_EQ(tree.GetDropHilightItem(), tree.GetRootItem());
     QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(tree.GetWidget(), &leave);
+    QCoreApplication::sendEvent(control.GetWidget(), &leave);
     EXPECT_EQ(tree.GetDropHilightItem(), HTREEITEM(0));
 }
 
@@ -304,7 +325,9 @@ TEST_F(DropImportTest, AFolderTreeBecomesCollectionsWithTheirMaterials)
     ASSERT_EQ(inB.size(), 1u);
     EXPECT_EQ(inB[0].GetTitle(), QStringLiteral("c.png"));
     EXPECT_EQ(inB[0].GetType(), 3);
-    EXPECT_EQ(inB[0].GetSize(), QString::fromUtf16(u"40\u2105" u"30"));
+    EXPECT_EQ(inB[0].GetSize(),
+        QString::fromUtf16(u"40\u2105"
+                           u"30"));
     EXPECT_TRUE(QFileInfo::exists(MyLibrary() + QStringLiteral("/A/B/c.png")));
     EXPECT_EQ(QImage(MyLibrary() + QStringLiteral("/A/B/Zel_thumbnail_tmp/c.png.png")).size(), QSize(64, 64));
     ASSERT_EQ(library.ItemsOf(a->GetID()).size(), 1u) << "the name with a backslash stays out";
@@ -323,7 +346,8 @@ TEST_F(DropImportTest, AFolderTreeBecomesCollectionsWithTheirMaterials)
     ASSERT_EQ(notices.size(), 2u);
     const std::u16string folder = (MyLibrary()).toStdU16String() + u'\0';
     EXPECT_EQ(notices[0].payload.size(), folder.size() * 2);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(notices[0].payload.data()), folder.size()), folder);
+    EXPECT_EQ(
+        std::u16string(reinterpret_cast<const char16_t*>(notices[0].payload.data()), folder.size()), folder);
     ASSERT_EQ(notices[1].payload.size(), 260u);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(notices[1].payload.data()), 21),
         std::u16string(u"QuorPlusInterProcess\0", 21));

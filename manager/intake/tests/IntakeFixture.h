@@ -6,10 +6,12 @@
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/document/CCanvasData.h"
 #include "canvas/document/Canvas.h"
+#include "canvas/document/CodingObject.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/media/CFlashDlg.h"
 #include "canvas/media/FlashReader.h"
 #include "canvas/media/tests/FlashFixtures.h"
+#include "canvas/shapes/ChangingShapeGraphic.h"
 #include "manager/intake/CLibraryIntake.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/ui/CWnd.h"
@@ -39,14 +41,20 @@ protected:
     }
 };
 
-// A document of pages of the given sizes, each filled with its background colour.
-inline bool WriteDocument(const QString& path, const std::vector<std::pair<float, float>>& pages, uint32_t colour)
+// A document of pages of the given sizes, each covered by a rectangle of the colour.
+inline bool WriteDocument(
+    const QString& path, const std::vector<std::pair<float, float>>& pages, uint32_t colour)
 {
     LxDocument document;
     for (const auto& [width, height] : pages) {
         auto* page = new Canvas(nullptr, nullptr, nullptr);
         page->size = paint::SizeF(width, height);
-        page->backgroundColor = colour;
+        auto* cover = new ChangingShapeGraphic(0, 0, width, height);
+        cover->SetShapeType(0);
+        cover->graphicData.drawsFill = 1;
+        cover->graphicData.fillColor = colour;
+        cover->graphicData.strokeColor = colour;
+        page->GetRootGraphic()->AddSubgraphic(cover);
         document.insertCanvas(-1, CCanvasData{page, nullptr});
     }
     LxDocArchiver archiver;
@@ -68,13 +76,16 @@ protected:
     void SetUp() override
     {
         audio::UseSimulatedAudio(std::make_shared<audio::SimulatedAudio>());
+        CodingObject::RegisterRunTimeClasses();
+        Graphic::GraphicInit();
         flash::UsePluginLibrary(flash::FakePluginLibrary());
         resetFakeFlashLog();
         CFlashDlg::SetIsFirstInsertFlash(true);
         CFlashDlg::flvPaintCount = 0;
         g_bFlashThumbDone = 0;
         ASSERT_TRUE(QDir().mkpath(Collection() + QStringLiteral("/Zel_thumbnail_tmp")));
-        ASSERT_TRUE(page.CreateEx(0, QString(), QStringLiteral("Resource Management"), 0, RECT{0, 0, 200, 100}, nullptr, 0));
+        ASSERT_TRUE(page.CreateEx(
+            0, QString(), QStringLiteral("Resource Management"), 0, RECT{0, 0, 200, 100}, nullptr, 0));
         intake = std::make_unique<CLibraryIntake>(page, flashDialog, dir.path(), [this] { ++page.painted; });
         page.intake = intake.get();
         SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
@@ -106,7 +117,9 @@ protected:
     }
     CLibraryIntake::Tell Teller()
     {
-        return [](const QString& text, const QString& caption, UINT type) { return MessageBox(nullptr, text, caption, type); };
+        return [](const QString& text, const QString& caption, UINT type) {
+            return MessageBox(nullptr, text, caption, type);
+        };
     }
 
     flash::PrivateSettings settings;

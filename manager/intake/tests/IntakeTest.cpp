@@ -65,7 +65,8 @@ protected:
 
     void WriteMovie(const QString& name, int width = 550, int height = 400)
     {
-        ASSERT_TRUE(swf::Write(Source(name), swf::Uncompressed(swf::Body(width, height, 15, 0x10, 0x20, 0x30))));
+        ASSERT_TRUE(
+            swf::Write(Source(name), swf::Uncompressed(swf::Body(width, height, 15, 0x10, 0x20, 0x30))));
     }
 };
 
@@ -87,7 +88,7 @@ TEST_F(IntakeTest, PictureThumbnailsFitCentredAtTheSourceResolution)
         ItemRecord record = Request(name);
         ASSERT_TRUE(Add(record)) << name.toStdString();
         EXPECT_EQ(record.GetType(), 3);
-        EXPECT_EQ(record.GetSize(), MaterialIntake::SizeText(c.width, c.height));
+        EXPECT_EQ(record.GetSize(), IntakeRules::SizeText(c.width, c.height));
 
         const QImage thumbnail(Thumbnail(name));
         ASSERT_EQ(thumbnail.size(), QSize(64, 64)) << name.toStdString();
@@ -95,15 +96,18 @@ TEST_F(IntakeTest, PictureThumbnailsFitCentredAtTheSourceResolution)
         EXPECT_NEAR(thumbnail.dotsPerMeterX() * 0.0254, 150, 1);
         for (const QPoint at : {QPoint(1, 1), QPoint(62, 62), QPoint(1, 62), QPoint(62, 1), QPoint(32, 2)}) {
             const QRgb expected = c.picture.adjusted(1, 1, -1, -1).contains(at) ? red : qRgb(255, 255, 255);
-            if (c.picture.adjusted(-1, -1, 1, 1).contains(at) && !c.picture.adjusted(1, 1, -1, -1).contains(at))
+            if (c.picture.adjusted(-1, -1, 1, 1).contains(at)
+                && !c.picture.adjusted(1, 1, -1, -1).contains(at))
                 continue; // the smoothed edge
-            EXPECT_TRUE(near(thumbnail.pixel(at), expected)) << name.toStdString() << " at " << at.x() << "," << at.y();
+            EXPECT_TRUE(near(thumbnail.pixel(at), expected))
+                << name.toStdString() << " at " << at.x() << "," << at.y();
         }
         // The caption: white writing over the picture right of (21, 48).
         int light = 0;
         for (int y = 48; y < 56; ++y)
             for (int x = 21; x < 64; ++x)
-                light += c.picture.contains(x, y) && qRed(thumbnail.pixel(x, y)) > 220 && qGreen(thumbnail.pixel(x, y)) > 120;
+                light += c.picture.contains(x, y) && qRed(thumbnail.pixel(x, y)) > 220
+                    && qGreen(thumbnail.pixel(x, y)) > 120;
         EXPECT_EQ(light > 0, c.picture.intersects(QRect(21, 48, 43, 8))) << name.toStdString();
     }
 }
@@ -131,7 +135,8 @@ TEST_F(IntakeTest, EveryKindGetsItsTypeFactsAndThumbnails)
     sound.author = "Ada Byron";
     ASSERT_TRUE(fixtures::WriteAsf(Source(QStringLiteral("song.wma")).toStdString(), sound));
 
-    ASSERT_TRUE(intaketest::WriteDocument(Source(QStringLiteral("Three.kbx")), {{1024, 768}, {768, 1024}, {800, 600}}, 0xFF00C000));
+    ASSERT_TRUE(intaketest::WriteDocument(
+        Source(QStringLiteral("Three.kbx")), {{1024, 768}, {768, 1024}, {800, 600}}, 0xFF00C000));
     fixtures::WriteBytes(Source(QStringLiteral("one.kbg")).toStdString(), std::vector<uint8_t>(20, 'g'));
 
     struct Case {
@@ -201,7 +206,8 @@ TEST_F(IntakeTest, TheImportThreadReachesTheMakersThroughTheServices)
     clip.frames = 40;
     clip.rate = 20;
     ASSERT_TRUE(WriteAviClip(Source(QStringLiteral("clip.avi")).toStdString(), clip));
-    ASSERT_TRUE(intaketest::WriteDocument(Source(QStringLiteral("Three.kbx")), {{1024, 768}, {1024, 768}, {1024, 768}}, 0xFFFFFFFF));
+    ASSERT_TRUE(intaketest::WriteDocument(
+        Source(QStringLiteral("Three.kbx")), {{1024, 768}, {1024, 768}, {1024, 768}}, 0xFFFFFFFF));
     ASSERT_TRUE(intaketest::WritePicture(Source(QStringLiteral("a.png")), 640, 480, qRgb(0, 0, 255)));
 
     ItemRecord video = Request(QStringLiteral("clip.avi"));
@@ -215,7 +221,9 @@ TEST_F(IntakeTest, TheImportThreadReachesTheMakersThroughTheServices)
 
     ItemRecord picture = Request(QStringLiteral("a.png"));
     ASSERT_TRUE(AddFromImporter(picture));
-    EXPECT_EQ(picture.GetSize(), QString::fromUtf16(u"640\u2105" u"480"));
+    EXPECT_EQ(picture.GetSize(),
+        QString::fromUtf16(u"640\u2105"
+                           u"480"));
 }
 
 TEST_F(IntakeTest, MoviesGetTheirFirstPaintedFrameOneAfterAnother)

@@ -1,14 +1,15 @@
 // The intake's rules as tables: kinds by extension, the Time and Size texts, the seconds of a
 // media duration, the thumbnail places and the names of dropped paths.
-#include "classdb/LibraryPath.h"
 #include "manager/intake/MaterialIntakeRules.h"
+
+#include "classdb/LibraryPath.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
 
-using MaterialIntake::Kind;
+using IntakeRules::Kind;
 
 TEST(MaterialIntakeRules, KindAndTypeByTheLastFourCharacters)
 {
@@ -35,8 +36,8 @@ TEST(MaterialIntakeRules, KindAndTypeByTheLastFourCharacters)
         {"", Kind::Other, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MaterialIntake::KindOf(QString::fromUtf8(c.name)), c.kind) << c.name;
-        EXPECT_EQ(MaterialIntake::TypeOf(MaterialIntake::KindOf(QString::fromUtf8(c.name))), c.type) << c.name;
+        EXPECT_EQ(IntakeRules::KindOf(QString::fromUtf8(c.name)), c.kind) << c.name;
+        EXPECT_EQ(IntakeRules::TypeOf(IntakeRules::KindOf(QString::fromUtf8(c.name))), c.type) << c.name;
     }
 }
 
@@ -45,9 +46,10 @@ TEST(MaterialIntakeRules, TimeSecondsAndSizeTexts)
     struct TimeCase {
         uint64_t seconds;
         const char* text;
-    } times[] = {{0, "0:0:0"}, {59, "0:0:59"}, {60, "0:1:0"}, {3600, "1:0:0"}, {3725, "1:2:5"}, {90061, "25:1:1"}};
+    } times[]
+        = {{0, "0:0:0"}, {59, "0:0:59"}, {60, "0:1:0"}, {3600, "1:0:0"}, {3725, "1:2:5"}, {90061, "25:1:1"}};
     for (const TimeCase& c : times)
-        EXPECT_EQ(MaterialIntake::TimeText(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
+        EXPECT_EQ(IntakeRules::TimeText(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
 
     struct SecondsCase {
         uint64_t duration;
@@ -55,22 +57,27 @@ TEST(MaterialIntakeRules, TimeSecondsAndSizeTexts)
     } durations[] = {{0, 0}, {9'999'999, 0}, {10'000'000, 1}, {37'250'000'000ull, 3725},
         {UINT64_MAX, UINT64_MAX / 10'000'000}};
     for (const SecondsCase& c : durations)
-        EXPECT_EQ(MaterialIntake::SecondsOf(c.duration), c.seconds) << c.duration;
+        EXPECT_EQ(IntakeRules::SecondsOf(c.duration), c.seconds) << c.duration;
 
-    EXPECT_EQ(MaterialIntake::SizeText(640, 480), QString::fromUtf16(u"640\u2105" u"480"));
-    EXPECT_EQ(MaterialIntake::SizeText(1, 20000), QString::fromUtf16(u"1\u2105" u"20000"));
+    EXPECT_EQ(IntakeRules::SizeText(640, 480),
+        QString::fromUtf16(u"640\u2105"
+                           u"480"));
+    EXPECT_EQ(IntakeRules::SizeText(1, 20000),
+        QString::fromUtf16(u"1\u2105"
+                           u"20000"));
 }
 
 TEST(MaterialIntakeRules, ThumbnailPlaces)
 {
     const QString folder = QStringLiteral("/lib/My Library/Maths");
-    EXPECT_EQ(MaterialIntake::ThumbnailPath(folder, QStringLiteral("clip.avi")),
+    EXPECT_EQ(IntakeRules::ThumbnailPath(folder, QStringLiteral("clip.avi")),
         QStringLiteral("/lib/My Library/Maths/Zel_thumbnail_tmp/clip.avi.png"));
-    EXPECT_EQ(MaterialIntake::PageFolder(folder, QStringLiteral("Lesson.kbx")),
+    EXPECT_EQ(IntakeRules::PageFolder(folder, QStringLiteral("Lesson.kbx")),
         QStringLiteral("/lib/My Library/Maths/Zel_thumbnail_tmp/Lesson"));
-    EXPECT_EQ(MaterialIntake::PageFolder(folder, QStringLiteral("Two.Parts.KBX")),
+    EXPECT_EQ(IntakeRules::PageFolder(folder, QStringLiteral("Two.Parts.KBX")),
         QStringLiteral("/lib/My Library/Maths/Zel_thumbnail_tmp/Two.Parts"));
-    EXPECT_EQ(MaterialIntake::MaterialPath(folder, QStringLiteral("a.png")), QStringLiteral("/lib/My Library/Maths/a.png"));
+    EXPECT_EQ(IntakeRules::MaterialPath(folder, QStringLiteral("a.png")),
+        QStringLiteral("/lib/My Library/Maths/a.png"));
 }
 
 TEST(MaterialIntakeRules, DroppedNamesAndWhichTheLibraryTakes)
@@ -90,7 +97,7 @@ TEST(MaterialIntakeRules, DroppedNamesAndWhichTheLibraryTakes)
         {"plain.png", "plain.png", true},
     };
     for (const Case& c : cases) {
-        const QString name = MaterialIntake::DroppedName(QString::fromUtf8(c.path));
+        const QString name = IntakeRules::DroppedName(QString::fromUtf8(c.path));
         EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.path;
         EXPECT_EQ(DataAccess::LibraryPath::IsSafeName(name), c.taken) << c.path;
     }
