@@ -74,6 +74,13 @@ int countFolder(const QString& folder)
     return count;
 }
 
+// A copy that shares no text with the other thread: a text shared with a widget would be freed
+// inside the widget library, whose count of the text's users the thread checker cannot see.
+QString unshared(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
 void sendToLibraryWindow(std::span<const BYTE> payload)
 {
     if (const auto library = FindWindowEndpoint(std::nullopt, u"Resource Library"))
@@ -234,7 +241,12 @@ std::optional<CMyDropTarget::Collection> CMyDropTarget::CollectionOfItem(HTREEIT
             = DataAccess::LibraryPath::FolderOnDisk(m_strLibraryRoot, record->GetDirectory());
         if (!parent)
             return std::nullopt;
-        return Collection{*record,
+        CollectionRecord copy;
+        copy.SetID(record->GetID());
+        copy.SetParentID(record->GetParentID());
+        copy.SetDirectory(unshared(record->GetDirectory()));
+        copy.SetTitle(unshared(record->GetTitle()));
+        return Collection{copy,
             QString::fromStdString((*parent / DataAccess::LibraryPath::ToPath(record->GetTitle())).string())};
     });
 }
@@ -250,7 +262,7 @@ int CMyDropTarget::Ask(const QString& question, const QString& caption, UINT typ
         CWnd* owner = m_progress.GetWidget() ? static_cast<CWnd*>(&m_progress) : Manager();
         if (m_progress.GetWidget())
             m_progress.ShowWindow(SW_HIDE);
-        const int answer = MessageBox(owner, question, caption, type);
+        const int answer = MessageBox(owner, unshared(question), unshared(caption), type);
         if (m_progress.GetWidget())
             m_progress.ShowWindow(SW_SHOW);
         return answer;
