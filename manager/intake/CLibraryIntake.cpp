@@ -5,6 +5,7 @@
 #include "manager/intake/MaterialIntakeRules.h"
 #include "manager/intake/ThumbnailMakers.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/library/views/LibraryLayout.h"
 
