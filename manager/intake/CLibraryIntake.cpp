@@ -1,7 +1,7 @@
 #include "manager/intake/CLibraryIntake.h"
 
 #include "classdb/ItemRecord.h"
-#include "manager/intake/IntakeMessages.h"
+#include "manager/LibraryManagerMessages.h"
 #include "manager/intake/MaterialIntakeRules.h"
 #include "manager/intake/ThumbnailMakers.h"
 #include "platform/ui/CWnd.h"
@@ -11,11 +11,10 @@
 
 #include <QDir>
 
-CLibraryIntake::CLibraryIntake(
-    CWnd& page, CFlashDlg& flashDialog, const QString& installFolder, std::function<void()> painted)
+CLibraryIntake::CLibraryIntake(CWnd& page, const QString& installFolder, std::function<void()> painted)
     : m_page(page)
     , m_strInstallFolder(installFolder)
-    , m_flash(page, flashDialog, installFolder, std::move(painted))
+    , m_flash(page, m_flashDlg, installFolder, std::move(painted))
 {
     const auto serve = [this](LRESULT (CLibraryIntake::*handler)(ItemRecord&)) {
         return [this, handler](WPARAM, LPARAM lParam) {
@@ -130,4 +129,18 @@ bool CLibraryIntake::AddOneFile(
     }
     record.SetType(IntakeRules::TypeOf(kind));
     return true;
+}
+
+bool CLibraryIntake::PrepareMaterial(ItemRecord& record, const QString& collectionFolder)
+{
+    return AddOneFile(record, collectionFolder, Caller::LibraryManager,
+        [this](const QString& text, const QString& caption, UINT type) {
+            return MessageBox(&m_page, text, caption, type);
+        });
+}
+
+bool CLibraryIntake::PrepareDroppedMaterial(
+    ItemRecord& record, const QString& collectionFolder, const Tell& tell)
+{
+    return AddOneFile(record, collectionFolder, Caller::Importer, tell);
 }

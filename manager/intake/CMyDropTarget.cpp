@@ -5,10 +5,9 @@
 #include "classdb/FactoryResource.h"
 #include "classdb/ItemRecord.h"
 #include "classdb/LibraryPath.h"
-#include "manager/intake/CLibraryIntake.h"
-#include "manager/intake/IntakeMessages.h"
+#include "manager/LibraryManagerMessages.h"
+#include "manager/LibraryManagerRules.h"
 #include "manager/intake/MaterialIntakeRules.h"
-#include "platform/ipc/WindowLookup.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiThread.h"
@@ -20,13 +19,11 @@
 #include <QMimeData>
 #include <QUrl>
 #include <filesystem>
-#include <span>
 #include <system_error>
 
 namespace {
 
-constexpr int kRootCollection = 1;
-constexpr size_t kNoticeBytes = 260;
+constexpr int kRootCollectionID = 1;
 constexpr unsigned kProgressWaitMs = 30'000;
 
 QString text(const char16_t* key, const char16_t* fallback)
@@ -81,34 +78,10 @@ QString unshared(const QString& text)
     return QString(text.constData(), text.size());
 }
 
-void sendToLibraryWindow(std::span<const BYTE> payload)
-{
-    if (const auto library = FindWindowEndpoint(std::nullopt, u"Resource Library"))
-        SendCopyData(*library, 0, payload);
-}
-
-// The changed collection's folder, as the whiteboard's library window compares it.
-void notifyResourceLibrary(const QString& folder)
-{
-    std::u16string textWithEnd = folder.toStdU16String();
-    textWithEnd.push_back(u'\0');
-    sendToLibraryWindow(std::span<const BYTE>(
-        reinterpret_cast<const BYTE*>(textWithEnd.data()), textWithEnd.size() * sizeof(char16_t)));
-}
-
-// "Reload every collection", in the fixed buffer the whiteboard expects after a drop.
-void notifyReloadAll()
-{
-    std::u16string buffer(kNoticeBytes, u'\0');
-    const std::u16string_view notice = u"QuorPlusInterProcess";
-    buffer.replace(0, notice.size(), notice);
-    sendToLibraryWindow(std::span<const BYTE>(reinterpret_cast<const BYTE*>(buffer.data()), kNoticeBytes));
-}
-
 } // namespace
 
 CMyDropTarget::CMyDropTarget(
-    CTreeCtrl& tree, DropCollections& collections, CLibraryIntake& intake, const QString& libraryRoot)
+    CTreeCtrl& tree, DropCollections& collections, MaterialIntake& intake, const QString& libraryRoot)
     : m_tree(tree)
     , m_collections(collections)
     , m_intake(intake)
@@ -175,7 +148,7 @@ BOOL CMyDropTarget::OnDrop(const QMimeData& data, DWORD, POINT point)
         return FALSE;
     }
     if (!QFileInfo(collection->folder).isDir()) {
-        if (collection->record.GetID() != kRootCollection) {
+        if (collection->record.GetID() != kRootCollectionID) {
             MessageBox(Manager(), text(u"Message4", u"This file has been deleted!"), QString(), MB_OK);
             CollectionRecord removed = collection->record;
             removed.SetDirectory(QFileInfo(collection->folder).path());
@@ -229,6 +202,15 @@ CWnd* CMyDropTarget::Manager() const
 {
     CWnd* control = m_tree.GetParent();
     return control ? control->GetParent() : nullptr;
+}
+
+HWND CMyDropTarget::MainWindow() const
+{
+    return UiThread::Call([this] {
+        CWnd* manager = Manager();
+        CWnd* top = manager ? manager->GetTopLevelParent() : nullptr;
+        return top ? top->GetSafeHwnd() : HWND(0);
+    });
 }
 
 std::optional<CMyDropTarget::Collection> CMyDropTarget::CollectionOfItem(HTREEITEM item) const
@@ -315,7 +297,7 @@ void CMyDropTarget::ImportThread()
         manager->SendMessage(WM_LIBMGR_SELECT_COLLECTION, 0, LPARAM(item));
     if (CWnd* control = m_tree.GetParent())
         control->SendMessage(WM_LIBMGR_SELECT_ITEM, 0, LPARAM(item));
-    notifyReloadAll();
+    SendLibraryNotice(LibraryManagerRules::TreeEditNoticePayload(), MainWindow());
 }
 
 void CMyDropTarget::ImportDroppedItem(const QString& path, const QString& name)
@@ -378,7 +360,7 @@ void CMyDropTarget::ImportFolder(HTREEITEM parentItem, CollectionRecord record)
         ProgressStep();
     }
     if (id < 0 || !QFileInfo(folder).isDir()) {
-        Ask(text(u"Message8", u"Error! Please try again!"), text(u"Message3", u"Message"), MB_OKCANCEL);
+        Ask(text(u"TryAgain", u"Error! Please try again!"), text(u"Message3", u"Message"), MB_OKCANCEL);
         SkipFolder(source);
         return;
     }
@@ -441,7 +423,7 @@ void CMyDropTarget::FileSteps(ItemRecord& record, const QString& collectionFolde
         ProgressStep();
         return;
     }
-    const QString error = text(u"Message8", u"Error! Please try again!");
+    const QString error = text(u"TryAgain", u"Error! Please try again!");
     const QString message = text(u"Message3", u"Message");
     if (QFileInfo::exists(libraryPath)) {
         if (Ask(name + text(u"Message6", u" has existed! Replace or not?"), text(u"Message7", u"Exist"),
@@ -463,10 +445,10 @@ void CMyDropTarget::FileSteps(ItemRecord& record, const QString& collectionFolde
             return;
         }
     }
-    const CLibraryIntake::Tell tell = [this](const QString& question, const QString& caption, UINT type) {
+    const MaterialIntake::Tell tell = [this](const QString& question, const QString& caption, UINT type) {
         return Ask(question, caption, type);
     };
-    if (!m_intake.AddOneFile(record, collectionFolder, CLibraryIntake::Caller::Importer, tell)) {
+    if (!m_intake.PrepareDroppedMaterial(record, collectionFolder, tell)) {
         ProgressStep();
         return;
     }
@@ -484,7 +466,7 @@ void CMyDropTarget::FileSteps(ItemRecord& record, const QString& collectionFolde
     }
     ProgressStep();
     if (notify)
-        notifyResourceLibrary(collectionFolder);
+        NotifyResourceLibrary(collectionFolder, MainWindow());
 }
 
 void CMyDropTarget::SkipFolder(const QString& folder)

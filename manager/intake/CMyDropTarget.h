@@ -12,6 +12,7 @@
 
 #include "classdb/CollectionRecord.h"
 #include "manager/CDragProgress.h"
+#include "manager/LibraryImport.h"
 #include "platform/base/Event.h"
 #include "platform/base/WorkerThread.h"
 #include "platform/ui/CTreeCtrl.h"
@@ -22,7 +23,6 @@
 #include <atomic>
 #include <optional>
 
-class CLibraryIntake;
 class ItemRecord;
 
 namespace DataAccess {
@@ -41,12 +41,12 @@ public:
     virtual DataAccess::CFactoryResource* Factory() const = 0;
 };
 
-class CMyDropTarget {
+class CMyDropTarget : public CollectionDropTarget {
 public:
     // The tree's parent is the collection control, its grandparent the library manager.
     CMyDropTarget(
-        CTreeCtrl& tree, DropCollections& collections, CLibraryIntake& intake, const QString& libraryRoot);
-    ~CMyDropTarget();
+        CTreeCtrl& tree, DropCollections& collections, MaterialIntake& intake, const QString& libraryRoot);
+    ~CMyDropTarget() override;
     CMyDropTarget(const CMyDropTarget&) = delete;
     CMyDropTarget& operator=(const CMyDropTarget&) = delete;
 
@@ -54,11 +54,11 @@ public:
     static UINT OwnFormat();
 
     // The drag over the tree, at points of the tree's client area.
-    DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point);
-    DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point);
-    void OnDragLeave();
+    DWORD OnDragEnter(const QMimeData& data, DWORD keyState, POINT point) override;
+    DWORD OnDragOver(const QMimeData& data, DWORD keyState, POINT point) override;
+    void OnDragLeave() override;
     // TRUE when an import was started.
-    BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point);
+    BOOL OnDrop(const QMimeData& data, DWORD effect, POINT point) override;
 
     bool IsImporting() const { return m_import.IsRunning(); }
     // On the UI thread: serves the import's sends until it has ended; false after limitMs.
@@ -91,6 +91,7 @@ private:
     // A question of the import, owned by the progress window, which hides meanwhile.
     int Ask(const QString& text, const QString& caption, UINT type);
     CWnd* Manager() const;
+    HWND MainWindow() const;
 
     CTreeCtrl& m_tree;
     std::atomic<int> m_nTotal = 0;
@@ -101,7 +102,7 @@ private:
     CDragProgress m_progress;
     Event m_evtProgressUp{EventReset::Auto};
     DropCollections& m_collections;
-    CLibraryIntake& m_intake;
+    MaterialIntake& m_intake;
     QString m_strLibraryRoot;
     WorkerThread m_import;
 };

@@ -6,8 +6,8 @@
 #include "classdb/DAOItemBase.h"
 #include "classdb/FactoryResource.h"
 #include "classdb/ItemRecord.h"
+#include "manager/LibraryManagerMessages.h"
 #include "manager/intake/CMyDropTarget.h"
-#include "manager/intake/IntakeMessages.h"
 #include "manager/intake/tests/IntakeFixture.h"
 #include "platform/testing/CopyDataRecorder.h"
 #include "platform/testing/PrivateRuntimeDir.h"
@@ -162,7 +162,7 @@ protected:
             tree.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, RECT{0, 0, 136, 497}, &control, 8001));
         library.tree = &tree;
         library.Reload();
-        intake = std::make_unique<CLibraryIntake>(manager, flashDialog, dir.path(), [] {});
+        intake = std::make_unique<CLibraryIntake>(manager, dir.path(), [] {});
         manager.intake = intake.get();
         target = std::make_unique<CMyDropTarget>(tree, library, *intake, root);
         control.target = target.get();
@@ -186,7 +186,6 @@ protected:
         SetMessageBoxPresenter({});
         manager.intake = nullptr;
         intake.reset();
-        flashDialog.DestroyWindow();
         tree.DestroyWindow();
         control.DestroyWindow();
         manager.DestroyWindow();
@@ -253,7 +252,6 @@ protected:
     Manager manager{library};
     CollectionControl control;
     CTreeCtrl tree;
-    CFlashDlg flashDialog;
     std::unique_ptr<CLibraryIntake> intake;
     std::unique_ptr<CMyDropTarget> target;
     QStringList asked;

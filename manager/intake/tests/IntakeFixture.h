@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Collection() + QStringLiteral("/Zel_thumbnail_tmp")));
         ASSERT_TRUE(page.CreateEx(
             0, QString(), QStringLiteral("Resource Management"), 0, RECT{0, 0, 200, 100}, nullptr, 0));
-        intake = std::make_unique<CLibraryIntake>(page, flashDialog, dir.path(), [this] { ++page.painted; });
+        intake = std::make_unique<CLibraryIntake>(page, dir.path(), [this] { ++page.painted; });
         page.intake = intake.get();
         SetMessageBoxPresenter([this](CWnd*, const QString& text, const QString&, UINT) {
             told << text;
@@ -102,7 +102,6 @@ protected:
         SetMessageBoxPresenter({});
         page.intake = nullptr;
         intake.reset();
-        flashDialog.DestroyWindow();
         page.DestroyWindow();
         FlashReader::NPSWFLibraryDestructor();
         CFlashDlg::SetIsFirstInsertFlash(true);
@@ -115,7 +114,7 @@ protected:
     {
         return Collection() + QStringLiteral("/Zel_thumbnail_tmp/") + name + QStringLiteral(".png");
     }
-    CLibraryIntake::Tell Teller()
+    MaterialIntake::Tell Teller()
     {
         return [](const QString& text, const QString& caption, UINT type) {
             return MessageBox(nullptr, text, caption, type);
@@ -125,7 +124,6 @@ protected:
     flash::PrivateSettings settings;
     QTemporaryDir dir;
     ManagerPage page;
-    CFlashDlg flashDialog;
     std::unique_ptr<CLibraryIntake> intake;
     QStringList told;
     std::deque<int> answers;
