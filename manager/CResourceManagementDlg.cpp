@@ -81,7 +81,7 @@ CResourceManagementDlg::CResourceManagementDlg(CClassmanagerApp& app)
     , m_collection(app.m_szInstallFolder)
     , m_pMaterial(std::make_unique<CMaterialCustomControl>(
           *this, app.m_szInstallFolder, CMaterialCustomControl::kLibraryManager))
-    , m_pVideoPreview(std::make_unique<CVideoPreviewCustomControl>(app.m_szInstallFolder))
+    , m_pVideoPreview(std::make_unique<CVideoPreviewCustomControl>(app.m_szInstallFolder, QSize(614, 497)))
     , m_pKbxPreview(std::make_unique<CQuorPlusPagesCustomControl>(*this, app.m_szInstallFolder))
     , m_pImagePreview(
           std::make_unique<CImagePreviewCtrl>(app.m_szInstallFolder, CImagePreviewCtrl::kLibraryManager))
@@ -374,6 +374,13 @@ void CResourceManagementDlg::OnAddCollection()
     NotifyResourceLibrary(kNoticeReloadAll, MainWindow());
 }
 
+bool CResourceManagementDlg::ConfirmRemoval()
+{
+    return MessageBox(this, Text(u"RemoveCheck", u"Are you sure to remove the file(s)?"),
+               Text(u"RemoveTitle", u"Remove"), MB_OKCANCEL)
+        == IDOK;
+}
+
 void CResourceManagementDlg::OnRemoveCollection()
 {
     const std::optional<Selection> selection = SelectedCollection();
@@ -384,9 +391,7 @@ void CResourceManagementDlg::OnRemoveCollection()
             Text(u"RootNotice", u"Notice"), MB_OK);
         return;
     }
-    if (MessageBox(this, Text(u"RemoveCheck", u"Are you sure to remove the file(s)?"),
-            Text(u"RemoveTitle", u"Remove"), MB_OKCANCEL)
-        != IDOK)
+    if (!ConfirmRemoval())
         return;
     CollectionRecord removed;
     removed.SetDirectory(selection->parentFolder);
@@ -509,9 +514,7 @@ void CResourceManagementDlg::OnRemoveMaterial()
             Text(u"Message11", u"Select a material"), MB_OKCANCEL);
         return;
     }
-    if (MessageBox(this, Text(u"RemoveCheck", u"Are you sure to remove the file(s)?"),
-            Text(u"RemoveTitle", u"Remove"), MB_OKCANCEL)
-        != IDOK)
+    if (!ConfirmRemoval())
         return;
     const QDir folder(QDir(selection->parentFolder).filePath(selection->record.GetTitle()));
     for (const QString& name : names) {

@@ -106,6 +106,8 @@ private:
     // The selected collection's folder exists (the root's is made again); a vanished other one
     // is reported and removed, and nothing more happens.
     bool CollectionFolderUsable(const Selection& selection);
+    // "Are you sure to remove the file(s)?": OK goes on.
+    bool ConfirmRemoval();
     void OpenLibrary();
     void CreateLibraryTables(const QString& path);
     void ReadCollections();

@@ -1,6 +1,7 @@
 #include "manager/LibraryManagerRules.h"
 
 #include "platform/ipc/WindowLookup.h"
+#include "platform/ui/DragDrop.h"
 #include "whiteboard/library/views/LibraryNames.h"
 
 #include <span>
@@ -49,14 +50,8 @@ std::optional<QString> ThumbnailOfRemovedMaterial(const QString& name)
 
 QByteArray NoticePayload(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve((text.size() + 1) * 2);
-    for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    bytes.append(2, '\0');
-    return bytes;
+    // The same bytes as a dragged path: UTF-16LE and a terminator.
+    return DragPathBytes(text);
 }
 
 QByteArray TreeEditNoticePayload()

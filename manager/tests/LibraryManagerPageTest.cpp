@@ -217,6 +217,35 @@ TEST_F(LibraryManagerPage, CollectionsAreAddedRenamedAndRemovedAndTheWhiteboardT
     EXPECT_EQ(Notices(), std::vector<QString>{"QuorPlusInterProcess"});
 }
 
+TEST_F(LibraryManagerPage, ANewCollectionIsNamedInTheTreesEditBox)
+{
+    Tree().SelectItem(Tree().GetRootItem());
+    m_page->OnAddCollection();
+    ASSERT_TRUE(Tree().IsEditingLabel());
+    auto* box = Tree().GetWidget()->findChild<QLineEdit*>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "NewFolder1");
+    box->setText("Maths  ");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return QFileInfo(Library("Maths")).isDir(); }, kPageWaitMs));
+    EXPECT_EQ(ChildTitles(), std::vector<QString>{"Maths"});
+
+    // Esc: the name stays, the whiteboard is told all the same.
+    m_recorder.Clear();
+    ASSERT_TRUE(Tree().EditLabel(Child("Maths")));
+    box = Tree().GetWidget()->findChild<QLineEdit*>();
+    ASSERT_TRUE(box);
+    box->setText("Art");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &escape);
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return !m_recorder.Messages().empty(); }, kPageWaitMs));
+    EXPECT_EQ(ChildTitles(), std::vector<QString>{"Maths"});
+    EXPECT_FALSE(QFileInfo::exists(Library("Art")));
+    // The root's label never opens.
+    EXPECT_FALSE(Tree().EditLabel(Tree().GetRootItem()));
+}
+
 TEST_F(LibraryManagerPage, AFailedRenameKeepsTheTitleAndAVanishedCollectionIsReported)
 {
     Tree().SelectItem(Tree().GetRootItem());

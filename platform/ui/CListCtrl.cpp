@@ -465,8 +465,9 @@ bool CListCtrl::EditLabel(int item)
     SetSelectedItem(item);
     const RECT label = view_ == LV_VIEW_DETAILS ? GetSubItemRect(item, 0) : GetItemRect(item, LVIR_LABEL);
     editor_ = new LabelBox(*this, title, widget);
+    // One line of text at the title's top, at least wide enough to type in.
     editor_->setGeometry(
-        QRect(label.left, label.top, std::max(label.Width(), 60), std::max(label.Height(), 18)));
+        QRect(label.left, label.top, std::max(label.Width(), 60), editor_->sizeHint().height()));
     editor_->selectAll();
     editor_->show();
     editor_->setFocus();

@@ -453,12 +453,10 @@ void CMaterialCustomControl::Relayout()
     for (int s = 0; s < kSections; ++s) {
         SectionState& section = m_sections[s];
         const int y = a + above + kHeaderRow * s;
-        // The header's buttons stay at the list's right end.
-        const int right = m_nListWidth;
-        section.header.MoveWindow(0, y, right - 55, kHeaderRow);
-        section.preview.MoveWindow(right - 56, y, 22, kHeaderRow);
-        section.thumbnailButton.MoveWindow(right - 34, y, 17, kHeaderRow);
-        section.recordButton.MoveWindow(right - 17, y, 17, kHeaderRow);
+        section.header.MoveWindow(0, y, 160, kHeaderRow);
+        section.preview.MoveWindow(159, y, 22, kHeaderRow);
+        section.thumbnailButton.MoveWindow(181, y, 17, kHeaderRow);
+        section.recordButton.MoveWindow(198, y, 17, kHeaderRow);
         ShownList(s).MoveWindow(0, y + kHeaderRow, m_nListWidth, section.height);
         above += section.height;
     }
