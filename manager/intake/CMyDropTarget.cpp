@@ -54,10 +54,10 @@ QFileInfoList folderEntries(const QString& folder)
     return entries;
 }
 
+// A dropped folder, also through a link; inside it links to folders are left out.
 bool isFolder(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isDir() && !info.isSymLink();
+    return QFileInfo(path).isDir();
 }
 
 int countFolder(const QString& folder)
