@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 
 namespace viewer {
 
@@ -182,7 +181,7 @@ void CMainDialog::EndFullScreen()
 LRESULT CMainDialog::OnNcHitTest(POINT screenPoint)
 {
     // While the corner is dragged the moves come as client moves, wherever the pointer is.
-    if (m_bResizing)
+    if (m_corner.Dragging())
         return HTCLIENT;
     const BorderHitResult r = HitTestBorder(GetWindowRect(), screenPoint, false);
     m_nHit = r.recorded;
@@ -201,25 +200,15 @@ LRESULT CMainDialog::OnNcHitTest(POINT screenPoint)
 
 LRESULT CMainDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if ((message == WM_NCLBUTTONDOWN || message == WM_NCMOUSEMOVE) && m_nHit == 17) {
-        if (QWidget* widget = GetWidget())
-            widget->setCursor(Qt::SizeFDiagCursor);
-        if (message == WM_NCLBUTTONDOWN)
-            m_bResizing = 1;
+    if (m_corner.TakeNonClient(*this, message, lParam, m_nHit == CornerDrag::kCornerCode))
         return 0;
-    }
-    if (message == WM_NCMOUSEMOVE && !m_bResizing)
-        if (QWidget* widget = GetWidget())
-            widget->unsetCursor();
     return CLxBaseDialog::WindowProc(message, wParam, lParam);
 }
 
 void CMainDialog::OnMouseMove(UINT flags, POINT point)
 {
-    if (m_bResizing && (point.x != m_ptLast.x || point.y != m_ptLast.y)) {
-        m_ptLast = point;
+    if (m_corner.NewPoint(point))
         ResizeTo(ClientToScreen(point));
-    }
     CLxBaseDialog::OnMouseMove(flags, point);
 }
 
@@ -245,12 +234,8 @@ void CMainDialog::ResizeTo(POINT screenPoint)
 
 void CMainDialog::OnLButtonUp(UINT flags, POINT point)
 {
-    if (m_bResizing) {
-        m_bResizing = 0;
+    if (m_corner.End(*this)) {
         m_nHit = 0;
-        m_ptLast = POINT{-999, -999};
-        if (QWidget* widget = GetWidget())
-            widget->unsetCursor();
         SetRoundRegion();
     }
     CLxBaseDialog::OnLButtonUp(flags, point);

@@ -4,6 +4,7 @@
 // Minimize, Full Screen, Close) and the recording clock in its top border. Closing it ends the
 // program once no recording keeps it.
 
+#include "viewer/CornerDrag.h"
 #include "whiteboard/shell/controls/CHoverPNGButton.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
@@ -79,9 +80,8 @@ private:
     std::filesystem::path m_skinFolder;
     Host& m_host;
     CViewDialog* m_pView = nullptr;
-    int m_bResizing = 0;
+    CornerDrag m_corner;
     int m_nHit = 0;
-    POINT m_ptLast{-999, -999};
     QString m_strCaption;
 };
 

@@ -92,6 +92,8 @@ void CViewDialog::HideReturnButton()
 
 void CViewDialog::OnMouseMove(UINT flags, POINT point)
 {
+    if (m_pointerWatch)
+        m_pointerWatch(ClientToScreen(point));
     if (m_source.fullScreen()) {
         const POINT screen = ClientToScreen(point);
         const int screenWidth = int(GetScreenSize().cx);

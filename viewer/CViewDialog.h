@@ -52,6 +52,9 @@ public:
     void PlaceReturnButton(int screenWidth);
     // Full screen has ended.
     void HideReturnButton();
+    // Told of every move of the pointer over the view, in screen coordinates (the pan overlay
+    // shows over its corner).
+    void SetPointerWatch(std::function<void(POINT)> watch) { m_pointerWatch = std::move(watch); }
 
     CHoverPNGButton m_btnReturn;
 
@@ -68,6 +71,7 @@ private:
     std::filesystem::path m_skinFolder;
     Source m_source;
     std::atomic<int> m_bRepaintPosted{0};
+    std::function<void(POINT)> m_pointerWatch;
 };
 
 } // namespace viewer

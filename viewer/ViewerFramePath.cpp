@@ -43,20 +43,6 @@ std::unique_ptr<paint::Bitmap> argbCopy(CFrameBuffer& frame)
     return picture;
 }
 
-// The still where the playback window would save it: JPEG for "jpg", else a bitmap file.
-bool writeStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& extension)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(fileName).parent_path(), error);
-    CFrameBuffer frame;
-    if (!frame.ExtractFromBitmap(still))
-        return false;
-    frame.drawnRect = RECT{0, 0, frame.Width(), frame.Height()};
-    if (extension == u"jpg")
-        return SaveFrameBufferAsJpeg(frame, fileName.c_str());
-    return frame.SaveBitmap(fileName.c_str()) != 0;
-}
-
 std::tm localNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -359,7 +345,7 @@ void ViewerFramePath::SaveSnapshot()
             still = argbCopy(*m_pShown);
         }
         m_bStillShown = true;
-        writeStill(*still, names.fileName, settings.extension);
+        // The playback window shows it; its Close writes it when the user keeps it.
         shared_.host.ShowStill(*still, names.fileName, names.title);
         shared_.host.EnableCaptureButton(true);
         return;
@@ -436,12 +422,6 @@ void ViewerFramePath::TakeHighQualitySnapshot()
     }
     const StillNames::Names names = NextNames();
     m_bStillShown = true;
-    std::u16string extension;
-    {
-        CriticalSectionGuard guard(m_namesLock);
-        extension = m_settings.extension;
-    }
-    writeStill(*composed, names.fileName, extension);
     shared_.host.ShowStill(*composed, names.fileName, names.title);
 }
 

@@ -2,8 +2,10 @@
 
 #include "camera/sdk/SampleGrabberCallback.h"
 #include "camera/sdk/ZynDocCamController.h"
+#include "canvas/document/Observer.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/hotplug/DeviceNotices.h"
+#include "platform/paint/Bitmap.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -12,8 +14,15 @@
 #include "viewer/CDoccamControlPanel.h"
 #include "viewer/CDoccamIndicatorDialog.h"
 #include "viewer/CMainDialog.h"
+#include "viewer/CNetWorkControlPanel.h"
+#include "viewer/CPanDialog.h"
+#include "viewer/CSettingDialog.h"
+#include "viewer/CSettingPanel.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/CaptureChoices.h"
+#include "viewer/InterimControls.h"
 #include "viewer/ViewerFramePath.h"
+#include "viewer/playback/CVideoPlayBackDialog.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
 #include "whiteboard/camera/control/CameraRecording.h"
@@ -21,6 +30,7 @@
 #include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/control/ConnectingNotice.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/live/LiveImageSubject.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/AdjustmentRules.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
@@ -31,6 +41,7 @@
 #include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
+#include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
 #include <QImage>
@@ -42,6 +53,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace viewer {
@@ -50,6 +62,8 @@ namespace {
 
 // The code the whiteboard sends after a language switch.
 constexpr ULONG_PTR kLanguageChanged = 475;
+// The playback window takes a still handed over from another thread.
+constexpr UINT kShowStill = WM_USER + 154;
 // How long a camera that was plugged in waits for a frame still being handled.
 constexpr DWORD kFrameWaitMs = 2000;
 
@@ -100,12 +114,54 @@ private:
     CCamviewerApp& app_;
 };
 
+// A watched camera's pictures come into the camera side's live image; the live view shows the
+// frame path's picture, so each one is copied across (on the sharing client's thread, under
+// the frame and shown-picture locks both pictures are kept by).
+class WatchedPictures : public Observer {
+public:
+    WatchedPictures(LiveImageSubject& from, LiveImageSubject& to, CriticalSection& frameLock,
+        CriticalSection& shownLock, std::function<bool()> watching)
+        : from_(from)
+        , to_(to)
+        , frameLock_(frameLock)
+        , shownLock_(shownLock)
+        , watching_(std::move(watching))
+    {
+        from_.Attach(this);
+    }
+    ~WatchedPictures() { from_.Detach(this); }
+    void getSubjectDidChanged(const Subject*) override { }
+    void getSubjectDidChanged(const Subject*, void*) override
+    {
+        if (!watching_())
+            return;
+        {
+            CriticalSectionGuard frame(frameLock_);
+            CriticalSectionGuard shown(shownLock_);
+            if (to_.Width() != from_.Width() || to_.Height() != from_.Height())
+                to_.ResetImage(from_.Width(), from_.Height());
+            std::memcpy(to_.Pixels(), from_.Pixels(), size_t(from_.Width()) * size_t(from_.Height()) * 4);
+        }
+        to_.NotifyObservers(to_.picture());
+    }
+
+private:
+    LiveImageSubject& from_;
+    LiveImageSubject& to_;
+    CriticalSection& frameLock_;
+    CriticalSection& shownLock_;
+    std::function<bool()> watching_;
+};
+
 class ViewerWindows : public ViewerParts,
                       public CMainDialog::Host,
                       public CameraBoard,
                       public CameraRecording,
                       public FramePathHost,
-                      public CameraButtonsHost {
+                      public CameraButtonsHost,
+                      public PlaybackHost,
+                      public NetworkControlHost,
+                      public CaptureSettingsHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -136,6 +192,8 @@ public:
             }
             QTimer::singleShot(int(ms), &zoomWaits_, std::move(then));
         };
+        // The camera panel's settings side panel is the viewer's own.
+        camera_.SetSettingPanelMaker(&CSettingPanel::Make);
         camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
                                     int size) { framePath_.OnFrame(camera, data, width, height, size); });
     }
@@ -157,12 +215,23 @@ public:
     void CreateFirstPanels() override
     {
         // Stills go to the documents folder until the capture settings choose another.
-        ViewerFramePath::StillSettings stills;
-        stills.folder = app_.m_strDocumentsFolder.u16string();
-        if (!app_.m_strStillExtension.isEmpty())
-            stills.extension = app_.m_strStillExtension.toStdU16String();
-        framePath_.SetStillSettings(stills);
+        choices_ = ReadCaptureChoices(app_.m_strDocumentsFolder.u16string());
+        ApplyStillChoices();
         main_.CreateMain();
+        playback_.CreatePlayback();
+        playback_.AddMessageHandler(kShowStill, [this](WPARAM, LPARAM) {
+            std::unique_ptr<paint::Bitmap> still;
+            QString file, title;
+            {
+                std::lock_guard lock(stillLock_);
+                still = std::move(pendingStill_);
+                file = pendingStillFile_;
+                title = pendingStillTitle_;
+            }
+            if (still)
+                playback_.ShowStill(std::move(still), file, title);
+            return LRESULT(0);
+        });
         view_.CreateView(&main_);
         main_.SetView(&view_);
         indicator_.CreateIndicator();
@@ -174,6 +243,8 @@ public:
             buttons_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, dialog.bottom, 0, 0,
                 SWP_NOSIZE | SWP_NOZORDER);
         }
+        pan_.CreatePanel(&main_);
+        view_.SetPointerWatch([this](POINT screen) { pan_.FollowPointer(screen, view_.GetWindowRect()); });
         WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
@@ -200,11 +271,16 @@ public:
     {
         camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
         camera_.CreateSharing(&main_, dnssd::System());
+        // The sharing sub-panel stands under the camera buttons until the control panel hosts it.
+        interim_.CreatePanel(
+            &main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect());
     }
     void EnableNetworkButton(bool enable) override
     {
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->Button(camerapanel::IDC_NETWORK).EnableWindow(enable);
+        if (interim_.GetSafeHwnd())
+            interim_.m_btnNetwork.EnableWindow(enable);
     }
     void CreateConnectionWait() override { camera_.Connecting(); }
     void SelectLocalCamera() override
@@ -223,6 +299,8 @@ public:
                  UINT(CNetWorkPanel::IDC_SERVER_NAME)})
             if (CWnd* control = panel->GetDlgItem(id))
                 control->EnableWindow(false);
+        if (network_.GetSafeHwnd())
+            network_.NoCameraToShare();
     }
     void BringMainDialogToTop() override
     {
@@ -240,7 +318,12 @@ public:
             auxiliary_.DestroyWindow();
     }
 
-    void LeaveFullScreen() override { main_.EndFullScreen(); }
+    void LeaveFullScreen() override
+    {
+        main_.EndFullScreen();
+        if (playback_.m_bFullScreen)
+            playback_.OnRestore();
+    }
 
     bool CameraSendsChannelJpeg() override
     {
@@ -300,6 +383,12 @@ public:
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->UpdateFromCamera();
         buttons_.UpdateFromCamera();
+        network_.FollowSharingPanel();
+        // The local camera's frames stay out of the picture while another viewer's is watched.
+        framePath_.m_bLocalCamera = WatchesSharedCamera() ? 0 : 1;
+        // The pan overlay hides once the pointer left the corner.
+        if (pan_.GetSafeHwnd() && pan_.IsWindowVisible())
+            pan_.FollowPointer(GetCursorPos(), view_.GetWindowRect());
     }
     CVideoPanel* Recorder() override { return recorder_.get(); }
     void ShowRecordingCaption(const QString& caption) override
@@ -359,6 +448,12 @@ public:
             main_.ApplyLanguage();
         if (buttons_.GetSafeHwnd())
             buttons_.ApplyLanguage();
+        if (playback_.GetSafeHwnd())
+            playback_.ApplyLanguage();
+        if (interim_.GetSafeHwnd()) {
+            interim_.ApplyLanguage();
+            network_.ApplyLanguage();
+        }
         camera_.ReloadTexts();
     }
 
@@ -389,7 +484,8 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
-        for (CWnd* window : std::initializer_list<CWnd*>{&buttons_, &indicator_})
+        for (CWnd* window :
+            std::initializer_list<CWnd*>{&network_, &interim_, &pan_, &buttons_, &indicator_, &playback_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -461,7 +557,21 @@ public:
         CameraSharing* sharing = camera_.Sharing();
         return sharing && sharing->SharesCamera() ? sharing->PictureSender() : nullptr;
     }
-    void ShowStill(const paint::Bitmap&, const std::u16string&, const std::u16string&) override { }
+    // The still grabber's stills come on the capture graph's thread: the playback window takes
+    // the still on the UI thread.
+    void ShowStill(
+        const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& title) override
+    {
+        {
+            std::lock_guard lock(stillLock_);
+            pendingStill_ = still.Clone(paint::Rect(0, 0, int(still.GetWidth()), int(still.GetHeight())),
+                paint::PixelFormat32bppARGB);
+            pendingStillFile_ = QString::fromStdU16String(fileName);
+            pendingStillTitle_ = QString::fromStdU16String(title);
+        }
+        if (playback_.GetSafeHwnd())
+            playback_.PostMessage(kShowStill);
+    }
     void SeriesEnded(bool failed) override
     {
         if (failed)
@@ -492,7 +602,81 @@ public:
             app_.m_recorder.cameraRateFlag = on ? 0 : 1;
     }
 
+    // PlaybackHost.
+    std::filesystem::path RecordingFile() override
+    {
+        return recorder_ && recorder_->m_bRecording ? recorder_->m_strPath : std::filesystem::path();
+    }
+    void ShowHelp() override { main_.OnHelp(); }
+    // The control panel owns the question once it exists.
+    CWnd* QuestionOwner() override { return &main_; }
+    void StillClosed() override { framePath_.SetStillShown(false); }
+
+    // NetworkControlHost.
+    CNetWorkPanel* SharingPanel() override
+    {
+        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
+        return panel && panel->GetSafeHwnd() ? panel : nullptr;
+    }
+    void StopStillSeries() override { framePath_.StopSeries(); }
+
+    // CaptureSettingsHost.
+    const CaptureChoices& Choices() override { return choices_; }
+    void SetCaptureMode(int mode) override
+    {
+        choices_.mode = mode;
+        ApplyStillChoices();
+    }
+    void StoreChoices(const CaptureChoices& choices) override
+    {
+        choices_ = choices;
+        ApplyStillChoices();
+        if (!WriteCaptureChoices(choices_))
+            std::fprintf(stderr, "camviewer: the capture settings could not be kept for the next start\n");
+    }
+    void ApplyRecordingResolution(int resolution) override
+    {
+        if (recorder_)
+            ApplyResolution(*recorder_, resolution);
+    }
+    bool RecordingOpen() override { return recorder_ && recorder_->m_bRecording; }
+    bool WidePicture() override { return framePath_.m_bWide != 0; }
+    // LocalCameraRunning and RemoteCameraShown as the camera buttons read them.
+    DWORD ModelFeatures() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        ZynDocCamController* controller = camera_.StartedController();
+        return controller ? controller->GetDocCamModelFeature(0) : 0;
+    }
+    bool SeriesRunning() override { return framePath_.SeriesRunning(); }
+    bool ChooseFolder(CWnd* owner, std::u16string& folder) override
+    {
+        QString path = QString::fromStdU16String(folder);
+        if (ChooseWritableFolder(owner, path) <= 0)
+            return false;
+        folder = path.toStdU16String();
+        return true;
+    }
+
 private:
+    void OpenCaptureSettings()
+    {
+        CSettingDialog dialog(*this);
+        dialog.DoModal(&main_);
+    }
+    void ApplyStillChoices()
+    {
+        ViewerFramePath::StillSettings stills;
+        stills.mode = choices_.mode;
+        stills.folder = choices_.folder;
+        stills.prefix = choices_.prefix;
+        if (!app_.m_strStillExtension.isEmpty())
+            stills.extension = app_.m_strStillExtension.toStdU16String();
+        stills.intervalIndex = choices_.intervalIndex;
+        stills.shots = choices_.shots;
+        framePath_.SetStillSettings(stills);
+    }
+
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
     void WatchDevices()
     {
@@ -558,6 +742,8 @@ private:
         if (CNetWorkPanel* panel = SharingPanel())
             if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
                 start->EnableWindow(true);
+        if (network_.GetSafeHwnd())
+            network_.CameraToShare();
     }
 
     // The attached camera pulled out: its series and recording stop and the view shows the
@@ -573,15 +759,14 @@ private:
         app_.m_bCameraAttached = 0;
         camera_.m_bCameraStarted = 0;
         app_.m_bFrameSinceSwitch = 0;
+        // The camera it shared is gone: its registration is withdrawn.
+        if (CNetWorkPanel* panel = SharingPanel(); panel && panel->IsSharing())
+            panel->OnStartStopSharing();
         SetSharingStatus(
             QString::fromUtf16(zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
         DisableSharingControls();
-    }
-
-    CNetWorkPanel* SharingPanel()
-    {
-        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
-        return panel && panel->GetSafeHwnd() ? panel : nullptr;
+        if (network_.GetSafeHwnd())
+            network_.m_serverName.EnableWindow(true);
     }
 
     void SetSharingStatus(const QString& text)
@@ -589,6 +774,12 @@ private:
         if (CNetWorkPanel* panel = SharingPanel())
             if (CWnd* status = panel->GetDlgItem(CNetWorkPanel::IDC_STATUS))
                 status->SetWindowText(text);
+    }
+
+    bool WatchesSharedCamera() const
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->ViewsSharedCamera();
     }
 
     bool ShowsCamera()
@@ -630,6 +821,21 @@ private:
     CViewDialog view_;
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
+    CVideoPlayBackDialog playback_{app_.m_strSkinFolder, *this};
+    std::mutex stillLock_;
+    std::unique_ptr<paint::Bitmap> pendingStill_;
+    QString pendingStillFile_, pendingStillTitle_;
+    CPanDialog pan_{app_.m_strSkinFolder, camera_};
+    CNetWorkControlPanel network_{app_.m_strSkinFolder, *this};
+    InterimControls interim_{app_.m_strSkinFolder, network_, [this] { OpenCaptureSettings(); }};
+    CaptureChoices choices_;
+    WatchedPictures watched_{
+        camera_.LiveImage().Subject(), framePath_.Subject(), app_.m_csFrame, app_.m_csShownPicture, [this] {
+            const bool watching = WatchesSharedCamera();
+            if (watching)
+                framePath_.m_bLocalCamera = 0;
+            return watching;
+        }};
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;

@@ -74,8 +74,8 @@ QString applyOption(SkinItem& item, const QString& option)
 
 bool SkinList::IsKnownState(const QString& state)
 {
-    static const QStringList known{
-        "Normal", "Nomal", "Select", "Disable", "Over", "Focus", "Up", "Closer", "Open", "NORMAL", "SELECT"};
+    static const QStringList known{"Normal", "Nomal", "Select", "Disable", "Over", "Focus", "Up", "Down",
+        "Closer", "Open", "NORMAL", "SELECT"};
     return known.contains(state);
 }
 

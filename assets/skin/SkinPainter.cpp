@@ -41,6 +41,8 @@ StateLook lookOf(const QString& state, QColor base)
         return {kAccent, Qt::white};
     if (state == "Focus")
         return {kAccent.darker(130), Qt::white};
+    if (state == "Down")
+        return {kAccent.darker(170), Qt::white};
     if (state == "Over")
         return {base.lighter(150), Qt::white};
     if (state == "Disable")

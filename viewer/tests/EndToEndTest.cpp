@@ -1,9 +1,12 @@
 // The viewer from the install image, started as a user starts it, each test in a session of
 // its own (settings root, runtime folder, home) with the simulated camera.
+#include "platform/settings/AppProfile.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
 #include "viewer/tests/ViewerSession.h"
+#include "whiteboard/camera/sharing/tests/DnsSdDaemons.h"
+#include "whiteboard/camera/sharing/tests/NetnsPair.h"
 
 #include <QColor>
 #include <QImage>
@@ -322,6 +325,225 @@ TEST_F(ViewerEndToEndTest, CameraButtonsReachTheCameraAndTheIndicatorShowsForThr
     press(200, 44);
     EXPECT_TRUE(waitForCommand("command a9 00")) << cameraCommands(log);
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+// The stand-in of the control panel under the camera buttons: Network at (4, 8), Setting at
+// (4, 56), each 58 x 40; the sharing sub-panel beside them from x 66.
+constexpr int kNetworkX = 4 + 29, kNetworkY = 8 + 20, kSettingX = 4 + 29, kSettingY = 56 + 20;
+constexpr int kSubPanelX = 66;
+constexpr int kServerNameX = kSubPanelX + 207 + 50, kServerNameY = 20 + 11;
+constexpr int kStartX = kSubPanelX + 326 + 55, kStartY = 68 + 9;
+constexpr int kFirstSourceX = kSubPanelX + 8 + 60, kFirstSourceY = 20 + 8;
+
+// The capture settings OK kept for the next start.
+AppProfile viewerProfile()
+{
+    return AppProfile(u"Local AppWizard-Generated Applications", u"camviewer");
+}
+
+TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCorner)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    const std::filesystem::path log = root_ / "camera-commands";
+    Set("SUITE_SIMULATED_CAMERA_LOG", log);
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string dialog
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int viewLeft = shellValue(dialog, "X") + 13, viewBottom = shellValue(dialog, "Y") + 21 + 480;
+    const auto click = [](int x, int y) {
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+
+    // The pointer resting over the view's lower-left corner shows the pan pad there.
+    for (int i = 0; i < 200 && cameraCommands(log).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    xdotool("mousemove " + std::to_string(viewLeft + 40) + " " + std::to_string(viewBottom - 60));
+    xdotool("mousemove " + std::to_string(viewLeft + 49) + " " + std::to_string(viewBottom - 56));
+    const std::string pad
+        = xdotool("search --sync --onlyvisible --name '^CPanDialog$' getwindowgeometry --shell");
+    EXPECT_EQ(shellValue(pad, "X"), viewLeft + 15) << pad;
+    EXPECT_EQ(shellValue(pad, "Y"), viewBottom - 90) << pad;
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    EXPECT_EQ(
+        std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR) + "/camviewer-pan.png'")
+                        .c_str()),
+        0);
+    // Its left arrow moves the camera's zoom window one step.
+    std::filesystem::remove(log);
+    click(shellValue(pad, "X") + 10, shellValue(pad, "Y") + 31);
+    for (int i = 0; i < 100 && cameraCommands(log).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(cameraCommands(log).empty()) << "the pan step reaches the camera";
+    xdotool("mousemove 1200 100");
+    std::string shown = "x";
+    for (int i = 0; i < 100 && !(shown = xdotool("search --onlyvisible --name '^CPanDialog$'")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(shown.empty()) << "the pad hides once the pointer left";
+
+    // Setting opens the dialog; continuous capture, XGA, time 72 Hour, prefix "lesson", OK.
+    const std::string strip
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    const int sx = shellValue(strip, "X"), sy = shellValue(strip, "Y");
+    click(sx + kSettingX, sy + kSettingY);
+    const std::string settings
+        = xdotool("search --sync --onlyvisible --name '^Advanced settings$' getwindowgeometry --shell");
+    const int dx = shellValue(settings, "X"), dy = shellValue(settings, "Y");
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-settings.png'")
+                              .c_str()),
+        0);
+    click(dx + 34, dy + 40); // XGA
+    click(dx + 34, dy + 178); // Continuous Capture
+    // The time slider's thumb dragged past its end: 72 Hour.
+    xdotool("mousemove " + std::to_string(dx + 90) + " " + std::to_string(dy + 207) + " mousedown 1");
+    for (int step = 1; step <= 4; ++step)
+        xdotool("mousemove " + std::to_string(dx + 90 + step * 50) + " " + std::to_string(dy + 207));
+    xdotool("mouseup 1");
+    click(dx + 200, dy + 313); // the prefix
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-settings-continuous.png'")
+                              .c_str()),
+        0);
+    xdotool("key ctrl+a");
+    xdotool("type --delay 50 lesson");
+    click(dx + 220, dy + 350); // OK
+    for (int i = 0; i < 100 && viewerProfile().GetProfileInt(u"Settings", u"Resolution", -1) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto kept = [] {
+        const AppProfile profile = viewerProfile();
+        return std::vector<int>{int(profile.GetProfileInt(u"Settings", u"CaptureMode", -1)),
+            int(profile.GetProfileInt(u"Settings", u"Resolution", -1)),
+            int(profile.GetProfileInt(u"Settings", u"TimeIndex", -1))};
+    };
+    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
+    EXPECT_EQ(viewerProfile().GetProfileString(u"Settings", u"FilePrefix"), u"lesson");
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+
+    // The next start reads them: the dialog opens with them, and OK keeps them as they are.
+    auto again = Start();
+    ASSERT_TRUE(again->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << again->ErrorOutput();
+    const std::string strip2
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    click(shellValue(strip2, "X") + kSettingX, shellValue(strip2, "Y") + kSettingY);
+    const std::string reopened
+        = xdotool("search --sync --onlyvisible --name '^Advanced settings$' getwindowgeometry --shell");
+    click(shellValue(reopened, "X") + 220, shellValue(reopened, "Y") + 350);
+    std::string left = "x";
+    for (int i = 0; i < 100 && !(left = xdotool("search --onlyvisible --name '^Advanced settings$'")).empty();
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(left.empty()) << "OK closes the dialog";
+    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
+    EXPECT_EQ(viewerProfile().GetProfileString(u"Settings", u"FilePrefix"), u"lesson");
+    EXPECT_EQ(again->Terminate(kTimeoutMs), 0) << again->ErrorOutput();
+}
+
+// Two viewers, each in a network namespace, a session and on a screen of its own: the one with
+// the simulated camera shares it from the sharing sub-panel, the other, without a camera,
+// chooses it and shows its pictures.
+TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
+{
+    NetnsPair pair(false);
+    DnsSdDaemons daemons(pair, NetnsPair::Side::A);
+    if (!daemons.Ready())
+        GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
+    if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0
+        || !VirtualScreen::Available())
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
+    ASSERT_FALSE(serverScreen.Display().empty());
+    ASSERT_FALSE(clientScreen.Display().empty());
+    Set("QT_QPA_PLATFORM", "xcb");
+    Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" VIEWER_LSAN_SUPPRESSIONS));
+    struct Side {
+        std::string name, display;
+        NetnsPair::Side side;
+        bool camera;
+        std::unique_ptr<ProgramProcess> process;
+        std::string Xdo(const std::string& arguments) const
+        {
+            return commandOutput("DISPLAY=" + display + " timeout 20 xdotool " + arguments);
+        }
+        void Click(int x, int y) const
+        {
+            Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        std::pair<int, int> At(const std::string& title) const
+        {
+            const std::string geometry
+                = Xdo("search --sync --onlyvisible --name '^" + title + "$' getwindowgeometry --shell");
+            return {shellValue(geometry, "X"), shellValue(geometry, "Y")};
+        }
+    };
+    Side server{"server", serverScreen.Display(), NetnsPair::Side::A, true, nullptr};
+    Side client{"client", clientScreen.Display(), NetnsPair::Side::B, false, nullptr};
+    for (Side* side : {&server, &client}) {
+        const auto home = root_ / side->name;
+        std::filesystem::create_directories(home / "run");
+        std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+        Set("SUITE_SETTINGS_ROOT", home / "settings");
+        Set("XDG_RUNTIME_DIR", home / "run");
+        Set("HOME", home / "home");
+        Set("XDG_CONFIG_HOME", home / "home" / ".config");
+        Set("DISPLAY", side->display);
+        Set("SUITE_SIMULATED_CAMERA", side->camera ? "1" : "0");
+        SetLocation(std::filesystem::path(VIEWER_IMAGE_DIR).u16string() + u"/");
+        // As the installer leaves it when the DNS-SD service is installed.
+        const DWORD installed = 1;
+        SetGeneral(u"bIsBonjourIst", REG_DWORD, &installed, sizeof installed);
+        pair.RunIn(side->side, [&] {
+            side->process = std::make_unique<ProgramProcess>(
+                "camviewer", ProgramOptions{{}, {}, {}, {}, home / "stderr"});
+        });
+        ASSERT_TRUE(side->process);
+        ASSERT_GE(side->At("Camviewer3").first, 0) << side->name << ": " << side->process->ErrorOutput();
+    }
+
+    // The server: Network, a name, Start Sharing.
+    const auto [sx, sy] = server.At("CControlPanel");
+    server.Click(sx + kNetworkX, sy + kNetworkY);
+    server.Click(sx + kServerNameX, sy + kServerNameY);
+    server.Xdo("key ctrl+a");
+    server.Xdo("type --delay 50 'Room 12'");
+    server.Click(sx + kStartX, sy + kStartY);
+    ASSERT_TRUE(ServiceAnnounced("_camviewer._tcp", 20000))
+        << "the camera is not announced: " << server.process->ErrorOutput();
+    EXPECT_EQ(std::system(("DISPLAY=" + server.display + " import -window root -depth 8 '"
+                  + std::string(VIEWER_SHOT_DIR) + "/camviewer-sharing.png'")
+                              .c_str()),
+        0);
+
+    // The client: Network, the first source once its list has it.
+    const auto [cx, cy] = client.At("CControlPanel");
+    client.Click(cx + kNetworkX, cy + kNetworkY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
+    const auto [vx, vy] = client.At("Camviewer3");
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-watching.png";
+    const auto clientView = [&, vx = vx, vy = vy] {
+        if (std::system(
+                ("DISPLAY=" + client.display + " import -window root -depth 8 '" + shot + "'").c_str())
+            != 0)
+            return QImage();
+        return QImage(QString::fromStdString(shot)).copy(vx + 13, vy + 21, 640, 480);
+    };
+    QImage view;
+    const bool pictures = waitUntil(
+        [&] {
+            view = clientView();
+            return !view.isNull() && pixelsOf(view, 0x757575) < 1000
+                && pixelsOf(view, 0x000000) < 640 * 480 / 10;
+        },
+        30000);
+    EXPECT_TRUE(pictures) << "the client shows the shared camera's pictures: "
+                          << client.process->ErrorOutput();
+    EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
+    EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
 }
 
 TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)

@@ -54,6 +54,8 @@ public:
     void ShowStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string&) override
     {
         stills.push_back({fileName, {int(still.GetWidth()), int(still.GetHeight())}});
+        lastStill = still.Clone(
+            paint::Rect(0, 0, int(still.GetWidth()), int(still.GetHeight())), paint::PixelFormat32bppARGB);
     }
     void SeriesEnded(bool failed) override { seriesEnds.push_back(failed); }
     void SetFrameIntervals(int ms) override { interval = ms; }
@@ -62,6 +64,7 @@ public:
     bool captureDisabled = false;
     int rotations = 0, indicated = 0, interval = 0;
     std::vector<std::pair<std::u16string, std::pair<int, int>>> stills;
+    std::unique_ptr<paint::Bitmap> lastStill;
     std::vector<bool> seriesEnds;
 };
 
@@ -224,7 +227,7 @@ TEST_F(ViewerFramePathTest, ASingleStillShowsAndLandsOnceUntilItIsClosed)
     EXPECT_EQ(file.parent_path(), folder);
     EXPECT_EQ(file.filename().string().substr(0, 3), "Cap");
     EXPECT_EQ(file.extension(), ".jpg");
-    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the playback window writes it when the user keeps it";
     EXPECT_FALSE(host.captureDisabled);
     path.SetStillShown(false);
     path.Capture();
@@ -278,12 +281,11 @@ TEST_F(ViewerFramePathTest, AHighQualityStillDrawsTheAnnotationsAtItsOwnScale)
     ASSERT_TRUE(path.TakeStillFromGrabber(still.data(), int(still.size()), 64, 32));
     ASSERT_EQ(host.stills.size(), 1u);
     EXPECT_EQ(host.stills[0].second, std::make_pair(64, 32));
-    ZynFrameBuffer written;
-    ASSERT_TRUE(written.LoadFile(host.stills[0].first.c_str()));
-    ASSERT_EQ(written.Width(), 64);
+    ASSERT_TRUE(host.lastStill);
     auto pixel = [&](int x, int y) {
-        const BYTE* p = written.GetBits() + size_t(32 - 1 - y) * written.stride + x * 3;
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        paint::Color colour;
+        host.lastStill->GetPixel(x, y, &colour);
+        return uint32_t(colour.GetValue()) & 0xFFFFFFu;
     };
     // Twice the on-screen size: the top edge (page y 4) at still y 8, x 16 to 32.
     EXPECT_EQ(pixel(24, 8), 0xFF0000u);

@@ -15,6 +15,8 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/library/media/FlashMedia.h"
+#include "whiteboard/library/media/FlashMovieRules.h"
 #include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
@@ -276,6 +278,17 @@ bool DocumentShellServices::Tools::DesktopLayer()
 {
     const CMainFrame* frame = m_services.MainFrame();
     return frame && frame->IsDesktopMode();
+}
+
+bool DocumentShellServices::Tools::PointOnFlashMovie(CQuorNoteView* view, int x, int y)
+{
+    return HitTestFlashGraphic(flashmedia::PackPosition(x, y), view);
+}
+
+bool DocumentShellServices::Tools::ForwardMouseToFlash(
+    CQuorNoteView* view, UINT message, uint32_t flags, int x, int y)
+{
+    return ::ForwardMouseToFlash(view, message, flags, x, y);
 }
 
 bool DocumentShellServices::Host::HasCurrentFrame()

@@ -206,6 +206,8 @@ private:
         CriticalSection& GraphicListLock() override;
         StudentPenStyle StudentPen(int pen) override;
         bool DesktopLayer() override;
+        bool PointOnFlashMovie(CQuorNoteView* view, int x, int y) override;
+        bool ForwardMouseToFlash(CQuorNoteView* view, UINT message, uint32_t flags, int x, int y) override;
 
     private:
         DocumentShellServices& m_services;

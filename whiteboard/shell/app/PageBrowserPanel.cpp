@@ -1,6 +1,7 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 
 #include "canvas/document/Canvas.h"
+#include "whiteboard/library/media/FlashMedia.h"
 #include "whiteboard/library/views/AssetPath.h"
 #include "whiteboard/pages/CDisplayDialog.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
@@ -97,7 +98,7 @@ public:
         return document && document->lxDocument
             && FrameViewHost::SharingOfPage(*document->lxDocument, pageIndex) != PageSharing::None;
     }
-    void ReleasePageMedia(int pageIndex) override { PageBrowserStandIn::Get().ReleasePageMedia(pageIndex); }
+    void ReleasePageMedia(int pageIndex) override { ::ReleasePageMedia(pageIndex); }
     void HideVideoControlPanel() override { PageBrowserStandIn::Get().HideVideoControlPanel(); }
     void EndTextEditing() override { app_.Services().EndTextEditing(); }
     void BrowserClosed() override { app_.m_askConfig.Set(AskConfig::ShowPageBrowserFlag, false); }

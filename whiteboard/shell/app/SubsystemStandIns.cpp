@@ -14,12 +14,6 @@ VoteStandIn& VoteStandIn::Get()
     return standIn;
 }
 
-LibraryStandIn& LibraryStandIn::Get()
-{
-    static LibraryStandIn standIn;
-    return standIn;
-}
-
 PageBrowserStandIn& PageBrowserStandIn::Get()
 {
     static PageBrowserStandIn standIn;

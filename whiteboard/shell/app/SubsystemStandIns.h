@@ -1,5 +1,5 @@
 #pragma once
-// What waits for the voting, library and page-browser work to come goes through one stand-in
+// What waits for the voting and page-browser work to come goes through one stand-in
 // each: it answers as a program without that part does and, for each feature the user asks
 // for, says on standard error that the feature is not built yet, so a feature that waits is told
 // from one that was forgotten. What only follows the board waits silently. Nothing else of the
@@ -46,18 +46,6 @@ public:
 private:
     VoteStandIn()
         : SubsystemStandIn("voting")
-    {
-    }
-};
-
-// The resource library.
-class LibraryStandIn : public SubsystemStandIn {
-public:
-    static LibraryStandIn& Get();
-
-private:
-    LibraryStandIn()
-        : SubsystemStandIn("resource library")
     {
     }
 };
