@@ -30,6 +30,7 @@ const QString kThumbnailFolder = QStringLiteral("Zel_thumbnail_tmp");
 constexpr int kRootID = 1;
 // The material view and the previews take the same place right of the tree.
 constexpr int kViewX = 156, kViewY = 3;
+constexpr QSize kViewSize(614, 497);
 
 struct PageButton {
     UINT id;
@@ -81,8 +82,8 @@ CResourceManagementDlg::CResourceManagementDlg(CClassmanagerApp& app)
     , m_collection(app.m_szInstallFolder)
     , m_pMaterial(std::make_unique<CMaterialCustomControl>(
           *this, app.m_szInstallFolder, CMaterialCustomControl::kLibraryManager))
-    , m_pVideoPreview(std::make_unique<CVideoPreviewCustomControl>(app.m_szInstallFolder, QSize(614, 497)))
-    , m_pKbxPreview(std::make_unique<CQuorPlusPagesCustomControl>(*this, app.m_szInstallFolder))
+    , m_pVideoPreview(std::make_unique<CVideoPreviewCustomControl>(app.m_szInstallFolder, kViewSize))
+    , m_pKbxPreview(std::make_unique<CQuorPlusPagesCustomControl>(*this, app.m_szInstallFolder, kViewSize))
     , m_pImagePreview(
           std::make_unique<CImagePreviewCtrl>(app.m_szInstallFolder, CImagePreviewCtrl::kLibraryManager))
     , m_pIntake(NewMaterialIntake(*this))

@@ -68,18 +68,18 @@ namespace {
 constexpr DWORD kNoticeTimeoutMs = 5000;
 } // namespace
 
-bool SendLibraryNotice(const QByteArray& payload, HWND sender)
+bool SendLibraryNotice(const QByteArray& payload, WPARAM sender)
 {
     const auto window = FindWindowEndpoint(std::nullopt, u"Resource Library");
     if (!window)
         return false;
-    IpcMessage message{WM_COPYDATA, WPARAM(sender), 0,
+    IpcMessage message{WM_COPYDATA, sender, 0,
         std::vector<BYTE>(reinterpret_cast<const BYTE*>(payload.constData()),
             reinterpret_cast<const BYTE*>(payload.constData()) + payload.size())};
     return SendWindowMessage(*window, message, kNoticeTimeoutMs).has_value();
 }
 
-bool NotifyResourceLibrary(const QString& text, HWND sender)
+bool NotifyResourceLibrary(const QString& text, WPARAM sender)
 {
     return SendLibraryNotice(LibraryManagerRules::NoticePayload(text), sender);
 }

@@ -30,9 +30,9 @@ QByteArray TreeEditNoticePayload();
 
 } // namespace LibraryManagerRules
 
-// Sends the payload as WM_COPYDATA (dwData 0, wParam sender) to the window titled exactly
+// Sends the payload as WM_COPYDATA (dwData 0, wParam the sending window) to the window titled exactly
 // "Resource Library", when one exists; false when there is none or it does not answer.
-bool SendLibraryNotice(const QByteArray& payload, HWND sender);
+bool SendLibraryNotice(const QByteArray& payload, WPARAM sender);
 // The notice of a changed library: "QuorPlusInterProcess" reloads all collections, a
 // collection's folder reloads that collection's materials.
-bool NotifyResourceLibrary(const QString& text, HWND sender);
+bool NotifyResourceLibrary(const QString& text, WPARAM sender);

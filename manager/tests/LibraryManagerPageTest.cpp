@@ -16,6 +16,8 @@
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/library/views/CImagePreviewCtrl.h"
 #include "whiteboard/library/views/CMaterialCustomControl.h"
+#include "whiteboard/library/views/CQuorPlusPagesCustomControl.h"
+#include "whiteboard/library/views/CVideoPreviewCustomControl.h"
 #include "whiteboard/library/views/LibraryLayout.h"
 
 #include <QApplication>
@@ -330,7 +332,19 @@ TEST_F(LibraryManagerPage, MaterialsAreAddedReplacedRenamedAndRemoved)
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('|').toStdString();
     EXPECT_TRUE(QFileInfo::exists(Library("Moon.jpg")));
 
-    // Removed after the question: the file and its row go, the other stays.
+    // The whiteboard kept a graphic in the collection: its notice of the folder reloads the view.
+    ItemRecord kept;
+    kept.SetCollectionID(1);
+    kept.SetType(LibraryLayout::KindPicture);
+    kept.SetTitle("kept.png");
+    ASSERT_TRUE(m_page->Factory()->CreateItemDAO()->Insert(kept));
+    Picture("boardapp/My Library/kept.png");
+    m_page->OnLibraryFolderChanged(Library("Other"));
+    EXPECT_EQ(thumbnails.GetItemCount(), 2) << "another folder changes nothing";
+    m_page->OnLibraryFolderChanged(Library());
+    EXPECT_EQ(thumbnails.GetItemCount(), 3);
+
+    // Removed after the question: the file and its row go, the others stay.
     m_recorder.Clear();
     ClickThumbnail(LibraryLayout::Picture);
     const QString gone = thumbnails.GetItemText(0, 0);
@@ -339,9 +353,10 @@ TEST_F(LibraryManagerPage, MaterialsAreAddedReplacedRenamedAndRemoved)
     EXPECT_EQ(m_boxes, QStringList{"Are you sure to remove the file(s)?"});
     EXPECT_FALSE(QFileInfo::exists(Library(gone)));
     items = Items(1);
-    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items.size(), 2u);
     EXPECT_NE(items[0].GetTitle(), gone);
-    EXPECT_EQ(thumbnails.GetItemCount(), 1);
+    EXPECT_NE(items[1].GetTitle(), gone);
+    EXPECT_EQ(thumbnails.GetItemCount(), 2);
     EXPECT_EQ(Notices(), std::vector<QString>{Library()});
 }
 
@@ -398,6 +413,21 @@ TEST_F(LibraryManagerPage, APicturePreviewTakesTheViewsPlaceUntilEscOrBack)
     m_page->OnCancel();
     EXPECT_FALSE(preview.IsWindowVisible());
     EXPECT_TRUE(m_page->MaterialView().IsWindowVisible());
+    EXPECT_TRUE(m_page->Button(CResourceManagementDlg::IDC_ADD_MATERIAL).IsWindowEnabled());
+
+    // The document preview in the same place, closed by Esc too.
+    m_page->OnShowDocument(Library("Lesson.kbx"));
+    EXPECT_TRUE(m_page->DocumentPreview().IsWindowVisible());
+    EXPECT_EQ(m_page->DocumentPreview().GetClientRect().right, 614);
+    m_page->OnCancel();
+    EXPECT_FALSE(m_page->DocumentPreview().IsWindowVisible());
+    EXPECT_TRUE(m_page->MaterialView().IsWindowVisible());
+
+    // An FLV path with '%' is not previewed.
+    m_page->OnShowVideo(Library("a%b.flv"));
+    EXPECT_EQ(m_boxes.back().toStdString(),
+        Library("a%b.flv").toStdString() + " FLV media path name contains an invalid character '%'!");
+    EXPECT_FALSE(m_page->VideoPreview().IsWindowVisible());
     EXPECT_TRUE(m_page->Button(CResourceManagementDlg::IDC_ADD_MATERIAL).IsWindowEnabled());
 
     // A double click on a picture material previews it too.
