@@ -9,35 +9,11 @@
 #include "whiteboard/library/views/CollectionPlacement.h"
 #include "whiteboard/shell/controls/SkinPicture.h"
 
-#include <QPainter>
-
 namespace {
 
 const QString kTreePictureFolder = QStringLiteral("\\ToolBarDialogImage\\ManagementImage\\MyLibraryDialog\\");
 constexpr COLORREF kBackground = RGB(243, 243, 243);
 constexpr COLORREF kText = RGB(0, 0, 95);
-
-// The picture made opaque, its white pixels left out as the mask colour. Transparent pixels
-// become white first, so that they are left out too.
-QImage maskedPicture(const QString& path)
-{
-    const QImage picture = LoadSkinPicture(path);
-    if (picture.isNull())
-        return picture;
-    QImage opaque(picture.size(), QImage::Format_ARGB32);
-    opaque.fill(Qt::white);
-    {
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, picture);
-    }
-    for (int y = 0; y < opaque.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(opaque.scanLine(y));
-        for (int x = 0; x < opaque.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
-                line[x] = 0;
-    }
-    return opaque;
-}
 
 } // namespace
 
@@ -85,8 +61,10 @@ void CCollectionCustomControl::LoadImages()
 {
     m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 1);
     const QString folder = m_strInstallFolder + kTreePictureFolder;
-    m_images.Add(maskedPicture(folder + QStringLiteral("collection.png")));
-    m_images.Add(maskedPicture(folder + QStringLiteral("rootcollection.png")));
+    // White is the mask colour; our pictures' transparent pixels become white first, so that
+    // they are left out too.
+    for (const char* name : {"collection.png", "rootcollection.png"})
+        m_images.Add(WhiteMaskedPicture(LoadSkinPicture(folder + QLatin1String(name)), 0xFFFFFFFF));
 }
 
 void CCollectionCustomControl::SetDropTarget(std::unique_ptr<CollectionDropTarget> target)

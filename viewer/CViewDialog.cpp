@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "viewer/annotation/AnnotationTools.h"
 #include "whiteboard/camera/live/LiveImageSubject.h"
 
 #include <QFont>
@@ -90,10 +91,26 @@ void CViewDialog::HideReturnButton()
     Invalidate(false);
 }
 
+void CViewDialog::OnLButtonDown(UINT flags, POINT point)
+{
+    if (m_pAnnotations)
+        m_pAnnotations->OnViewPress(*this, flags, point);
+    CDialog::OnLButtonDown(flags, point);
+}
+
+void CViewDialog::OnLButtonUp(UINT flags, POINT point)
+{
+    if (m_pAnnotations)
+        m_pAnnotations->OnViewRelease(*this, flags, point);
+    CDialog::OnLButtonUp(flags, point);
+}
+
 void CViewDialog::OnMouseMove(UINT flags, POINT point)
 {
     if (m_pointerWatch)
         m_pointerWatch(ClientToScreen(point));
+    if (m_pAnnotations)
+        m_pAnnotations->OnViewMove(*this, point);
     if (m_source.fullScreen()) {
         const POINT screen = ClientToScreen(point);
         const int screenWidth = int(GetScreenSize().cx);

@@ -18,6 +18,8 @@ class LiveImageSubject;
 
 namespace viewer {
 
+class LiveAnnotations;
+
 class CViewDialog : public CDialog, public Observer {
 public:
     enum : UINT { IDD = 140, IDC_RETURN = 140 };
@@ -55,6 +57,8 @@ public:
     // Told of every move of the pointer over the view, in screen coordinates (the pan overlay
     // shows over its corner).
     void SetPointerWatch(std::function<void(POINT)> watch) { m_pointerWatch = std::move(watch); }
+    // The annotation tools that take the left button and the pointer's moves.
+    void SetAnnotations(LiveAnnotations* annotations) { m_pAnnotations = annotations; }
 
     CHoverPNGButton m_btnReturn;
 
@@ -63,6 +67,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
     void OnPaint(QPainter& dc) override;
     void OnDestroy() override;
@@ -72,6 +78,7 @@ private:
     Source m_source;
     std::atomic<int> m_bRepaintPosted{0};
     std::function<void(POINT)> m_pointerWatch;
+    LiveAnnotations* m_pAnnotations = nullptr;
 };
 
 } // namespace viewer

@@ -22,6 +22,8 @@
 #include "viewer/CaptureChoices.h"
 #include "viewer/InterimControls.h"
 #include "viewer/ViewerFramePath.h"
+#include "viewer/annotation/AnnotationTools.h"
+#include "viewer/annotation/CAnnotationToolStrip.h"
 #include "viewer/playback/CVideoPlayBackDialog.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
@@ -43,11 +45,14 @@
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
+#include "whiteboard/view/tools/GraphicTemplates.h"
 
 #include <QImage>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +69,9 @@ namespace {
 constexpr ULONG_PTR kLanguageChanged = 475;
 // The playback window takes a still handed over from another thread.
 constexpr UINT kShowStill = WM_USER + 154;
+// The camera model whose whole picture is turned after composing, and its feature bit.
+constexpr int kTurnedModel = 0x76;
+constexpr DWORD kCameraRotationFeature = 0x8000;
 // How long a camera that was plugged in waits for a frame still being handled.
 constexpr DWORD kFrameWaitMs = 2000;
 
@@ -161,7 +169,8 @@ class ViewerWindows : public ViewerParts,
                       public CameraButtonsHost,
                       public PlaybackHost,
                       public NetworkControlHost,
-                      public CaptureSettingsHost {
+                      public CaptureSettingsHost,
+                      public AnnotationHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -194,8 +203,12 @@ public:
         };
         // The camera panel's settings side panel is the viewer's own.
         camera_.SetSettingPanelMaker(&CSettingPanel::Make);
-        camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
-                                    int size) { framePath_.OnFrame(camera, data, width, height, size); });
+        camera_.SetFrameHandler(
+            [this](ZynDocCamController& camera, BYTE* data, int width, int height, int size) {
+                framePath_.OnFrame(camera, data, width, height, size);
+                // The live picture may take annotations once a frame came after the camera switch.
+                app_.m_bFrameSinceSwitch = 1;
+            });
     }
 
     ~ViewerWindows() override
@@ -217,7 +230,9 @@ public:
         // Stills go to the documents folder until the capture settings choose another.
         choices_ = ReadCaptureChoices(app_.m_strDocumentsFolder.u16string());
         ApplyStillChoices();
+        GraphicTemplateFiles().LoadGraphicTemplates(annotations_.templates, app_.m_strDocumentsFolder);
         main_.CreateMain();
+        view_.SetAnnotations(&annotations_);
         playback_.CreatePlayback();
         playback_.AddMessageHandler(kShowStill, [this](WPARAM, LPARAM) {
             std::unique_ptr<paint::Bitmap> still;
@@ -245,6 +260,16 @@ public:
         }
         pan_.CreatePanel(&main_);
         view_.SetPointerWatch([this](POINT screen) { pan_.FollowPointer(screen, view_.GetWindowRect()); });
+        // The annotation tools wait under the camera buttons for the control panel.
+        if (toolStrip_.CreateStrip(&main_)) {
+            const RECT dialog = main_.GetWindowRect();
+            const RECT above = buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : dialog;
+            const RECT strip = toolStrip_.GetWindowRect();
+            const int width = strip.right - strip.left;
+            toolStrip_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, above.bottom, 0, 0,
+                SWP_NOSIZE | SWP_NOZORDER);
+        }
+        undoKey_ = ListenForUndoKey(annotations_);
         WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
@@ -271,9 +296,24 @@ public:
     {
         camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
         camera_.CreateSharing(&main_, dnssd::System());
-        // The sharing sub-panel stands under the camera buttons until the control panel hosts it.
-        interim_.CreatePanel(
-            &main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect());
+        // The sharing sub-panel stands under the camera buttons until the control panel hosts it,
+        // in one row with the annotation tools.
+        if (interim_.CreatePanel(
+                &main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect())
+            && toolStrip_.GetSafeHwnd())
+            PlaceInterimRow();
+    }
+    // The annotation tools and the sharing controls side by side, centred under the dialog and
+    // kept on the screen.
+    void PlaceInterimRow()
+    {
+        const RECT dialog = main_.GetWindowRect(), strip = toolStrip_.GetWindowRect(),
+                   controls = interim_.GetWindowRect();
+        const int stripWidth = strip.right - strip.left, width = stripWidth + controls.right - controls.left;
+        const int screenWidth = int(GetScreenSize().cx);
+        const int left = std::max(0, std::min((dialog.left + dialog.right - width) / 2, screenWidth - width));
+        toolStrip_.SetWindowPos(nullptr, left, strip.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        interim_.SetWindowPos(nullptr, left + stripWidth, strip.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
     void EnableNetworkButton(bool enable) override
     {
@@ -310,6 +350,8 @@ public:
             buttons_.UpdateFromCamera();
             buttons_.ShowWindow(SW_SHOW);
         }
+        if (toolStrip_.GetSafeHwnd())
+            toolStrip_.ShowWindow(SW_SHOW);
         startupComplete_ = 1;
     }
     void DestroyAuxiliaryWindow() override
@@ -454,6 +496,8 @@ public:
             interim_.ApplyLanguage();
             network_.ApplyLanguage();
         }
+        if (toolStrip_.GetSafeHwnd())
+            toolStrip_.ApplyLanguage();
         camera_.ReloadTexts();
     }
 
@@ -484,8 +528,9 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
-        for (CWnd* window :
-            std::initializer_list<CWnd*>{&network_, &interim_, &pan_, &buttons_, &indicator_, &playback_})
+        undoKey_.reset();
+        for (CWnd* window : std::initializer_list<CWnd*>{
+                 &network_, &interim_, &pan_, &toolStrip_, &buttons_, &indicator_, &playback_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -656,6 +701,48 @@ public:
             return false;
         folder = path.toStdU16String();
         return true;
+    }
+
+    // AnnotationHost.
+    PointMappingInputs Picture() override
+    {
+        PointMappingInputs in;
+        in.width = framePath_.Subject().Width();
+        in.height = framePath_.Subject().Height();
+        in.zoom = framePath_.Zoom();
+        in.margin = framePath_.Margin();
+        {
+            CriticalSectionGuard shown(app_.m_csShownPicture);
+            if (const CFrameBuffer* picture = framePath_.Shown())
+                in.displayedWidth = picture->Width();
+        }
+        if (framePath_.m_bLocalCamera) {
+            CriticalSectionGuard state(camera_.StateLock());
+            if (ZynDocCamController* controller = camera_.StartedController()) {
+                in.source = PointMappingInputs::Source::LocalCamera;
+                in.rotation = controller->m_rotate;
+                in.turnedModel = (controller->GetDocCamModelFeature(0) & kCameraRotationFeature)
+                    && (controller->m_model & 0x7F) == kTurnedModel;
+            }
+        } else if (RemoteCameraShown()) {
+            in.source = PointMappingInputs::Source::RemoteCamera;
+            in.rotation = camera_.Remote() ? camera_.Remote()->LastStatus().rotation : 0;
+        }
+        return in;
+    }
+    CriticalSection& ShownPictureLock() override { return app_.m_csShownPicture; }
+    bool CanAnnotate() override { return app_.CanAnnotateLiveImage() != 0; }
+    void SetCurrentCursor(int cursor, bool now) override
+    {
+        if (cursor >= 0 && size_t(cursor) < app_.m_cursors.size())
+            app_.m_currentCursor = app_.m_cursors[size_t(cursor)];
+        if (now && view_.GetSafeHwnd())
+            ShowCurrentCursor(view_);
+    }
+    void ShowCurrentCursor(CWnd& view) override
+    {
+        if (QWidget* widget = view.GetWidget())
+            widget->setCursor(app_.m_currentCursor);
     }
 
 private:
@@ -836,6 +923,11 @@ private:
                 framePath_.m_bLocalCamera = 0;
             return watching;
         }};
+    // After the frame path: the tools' page is its annotation page.
+    LiveAnnotations annotations_{*this, framePath_.Page()};
+    CAnnotationToolStrip toolStrip_{
+        app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    std::unique_ptr<QObject> undoKey_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;

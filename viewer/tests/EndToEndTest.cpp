@@ -546,6 +546,128 @@ TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
     EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
 }
 
+// The red of the palette's second colour over the camera's picture.
+int redPixels(const QImage& picture)
+{
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60 ? 1 : 0;
+        }
+    return red;
+}
+
+TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTakesAStrokeBack)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string dialog
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int x = shellValue(dialog, "X");
+    const int y = shellValue(dialog, "Y");
+    const std::string strip
+        = xdotool("search --sync --onlyvisible --name '^CAnnotationToolStrip$' getwindowgeometry --shell");
+    const int sx = shellValue(strip, "X");
+    const int sy = shellValue(strip, "Y");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-annotation.png";
+    // The camera's pictures come, and move: the picture may take annotations.
+    QImage first, later;
+    for (int i = 0; i < 100 && (first.isNull() || later == first); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (first.isNull() ? first : later) = viewShot(shot, x, y);
+    }
+    ASSERT_NE(later, first);
+    const int before = redPixels(later);
+
+    const auto click = [](int atX, int atY) {
+        xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
+    };
+    click(sx + 4 + 29, sy + 4 + 17); // Freehand
+    // Its sub-panel beside the tools, at (190, 0): red (200, 43) and the widest line (328, 5).
+    click(sx + 190 + 200 + 28, sy + 43 + 14);
+    click(sx + 190 + 328 + 28, sy + 5 + 14);
+    // A drag in the live view, in its own pixels.
+    const auto drag = [&](int fromX, int fromY, int toX, int toY) {
+        xdotool("mousemove " + std::to_string(x + 13 + fromX) + " " + std::to_string(y + 21 + fromY)
+            + " mousedown 1");
+        for (int step = 1; step <= 8; ++step)
+            xdotool("mousemove " + std::to_string(x + 13 + fromX + step * (toX - fromX) / 8) + " "
+                + std::to_string(y + 21 + fromY + step * (toY - fromY) / 8));
+        xdotool("mouseup 1");
+    };
+    drag(100, 240, 540, 240);
+    const auto waitForRed = [&](bool drawn) {
+        QImage view;
+        for (int i = 0; i < 100; ++i) {
+            view = viewShot(shot, x, y);
+            const int red = redPixels(view);
+            if (drawn ? red > before + 3000 : red < before + 300)
+                return red;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return redPixels(view);
+    };
+    const int drawn = waitForRed(true);
+    EXPECT_GT(drawn, before + 3000) << "a thick red stroke across the view";
+    std::filesystem::copy_file(shot, std::string(VIEWER_SHOT_DIR) + "/camviewer-annotation-drawn.png",
+        std::filesystem::copy_options::overwrite_existing);
+    xdotool("search --onlyvisible --name '^Camviewer3$' windowfocus --sync");
+    xdotool("key ctrl+z");
+    EXPECT_LT(waitForRed(false), before + 300) << "Ctrl+Z took it back";
+
+    // A text box typed at the pointer stays on the picture once the next press closes it.
+    const auto dark = [](const QImage& view) {
+        int count = 0;
+        for (int py = 340; py < 400; ++py)
+            for (int px = 100; px < 220; ++px)
+                count += qGray(view.pixel(px, py)) < 60 ? 1 : 0;
+        return count;
+    };
+    click(sx + 66 + 29, sy + 42 + 17); // Text
+    const std::string mainWindow = xdotool("search --onlyvisible --name '^Camviewer3$'");
+    click(x + 13 + 100, y + 21 + 350);
+    // The box's editor opens under the pointer and takes the typing.
+    std::string editor;
+    for (int i = 0; i < 100; ++i) {
+        editor = std::to_string(shellValue(xdotool("getmouselocation --shell"), "WINDOW"));
+        if (mainWindow.find(editor) == std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    xdotool("windowfocus --sync " + editor);
+    xdotool("type --delay 50 Hello");
+    click(x + 13 + 400, y + 21 + 420);
+    QImage typed;
+    for (int i = 0; i < 100 && dark(typed = viewShot(shot, x, y)) < 30; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(dark(typed), 30) << "the typed text on the picture";
+
+    // The eraser rubs through a stroke while the camera's frames keep coming.
+    click(sx + 4 + 29, sy + 4 + 17); // Freehand, still red and wide
+    drag(100, 240, 540, 240);
+    // The whole stroke: its red no longer grows from one picture to the next.
+    int stroke = waitForRed(true), previous = 0;
+    for (int i = 0; i < 50 && stroke != previous; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        previous = std::exchange(stroke, redPixels(viewShot(shot, x, y)));
+    }
+    click(sx + 128 + 29, sy + 42 + 17); // Eraser
+    click(sx + 190 + 265 + 28, sy + 5 + 14); // the largest
+    drag(320, 100, 320, 400);
+    int left = stroke;
+    for (int i = 0; i < 100 && left > stroke - 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        left = redPixels(viewShot(shot, x, y));
+    }
+    EXPECT_LT(left, stroke - 200) << "a gap rubbed out of the stroke";
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
 TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
 {
     auto viewer = Start();

@@ -6,6 +6,7 @@
 #include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/views/LibraryPagesRules.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
+#include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -28,24 +29,6 @@ DialogTemplate pagesTemplate(QSize size)
     t.rect = RECT{0, 0, size.width(), size.height()};
     t.style = WS_CHILD;
     return t;
-}
-
-// Over opaque black, white left out: the page's white shows the list's own background.
-QImage maskedThumbnail(const QImage& png)
-{
-    QImage picture(png.size(), QImage::Format_ARGB32);
-    picture.fill(0xFF000000);
-    {
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, png);
-    }
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
-                line[x] = 0;
-    }
-    return picture;
 }
 
 } // namespace
@@ -136,7 +119,9 @@ void CQuorPlusPagesCustomControl::OpenDocument(const QString& path)
     const int pages = LibraryPages::PageCount(folder);
     for (int k = 1; k <= pages; ++k) {
         const QImage png(QDir(folder).filePath(QString::number(k) + QStringLiteral(".png")));
-        m_list.InsertItem(k - 1, QString::number(k), png.isNull() ? -1 : m_images.Add(maskedThumbnail(png)));
+        // Over opaque black, white left out: the page's white shows the list's own background.
+        m_list.InsertItem(
+            k - 1, QString::number(k), png.isNull() ? -1 : m_images.Add(WhiteMaskedPicture(png, 0xFF000000)));
     }
     m_nListHeight = LibraryPages::ListHeight(pages, LibraryLayout::ThumbnailsPerRow(ListWidth()));
     SCROLLINFO info;

@@ -31,6 +31,7 @@
 #include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/dialogs/CVisorOptionPanel.h"
@@ -967,6 +968,23 @@ bool DocumentShellServices::Tools::CameraSourceAvailable()
         return false;
     const CameraSharing* sharing = app->Camera().Sharing();
     return app->Camera().m_bCameraStarted != 0 || (sharing && sharing->ViewsSharedCamera());
+}
+
+void DocumentShellServices::Tools::ShowVideoControls(CQuorNoteView* view, VideoGraphic* video)
+{
+    if (m_services.m_pApp && view && video)
+        m_services.m_pApp->VideoPanel().ShowFor(*view, *video);
+}
+
+void DocumentShellServices::Tools::HideVideoControls()
+{
+    if (m_services.m_pApp)
+        m_services.m_pApp->VideoPanel().Hide();
+}
+
+bool DocumentShellServices::Tools::VideoControlsVisible()
+{
+    return m_services.m_pApp && m_services.m_pApp->VideoPanel().Visible();
 }
 
 void DocumentShellServices::Tools::BringMainWindowToFront()

@@ -194,10 +194,10 @@ private:
         void PlaceCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera) override;
         void CameraPan(int direction) override;
         bool CameraSourceAvailable() override;
-        // The video control panel waits for the page and media work: no video item has one.
-        void ShowVideoControls(CQuorNoteView*, VideoGraphic*) override { }
-        void HideVideoControls() override { }
-        bool VideoControlsVisible() override { return false; }
+        // The video control panel under the one selected video item.
+        void ShowVideoControls(CQuorNoteView* view, VideoGraphic* video) override;
+        void HideVideoControls() override;
+        bool VideoControlsVisible() override;
         void BringMainWindowToFront() override;
         // Choice questions wait for the vote: every page holds the two choices of a plain page.
         bool ChoiceQuestionPage(Canvas*) override { return false; }

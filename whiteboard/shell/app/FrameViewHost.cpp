@@ -27,6 +27,7 @@
 #include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
@@ -88,7 +89,7 @@ void FrameViewHost::EndTextEditing()
 
 void FrameViewHost::HideVideoControlPanel()
 {
-    PageBrowserStandIn::Get().HideVideoControlPanel();
+    app_.VideoPanel().Hide();
 }
 
 bool FrameViewHost::DesktopAnnotationMode()
@@ -141,7 +142,7 @@ void FrameViewHost::VoteResultMarkClicked(CQuorNoteView* view)
 
 void FrameViewHost::VideoDeleted(Graphic*)
 {
-    PageBrowserStandIn::Get().HideVideoControlPanel();
+    app_.VideoPanel().Hide();
 }
 
 bool FrameViewHost::StudentPenBusy()

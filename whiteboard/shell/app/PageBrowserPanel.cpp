@@ -11,6 +11,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FrameViewHost.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -99,7 +100,7 @@ public:
             && FrameViewHost::SharingOfPage(*document->lxDocument, pageIndex) != PageSharing::None;
     }
     void ReleasePageMedia(int pageIndex) override { ::ReleasePageMedia(pageIndex); }
-    void HideVideoControlPanel() override { PageBrowserStandIn::Get().HideVideoControlPanel(); }
+    void HideVideoControlPanel() override { app_.VideoPanel().Hide(); }
     void EndTextEditing() override { app_.Services().EndTextEditing(); }
     void BrowserClosed() override { app_.m_askConfig.Set(AskConfig::ShowPageBrowserFlag, false); }
     uint32_t LanguageId() override

@@ -13,9 +13,3 @@ VoteStandIn& VoteStandIn::Get()
     static VoteStandIn standIn;
     return standIn;
 }
-
-PageBrowserStandIn& PageBrowserStandIn::Get()
-{
-    static PageBrowserStandIn standIn;
-    return standIn;
-}

@@ -35,33 +35,10 @@ public:
     // No vote started over a background; no vote panel follows a page's votes.
     bool VoteStartedWithBackground() const { return false; }
     void VotePageChanged() { }
-    void StudentPensFollow() { }
-    // No pen selector or student panel follows the receiver's opening and loss or shows the
-    // pens.
-    void ReceiverPanelsFollow() { }
-    void PanelsFollowPens() { }
-    // No pen selector lists the classes of another database or of the class manager's change.
-    void SelectorFollowsClasses() { }
 
 private:
     VoteStandIn()
         : SubsystemStandIn("voting")
-    {
-    }
-};
-
-// The video control panel, importing pages, and the page exports and printing that wait with
-// them.
-class PageBrowserStandIn : public SubsystemStandIn {
-public:
-    static PageBrowserStandIn& Get();
-    // No media list holds a page's players and no video control panel shows.
-    void ReleasePageMedia(int /*pageIndex*/) { }
-    void HideVideoControlPanel() { }
-
-private:
-    PageBrowserStandIn()
-        : SubsystemStandIn("page browser")
     {
     }
 };
