@@ -10,6 +10,7 @@
 #include "manager/intake/CMyDropTarget.h"
 #include "manager/intake/tests/IntakeFixture.h"
 #include "platform/testing/CopyDataRecorder.h"
+#include "platform/testing/FileDrag.h"
 #include "platform/testing/PrivateRuntimeDir.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/ClipboardFormats.h"
@@ -202,12 +203,7 @@ protected:
 
     static std::unique_ptr<QMimeData> FilesOf(const QStringList& paths)
     {
-        auto data = std::make_unique<QMimeData>();
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data->setUrls(urls);
-        return data;
+        return suitetest::FilesDrag(paths);
     }
 
     // The desktop's events at a point of the tree's window: enter, move, drop. Whether the
