@@ -33,7 +33,7 @@ FlashThumbnail::~FlashThumbnail()
 void FlashThumbnail::PrepareDialog()
 {
     if (!m_dialog.GetSafeHwnd())
-        m_dialog.Create();
+        m_dialog.Create(nullptr); // a window of its own, as the whiteboard's movies
     if (CFlashDlg::IsFirstInsertFlash()) {
         FlashReader().InitializeNPSWFLibrary();
         CFlashDlg::SetIsFirstInsertFlash(false);
