@@ -392,14 +392,7 @@ public:
         app_.m_bCameraAttached = StartViewerCamera() ? 1 : 0;
         if (!app_.m_bCameraAttached)
             return;
-        UseLocalCamera();
-        if (CNetWorkPanel* panel = SharingPanel())
-            if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
-                start->EnableWindow(true);
-        if (network_.GetSafeHwnd())
-            network_.CameraToShare();
-        ListLocalCamera(true);
-        effectPicturesDue_ = true;
+        LocalCameraStarted();
     }
 
     void GrabDesktopForRecorder() override
@@ -576,7 +569,13 @@ public:
         return true;
     }
     void Quit() override { app_.Quit(); }
-    void MainDialogMoved() override { PlaceDockedPanels(); }
+    void MainDialogMoved() override
+    {
+        // In full screen the dialog's edges lie off the screen; the panels stay where the user
+        // reaches them. The move may come after full screen began, so the flag is asked here.
+        if (!main_.m_bFullScreen)
+            PlaceDockedPanels();
+    }
     bool RecordingShown() override { return recorder_ && recorder_->m_bRecording; }
 
     // CameraBoard: the viewer's one page is the camera picture in its main dialog.
@@ -904,6 +903,12 @@ private:
         }
         SetSharingStatus(QString());
         app_.m_bCameraAttached = 1;
+        LocalCameraStarted();
+    }
+
+    // A camera started after start-up: it can be shared and is among the sharing sources.
+    void LocalCameraStarted()
+    {
         UseLocalCamera();
         if (CNetWorkPanel* panel = SharingPanel())
             if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
