@@ -94,6 +94,8 @@ public:
     IndicatorValues CurrentValues();
 
     CHoverPNGButton& Button(UINT id);
+    // The effect button's pictures for that effect (0 colour, 1 black and white, 2 negative).
+    void SetEffectPictures(int effect);
     std::array<CHoverPNGButton, kButtons> m_buttons;
     int m_nIndicatorItem = 0;
 
@@ -106,7 +108,6 @@ private:
     // The code to the remote camera when routing sends it there, else the local operation;
     // then the indicator with the item (none below 0).
     void Route(BYTE code, void (CameraController::*local)(), int item);
-    void SetEffectPictures(int effect);
     void SetSelected(UINT id, bool selected);
     void Enable(UINT id, bool enable);
 

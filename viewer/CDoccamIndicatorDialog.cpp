@@ -69,15 +69,21 @@ BOOL CDoccamIndicatorDialog::OnInitDialog()
     return TRUE;
 }
 
+void CDoccamIndicatorDialog::PlaceAt(const RECT& view)
+{
+    SetWindowPos(nullptr, view.right - kWidth, view.bottom - kHeight, kWidth, kHeight, SWP_NOZORDER);
+    if (m_logo.GetSafeHwnd())
+        m_logo.SetWindowPos(
+            nullptr, view.right - kWidth, view.bottom - 2 * kHeight, kWidth, kHeight, SWP_NOZORDER);
+}
+
 void CDoccamIndicatorDialog::ShowAt(const RECT& view, int item)
 {
     m_nItem = item;
-    SetWindowPos(nullptr, view.right - kWidth, view.bottom - kHeight, kWidth, kHeight, SWP_NOZORDER);
+    PlaceAt(view);
     ShowWindow(SW_SHOW);
     SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (m_logo.GetSafeHwnd()) {
-        m_logo.SetWindowPos(
-            nullptr, view.right - kWidth, view.bottom - 2 * kHeight, kWidth, kHeight, SWP_NOZORDER);
         m_logo.ShowWindow(SW_SHOW);
         m_logo.SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }

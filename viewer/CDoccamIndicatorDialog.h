@@ -40,6 +40,8 @@ public:
     // Shows both at the bottom-right corner of the view (screen coordinates) with that item,
     // and (re)starts the three seconds.
     void ShowAt(const RECT& view, int item);
+    // Both at the view's bottom-right corner, shown or not, their hiding time unchanged.
+    void PlaceAt(const RECT& view);
     // The picture it paints for the item.
     QImage Picture(int item) const;
     CDoccamIndicatorLogo& Logo() { return m_logo; }

@@ -7,9 +7,12 @@
 #include "whiteboard/shell/common/CompanionLauncher.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
+#include <QWidget>
 
 namespace viewer {
 
@@ -50,7 +53,47 @@ constexpr BorderButton kButtons[] = {
     {&CMainDialog::m_btnClose, "Border/Close_Up.png", "Border/Close_Focus.png", 602, u"Close", u"Close"},
 };
 
+// The dialog's window as the window system moves it and changes its state (the task bar's
+// minimise, maximise and restore).
+class StateWatch : public QObject {
+public:
+    StateWatch(QWidget* widget, std::function<void()> moved, std::function<void()> maximized)
+        : moved_(std::move(moved))
+        , maximized_(std::move(maximized))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            moved_();
+        else if (event->type() == QEvent::WindowStateChange
+            && static_cast<QWidget*>(watched)->windowState().testFlag(Qt::WindowMaximized))
+            // After the state change has run its course: the restore it asks for is a new one.
+            QTimer::singleShot(0, this, maximized_);
+        return false;
+    }
+
+private:
+    std::function<void()> moved_;
+    std::function<void()> maximized_;
+};
+
 } // namespace
+
+void FollowMainDialog(CWnd& panel, const RECT& main, DockEdge edge, int along)
+{
+    if (!panel.GetSafeHwnd())
+        return;
+    const bool right = edge == DockEdge::Right;
+    const int x = right ? int(main.right) : int(main.left) + along;
+    const int y = right ? int(main.top) + along : int(main.bottom);
+    const RECT now = panel.GetWindowRect();
+    if (now.left != x || now.top != y)
+        panel.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 CMainDialog::CMainDialog(std::filesystem::path installFolder, std::filesystem::path skinFolder, Host& host)
     : CLxBaseDialog(mainTemplate())
@@ -94,7 +137,43 @@ BOOL CMainDialog::OnInitDialog()
     }
     ApplyLanguage();
     SetWindowText(QStringLiteral("Camviewer3"));
+    WatchWindowState();
     return TRUE;
+}
+
+void CMainDialog::WatchWindowState()
+{
+    if (QWidget* widget = GetWidget())
+        m_pStateWatch = std::make_unique<StateWatch>(
+            widget,
+            [this] {
+                // A corner drag moves the panels once, when it is let go.
+                if (!m_corner.Dragging())
+                    m_host.MainDialogMoved();
+            },
+            [this] { OnSysCommand(SC_MAXIMIZE); });
+}
+
+void CMainDialog::OnSysCommand(UINT code)
+{
+    switch (code) {
+    case SC_CLOSE:
+        OnClose();
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(SW_SHOWMINIMIZED);
+        break;
+    case SC_MAXIMIZE:
+        // The task bar's Maximize is Full Screen, as the border button.
+        ShowWindow(SW_RESTORE);
+        OnFullScreen();
+        break;
+    case SC_RESTORE:
+        ShowWindow(SW_RESTORE);
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainDialog::ApplyLanguage()
@@ -236,6 +315,7 @@ void CMainDialog::OnLButtonUp(UINT flags, POINT point)
 {
     if (m_corner.End(*this)) {
         m_nHit = 0;
+        m_host.MainDialogMoved();
         SetRoundRegion();
     }
     CLxBaseDialog::OnLButtonUp(flags, point);

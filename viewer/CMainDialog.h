@@ -11,14 +11,27 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
+
+class QObject;
 
 namespace viewer {
 
 class CViewDialog;
 
+// The edge of the main dialog a docked panel follows: the camera panel stands along its right
+// edge, top aligned; the control panel under its bottom edge, left aligned.
+enum class DockEdge { Right, Bottom };
+
+// Puts a panel at its edge of the main dialog standing at main; along moves it further along
+// that edge (down the right edge, or right along the bottom). Size and stacking stay.
+void FollowMainDialog(CWnd& panel, const RECT& main, DockEdge edge, int along = 0);
+
 class CMainDialog : public CLxBaseDialog {
 public:
     enum : UINT { IDD = 130, IDC_CLOSE = 1000, IDC_MINIMIZE = 1001, IDC_ABOUT = 1002, IDC_FULLSCREEN = 140 };
+    // The task bar's window commands.
+    enum : UINT { SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120 };
     static constexpr int kWidth = 666;
     static constexpr int kHeight = 565;
 
@@ -29,6 +42,8 @@ public:
         virtual bool StopRecordingForClose() = 0;
         virtual void Quit() = 0;
         virtual bool RecordingShown() = 0;
+        // The dialog moved or its corner was let go: the docked panels follow it.
+        virtual void MainDialogMoved() = 0;
     };
 
     CMainDialog(std::filesystem::path installFolder, std::filesystem::path skinFolder, Host& host);
@@ -43,14 +58,18 @@ public:
     // The live view it frames, placed at (13, 21).
     void SetView(CViewDialog* view) { m_pView = view; }
 
-    // The commands: Close (1000), Minimize (1001), Help (1002), Full Screen (140).
-    void OnClose();
+    // The commands: Close (1000; also the task bar's and the window manager's close), Minimize
+    // (1001), Help (1002), Full Screen (140).
+    void OnClose() override;
     void OnMinimize();
     void OnHelp();
     void OnFullScreen();
     // Back from full screen to the rectangle the dialog had before, the view filling it as at
     // start-up.
     void EndFullScreen();
+    // A command of the task bar's window menu, after the window manager did its part: close
+    // runs Close, maximise is Full Screen.
+    void OnSysCommand(UINT code);
 
     int m_bFullScreen = 0;
     RECT m_rcSaved{};
@@ -73,6 +92,7 @@ protected:
 
 private:
     void ResizeTo(POINT screenPoint);
+    void WatchWindowState();
 
     QString SkinPath(const char* relative) const;
 
@@ -83,6 +103,7 @@ private:
     CornerDrag m_corner;
     int m_nHit = 0;
     QString m_strCaption;
+    std::unique_ptr<QObject> m_pStateWatch;
 };
 
 } // namespace viewer

@@ -49,6 +49,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPainter>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -227,6 +228,7 @@ public:
     }
     void CreateFirstPanels() override
     {
+        PreparePlaceholderPicture();
         // Stills go to the documents folder until the capture settings choose another.
         choices_ = ReadCaptureChoices(app_.m_strDocumentsFolder.u16string());
         ApplyStillChoices();
@@ -250,25 +252,13 @@ public:
         view_.CreateView(&main_);
         main_.SetView(&view_);
         indicator_.CreateIndicator();
-        // The camera buttons wait under the main dialog until the control panel comes to host them.
-        if (buttons_.CreatePanel(&main_)) {
-            const RECT dialog = main_.GetWindowRect();
-            const RECT panel = buttons_.GetWindowRect();
-            const int width = panel.right - panel.left;
-            buttons_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, dialog.bottom, 0, 0,
-                SWP_NOSIZE | SWP_NOZORDER);
-        }
+        // The camera buttons wait under the main dialog until the control panel comes to host
+        // them, the annotation tools under the camera buttons.
+        buttons_.CreatePanel(&main_);
         pan_.CreatePanel(&main_);
         view_.SetPointerWatch([this](POINT screen) { pan_.FollowPointer(screen, view_.GetWindowRect()); });
-        // The annotation tools wait under the camera buttons for the control panel.
-        if (toolStrip_.CreateStrip(&main_)) {
-            const RECT dialog = main_.GetWindowRect();
-            const RECT above = buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : dialog;
-            const RECT strip = toolStrip_.GetWindowRect();
-            const int width = strip.right - strip.left;
-            toolStrip_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, above.bottom, 0, 0,
-                SWP_NOSIZE | SWP_NOZORDER);
-        }
+        toolStrip_.CreateStrip(&main_);
+        PlaceDockedPanels();
         undoKey_ = ListenForUndoKey(annotations_);
         WatchDevices();
         main_.SetRoundRegion();
@@ -298,22 +288,37 @@ public:
         camera_.CreateSharing(&main_, dnssd::System());
         // The sharing sub-panel stands under the camera buttons until the control panel hosts it,
         // in one row with the annotation tools.
-        if (interim_.CreatePanel(
-                &main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect())
-            && toolStrip_.GetSafeHwnd())
-            PlaceInterimRow();
+        interim_.CreatePanel(
+            &main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect());
+        PlaceDockedPanels();
     }
-    // The annotation tools and the sharing controls side by side, centred under the dialog and
-    // kept on the screen.
-    void PlaceInterimRow()
+    // The panels docked at the main dialog where it stands now: the camera panel along its
+    // right edge; under it the camera buttons, and below those the annotation tools and the
+    // sharing controls side by side, each row centred under the dialog and kept on the screen.
+    void PlaceDockedPanels()
     {
-        const RECT dialog = main_.GetWindowRect(), strip = toolStrip_.GetWindowRect(),
-                   controls = interim_.GetWindowRect();
-        const int stripWidth = strip.right - strip.left, width = stripWidth + controls.right - controls.left;
+        const RECT dialog = main_.GetWindowRect();
+        if (CDoccamPanel* panel = camera_.Panel())
+            FollowMainDialog(*panel, dialog, DockEdge::Right);
         const int screenWidth = int(GetScreenSize().cx);
-        const int left = std::max(0, std::min((dialog.left + dialog.right - width) / 2, screenWidth - width));
-        toolStrip_.SetWindowPos(nullptr, left, strip.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        interim_.SetWindowPos(nullptr, left + stripWidth, strip.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        const auto centred = [&](int width) {
+            return std::max(0, std::min((dialog.left + dialog.right - width) / 2, screenWidth - width))
+                - dialog.left;
+        };
+        const auto widthOf = [](CWnd& w) {
+            return w.GetSafeHwnd() ? int(w.GetWindowRect().right - w.GetWindowRect().left) : 0;
+        };
+        RECT below = dialog;
+        if (buttons_.GetSafeHwnd()) {
+            FollowMainDialog(buttons_, dialog, DockEdge::Bottom, centred(widthOf(buttons_)));
+            below.bottom = buttons_.GetWindowRect().bottom;
+        }
+        const int stripWidth = widthOf(toolStrip_);
+        const int row = centred(stripWidth + widthOf(interim_));
+        FollowMainDialog(toolStrip_, below, DockEdge::Bottom, row);
+        FollowMainDialog(interim_, below, DockEdge::Bottom, row + stripWidth);
+        if (indicator_.GetSafeHwnd() && indicator_.IsWindowVisible())
+            indicator_.PlaceAt(view_.GetWindowRect());
     }
     void EnableNetworkButton(bool enable) override
     {
@@ -348,6 +353,12 @@ public:
         main_.BringWindowToTop();
         if (buttons_.GetSafeHwnd()) {
             buttons_.UpdateFromCamera();
+            // The effect button shows the effect of the camera now shown, once after start and
+            // after each camera switch.
+            if (effectPicturesDue_ && buttons_.GetSafeHwnd()) {
+                effectPicturesDue_ = false;
+                buttons_.SetEffectPictures(buttons_.CurrentValues().effect);
+            }
             buttons_.ShowWindow(SW_SHOW);
         }
         if (toolStrip_.GetSafeHwnd())
@@ -376,8 +387,12 @@ public:
     void RefreshLocalCamera() override
     {
         // Command 1280: a camera that came after start-up is started; a running one stays.
-        if (!camera_.StartedController())
-            app_.m_bCameraAttached = StartViewerCamera() ? 1 : 0;
+        if (camera_.StartedController())
+            return;
+        app_.m_bCameraAttached = StartViewerCamera() ? 1 : 0;
+        if (!app_.m_bCameraAttached)
+            return;
+        LocalCameraStarted();
     }
 
     void GrabDesktopForRecorder() override
@@ -425,6 +440,12 @@ public:
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->UpdateFromCamera();
         buttons_.UpdateFromCamera();
+        // The effect button shows the effect of the camera now shown, once after start and
+        // after each camera switch.
+        if (effectPicturesDue_ && buttons_.GetSafeHwnd()) {
+            effectPicturesDue_ = false;
+            buttons_.SetEffectPictures(buttons_.CurrentValues().effect);
+        }
         network_.FollowSharingPanel();
         // The local camera's frames stay out of the picture while another viewer's is watched.
         framePath_.m_bLocalCamera = WatchesSharedCamera() ? 0 : 1;
@@ -548,6 +569,13 @@ public:
         return true;
     }
     void Quit() override { app_.Quit(); }
+    void MainDialogMoved() override
+    {
+        // In full screen the dialog's edges lie off the screen; the panels stay where the user
+        // reaches them. The move may come after full screen began, so the flag is asked here.
+        if (!main_.m_bFullScreen)
+            PlaceDockedPanels();
+    }
     bool RecordingShown() override { return recorder_ && recorder_->m_bRecording; }
 
     // CameraBoard: the viewer's one page is the camera picture in its main dialog.
@@ -764,6 +792,56 @@ private:
         framePath_.SetStillSettings(stills);
     }
 
+    // Until the camera's first frame the live picture is the status picture on black.
+    void PreparePlaceholderPicture()
+    {
+        LiveImageSubject& live = framePath_.Subject();
+        CriticalSectionGuard shown(app_.m_csShownPicture);
+        QImage picture(
+            reinterpret_cast<uchar*>(live.Pixels()), live.Width(), live.Height(), QImage::Format_ARGB32);
+        picture.fill(Qt::black);
+        const QImage status(QString::fromStdU16String(
+            (app_.m_strSkinFolder / "ToolBarDialogImage" / "ControlPanel" / "DoccamStatusPanel2.png")
+                .u16string()));
+        if (status.isNull())
+            return;
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, live.Width(), live.Height()), status);
+    }
+
+    // The local camera among the sharing panel's sources (the network sub-panel follows the
+    // list): at the top while a camera is attached, chosen when nothing else is, and gone once
+    // it is pulled out.
+    void ListLocalCamera(bool attached)
+    {
+        CNetWorkPanel* panel = SharingPanel();
+        if (!panel)
+            return;
+        CListBox& list = panel->m_sourceList;
+        const QString local = QString::fromUtf16(
+            zynGetString(u"CNetworkPanel", u"itemLocalDocumentCamera", u"Local Document Camera"));
+        int at = -1;
+        for (int i = 0; i < list.GetCount() && at < 0; ++i)
+            if (list.GetText(i) == local)
+                at = i;
+        if (attached && at < 0) {
+            list.InsertString(0, local);
+            if (list.GetCurSel() < 0) {
+                list.SetCurSel(0);
+                panel->OnSelchangeSourceList();
+            }
+        } else if (!attached && at >= 0) {
+            if (list.GetCurSel() == at)
+                list.SetCurSel(-1);
+            list.DeleteString(UINT(at));
+            // Plugged in again, the camera is chosen anew.
+            if (panel->m_strCurrentSource == local)
+                panel->m_strCurrentSource.clear();
+        }
+        panel->Invalidate(false);
+    }
+
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
     void WatchDevices()
     {
@@ -825,12 +903,20 @@ private:
         }
         SetSharingStatus(QString());
         app_.m_bCameraAttached = 1;
+        LocalCameraStarted();
+    }
+
+    // A camera started after start-up: it can be shared and is among the sharing sources.
+    void LocalCameraStarted()
+    {
         UseLocalCamera();
         if (CNetWorkPanel* panel = SharingPanel())
             if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
                 start->EnableWindow(true);
         if (network_.GetSafeHwnd())
             network_.CameraToShare();
+        ListLocalCamera(true);
+        effectPicturesDue_ = true;
     }
 
     // The attached camera pulled out: its series and recording stop and the view shows the
@@ -854,6 +940,8 @@ private:
         DisableSharingControls();
         if (network_.GetSafeHwnd())
             network_.m_serverName.EnableWindow(true);
+        ListLocalCamera(false);
+        effectPicturesDue_ = true;
     }
 
     void SetSharingStatus(const QString& text)
@@ -935,6 +1023,7 @@ private:
     std::unique_ptr<hotplug::DeviceWatch> deviceWatch_;
     bool seriesRunning_ = false;
     std::filesystem::path seriesBase_;
+    bool effectPicturesDue_ = true;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -666,6 +667,123 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
     }
     EXPECT_LT(left, stroke - 200) << "a gap rubbed out of the stroke";
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+// Under a window manager: the border drags the dialog and the panels under it follow; the
+// task bar's minimise and restore reach it, and its close (Alt+F4) ends it as Close does. A
+// camera pulled out leaves the sharing sources, plugged in it comes back.
+TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReachIt)
+{
+    auto screen = OwnScreen();
+    if (!screen || std::system("command -v openbox >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool, import and openbox";
+    const std::filesystem::path pidFile = root_ / "openbox.pid";
+    ASSERT_EQ(
+        std::system(("openbox --sm-disable >/dev/null 2>&1 & echo $! > '" + pidFile.string() + "'").c_str()),
+        0);
+    const pid_t windowManager = pid_t(std::stoi(commandOutput("cat '" + pidFile.string() + "'")));
+    struct StopWindowManager {
+        pid_t pid;
+        ~StopWindowManager() { kill(pid, SIGTERM); }
+    } stop{windowManager};
+    const std::filesystem::path fifo = root_ / "devices";
+    Set("SUITE_SIMULATED_DEVICE_FIFO", fifo);
+    // As the installer leaves it when the DNS-SD service is installed: Network is enabled.
+    const DWORD installed = 1;
+    SetGeneral(u"bIsBonjourIst", REG_DWORD, &installed, sizeof installed);
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const auto at = [](const std::string& title) {
+        const std::string geometry
+            = xdotool("search --sync --onlyvisible --name '^" + title + "$' getwindowgeometry --shell");
+        return std::pair{shellValue(geometry, "X"), shellValue(geometry, "Y")};
+    };
+
+    // The local camera among the sharing sources: the sub-panel's first row.
+    const auto [nx, ny] = at("CControlPanel");
+    xdotool(
+        "mousemove " + std::to_string(nx + kNetworkX) + " " + std::to_string(ny + kNetworkY) + " click 1");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-sources.png";
+    const auto firstRow = [&, nx = nx, ny = ny] {
+        if (std::system(("import -window root -depth 8 '" + shot + "'").c_str()) != 0)
+            return QImage();
+        return QImage(QString::fromStdString(shot)).copy(nx + kSubPanelX + 10, ny + 22, 180, 14);
+    };
+    const auto tell = [&fifo](const char* line) {
+        FILE* writer = std::fopen(fifo.c_str(), "w");
+        ASSERT_NE(writer, nullptr);
+        std::fprintf(writer, "%s\n", line);
+        std::fclose(writer);
+    };
+    QImage listed;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            listed = firstRow();
+            // Its text, light on the chosen row's dark.
+            int light = 0;
+            for (int py = 0; py < listed.height(); ++py)
+                for (int px = 0; px < listed.width(); ++px)
+                    light += qGray(listed.pixel(px, py)) > 200 ? 1 : 0;
+            return light > 20 && light < 180 * 14 / 2;
+        },
+        10000))
+        << "the local camera is listed";
+    tell("pull");
+    EXPECT_TRUE(waitUntil([&] { return firstRow() != listed; }, 10000)) << "the camera leaves the list";
+    tell("plug");
+    EXPECT_TRUE(waitUntil([&] { return firstRow() == listed; }, 10000)) << "and comes back, chosen";
+
+    // The top border dragged to the right: the panels under the dialog move as far as it.
+    const auto [x, y] = at("Camviewer3");
+    const auto [bx, by] = at("CDoccamControlPanel");
+    const auto [sx, sy] = at("CControlPanel");
+    xdotool("mousemove " + std::to_string(x + 200) + " " + std::to_string(y + 8) + " mousedown 1");
+    // The window manager takes the drag over once it has seen the press.
+    for (int step = 1; step <= 5; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        xdotool("mousemove " + std::to_string(x + 200 + step * 20) + " " + std::to_string(y + 8));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xdotool("mouseup 1");
+    std::pair<int, int> moved;
+    EXPECT_TRUE(waitUntil(
+        [&, x = x] {
+            moved = at("Camviewer3");
+            return moved.first >= x + 60;
+        },
+        5000))
+        << moved.first << "," << moved.second;
+    const int dx = moved.first - x, dy = moved.second - y;
+    EXPECT_TRUE(waitUntil(
+        [&, bx = bx, by = by] {
+            return at("CDoccamControlPanel") == std::pair{bx + dx, by + dy};
+        },
+        5000))
+        << "the camera buttons follow the dialog";
+    // The row under them is kept on the screen, so it may move less far to the right.
+    EXPECT_TRUE(waitUntil([&, sy = sy] { return at("CControlPanel").second == sy + dy; }, 5000))
+        << "the controls under them too";
+    EXPECT_EQ(std::system(
+                  ("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR) + "/camviewer-moved.png'")
+                      .c_str()),
+        0);
+
+    // The task bar's minimise hides it, its restore brings it back.
+    std::string id = xdotool("search --onlyvisible --name '^Camviewer3$'");
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty());
+    xdotool("windowminimize --sync " + id);
+    EXPECT_TRUE(xdotool("search --onlyvisible --name '^Camviewer3$'").empty()) << "minimised";
+    xdotool("windowactivate --sync " + id);
+    EXPECT_TRUE(
+        waitUntil([] { return !xdotool("search --onlyvisible --name '^Camviewer3$'").empty(); }, 5000))
+        << "restored";
+
+    // The window manager's close: the main dialog's Close, and the program ends.
+    xdotool("windowactivate --sync " + id);
+    xdotool("key --window " + id + " alt+F4");
+    EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
 TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
