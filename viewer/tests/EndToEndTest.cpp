@@ -412,14 +412,18 @@ TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCo
     xdotool("key ctrl+a");
     xdotool("type --delay 50 lesson");
     click(dx + 220, dy + 350); // OK
-    for (int i = 0; i < 100 && viewerProfile().GetProfileInt(u"Settings", u"Resolution", -1) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto kept = [] {
         const AppProfile profile = viewerProfile();
         return std::vector<int>{int(profile.GetProfileInt(u"Settings", u"CaptureMode", -1)),
             int(profile.GetProfileInt(u"Settings", u"Resolution", -1)),
             int(profile.GetProfileInt(u"Settings", u"TimeIndex", -1))};
     };
+    // The values are written one after another: wait for the last of them.
+    for (int i = 0; i < 100
+         && (kept() != std::vector<int>{0, 0, 19}
+             || viewerProfile().GetProfileString(u"Settings", u"FilePrefix") != u"lesson");
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
     EXPECT_EQ(viewerProfile().GetProfileString(u"Settings", u"FilePrefix"), u"lesson");
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
