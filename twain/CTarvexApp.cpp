@@ -75,6 +75,7 @@ BOOL CTarvexApp::InitInstance2(TW_HANDLE hParent, TW_BOOL showWindow)
     // never took does not hold the new live picture.
     EnsureMainPanel().m_framesShown = 0;
     m_bStillHeld = 0;
+    m_bStillFailed = 0;
     if (!ConnectDocCamDevices())
         return FALSE;
     if (showWindow) {

@@ -33,6 +33,9 @@ public:
     std::vector<std::unique_ptr<ZynDocCamController>> m_controllers;
     // Shared with the camera thread.
     std::atomic<BYTE> m_bStillHeld{0};
+    // Set by the live-frame path when the still it announced could not be decoded: the
+    // transfer that follows fails, and clears it.
+    std::atomic<BYTE> m_bStillFailed{0};
     std::atomic<int> m_rotation{0};
     std::atomic<int> m_mirror{0};
     // The tick count of the last once-a-second refresh of the camera window's controls.

@@ -1,3 +1,4 @@
+#include "platform/capture/CameraProperty.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "twain/CTarvexApp.h"
@@ -5,6 +6,7 @@
 #include "twain/TwainSource.h"
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -58,6 +60,36 @@ void TurnQuarter(CDocCamPanel& panel, CFrameBuffer& spare, int rotate, int width
         target, spare.m_srcRect, &turned.m_srcRect, FALSE, TRUE, rotate == 1 ? 90.0f : 270.0f, RGB(0, 0, 0));
 }
 
+// A camera whose status comes in the command channel's frame header, which ends before the
+// frame flags, never marks its still frame: its still is the first whole frame after the
+// request. A still-pin camera hands its stills to the still callback instead.
+bool StatusMarksNoStill(ZynDocCamController& controller)
+{
+    return !controller.m_isQuorUvc && !controller.GetDeviceIoInterface();
+}
+
+enum class PropertyStill { NotRead, Decoded, Undecodable };
+
+// The still of an H.264 camera, read through the property channel and decoded into the live
+// buffer that is not current, which then becomes current.
+PropertyStill TakePropertyStill(ZynDocCamController& controller, CDocCamPanel& panel)
+{
+    // Only as long as one still takes: the channel may deliver 24,000,000 bytes.
+    const auto still = std::make_unique_for_overwrite<BYTE[]>(capture::kStillImageMaxSize);
+    int size = 0;
+    if (!controller.GetHQImageFromProperty(still.get(), &size) || size <= 0)
+        return PropertyStill::NotRead;
+    zynDebugPrintA("GetHQImageFromProperty success\n");
+    CFrameBuffer* spare = panel.SpareFrame();
+    if (!zynDecodeJpegToBuffer(spare, still.get(), size)) {
+        zynDebugPrintA("GetHQImageFromProperty JPEG decode fail\n");
+        return PropertyStill::Undecodable;
+    }
+    spare->m_srcRect = {0, 0, spare->Width(), spare->Height()};
+    panel.MakeCurrent(spare);
+    return PropertyStill::Decoded;
+}
+
 } // namespace
 
 void DocCamCallback(BYTE* data, int width, int height, int length)
@@ -107,11 +139,28 @@ void DocCamCallback(BYTE* data, int width, int height, int length)
         // The window's frame timer gives the high-quality capture button back.
         panel->m_bHQReady = 1;
     }
-    // The camera SDK marks no frame of the stream as the still it was asked for: the first
-    // whole frame after the request is the still, as with the SDK's other cameras. It stays on
-    // show for the transfer.
-    if (stillAsked) {
-        theApp.m_bStillHeld = 1;
-        NotifyXferReady();
+    const bool stillFrame = config.m_nHNext3MImg != 0;
+    if (!stillFrame && !(stillAsked && StatusMarksNoStill(*controller)))
+        return;
+    if (stillFrame)
+        zynDebugPrintA("config.nHNext3MImg\n");
+    if (controller->IsH264Capture()) {
+        switch (TakePropertyStill(*controller, *panel)) {
+        case PropertyStill::NotRead:
+            // The live frame stays; the camera's next still frame tries again.
+            return;
+        case PropertyStill::Undecodable:
+            // Announced, so that the application hears of it, but its transfer fails: the live
+            // frame on show is not the picture it asked for.
+            theApp.m_bStillFailed = 1;
+            NotifyXferReady();
+            return;
+        case PropertyStill::Decoded:
+            break;
+        }
     }
+    // The still stays on show for the transfer.
+    theApp.m_bStillFailed = 0;
+    theApp.m_bStillHeld = 1;
+    NotifyXferReady();
 }

@@ -213,6 +213,9 @@ bool StartScan(size_t* lineSize)
 {
     ClearRows();
     FreePrepared();
+    // The still announced did not decode: there is no picture to hand over.
+    if (theApp.m_bStillFailed.exchange(0))
+        return false;
     if (GetCurrentXResolution() != 100.0f)
         return false;
     const TW_UINT16 pixelType = GetCurrentPixelType();

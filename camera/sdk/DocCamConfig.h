@@ -24,6 +24,9 @@ struct DocCamConfig {
     BYTE m_rotate = 0; // 0 to 3
     BYTE m_effect = 0; // 0 colour, 1 black and white, 2 negative
     BYTE m_flagA = 0, m_flagB = 0, m_flagC = 0, m_flagD = 0, m_flagE = 0;
+    // 1 while the frame the status came with is the camera's high-resolution still (the
+    // frame flags of an extended block, byte 17 bit 5).
+    BYTE m_nHNext3MImg = 0;
     BYTE m_ext30 = 0, m_ext31 = 0, m_ext32 = 0, m_ext33 = 0, m_ext34 = 0, m_ext35 = 0;
     BYTE m_ext36 = 0; // the preview mode the camera reports
     BYTE m_version = 0; // protocol version ('P'), 0 below 27

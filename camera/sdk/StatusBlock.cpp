@@ -65,7 +65,7 @@ void parseBasicPart(const BlockReader& b, DocCamConfig& c)
 
 void clearExtendedPart(DocCamConfig& c)
 {
-    c.m_flagD = c.m_flagE = 0;
+    c.m_flagD = c.m_flagE = c.m_nHNext3MImg = 0;
     c.m_extWord18 = c.m_extWord20 = c.m_extWord22 = c.m_extWord24 = c.m_extWord26 = c.m_extWord28 = 0;
     c.m_ext30 = c.m_ext31 = c.m_ext32 = c.m_ext33 = c.m_ext34 = c.m_ext35 = 0;
 }
@@ -75,6 +75,8 @@ void parseExtendedPart(const BlockReader& b, DWORD feature, DocCamConfig& c)
     if (c.m_version >= 28)
         c.m_flagD = b.Bit(17, 5);
     c.m_flagE = b.Bit(17, 6);
+    // The drivers keep each frame's flags here; whatever the version, 0x20 marks the still.
+    c.m_nHNext3MImg = b.Bit(17, 5);
     c.m_extWord18 = b.SignedWord(18);
     c.m_extWord20 = b.SignedWord(20);
     c.m_extWord22 = b.SignedWord(22);

@@ -11,10 +11,38 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace capture {
 
 namespace {
+
+// The stream of a device whose camera answers commands: each sample is a frame leaving that
+// camera, so the status block read meanwhile is the frame's own.
+class CameraStream : public SimulatedCaptureStream {
+public:
+    CameraStream(std::shared_ptr<usb::SimulatedCamera> camera, std::vector<StreamFormat> formats,
+        double framesPerSecond)
+        : SimulatedCaptureStream(std::move(formats), framesPerSecond)
+        , camera_(std::move(camera))
+    {
+    }
+
+    bool Start(SampleHandler handler) override
+    {
+        if (!handler)
+            return false;
+        return SimulatedCaptureStream::Start(
+            [camera = camera_, handler = std::move(handler)](const uint8_t* data, size_t length) {
+                camera->StartFrame();
+                handler(data, length);
+            });
+    }
+
+private:
+    std::shared_ptr<usb::SimulatedCamera> camera_;
+};
 
 } // namespace
 
@@ -144,8 +172,11 @@ void SimulatedCaptureDevices::SetStream(
 std::unique_ptr<CaptureStream> SimulatedCaptureDevices::OpenStream(const VideoInputInfo& info)
 {
     for (const Device& device : devices_) {
-        if (device.info.node == info.node)
-            return std::make_unique<SimulatedCaptureStream>(device.formats, device.framesPerSecond);
+        if (device.info.node != info.node)
+            continue;
+        if (device.camera)
+            return std::make_unique<CameraStream>(device.camera, device.formats, device.framesPerSecond);
+        return std::make_unique<SimulatedCaptureStream>(device.formats, device.framesPerSecond);
     }
     return nullptr;
 }

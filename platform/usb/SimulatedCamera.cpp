@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace usb {
 
 namespace {
+
+// Where the drivers keep each frame's flags in the status block, and the still's flag.
+constexpr size_t kFrameFlagsByte = 18;
+constexpr uint8_t kStillFrameFlag = 0x20;
 
 // A model that answers nothing about itself.
 constexpr SimulatedModel kPlainModel{0x00, false, {0, 0, 0}, 0, 0, 0, {0, 0, 0}, false};
@@ -266,6 +271,9 @@ void SimulatedCamera::ApplyCommand(const Bytes4& c)
     case 0xBE:
         s.flagC = p1 ? 1 : 0;
         break;
+    case 0xBF:
+        stillAsked_ = true;
+        break;
     case 0xC1:
         s.flagE = p1 ? 1 : 0;
         break;
@@ -506,7 +514,15 @@ std::vector<uint8_t> SimulatedCamera::StatusBlock() const
     }
     b.insert(b.end(), s.ext.begin(), s.ext.end());
     b.insert(b.begin(), 0);
+    if (stillFrame_)
+        b[kFrameFlagsByte] |= kStillFrameFlag;
     return b;
+}
+
+void SimulatedCamera::StartFrame()
+{
+    std::lock_guard lock(mutex_);
+    stillFrame_ = std::exchange(stillAsked_, false);
 }
 
 std::vector<uint8_t> SimulatedCamera::StillImage() const

@@ -105,8 +105,12 @@ public:
     uint16_t VideoFormat() const;
 
     // The status block as the camera reports it (18 bytes, or a leading byte and 40 bytes
-    // for models with the extended status).
+    // for models with the extended status). An extended block of the still frame carries
+    // the still mark: 0x20 in its byte 18, the frame flags the drivers keep.
     std::vector<uint8_t> StatusBlock() const;
+    // A frame of the stream leaves the camera, and the status block from now on is its own:
+    // the first frame after a still request (command 0xBF) is the still frame.
+    void StartFrame();
     // The high-quality still: empty when the camera has none to give.
     std::vector<uint8_t> StillImage() const;
     void SetStillImage(std::vector<uint8_t> image);
@@ -153,6 +157,8 @@ private:
     int failures_ = 0;
     int wrongEchoes_ = 0;
     bool brightnessFrozen_ = false;
+    bool stillAsked_ = false;
+    bool stillFrame_ = false;
 };
 
 } // namespace usb

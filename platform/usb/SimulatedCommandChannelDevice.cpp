@@ -95,6 +95,9 @@ bool SimulatedCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t
     size_t length = 0;
     if (headerNext_) {
         uint8_t header[kFrameHeaderSize]{};
+        // The header begins the frame. It ends before the frame flags: no frame it heads is
+        // marked as the still.
+        camera_->StartFrame();
         const std::vector<uint8_t> status = camera_->StatusBlock();
         std::copy_n(status.begin(), std::min(status.size(), kFrameHeaderSize), header);
         length = std::min(size, kFrameHeaderSize);

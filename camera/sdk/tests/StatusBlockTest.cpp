@@ -39,7 +39,7 @@ std::vector<BYTE> extendedBlock()
 TEST(StatusBlock, BasicBlockFillsTheCacheAndClearsTheExtendedPart)
 {
     DocCamConfig c;
-    c.m_extWord18 = c.m_ext30 = c.m_flagD = c.m_flagE = 5;
+    c.m_extWord18 = c.m_ext30 = c.m_flagD = c.m_flagE = c.m_nHNext3MImg = 5;
     c.m_version = 40;
     const auto block = basicBlock();
     parseStatusBlock(block.data(), block.size(), 0x00FFF, c);
@@ -69,6 +69,7 @@ TEST(StatusBlock, BasicBlockFillsTheCacheAndClearsTheExtendedPart)
     EXPECT_EQ(c.m_ext30, 0);
     EXPECT_EQ(c.m_flagD, 0);
     EXPECT_EQ(c.m_flagE, 0);
+    EXPECT_EQ(c.m_nHNext3MImg, 0) << "a block without the frame flags marks no still";
 }
 
 struct StatusVersionCase {
@@ -92,6 +93,7 @@ TEST(StatusBlock, ExtendedPartDependsOnTheVersion)
         EXPECT_EQ(c.m_ext35, 35);
         EXPECT_EQ(c.m_flagE, 1);
         EXPECT_EQ(c.m_flagD, v.flagD);
+        EXPECT_EQ(c.m_nHNext3MImg, 1) << "the still mark needs no version";
         EXPECT_EQ(c.m_ext36, v.ext36);
         EXPECT_EQ(c.m_ext37, v.ext37);
         EXPECT_EQ(c.m_ext39, v.ext39);

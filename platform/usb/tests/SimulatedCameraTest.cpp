@@ -91,6 +91,26 @@ TEST(SimulatedCamera, StatusBlockCarriesTheSettings)
     EXPECT_EQ(long_block[1 + 36], 3);
 }
 
+TEST(SimulatedCamera, AStillRequestMarksTheStatusOfTheNextFrameOnly)
+{
+    SimulatedCamera camera(0x68);
+    const auto marked = [&camera] { return (camera.StatusBlock()[18] & 0x20) != 0; };
+    camera.StartFrame();
+    EXPECT_FALSE(marked());
+    ASSERT_TRUE(camera.Command({0xBF, 0, 0, 0}));
+    EXPECT_FALSE(marked()) << "the frame on its way when the request came is not the still";
+    camera.StartFrame();
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(marked()) << "every read of the still frame's status";
+    camera.StartFrame();
+    EXPECT_FALSE(marked());
+
+    SimulatedCamera plain(0x31);
+    ASSERT_TRUE(plain.Command({0xBF, 0, 0, 0}));
+    plain.StartFrame();
+    EXPECT_EQ(plain.StatusBlock().size(), 18u) << "a short block has no frame flags";
+}
+
 TEST(SimulatedCamera, FailuresAndWrongEchoesAreCountedDown)
 {
     SimulatedCamera camera;
