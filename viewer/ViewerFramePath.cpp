@@ -3,6 +3,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "canvas/document/Canvas.h"
 #include "platform/base/ScopedFlag.h"
+#include "platform/capture/CameraProperty.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
@@ -10,6 +11,8 @@
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +24,7 @@ namespace {
 constexpr DWORD kKeepAliveMs = 3000;
 constexpr DWORD kHighResolution = 0x20000;
 constexpr DWORD kCameraRotation = 0x8000;
+constexpr DWORD kHighQualityStill = 0x100000;
 constexpr int kTurnedModel = 0x76;
 constexpr int kFrameIntervalMs = 33;
 constexpr int kCapturePendingFrames = 7;
@@ -90,6 +94,21 @@ bool ViewerFramePath::Decode(
         return true;
     }
     return DecodeJpegFrameIjl(into, data, size) || ConvertYuy2ToFrameBuffer(data, into, width, height, size);
+}
+
+bool ViewerFramePath::ReadHighQualityStill(
+    ZynDocCamController& camera, CFrameBuffer& into, int width, int height)
+{
+    // A still is far larger than a frame: it is read into a buffer of the largest still's size,
+    // not over the frame's bytes.
+    if (m_hqBytes.size() < capture::kStillImageMaxSize)
+        m_hqBytes.resize(capture::kStillImageMaxSize);
+    int length = 0;
+    if (!camera.GetHQImageFromProperty(m_hqBytes.data(), &length) || length <= 0)
+        return false;
+    return isWholeJpeg(m_hqBytes.data(), length)
+        ? DecodeJpegFrameIjl(into, m_hqBytes.data(), length)
+        : ConvertYuy2ToFrameBuffer(m_hqBytes.data(), into, width, height, length);
 }
 
 void ViewerFramePath::FollowStatus(ZynDocCamController& camera)
@@ -171,6 +190,16 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
         m_freeze.Copy(back);
     }
     m_bFrozenBefore = frozen;
+
+    // The camera has a high-quality still ready: this frame is that still, never shown.
+    if (camera.m_flagD && (features & kHighQualityStill)) {
+        if (camera.IsH264Capture() && !ReadHighQualityStill(camera, back, width, height))
+            return;
+        m_pStillSource = &back;
+        m_bCapturePending = 0;
+        TakeHighQualitySnapshot();
+        return;
+    }
 
     {
         CriticalSectionGuard frame(shared_.frameLock);
@@ -399,11 +428,38 @@ bool ViewerFramePath::TakeStillFromGrabber(const BYTE* data, int length, int wid
     return true;
 }
 
+void ViewerFramePath::TakeRemoteHighQualitySnapshot()
+{
+    std::vector<BYTE> jpeg;
+    if (!shared_.host.RemoteHighQualityStill(jpeg) || jpeg.empty())
+        return;
+    // Decoded within the bytes that came, whatever the peer said of their length.
+    if (!DecodeJpegFrameIjl(m_remoteStill, jpeg.data(), int(std::min<size_t>(jpeg.size(), INT_MAX))))
+        return;
+    m_remoteStill.drawnRect = RECT{0, 0, m_remoteStill.Width(), m_remoteStill.Height()};
+    StillSettings settings;
+    {
+        CriticalSectionGuard guard(m_namesLock);
+        settings = m_settings;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(settings.folder), error);
+    const StillNames::Names names = NextNames();
+    if (!SaveFrameBufferAsJpeg(m_remoteStill, names.fileName.c_str()))
+        std::fprintf(stderr, "camviewer: the remote camera's still could not be written to %s\n",
+            std::filesystem::path(names.fileName).string().c_str());
+}
+
 void ViewerFramePath::TakeHighQualitySnapshot()
 {
-    if (!m_bShownOnce || !m_pStillSource || !m_pShown || !m_bLocalCamera)
+    if (!m_bLocalCamera) {
+        TakeRemoteHighQualitySnapshot();
         return;
-    CFrameBuffer& still = *m_pStillSource;
+    }
+    CFrameBuffer* source = m_pStillSource;
+    if (!m_bShownOnce || !source || !m_pShown)
+        return;
+    CFrameBuffer& still = *source;
     const int ws = still.Width(), hs = still.Height();
     std::unique_ptr<paint::Bitmap> composed;
     {

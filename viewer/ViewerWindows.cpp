@@ -42,6 +42,8 @@
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/sharing/CmdClient.h"
+#include "whiteboard/camera/sharing/LxCommands.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -60,6 +62,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace viewer {
 
@@ -623,6 +626,18 @@ public:
             AfxMessageBox(QStringLiteral("Failed to save captured file"));
     }
     void SetFrameIntervals(int ms) override { camera_.SetFrameIntervals(ms); }
+    bool RemoteHighQualityStill(std::vector<BYTE>& jpeg) override
+    {
+        CameraRemote* remote = camera_.Remote();
+        LxTelmir::CmdClient* client = remote ? remote->CommandClient() : nullptr;
+        if (!RemoteCameraShown() || !client)
+            return false;
+        LxTelmir::HighQualitySnapshotCmd command;
+        if (!client->SendCmd(command) || !command.reply.success)
+            return false;
+        jpeg = std::move(command.reply.bytes);
+        return !jpeg.empty();
+    }
 
     // CameraButtonsHost.
     CameraController& Camera() override { return camera_; }
