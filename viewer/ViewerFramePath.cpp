@@ -47,6 +47,44 @@ std::unique_ptr<paint::Bitmap> argbCopy(CFrameBuffer& frame)
     return picture;
 }
 
+// The frame buffer's bottom-up blue-green-red rows as top-down opaque 0xAARRGGBB pixels. Each
+// pixel but a row's last is read as four bytes, the fourth being the next pixel's.
+void FrameToArgb(const ZynFrameBuffer& frame, uint32_t* out)
+{
+    const int width = frame.Width(), height = frame.Height();
+    if (width <= 0)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* in = frame.bits + ptrdiff_t(height - 1 - y) * frame.stride;
+        uint32_t* row = out + ptrdiff_t(y) * width;
+        for (int x = 0; x < width - 1; ++x, in += 3) {
+            uint32_t pixel;
+            std::memcpy(&pixel, in, 4);
+            row[x] = pixel | 0xFF000000u;
+        }
+        row[width - 1] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+    }
+}
+
+// The reverse, for a picture of the frame's size: each pixel but a row's last is written as
+// four bytes, the fourth overwritten by the next pixel.
+void ArgbToFrame(const uint32_t* pixels, ZynFrameBuffer& frame)
+{
+    const int width = frame.Width(), height = frame.Height();
+    if (width <= 0)
+        return;
+    for (int y = 0; y < height; ++y) {
+        BYTE* out = frame.bits + ptrdiff_t(height - 1 - y) * frame.stride;
+        const uint32_t* row = pixels + ptrdiff_t(y) * width;
+        for (int x = 0; x < width - 1; ++x, out += 3)
+            std::memcpy(out, &row[x], 4);
+        const uint32_t last = row[width - 1];
+        out[0] = BYTE(last);
+        out[1] = BYTE(last >> 8);
+        out[2] = BYTE(last >> 16);
+    }
+}
+
 std::tm localNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -251,9 +289,16 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
     const int w = m_subject.Width(), h = m_subject.Height();
     if (m_fZoom == 0.0f)
         return;
-    if (!m_pComposition)
-        m_pComposition = std::make_unique<paint::Bitmap>(w, h);
-    {
+    if (!m_pComposition) {
+        m_compositionPixels.assign(size_t(w) * size_t(h), 0);
+        m_pComposition = std::make_unique<paint::Bitmap>(
+            w, h, w * 4, paint::PixelFormat32bppARGB, reinterpret_cast<uint8_t*>(m_compositionPixels.data()));
+    }
+    // The whole frame at its own size is copied pixel by pixel; a zoomed one is stretched.
+    const bool sameSize = w == w0 && h == h0;
+    if (sameSize && zoom.left == 0 && zoom.top == 0 && zw == w0 && zh == h0) {
+        FrameToArgb(shown, m_compositionPixels.data());
+    } else {
         paint::Graphics graphics(m_pComposition.get());
         shown.Render(graphics, RECT{0, 0, w, h}, &zoom, FALSE, FALSE);
     }
@@ -283,15 +328,19 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
         m_nMargin = AnnotationMargin(w, h);
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
-        paint::Graphics target(shown.bitmap.get());
-        target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w0), float(h0));
+        // The composed picture is opaque: drawn over the frame at its size, it replaces it.
+        if (sameSize) {
+            ArgbToFrame(m_compositionPixels.data(), shown);
+        } else {
+            paint::Graphics target(shown.bitmap.get());
+            target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w0), float(h0));
+        }
         m_pShown = &shown;
     }
     {
-        // The live view paints the source's picture.
+        // The live view paints the source's picture, of the composed picture's size.
         CriticalSectionGuard shownLock(shared_.shownLock);
-        paint::Graphics live(m_subject.picture());
-        live.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w), float(h));
+        std::memcpy(m_subject.Pixels(), m_compositionPixels.data(), m_compositionPixels.size() * 4);
     }
     m_bShownOnce = true;
     ++m_nNotices;

@@ -143,6 +143,8 @@ private:
     std::atomic<CFrameBuffer*> m_pStillSource{nullptr};
     // The camera's high-quality still as read from it: up to the largest still it can give.
     std::vector<BYTE> m_hqBytes;
+    // The composed picture (the frame with the page over it) and the memory it is drawn in.
+    std::vector<uint32_t> m_compositionPixels;
     std::unique_ptr<paint::Bitmap> m_pComposition;
     std::unique_ptr<BYTE[]> m_shareJpeg;
     std::atomic<float> m_fZoom{0};

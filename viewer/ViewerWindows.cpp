@@ -19,6 +19,7 @@
 #include "viewer/CSettingDialog.h"
 #include "viewer/CSettingPanel.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/CameraStart.h"
 #include "viewer/CaptureChoices.h"
 #include "viewer/InterimControls.h"
 #include "viewer/ViewerFramePath.h"
@@ -287,6 +288,8 @@ public:
             grabber_.width = controller->m_extWord26;
             grabber_.height = controller->m_extWord28;
             controller->SetStillImageCallback(&grabber_);
+            if (started)
+                ApplyCameraStart(*controller, camera_.ControlPanel(), &buttons_);
         }
         return started;
     }
