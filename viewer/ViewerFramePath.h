@@ -94,6 +94,8 @@ public:
     void StopSeries() { m_seriesStart = 0; }
     // The still grabber's still (a whole JPEG or YUY2 of the size), composed and written.
     bool TakeStillFromGrabber(const BYTE* data, int length, int width, int height);
+    // The still the grabber took last, on the grabber's thread.
+    CFrameBuffer& GrabbedStill() { return m_still; }
     // The last high-quality still with the annotations at its scale to the playback window;
     // while another viewer's camera is shown, that camera's still written to the still folder.
     void TakeHighQualitySnapshot();

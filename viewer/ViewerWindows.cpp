@@ -83,9 +83,12 @@ constexpr DWORD kFrameWaitMs = 2000;
 // viewer's frame path. It counts no references: the windows own it for the whole run.
 class StillGrabber : public SampleGrabberCallback {
 public:
-    StillGrabber(ViewerFramePath& path, const std::atomic<int>& exiting)
+    // taken: each still after the frame path took it (a peer watching the camera may wait for it).
+    StillGrabber(
+        ViewerFramePath& path, const std::atomic<int>& exiting, std::function<void(ZynFrameBuffer&)> taken)
         : path_(path)
         , exiting_(exiting)
+        , taken_(std::move(taken))
     {
     }
     long SampleCB(double, void*) override { return 0; }
@@ -93,7 +96,8 @@ public:
     {
         if (exiting_ || !buffer || length <= 0)
             return 0;
-        path_.TakeStillFromGrabber(buffer, int(length), width, height);
+        if (path_.TakeStillFromGrabber(buffer, int(length), width, height))
+            taken_(path_.GrabbedStill());
         return 1;
     }
     // The size of a YUY2 still: the camera's configured capture size.
@@ -102,6 +106,7 @@ public:
 private:
     ViewerFramePath& path_;
     const std::atomic<int>& exiting_;
+    std::function<void(ZynFrameBuffer&)> taken_;
 };
 
 // The hidden window of the run. The whiteboard tells the window titled "Camviewer" of a
@@ -922,7 +927,13 @@ private:
     // After the camera: a zoom's wait still running ends with the windows.
     QObject zoomWaits_;
     ViewerFramePath framePath_;
-    StillGrabber grabber_{framePath_, closing_};
+    // A still the sharing panel asked for on a watching peer's behalf goes back to that peer
+    // through the snapshot panel, whose still callback the grabber stands in for.
+    StillGrabber grabber_{framePath_, closing_, [this](ZynFrameBuffer& still) {
+                              if (CDoccamSnapshotPanel* panel = camera_.SnapshotPanel();
+                                  panel && SharesCamera())
+                                  panel->TakeStill(still);
+                          }};
     CViewDialog view_;
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
