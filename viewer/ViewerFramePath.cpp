@@ -139,14 +139,15 @@ bool ViewerFramePath::ReadHighQualityStill(
 {
     // A still is far larger than a frame: it is read into a buffer of the largest still's size,
     // not over the frame's bytes.
-    if (m_hqBytes.size() < capture::kStillImageMaxSize)
-        m_hqBytes.resize(capture::kStillImageMaxSize);
+    // Left uncleared, so only what a still fills is ever touched.
+    if (!m_hqBytes)
+        m_hqBytes.reset(new BYTE[capture::kStillImageMaxSize]);
     int length = 0;
-    if (!camera.GetHQImageFromProperty(m_hqBytes.data(), &length) || length <= 0)
+    if (!camera.GetHQImageFromProperty(m_hqBytes.get(), &length) || length <= 0)
         return false;
-    return isWholeJpeg(m_hqBytes.data(), length)
-        ? DecodeJpegFrameIjl(into, m_hqBytes.data(), length)
-        : ConvertYuy2ToFrameBuffer(m_hqBytes.data(), into, width, height, length);
+    return isWholeJpeg(m_hqBytes.get(), length)
+        ? DecodeJpegFrameIjl(into, m_hqBytes.get(), length)
+        : ConvertYuy2ToFrameBuffer(m_hqBytes.get(), into, width, height, length);
 }
 
 void ViewerFramePath::FollowStatus(ZynDocCamController& camera)

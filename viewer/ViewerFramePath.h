@@ -144,7 +144,7 @@ private:
     // Written by the frame callback and the still grabber, each on its own thread.
     std::atomic<CFrameBuffer*> m_pStillSource{nullptr};
     // The camera's high-quality still as read from it: up to the largest still it can give.
-    std::vector<BYTE> m_hqBytes;
+    std::unique_ptr<BYTE[]> m_hqBytes;
     // The composed picture (the frame with the page over it) and the memory it is drawn in.
     std::vector<uint32_t> m_compositionPixels;
     std::unique_ptr<paint::Bitmap> m_pComposition;
