@@ -17,6 +17,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     LiveImageSender* PictureSender() override { return sender; }
     void ShowStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string&) override
     {
+        // The UI thread's stills and the grabber's may come at once.
+        std::lock_guard lock(stillsLock);
         stills.push_back({fileName, {int(still.GetWidth()), int(still.GetHeight())}});
         lastStill = still.Clone(
             paint::Rect(0, 0, int(still.GetWidth()), int(still.GetHeight())), paint::PixelFormat32bppARGB);
@@ -75,6 +78,7 @@ public:
     int rotations = 0, indicated = 0, interval = 0;
     std::vector<std::pair<std::u16string, std::pair<int, int>>> stills;
     std::unique_ptr<paint::Bitmap> lastStill;
+    std::mutex stillsLock;
     std::vector<bool> seriesEnds;
 };
 
@@ -318,6 +322,43 @@ TEST_F(ViewerFramePathTest, AHighQualityStillDrawsTheAnnotationsAtItsOwnScale)
     EXPECT_EQ(pixel(24, 8), 0xFF0000u);
     EXPECT_NE(pixel(24, 4), 0xFF0000u) << "where the edge lies on screen";
     EXPECT_NE(pixel(24, 14), 0xFF0000u);
+}
+
+// The frame thread, the still grabber's thread and the UI thread's readers of the shown
+// picture at once: the sanitizer build sees their locks and the pictures they share.
+TEST_F(ViewerFramePathTest, FramesStillsAndTheShownPictureTogetherFromThreeThreads)
+{
+    outline(path.Page(), 4, 2, 8, 4, 1);
+    std::vector<BYTE> first = frame(32, 16, 1);
+    deliver(first, 32, 16);
+    path.SetStillSettings(settings(ViewerFramePath::Single));
+    std::atomic<bool> done{false};
+    std::thread frames([&] {
+        std::vector<BYTE> bytes = frame(32, 16, 2);
+        for (int i = 0; i < 40; ++i)
+            deliver(bytes, 32, 16);
+        done = true;
+    });
+    std::thread grabber([&] {
+        const std::vector<BYTE> still = frame(64, 32, 3);
+        while (!done)
+            path.TakeStillFromGrabber(still.data(), int(still.size()), 64, 32);
+    });
+    int seen = 0;
+    while (!done) {
+        {
+            CriticalSectionGuard shown(shownLock);
+            if (const CFrameBuffer* picture = path.Shown())
+                seen += picture->Width() == 32 ? 1 : 0;
+        }
+        path.SetStillShown(false);
+        path.SaveSnapshot();
+    }
+    frames.join();
+    grabber.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_FALSE(host.stills.empty());
+    EXPECT_EQ(inCallback, 0);
 }
 
 // A camera of the property channel that has high-quality stills.
