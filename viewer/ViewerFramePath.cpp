@@ -138,8 +138,7 @@ bool ViewerFramePath::ReadHighQualityStill(
     ZynDocCamController& camera, CFrameBuffer& into, int width, int height)
 {
     // A still is far larger than a frame: it is read into a buffer of the largest still's size,
-    // not over the frame's bytes.
-    // Left uncleared, so only what a still fills is ever touched.
+    // not over the frame's bytes; left uncleared, so only what a still fills is ever touched.
     if (!m_hqBytes)
         m_hqBytes.reset(new BYTE[capture::kStillImageMaxSize]);
     int length = 0;
