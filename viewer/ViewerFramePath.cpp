@@ -3,6 +3,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "canvas/document/Canvas.h"
 #include "platform/base/ScopedFlag.h"
+#include "platform/capture/CameraProperty.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
@@ -10,6 +11,8 @@
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +24,7 @@ namespace {
 constexpr DWORD kKeepAliveMs = 3000;
 constexpr DWORD kHighResolution = 0x20000;
 constexpr DWORD kCameraRotation = 0x8000;
+constexpr DWORD kHighQualityStill = 0x100000;
 constexpr int kTurnedModel = 0x76;
 constexpr int kFrameIntervalMs = 33;
 constexpr int kCapturePendingFrames = 7;
@@ -41,6 +45,44 @@ std::unique_ptr<paint::Bitmap> argbCopy(CFrameBuffer& frame)
     const RECT all{0, 0, frame.Width(), frame.Height()};
     frame.Render(graphics, all, &all, FALSE, FALSE);
     return picture;
+}
+
+// The frame buffer's bottom-up blue-green-red rows as top-down opaque 0xAARRGGBB pixels. Each
+// pixel but a row's last is read as four bytes, the fourth being the next pixel's.
+void FrameToArgb(const ZynFrameBuffer& frame, uint32_t* out)
+{
+    const int width = frame.Width(), height = frame.Height();
+    if (width <= 0)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* in = frame.bits + ptrdiff_t(height - 1 - y) * frame.stride;
+        uint32_t* row = out + ptrdiff_t(y) * width;
+        for (int x = 0; x < width - 1; ++x, in += 3) {
+            uint32_t pixel;
+            std::memcpy(&pixel, in, 4);
+            row[x] = pixel | 0xFF000000u;
+        }
+        row[width - 1] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+    }
+}
+
+// The reverse, for a picture of the frame's size: each pixel but a row's last is written as
+// four bytes, the fourth overwritten by the next pixel.
+void ArgbToFrame(const uint32_t* pixels, ZynFrameBuffer& frame)
+{
+    const int width = frame.Width(), height = frame.Height();
+    if (width <= 0)
+        return;
+    for (int y = 0; y < height; ++y) {
+        BYTE* out = frame.bits + ptrdiff_t(height - 1 - y) * frame.stride;
+        const uint32_t* row = pixels + ptrdiff_t(y) * width;
+        for (int x = 0; x < width - 1; ++x, out += 3)
+            std::memcpy(out, &row[x], 4);
+        const uint32_t last = row[width - 1];
+        out[0] = BYTE(last);
+        out[1] = BYTE(last >> 8);
+        out[2] = BYTE(last >> 16);
+    }
 }
 
 std::tm localNow()
@@ -90,6 +132,21 @@ bool ViewerFramePath::Decode(
         return true;
     }
     return DecodeJpegFrameIjl(into, data, size) || ConvertYuy2ToFrameBuffer(data, into, width, height, size);
+}
+
+bool ViewerFramePath::ReadHighQualityStill(
+    ZynDocCamController& camera, CFrameBuffer& into, int width, int height)
+{
+    // A still is far larger than a frame: it is read into a buffer of the largest still's size,
+    // not over the frame's bytes; left uncleared, so only what a still fills is ever touched.
+    if (!m_hqBytes)
+        m_hqBytes.reset(new BYTE[capture::kStillImageMaxSize]);
+    int length = 0;
+    if (!camera.GetHQImageFromProperty(m_hqBytes.get(), &length) || length <= 0)
+        return false;
+    return isWholeJpeg(m_hqBytes.get(), length)
+        ? DecodeJpegFrameIjl(into, m_hqBytes.get(), length)
+        : ConvertYuy2ToFrameBuffer(m_hqBytes.get(), into, width, height, length);
 }
 
 void ViewerFramePath::FollowStatus(ZynDocCamController& camera)
@@ -172,6 +229,16 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
     }
     m_bFrozenBefore = frozen;
 
+    // The camera has a high-quality still ready: this frame is that still, never shown.
+    if (camera.m_nHNext3MImg && (features & kHighQualityStill)) {
+        if (camera.IsH264Capture() && !ReadHighQualityStill(camera, back, width, height))
+            return;
+        m_pStillSource = &back;
+        m_bCapturePending = 0;
+        TakeHighQualitySnapshot();
+        return;
+    }
+
     {
         CriticalSectionGuard frame(shared_.frameLock);
         m_pDisplayed = &back;
@@ -222,9 +289,16 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
     const int w = m_subject.Width(), h = m_subject.Height();
     if (m_fZoom == 0.0f)
         return;
-    if (!m_pComposition)
-        m_pComposition = std::make_unique<paint::Bitmap>(w, h);
-    {
+    if (!m_pComposition) {
+        m_compositionPixels.assign(size_t(w) * size_t(h), 0);
+        m_pComposition = std::make_unique<paint::Bitmap>(
+            w, h, w * 4, paint::PixelFormat32bppARGB, reinterpret_cast<uint8_t*>(m_compositionPixels.data()));
+    }
+    // The whole frame at its own size is copied pixel by pixel; a zoomed one is stretched.
+    const bool sameSize = w == w0 && h == h0;
+    if (sameSize && zoom.left == 0 && zoom.top == 0 && zw == w0 && zh == h0) {
+        FrameToArgb(shown, m_compositionPixels.data());
+    } else {
         paint::Graphics graphics(m_pComposition.get());
         shown.Render(graphics, RECT{0, 0, w, h}, &zoom, FALSE, FALSE);
     }
@@ -254,15 +328,19 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
         m_nMargin = AnnotationMargin(w, h);
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
-        paint::Graphics target(shown.bitmap.get());
-        target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w0), float(h0));
+        // The composed picture is opaque: drawn over the frame at its size, it replaces it.
+        if (sameSize) {
+            ArgbToFrame(m_compositionPixels.data(), shown);
+        } else {
+            paint::Graphics target(shown.bitmap.get());
+            target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w0), float(h0));
+        }
         m_pShown = &shown;
     }
     {
-        // The live view paints the source's picture.
+        // The live view paints the source's picture, of the composed picture's size.
         CriticalSectionGuard shownLock(shared_.shownLock);
-        paint::Graphics live(m_subject.picture());
-        live.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w), float(h));
+        std::memcpy(m_subject.Pixels(), m_compositionPixels.data(), m_compositionPixels.size() * 4);
     }
     m_bShownOnce = true;
     ++m_nNotices;
@@ -399,11 +477,38 @@ bool ViewerFramePath::TakeStillFromGrabber(const BYTE* data, int length, int wid
     return true;
 }
 
+void ViewerFramePath::TakeRemoteHighQualitySnapshot()
+{
+    std::vector<BYTE> jpeg;
+    if (!shared_.host.RemoteHighQualityStill(jpeg) || jpeg.empty())
+        return;
+    // Decoded within the bytes that came, whatever the peer said of their length.
+    if (!DecodeJpegFrameIjl(m_remoteStill, jpeg.data(), int(std::min<size_t>(jpeg.size(), INT_MAX))))
+        return;
+    m_remoteStill.drawnRect = RECT{0, 0, m_remoteStill.Width(), m_remoteStill.Height()};
+    StillSettings settings;
+    {
+        CriticalSectionGuard guard(m_namesLock);
+        settings = m_settings;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(settings.folder), error);
+    const StillNames::Names names = NextNames();
+    if (!SaveFrameBufferAsJpeg(m_remoteStill, names.fileName.c_str()))
+        std::fprintf(stderr, "camviewer: the remote camera's still could not be written to %s\n",
+            std::filesystem::path(names.fileName).string().c_str());
+}
+
 void ViewerFramePath::TakeHighQualitySnapshot()
 {
-    if (!m_bShownOnce || !m_pStillSource || !m_pShown || !m_bLocalCamera)
+    if (!m_bLocalCamera) {
+        TakeRemoteHighQualitySnapshot();
         return;
-    CFrameBuffer& still = *m_pStillSource;
+    }
+    CFrameBuffer* source = m_pStillSource;
+    if (!m_bShownOnce || !source || !m_pShown)
+        return;
+    CFrameBuffer& still = *source;
     const int ws = still.Width(), hs = still.Height();
     std::unique_ptr<paint::Bitmap> composed;
     {

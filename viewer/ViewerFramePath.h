@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Canvas;
 class LiveImageSender;
@@ -48,6 +49,10 @@ public:
         const paint::Bitmap& still, const std::u16string& fileName, const std::u16string& title)
         = 0;
     virtual void SeriesEnded(bool failed) = 0;
+    // While another viewer's camera is shown: its high-quality still, asked for over the
+    // command connection. False when none is shown, there is no connection or the reply
+    // carries no picture.
+    virtual bool RemoteHighQualityStill(std::vector<BYTE>& jpeg) = 0;
     // The frame intervals the recorder reads.
     virtual void SetFrameIntervals(int ms) = 0;
 };
@@ -89,6 +94,10 @@ public:
     void StopSeries() { m_seriesStart = 0; }
     // The still grabber's still (a whole JPEG or YUY2 of the size), composed and written.
     bool TakeStillFromGrabber(const BYTE* data, int length, int width, int height);
+    // The still the grabber took last, on the grabber's thread.
+    CFrameBuffer& GrabbedStill() { return m_still; }
+    // The last high-quality still with the annotations at its scale to the playback window;
+    // while another viewer's camera is shown, that camera's still written to the still folder.
     void TakeHighQualitySnapshot();
     void SetStillShown(bool shown) { m_bStillShown = shown; }
 
@@ -115,6 +124,7 @@ public:
 private:
     bool Decode(
         ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int width, int height, int size);
+    bool ReadHighQualityStill(ZynDocCamController& camera, CFrameBuffer& into, int width, int height);
     void FollowStatus(ZynDocCamController& camera);
     void Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight);
     void Share();
@@ -126,10 +136,17 @@ private:
     Shared shared_;
     LiveImageSubject m_subject;
     std::unique_ptr<Canvas> m_pPage;
-    CFrameBuffer m_bufferA, m_bufferB, m_freeze, m_share, m_still;
+    void TakeRemoteHighQualitySnapshot();
+
+    CFrameBuffer m_bufferA, m_bufferB, m_freeze, m_share, m_still, m_remoteStill;
     CFrameBuffer* m_pDisplayed = &m_bufferA;
     std::atomic<CFrameBuffer*> m_pShown{nullptr};
-    CFrameBuffer* m_pStillSource = nullptr;
+    // Written by the frame callback and the still grabber, each on its own thread.
+    std::atomic<CFrameBuffer*> m_pStillSource{nullptr};
+    // The camera's high-quality still as read from it: up to the largest still it can give.
+    std::unique_ptr<BYTE[]> m_hqBytes;
+    // The composed picture (the frame with the page over it) and the memory it is drawn in.
+    std::vector<uint32_t> m_compositionPixels;
     std::unique_ptr<paint::Bitmap> m_pComposition;
     std::unique_ptr<BYTE[]> m_shareJpeg;
     std::atomic<float> m_fZoom{0};

@@ -19,6 +19,7 @@
 #include "viewer/CSettingDialog.h"
 #include "viewer/CSettingPanel.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/CameraStart.h"
 #include "viewer/CaptureChoices.h"
 #include "viewer/InterimControls.h"
 #include "viewer/ViewerFramePath.h"
@@ -42,6 +43,8 @@
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/StatusPanelText.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/sharing/CmdClient.h"
+#include "whiteboard/camera/sharing/LxCommands.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
@@ -61,6 +64,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace viewer {
 
@@ -80,9 +84,12 @@ constexpr DWORD kFrameWaitMs = 2000;
 // viewer's frame path. It counts no references: the windows own it for the whole run.
 class StillGrabber : public SampleGrabberCallback {
 public:
-    StillGrabber(ViewerFramePath& path, const std::atomic<int>& exiting)
+    // taken: each still after the frame path took it (a peer watching the camera may wait for it).
+    StillGrabber(
+        ViewerFramePath& path, const std::atomic<int>& exiting, std::function<void(ZynFrameBuffer&)> taken)
         : path_(path)
         , exiting_(exiting)
+        , taken_(std::move(taken))
     {
     }
     long SampleCB(double, void*) override { return 0; }
@@ -90,7 +97,8 @@ public:
     {
         if (exiting_ || !buffer || length <= 0)
             return 0;
-        path_.TakeStillFromGrabber(buffer, int(length), width, height);
+        if (path_.TakeStillFromGrabber(buffer, int(length), width, height))
+            taken_(path_.GrabbedStill());
         return 1;
     }
     // The size of a YUY2 still: the camera's configured capture size.
@@ -99,6 +107,7 @@ public:
 private:
     ViewerFramePath& path_;
     const std::atomic<int>& exiting_;
+    std::function<void(ZynFrameBuffer&)> taken_;
 };
 
 // The hidden window of the run. The whiteboard tells the window titled "Camviewer" of a
@@ -274,6 +283,8 @@ public:
             grabber_.width = controller->m_extWord26;
             grabber_.height = controller->m_extWord28;
             controller->SetStillImageCallback(&grabber_);
+            if (started)
+                ApplyCameraStart(*controller, camera_.ControlPanel(), &buttons_);
         }
         return started;
     }
@@ -651,6 +662,18 @@ public:
             AfxMessageBox(QStringLiteral("Failed to save captured file"));
     }
     void SetFrameIntervals(int ms) override { camera_.SetFrameIntervals(ms); }
+    bool RemoteHighQualityStill(std::vector<BYTE>& jpeg) override
+    {
+        CameraRemote* remote = camera_.Remote();
+        LxTelmir::CmdClient* client = remote ? remote->CommandClient() : nullptr;
+        if (!RemoteCameraShown() || !client)
+            return false;
+        LxTelmir::HighQualitySnapshotCmd command;
+        if (!client->SendCmd(command) || !command.reply.success)
+            return false;
+        jpeg = std::move(command.reply.bytes);
+        return !jpeg.empty();
+    }
 
     // CameraButtonsHost.
     CameraController& Camera() override { return camera_; }
@@ -992,7 +1015,13 @@ private:
     // After the camera: a zoom's wait still running ends with the windows.
     QObject zoomWaits_;
     ViewerFramePath framePath_;
-    StillGrabber grabber_{framePath_, closing_};
+    // A still the sharing panel asked for on a watching peer's behalf goes back to that peer
+    // through the snapshot panel, whose still callback the grabber stands in for.
+    StillGrabber grabber_{framePath_, closing_, [this](ZynFrameBuffer& still) {
+                              if (CDoccamSnapshotPanel* panel = camera_.SnapshotPanel();
+                                  panel && SharesCamera())
+                                  panel->TakeStill(still);
+                          }};
     CViewDialog view_;
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};

@@ -14,7 +14,10 @@
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,18 +56,29 @@ public:
     LiveImageSender* PictureSender() override { return sender; }
     void ShowStill(const paint::Bitmap& still, const std::u16string& fileName, const std::u16string&) override
     {
+        // The UI thread's stills and the grabber's may come at once.
+        std::lock_guard lock(stillsLock);
         stills.push_back({fileName, {int(still.GetWidth()), int(still.GetHeight())}});
         lastStill = still.Clone(
             paint::Rect(0, 0, int(still.GetWidth()), int(still.GetHeight())), paint::PixelFormat32bppARGB);
     }
     void SeriesEnded(bool failed) override { seriesEnds.push_back(failed); }
     void SetFrameIntervals(int ms) override { interval = ms; }
+    bool RemoteHighQualityStill(std::vector<BYTE>& jpeg) override
+    {
+        ++remoteAsks;
+        jpeg = remoteJpeg;
+        return !jpeg.empty();
+    }
 
     LiveImageSender* sender = nullptr;
+    std::vector<BYTE> remoteJpeg;
+    int remoteAsks = 0;
     bool captureDisabled = false;
     int rotations = 0, indicated = 0, interval = 0;
     std::vector<std::pair<std::u16string, std::pair<int, int>>> stills;
     std::unique_ptr<paint::Bitmap> lastStill;
+    std::mutex stillsLock;
     std::vector<bool> seriesEnds;
 };
 
@@ -79,6 +93,10 @@ protected:
         rig.Capture().SetStream(0, {{PixelFormat::Yuy2, 64, 48, 333333, 333333}}, 100);
         controller = std::make_unique<ZynDocCamController>();
         ASSERT_EQ(controller->AttachDevice(0, 1), 1);
+        Configure();
+    }
+    void Configure()
+    {
         controller->GetAllConfig();
         controller->m_mirror = 0;
         controller->m_rotate = 0;
@@ -96,6 +114,19 @@ protected:
     static std::vector<BYTE> frame(int width, int height, int seed)
     {
         return Yuy2TestFrame(width, height, seed);
+    }
+    static std::vector<BYTE> jpeg(int width, int height, int seed)
+    {
+        const std::vector<BYTE> yuy2 = frame(width, height, seed);
+        ZynFrameBuffer picture;
+        if (!ConvertYuy2ToFrameBuffer(yuy2.data(), picture, width, height, int(yuy2.size())))
+            return {};
+        std::vector<BYTE> bytes(1 << 20);
+        int length = int(bytes.size());
+        if (!EncodeFrameBufferToJpeg(picture, length, bytes.data(), 90))
+            return {};
+        bytes.resize(size_t(length));
+        return bytes;
     }
     static uint32_t expected(const std::vector<BYTE>& yuy2, int width, int height, int x, int y)
     {
@@ -291,6 +322,119 @@ TEST_F(ViewerFramePathTest, AHighQualityStillDrawsTheAnnotationsAtItsOwnScale)
     EXPECT_EQ(pixel(24, 8), 0xFF0000u);
     EXPECT_NE(pixel(24, 4), 0xFF0000u) << "where the edge lies on screen";
     EXPECT_NE(pixel(24, 14), 0xFF0000u);
+}
+
+// The frame thread, the still grabber's thread and the UI thread's readers of the shown
+// picture at once: the sanitizer build sees their locks and the pictures they share.
+TEST_F(ViewerFramePathTest, FramesStillsAndTheShownPictureTogetherFromThreeThreads)
+{
+    outline(path.Page(), 4, 2, 8, 4, 1);
+    std::vector<BYTE> first = frame(32, 16, 1);
+    deliver(first, 32, 16);
+    path.SetStillSettings(settings(ViewerFramePath::Single));
+    std::atomic<bool> done{false};
+    std::thread frames([&] {
+        std::vector<BYTE> bytes = frame(32, 16, 2);
+        for (int i = 0; i < 40; ++i)
+            deliver(bytes, 32, 16);
+        done = true;
+    });
+    std::thread grabber([&] {
+        const std::vector<BYTE> still = frame(64, 32, 3);
+        while (!done)
+            path.TakeStillFromGrabber(still.data(), int(still.size()), 64, 32);
+    });
+    int seen = 0;
+    while (!done) {
+        {
+            CriticalSectionGuard shown(shownLock);
+            if (const CFrameBuffer* picture = path.Shown())
+                seen += picture->Width() == 32 ? 1 : 0;
+        }
+        path.SetStillShown(false);
+        path.SaveSnapshot();
+    }
+    frames.join();
+    grabber.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_FALSE(host.stills.empty());
+    EXPECT_EQ(inCallback, 0);
+}
+
+// A camera of the property channel that has high-quality stills.
+class HighQualityCameraTest : public ViewerFramePathTest {
+protected:
+    void SetUp() override
+    {
+        camera = std::make_shared<usb::SimulatedCamera>(0xB2);
+        rig.UseDeviceEnum("DeviceEnum-names.ini");
+        rig.Capture().Add(u"USB Document Camera", 0x2C3A, 0x0101, camera, Path::PropertyChannel,
+            "HD Document Camera Device");
+        controller = std::make_unique<ZynDocCamController>();
+        ASSERT_EQ(controller->AttachDevice(1, 1), 1);
+        Configure();
+        // As the camera's start asks it.
+        ASSERT_TRUE(controller->GetDocCamModelFeature(1) & 0x100000);
+    }
+    void stillReady(bool ready)
+    {
+        usb::SimulatedCamera::Settings s = camera->CurrentSettings();
+        s.flagD = ready ? 1 : 0;
+        s.flagA = 0;
+        camera->SetSettings(s);
+    }
+};
+
+TEST_F(HighQualityCameraTest, TheFrameOfAReadyStillIsTheStillAndIsNotShown)
+{
+    std::vector<BYTE> live = jpeg(32, 16, 1), still = jpeg(64, 32, 2);
+    ASSERT_FALSE(live.empty());
+    stillReady(false);
+    deliver(live, 32, 16);
+    ASSERT_EQ(path.Subject().Width(), 32);
+    const int notices = path.m_nNotices;
+    EXPECT_TRUE(host.stills.empty());
+
+    stillReady(true);
+    path.m_bCapturePending = 1;
+    deliver(still, 64, 32);
+    ASSERT_EQ(host.stills.size(), 1u);
+    EXPECT_EQ(host.stills[0].second, std::make_pair(64, 32));
+    EXPECT_EQ(path.m_bCapturePending, 0);
+    EXPECT_EQ(path.m_nNotices, notices) << "the still's frame is not shown";
+    EXPECT_EQ(path.Subject().Width(), 32);
+    EXPECT_EQ(inCallback, 0);
+
+    stillReady(false);
+    deliver(live, 32, 16);
+    EXPECT_EQ(host.stills.size(), 1u);
+    EXPECT_EQ(path.m_nNotices, notices + 1);
+}
+
+TEST_F(ViewerFramePathTest, ARemoteCamerasHighQualityStillIsWrittenToTheStillFolder)
+{
+    path.SetStillSettings(settings(ViewerFramePath::HighQuality));
+    path.m_bLocalCamera = 0;
+    path.TakeHighQualitySnapshot(); // no picture in the reply
+    EXPECT_EQ(host.remoteAsks, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    host.remoteJpeg = jpeg(48, 32, 3);
+    path.TakeHighQualitySnapshot();
+    const std::filesystem::path file(path.LastStillFile());
+    EXPECT_EQ(file.parent_path(), folder);
+    EXPECT_EQ(file.extension(), ".jpg");
+    ZynFrameBuffer written;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_TRUE(DecodeJpegFrameIjl(written, bytes.data(), int(bytes.size())));
+    EXPECT_EQ(std::make_pair(written.Width(), written.Height()), std::make_pair(48, 32));
+    EXPECT_TRUE(host.stills.empty()) << "a remote still goes to the folder";
+
+    // A reply cut short is read only as far as it came.
+    host.remoteJpeg.resize(host.remoteJpeg.size() / 3);
+    path.TakeHighQualitySnapshot();
+    EXPECT_EQ(host.remoteAsks, 3);
 }
 
 } // namespace

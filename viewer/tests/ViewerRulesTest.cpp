@@ -2,10 +2,30 @@
 // repeat, the recording clock and the status text.
 #include "viewer/ViewerRules.h"
 
+#include "viewer/CameraStart.h"
+
 #include <gtest/gtest.h>
 
 namespace viewer {
 namespace {
+
+TEST(ViewerRulesTest, AStartedCameraKeepsOnlyTheModeButtonsItsModelServes)
+{
+    const struct {
+        DWORD features;
+        int model;
+        ServedButtons served;
+    } cases[] = {
+        {0, 0x68, {false, false, false}},
+        {0x200000, 0x68, {true, false, false}},
+        {0x800000, 0x68, {false, true, true}},
+        {0xA00000, 0x79, {true, true, false}}, // the model without near and far modes
+        {0x1000 | 0x100000, 0x79, {false, false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ButtonsTheModelServes(c.features, c.model), c.served)
+            << std::hex << c.features << " " << c.model;
+}
 
 TEST(ViewerRulesTest, SkinCodeComesFromTheLanguageIdAndElseIsEnglishUs)
 {
