@@ -90,8 +90,24 @@ void CViewDialog::HideReturnButton()
     Invalidate(false);
 }
 
+void CViewDialog::OnLButtonDown(UINT flags, POINT point)
+{
+    if (m_mouseRoute && m_mouseRoute(WM_LBUTTONDOWN, flags, point))
+        return;
+    CDialog::OnLButtonDown(flags, point);
+}
+
+void CViewDialog::OnLButtonUp(UINT flags, POINT point)
+{
+    if (m_mouseRoute && m_mouseRoute(WM_LBUTTONUP, flags, point))
+        return;
+    CDialog::OnLButtonUp(flags, point);
+}
+
 void CViewDialog::OnMouseMove(UINT flags, POINT point)
 {
+    if (m_mouseRoute)
+        m_mouseRoute(WM_MOUSEMOVE, flags, point);
     if (m_source.fullScreen()) {
         const POINT screen = ClientToScreen(point);
         const int screenWidth = int(GetScreenSize().cx);

@@ -52,6 +52,10 @@ public:
     void PlaceReturnButton(int screenWidth);
     // Full screen has ended.
     void HideReturnButton();
+    // The left button and the pointer's moves (WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP) go
+    // first to the route, which answers whether it took them.
+    using MouseRoute = std::function<bool(UINT message, UINT flags, POINT point)>;
+    void SetMouseRoute(MouseRoute route) { m_mouseRoute = std::move(route); }
 
     CHoverPNGButton m_btnReturn;
 
@@ -60,6 +64,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT flags, POINT point) override;
+    void OnLButtonDown(UINT flags, POINT point) override;
+    void OnLButtonUp(UINT flags, POINT point) override;
     BOOL OnEraseBkgnd(QPainter& dc) override;
     void OnPaint(QPainter& dc) override;
     void OnDestroy() override;
@@ -68,6 +74,7 @@ private:
     std::filesystem::path m_skinFolder;
     Source m_source;
     std::atomic<int> m_bRepaintPosted{0};
+    MouseRoute m_mouseRoute;
 };
 
 } // namespace viewer

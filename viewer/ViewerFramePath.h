@@ -85,6 +85,8 @@ public:
     void Capture();
     void SaveSnapshot();
     bool SeriesRunning() const { return m_seriesStart != 0; }
+    // Another source was chosen: the series ends where it is.
+    void StopSeries() { m_seriesStart = 0; }
     // The still grabber's still (a whole JPEG or YUY2 of the size), composed and written.
     bool TakeStillFromGrabber(const BYTE* data, int length, int width, int height);
     void TakeHighQualitySnapshot();

@@ -15,6 +15,9 @@
 #include "viewer/CMainDialog.h"
 #include "viewer/CViewDialog.h"
 #include "viewer/ViewerFramePath.h"
+#include "viewer/control/CCaptureDialog.h"
+#include "viewer/control/CControlPanel.h"
+#include "viewer/control/TextFontDialog.h"
 #include "viewer/playback/CVideoPlayBackDialog.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
@@ -31,7 +34,11 @@
 #include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/StatusPanelText.h"
+#include "whiteboard/camera/recordcore/CCaptureSelectionDialog.h"
+#include "whiteboard/camera/recordcore/RecordingFile.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
+#include "whiteboard/camera/sharing/CmdClient.h"
+#include "whiteboard/camera/sharing/LxCommands.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
 
@@ -110,7 +117,9 @@ class ViewerWindows : public ViewerParts,
                       public CameraRecording,
                       public FramePathHost,
                       public CameraButtonsHost,
-                      public PlaybackHost {
+                      public PlaybackHost,
+                      public ControlPanelHost,
+                      public RegionCaptureHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -185,14 +194,12 @@ public:
         view_.CreateView(&main_);
         main_.SetView(&view_);
         indicator_.CreateIndicator();
-        // The camera buttons wait under the main dialog until the control panel comes to host them.
-        if (buttons_.CreatePanel(&main_)) {
-            const RECT dialog = main_.GetWindowRect();
-            const RECT panel = buttons_.GetWindowRect();
-            const int width = panel.right - panel.left;
-            buttons_.SetWindowPos(nullptr, (dialog.left + dialog.right - width) / 2, dialog.bottom, 0, 0,
-                SWP_NOSIZE | SWP_NOZORDER);
-        }
+        // The control panel hosts the camera buttons below its own.
+        panel_.CreatePanel(&main_);
+        capture_.CreateOverlay();
+        view_.SetMouseRoute([this](UINT message, UINT flags, POINT point) {
+            return RouteToRegionCapture(message, flags, point);
+        });
         WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
@@ -212,6 +219,8 @@ public:
     }
     void CreateRecorder() override
     {
+        // A recording that cannot start, or that stops by itself, says why.
+        app_.m_recorder.alert = [](const QString& why) { AfxMessageBox(why); };
         recorder_ = std::make_unique<CVideoPanel>(app_.m_recorder, CVideoPanel::CameraSource);
         recorder_->m_bRecording = 0;
     }
@@ -247,10 +256,8 @@ public:
     {
         main_.ShowWindow(SW_SHOW);
         main_.BringWindowToTop();
-        if (buttons_.GetSafeHwnd()) {
+        if (buttons_.GetSafeHwnd())
             buttons_.UpdateFromCamera();
-            buttons_.ShowWindow(SW_SHOW);
-        }
         startupComplete_ = 1;
     }
     void DestroyAuxiliaryWindow() override
@@ -324,6 +331,8 @@ public:
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->UpdateFromCamera();
         buttons_.UpdateFromCamera();
+        if (panel_.GetWidget())
+            panel_.UpdateButtonStates();
     }
     CVideoPanel* Recorder() override { return recorder_.get(); }
     void ShowRecordingCaption(const QString& caption) override
@@ -334,6 +343,8 @@ public:
     void StopRecording() override { StopCameraRecording(); }
     void RecordingEnded() override
     {
+        if (panel_.GetWidget())
+            panel_.RecordingEnded();
         main_.SetCaptionText(QString());
         main_.InvalidateRect(kCaptionStrip, false);
     }
@@ -383,6 +394,8 @@ public:
             main_.ApplyLanguage();
         if (buttons_.GetSafeHwnd())
             buttons_.ApplyLanguage();
+        if (panel_.GetWidget())
+            panel_.ApplyLanguage();
         if (playback_.GetSafeHwnd())
             playback_.ApplyLanguage();
         camera_.ReloadTexts();
@@ -415,7 +428,8 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
-        for (CWnd* window : std::initializer_list<CWnd*>{&buttons_, &indicator_, &playback_})
+        for (CWnd* window :
+            std::initializer_list<CWnd*>{&capture_, &selection_, &panel_, &indicator_, &playback_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -424,8 +438,12 @@ public:
     // CMainDialog::Host.
     bool StopRecordingForClose() override
     {
-        if (!app_.m_bRecordingFlag && !(recorder_ && recorder_->m_bRecording))
-            return true;
+        // A recording of the Record button asks first; Cancel keeps it and the program.
+        if (panel_.m_bRecording) {
+            panel_.OnRecord();
+            if (panel_.m_bRecording)
+                return false;
+        }
         StopCameraRecording();
         if (recorder_ && recorder_->m_bRecording)
             return false;
@@ -468,8 +486,15 @@ public:
     void StopContinuousCapture() override { seriesRunning_ = false; }
 
     // FramePathHost.
-    bool CaptureButtonDisabled() override { return false; }
-    void EnableCaptureButton(bool) override { }
+    bool CaptureButtonDisabled() override
+    {
+        return panel_.GetWidget() && !panel_.Button(CControlPanel::IDC_CAPTURE).IsWindowEnabled();
+    }
+    void EnableCaptureButton(bool enable) override
+    {
+        if (panel_.GetWidget())
+            panel_.Button(CControlPanel::IDC_CAPTURE).EnableWindow(enable);
+    }
     void RotateCommand() override
     {
         if (buttons_.GetSafeHwnd())
@@ -499,6 +524,8 @@ public:
             pendingStillFile_ = QString::fromStdU16String(fileName);
             pendingStillTitle_ = QString::fromStdU16String(title);
         }
+        // A high-quality still asked for has come.
+        framePath_.m_bCapturePending = 0;
         if (playback_.GetSafeHwnd())
             playback_.PostMessage(kShowStill);
     }
@@ -541,6 +568,138 @@ public:
     // The control panel owns the question once it exists.
     CWnd* QuestionOwner() override { return &main_; }
     void StillClosed() override { framePath_.SetStillShown(false); }
+
+    // ControlPanelHost.
+    bool CameraPictureExists() override { return ShowsCamera(); }
+    bool CanAnnotate() override { return app_.CanAnnotateLiveImage() != 0; }
+    int CurrentTool() override { return currentTool_; }
+    void SetCurrentTool(int id) override { currentTool_ = id; }
+    void UseArrowCursor() override
+    {
+        if (!app_.m_cursors.empty())
+            app_.m_currentCursor = app_.m_cursors.front();
+    }
+    void AnnotationToolChosen(int kind) override
+    {
+        std::fprintf(stderr, "camviewer: the annotation tools are not built yet (tool kind %d)\n", kind);
+    }
+    std::optional<ChosenFont> ChooseTextFont(const ChosenFont& initial, CWnd* owner) override
+    {
+        return ChooseFontWithColour(initial, owner);
+    }
+    void SetTextStyle(const TextStyle&) override
+    {
+        std::fprintf(stderr, "camviewer: the text tool is not built yet\n");
+    }
+    CLxBaseDialog* CreateSubPanel(SubPanel which, CWnd& panel) override
+    {
+        if (which == SubPanel::Camera)
+            return buttons_.CreatePanel(&panel) ? &buttons_ : nullptr;
+        std::fprintf(stderr, "camviewer: the %s sub-panel is not built yet\n",
+            which == SubPanel::Network ? "sharing" : "annotation");
+        return nullptr;
+    }
+    RECT MainDialogRect() override { return main_.GetWindowRect(); }
+    bool LiveViewFullScreen() override { return main_.m_bFullScreen != 0; }
+    void RepaintRecordingClock() override { main_.InvalidateRect(kCaptionStrip, false); }
+    QImage LivePicture() override
+    {
+        CriticalSectionGuard lock(app_.m_csShownPicture);
+        LiveImageSubject& live = framePath_.Subject();
+        if (live.Width() <= 0 || live.Height() <= 0)
+            return {};
+        const QImage shown(reinterpret_cast<const uchar*>(live.Pixels()), live.Width(), live.Height(),
+            QImage::Format_ARGB32);
+        return shown.scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    bool RecordingChangesCameraMode() override
+    {
+        if (!recorder_)
+            return false;
+        const bool xga = !recorder_->m_b800x600 && !recorder_->m_b640x480 && !recorder_->m_b320x240;
+        return xga && framePath_.m_bAdaptMotion != 0;
+    }
+    bool EnoughSpaceToRecord(const std::filesystem::path& folder) override
+    {
+        return recordfile::FreeSpace(folder, kRecordingFreeBytes) != recordfile::Space::NotEnough;
+    }
+    void SetRecordingTimeLimit(int seconds) override { app_.m_nRecordLimitSeconds = seconds; }
+    QString RecordingFolder() override
+    {
+        return QString::fromStdU16String(app_.m_strDocumentsFolder.u16string());
+    }
+    QString PlayingClip() override
+    {
+        return playback_.GetWidget() && playback_.IsPlaying() ? playback_.m_strPath : QString();
+    }
+    void SetRecordingFlag(bool on) override { app_.m_bRecordingFlag = on ? 1 : 0; }
+    int CaptureMode() override { return captureMode_; }
+    bool CapturePending() override { return framePath_.m_bCapturePending != 0; }
+    bool PlaybackShowsClip() override
+    {
+        return playback_.m_nMode == CVideoPlayBackDialog::ClipOpen
+            || playback_.m_nMode == CVideoPlayBackDialog::ClipEnded;
+    }
+    void CaptureSingleStill() override
+    {
+        framePath_.SetStillShown(false);
+        framePath_.Capture();
+    }
+    void CaptureRemoteStill() override
+    {
+        CNetWorkPanel* panel = SharingPanel();
+        LxTelmir::CmdClient* client = panel ? panel->Client() : nullptr;
+        if (!client)
+            return;
+        LxTelmir::SnapshotCmd command;
+        command.width = 1024.0f;
+        command.height = 768.0f;
+        command.flag = 1;
+        if (!client->SendCmd(command) || !command.reply.success || command.reply.bytes.empty())
+            return;
+        // The picture is read from the bytes received, and no further.
+        std::unique_ptr<paint::Bitmap> still
+            = paint::Bitmap::FromBytes(command.reply.bytes.data(), command.reply.bytes.size());
+        if (!still || still->GetWidth() == 0)
+            return;
+        const StillNames::Names names
+            = remoteNames_.Next(LocalNow(), app_.m_strDocumentsFolder.u16string(), u"", u"jpg");
+        playback_.ShowStill(std::move(still), QString::fromStdU16String(names.fileName),
+            QString::fromStdU16String(names.title));
+    }
+    bool SeriesRunning() override { return framePath_.SeriesRunning(); }
+    void StartSeries() override { framePath_.Capture(); }
+    void StopSeries() override { framePath_.StopSeries(); }
+    void CaptureHighQuality() override
+    {
+        {
+            CriticalSectionGuard state(camera_.StateLock());
+            ZynDocCamController* controller = camera_.StartedController();
+            if (!controller)
+                return;
+            controller->Set3MCapture();
+        }
+        framePath_.m_bCapturePending = 1;
+    }
+    void ClosePlayback() override { playback_.OnClose(); }
+    void OpenClip(const QString& path) override { playback_.OpenClip(path); }
+    void ShowPicture(const QString& path) override { playback_.ShowPicture(path); }
+    void OpenSettings() override
+    {
+        std::fprintf(stderr, "camviewer: the capture settings are not built yet\n");
+    }
+
+    // RegionCaptureHost.
+    void RaiseMainDialog() override { main_.BringWindowToTop(); }
+    QImage GrabScreen(const RECT& source) override
+    {
+        QImage picture(
+            int(source.right - source.left), int(source.bottom - source.top), QImage::Format_ARGB32);
+        if (picture.isNull())
+            return picture;
+        CCamviewerApp::GrabDesktopToFrame(picture, source);
+        return picture;
+    }
 
 private:
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
@@ -620,12 +779,41 @@ private:
         StopCameraRecording();
         app_.m_bRecordingFlag = 0;
         RecordingEnded();
+        framePath_.m_bCapturePending = 0;
         app_.m_bCameraAttached = 0;
         camera_.m_bCameraStarted = 0;
         app_.m_bFrameSinceSwitch = 0;
         SetSharingStatus(
             QString::fromUtf16(zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
         DisableSharingControls();
+    }
+
+    // Region capture: the live view's presses, moves and releases go to the overlay over it.
+    bool RouteToRegionCapture(UINT message, UINT flags, POINT point)
+    {
+        if (currentTool_ != 9)
+            return false;
+        if (message == WM_LBUTTONDOWN) {
+            if (!CanAnnotate())
+                return true;
+            capture_.ShowOver(view_.GetWindowRect());
+            capture_.OnLButtonDown(flags, point);
+        } else if (message == WM_MOUSEMOVE) {
+            if (capture_.Dragging())
+                capture_.OnMouseMove(flags, point);
+        } else if (message == WM_LBUTTONUP) {
+            capture_.ShowOver(view_.GetWindowRect());
+            capture_.OnLButtonUp(flags, point);
+        }
+        return true;
+    }
+
+    static std::tm LocalNow()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local;
     }
 
     CNetWorkPanel* SharingPanel()
@@ -681,6 +869,13 @@ private:
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
     CVideoPlayBackDialog playback_{app_.m_strSkinFolder, *this};
+    CCaptureSelectionDialog selection_;
+    CCaptureDialog capture_{selection_, *this};
+    // After the camera buttons and the playback window it hosts and opens.
+    CControlPanel panel_{app_.m_strSkinFolder, *this, capture_};
+    int currentTool_ = -1;
+    int captureMode_ = ViewerFramePath::Single;
+    StillNames remoteNames_;
     std::mutex stillLock_;
     std::unique_ptr<paint::Bitmap> pendingStill_;
     QString pendingStillFile_, pendingStillTitle_;
