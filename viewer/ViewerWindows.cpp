@@ -150,8 +150,12 @@ public:
             }
             QTimer::singleShot(int(ms), &zoomWaits_, std::move(then));
         };
-        camera_.SetFrameHandler([this](ZynDocCamController& camera, BYTE* data, int width, int height,
-                                    int size) { framePath_.OnFrame(camera, data, width, height, size); });
+        camera_.SetFrameHandler(
+            [this](ZynDocCamController& camera, BYTE* data, int width, int height, int size) {
+                framePath_.OnFrame(camera, data, width, height, size);
+                // The live picture may take annotations once a frame came after the camera switch.
+                app_.m_bFrameSinceSwitch = 1;
+            });
     }
 
     ~ViewerWindows() override
