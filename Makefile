@@ -31,16 +31,24 @@ install-desktop: release
 	@scripts/install-desktop.sh $(RELEASE)
 
 # The test tree is built unoptimised with line tables only: the sanitizers' reports still name
-# files and lines, and it compiles far faster than -O1 -g.
-TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" -DSUITE_SANITIZE=ON -DSUITE_UNITY=ON
+# files and lines, and it compiles far faster than -O1 -g. It is compiled by clang, which
+# generates unoptimised code in two thirds of g++'s time; the release tree stays with g++, so
+# both compilers see every source.
+TEST_FLAGS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" -DSUITE_SANITIZE=ON -DSUITE_UNITY=ON
+
+# A test tree configured by another compiler starts afresh (cmake would drop the options with it).
+TEST_COMPILER_CHECK := if [ -f $(TEST)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$$' $(TEST)/CMakeCache.txt; \
+  then rm -rf $(TEST)/CMakeCache.txt $(TEST)/CMakeFiles; fi
 
 test-build: deps
+	@$(TEST_COMPILER_CHECK)
 	@cmake -S . -B $(TEST) -G Ninja $(TEST_FLAGS) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null
 	@cmake --build $(TEST) -j $(BUILD_JOBS)
 
 # Every tracked header compiled on its own (the test tree checks only those changed since
 # cmake/header-check-base).
 header-check: deps
+	@$(TEST_COMPILER_CHECK)
 	@cmake -S . -B $(TEST) -G Ninja $(TEST_FLAGS) -DSUITE_HEADER_CHECK_ALL=ON >/dev/null
 	@cmake --build $(TEST) --target suite_header_check
 	@cmake -S . -B $(TEST) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null

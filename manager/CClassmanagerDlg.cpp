@@ -5,6 +5,7 @@
 #include "manager/CClassManagement2.h"
 #include "manager/CClassReport.h"
 #include "manager/CClassmanagerApp.h"
+#include "manager/CResourceManagementDlg.h"
 #include "manager/CStudentReport.h"
 #include "manager/ClassDatabaseFiles.h"
 #include "platform/ipc/WindowLookup.h"
@@ -14,7 +15,6 @@
 
 #include <QPainter>
 #include <QRegion>
-#include <cstdio>
 
 namespace {
 
@@ -42,9 +42,6 @@ constexpr StripButton kStripButtons[] = {
     {CClassmanagerDlg::IDC_MINIMIZE, "Minimize", {735, 0}, u"Minimize", u"Minimize", 0},
     {CClassmanagerDlg::IDC_CLOSE, "classmanager-Close", {765, 0}, u"Close", u"Close", 0},
 };
-// The views not built yet, by number, as standard error names them.
-constexpr const char* kViewNames[]
-    = {"", "class editor", "class learning report", "student learning report", "library manager"};
 
 DialogTemplate mainTemplate()
 {
@@ -146,6 +143,10 @@ BOOL CClassmanagerDlg::OnInitDialog()
     m_pStudentReport->Create(this);
     m_pStudentReport->SetWindowPos(nullptr, 10, 55, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_pStudentReport->ShowWindow(SW_HIDE);
+    m_pLibraryManager = std::make_unique<CResourceManagementDlg>(m_app);
+    m_pLibraryManager->Create(this);
+    m_pLibraryManager->SetWindowPos(nullptr, 10, 55, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_pLibraryManager->ShowWindow(SW_HIDE);
 
     SetWindowText(kTitle);
     ShowView(1);
@@ -154,18 +155,11 @@ BOOL CClassmanagerDlg::OnInitDialog()
 
 void CClassmanagerDlg::ShowView(int view)
 {
-    CWnd* const views[]
-        = {nullptr, m_pClassEditor.get(), m_pClassReport.get(), m_pStudentReport.get(), nullptr};
+    CWnd* const views[] = {
+        nullptr, m_pClassEditor.get(), m_pClassReport.get(), m_pStudentReport.get(), m_pLibraryManager.get()};
     CWnd* shown = view >= 1 && view <= 4 ? views[view] : nullptr;
-    if (!shown) {
-        if (view >= 1 && view <= 4)
-            std::fprintf(stderr, "classmanager: the %s is not built yet\n", kViewNames[view]);
-        // The button keeps the state of the view that stays.
-        for (int other = 1; other <= 4; ++other)
-            ViewButton(other).m_bChecked = other == m_nView;
-        Invalidate();
+    if (!shown)
         return;
-    }
     for (CWnd* other : views)
         if (other && other != shown)
             other->ShowWindow(SW_HIDE);
@@ -175,6 +169,8 @@ void CClassmanagerDlg::ShowView(int view)
     if (view == 3 && m_nView != 3)
         m_pStudentReport->ReloadStudents();
     shown->ShowWindow(SW_SHOW);
+    if (view == 4)
+        m_pLibraryManager->CollectionControl().Tree().SetFocus();
     m_nView = view;
     for (int other = 1; other <= 4; ++other) {
         ViewButton(other).m_bChecked = other == view;
@@ -231,6 +227,8 @@ BOOL CClassmanagerDlg::OnCopyData(CWnd*, const COPYDATASTRUCT* data)
     }
     const auto* bytes = static_cast<const BYTE*>(data->lpData);
     m_strLibraryFolder = CopyDataFolderPath(std::span<const BYTE>(bytes, bytes ? data->cbData : 0));
+    if (m_pLibraryManager)
+        m_pLibraryManager->OnLibraryFolderChanged(m_strLibraryFolder);
     return TRUE;
 }
 
@@ -266,6 +264,8 @@ void CClassmanagerDlg::EndProgram()
         m_pClassReport->ShowWindow(SW_HIDE);
     if (m_pStudentReport)
         m_pStudentReport->ShowWindow(SW_HIDE);
+    if (m_pLibraryManager)
+        m_pLibraryManager->ShowWindow(SW_HIDE);
     // The views are destroyed with the dialog once the modal run has returned.
     EndDialog(IDOK);
 }

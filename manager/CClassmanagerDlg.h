@@ -15,6 +15,7 @@ class CClassmanagerApp;
 class CClassManagement2;
 class CClassReport;
 class CStudentReport;
+class CResourceManagementDlg;
 
 // The folder path a whiteboard library message carries: UTF-16 up to its first zero, or up
 // to the payload's end (an odd last byte is not part of a character).
@@ -43,13 +44,14 @@ public:
     void OnOK() override { }
     void OnCancel() override { }
 
-    // Shows view 1 to 4 and hides the others; a view not built yet leaves the shown one.
+    // Shows view 1 to 4 and hides the others.
     void ShowView(int view);
     int ShownView() const { return m_nView; }
     CHoverPNGButton& ViewButton(int view);
     CClassManagement2* ClassEditor() const { return m_pClassEditor.get(); }
     CClassReport* ClassReport() const { return m_pClassReport.get(); }
     CStudentReport* StudentReport() const { return m_pStudentReport.get(); }
+    CResourceManagementDlg* LibraryManager() const { return m_pLibraryManager.get(); }
 
     // The close button: the editor may ask to save, and a Cancel there keeps the program.
     void OnCloseButton();
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<CClassManagement2> m_pClassEditor;
     std::unique_ptr<CClassReport> m_pClassReport;
     std::unique_ptr<CStudentReport> m_pStudentReport;
+    std::unique_ptr<CResourceManagementDlg> m_pLibraryManager;
     int m_nView = 0;
     bool m_bEnded = false;
     QString m_strLibraryFolder;

@@ -145,6 +145,8 @@ public:
     QString OsdText();
     static RECT OsdRect(const QString& text, const RECT& video);
     int OsdMessage() const { return m_osdMessage; }
+    // From the camera's thread: a key pressed on the camera that the source does not follow.
+    void ShowKeyNotSupported() { ShowOsd(kOsdButtonNoEffect, kOsdTicks); }
     int OsdTicks() const { return m_osdTicks; }
     CWnd* Control(WORD id);
     CCancelPanel* CancelPanel() { return m_pCancelPanel.get(); }

@@ -10,6 +10,7 @@ namespace {
 
 constexpr DWORD kQuarterTurnsInSoftware = 0x8000;
 constexpr DWORD kKeyTurnsPicture = 0x800000;
+constexpr DWORD kKeyNotSupported = 0x400000;
 
 // One set for the process, as the camera delivers one frame at a time.
 std::atomic<int> frameCount{0};
@@ -28,7 +29,7 @@ struct InCallback {
 };
 
 // The camera's own keys: a key that turns the picture turns it a quarter more per press.
-void FollowCameraKeys(ZynDocCamController& controller)
+void FollowCameraKeys(ZynDocCamController& controller, CDocCamPanel& panel)
 {
     if (controller.m_ext39 == 0) {
         s_updateTrust = 1;
@@ -39,8 +40,8 @@ void FollowCameraKeys(ZynDocCamController& controller)
         return;
     if (controller.GetBlockTypeFeature(1) & kKeyTurnsPicture)
         theApp.m_rotation = (theApp.m_rotation + 1) % 4;
-    // A key the source does not support (block type 0x400000) gets the camera window's notice,
-    // which is still to come.
+    if (controller.GetBlockTypeFeature(0) & kKeyNotSupported)
+        panel.ShowKeyNotSupported();
 }
 
 // Odd quarter turns the camera does not make: the frame drawn turned into a frame of the
@@ -75,7 +76,7 @@ void DocCamCallback(BYTE* data, int width, int height, int length)
     if (ZynDocCamController* current = ZynDocCamController::GetCurrentController())
         CTarvexApp::bIncrementalUpdateEnabled = current->IncrementalUpdate();
     DocCamConfig& config = *controller;
-    FollowCameraKeys(*controller);
+    FollowCameraKeys(*controller, *panel);
 
     CFrameBuffer* spare = panel->SpareFrame();
     if (controller->IsH264Capture()) {

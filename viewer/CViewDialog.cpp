@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScreenMetrics.h"
 #include "support/strings/Langtable.h"
+#include "viewer/annotation/AnnotationTools.h"
 #include "whiteboard/camera/live/LiveImageSubject.h"
 
 #include <QFont>
@@ -94,6 +95,8 @@ void CViewDialog::OnLButtonDown(UINT flags, POINT point)
 {
     if (m_mouseRoute && m_mouseRoute(WM_LBUTTONDOWN, flags, point))
         return;
+    if (m_pAnnotations)
+        m_pAnnotations->OnViewPress(*this, flags, point);
     CDialog::OnLButtonDown(flags, point);
 }
 
@@ -101,13 +104,19 @@ void CViewDialog::OnLButtonUp(UINT flags, POINT point)
 {
     if (m_mouseRoute && m_mouseRoute(WM_LBUTTONUP, flags, point))
         return;
+    if (m_pAnnotations)
+        m_pAnnotations->OnViewRelease(*this, flags, point);
     CDialog::OnLButtonUp(flags, point);
 }
 
 void CViewDialog::OnMouseMove(UINT flags, POINT point)
 {
+    if (m_pointerWatch)
+        m_pointerWatch(ClientToScreen(point));
     if (m_mouseRoute)
         m_mouseRoute(WM_MOUSEMOVE, flags, point);
+    if (m_pAnnotations)
+        m_pAnnotations->OnViewMove(*this, point);
     if (m_source.fullScreen()) {
         const POINT screen = ClientToScreen(point);
         const int screenWidth = int(GetScreenSize().cx);

@@ -18,6 +18,8 @@ class LiveImageSubject;
 
 namespace viewer {
 
+class LiveAnnotations;
+
 class CViewDialog : public CDialog, public Observer {
 public:
     enum : UINT { IDD = 140, IDC_RETURN = 140 };
@@ -52,8 +54,14 @@ public:
     void PlaceReturnButton(int screenWidth);
     // Full screen has ended.
     void HideReturnButton();
+    // Told of every move of the pointer over the view, in screen coordinates (the pan overlay
+    // shows over its corner).
+    void SetPointerWatch(std::function<void(POINT)> watch) { m_pointerWatch = std::move(watch); }
+    // The annotation tools that take the left button and the pointer's moves.
+    void SetAnnotations(LiveAnnotations* annotations) { m_pAnnotations = annotations; }
     // The left button and the pointer's moves (WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP) go
-    // first to the route, which answers whether it took them.
+    // first to the route, which answers whether it took them; the annotation tools get those it
+    // leaves.
     using MouseRoute = std::function<bool(UINT message, UINT flags, POINT point)>;
     void SetMouseRoute(MouseRoute route) { m_mouseRoute = std::move(route); }
 
@@ -74,6 +82,8 @@ private:
     std::filesystem::path m_skinFolder;
     Source m_source;
     std::atomic<int> m_bRepaintPosted{0};
+    std::function<void(POINT)> m_pointerWatch;
+    LiveAnnotations* m_pAnnotations = nullptr;
     MouseRoute m_mouseRoute;
 };
 

@@ -97,6 +97,8 @@ public:
     // Under the shown-picture lock.
     CFrameBuffer* Shown() const { return m_pShown.load(); }
     int Margin() const { return m_nMargin; }
+    // The camera's digital zoom ratio of the last frame.
+    float Zoom() const { return m_fZoom; }
     int FrameCount() const { return m_nFrameCount; }
     bool Frozen() const { return m_bFrozenBefore; }
     std::u16string LastStillFile() const;

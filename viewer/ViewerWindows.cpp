@@ -2,6 +2,7 @@
 
 #include "camera/sdk/SampleGrabberCallback.h"
 #include "camera/sdk/ZynDocCamController.h"
+#include "canvas/document/Observer.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/hotplug/DeviceNotices.h"
 #include "platform/paint/Bitmap.h"
@@ -13,8 +14,15 @@
 #include "viewer/CDoccamControlPanel.h"
 #include "viewer/CDoccamIndicatorDialog.h"
 #include "viewer/CMainDialog.h"
+#include "viewer/CNetWorkControlPanel.h"
+#include "viewer/CPanDialog.h"
+#include "viewer/CSettingDialog.h"
+#include "viewer/CSettingPanel.h"
 #include "viewer/CViewDialog.h"
+#include "viewer/CaptureChoices.h"
 #include "viewer/ViewerFramePath.h"
+#include "viewer/annotation/AnnotationPanels.h"
+#include "viewer/annotation/AnnotationTools.h"
 #include "viewer/control/CCaptureDialog.h"
 #include "viewer/control/CControlPanel.h"
 #include "viewer/control/TextFontDialog.h"
@@ -26,6 +34,7 @@
 #include "whiteboard/camera/control/CameraSharing.h"
 #include "whiteboard/camera/control/ConnectingNotice.h"
 #include "whiteboard/camera/live/CameraFramePath.h"
+#include "whiteboard/camera/live/LiveImageSubject.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/AdjustmentRules.h"
 #include "whiteboard/camera/panels/CDoccamCommonControlPanel.h"
@@ -40,17 +49,22 @@
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
+#include "whiteboard/shell/common/WritableFolder.h"
 #include "whiteboard/shell/controls/CLxBaseDialog.h"
+#include "whiteboard/view/tools/GraphicTemplates.h"
 
 #include <QImage>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace viewer {
@@ -61,6 +75,9 @@ namespace {
 constexpr ULONG_PTR kLanguageChanged = 475;
 // The playback window takes a still handed over from another thread.
 constexpr UINT kShowStill = WM_USER + 154;
+// The camera model whose whole picture is turned after composing, and its feature bit.
+constexpr int kTurnedModel = 0x76;
+constexpr DWORD kCameraRotationFeature = 0x8000;
 // How long a camera that was plugged in waits for a frame still being handled.
 constexpr DWORD kFrameWaitMs = 2000;
 
@@ -111,6 +128,45 @@ private:
     CCamviewerApp& app_;
 };
 
+// A watched camera's pictures come into the camera side's live image; the live view shows the
+// frame path's picture, so each one is copied across (on the sharing client's thread, under
+// the frame and shown-picture locks both pictures are kept by).
+class WatchedPictures : public Observer {
+public:
+    WatchedPictures(LiveImageSubject& from, LiveImageSubject& to, CriticalSection& frameLock,
+        CriticalSection& shownLock, std::function<bool()> watching)
+        : from_(from)
+        , to_(to)
+        , frameLock_(frameLock)
+        , shownLock_(shownLock)
+        , watching_(std::move(watching))
+    {
+        from_.Attach(this);
+    }
+    ~WatchedPictures() { from_.Detach(this); }
+    void getSubjectDidChanged(const Subject*) override { }
+    void getSubjectDidChanged(const Subject*, void*) override
+    {
+        if (!watching_())
+            return;
+        {
+            CriticalSectionGuard frame(frameLock_);
+            CriticalSectionGuard shown(shownLock_);
+            if (to_.Width() != from_.Width() || to_.Height() != from_.Height())
+                to_.ResetImage(from_.Width(), from_.Height());
+            std::memcpy(to_.Pixels(), from_.Pixels(), size_t(from_.Width()) * size_t(from_.Height()) * 4);
+        }
+        to_.NotifyObservers(to_.picture());
+    }
+
+private:
+    LiveImageSubject& from_;
+    LiveImageSubject& to_;
+    CriticalSection& frameLock_;
+    CriticalSection& shownLock_;
+    std::function<bool()> watching_;
+};
+
 class ViewerWindows : public ViewerParts,
                       public CMainDialog::Host,
                       public CameraBoard,
@@ -118,6 +174,9 @@ class ViewerWindows : public ViewerParts,
                       public FramePathHost,
                       public CameraButtonsHost,
                       public PlaybackHost,
+                      public NetworkControlHost,
+                      public CaptureSettingsHost,
+                      public AnnotationHost,
                       public ControlPanelHost,
                       public RegionCaptureHost {
 public:
@@ -150,6 +209,8 @@ public:
             }
             QTimer::singleShot(int(ms), &zoomWaits_, std::move(then));
         };
+        // The camera panel's settings side panel is the viewer's own.
+        camera_.SetSettingPanelMaker(&CSettingPanel::Make);
         camera_.SetFrameHandler(
             [this](ZynDocCamController& camera, BYTE* data, int width, int height, int size) {
                 framePath_.OnFrame(camera, data, width, height, size);
@@ -175,12 +236,11 @@ public:
     void CreateFirstPanels() override
     {
         // Stills go to the documents folder until the capture settings choose another.
-        ViewerFramePath::StillSettings stills;
-        stills.folder = app_.m_strDocumentsFolder.u16string();
-        if (!app_.m_strStillExtension.isEmpty())
-            stills.extension = app_.m_strStillExtension.toStdU16String();
-        framePath_.SetStillSettings(stills);
+        choices_ = ReadCaptureChoices(app_.m_strDocumentsFolder.u16string());
+        ApplyStillChoices();
+        GraphicTemplateFiles().LoadGraphicTemplates(annotations_.templates, app_.m_strDocumentsFolder);
         main_.CreateMain();
+        view_.SetAnnotations(&annotations_);
         playback_.CreatePlayback();
         playback_.AddMessageHandler(kShowStill, [this](WPARAM, LPARAM) {
             std::unique_ptr<paint::Bitmap> still;
@@ -198,12 +258,16 @@ public:
         view_.CreateView(&main_);
         main_.SetView(&view_);
         indicator_.CreateIndicator();
-        // The control panel hosts the camera buttons below its own.
+        // The control panel hosts the camera buttons, the annotation panels and the sharing
+        // controls below its own buttons.
         panel_.CreatePanel(&main_);
         capture_.CreateOverlay();
         view_.SetMouseRoute([this](UINT message, UINT flags, POINT point) {
             return RouteToRegionCapture(message, flags, point);
         });
+        pan_.CreatePanel(&main_);
+        view_.SetPointerWatch([this](POINT screen) { pan_.FollowPointer(screen, view_.GetWindowRect()); });
+        undoKey_ = ListenForUndoKey(annotations_);
         WatchDevices();
         main_.SetRoundRegion();
         // The snapshot panel's still callback goes to the camera when it starts.
@@ -237,6 +301,8 @@ public:
     {
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->Button(camerapanel::IDC_NETWORK).EnableWindow(enable);
+        if (panel_.GetWidget())
+            panel_.Button(CControlPanel::IDC_NETWORK).EnableWindow(enable);
     }
     void CreateConnectionWait() override { camera_.Connecting(); }
     void SelectLocalCamera() override
@@ -255,6 +321,8 @@ public:
                  UINT(CNetWorkPanel::IDC_SERVER_NAME)})
             if (CWnd* control = panel->GetDlgItem(id))
                 control->EnableWindow(false);
+        if (network_.GetSafeHwnd())
+            network_.NoCameraToShare();
     }
     void BringMainDialogToTop() override
     {
@@ -337,6 +405,12 @@ public:
         buttons_.UpdateFromCamera();
         if (panel_.GetWidget())
             panel_.UpdateButtonStates();
+        network_.FollowSharingPanel();
+        // The local camera's frames stay out of the picture while another viewer's is watched.
+        framePath_.m_bLocalCamera = WatchesSharedCamera() ? 0 : 1;
+        // The pan overlay hides once the pointer left the corner.
+        if (pan_.GetSafeHwnd() && pan_.IsWindowVisible())
+            pan_.FollowPointer(GetCursorPos(), view_.GetWindowRect());
     }
     CVideoPanel* Recorder() override { return recorder_.get(); }
     void ShowRecordingCaption(const QString& caption) override
@@ -398,10 +472,12 @@ public:
             main_.ApplyLanguage();
         if (buttons_.GetSafeHwnd())
             buttons_.ApplyLanguage();
-        if (panel_.GetWidget())
-            panel_.ApplyLanguage();
         if (playback_.GetSafeHwnd())
             playback_.ApplyLanguage();
+        if (panel_.GetWidget())
+            panel_.ApplyLanguage();
+        if (network_.GetWidget())
+            network_.ApplyLanguage();
         camera_.ReloadTexts();
     }
 
@@ -432,8 +508,9 @@ public:
                  camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
-        for (CWnd* window :
-            std::initializer_list<CWnd*>{&capture_, &selection_, &panel_, &indicator_, &playback_})
+        undoKey_.reset();
+        for (CWnd* window : std::initializer_list<CWnd*>{&network_, &line_, &shape_, &eraser_, &buttons_,
+                 &panel_, &capture_, &selection_, &pan_, &indicator_, &playback_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -573,34 +650,161 @@ public:
     CWnd* QuestionOwner() override { return &main_; }
     void StillClosed() override { framePath_.SetStillShown(false); }
 
+    // NetworkControlHost.
+    CNetWorkPanel* SharingPanel() override
+    {
+        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
+        return panel && panel->GetSafeHwnd() ? panel : nullptr;
+    }
+    void StopStillSeries() override { framePath_.StopSeries(); }
+
+    // CaptureSettingsHost.
+    const CaptureChoices& Choices() override { return choices_; }
+    void SetCaptureMode(int mode) override
+    {
+        choices_.mode = mode;
+        ApplyStillChoices();
+    }
+    void StoreChoices(const CaptureChoices& choices) override
+    {
+        choices_ = choices;
+        ApplyStillChoices();
+        if (!WriteCaptureChoices(choices_))
+            std::fprintf(stderr, "camviewer: the capture settings could not be kept for the next start\n");
+    }
+    void ApplyRecordingResolution(int resolution) override
+    {
+        if (recorder_)
+            ApplyResolution(*recorder_, resolution);
+    }
+    bool RecordingOpen() override { return recorder_ && recorder_->m_bRecording; }
+    bool WidePicture() override { return framePath_.m_bWide != 0; }
+    // LocalCameraRunning and RemoteCameraShown as the camera buttons read them.
+    DWORD ModelFeatures() override
+    {
+        CriticalSectionGuard state(camera_.StateLock());
+        ZynDocCamController* controller = camera_.StartedController();
+        return controller ? controller->GetDocCamModelFeature(0) : 0;
+    }
+    bool SeriesRunning() override { return framePath_.SeriesRunning(); }
+    bool ChooseFolder(CWnd* owner, std::u16string& folder) override
+    {
+        QString path = QString::fromStdU16String(folder);
+        if (ChooseWritableFolder(owner, path) <= 0)
+            return false;
+        folder = path.toStdU16String();
+        return true;
+    }
+
+    // AnnotationHost.
+    PointMappingInputs Picture() override
+    {
+        PointMappingInputs in;
+        in.width = framePath_.Subject().Width();
+        in.height = framePath_.Subject().Height();
+        in.zoom = framePath_.Zoom();
+        in.margin = framePath_.Margin();
+        {
+            CriticalSectionGuard shown(app_.m_csShownPicture);
+            if (const CFrameBuffer* picture = framePath_.Shown())
+                in.displayedWidth = picture->Width();
+        }
+        if (framePath_.m_bLocalCamera) {
+            CriticalSectionGuard state(camera_.StateLock());
+            if (ZynDocCamController* controller = camera_.StartedController()) {
+                in.source = PointMappingInputs::Source::LocalCamera;
+                in.rotation = controller->m_rotate;
+                in.turnedModel = (controller->GetDocCamModelFeature(0) & kCameraRotationFeature)
+                    && (controller->m_model & 0x7F) == kTurnedModel;
+            }
+        } else if (RemoteCameraShown()) {
+            in.source = PointMappingInputs::Source::RemoteCamera;
+            in.rotation = camera_.Remote() ? camera_.Remote()->LastStatus().rotation : 0;
+        }
+        return in;
+    }
+    CriticalSection& ShownPictureLock() override { return app_.m_csShownPicture; }
+    bool CanAnnotate() override { return app_.CanAnnotateLiveImage() != 0; }
+    void SetCurrentCursor(int cursor, bool now) override
+    {
+        if (cursor >= 0 && size_t(cursor) < app_.m_cursors.size())
+            app_.m_currentCursor = app_.m_cursors[size_t(cursor)];
+        if (now && view_.GetSafeHwnd())
+            ShowCurrentCursor(view_);
+    }
+    void ShowCurrentCursor(CWnd& view) override
+    {
+        if (QWidget* widget = view.GetWidget())
+            widget->setCursor(app_.m_currentCursor);
+    }
+
     // ControlPanelHost.
     bool CameraPictureExists() override { return ShowsCamera(); }
-    bool CanAnnotate() override { return app_.CanAnnotateLiveImage() != 0; }
-    int CurrentTool() override { return currentTool_; }
-    void SetCurrentTool(int id) override { currentTool_ = id; }
-    void UseArrowCursor() override
-    {
-        if (!app_.m_cursors.empty())
-            app_.m_currentCursor = app_.m_cursors.front();
-    }
+    // CanAnnotate as the annotation tools read it.
+    int CurrentTool() override { return annotations_.currentToolId; }
+    void SetCurrentTool(int id) override { annotations_.currentToolId = id; }
+    void UseArrowCursor() override { SetCurrentCursor(kArrowCursor, false); }
     void AnnotationToolChosen(int kind) override
     {
-        std::fprintf(stderr, "camviewer: the annotation tools are not built yet (tool kind %d)\n", kind);
+        switch (kind) {
+        case CControlPanel::FreehandKind:
+            line_.SetDeleteTooltip(u"DeleteAllFreehandLine", u"Delete All Freehand");
+            SetCurrentCursor(kArrowCursor, false);
+            break;
+        case CControlPanel::LineKind:
+            line_.SetDeleteTooltip(u"DeleteAllLine", u"Delete All Line");
+            SetCurrentCursor(kArrowCursor, false);
+            break;
+        case CControlPanel::RectangleKind:
+        case CControlPanel::EllipseKind:
+            if (GraphicTemplate* t = annotations_.CurrentTemplate())
+                t->shapeKind = kind == CControlPanel::RectangleKind ? 6 : 7;
+            shape_.UpdateDeleteButton();
+            SetCurrentCursor(kArrowCursor, false);
+            break;
+        case CControlPanel::EraserKind:
+            SetCurrentCursor(EraserCursor(annotations_.eraser.size, false), false);
+            break;
+        default:
+            break;
+        }
     }
     std::optional<ChosenFont> ChooseTextFont(const ChosenFont& initial, CWnd* owner) override
     {
         return ChooseFontWithColour(initial, owner);
     }
-    void SetTextStyle(const TextStyle&) override
+    void SetTextStyle(const TextStyle& style) override
     {
-        std::fprintf(stderr, "camviewer: the text tool is not built yet\n");
+        if (view_.GetWidget())
+            view_.SetFocus();
+        GraphicTemplate* t = annotations_.templates.Find(kTextTool, 0);
+        if (!t)
+            return;
+        t->fontName = style.face;
+        t->fontSize = style.points;
+        t->bold = style.bold;
+        t->underline = style.underline;
+        t->strikeOut = style.strikeOut;
+        t->italic = style.italic;
+        t->textColor = style.argb;
     }
     CLxBaseDialog* CreateSubPanel(SubPanel which, CWnd& panel) override
     {
-        if (which == SubPanel::Camera)
+        switch (which) {
+        case SubPanel::Camera:
             return buttons_.CreatePanel(&panel) ? &buttons_ : nullptr;
-        std::fprintf(stderr, "camviewer: the %s sub-panel is not built yet\n",
-            which == SubPanel::Network ? "sharing" : "annotation");
+        case SubPanel::Line:
+            return line_.CreateIn(&panel, "ChildAnnotation2.png", CControlPanel::kSubPanelPlace) ? &line_
+                                                                                                 : nullptr;
+        case SubPanel::Shape:
+            return shape_.CreateIn(&panel, "ChildAnnotation3.png", CControlPanel::kSubPanelPlace) ? &shape_
+                                                                                                  : nullptr;
+        case SubPanel::Eraser:
+            return eraser_.CreateIn(&panel, "ChildAnnotation1.png", CControlPanel::kSubPanelPlace) ? &eraser_
+                                                                                                   : nullptr;
+        case SubPanel::Network:
+            return network_.CreatePanel(&panel) ? &network_ : nullptr;
+        }
         return nullptr;
     }
     RECT MainDialogRect() override { return main_.GetWindowRect(); }
@@ -628,16 +832,14 @@ public:
         return recordfile::FreeSpace(folder, kRecordingFreeBytes) != recordfile::Space::NotEnough;
     }
     void SetRecordingTimeLimit(int seconds) override { app_.m_nRecordLimitSeconds = seconds; }
-    QString RecordingFolder() override
-    {
-        return QString::fromStdU16String(app_.m_strDocumentsFolder.u16string());
-    }
+    // The capture settings' folder.
+    QString RecordingFolder() override { return QString::fromStdU16String(choices_.folder); }
     QString PlayingClip() override
     {
         return playback_.GetWidget() && playback_.IsPlaying() ? playback_.m_strPath : QString();
     }
     void SetRecordingFlag(bool on) override { app_.m_bRecordingFlag = on ? 1 : 0; }
-    int CaptureMode() override { return captureMode_; }
+    int CaptureMode() override { return choices_.mode; }
     bool CapturePending() override { return framePath_.m_bCapturePending != 0; }
     bool PlaybackShowsClip() override
     {
@@ -666,12 +868,11 @@ public:
             = paint::Bitmap::FromBytes(command.reply.bytes.data(), command.reply.bytes.size());
         if (!still || still->GetWidth() == 0)
             return;
-        const StillNames::Names names
-            = remoteNames_.Next(LocalNow(), app_.m_strDocumentsFolder.u16string(), u"", u"jpg");
+        const StillNames::Names names = remoteNames_.Next(LocalNow(), choices_.folder, choices_.prefix,
+            app_.m_strStillExtension.isEmpty() ? u"jpg" : app_.m_strStillExtension.toStdU16String());
         playback_.ShowStill(std::move(still), QString::fromStdU16String(names.fileName),
             QString::fromStdU16String(names.title));
     }
-    bool SeriesRunning() override { return framePath_.SeriesRunning(); }
     void StartSeries() override { framePath_.Capture(); }
     void StopSeries() override { framePath_.StopSeries(); }
     void CaptureHighQuality() override
@@ -688,10 +889,7 @@ public:
     void ClosePlayback() override { playback_.OnClose(); }
     void OpenClip(const QString& path) override { playback_.OpenClip(path); }
     void ShowPicture(const QString& path) override { playback_.ShowPicture(path); }
-    void OpenSettings() override
-    {
-        std::fprintf(stderr, "camviewer: the capture settings are not built yet\n");
-    }
+    void OpenSettings() override { OpenCaptureSettings(); }
 
     // RegionCaptureHost.
     void RaiseMainDialog() override { main_.BringWindowToTop(); }
@@ -706,6 +904,24 @@ public:
     }
 
 private:
+    void OpenCaptureSettings()
+    {
+        CSettingDialog dialog(*this);
+        dialog.DoModal(&main_);
+    }
+    void ApplyStillChoices()
+    {
+        ViewerFramePath::StillSettings stills;
+        stills.mode = choices_.mode;
+        stills.folder = choices_.folder;
+        stills.prefix = choices_.prefix;
+        if (!app_.m_strStillExtension.isEmpty())
+            stills.extension = app_.m_strStillExtension.toStdU16String();
+        stills.intervalIndex = choices_.intervalIndex;
+        stills.shots = choices_.shots;
+        framePath_.SetStillSettings(stills);
+    }
+
     // Notices come on the watch's thread and wait for the view's window on the UI thread.
     void WatchDevices()
     {
@@ -771,6 +987,8 @@ private:
         if (CNetWorkPanel* panel = SharingPanel())
             if (CWnd* start = panel->GetDlgItem(CNetWorkPanel::IDC_START_SHARING))
                 start->EnableWindow(true);
+        if (network_.GetSafeHwnd())
+            network_.CameraToShare();
     }
 
     // The attached camera pulled out: its series and recording stop and the view shows the
@@ -787,17 +1005,24 @@ private:
         app_.m_bCameraAttached = 0;
         camera_.m_bCameraStarted = 0;
         app_.m_bFrameSinceSwitch = 0;
+        // The camera it shared is gone: its registration is withdrawn.
+        if (CNetWorkPanel* panel = SharingPanel(); panel && panel->IsSharing())
+            panel->OnStartStopSharing();
         SetSharingStatus(
             QString::fromUtf16(zynGetString(u"Camviewer3", u"UsbUnconnected", u"USB is not well connected")));
         DisableSharingControls();
+        if (network_.GetSafeHwnd())
+            network_.m_serverName.EnableWindow(true);
     }
 
     // Region capture: the live view's presses, moves and releases go to the overlay over it.
     bool RouteToRegionCapture(UINT message, UINT flags, POINT point)
     {
-        if (currentTool_ != 9)
+        if (annotations_.currentToolId != kRegionCaptureTool)
             return false;
         if (message == WM_LBUTTONDOWN) {
+            // A text box still open closes as a press elsewhere closes it.
+            annotations_.CloseTextBox(view_);
             if (!CanAnnotate())
                 return true;
             capture_.ShowOver(view_.GetWindowRect());
@@ -820,17 +1045,17 @@ private:
         return local;
     }
 
-    CNetWorkPanel* SharingPanel()
-    {
-        CNetWorkPanel* panel = camera_.Sharing() ? camera_.Sharing()->Panel() : nullptr;
-        return panel && panel->GetSafeHwnd() ? panel : nullptr;
-    }
-
     void SetSharingStatus(const QString& text)
     {
         if (CNetWorkPanel* panel = SharingPanel())
             if (CWnd* status = panel->GetDlgItem(CNetWorkPanel::IDC_STATUS))
                 status->SetWindowText(text);
+    }
+
+    bool WatchesSharedCamera() const
+    {
+        CameraSharing* sharing = camera_.Sharing();
+        return sharing && sharing->ViewsSharedCamera();
     }
 
     bool ShowsCamera()
@@ -873,16 +1098,33 @@ private:
     CDoccamIndicatorDialog indicator_{app_.m_strSkinFolder, [this] { return buttons_.CurrentValues(); }};
     CDoccamControlPanel buttons_{app_.m_strSkinFolder, *this, indicator_};
     CVideoPlayBackDialog playback_{app_.m_strSkinFolder, *this};
-    CCaptureSelectionDialog selection_;
-    CCaptureDialog capture_{selection_, *this};
-    // After the camera buttons and the playback window it hosts and opens.
-    CControlPanel panel_{app_.m_strSkinFolder, *this, capture_};
-    int currentTool_ = -1;
-    int captureMode_ = ViewerFramePath::Single;
-    StillNames remoteNames_;
     std::mutex stillLock_;
     std::unique_ptr<paint::Bitmap> pendingStill_;
     QString pendingStillFile_, pendingStillTitle_;
+    CPanDialog pan_{app_.m_strSkinFolder, camera_};
+    CNetWorkControlPanel network_{app_.m_strSkinFolder, *this};
+    CaptureChoices choices_;
+    WatchedPictures watched_{
+        camera_.LiveImage().Subject(), framePath_.Subject(), app_.m_csFrame, app_.m_csShownPicture, [this] {
+            const bool watching = WatchesSharedCamera();
+            if (watching)
+                framePath_.m_bLocalCamera = 0;
+            return watching;
+        }};
+    // After the frame path: the tools' page is its annotation page.
+    LiveAnnotations annotations_{*this, framePath_.Page()};
+    CAnnotationLine line_{
+        app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    CAnnotationRectangle shape_{
+        app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    CAnnotationEraser eraser_{
+        app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    CCaptureSelectionDialog selection_;
+    CCaptureDialog capture_{selection_, *this};
+    // After the sub-panels it hosts and the playback window it opens.
+    CControlPanel panel_{app_.m_strSkinFolder, *this, capture_};
+    StillNames remoteNames_;
+    std::unique_ptr<QObject> undoKey_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;

@@ -13,6 +13,7 @@
 #include "platform/paint/StringFormat.h"
 #include "platform/richtext/RichTextFormats.h"
 #include "platform/richtext/TextMetafile.h"
+#include "platform/ui/UiThread.h"
 
 #include <QFontDatabase>
 #include <algorithm>
@@ -270,8 +271,11 @@ void TextGraphic::DrawImage()
 
 void TextGraphic::DrawReally(paint::Graphics& graphics, paint::Pen&)
 {
-    // While the editor is open, the editor shows the text.
-    if (pictureReady != 1 || graphicData.drawsStroke != 1 || !image || editor->IsWindowVisible())
+    // While the editor is open, the editor shows the text. Off the UI thread (the camera
+    // viewer composes its frames on the camera's) the editing mark stands for the editor's
+    // window, which only the UI thread may ask: a wait for it there could close a lock cycle.
+    const bool editorShown = UiThread::IsCurrent() ? editor->IsWindowVisible() : inPlaceEditing != 0;
+    if (pictureReady != 1 || graphicData.drawsStroke != 1 || !image || editorShown)
         return;
     const float w = frame.Width, h = frame.Height;
     const float iw = float(image->GetWidth()), ih = float(image->GetHeight());

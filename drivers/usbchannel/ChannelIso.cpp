@@ -51,9 +51,9 @@ USHORT isoUrbSize(ULONG packets)
 // The item's buffer: in the caller's buffer at its first packet, or its own slice.
 UCHAR* itemBuffer(const ChannelIsoJob& job, const ChannelIsoItem& item)
 {
-    if (job.stream)
-        return job.transferBuffer + SIZE_T(item.firstPacket) * job.packetSize;
-    return job.data + SIZE_T(item.firstPacket) * job.packetSize;
+    UCHAR* const base = job.stream ? job.transferBuffer : job.data;
+    // A job's requests are first built before the caller's buffer is known, and built again then.
+    return base ? base + SIZE_T(item.firstPacket) * job.packetSize : nullptr;
 }
 
 void buildUrb(ChannelIsoJob& job, ChannelIsoItem& item)

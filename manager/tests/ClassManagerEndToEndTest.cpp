@@ -1,12 +1,17 @@
 // The class manager from the install image on a virtual screen of its own, driven as a user
 // and the whiteboard drive it: its start on a working copy, a second start, the close button,
 // the whiteboard's requests (444, 777) answered at test endpoints, a class added through the
-// name dialog and saved, and students typed into the grid and pasted into a second class.
+// name dialog and saved, and students typed into the grid and pasted into a second class; the
+// library page beside the real whiteboard, whose library window follows its changes.
+#include "classdb/DAOItemBase.h"
+#include "classdb/FactoryResource.h"
 #include "manager/tests/ManagerFixture.h"
 #include "platform/ipc/WindowEndpoint.h"
 #include "platform/ipc/WindowLookup.h"
+#include "platform/settings/Registry.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "platform/testing/MenuLogReader.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/SourceFiles.h"
 #include "platform/testing/VirtualScreen.h"
@@ -632,6 +637,132 @@ TEST_F(ClassManagerEndToEndTest, TheStudentLearningReportShowsABarPairPerChosenC
     EXPECT_EQ(picture.size(), QSize(40 + 574, 388 + 40));
     EXPECT_EQ(picture.pixel(40 + 45, 200) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+}
+
+// A visible window whose title matches the pattern and which is at least that wide: its id and
+// place.
+std::optional<std::pair<std::string, QRect>> visibleWindow(const std::string& pattern, int minWidth)
+{
+    std::istringstream ids(xdotool("search --onlyvisible --name '" + pattern + "'"));
+    for (std::string id; std::getline(ids, id);) {
+        const std::string geometry = xdotool("getwindowgeometry --shell " + id);
+        const QRect place(shellValue(geometry, "X"), shellValue(geometry, "Y"), shellValue(geometry, "WIDTH"),
+            shellValue(geometry, "HEIGHT"));
+        if (place.width() >= minWidth)
+            return std::make_pair(id, place);
+    }
+    return std::nullopt;
+}
+
+// The whiteboard from the image with its library window open at (1000, 300); the class manager
+// beside it adds a collection, names it in the tree and adds a picture to "My Library" through
+// the Add button and the file dialog. The whiteboard's tree and item view change after each
+// notice.
+TEST_F(ClassManagerEndToEndTest, TheLibraryPageChangesTheLibraryAndTheWhiteboardsLibraryFollows)
+{
+    const std::u16string image = ProgramProcess::ImageFolder().u16string() + u"/";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\General", 0, nullptr,
+                  REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Location", 0, REG_SZ, reinterpret_cast<const BYTE*>(image.c_str()),
+                  DWORD((image.size() + 1) * 2)),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+    WriteFile(Documents() + "/AskConfig.ini", "");
+    m_environment.Set("SUITE_LANGID", "0x0C09");
+    m_environment.Set("XDG_DATA_HOME", (m_root / "data").string());
+    m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", (m_root / "answers").string());
+
+    BoardAppProcess board({}, m_root / "board-errors", m_root);
+    ASSERT_TRUE(WaitUntil([] { return visibleWindow("^boardapp$", 600).has_value(); }, 60000))
+        << fileText(m_root / "board-errors");
+    std::this_thread::sleep_for(1500ms);
+    // Window > Resource Library, where the menu log shows the item.
+    const auto panel = visibleWindow("^boardapp$", 600);
+    ASSERT_TRUE(panel);
+    xdotool("mousemove --sync " + std::to_string(panel->second.x() + 457 + 25) + " "
+        + std::to_string(panel->second.y() + 15) + " click 1");
+    std::optional<LoggedMenuItem> item;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const LoggedMenu& menu : ParseMenuLog(fileText(m_root / "menus")))
+            for (const LoggedMenuItem& each : menu)
+                if (each.id == 7525)
+                    item = each;
+        return item.has_value();
+    })) << fileText(m_root / "board-errors");
+    xdotool("mousemove --sync " + std::to_string(item->x + item->width / 2) + " "
+        + std::to_string(item->y + item->height / 2) + " click 1");
+    std::optional<std::pair<std::string, QRect>> library;
+    ASSERT_TRUE(WaitUntil([&] { return (library = visibleWindow("^Resource Library$", 200)).has_value(); }))
+        << fileText(m_root / "board-errors");
+    xdotool("windowmove --sync " + library->first + " 1000 300");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return visibleWindow("^Resource Library$", 200)->second.topLeft() == QPoint(1000, 300); }));
+    const QRect tree(1000 + 15, 300 + 21, 235, 148);
+    // The picture section's first thumbnail, under the sound and picture headers.
+    const QRect thumbnail(1000 + 16 + 21, 300 + 173 + 32 + 4, 64, 64);
+    const auto crop = [&](const std::string& name, const QRect& area) {
+        Screenshot(name);
+        return QImage((m_root / (name + ".png")).string().c_str()).copy(area);
+    };
+    const QImage treeBefore = crop("board-tree-before", tree);
+    const QImage itemsBefore = crop("board-items-before", thumbnail);
+
+    // The class manager, moved left of the library window, on its library page.
+    Start();
+    ASSERT_FALSE(HasFailure());
+    const auto strip = visibleWindow("^Management System$", 700);
+    ASSERT_TRUE(strip);
+    xdotool("windowmove --sync " + strip->first + " 0 85");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return visibleWindow("^Management System$", 700)->second.topLeft() == QPoint(0, 85); }));
+    m_origin = {0, 85};
+    ClickAt(m_origin, 187 + 27, 20 + 16);
+    ASSERT_TRUE(
+        WaitUntil([&] { return std::filesystem::exists(m_root / "home/Documents/boardapp/LibraryDB.db"); }));
+    Screenshot("library-page");
+
+    // A collection under the root, named at once in the tree.
+    Click(20 + 25, 505 + 11);
+    const std::filesystem::path myLibrary = m_root / "home/Documents/boardapp/My Library";
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(myLibrary / "NewFolder1"); }))
+        << fileText(m_root / "boxes");
+    std::this_thread::sleep_for(300ms);
+    xdotool("type --delay 30 'Maths'");
+    xdotool("key Return");
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(myLibrary / "Maths"); }))
+        << fileText(m_root / "boxes") << fileText(m_root / "errors");
+    EXPECT_FALSE(std::filesystem::exists(myLibrary / "NewFolder1"));
+    Screenshot("library-page-collection");
+    EXPECT_TRUE(WaitUntil([&] { return crop("board-tree-after", tree) != treeBefore; }))
+        << "the whiteboard's tree shows the new collection";
+
+    // A picture into "My Library", the root at the top of the tree.
+    QImage sun(200, 100, QImage::Format_RGB32);
+    sun.fill(Qt::red);
+    ASSERT_TRUE(sun.save(At("sun.png")));
+    WriteFile(At("answers"), At("sun.png").toStdString() + "\n");
+    Click(2 + 40, 3 + 9);
+    std::this_thread::sleep_for(300ms);
+    Click(650 + 25, 505 + 11);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(myLibrary / "sun.png"); }))
+        << fileText(m_root / "boxes") << fileText(m_root / "errors");
+    auto factory = DataAccess::NewFactoryDLLSQLite();
+    ASSERT_TRUE(factory->Open(Documents() + "/LibraryDB.db", QStringLiteral("test")));
+    ItemRecord query;
+    query.SetCollectionID(1);
+    const std::vector<ItemRecord> items = factory->CreateItemDAO()->Select(query);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].GetTitle(), "sun.png");
+    EXPECT_EQ(items[0].GetType(), 3);
+    Screenshot("library-page-material");
+    EXPECT_TRUE(WaitUntil([&] { return crop("board-items-after", thumbnail) != itemsBefore; }))
+        << "the whiteboard's picture section shows the new picture";
+
+    EXPECT_EQ(fileText(m_root / "boxes"), "<missing>") << "no message on the way";
+    EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
+    EXPECT_EQ(board.Terminate(kTimeoutMs).has_value(), true) << fileText(m_root / "board-errors");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "manager/CClassmanagerApp.h"
 #include "manager/CClassmanagerDlg.h"
 #include "manager/CDragProgress.h"
+#include "manager/CResourceManagementDlg.h"
 #include "manager/ClassEditorMenus.h"
 #include "manager/tests/ManagerFixture.h"
 #include "platform/ipc/WindowLookup.h"
@@ -68,7 +69,7 @@ protected:
     std::optional<QString> m_chosen;
 };
 
-TEST_F(ManagerWindowsTest, ShowViewShowsTheEditorAndLeavesItForViewsNotBuilt)
+TEST_F(ManagerWindowsTest, ShowViewShowsOneViewAtTheStripsPlaceForViews)
 {
     m_dialog->ShowWindow(SW_SHOW);
     EXPECT_EQ(m_dialog->ShownView(), 1);
@@ -76,19 +77,23 @@ TEST_F(ManagerWindowsTest, ShowViewShowsTheEditorAndLeavesItForViewsNotBuilt)
     EXPECT_TRUE(m_dialog->ViewButton(1).m_bChecked);
     EXPECT_EQ(Editor().ClassList().GetItemCount(), 1);
     EXPECT_EQ(Editor().ClassList().GetItemText(0, 0), "Maths");
-    for (const int view : {4}) {
-        testing::internal::CaptureStderr();
-        m_dialog->ShowView(view);
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("not built yet"));
-        EXPECT_EQ(m_dialog->ShownView(), 1);
-        EXPECT_TRUE(Editor().IsWindowVisible()) << "the shown view stays";
-        EXPECT_TRUE(m_dialog->ViewButton(1).m_bChecked);
-        EXPECT_FALSE(m_dialog->ViewButton(view).m_bChecked);
-    }
-    const RECT placed = Editor().GetWindowRect();
     const RECT strip = m_dialog->GetWindowRect();
+    const RECT placed = Editor().GetWindowRect();
     EXPECT_EQ(placed.left - strip.left, 10);
     EXPECT_EQ(placed.top - strip.top, 55);
+
+    m_dialog->ShowView(4);
+    CWnd& library = *m_dialog->LibraryManager();
+    EXPECT_EQ(m_dialog->ShownView(), 4);
+    EXPECT_TRUE(library.IsWindowVisible());
+    EXPECT_FALSE(Editor().IsWindowVisible());
+    EXPECT_TRUE(m_dialog->ViewButton(4).m_bChecked);
+    EXPECT_FALSE(m_dialog->ViewButton(1).m_bChecked);
+    const RECT page = library.GetWindowRect();
+    EXPECT_EQ(page.left - strip.left, 10);
+    EXPECT_EQ(page.top - strip.top, 55);
+    m_dialog->ShowView(1);
+    EXPECT_FALSE(library.IsWindowVisible());
 }
 
 TEST_F(ManagerWindowsTest, TheLibrarysFolderPathIsReadWithinItsLength)

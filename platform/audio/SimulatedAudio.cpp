@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,18 @@ std::shared_ptr<SimulatedAudio> SimulatedAudioInUse()
     if (env && std::strcmp(env, "1") == 0)
         return ProcessSimulatedAudio();
     return nullptr;
+}
+
+// SUITE_SIMULATED_AUDIO_LOG names a file where the process's simulated output writes the loudest
+// 16-bit sample of each fifth of a second it plays ("<device> <peak>"), so that an end-to-end
+// test sees the level the program plays at.
+std::FILE* PeakLog()
+{
+    static std::FILE* const log = [] {
+        const char* path = std::getenv("SUITE_SIMULATED_AUDIO_LOG");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    return log;
 }
 
 } // namespace
@@ -108,7 +121,28 @@ private:
             - std::min(SimulatedAudio::MaxRecordedBytes, playback.bytes.size());
         playback.bytes.insert(playback.bytes.end(), data, data + std::min(room, bytes));
         playback.playedBytes += bytes;
+        LogPeaks(data, bytes);
         audio_->changed_.notify_all();
+    }
+
+    void LogPeaks(const uint8_t* data, size_t bytes)
+    {
+        std::FILE* log = PeakLog();
+        if (!log || format_.wBitsPerSample != 16 || format_.nBlockAlign == 0)
+            return;
+        const size_t block = std::max<size_t>(1, format_.nSamplesPerSec / 5) * format_.nBlockAlign;
+        for (size_t at = 0; at + 1 < bytes; at += 2) {
+            int16_t sample;
+            std::memcpy(&sample, data + at, sizeof sample);
+            peak_ = std::max(peak_, std::abs(int(sample)));
+            peakBytes_ += 2;
+            if (peakBytes_ < block)
+                continue;
+            std::fprintf(log, "%zu %d\n", index_, peak_);
+            std::fflush(log);
+            peak_ = 0;
+            peakBytes_ = 0;
+        }
     }
 
     void Count(int SimulatedAudio::Playback::*counter)
@@ -121,6 +155,8 @@ private:
     std::shared_ptr<SimulatedAudio> audio_;
     WAVEFORMATEX format_;
     size_t index_ = 0;
+    int peak_ = 0;
+    size_t peakBytes_ = 0;
 };
 
 void SimulatedAudio::SetPacing(Pacing pacing)

@@ -15,7 +15,6 @@ inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
 inline constexpr UINT LVN_ITEMCHANGED = UINT(-101);
-inline constexpr UINT LVN_ENDLABELEDIT = UINT(-176);
 
 // Where a point of the list lies (LVHITTESTINFO's flags).
 inline constexpr UINT LVHT_NOWHERE = 0x0001;

@@ -3,10 +3,15 @@
 #include "platform/ui/CImageList.h"
 #include "platform/ui/ColorRef.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -22,6 +27,31 @@ QRect listRect(const RECT& r)
 }
 
 } // namespace
+
+// The edit box over an item's title: Enter and leaving it commit, Esc cancels; it tells the
+// list once.
+class CListCtrl::LabelBox : public QLineEdit {
+public:
+    LabelBox(CListCtrl& owner, const QString& text, QWidget* parent)
+        : QLineEdit(text, parent)
+        , owner_(owner)
+    {
+        QObject::connect(this, &QLineEdit::editingFinished, this, [this] { owner_.EndLabelEdit(true); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            owner_.EndLabelEdit(false);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    CListCtrl& owner_;
+};
 
 bool CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -214,11 +244,16 @@ void CListCtrl::RedrawItem(int item)
 
 bool CListCtrl::SetItemText(int item, int subItem, const QString& text)
 {
-    if (item < 0 || item >= GetItemCount() || subItem < 0 || subItem >= GetColumnCount())
+    // The title (sub-item 0) is there in the icon view too, which has no columns.
+    const int texts = std::max(1, GetColumnCount());
+    if (item < 0 || item >= GetItemCount() || subItem < 0 || subItem >= texts)
         return false;
-    rows_[item].texts.resize(columns_.size());
+    rows_[item].texts.resize(size_t(texts));
     rows_[item].texts[subItem] = text;
-    InvalidateRect(GetSubItemRect(item, subItem), false);
+    if (view_ == LV_VIEW_ICON)
+        Invalidate(false);
+    else
+        InvalidateRect(GetSubItemRect(item, subItem), false);
     return true;
 }
 
@@ -415,8 +450,94 @@ void CListCtrl::OnColumnClick(int column)
         parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&notice));
 }
 
+bool CListCtrl::EditLabel(int item)
+{
+    QWidget* widget = GetWidget();
+    if (!(GetStyle() & LVS_EDITLABELS) || !widget || editor_ || item < 0 || item >= GetItemCount())
+        return false;
+    const QString title = GetItemText(item, 0);
+    NMLVDISPINFO notice;
+    notice.hdr = NMHDR{this, GetDlgCtrlID(), LVN_BEGINLABELEDIT};
+    notice.iItem = item;
+    notice.pszText = &title;
+    if (CWnd* parent = GetParent(); parent && parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&notice)))
+        return false;
+    SetSelectedItem(item);
+    const RECT label = view_ == LV_VIEW_DETAILS ? GetSubItemRect(item, 0) : GetItemRect(item, LVIR_LABEL);
+    editor_ = new LabelBox(*this, title, widget);
+    // One line of text at the title's top, at least wide enough to type in.
+    editor_->setGeometry(
+        QRect(label.left, label.top, std::max(label.Width(), 60), editor_->sizeHint().height()));
+    editor_->selectAll();
+    editor_->show();
+    editor_->setFocus();
+    editedItem_ = item;
+    return true;
+}
+
+QWidget* CListCtrl::LabelEditor() const
+{
+    return editor_;
+}
+
+void CListCtrl::EndLabelEdit(bool commit)
+{
+    if (!editor_)
+        return;
+    LabelBox* editor = editor_;
+    const std::optional<QString> typed = commit ? std::optional<QString>(editor->text()) : std::nullopt;
+    const int item = editedItem_;
+    editor_ = nullptr;
+    editedItem_ = -1;
+    editor->hide();
+    editor->deleteLater();
+    // The parent hears of it after the box is gone, so that it may rebuild the list.
+    QMetaObject::invokeMethod(
+        GetWidget(),
+        [this, item, typed] {
+            NMLVDISPINFO notice;
+            notice.hdr = NMHDR{this, GetDlgCtrlID(), LVN_ENDLABELEDIT};
+            notice.iItem = item;
+            notice.pszText = typed ? &*typed : nullptr;
+            CWnd* parent = GetParent();
+            if (parent && parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&notice)) && typed
+                && item < GetItemCount())
+                SetItemText(item, 0, *typed);
+        },
+        Qt::QueuedConnection);
+}
+
+LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETDLGCODE && editor_)
+        return DLGC_WANTALLKEYS;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CListCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    if (key == VK_F2 && selected_ >= 0) {
+        EditLabel(selected_);
+        return;
+    }
+    CWnd::OnKeyDown(key, repeat, flags);
+}
+
 void CListCtrl::OnLButtonDown(UINT, POINT point)
 {
+    if (GetStyle() & LVS_EDITLABELS) {
+        const int hit = HitTest(point);
+        if (hit >= 0 && hit == selected_ && !editor_) {
+            if (!pendingEdit_) {
+                pendingEdit_ = new QTimer(GetWidget());
+                pendingEdit_->setSingleShot(true);
+                QObject::connect(
+                    pendingEdit_, &QTimer::timeout, GetWidget(), [this] { EditLabel(pendingItem_); });
+            }
+            pendingItem_ = hit;
+            pendingEdit_->start(QApplication::doubleClickInterval());
+        }
+    }
     const int divider = DividerAt(point);
     trackedColumn_ = divider >= 0 && OnBeginTrack(divider) ? divider : -1;
     const auto [item, subItem] = SubItemHitTest(point);
@@ -441,6 +562,8 @@ void CListCtrl::OnLButtonUp(UINT, POINT)
 
 void CListCtrl::OnLButtonDblClk(UINT, POINT point)
 {
+    if (pendingEdit_)
+        pendingEdit_->stop();
     const auto [item, subItem] = SubItemHitTest(point);
     if (item >= 0)
         SetSelectedItem(item);

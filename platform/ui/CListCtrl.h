@@ -9,12 +9,20 @@
 // With LVS_SORTASCENDING an inserted item takes its place by its title. A column divider
 // dragged in the header resizes its column unless OnBeginTrack refuses. A subclass draws a
 // column its own way in DrawSubItem, as an owner-drawn list does.
+//
+// With LVS_EDITLABELS a click on the selected item (once no double click follows), F2 or
+// EditLabel opens an edit box on its title: the parent is asked LVN_BEGINLABELEDIT first (a
+// non-zero answer keeps it shut), and told LVN_ENDLABELEDIT once the box has closed, with the
+// typed text (null when Esc cancelled it); a non-zero answer makes it the item's title. Enter
+// and leaving the box end the edit.
 
 #include "platform/ui/CWnd.h"
 
 #include <QSize>
 #include <QString>
 #include <vector>
+
+class QTimer;
 
 inline constexpr int LVCFMT_LEFT = 0x0000;
 inline constexpr int LVCFMT_RIGHT = 0x0001;
@@ -23,10 +31,13 @@ inline constexpr UINT NM_CLICK = UINT(-2);
 inline constexpr UINT NM_DBLCLK = UINT(-3);
 inline constexpr UINT LVN_COLUMNCLICK = UINT(-108);
 inline constexpr UINT LVN_BEGINDRAG = UINT(-109);
+inline constexpr UINT LVN_BEGINLABELEDIT = UINT(-175);
+inline constexpr UINT LVN_ENDLABELEDIT = UINT(-176);
 
 inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_SORTASCENDING = 0x0010;
+inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_NOSCROLL = 0x2000;
 
 inline constexpr int LV_VIEW_ICON = 0;
@@ -44,6 +55,13 @@ struct NMITEMACTIVATE {
     int iItem = -1; // -1: no row
     int iSubItem = -1;
     POINT ptAction;
+};
+
+struct NMLVDISPINFO {
+    NMHDR hdr;
+    int iItem = -1;
+    // The typed text at LVN_ENDLABELEDIT, null when cancelled; the title at the beginning.
+    const QString* pszText = nullptr;
 };
 
 class CListCtrl : public CWnd, public ShowsTexts {
@@ -103,7 +121,14 @@ public:
     // The row and column under a client point; -1 each where there is none.
     std::pair<int, int> SubItemHitTest(POINT point) const;
 
+    // Opens the edit box on the item's title (LVS_EDITLABELS only), after asking the parent.
+    bool EditLabel(int item);
+    bool IsEditingLabel() const { return editor_ != nullptr; }
+    // The open edit box, for tests that type into it.
+    QWidget* LabelEditor() const;
+
     std::vector<ShownText> ShownTexts() const override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     // Draws one cell; the default draws its text in the column's alignment.
@@ -120,8 +145,11 @@ protected:
     void OnLButtonUp(UINT flags, POINT point) override;
     void OnLButtonDblClk(UINT flags, POINT point) override;
     void OnMouseMove(UINT flags, POINT point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 
 private:
+    class LabelBox;
+    void EndLabelEdit(bool commit);
     struct Column {
         QString title;
         int format = LVCFMT_LEFT;
@@ -152,4 +180,9 @@ private:
     POINT pressPoint_{};
     bool dragNotified_ = false;
     int trackedColumn_ = -1;
+    LabelBox* editor_ = nullptr; // a child of the window's widget while open
+    int editedItem_ = -1;
+    // A click on the selected item opens the box unless a double click follows.
+    QTimer* pendingEdit_ = nullptr;
+    int pendingItem_ = -1;
 };

@@ -171,9 +171,13 @@ void CSliderCtrl::OnLButtonUp(UINT, POINT point)
         return;
     tracking_ = false;
     MoveTo(PositionAt(point), TB_THUMBPOSITION);
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(
-            vertical_ ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(TB_ENDTRACK), 0), LPARAM(GetSafeHwnd()));
+    CWnd* parent = GetParent();
+    if (!parent)
+        return;
+    parent->SendMessage(
+        vertical_ ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(TB_ENDTRACK), 0), LPARAM(GetSafeHwnd()));
+    NMHDR released{this, UINT_PTR(GetDlgCtrlID()), NM_RELEASEDCAPTURE};
+    parent->SendMessage(WM_NOTIFY, WPARAM(GetDlgCtrlID()), LPARAM(&released));
 }
 
 void CSliderCtrl::OnKeyDown(UINT key, UINT, UINT)

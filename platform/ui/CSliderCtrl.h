@@ -3,7 +3,7 @@
 // minimum at the top): a channel, tick marks at both ends (or every SetTicFreq positions) and a
 // thumb between min and max. The mouse drags the thumb, the arrow keys and the wheel move it a
 // line; each change reaches the parent as WM_HSCROLL (WM_VSCROLL when vertical) with the bar's
-// handle in lParam.
+// handle in lParam. The end of a drag also reaches it as WM_NOTIFY NM_RELEASEDCAPTURE.
 //
 // Drawing goes through custom-draw stages, as NM_CUSTOMDRAW reflected to the control: one
 // pre-paint, then the items tics, channel and thumb in that order. OnCustomDraw answers each;
@@ -20,6 +20,8 @@ inline constexpr UINT TB_LINEDOWN = 1;
 inline constexpr UINT TB_THUMBPOSITION = 4;
 inline constexpr UINT TB_THUMBTRACK = 5;
 inline constexpr UINT TB_ENDTRACK = 8;
+
+inline constexpr UINT NM_RELEASEDCAPTURE = UINT(-16);
 
 inline constexpr DWORD CDDS_PREPAINT = 0x00000001;
 inline constexpr DWORD CDDS_ITEM = 0x00010000;

@@ -186,8 +186,10 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileChooserRequest& request, Q
     }
     if (grid && request.makePreview) {
         QWidget* preview = request.makePreview(dialog.get());
-        const int column = grid->columnCount();
-        grid->addWidget(preview, 0, column, grid->rowCount(), 1);
+        if (request.previewBelow)
+            grid->addWidget(preview, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
         if (request.previewFile) {
             QObject::connect(dialog.get(), &QFileDialog::currentChanged, preview,
                 [preview, show = request.previewFile](const QString& path) { show(preview, path); });

@@ -57,6 +57,8 @@ struct FileChooserRequest {
     // points at.
     std::function<QWidget*(QWidget* parent)> makePreview;
     std::function<void(QWidget* preview, const QString& path)> previewFile;
+    // The preview goes below the file list and the standard controls instead of beside them.
+    bool previewBelow = false;
 };
 
 struct FileChooserResult {

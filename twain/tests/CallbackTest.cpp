@@ -103,6 +103,17 @@ TEST_F(CallbackTest, TheCamerasKeyTurnsThePictureOncePerPress)
     controller.m_ext39 = 1;
     Deliver(100);
     EXPECT_EQ(theApp.m_rotation.load(), 2);
+    EXPECT_EQ(panel_->OsdMessage(), 0) << "a key the source follows needs no notice";
+
+    // A camera whose key the source does not follow: the window says so, the picture stays.
+    Change([](usb::SimulatedCamera::Settings& s) { s.blockType = 0x40; });
+    controller.m_ext39 = 0;
+    Deliver(100);
+    controller.m_ext39 = 1;
+    Deliver(100);
+    EXPECT_EQ(theApp.m_rotation.load(), 2);
+    EXPECT_EQ(panel_->OsdMessage(), int(kOsdButtonNoEffect));
+    EXPECT_EQ(panel_->OsdTicks(), CDocCamPanel::kOsdTicks);
     theApp.m_rotation = 0;
 }
 

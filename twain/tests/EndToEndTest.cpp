@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,20 @@
 #include <vector>
 
 namespace {
+
+// The most frequent grey down the picture's middle. The simulated camera's picture is mid grey
+// with a white band that moves from frame to frame, so no single pixel is sure to be grey.
+int CommonGray(const QImage& picture)
+{
+    std::map<int, int> count;
+    for (int y = 0; y < picture.height(); y += 4)
+        ++count[qGray(picture.pixel(picture.width() / 2, y))];
+    int gray = -1;
+    for (const auto& [value, n] : count)
+        if (gray < 0 || n > count[gray])
+            gray = value;
+    return gray;
+}
 
 constexpr int kTimeoutMs = 60000;
 
@@ -83,9 +98,9 @@ TEST_F(TwainEndToEndTest, EachTransferModeTakesTheCamerasPictureThroughTheSource
         ASSERT_FALSE(picture.isNull()) << mode;
         EXPECT_EQ(picture.width(), 1024) << mode;
         EXPECT_EQ(picture.height(), 768) << mode;
-        // The simulated camera's grey picture with its white band, not an empty one.
-        EXPECT_EQ(qGray(picture.pixel(5, 5)), qGray(picture.pixel(1000, 700))) << mode;
-        EXPECT_GT(qGray(picture.pixel(5, 5)), 60) << mode;
+        // The simulated camera's grey picture, not an empty or a white one.
+        EXPECT_GT(CommonGray(picture), 60) << mode;
+        EXPECT_LT(CommonGray(picture), 235) << mode;
         if (std::system("command -v identify >/dev/null") == 0) {
             std::FILE* identify = popen(("identify -format '%w %h' '" + file + "'").c_str(), "r");
             char size[64] = {};
@@ -225,7 +240,7 @@ TEST_F(TwainWindowTest, TheCaptureButtonHandsTheLivePictureToTheApplication)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(1024, 768));
     // The simulated camera's grey picture with its white band.
-    EXPECT_GT(qGray(picture.pixel(5, 5)), 60);
+    EXPECT_GT(CommonGray(picture), 60);
     int white = 0;
     for (int y = 0; y < picture.height(); y += 8)
         white += qGray(picture.pixel(512, y)) > 240;

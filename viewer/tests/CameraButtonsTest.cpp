@@ -5,6 +5,7 @@
 #include "platform/ui/TextFit.h"
 #include "viewer/CDoccamControlPanel.h"
 #include "viewer/CDoccamIndicatorDialog.h"
+#include "viewer/CPanDialog.h"
 #include "viewer/IndicatorText.h"
 #include "whiteboard/camera/control/tests/CameraControllerRig.h"
 #include "whiteboard/camera/control/tests/RemoteCamera.h"
@@ -251,6 +252,48 @@ TEST_F(CameraButtonsTest, WhileARemoteCameraIsShownTheButtonsDriveItAndTheIndica
     for (const auto& e : device->Exchanges())
         EXPECT_TRUE(e.inquiry) << "the local camera took no command";
     camera->SetCameraRemote(nullptr);
+}
+
+} // namespace
+} // namespace viewer
+
+namespace viewer {
+namespace {
+
+// The pan overlay over the same controller: one click is one step, and the buttons rest for
+// 200 ms after it.
+TEST_F(CameraButtonsTest, APanClickIsOneStepAndTheButtonsRestAfterIt)
+{
+    Attach(0x61);
+    CPanDialog pan(skin, *camera);
+    ASSERT_TRUE(pan.CreatePanel(nullptr));
+    const auto sent = [&] {
+        std::vector<usb::SimulatedCamera::Exchange> commands;
+        for (const auto& e : device->Exchanges())
+            if (!e.inquiry)
+                commands.push_back(e);
+        return SentCommands(commands);
+    };
+    device->ClearExchanges();
+    pan.SendMessage(WM_COMMAND, CPanDialog::IDC_LEFT);
+    const std::string first = sent();
+    EXPECT_FALSE(first.empty()) << "the step reaches the camera";
+    pan.SendMessage(WM_COMMAND, CPanDialog::IDC_LEFT);
+    pan.SendMessage(WM_COMMAND, CPanDialog::IDC_UP);
+    EXPECT_EQ(sent(), first) << "nothing more while the buttons rest";
+    EXPECT_TRUE(suitetest::PumpUntil([&] { return !pan.Resting(); }, 2000));
+    pan.SendMessage(WM_COMMAND, CPanDialog::IDC_LEFT);
+    EXPECT_EQ(sent(), first + first) << "the next click is the next step";
+
+    // Shown over the view's lower-left corner while the pointer is there, hidden after.
+    const RECT view{100, 50, 740, 530};
+    pan.FollowPointer(POINT{130, 480}, view);
+    EXPECT_TRUE(pan.IsWindowVisible());
+    EXPECT_EQ(pan.GetWindowRect().left, 115);
+    EXPECT_EQ(pan.GetWindowRect().top, 440);
+    pan.FollowPointer(POINT{300, 300}, view);
+    EXPECT_FALSE(pan.IsWindowVisible());
+    pan.DestroyWindow();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The viewer from the install image, started as a user starts it, each test in a session of
 // its own (settings root, runtime folder, home) with the simulated camera.
+#include "platform/settings/AppProfile.h"
 #include "platform/testing/AviClipWriter.h"
 #include "platform/testing/MediaProbe.h"
 #include "platform/testing/PdfPages.h"
@@ -7,6 +8,8 @@
 #include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
 #include "viewer/tests/ViewerSession.h"
+#include "whiteboard/camera/sharing/tests/DnsSdDaemons.h"
+#include "whiteboard/camera/sharing/tests/NetnsPair.h"
 
 #include <QColor>
 #include <QImage>
@@ -344,6 +347,355 @@ TEST_F(ViewerEndToEndTest, CameraButtonsReachTheCameraAndTheIndicatorShowsForThr
     EXPECT_NE(pressed, released) << "the freeze button is drawn pressed while the camera is frozen";
     press(200, 44);
     EXPECT_TRUE(waitForCommand("command a9 00")) << cameraCommands(log);
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+// The control panel's Network at (356, 22) and Setting at (420, 22), each 58 x 34; its
+// sub-panels at (28, 91).
+constexpr int kNetworkX = 356 + 29, kNetworkY = 22 + 17, kSettingX = 420 + 29, kSettingY = 22 + 17;
+constexpr int kSubPanelX = 28, kSubPanelY = 91;
+constexpr int kServerNameX = kSubPanelX + 207 + 50, kServerNameY = kSubPanelY + 20 + 11;
+constexpr int kStartX = kSubPanelX + 326 + 55, kStartY = kSubPanelY + 68 + 9;
+constexpr int kFirstSourceX = kSubPanelX + 8 + 60, kFirstSourceY = kSubPanelY + 20 + 8;
+
+// The capture settings OK kept for the next start.
+AppProfile viewerProfile()
+{
+    return AppProfile(u"Local AppWizard-Generated Applications", u"camviewer");
+}
+
+TEST_F(ViewerEndToEndTest, CaptureSettingsKeptWithOkAndThePanOverlayAtTheViewsCorner)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    const std::filesystem::path log = root_ / "camera-commands";
+    Set("SUITE_SIMULATED_CAMERA_LOG", log);
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string dialog
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int viewLeft = shellValue(dialog, "X") + 13, viewBottom = shellValue(dialog, "Y") + 21 + 480;
+    const auto click = [](int x, int y) {
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+
+    // The pointer resting over the view's lower-left corner shows the pan pad there.
+    for (int i = 0; i < 200 && cameraCommands(log).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    xdotool("mousemove " + std::to_string(viewLeft + 40) + " " + std::to_string(viewBottom - 60));
+    xdotool("mousemove " + std::to_string(viewLeft + 49) + " " + std::to_string(viewBottom - 56));
+    const std::string pad
+        = xdotool("search --sync --onlyvisible --name '^CPanDialog$' getwindowgeometry --shell");
+    EXPECT_EQ(shellValue(pad, "X"), viewLeft + 15) << pad;
+    EXPECT_EQ(shellValue(pad, "Y"), viewBottom - 90) << pad;
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    EXPECT_EQ(
+        std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR) + "/camviewer-pan.png'")
+                        .c_str()),
+        0);
+    // Its left arrow moves the camera's zoom window one step.
+    std::filesystem::remove(log);
+    click(shellValue(pad, "X") + 10, shellValue(pad, "Y") + 31);
+    for (int i = 0; i < 100 && cameraCommands(log).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(cameraCommands(log).empty()) << "the pan step reaches the camera";
+    xdotool("mousemove 1200 100");
+    std::string shown = "x";
+    for (int i = 0; i < 100 && !(shown = xdotool("search --onlyvisible --name '^CPanDialog$'")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(shown.empty()) << "the pad hides once the pointer left";
+
+    // Setting opens the dialog; continuous capture, XGA, time 72 Hour, prefix "lesson", OK.
+    const std::string strip
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    const int sx = shellValue(strip, "X"), sy = shellValue(strip, "Y");
+    click(sx + kSettingX, sy + kSettingY);
+    const std::string settings
+        = xdotool("search --sync --onlyvisible --name '^Advanced settings$' getwindowgeometry --shell");
+    const int dx = shellValue(settings, "X"), dy = shellValue(settings, "Y");
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-settings.png'")
+                              .c_str()),
+        0);
+    click(dx + 34, dy + 40); // XGA
+    click(dx + 34, dy + 178); // Continuous Capture
+    // The time slider's thumb dragged past its end: 72 Hour.
+    xdotool("mousemove " + std::to_string(dx + 90) + " " + std::to_string(dy + 207) + " mousedown 1");
+    for (int step = 1; step <= 4; ++step)
+        xdotool("mousemove " + std::to_string(dx + 90 + step * 50) + " " + std::to_string(dy + 207));
+    xdotool("mouseup 1");
+    click(dx + 200, dy + 313); // the prefix
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-settings-continuous.png'")
+                              .c_str()),
+        0);
+    xdotool("key ctrl+a");
+    xdotool("type --delay 50 lesson");
+    click(dx + 220, dy + 350); // OK
+    for (int i = 0; i < 100 && viewerProfile().GetProfileInt(u"Settings", u"Resolution", -1) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto kept = [] {
+        const AppProfile profile = viewerProfile();
+        return std::vector<int>{int(profile.GetProfileInt(u"Settings", u"CaptureMode", -1)),
+            int(profile.GetProfileInt(u"Settings", u"Resolution", -1)),
+            int(profile.GetProfileInt(u"Settings", u"TimeIndex", -1))};
+    };
+    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
+    EXPECT_EQ(viewerProfile().GetProfileString(u"Settings", u"FilePrefix"), u"lesson");
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+
+    // The next start reads them: the dialog opens with them, and OK keeps them as they are.
+    auto again = Start();
+    ASSERT_TRUE(again->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << again->ErrorOutput();
+    const std::string strip2
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    click(shellValue(strip2, "X") + kSettingX, shellValue(strip2, "Y") + kSettingY);
+    const std::string reopened
+        = xdotool("search --sync --onlyvisible --name '^Advanced settings$' getwindowgeometry --shell");
+    click(shellValue(reopened, "X") + 220, shellValue(reopened, "Y") + 350);
+    std::string left = "x";
+    for (int i = 0; i < 100 && !(left = xdotool("search --onlyvisible --name '^Advanced settings$'")).empty();
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(left.empty()) << "OK closes the dialog";
+    EXPECT_EQ(kept(), (std::vector<int>{0, 0, 19}));
+    EXPECT_EQ(viewerProfile().GetProfileString(u"Settings", u"FilePrefix"), u"lesson");
+    EXPECT_EQ(again->Terminate(kTimeoutMs), 0) << again->ErrorOutput();
+}
+
+// Two viewers, each in a network namespace, a session and on a screen of its own: the one with
+// the simulated camera shares it from the sharing sub-panel, the other, without a camera,
+// chooses it and shows its pictures.
+TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
+{
+    NetnsPair pair(false);
+    DnsSdDaemons daemons(pair, NetnsPair::Side::A);
+    if (!daemons.Ready())
+        GTEST_SKIP() << "no network namespaces with a DNS-SD daemon of our own: " << daemons.Why();
+    if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0
+        || !VirtualScreen::Available())
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    VirtualScreen serverScreen(1280, 800, kTimeoutMs), clientScreen(1280, 800, kTimeoutMs);
+    ASSERT_FALSE(serverScreen.Display().empty());
+    ASSERT_FALSE(clientScreen.Display().empty());
+    Set("QT_QPA_PLATFORM", "xcb");
+    Set("LSAN_OPTIONS", std::filesystem::path("suppressions=" VIEWER_LSAN_SUPPRESSIONS));
+    struct Side {
+        std::string name, display;
+        NetnsPair::Side side;
+        bool camera;
+        std::unique_ptr<ProgramProcess> process;
+        std::string Xdo(const std::string& arguments) const
+        {
+            return commandOutput("DISPLAY=" + display + " timeout 20 xdotool " + arguments);
+        }
+        void Click(int x, int y) const
+        {
+            Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        std::pair<int, int> At(const std::string& title) const
+        {
+            const std::string geometry
+                = Xdo("search --sync --onlyvisible --name '^" + title + "$' getwindowgeometry --shell");
+            return {shellValue(geometry, "X"), shellValue(geometry, "Y")};
+        }
+    };
+    Side server{"server", serverScreen.Display(), NetnsPair::Side::A, true, nullptr};
+    Side client{"client", clientScreen.Display(), NetnsPair::Side::B, false, nullptr};
+    for (Side* side : {&server, &client}) {
+        const auto home = root_ / side->name;
+        std::filesystem::create_directories(home / "run");
+        std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+        Set("SUITE_SETTINGS_ROOT", home / "settings");
+        Set("XDG_RUNTIME_DIR", home / "run");
+        Set("HOME", home / "home");
+        Set("XDG_CONFIG_HOME", home / "home" / ".config");
+        Set("DISPLAY", side->display);
+        Set("SUITE_SIMULATED_CAMERA", side->camera ? "1" : "0");
+        SetLocation(std::filesystem::path(VIEWER_IMAGE_DIR).u16string() + u"/");
+        // As the installer leaves it when the DNS-SD service is installed.
+        const DWORD installed = 1;
+        SetGeneral(u"bIsBonjourIst", REG_DWORD, &installed, sizeof installed);
+        pair.RunIn(side->side, [&] {
+            side->process = std::make_unique<ProgramProcess>(
+                "camviewer", ProgramOptions{{}, {}, {}, {}, home / "stderr"});
+        });
+        ASSERT_TRUE(side->process);
+        ASSERT_GE(side->At("Camviewer3").first, 0) << side->name << ": " << side->process->ErrorOutput();
+    }
+
+    // The server: Network, a name, Start Sharing.
+    const auto [sx, sy] = server.At("CControlPanel");
+    server.Click(sx + kNetworkX, sy + kNetworkY);
+    server.Click(sx + kServerNameX, sy + kServerNameY);
+    server.Xdo("key ctrl+a");
+    server.Xdo("type --delay 50 'Room 12'");
+    server.Click(sx + kStartX, sy + kStartY);
+    ASSERT_TRUE(ServiceAnnounced("_camviewer._tcp", 20000))
+        << "the camera is not announced: " << server.process->ErrorOutput();
+    EXPECT_EQ(std::system(("DISPLAY=" + server.display + " import -window root -depth 8 '"
+                  + std::string(VIEWER_SHOT_DIR) + "/camviewer-sharing.png'")
+                              .c_str()),
+        0);
+
+    // The client: Network, the first source once its list has it.
+    const auto [cx, cy] = client.At("CControlPanel");
+    client.Click(cx + kNetworkX, cy + kNetworkY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    client.Click(cx + kFirstSourceX, cy + kFirstSourceY);
+    const auto [vx, vy] = client.At("Camviewer3");
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-watching.png";
+    const auto clientView = [&, vx = vx, vy = vy] {
+        if (std::system(
+                ("DISPLAY=" + client.display + " import -window root -depth 8 '" + shot + "'").c_str())
+            != 0)
+            return QImage();
+        return QImage(QString::fromStdString(shot)).copy(vx + 13, vy + 21, 640, 480);
+    };
+    QImage view;
+    const bool pictures = waitUntil(
+        [&] {
+            view = clientView();
+            return !view.isNull() && pixelsOf(view, 0x757575) < 1000
+                && pixelsOf(view, 0x000000) < 640 * 480 / 10;
+        },
+        30000);
+    EXPECT_TRUE(pictures) << "the client shows the shared camera's pictures: "
+                          << client.process->ErrorOutput();
+    EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
+    EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
+}
+
+// The red of the palette's second colour over the camera's picture.
+int redPixels(const QImage& picture)
+{
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60 ? 1 : 0;
+        }
+    return red;
+}
+
+TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTakesAStrokeBack)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string dialog
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int x = shellValue(dialog, "X");
+    const int y = shellValue(dialog, "Y");
+    const std::string strip
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    const int sx = shellValue(strip, "X");
+    const int sy = shellValue(strip, "Y");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-annotation.png";
+    // The camera's pictures come, and move: the picture may take annotations.
+    QImage first, later;
+    for (int i = 0; i < 100 && (first.isNull() || later == first); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (first.isNull() ? first : later) = viewShot(shot, x, y);
+    }
+    ASSERT_NE(later, first);
+    const int before = redPixels(later);
+
+    const auto click = [](int atX, int atY) {
+        xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
+    };
+    click(sx + 35 + 29, sy + 59 + 17); // Freehand
+    // Its sub-panel under the tools, at (28, 91): red (200, 43) and the widest line (328, 5).
+    click(sx + 28 + 200 + 28, sy + 91 + 43 + 14);
+    click(sx + 28 + 328 + 28, sy + 91 + 5 + 14);
+    // A drag in the live view, in its own pixels.
+    const auto drag = [&](int fromX, int fromY, int toX, int toY) {
+        xdotool("mousemove " + std::to_string(x + 13 + fromX) + " " + std::to_string(y + 21 + fromY)
+            + " mousedown 1");
+        for (int step = 1; step <= 8; ++step)
+            xdotool("mousemove " + std::to_string(x + 13 + fromX + step * (toX - fromX) / 8) + " "
+                + std::to_string(y + 21 + fromY + step * (toY - fromY) / 8));
+        xdotool("mouseup 1");
+    };
+    drag(100, 240, 540, 240);
+    const auto waitForRed = [&](bool drawn) {
+        QImage view;
+        for (int i = 0; i < 100; ++i) {
+            view = viewShot(shot, x, y);
+            const int red = redPixels(view);
+            if (drawn ? red > before + 3000 : red < before + 300)
+                return red;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return redPixels(view);
+    };
+    const int drawn = waitForRed(true);
+    EXPECT_GT(drawn, before + 3000) << "a thick red stroke across the view";
+    std::filesystem::copy_file(shot, std::string(VIEWER_SHOT_DIR) + "/camviewer-annotation-drawn.png",
+        std::filesystem::copy_options::overwrite_existing);
+    xdotool("search --onlyvisible --name '^Camviewer3$' windowfocus --sync");
+    xdotool("key ctrl+z");
+    EXPECT_LT(waitForRed(false), before + 300) << "Ctrl+Z took it back";
+
+    // A text box typed at the pointer stays on the picture once the next press closes it.
+    const auto dark = [](const QImage& view) {
+        int count = 0;
+        for (int py = 340; py < 400; ++py)
+            for (int px = 100; px < 220; ++px)
+                count += qGray(view.pixel(px, py)) < 60 ? 1 : 0;
+        return count;
+    };
+    click(sx + 291 + 29, sy + 59 + 17); // Text
+    // The font dialog: its proposal taken as it is.
+    std::string fonts;
+    for (int i = 0; i < 100 && (fonts = xdotool("search --onlyvisible --name '^Select Font$'")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(fonts.empty()) << "the font dialog";
+    xdotool("windowfocus --sync " + fonts.substr(0, fonts.find('\n')) + " key Return");
+    for (int i = 0; i < 100 && !xdotool("search --onlyvisible --name '^Select Font$'").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string mainWindow = xdotool("search --onlyvisible --name '^Camviewer3$'");
+    click(x + 13 + 100, y + 21 + 350);
+    // The box's editor opens under the pointer and takes the typing.
+    std::string editor;
+    for (int i = 0; i < 100; ++i) {
+        editor = std::to_string(shellValue(xdotool("getmouselocation --shell"), "WINDOW"));
+        if (mainWindow.find(editor) == std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    xdotool("windowfocus --sync " + editor);
+    xdotool("type --delay 50 Hello");
+    click(x + 13 + 400, y + 21 + 420);
+    QImage typed;
+    for (int i = 0; i < 100 && dark(typed = viewShot(shot, x, y)) < 30; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(dark(typed), 30) << "the typed text on the picture";
+
+    // The eraser rubs through a stroke while the camera's frames keep coming.
+    click(sx + 35 + 29, sy + 59 + 17); // Freehand, still red and wide
+    drag(100, 240, 540, 240);
+    // The whole stroke: its red no longer grows from one picture to the next.
+    int stroke = waitForRed(true), previous = 0;
+    for (int i = 0; i < 50 && stroke != previous; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        previous = std::exchange(stroke, redPixels(viewShot(shot, x, y)));
+    }
+    click(sx + 420 + 29, sy + 59 + 17); // Eraser
+    click(sx + 28 + 265 + 28, sy + 91 + 5 + 14); // the largest
+    drag(320, 100, 320, 400);
+    int left = stroke;
+    for (int i = 0; i < 100 && left > stroke - 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        left = redPixels(viewShot(shot, x, y));
+    }
+    EXPECT_LT(left, stroke - 200) << "a gap rubbed out of the stroke";
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 

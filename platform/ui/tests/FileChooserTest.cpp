@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -172,6 +174,22 @@ TEST(FileDialog, IsTheNonNativeDialogTheRequestDescribes)
     EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("readOnlyBox")));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->window(), dialog.get());
+    // Beside the list it spans the rows; below it, the columns.
+    const auto placeOf = [](QFileDialog& shown, QWidget* preview) {
+        auto* grid = qobject_cast<QGridLayout*>(shown.layout());
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(preview), &row, &column, &rows, &columns);
+        return std::array{row, column, rows, columns, grid->rowCount(), grid->columnCount()};
+    };
+    const auto beside = placeOf(*dialog, made);
+    EXPECT_EQ(beside[0], 0);
+    EXPECT_EQ(beside[1], beside[5] - 1) << "the last column";
+    open.previewBelow = true;
+    auto below = MakeFileDialog(open, nullptr);
+    const auto under = placeOf(*below, made);
+    EXPECT_EQ(under[0], under[4] - 1) << "the last row";
+    EXPECT_EQ(under[1], 0);
+    EXPECT_EQ(under[3], under[5]) << "across every column";
 
     FileChooserRequest save;
     save.kind = FileChooserKind::Save;

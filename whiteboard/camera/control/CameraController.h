@@ -24,6 +24,7 @@
 #include <vector>
 
 class CameraBoard;
+class CameraPanelsHost;
 class CameraFramePath;
 class CameraRecording;
 class CameraRemote;
@@ -175,6 +176,10 @@ public:
     // The camera panel and its side panels, children of owner, made hidden at start; they
     // outlive the controller, which holds the snapshot panel's still callback.
     void CreatePanels(CWnd* owner);
+    // A program whose settings side panel is its own makes it here; set before CreatePanels.
+    using SettingPanelMaker = std::function<std::unique_ptr<CSettingDialog>(
+        const std::filesystem::path& installFolder, CameraPanelsHost&)>;
+    void SetSettingPanelMaker(SettingPanelMaker make) { m_makeSettingPanel = std::move(make); }
     // The panel timer's refresh: the camera panel from the camera; the status panel hidden
     // without a camera picture on the page, and its values written while it shows.
     void UpdatePanels(bool pageShown, bool pageHasCameraPicture);
@@ -251,6 +256,7 @@ private:
     std::unique_ptr<CDoccamCommonControlPanel> m_pDoccamControlPanel;
     std::unique_ptr<CDoccamSnapshotPanel> m_pSnapshotPanel;
     std::unique_ptr<CSettingDialog> m_pSettingDialog;
+    SettingPanelMaker m_makeSettingPanel;
     std::unique_ptr<CDoccamStatusPanel> m_pDoccamStatusPanel;
     std::unique_ptr<CDoccamPanel> m_pDoccamPanel;
     std::mutex m_autoFocusLock;

@@ -172,7 +172,8 @@ void CameraController::CreatePanels(CWnd* owner)
     const std::filesystem::path& install = m_links.installFolder;
     m_pDoccamControlPanel = std::make_unique<CDoccamCommonControlPanel>(install, h);
     m_pSnapshotPanel = std::make_unique<CDoccamSnapshotPanel>(install, h);
-    m_pSettingDialog = std::make_unique<CSettingDialog>(install, h);
+    m_pSettingDialog
+        = m_makeSettingPanel ? m_makeSettingPanel(install, h) : std::make_unique<CSettingDialog>(install, h);
     m_pDoccamStatusPanel = std::make_unique<CDoccamStatusPanel>();
     m_pDoccamPanel = std::make_unique<CDoccamPanel>(install, h);
     m_pDoccamControlPanel->CreatePanel(owner);

@@ -553,6 +553,8 @@ void CNetWorkPanel::OnResolveReply(const dnssd::ResolveReply& reply)
 void CNetWorkPanel::ConnectToServer(uint32_t interfaceIndex, const std::string& host, uint16_t port)
 {
     const RECT place = GetWindowRect();
+    // A panel driven from elsewhere (the viewer's sharing sub-panel) stays hidden.
+    const bool shown = IsWindowVisible();
     ShowWindow(SW_HIDE);
     m_host.ShowWaitingWindow(place.left + 40, place.top + 50);
     uint32_t address = 0;
@@ -572,7 +574,8 @@ void CNetWorkPanel::ConnectToServer(uint32_t interfaceIndex, const std::string& 
         m_pClient.reset();
         m_nClientState = kClientStopped;
         m_host.HideWaitingWindow();
-        ShowWindow(SW_SHOW);
+        if (shown)
+            ShowWindow(SW_SHOW);
         return;
     }
     m_serverAddress = address;
@@ -602,7 +605,8 @@ void CNetWorkPanel::ConnectToServer(uint32_t interfaceIndex, const std::string& 
         m_pCamera->SetCameraClient(m_pClient.get());
     m_clientThread = std::thread([this] { ClientThread(); });
     m_host.HideWaitingWindow();
-    ShowWindow(SW_SHOW);
+    if (shown)
+        ShowWindow(SW_SHOW);
     m_host.PostMenuCommand(ID_UPDATE_MENU_STATE);
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 using namespace capturesettings;
 
-constexpr const char16_t* kSettingSection = u"CSettingDialog";
 constexpr int kPrefixLimit = 20;
 
 struct Label {
@@ -62,26 +61,34 @@ DialogTemplate settingTemplate()
     return t;
 }
 
-QString unitText(Unit unit)
+QString unitText(Unit unit, const char16_t* section)
 {
     switch (unit) {
     case Unit::Sec:
-        return LocalText(kSettingSection, u"labelSec", u"Sec");
+        return LocalText(section, u"labelSec", u"Sec");
     case Unit::Min:
-        return LocalText(kSettingSection, u"labelMin", u"Min");
+        return LocalText(section, u"labelMin", u"Min");
     case Unit::Hour:
         break;
     }
-    return LocalText(kSettingSection, u"labelHour", u"Hour");
+    return LocalText(section, u"labelHour", u"Hour");
 }
 
 } // namespace
 
 CSettingDialog::CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host)
+    : CSettingDialog(std::move(installFolder), host, Options())
+{
+}
+
+CSettingDialog::CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host, Options options)
     : CLxBaseDialog(settingTemplate())
     , m_installFolder(std::move(installFolder))
     , m_host(host)
+    , m_options(std::move(options))
 {
+    if (!m_options.prefix.isEmpty())
+        m_model.Accept(m_options.prefix);
     AddCommandHandler(IDC_XGA, [this] { OnResolution(XGA); });
     AddCommandHandler(IDC_SVGA, [this] { OnResolution(SVGA); });
     AddCommandHandler(IDC_VGA, [this] { OnResolution(VGA); });
@@ -146,16 +153,16 @@ void CSettingDialog::ApplyLanguage()
     const bool visible = IsWindowVisible();
     if (visible)
         ShowWindow(SW_HIDE);
-    SetWindowText(LocalText(kSettingSection, u"labelSetting", u"Setting"));
+    SetWindowText(LocalText(m_options.section, u"labelSetting", u"Setting"));
     for (const Label& l : kLabels)
         if (CWnd* label = GetDlgItem(l.id))
-            label->SetWindowText(LocalText(kSettingSection, l.key, l.fallback));
+            label->SetWindowText(LocalText(m_options.section, l.key, l.fallback));
     if (CWnd* ok = GetDlgItem(IDOK))
-        ok->SetWindowText(LocalText(kSettingSection, u"labelOk", u"OK"));
+        ok->SetWindowText(LocalText(m_options.section, u"labelOk", u"OK"));
     if (CWnd* cancel = GetDlgItem(IDCANCEL))
-        cancel->SetWindowText(LocalText(kSettingSection, u"labelCancel", u"Cancel"));
-    m_btnBrowse.SetTooltip(LocalText(kSettingSection, u"SelectDirectory", u"Select Directory"));
-    m_btnClose.SetTooltip(LocalText(kSettingSection, u"Close", u"Close"));
+        cancel->SetWindowText(LocalText(m_options.section, u"labelCancel", u"Cancel"));
+    m_btnBrowse.SetTooltip(LocalText(m_options.section, u"SelectDirectory", u"Select Directory"));
+    m_btnClose.SetTooltip(LocalText(m_options.section, u"Close", u"Close"));
     ShowChoice(m_totalLabel, kTotalTimes[size_t(m_model.Working().totalTimeIndex)]);
     ShowChoice(m_intervalLabel, kIntervals[size_t(m_model.Working().intervalIndex)]);
     if (visible)
@@ -164,8 +171,8 @@ void CSettingDialog::ApplyLanguage()
 
 void CSettingDialog::ShowChoice(CStaticTrans& label, const Choice& choice)
 {
-    label.SetWindowText(
-        QStringLiteral("%1 %2").arg(QString::fromLatin1(choice.number), unitText(choice.unit)));
+    label.SetWindowText(QStringLiteral("%1 %2").arg(
+        QString::fromLatin1(choice.number), unitText(choice.unit, m_options.section)));
 }
 
 void CSettingDialog::LoadSettings()
@@ -174,8 +181,9 @@ void CSettingDialog::LoadSettings()
     const Values& v = m_model.Working();
     m_prefix.SetLimitText(kPrefixLimit);
     m_prefix.SetWindowText(v.prefix);
-    m_folder
-        = ReadCameraFolder(m_host.UserSettingsFolder(), m_host.InstallFolder(), m_host.DocumentsFolder());
+    m_folder = m_options.readFolder
+        ? m_options.readFolder()
+        : ReadCameraFolder(m_host.UserSettingsFolder(), m_host.InstallFolder(), m_host.DocumentsFolder());
     const QString folder = QString::fromStdU16String(m_folder.u16string());
     m_folderEdit.SetWindowText(folder);
     m_folderEdit.SetSel(int(folder.size()), int(folder.size()));
@@ -235,7 +243,7 @@ void CSettingDialog::CheckDiskSpace()
     }
     const bool warn = !error && TooLittleSpace(info.available, m_model.Working().shotCount);
     m_diskWarning.SetWindowText(warn
-            ? LocalText(kSettingSection, u"alertDiskNotEnough", u"<!> There is not enough disk space.")
+            ? LocalText(m_options.section, u"alertDiskNotEnough", u"<!> There is not enough disk space.")
             : QString());
 }
 
@@ -248,7 +256,10 @@ void CSettingDialog::OnBrowse()
     const QString folder = QString::fromStdU16String(m_folder.u16string());
     m_folderEdit.SetWindowText(folder);
     m_folderEdit.SetSel(int(folder.size()), int(folder.size()));
-    WriteCameraFolder(m_host.UserSettingsFolder(), m_folder);
+    if (m_options.writeFolder)
+        m_options.writeFolder(m_folder);
+    else
+        WriteCameraFolder(m_host.UserSettingsFolder(), m_folder);
     CheckDiskSpace();
 }
 

@@ -14,6 +14,7 @@
 #include "whiteboard/shell/controls/text/CStaticTrans.h"
 
 #include <filesystem>
+#include <functional>
 
 class CameraPanelsHost;
 
@@ -34,7 +35,17 @@ public:
         IDC_FOLDER = 421,
     };
 
+    // Where a program's panel differs: its texts' section, where its folder is kept (the user's
+    // SystemSetting.ini [Capture] unless read and write are given) and its first prefix.
+    struct Options {
+        const char16_t* section = u"CSettingDialog";
+        std::function<std::filesystem::path()> readFolder;
+        std::function<void(const std::filesystem::path&)> writeFolder;
+        QString prefix;
+    };
+
     CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host);
+    CSettingDialog(std::filesystem::path installFolder, CameraPanelsHost& host, Options options);
     ~CSettingDialog() override;
 
     bool CreatePanel(CWnd* parent);
@@ -80,6 +91,7 @@ private:
 
     std::filesystem::path m_installFolder;
     CameraPanelsHost& m_host;
+    Options m_options;
     capturesettings::Model m_model;
     std::filesystem::path m_folder;
 };

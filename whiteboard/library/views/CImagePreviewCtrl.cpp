@@ -1,5 +1,6 @@
 #include "whiteboard/library/views/CImagePreviewCtrl.h"
 
+#include "support/strings/LocalText.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/views/LibraryPagesRules.h"
 
@@ -9,15 +10,12 @@
 
 namespace {
 
-constexpr int kPreviewWidth = 232;
-constexpr int kPreviewHeight = 163;
-
-DialogTemplate previewTemplate()
+DialogTemplate previewTemplate(QSize size)
 {
     DialogTemplate t;
     t.className = QStringLiteral("CImagePreviewCtrl");
     t.title = QStringLiteral("Image");
-    t.rect = RECT{0, 0, kPreviewWidth, kPreviewHeight};
+    t.rect = RECT{0, 0, size.width(), size.height()};
     t.style = WS_CHILD;
     return t;
 }
@@ -49,9 +47,15 @@ private:
     const QImage& picture_;
 };
 
-CImagePreviewCtrl::CImagePreviewCtrl(QString installFolder)
-    : CDialog(previewTemplate())
+const CImagePreviewCtrl::Layout CImagePreviewCtrl::kLibraryWindow{
+    QSize(232, 163), RECT{0, 0, 180, 17}, 176, RECT{0, 17, 232, 165}, true};
+const CImagePreviewCtrl::Layout CImagePreviewCtrl::kLibraryManager{
+    QSize(620, 487), RECT{0, 0, 500, 17}, 595, RECT{0, 20, 620, 487}, false};
+
+CImagePreviewCtrl::CImagePreviewCtrl(QString installFolder, const Layout& layout)
+    : CDialog(previewTemplate(layout.size))
     , m_strInstallFolder(std::move(installFolder))
+    , m_layout(layout)
     , m_pArea(std::make_unique<Area>(m_picture))
 {
     AddCommandHandler(IDC_BACK, [this] { OnBack(); });
@@ -70,18 +74,21 @@ bool CImagePreviewCtrl::CreateView(CWnd* parent, int x, int y)
         return false;
     // Hidden until asked for, also when the parent shows.
     ShowWindow(SW_HIDE);
-    MoveWindow(x, y, kPreviewWidth, kPreviewHeight);
+    MoveWindow(x, y, m_layout.size.width(), m_layout.size.height());
     return true;
 }
 
 BOOL CImagePreviewCtrl::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_header.Create(this, m_strInstallFolder, 176);
+    m_header.Create(this, m_strInstallFolder, m_layout.backX);
+    m_header.Back().SetTooltip(LocalText(u"CMyLibraryDialog", u"Return", u"Return"));
+    if (!m_layout.viewButtons)
+        m_header.HideViewButtons();
     m_title.CreateEx(
-        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 180, 17}, this, IDC_TITLE);
-    m_pArea->CreateEx(0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 17, 232, 165},
-        this, IDC_PICTURE);
+        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, m_layout.title, this, IDC_TITLE);
+    m_pArea->CreateEx(
+        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, m_layout.picture, this, IDC_PICTURE);
     return TRUE;
 }
 

@@ -13,10 +13,22 @@ class CImagePreviewCtrl : public CDialog {
 public:
     static constexpr UINT IDC_BACK = LibraryHeaderButtons::IDC_BACK, IDC_TITLE = 8012, IDC_PICTURE = 8033;
 
-    explicit CImagePreviewCtrl(QString installFolder);
+    // Where the preview's parts lie: the whiteboard's library window has a small one under its
+    // tree with the item view's header buttons, the class manager a large one with Back alone.
+    struct Layout {
+        QSize size;
+        RECT title;
+        int backX;
+        RECT picture;
+        bool viewButtons;
+    };
+    static const Layout kLibraryWindow;
+    static const Layout kLibraryManager;
+
+    explicit CImagePreviewCtrl(QString installFolder, const Layout& layout = kLibraryWindow);
     ~CImagePreviewCtrl() override;
 
-    // Created hidden at (x, y) of parent, 232 by 163.
+    // Created hidden at (x, y) of parent, of the layout's size.
     bool CreateView(CWnd* parent, int x, int y);
     void ShowPicture(const QString& path);
     void OnBack();
@@ -37,6 +49,7 @@ private:
     class Area;
 
     QString m_strInstallFolder;
+    Layout m_layout;
     LibraryHeaderButtons m_header;
     CStatic m_title;
     std::unique_ptr<Area> m_pArea;

@@ -9,6 +9,7 @@
 #include "support/strings/LocalText.h"
 #include "whiteboard/library/views/AssetPath.h"
 #include "whiteboard/library/views/LibraryMessages.h"
+#include "whiteboard/library/views/LibraryNames.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
 
 #include <QCursor>
@@ -83,11 +84,13 @@ QString text(const char16_t* section, const char16_t* key, const char16_t* engli
     return LocalText(section, key, english);
 }
 
-DialogTemplate viewTemplate()
+constexpr int kScrollBarWidth = 17;
+
+DialogTemplate viewTemplate(CMaterialCustomControl::Geometry geometry)
 {
     DialogTemplate t;
     t.className = QStringLiteral("CMaterialCustomControl");
-    t.rect = RECT{0, 0, CMaterialCustomControl::kWidth, CMaterialCustomControl::kHeight};
+    t.rect = RECT{0, 0, geometry.width, geometry.height};
     t.style = WS_CHILD | WS_VISIBLE;
     return t;
 }
@@ -103,10 +106,14 @@ const std::array<CMaterialCustomControl::SectionIds, kSections> CMaterialCustomC
     {8015, 8016, 8036, 8037, 8014, 8044},
 }};
 
-CMaterialCustomControl::CMaterialCustomControl(LibraryViewHost& host, QString installFolder)
-    : CDialog(viewTemplate())
+CMaterialCustomControl::CMaterialCustomControl(
+    LibraryViewHost& host, QString installFolder, Geometry geometry)
+    : CDialog(viewTemplate(geometry))
     , m_host(host)
     , m_strInstallFolder(std::move(installFolder))
+    , m_geometry(geometry)
+    , m_nListWidth(geometry.width - kScrollBarWidth)
+    , m_nPicturePreviewMessage(WM_LIBRARY_PREVIEW_IMAGE)
 {
     for (int s = 0; s < kSections; ++s) {
         AddCommandHandler(kIds[s].header, [this, s] { OnHeader(s); });
@@ -120,6 +127,11 @@ CMaterialCustomControl::CMaterialCustomControl(LibraryViewHost& host, QString in
                 AddNotifyHandler(code, id, [this, s, records, code](NMHDR* header, LRESULT*) {
                     OnListNotify(s, records, code, reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
                 });
+            // The list never takes the typed name by itself: the rename sets it where it worked.
+            AddNotifyHandler(LVN_ENDLABELEDIT, id, [this, s, records](NMHDR* header, LRESULT* result) {
+                OnEndLabelEdit(s, records, reinterpret_cast<NMLVDISPINFO*>(header)->pszText);
+                *result = FALSE;
+            });
         }
     }
     AddMessageHandler(WM_LIBRARY_DROP, [this](WPARAM, LPARAM) {
@@ -146,7 +158,7 @@ bool CMaterialCustomControl::CreateView(CWnd* parent, int x, int y)
 {
     if (!Create(parent))
         return false;
-    MoveWindow(x, y, kWidth, kHeight);
+    MoveWindow(x, y, m_geometry.width, m_geometry.height);
     return true;
 }
 
@@ -163,7 +175,8 @@ QString CMaterialCustomControl::ThumbnailFolder() const
 BOOL CMaterialCustomControl::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_scrollBar.Create(SBS_VERT | WS_VISIBLE, RECT{215, 0, 232, 164}, this, kScrollBarId);
+    m_scrollBar.Create(SBS_VERT | WS_VISIBLE, RECT{m_nListWidth, 0, m_geometry.width, m_geometry.height + 1},
+        this, kScrollBarId);
     for (int s = 0; s < kSections; ++s)
         CreateSection(s);
     LoadTexts();
@@ -194,14 +207,16 @@ void CMaterialCustomControl::CreateSection(int s)
         QStringLiteral("MyLibrary-ViewOption-Select.png"));
 
     const DWORD listStyle = LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING;
-    section.records.Create(listStyle, RECT{0, 0, kListWidth, 1}, this, kIds[s].records);
+    section.records.Create(listStyle, RECT{0, 0, m_nListWidth, 1}, this, kIds[s].records);
     section.records.SetFixedRowHeight();
+    // The columns share a wider list as they share the library window's.
     for (size_t c = 0; c < looks()[s].columns.size(); ++c) {
         const Column& column = looks()[s].columns[c];
-        section.records.InsertColumn(int(c), QString(), column.format, column.width);
+        section.records.InsertColumn(
+            int(c), QString(), column.format, column.width * m_nListWidth / kListWidth);
     }
     section.thumbnails.Create(
-        listStyle | LVS_NOSCROLL | WS_VISIBLE, RECT{0, 0, kListWidth, 1}, this, kIds[s].thumbnails);
+        listStyle | LVS_NOSCROLL | WS_VISIBLE, RECT{0, 0, m_nListWidth, 1}, this, kIds[s].thumbnails);
     section.thumbnails.SetView(LV_VIEW_ICON);
     section.thumbnails.SetIconSpacing(kThumbnailRow, kThumbnailRow);
     section.images.Create(64, 64, ILC_COLOR32, 10, 30);
@@ -331,7 +346,8 @@ void CMaterialCustomControl::Rebuild()
         section.closed = false;
         section.recordMode = false;
         ShowListOfMode(s);
-        section.height = LibraryLayout::SectionHeight(false, false, ItemCount(s));
+        section.height
+            = LibraryLayout::SectionHeight(false, false, ItemCount(s), ThumbnailsPerRow(m_nListWidth));
         heights[size_t(s)] = section.height;
         ShowHeaderPicture(s);
     }
@@ -339,7 +355,7 @@ void CMaterialCustomControl::Rebuild()
     info.fMask = SIF_ALL;
     info.nMin = 0;
     info.nMax = LibraryLayout::ScrollMaximum(heights);
-    info.nPage = kPage;
+    info.nPage = UINT(m_geometry.height);
     info.nPos = 0;
     m_scrollBar.SetScrollInfo(&info);
     m_nOffset = 0;
@@ -351,7 +367,8 @@ void CMaterialCustomControl::Reload()
     LoadItems();
     for (int s = 0; s < kSections; ++s) {
         SectionState& section = m_sections[s];
-        section.height = LibraryLayout::SectionHeight(section.closed, section.recordMode, ItemCount(s));
+        section.height = LibraryLayout::SectionHeight(
+            section.closed, section.recordMode, ItemCount(s), ThumbnailsPerRow(m_nListWidth));
         ShowListOfMode(s);
         ShowHeaderPicture(s);
     }
@@ -383,7 +400,7 @@ void CMaterialCustomControl::UpdateScrollRange()
     info.nMax = LibraryLayout::ScrollMaximum(heights);
     m_scrollBar.SetScrollInfo(&info);
     info.fMask = SIF_PAGE;
-    info.nPage = kPage;
+    info.nPage = UINT(m_geometry.height);
     m_scrollBar.SetScrollInfo(&info);
     m_nOffset = -ScrollPosition();
     ScheduleRelayout();
@@ -394,7 +411,7 @@ void CMaterialCustomControl::SetPositionAndSchedule(int position)
     SCROLLINFO info;
     info.fMask = SIF_POS | SIF_PAGE;
     info.nPos = position;
-    info.nPage = kPage;
+    info.nPage = UINT(m_geometry.height);
     m_scrollBar.SetScrollInfo(&info);
     m_nOffset = -position;
     ScheduleRelayout();
@@ -440,7 +457,7 @@ void CMaterialCustomControl::Relayout()
         section.preview.MoveWindow(159, y, 22, kHeaderRow);
         section.thumbnailButton.MoveWindow(181, y, 17, kHeaderRow);
         section.recordButton.MoveWindow(198, y, 17, kHeaderRow);
-        ShownList(s).MoveWindow(0, y + kHeaderRow, kListWidth, section.height);
+        ShownList(s).MoveWindow(0, y + kHeaderRow, m_nListWidth, section.height);
         above += section.height;
     }
     Invalidate(false);
@@ -454,7 +471,8 @@ void CMaterialCustomControl::OnHeader(int s)
         section.closed = true;
     } else {
         section.closed = false;
-        section.height = LibraryLayout::SectionHeight(false, section.recordMode, ItemCount(s));
+        section.height = LibraryLayout::SectionHeight(
+            false, section.recordMode, ItemCount(s), ThumbnailsPerRow(m_nListWidth));
     }
     UpdateScrollRange();
     ShowHeaderPicture(s);
@@ -468,7 +486,8 @@ void CMaterialCustomControl::OnListMode(int s, bool records)
     section.recordMode = records;
     section.closed = false;
     ShowListOfMode(s);
-    section.height = LibraryLayout::SectionHeight(false, records, ItemCount(s));
+    section.height
+        = LibraryLayout::SectionHeight(false, records, ItemCount(s), ThumbnailsPerRow(m_nListWidth));
     UpdateScrollRange();
     ShownList(s).Invalidate(false);
 }
@@ -484,7 +503,7 @@ void CMaterialCustomControl::OnPreview(int s)
     if (path.isEmpty())
         return;
     if (CWnd* parent = GetParent())
-        parent->SendMessage(s == LibraryLayout::Picture ? WM_LIBRARY_PREVIEW_IMAGE : WM_LIBRARY_PREVIEW_MEDIA,
+        parent->SendMessage(s == LibraryLayout::Picture ? m_nPicturePreviewMessage : WM_LIBRARY_PREVIEW_MEDIA,
             0, LPARAM(&path));
 }
 
@@ -504,8 +523,8 @@ LRESULT CMaterialCustomControl::WindowProc(UINT message, WPARAM wParam, LPARAM l
 void CMaterialCustomControl::OnVScroll(UINT code, int trackPosition)
 {
     SetFocus();
-    const int position
-        = LibraryLayout::ScrollPosition(code, ScrollPosition(), ScrollMaximum(), trackPosition);
+    const int position = LibraryLayout::ScrollPosition(
+        code, ScrollPosition(), ScrollMaximum(), trackPosition, m_geometry.height);
     SetPositionAndSchedule(position);
 }
 
@@ -518,12 +537,12 @@ void CMaterialCustomControl::OnMouseWheel(short delta)
     const int notches = sum / 120;
     if (notches == 0)
         return;
-    SetPositionAndSchedule(WheelPosition(notches, ScrollPosition(), ScrollMaximum()));
+    SetPositionAndSchedule(WheelPosition(notches, ScrollPosition(), ScrollMaximum(), m_geometry.height));
 }
 
 void CMaterialCustomControl::OnPaint(QPainter& dc)
 {
-    dc.fillRect(QRect(0, 0, kListWidth, 200), Qt::white);
+    dc.fillRect(QRect(0, 0, m_nListWidth, m_geometry.height + 37), Qt::white);
 }
 
 bool CMaterialCustomControl::AnyVisible(int s)
@@ -586,6 +605,85 @@ QString CMaterialCustomControl::GetSelectedItemPath()
         return ItemPath(s, list.GetSelectedItem());
     }
     return QString();
+}
+
+void CMaterialCustomControl::AllowRename(const QString& libraryRoot)
+{
+    m_strRenameRoot = libraryRoot;
+    for (SectionState& section : m_sections) {
+        section.thumbnails.ModifyStyle(0, LVS_EDITLABELS);
+        section.records.ModifyStyle(0, LVS_EDITLABELS);
+    }
+}
+
+void CMaterialCustomControl::OnEndLabelEdit(int s, bool records, const QString* text)
+{
+    if (!text || m_strRenameRoot.isEmpty() || !m_pFactory)
+        return;
+    const QString newName = *text;
+    if (LibraryNames::HasForbiddenCharacter(newName)) {
+        MessageBox(this, LibraryNames::ForbiddenCharactersMessage(LibraryNames::NameKind::File), QString());
+        return;
+    }
+    SectionState& section = m_sections[s];
+    CMyListCtrl& edited = records ? section.records : section.thumbnails;
+    CMyListCtrl& twin = records ? section.thumbnails : section.records;
+    const int row = edited.GetSelectedItem();
+    if (row < 0)
+        return;
+    const QString oldName = edited.GetItemText(row, 0);
+    if (newName == oldName)
+        return;
+    if (LibraryNames::ExtensionChanges(oldName, newName))
+        MessageBox(
+            this, QStringLiteral("Change the file extension maybe make this file unavailable."), QString());
+    std::unique_ptr<DataAccess::CDAOItemBase> dao = m_pFactory->CreateItemDAO();
+    ItemRecord all;
+    all.SetCollectionID(m_nCollectionID);
+    if (LibraryNames::NameCollides(dao->Select(all), oldName, newName)) {
+        MessageBox(this, QStringLiteral("Name Collision"), QString());
+        return;
+    }
+    ItemRecord rename;
+    rename.SetCollectionID(m_nCollectionID);
+    rename.SetArtist(m_strRenameRoot);
+    rename.SetSourcePath(oldName);
+    rename.SetLibraryPath(newName);
+    if (!dao->Update(rename)) {
+        MessageBox(this, QStringLiteral("Rename Faild."), QString());
+        return;
+    }
+    edited.SetItemText(row, 0, newName);
+    // The twin shows the same materials: its row of exactly that name.
+    for (int other = 0; other < twin.GetItemCount(); ++other)
+        if (twin.GetItemText(other, 0) == oldName) {
+            twin.SetItemText(other, 0, newName);
+            break;
+        }
+    m_items = dao->Select(all);
+    QString folder = m_strFolder;
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_LIBRARY_MATERIAL_RENAMED, 0, LPARAM(&folder));
+}
+
+std::vector<QString> CMaterialCustomControl::SelectedTitles()
+{
+    if (m_nActiveList < 0 || m_nActiveList >= 10)
+        return {};
+    for (int s = 0; s < kSections; ++s) {
+        SectionState& section = m_sections[s];
+        if (m_nActiveList / 2 * 2 != looks()[s].activeList || section.closed)
+            continue;
+        const bool records = m_nActiveList % 2;
+        if (records != section.recordMode)
+            return {};
+        CMyListCtrl& list = records ? section.records : section.thumbnails;
+        const int item = list.GetSelectedItem();
+        if (item < 0)
+            return {};
+        return {list.GetItemText(item, 0)};
+    }
+    return {};
 }
 
 void CMaterialCustomControl::OnListNotify(int s, bool records, UINT code, int item)

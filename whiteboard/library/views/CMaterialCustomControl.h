@@ -26,8 +26,14 @@ class LibraryViewHost;
 
 class CMaterialCustomControl : public CDialog {
 public:
-    static constexpr int kWidth = 232;
-    static constexpr int kHeight = 163;
+    // The view's size: the whiteboard's library window has a small one, the class manager's
+    // page a large one; the lists take the width beside the scroll bar.
+    struct Geometry {
+        int width;
+        int height;
+    };
+    static constexpr Geometry kLibraryWindow{232, 163};
+    static constexpr Geometry kLibraryManager{614, 497};
     static constexpr UINT_PTR kRelayoutTimer = 1;
     static constexpr UINT kRelayoutMs = 50;
 
@@ -37,7 +43,7 @@ public:
     };
     static const std::array<SectionIds, LibraryLayout::kSections> kIds;
 
-    CMaterialCustomControl(LibraryViewHost& host, QString installFolder);
+    CMaterialCustomControl(LibraryViewHost& host, QString installFolder, Geometry geometry = kLibraryWindow);
     ~CMaterialCustomControl() override;
 
     // Creates the view as a child of parent with its top-left corner at (x, y).
@@ -49,6 +55,15 @@ public:
     // The collection's folder is absolute; the factory stays the caller's.
     void ShowCollection(int collectionID, const QString& folder, DataAccess::CFactoryResource* factory);
     void SetFilter(const QString& text);
+    // The class manager renames materials in place (file, thumbnail and row), under the library
+    // root, and hears WM_LIBRARY_MATERIAL_RENAMED after each; without this the lists take no edits.
+    void AllowRename(const QString& libraryRoot);
+    // The message a picture's preview button sends the parent (the programs number it apart).
+    void SetPicturePreviewMessage(UINT message) { m_nPicturePreviewMessage = message; }
+    // An in-place edit of a material list ended: text is null when it was cancelled.
+    void OnEndLabelEdit(int section, bool records, const QString* text);
+    // The file names of the selected materials of the active list, in its order.
+    std::vector<QString> SelectedTitles();
     // The path of the active list's selected item; empty when all sections are closed, no list
     // is active, nothing is selected or the file is missing.
     QString GetSelectedItemPath();
@@ -134,10 +149,14 @@ private:
 
     LibraryViewHost& m_host;
     QString m_strInstallFolder;
+    Geometry m_geometry;
+    int m_nListWidth;
     DataAccess::CFactoryResource* m_pFactory = nullptr;
     int m_nCollectionID = 0;
     QString m_strFolder;
     QString m_strLibraryRoot;
+    QString m_strRenameRoot;
+    UINT m_nPicturePreviewMessage;
     std::vector<ItemRecord> m_items;
     QString m_strFilter;
     std::array<SectionState, LibraryLayout::kSections> m_sections;

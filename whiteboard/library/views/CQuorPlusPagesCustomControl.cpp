@@ -2,9 +2,11 @@
 
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/DragDrop.h"
+#include "whiteboard/library/views/LibraryLayout.h"
 #include "whiteboard/library/views/LibraryMessages.h"
 #include "whiteboard/library/views/LibraryPagesRules.h"
 #include "whiteboard/library/views/LibraryViewHost.h"
+#include "whiteboard/shell/controls/SkinPicture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,46 +17,28 @@
 
 namespace {
 
-constexpr int kWidth = 232;
-constexpr int kHeight = 163;
-constexpr int kListWidth = 215;
+constexpr int kScrollBarWidth = 17;
 // The drag's payload: nobody reads it, the dropped-on board asks the view for its selection.
 constexpr int kDragBytes = 260;
 
-DialogTemplate pagesTemplate()
+DialogTemplate pagesTemplate(QSize size)
 {
     DialogTemplate t;
     t.className = QStringLiteral("CQuorPlusPagesCustomControl");
     t.title = QStringLiteral("KBXPage");
-    t.rect = RECT{0, 0, kWidth, kHeight};
+    t.rect = RECT{0, 0, size.width(), size.height()};
     t.style = WS_CHILD;
     return t;
 }
 
-// Over opaque black, white left out: the page's white shows the list's own background.
-QImage maskedThumbnail(const QImage& png)
-{
-    QImage picture(png.size(), QImage::Format_ARGB32);
-    picture.fill(0xFF000000);
-    {
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, png);
-    }
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
-                line[x] = 0;
-    }
-    return picture;
-}
-
 } // namespace
 
-CQuorPlusPagesCustomControl::CQuorPlusPagesCustomControl(LibraryViewHost& host, QString installFolder)
-    : CDialog(pagesTemplate())
+CQuorPlusPagesCustomControl::CQuorPlusPagesCustomControl(
+    LibraryViewHost& host, QString installFolder, QSize size)
+    : CDialog(pagesTemplate(size))
     , m_host(host)
     , m_strInstallFolder(std::move(installFolder))
+    , m_size(size)
 {
     AddCommandHandler(IDC_BACK, [this] { OnBack(); });
     AddNotifyHandler(NM_DBLCLK, IDC_LIST, [this](NMHDR* header, LRESULT*) {
@@ -70,34 +54,46 @@ CQuorPlusPagesCustomControl::CQuorPlusPagesCustomControl(LibraryViewHost& host, 
 
 CQuorPlusPagesCustomControl::~CQuorPlusPagesCustomControl() = default;
 
+int CQuorPlusPagesCustomControl::ListWidth() const
+{
+    return m_size.width() - kScrollBarWidth;
+}
+
+// The library window's page step is two pixels more than its height.
+int CQuorPlusPagesCustomControl::Page() const
+{
+    return m_size.height() + LibraryPages::kPage - kLibraryWindow.height();
+}
+
 bool CQuorPlusPagesCustomControl::CreateView(CWnd* parent, int x, int y)
 {
     if (!Create(parent))
         return false;
     // Hidden until asked for, also when the parent shows.
     ShowWindow(SW_HIDE);
-    MoveWindow(x, y, kWidth, kHeight);
+    MoveWindow(x, y, m_size.width(), m_size.height());
     return true;
 }
 
 BOOL CQuorPlusPagesCustomControl::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_header.Create(this, m_strInstallFolder, 159);
-    m_title.CreateEx(
-        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 160, 17}, this, IDC_TITLE);
-    m_list.Create(WS_VISIBLE | LVS_NOSCROLL | LVS_SHOWSELALWAYS | LVS_SINGLESEL, RECT{0, 17, kListWidth, 317},
-        this, IDC_LIST);
+    m_header.Create(this, m_strInstallFolder, ListWidth() - 56);
+    m_title.CreateEx(0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE,
+        RECT{0, 0, ListWidth() - 55, 17}, this, IDC_TITLE);
+    m_list.Create(WS_VISIBLE | LVS_NOSCROLL | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+        RECT{0, 17, ListWidth(), m_size.height() + 154}, this, IDC_LIST);
     m_list.SetView(LV_VIEW_ICON);
     m_list.SetIconSpacing(LibraryPages::kRow, LibraryPages::kRow);
     m_images.Create(64, 64, ILC_COLOR32, 10, 30);
     m_list.SetImageList(&m_images);
-    m_scrollBar.Create(SBS_VERT | WS_VISIBLE, RECT{215, 0, 233, 163}, this, IDC_SCROLL);
+    m_scrollBar.Create(
+        SBS_VERT | WS_VISIBLE, RECT{ListWidth(), 0, m_size.width() + 1, m_size.height()}, this, IDC_SCROLL);
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
     info.nMax = 0;
-    info.nPage = LibraryPages::kPage;
+    info.nPage = UINT(Page());
     info.nPos = 0;
     m_scrollBar.SetScrollInfo(&info);
     return TRUE;
@@ -123,9 +119,11 @@ void CQuorPlusPagesCustomControl::OpenDocument(const QString& path)
     const int pages = LibraryPages::PageCount(folder);
     for (int k = 1; k <= pages; ++k) {
         const QImage png(QDir(folder).filePath(QString::number(k) + QStringLiteral(".png")));
-        m_list.InsertItem(k - 1, QString::number(k), png.isNull() ? -1 : m_images.Add(maskedThumbnail(png)));
+        // Over opaque black, white left out: the page's white shows the list's own background.
+        m_list.InsertItem(
+            k - 1, QString::number(k), png.isNull() ? -1 : m_images.Add(WhiteMaskedPicture(png, 0xFF000000)));
     }
-    m_nListHeight = LibraryPages::ListHeight(pages);
+    m_nListHeight = LibraryPages::ListHeight(pages, LibraryLayout::ThumbnailsPerRow(ListWidth()));
     SCROLLINFO info;
     info.fMask = SIF_RANGE;
     info.nMin = 0;
@@ -133,7 +131,7 @@ void CQuorPlusPagesCustomControl::OpenDocument(const QString& path)
     m_scrollBar.SetScrollInfo(&info);
     m_nPendingOffset = 0;
     // The list takes its new height at once; its place waits for the next scroll.
-    m_list.MoveWindow(0, m_nListTop, kListWidth, m_nListHeight);
+    m_list.MoveWindow(0, m_nListTop, ListWidth(), m_nListHeight);
     Invalidate(false);
 }
 
@@ -166,12 +164,12 @@ void CQuorPlusPagesCustomControl::Scroll(UINT code, int trackPosition)
     SCROLLINFO info;
     m_scrollBar.GetScrollInfo(&info);
     const std::optional<int> position
-        = LibraryPages::ScrollPosition(code, info.nPos, info.nMax, trackPosition);
+        = LibraryPages::ScrollPosition(code, info.nPos, info.nMax, trackPosition, Page());
     if (!position)
         return;
     info.fMask = SIF_POS | SIF_PAGE;
     info.nPos = *position;
-    info.nPage = LibraryPages::kPage;
+    info.nPage = UINT(Page());
     m_scrollBar.SetScrollInfo(&info, true);
     m_nPendingOffset = -*position;
     SetTimer(kLayoutTimer, kLayoutMs);
@@ -220,10 +218,10 @@ void CQuorPlusPagesCustomControl::OnTimer(UINT_PTR id)
 void CQuorPlusPagesCustomControl::Layout()
 {
     const int y = m_nPendingOffset;
-    m_title.MoveWindow(0, y, 160, 18);
+    m_title.MoveWindow(0, y, ListWidth() - 55, 18);
     m_header.MoveTo(y);
     m_nListTop = y + 16;
-    m_list.MoveWindow(0, m_nListTop, kListWidth, m_nListHeight);
+    m_list.MoveWindow(0, m_nListTop, ListWidth(), m_nListHeight);
     Invalidate(false);
 }
 
@@ -235,7 +233,7 @@ void CQuorPlusPagesCustomControl::OnDestroy()
 
 void CQuorPlusPagesCustomControl::OnPaint(QPainter& dc)
 {
-    dc.fillRect(QRect(0, 0, kListWidth, kHeight), Qt::white);
+    dc.fillRect(QRect(0, 0, ListWidth(), m_size.height()), Qt::white);
 }
 
 void CQuorPlusPagesCustomControl::OnBeginDrag(int item)

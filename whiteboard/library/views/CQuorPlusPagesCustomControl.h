@@ -12,6 +12,8 @@
 #include "whiteboard/library/views/CMyListCtrl.h"
 #include "whiteboard/library/views/LibraryHeaderButtons.h"
 
+#include <QSize>
+
 class LibraryViewHost;
 
 class CQuorPlusPagesCustomControl : public CDialog {
@@ -21,10 +23,13 @@ public:
     static constexpr UINT_PTR kLayoutTimer = 1;
     static constexpr UINT kLayoutMs = 100;
 
-    CQuorPlusPagesCustomControl(LibraryViewHost& host, QString installFolder);
+    // The library window's size; the class manager's page gives a larger one.
+    static constexpr QSize kLibraryWindow{232, 163};
+
+    CQuorPlusPagesCustomControl(LibraryViewHost& host, QString installFolder, QSize size = kLibraryWindow);
     ~CQuorPlusPagesCustomControl() override;
 
-    // Created hidden at (x, y) of parent, 232 by 163.
+    // Created hidden at (x, y) of parent, of its size.
     bool CreateView(CWnd* parent, int x, int y);
     void OpenDocument(const QString& path);
     // The selected page into the board's document; nothing without a selection.
@@ -58,8 +63,12 @@ private:
     void Layout();
     void OnBeginDrag(int item);
 
+    int ListWidth() const;
+    int Page() const;
+
     LibraryViewHost& m_host;
     QString m_strInstallFolder;
+    QSize m_size;
     LibraryHeaderButtons m_header;
     CStatic m_title;
     CMyListCtrl m_list;

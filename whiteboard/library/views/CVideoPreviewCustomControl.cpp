@@ -19,11 +19,8 @@ using namespace MediaPreview;
 
 namespace {
 
-constexpr int kControlWidth = 232;
-constexpr int kControlHeight = 163;
 constexpr int kTitleHeight = 17;
-constexpr RECT kFullArea{0, 17, 232, 147};
-constexpr RECT kNarrowArea{30, 17, 232, 147};
+constexpr int kBarHeight = 16;
 
 bool seekable(MediaPreview::Kind kind, const CWMReader& video, const CWMReader& sound)
 {
@@ -38,12 +35,12 @@ QImage blackPicture(const RECT& area)
     return picture;
 }
 
-DialogTemplate mediaTemplate()
+DialogTemplate mediaTemplate(QSize size)
 {
     DialogTemplate t;
     t.className = QStringLiteral("CVideoPreviewCustomControl");
     t.title = QStringLiteral("KBXPage");
-    t.rect = RECT{0, 0, kControlWidth, kControlHeight};
+    t.rect = RECT{0, 0, size.width(), size.height()};
     t.style = WS_CHILD;
     return t;
 }
@@ -80,9 +77,10 @@ private:
     CVideoPreviewCustomControl& owner_;
 };
 
-CVideoPreviewCustomControl::CVideoPreviewCustomControl(QString installFolder)
-    : CDialog(mediaTemplate())
+CVideoPreviewCustomControl::CVideoPreviewCustomControl(QString installFolder, QSize size)
+    : CDialog(mediaTemplate(size))
     , m_strInstallFolder(std::move(installFolder))
+    , m_size(size)
     , m_pArea(std::make_unique<Area>(*this))
 {
     m_avi.SetOptions(ZynAviPlayer::Loop | ZynAviPlayer::Draw);
@@ -118,6 +116,11 @@ void CVideoPreviewCustomControl::ReleasePreviewFlash()
     PreviewFlashReleased() = true;
 }
 
+RECT CVideoPreviewCustomControl::FullArea() const
+{
+    return RECT{0, kTitleHeight, m_size.width(), m_size.height() - kBarHeight};
+}
+
 CWnd& CVideoPreviewCustomControl::VideoArea()
 {
     return *m_pArea;
@@ -128,7 +131,7 @@ bool CVideoPreviewCustomControl::CreateView(CWnd* parent, int x, int y)
     if (!Create(parent))
         return false;
     ShowWindow(SW_HIDE);
-    MoveWindow(x, y, kControlWidth, kControlHeight);
+    MoveWindow(x, y, m_size.width(), m_size.height());
     return true;
 }
 
@@ -140,27 +143,29 @@ QString CVideoPreviewCustomControl::Picture(const QString& name) const
 BOOL CVideoPreviewCustomControl::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_header.Create(this, m_strInstallFolder, 176);
-    m_title.CreateEx(
-        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, 180, 17}, this, IDC_TITLE);
+    // Everything keeps its distance to the right and the bottom edge, whatever the size.
+    const int w = m_size.width(), h = m_size.height(), bar = h - kBarHeight;
+    m_header.Create(this, m_strInstallFolder, w - 56);
+    m_title.CreateEx(0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, RECT{0, 0, w - 52, 17},
+        this, IDC_TITLE);
     m_pArea->CreateEx(
-        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, kFullArea, this, IDC_VIDEO);
-    m_seek.Create(TBS_AUTOTICKS, RECT{35, 148, 185, 160}, this, IDC_SEEK);
-    m_volume.Create(TBS_VERT | TBS_AUTOTICKS, RECT{0, 17, 30, 145}, this, IDC_VOLUME);
+        0, QStringLiteral("Static"), QString(), WS_CHILD | WS_VISIBLE, FullArea(), this, IDC_VIDEO);
+    m_seek.Create(TBS_AUTOTICKS, RECT{35, bar + 1, w - 47, h - 3}, this, IDC_SEEK);
+    m_volume.Create(TBS_VERT | TBS_AUTOTICKS, RECT{0, 17, 30, h - 18}, this, IDC_VOLUME);
     const auto button = [&](CHoverPNGButton& b, UINT id, const QString& caption, const QString& base, int x,
                             bool states) {
-        b.Create(caption, BS_OWNERDRAW, RECT{x, 147, x + 1, 148}, this, id);
+        b.Create(caption, BS_OWNERDRAW, RECT{x, bar, x + 1, bar + 1}, this, id);
         b.LoadPNG(Picture(base + (states ? QStringLiteral("-Normal.png") : QStringLiteral(".png"))), 'o');
         b.LoadPNG(Picture(base + (states ? QStringLiteral("-Over.png") : QStringLiteral(".png"))), 'p');
         b.LoadPNG(Picture(base + (states ? QStringLiteral("-Select.png") : QStringLiteral(".png"))), 'q');
-        b.MoveTo(x, 147);
+        b.MoveTo(x, bar);
     };
     button(m_btnVolume, IDC_VOLUME_BUTTON, QStringLiteral("LoudSpeaker"), QStringLiteral("MyLibrary-Volume"),
         0, false);
     button(m_btnBackward, IDC_BACKWARD, QStringLiteral("Backward"), QStringLiteral("MyLibrary-PreviousVideo"),
-        187, true);
-    button(m_btnForward, IDC_FORWARD, QStringLiteral("Forward"), QStringLiteral("MyLibrary-NextVideo"), 210,
-        true);
+        w - 45, true);
+    button(m_btnForward, IDC_FORWARD, QStringLiteral("Forward"), QStringLiteral("MyLibrary-NextVideo"),
+        w - 22, true);
     button(m_btnPlay, IDC_PLAY, QStringLiteral("Display"), QStringLiteral("MyLibrary-PauseVideo"), 14, true);
     ShowControlBar(false);
     m_volume.ShowWindow(SW_HIDE);
@@ -288,7 +293,7 @@ bool CVideoPreviewCustomControl::StartFlash()
     }
     PreviewFlashReleased() = false;
     m_pFlashFrame = std::make_unique<paint::Bitmap>(
-        kControlWidth, kControlHeight - kTitleHeight, paint::PixelFormat32bppARGB);
+        m_size.width(), m_size.height() - kTitleHeight, paint::PixelFormat32bppARGB);
     m_state = Playing;
     Invalidate(false);
     return true;
@@ -520,10 +525,10 @@ void CVideoPreviewCustomControl::OnVolumeButton()
 {
     if (m_volume.IsWindowVisible()) {
         m_volume.ShowWindow(SW_HIDE);
-        m_pArea->MoveWindow(kFullArea);
+        m_pArea->MoveWindow(FullArea());
         return;
     }
-    m_pArea->MoveWindow(kNarrowArea);
+    m_pArea->MoveWindow(RECT{30, kTitleHeight, m_size.width(), m_size.height() - kBarHeight});
     m_volume.ShowWindow(SW_SHOW);
     m_volume.BringWindowToTop();
     m_volume.Invalidate(false);
@@ -570,7 +575,7 @@ void CVideoPreviewCustomControl::OnLButtonDown(UINT flags, POINT point)
 {
     if (m_volume.IsWindowVisible()) {
         m_volume.ShowWindow(SW_HIDE);
-        m_pArea->MoveWindow(kFullArea);
+        m_pArea->MoveWindow(FullArea());
     }
     SendFlashMouse(WM_LBUTTONDOWN, flags, point);
 }
@@ -592,7 +597,7 @@ void CVideoPreviewCustomControl::OnPaint(QPainter& dc)
         dc.drawImage(0, kTitleHeight, m_pFlashFrame->ToQImage());
         Invalidate(false);
     }
-    dc.fillRect(QRect(0, 147, kControlWidth, 16), Qt::white);
+    dc.fillRect(QRect(0, m_size.height() - kBarHeight, m_size.width(), kBarHeight), Qt::white);
 }
 
 void CVideoPreviewCustomControl::Stop()
@@ -632,7 +637,7 @@ void CVideoPreviewCustomControl::Close()
 
 void CVideoPreviewCustomControl::ResetAfterClose()
 {
-    m_pArea->MoveWindow(kFullArea);
+    m_pArea->MoveWindow(FullArea());
     m_pArea->ShowWindow(SW_SHOW);
     m_volume.ShowWindow(SW_HIDE);
     m_videoReader.Stop();

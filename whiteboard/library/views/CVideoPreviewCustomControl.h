@@ -33,10 +33,13 @@ public:
     static constexpr UINT_PTR kProgressTimer = 100, kAviTimer = 1000, kPausedTimer = 10000;
     enum PlayState { NotStarted = 0, Playing = 1, Paused = 2 };
 
-    explicit CVideoPreviewCustomControl(QString installFolder);
+    // The library window's size; the class manager's page gives a larger one.
+    static constexpr QSize kLibraryWindow{232, 163};
+
+    explicit CVideoPreviewCustomControl(QString installFolder, QSize size = kLibraryWindow);
     ~CVideoPreviewCustomControl() override;
 
-    // Created hidden at (x, y) of parent, 232 by 163.
+    // Created hidden at (x, y) of parent, of its size.
     bool CreateView(CWnd* parent, int x, int y);
     void Preview(const QString& path);
     // Tells the parent WM_LIBRARY_CLOSE_MEDIA, then stops what plays.
@@ -100,8 +103,11 @@ private:
     void SendFlashMouse(UINT message, UINT flags, POINT point);
     uint64_t Duration() const;
     QString Picture(const QString& name) const;
+    // The video area across the whole width, between the title and the control bar.
+    RECT FullArea() const;
 
     QString m_strInstallFolder;
+    QSize m_size;
     QString m_strPath;
     QString m_strName;
     LibraryHeaderButtons m_header;

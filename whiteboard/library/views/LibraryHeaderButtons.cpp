@@ -31,3 +31,9 @@ void LibraryHeaderButtons::MoveTo(int y)
     m_thumbnail.MoveWindow(m_nBackX + 22, y, 17, 16);
     m_record.MoveWindow(m_nBackX + 39, y, 17, 16);
 }
+
+void LibraryHeaderButtons::HideViewButtons()
+{
+    m_thumbnail.ShowWindow(SW_HIDE);
+    m_record.ShowWindow(SW_HIDE);
+}

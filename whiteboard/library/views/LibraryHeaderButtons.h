@@ -13,6 +13,8 @@ public:
 
     // Back at (backX, 0), the two others 22 and 39 pixels right of it.
     void Create(CWnd* parent, const QString& installFolder, int backX);
+    // Back alone: the two view buttons are not shown.
+    void HideViewButtons();
     // The row moved to y.
     void MoveTo(int y);
 

@@ -80,13 +80,18 @@ std::optional<QString> ThumbnailToRemove(Section section, const QString& title)
     return title + QStringLiteral(".png");
 }
 
-int SectionHeight(bool closed, bool recordMode, int count)
+int ThumbnailsPerRow(int listWidth)
+{
+    return std::max(1, listWidth / kThumbnailRow);
+}
+
+int SectionHeight(bool closed, bool recordMode, int count, int perRow)
 {
     if (closed)
         return 0;
     if (recordMode)
         return count == 0 ? 0 : count * kRecordRow + kRecordHeader;
-    return kThumbnailRow * ((count + 1) / 2);
+    return kThumbnailRow * ((count + perRow - 1) / perRow);
 }
 
 int ScrollMaximum(const std::array<int, kSections>& heights)
@@ -99,25 +104,25 @@ int lineUp(int position)
 {
     return std::max(0, position - kLine);
 }
-int lineDown(int position, int maximum)
+int lineDown(int position, int maximum, int page)
 {
-    if (maximum <= kPage)
+    if (maximum <= page)
         return 0;
-    return std::min(position + kLine, maximum - kPage);
+    return std::min(position + kLine, maximum - page);
 }
 } // namespace
 
-int ScrollPosition(UINT code, int position, int maximum, int trackPosition)
+int ScrollPosition(UINT code, int position, int maximum, int trackPosition, int page)
 {
     switch (code) {
     case SB_LINEUP:
         return lineUp(position);
     case SB_LINEDOWN:
-        return lineDown(position, maximum);
+        return lineDown(position, maximum, page);
     case SB_PAGEUP:
-        return std::max(0, position - kPage);
+        return std::max(0, position - page);
     case SB_PAGEDOWN:
-        return std::max(0, std::min(position + kPage, maximum - kPage));
+        return std::max(0, std::min(position + page, maximum - page));
     case SB_THUMBTRACK:
         return trackPosition;
     default:
@@ -125,12 +130,12 @@ int ScrollPosition(UINT code, int position, int maximum, int trackPosition)
     }
 }
 
-int WheelPosition(int notches, int position, int maximum)
+int WheelPosition(int notches, int position, int maximum, int page)
 {
     for (int i = 0; i < notches; ++i)
         position = lineUp(position);
     for (int i = 0; i < -notches; ++i)
-        position = lineDown(position, maximum);
+        position = lineDown(position, maximum, page);
     return position;
 }
 

@@ -47,15 +47,18 @@ QString DocumentPageThumbnail(const QString& title, int page);
 std::optional<QString> ThumbnailToRemove(Section section, const QString& title);
 bool IsDocumentTitle(const QString& title); // ends in ".kbx", any case
 
+// Thumbnails a row in a list of that width (two in the library window's).
+int ThumbnailsPerRow(int listWidth);
 // The height of a section's list area.
-int SectionHeight(bool closed, bool recordMode, int count);
+int SectionHeight(bool closed, bool recordMode, int count, int perRow = 2);
 // The scroll bar's maximum: the five heights and a header row each.
 int ScrollMaximum(const std::array<int, kSections>& heights);
 
 // The position after a WM_VSCROLL code; the same position for codes that change nothing.
-int ScrollPosition(UINT code, int position, int maximum, int trackPosition);
+// page is the view's height.
+int ScrollPosition(UINT code, int position, int maximum, int trackPosition, int page = kPage);
 // The position after n wheel notches (positive up), each a line step.
-int WheelPosition(int notches, int position, int maximum);
+int WheelPosition(int notches, int position, int maximum, int page = kPage);
 
 // The relayout's offset: a content that no longer reaches the kept position, or a positive
 // offset, goes back to the top (answered as -1, the bar's clamp to the top).

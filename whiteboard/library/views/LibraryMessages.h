@@ -15,3 +15,5 @@ inline constexpr UINT WM_LIBRARY_PAGE_SCRUB = 1423;
 inline constexpr UINT WM_LIBRARY_PREVIEW_IMAGE = 1439;
 inline constexpr UINT WM_LIBRARY_CLOSE_IMAGE = 1551;
 inline constexpr UINT WM_LIBRARY_RELAYOUT = 1567;
+// A material was renamed in place (class manager): lParam the collection's folder.
+inline constexpr UINT WM_LIBRARY_MATERIAL_RENAMED = 1615;

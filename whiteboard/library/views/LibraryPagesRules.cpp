@@ -29,9 +29,9 @@ int PageCount(const QString& thumbnailFolder)
     return pages;
 }
 
-int ListHeight(int pages)
+int ListHeight(int pages, int perRow)
 {
-    return (pages + 1) / 2 * kRow;
+    return (pages + perRow - 1) / perRow * kRow;
 }
 
 int ScrollMaximum(int listHeight)
@@ -40,25 +40,25 @@ int ScrollMaximum(int listHeight)
 }
 
 namespace {
-int down(int position, int maximum, int step)
+int down(int position, int maximum, int step, int page)
 {
-    if (maximum < kPage + 1)
+    if (maximum < page + 1)
         return 0;
-    return std::min(position + step, maximum - kPage);
+    return std::min(position + step, maximum - page);
 }
 } // namespace
 
-std::optional<int> ScrollPosition(UINT code, int position, int maximum, int trackPosition)
+std::optional<int> ScrollPosition(UINT code, int position, int maximum, int trackPosition, int page)
 {
     switch (code) {
     case SB_LINEUP:
         return std::max(0, position - kLine);
     case SB_LINEDOWN:
-        return down(position, maximum, kLine);
+        return down(position, maximum, kLine, page);
     case SB_PAGEUP:
-        return std::max(0, position - kPage);
+        return std::max(0, position - page);
     case SB_PAGEDOWN:
-        return down(position, maximum, kPage);
+        return down(position, maximum, page, page);
     case SB_THUMBTRACK:
         // A tracked 0 from far down is the bar's own jump back, not the teacher's.
         return trackPosition == 0 && position >= 50 ? position : trackPosition;

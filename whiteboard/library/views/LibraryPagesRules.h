@@ -21,11 +21,13 @@ inline constexpr int kLine = 30;
 QString ThumbnailFolder(const QString& document);
 // The pages whose pictures 1.png, 2.png, ... exist without a gap from 1.
 int PageCount(const QString& thumbnailFolder);
-int ListHeight(int pages);
+// The list of thumbnails, perRow a row (two in the library window).
+int ListHeight(int pages, int perRow = 2);
 int ScrollMaximum(int listHeight);
 
-// The position after a WM_VSCROLL code; nothing for the codes that change nothing.
-std::optional<int> ScrollPosition(UINT code, int position, int maximum, int trackPosition);
+// The position after a WM_VSCROLL code; nothing for the codes that change nothing. page is the
+// view's page step.
+std::optional<int> ScrollPosition(UINT code, int position, int maximum, int trackPosition, int page = kPage);
 // Whole notches of a wheel delta, positive up.
 int WheelNotches(int delta);
 

@@ -290,7 +290,8 @@ BOOL CResourceLibraryDialog::OnCopyData(CWnd*, const COPYDATASTRUCT* data)
 {
     if (!data)
         return TRUE;
-    switch (LibraryWindowRules::NoticeOf(LibraryWindowRules::CopyDataText(*data), m_strCurrentPath)) {
+    switch (LibraryWindowRules::NoticeOf(
+        LibraryWindowRules::CopyDataText(*data), m_strCurrentPath, m_pItemView->CollectionFolder())) {
     case LibraryWindowRules::Notice::ReloadItems:
         m_pItemView->SetFilter(QString());
         break;

@@ -6,27 +6,6 @@
 
 namespace LibraryWindowRules {
 
-std::vector<TreePlacement> PlaceCollections(const std::vector<CollectionRecord>& collections)
-{
-    std::vector<TreePlacement> placed;
-    std::vector<bool> done(collections.size(), false);
-    for (size_t i = 0; i < collections.size(); ++i)
-        if (collections[i].GetParentID() == -1) {
-            placed.push_back({int(i), -1});
-            done[i] = true;
-        }
-    // Children join once their parent has an item, whatever order the rows came in.
-    for (size_t next = 0; next < placed.size(); ++next) {
-        const int parentID = collections[size_t(placed[next].record)].GetID();
-        for (size_t i = 0; i < collections.size(); ++i)
-            if (!done[i] && collections[i].GetParentID() == parentID && collections[i].GetParentID() != -1) {
-                placed.push_back({int(i), placed[next].record});
-                done[i] = true;
-            }
-    }
-    return placed;
-}
-
 QString CopyDataText(const COPYDATASTRUCT& data)
 {
     if (!data.lpData)
@@ -42,9 +21,9 @@ QString CopyDataText(const COPYDATASTRUCT& data)
     return text;
 }
 
-Notice NoticeOf(const QString& text, const QString& currentCollectionPath)
+Notice NoticeOf(const QString& text, const QString& currentCollectionPath, const QString& currentFolder)
 {
-    if (text == currentCollectionPath)
+    if (text == currentCollectionPath || (!text.isEmpty() && text == currentFolder))
         return Notice::ReloadItems;
     if (text.contains(QStringLiteral("QuorPlusInterProcess")))
         return Notice::RebuildTree;

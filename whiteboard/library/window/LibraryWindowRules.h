@@ -5,6 +5,7 @@
 
 #include "classdb/CollectionRecord.h"
 #include "platform/ui/WindowMessages.h"
+#include "whiteboard/library/views/CollectionPlacement.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,21 +14,18 @@
 
 namespace LibraryWindowRules {
 
-// Where each collection goes in the tree: index of its parent record, -1 for a root; rows
-// whose parent is missing (or that lie on a loop of parents) get none. Rows may come in any
-// order; each record is placed after its parent, roots and children in array order.
-struct TreePlacement {
-    int record;
-    int parentRecord; // -1: a root item
-};
-std::vector<TreePlacement> PlaceCollections(const std::vector<CollectionRecord>& collections);
+// Where each collection goes in the tree (shared with the class manager).
+using CollectionPlacement::PlaceCollections;
+using CollectionPlacement::TreePlacement;
 
 // The text of a WM_COPYDATA notice: UTF-16 up to its first NUL, never beyond cbData bytes.
 QString CopyDataText(const COPYDATASTRUCT& data);
 
 // What the notice asks for: the shown collection's items again, the whole tree, or nothing.
 enum class Notice { ReloadItems, RebuildTree, Ignore };
-Notice NoticeOf(const QString& text, const QString& currentCollectionPath);
+// The class manager names a collection by its folder on disk; the stored path (Directory and
+// Title) is taken as well.
+Notice NoticeOf(const QString& text, const QString& currentCollectionPath, const QString& currentFolder);
 
 // An FLV path holding '%' is refused before its preview (the flash player takes '%' as an
 // escape of its address).

@@ -199,12 +199,14 @@ void CStudentPens::OnSpeedTimer()
     m_receiver.SetMouseSpeed(m_votes.Record(m_nCursor).penId, m_speed);
 }
 
-void CStudentPens::GivePens()
+void CStudentPens::GivePens(const std::vector<int>& handed)
 {
     for (int k = 0; k < kStudentSlots; ++k) {
         const int pen = m_host.Slot(k).penId;
         const int index = pen == -1 ? m_votes.PenCount() : m_votes.FindPenIndex(pen);
-        if (index < m_votes.PenCount() && m_votes.Record(index).mouseState != 3)
+        if (index < m_votes.PenCount()
+            && (m_votes.Record(index).mouseState != 3
+                || std::find(handed.begin(), handed.end(), pen) != handed.end()))
             m_votes.Record(index).mouseState = 1;
     }
     m_nCursor = 0;

@@ -42,8 +42,9 @@ public:
     void OnSpeedTimer();
     void DrawWithStudentPen(const PenReport& report);
 
-    // The pens go to their slots (already holding them) and are switched one after the other.
-    void GivePens();
+    // The pens just handed to their slots (already holding them), a pen given back before
+    // among them, and any held pen not yet switched, are switched one after the other.
+    void GivePens(const std::vector<int>& handed);
     // The pen of a slot is switched back to answer mode.
     void TakeBack(int pen);
 

@@ -4,6 +4,7 @@
 #include "whiteboard/shell/app/BoardDesktopToolPanels.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -50,9 +51,10 @@ int BoardFramePanelHooks::CurrentPageIndex(int currentPanePage)
     return app_.PageBrowser().Browser() ? app_.PageBrowser().CurrentPageIndex() : currentPanePage;
 }
 
-void BoardFramePanelHooks::RefreshPensOfView(CMainFrame&)
+void BoardFramePanelHooks::RefreshPensOfView(CMainFrame& frame)
 {
-    VoteStandIn::Get().StudentPensFollow();
+    if (StudentPenPanels* pens = app_.GetStudentPens())
+        pens->Selector()->RefreshPensOfView(&frame);
 }
 
 void BoardFramePanelHooks::ApplyCommandToSplitPanes(CMainFrame& frame)

@@ -7,7 +7,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
@@ -158,7 +158,7 @@ bool BoardMenuPanelPeers::VideoPanelVisible()
     return ShellPanels::Visible(app_.m_panels.videoControlPanel);
 }
 
-void BoardMenuPanelPeers::RunVideoPanelCommand(VideoPanelCommand)
+void BoardMenuPanelPeers::RunVideoPanelCommand(VideoPanelCommand command)
 {
-    PageBrowserStandIn::Get().NotBuilt("the video control panel's commands");
+    app_.VideoPanel().Run(command);
 }

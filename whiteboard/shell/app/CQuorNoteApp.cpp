@@ -43,6 +43,7 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/StudentPenPanels.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/dialogs/CAboutDlg.h"
@@ -80,6 +81,7 @@ CQuorNoteApp::CQuorNoteApp()
 {
     m_pFrameHooks = std::make_unique<BoardFramePanelHooks>(*this);
     m_pPageBrowser = std::make_unique<PageBrowserPanel>(*this);
+    m_pVideoPanel = std::make_unique<VideoControlPanel>(*this);
     m_ptStudentCursor.fill(kStudentCursorStart);
     // Before any panel exists, so every drag source and drop target sees the same numbers.
     for (int i = 0; i < kClipboardFormatCount; ++i)

@@ -87,6 +87,7 @@ class CMenuDialog;
 class CIndicatorPanel;
 class FloatingPanels;
 class PageBrowserPanel;
+class VideoControlPanel;
 class CDYNTOOLVIEW;
 class CCustomizedToolBar;
 class BoardDesktopToolPanels;
@@ -250,6 +251,8 @@ public:
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
     // The page browser; made once the first document shows (PageBrowserPanel.h).
     PageBrowserPanel& PageBrowser() const { return *m_pPageBrowser; }
+    // The video control panel; made with the page browser (VideoControlPanel.h).
+    VideoControlPanel& VideoPanel() const { return *m_pVideoPanel; }
     // The floating tool bar; null before start-up made it.
     CDYNTOOLVIEW* GetToolBar() const { return m_pToolBar.get(); }
     // The trash-can panel as the tool bar docks it; its part sets it once the panel exists.
@@ -477,6 +480,7 @@ private:
     std::unique_ptr<CHintDialog> m_pHintDialog;
     std::unique_ptr<BoardDesktopToolPanels> m_pDesktopToolPanels;
     std::unique_ptr<PageBrowserPanel> m_pPageBrowser;
+    std::unique_ptr<VideoControlPanel> m_pVideoPanel;
     TrashCanDock* m_pTrashCanDock = nullptr;
     std::unique_ptr<CSplashDlg> m_pSplashDlg;
     std::unique_ptr<CAboutDlg> m_pAboutDlg; // the one shown during start-up

@@ -15,6 +15,7 @@
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -203,6 +204,7 @@ public:
         if (CHintDialog* hint = app_.GetHintDialog())
             hint->DestroyWindow();
         app_.PageBrowser().DestroyWindow();
+        app_.VideoPanel().DestroyWindow();
         if (app_.m_pMenuDialog)
             app_.m_pMenuDialog->DestroyWindow();
     }

@@ -21,6 +21,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -97,6 +98,8 @@ bool CQuorNoteApp::SwitchLanguage(uint64_t languageId)
         m_pDesktopToolPanels->LoadTexts();
     if (m_pVotePanels)
         m_pVotePanels->LoadTexts();
+    if (m_pStudentPens)
+        m_pStudentPens->Selector()->LoadTexts();
     ReloadLibraryTexts();
     if (CDisplayDialog* chooser = m_pPageBrowser ? m_pPageBrowser->DisplayDialog() : nullptr)
         chooser->ApplyLanguage();

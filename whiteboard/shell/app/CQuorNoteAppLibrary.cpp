@@ -5,7 +5,9 @@
 #include "canvas/graphics/Graphic.h"
 #include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/GraphicType.h"
+#include "canvas/media/VideoGraphic.h"
 #include "platform/paint/Graphics.h"
+#include "platform/ui/MessageBox.h"
 #include "whiteboard/library/views/LibraryKeepRules.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
@@ -14,6 +16,8 @@
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/PaneView.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
@@ -32,6 +36,65 @@ QString pathText(const std::filesystem::path& path)
 }
 
 } // namespace
+
+BoardLibraryHost::BoardLibraryHost(CQuorNoteApp& app)
+    : app_(app)
+{
+    SetFlashMediaHost(this);
+}
+
+BoardLibraryHost::~BoardLibraryHost()
+{
+    SetFlashMediaHost(nullptr);
+}
+
+bool BoardLibraryHost::HasMainFrame()
+{
+    return app_.GetMainFrame() != nullptr;
+}
+
+CQuorNoteView* BoardLibraryHost::CurrentView()
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    return frame ? frame->GetCurrentBoardView() : nullptr;
+}
+
+QString BoardLibraryHost::InstallFolder()
+{
+    return pathText(app_.InstallFolder());
+}
+
+bool BoardLibraryHost::AskBeforeLocalObject()
+{
+    return AskBeforeLocalObjectOnSharedPage(app_.GetMainFrame());
+}
+
+void BoardLibraryHost::ShowMessage(const QString& text)
+{
+    ::MessageBox(app_.GetMainFrame(), text, QStringLiteral("boardapp"), MB_OK);
+}
+
+void BoardLibraryHost::RememberLastInserted(VideoGraphic* video)
+{
+    if (CMainFrame* frame = app_.GetMainFrame())
+        frame->m_pLastInserted = video;
+}
+
+bool BoardLibraryHost::OtherViewShowsPage(CQuorNoteView* current, int pageIndex)
+{
+    CMainFrame* frame = app_.GetMainFrame();
+    if (!frame || !current)
+        return false;
+    constexpr int kMostPanes = 6;
+    for (int k = 0; k < kMostPanes; ++k) {
+        IPaneView* pane = frame->GetSplitPane(k);
+        CQuorNoteView* view = pane ? pane->GetBoardView() : nullptr;
+        if (view && view != current && view->GetDocument() == current->GetDocument()
+            && view->pageIndex == pageIndex)
+            return true;
+    }
+    return false;
+}
 
 void BoardLibraryHost::InsertFile(const QString& path)
 {

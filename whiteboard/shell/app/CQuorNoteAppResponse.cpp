@@ -14,7 +14,6 @@
 #include "whiteboard/response/vote/VoteToolHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/StudentPenPanels.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
@@ -180,13 +179,13 @@ public:
             panels->PenChanged(index);
         if (StudentPenPanels* pens = app_.GetStudentPens(); pens && app_.GetVoteTool())
             pens->PenChanged(app_.GetVoteTool()->Record(index).penId);
-        VoteStandIn::Get().PanelsFollowPens();
     }
     void PenTableChanged() override
     {
         if (BoardVotePanels* panels = app_.GetVotePanels())
             panels->PenTableChanged();
-        VoteStandIn::Get().PanelsFollowPens();
+        if (StudentPenPanels* pens = app_.GetStudentPens())
+            pens->PenTableChanged();
         const auto manager = FindWindowEndpoint(std::nullopt, u"Management System");
         if (!manager)
             return;

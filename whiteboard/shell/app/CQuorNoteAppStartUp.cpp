@@ -20,6 +20,7 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
 #include "whiteboard/shell/app/StartMode.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/common/LanguageTable.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
 #include "whiteboard/shell/common/SingleInstance.h"
@@ -108,6 +109,8 @@ CQuorNoteApp::StartResult CQuorNoteApp::RunStartUpSteps(const QStringList& argum
     OpenFirstDocument(arguments);
     // Over the first document's view, which it shows from its first page.
     m_pPageBrowser->Create();
+    // With a page current, so that it takes the program's sound level.
+    m_pVideoPanel->Create();
     CreatePictureFolders();
     StartStudentCursorTimer();
     StartPanelTimer();

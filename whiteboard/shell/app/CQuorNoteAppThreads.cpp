@@ -24,7 +24,7 @@
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/IdleWatch.h"
 #include "whiteboard/shell/app/RecordingPanels.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/PeriodicTimer.h"
 #include "whiteboard/shell/common/SimulatedDevicePlugs.h"
@@ -143,7 +143,8 @@ void CQuorNoteApp::StartReceiverThread()
                 m_pVoteTool->OnReceiverLost();
             if (m_pVotePanels)
                 m_pVotePanels->ReceiverChanged();
-            VoteStandIn::Get().ReceiverPanelsFollow();
+            if (m_pStudentPens)
+                m_pStudentPens->ReceiverChanged(g_bReceiverOpen != 0);
             RefreshMenuState();
         });
     });

@@ -15,6 +15,8 @@
 #include "whiteboard/camera/live/CameraFramePath.h"
 #include "whiteboard/camera/network/CNetWorkPanel.h"
 #include "whiteboard/camera/panels/CDoccamPanel.h"
+#include "whiteboard/library/media/FlashMedia.h"
+#include "whiteboard/library/media/FlashMovieRules.h"
 #include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
@@ -29,6 +31,7 @@
 #include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/controls/drawing/BoardState.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/dialogs/CVisorOptionPanel.h"
@@ -276,6 +279,17 @@ bool DocumentShellServices::Tools::DesktopLayer()
 {
     const CMainFrame* frame = m_services.MainFrame();
     return frame && frame->IsDesktopMode();
+}
+
+bool DocumentShellServices::Tools::PointOnFlashMovie(CQuorNoteView* view, int x, int y)
+{
+    return HitTestFlashGraphic(flashmedia::PackPosition(x, y), view);
+}
+
+bool DocumentShellServices::Tools::ForwardMouseToFlash(
+    CQuorNoteView* view, UINT message, uint32_t flags, int x, int y)
+{
+    return ::ForwardMouseToFlash(view, message, flags, x, y);
 }
 
 bool DocumentShellServices::Host::HasCurrentFrame()
@@ -954,6 +968,23 @@ bool DocumentShellServices::Tools::CameraSourceAvailable()
         return false;
     const CameraSharing* sharing = app->Camera().Sharing();
     return app->Camera().m_bCameraStarted != 0 || (sharing && sharing->ViewsSharedCamera());
+}
+
+void DocumentShellServices::Tools::ShowVideoControls(CQuorNoteView* view, VideoGraphic* video)
+{
+    if (m_services.m_pApp && view && video)
+        m_services.m_pApp->VideoPanel().ShowFor(*view, *video);
+}
+
+void DocumentShellServices::Tools::HideVideoControls()
+{
+    if (m_services.m_pApp)
+        m_services.m_pApp->VideoPanel().Hide();
+}
+
+bool DocumentShellServices::Tools::VideoControlsVisible()
+{
+    return m_services.m_pApp && m_services.m_pApp->VideoPanel().Visible();
 }
 
 void DocumentShellServices::Tools::BringMainWindowToFront()

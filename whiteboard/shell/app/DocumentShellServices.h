@@ -194,10 +194,10 @@ private:
         void PlaceCameraStatusPanel(CQuorNoteView* view, DoCamGraphic* camera) override;
         void CameraPan(int direction) override;
         bool CameraSourceAvailable() override;
-        // The video control panel waits for the page and media work: no video item has one.
-        void ShowVideoControls(CQuorNoteView*, VideoGraphic*) override { }
-        void HideVideoControls() override { }
-        bool VideoControlsVisible() override { return false; }
+        // The video control panel under the one selected video item.
+        void ShowVideoControls(CQuorNoteView* view, VideoGraphic* video) override;
+        void HideVideoControls() override;
+        bool VideoControlsVisible() override;
         void BringMainWindowToFront() override;
         // Choice questions wait for the vote: every page holds the two choices of a plain page.
         bool ChoiceQuestionPage(Canvas*) override { return false; }
@@ -206,6 +206,8 @@ private:
         CriticalSection& GraphicListLock() override;
         StudentPenStyle StudentPen(int pen) override;
         bool DesktopLayer() override;
+        bool PointOnFlashMovie(CQuorNoteView* view, int x, int y) override;
+        bool ForwardMouseToFlash(CQuorNoteView* view, UINT message, uint32_t flags, int x, int y) override;
 
     private:
         DocumentShellServices& m_services;

@@ -11,8 +11,12 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recpanels/CAnnoRecPanel.h"
 #include "whiteboard/camera/recpanels/CCapturePanel.h"
+#include "whiteboard/library/media/CImagePreviewFileDlg.h"
+#include "whiteboard/library/media/FlashMedia.h"
+#include "whiteboard/library/media/LibraryFiles.h"
 #include "whiteboard/library/ocr/COcrAttributeSelectPanel.h"
 #include "whiteboard/library/window/CResourceLibraryDialog.h"
+#include "whiteboard/pages/CPageBroswerDialog.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
@@ -23,6 +27,7 @@
 #include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/app/ToolSubPanels.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
@@ -37,9 +42,6 @@
 #include "whiteboard/view/property/CPropertyDialog.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewContextMenus.h"
-
-#include <QFileDialog>
-#include <QFileInfo>
 
 FrameViewHost::FrameViewHost(CQuorNoteApp& app, DocumentShellServices& services)
     : app_(app)
@@ -87,7 +89,7 @@ void FrameViewHost::EndTextEditing()
 
 void FrameViewHost::HideVideoControlPanel()
 {
-    PageBrowserStandIn::Get().HideVideoControlPanel();
+    app_.VideoPanel().Hide();
 }
 
 bool FrameViewHost::DesktopAnnotationMode()
@@ -140,7 +142,7 @@ void FrameViewHost::VoteResultMarkClicked(CQuorNoteView* view)
 
 void FrameViewHost::VideoDeleted(Graphic*)
 {
-    PageBrowserStandIn::Get().HideVideoControlPanel();
+    app_.VideoPanel().Hide();
 }
 
 bool FrameViewHost::StudentPenBusy()
@@ -151,7 +153,7 @@ bool FrameViewHost::StudentPenBusy()
 
 void FrameViewHost::ReleasePageMedia(int pageIndex)
 {
-    PageBrowserStandIn::Get().ReleasePageMedia(pageIndex);
+    ::ReleasePageMedia(pageIndex);
 }
 
 void FrameViewHost::HideHintWindow()
@@ -437,12 +439,12 @@ bool FrameViewHost::PageHasBackgroundPicture(CQuorNoteView* view)
 
 bool FrameViewHost::ChooseBackgroundPicture(BackgroundPictureChoice& choice)
 {
-    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Insert Background Image"),
-        QString::fromStdU16String(app_.m_strDocumentsFolder.u16string()),
-        QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.tif *.tiff *.png)"));
-    if (path.isEmpty())
+    CImagePreviewFileDlg dialog(
+        app_.GetMainFrame(), QString::fromStdU16String(app_.InstallFolder().u16string()));
+    if (dialog.DoModal() != IDOK)
         return false;
-    choice = BackgroundPictureChoice{path, 0, 2};
+    choice = BackgroundPictureChoice{
+        dialog.GetPathName(), CImagePreviewFileDlg::s_nChosenMode, CImagePreviewFileDlg::s_nChosenPageRange};
     return true;
 }
 
@@ -499,11 +501,41 @@ void FrameViewHost::ShowNextPage()
         panel->OnNextPage();
 }
 
-bool FrameViewHost::InsertLibraryMedia(CQuorNoteView*, const QString& path, POINT)
+bool FrameViewHost::InsertLibraryMedia(CQuorNoteView* view, const QString& path, POINT at)
 {
-    LibraryStandIn::Get().NotBuilt("inserting " + QFileInfo(path).suffix().toLower().toStdString()
-        + " files through the resource library");
-    return true;
+    const QString ending = path.right(4).toLower();
+    if (ending == u".flv") {
+        ::InsertVideoFile(path, at, true);
+        return true;
+    }
+    if (ending == u".swf") {
+        ::InsertFlashFile(path, at, true);
+        return true;
+    }
+    // A file of ours that does not load inserts nothing, and nothing is said.
+    if (ending == u".kbg") {
+        if (view)
+            InsertGraphicFile(*view, path, at);
+        return true;
+    }
+    if (ending == u".kbx") {
+        CPageBroswerDialog* browser = app_.PageBrowser().Browser();
+        if (view && browser)
+            InsertDocumentPages(
+                *view, path, [browser](Canvas* page) { return browser->InsertPageAfterCurrent(page); });
+        return true;
+    }
+    return false;
+}
+
+void FrameViewHost::FlashMessage(CQuorNoteView* view, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OnFlashMouseMessage(message, wParam, lParam, view);
+}
+
+bool FrameViewHost::SingleFlashSelected()
+{
+    return IsSingleFlashSelected();
 }
 
 CQuorNoteView* FrameViewHost::CurrentPaneView()

@@ -80,6 +80,8 @@ public:
     CQuorNoteView* CurrentPaneView() override;
     UINT NextMediaTimerId() override;
     bool InsertLibraryMedia(CQuorNoteView* view, const QString& path, POINT at) override;
+    void FlashMessage(CQuorNoteView* view, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool SingleFlashSelected() override;
     SoundDialogValues& SoundDialogShared() override { return soundValues_; }
     // The link values are the menu panel's, which its Insert Link shares.
     LinkDialogValues& LinkDialogShared() override;

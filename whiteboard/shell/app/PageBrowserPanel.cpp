@@ -1,6 +1,7 @@
 #include "whiteboard/shell/app/PageBrowserPanel.h"
 
 #include "canvas/document/Canvas.h"
+#include "whiteboard/library/media/FlashMedia.h"
 #include "whiteboard/library/views/AssetPath.h"
 #include "whiteboard/pages/CDisplayDialog.h"
 #include "whiteboard/pages/CPageBroswerDialog.h"
@@ -10,6 +11,7 @@
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/FrameViewHost.h"
 #include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/common/GeneralKey.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -97,8 +99,8 @@ public:
         return document && document->lxDocument
             && FrameViewHost::SharingOfPage(*document->lxDocument, pageIndex) != PageSharing::None;
     }
-    void ReleasePageMedia(int pageIndex) override { PageBrowserStandIn::Get().ReleasePageMedia(pageIndex); }
-    void HideVideoControlPanel() override { PageBrowserStandIn::Get().HideVideoControlPanel(); }
+    void ReleasePageMedia(int pageIndex) override { ::ReleasePageMedia(pageIndex); }
+    void HideVideoControlPanel() override { app_.VideoPanel().Hide(); }
     void EndTextEditing() override { app_.Services().EndTextEditing(); }
     void BrowserClosed() override { app_.m_askConfig.Set(AskConfig::ShowPageBrowserFlag, false); }
     uint32_t LanguageId() override

@@ -12,6 +12,7 @@
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/vote/CVoteTool.h"
 #include "whiteboard/response/vote/TimerHost.h"
+#include "whiteboard/response/vote/VoteReceiver.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
@@ -52,6 +53,7 @@ int StudentPaneIndex(int column, int row)
 StudentPenPanels::StudentPenPanels(CQuorNoteApp& app)
     : m_app(app)
     , m_pTimers(std::make_unique<QtTimerHost>())
+    , m_pSelectorTimers(std::make_unique<QtTimerHost>())
 {
     for (int k = 0; k < kStudentSlots; ++k) {
         m_panels[size_t(k)] = std::make_unique<CMultiInputPanel>(k + 1, *this, app.m_strInstallFolder);
@@ -59,7 +61,8 @@ StudentPenPanels::StudentPenPanels(CQuorNoteApp& app)
         m_panels[size_t(k)]->SetCursor(m_cursors[size_t(k)].get());
     }
     m_pEngine = std::make_unique<CStudentPens>(*app.GetVoteTool(), *this, *m_pTimers, *this);
-    m_pSelector = std::make_unique<CMultiInputSelector>(*app.GetVoteTool(), *this, app.m_strInstallFolder);
+    m_pSelector = std::make_unique<CMultiInputSelector>(
+        *app.GetVoteTool(), *this, *m_pSelectorTimers, app.m_strInstallFolder);
 }
 
 StudentPenPanels::~StudentPenPanels()
@@ -150,6 +153,24 @@ void StudentPenPanels::PenChanged(int pen)
 {
     if (const int k = m_pEngine->SlotOfPen(pen); k >= 0 && m_panels[size_t(k)]->GetSafeHwnd())
         m_panels[size_t(k)]->InvalidateRect(CMultiInputPanel::kStatusBox, false);
+    m_pSelector->InvalidatePenCell(pen);
+}
+
+void StudentPenPanels::PenTableChanged()
+{
+    if (m_pSelector->GetSafeHwnd()) {
+        m_pSelector->UpdateScrollBar();
+        m_pSelector->Invalidate(false);
+    }
+}
+
+void StudentPenPanels::ReceiverChanged(bool open)
+{
+    if (!m_pSelector->GetSafeHwnd())
+        return;
+    m_pSelector->EnableBindButton();
+    if (!open)
+        m_pSelector->RefreshActivePens();
 }
 
 std::vector<int> StudentPenPanels::GivePens(const std::vector<int>& pens, CMainFrame* frame, int pane)
@@ -168,7 +189,7 @@ std::vector<int> StudentPenPanels::GivePens(const std::vector<int>& pens, CMainF
         given.push_back(pen);
     }
     if (!given.empty())
-        m_pEngine->GivePens();
+        m_pEngine->GivePens(given);
     return given;
 }
 
@@ -241,6 +262,7 @@ bool StudentPenPanels::OpenSelector()
         return true;
     }
     m_app.GetVoteTool()->ReadPenTable();
+    m_pSelector->UpdateScrollBar();
     const SIZE screen = GetScreenSize();
     const RECT own = m_pSelector->GetWindowRect();
     const int width = own.right - own.left, height = own.bottom - own.top;
@@ -256,6 +278,8 @@ MultiInputSelectorHost::Handed StudentPenPanels::GivePensToCurrentPane(const std
     CQuorNoteView* view = frame ? frame->GetCurrentBoardView() : nullptr;
     if (!view || view->pageIndex < 0)
         return Handed::NoView;
+    if (m_pSelector->Recycling())
+        return Handed::Recycling;
     const bool free = std::any_of(
         m_panels.begin(), m_panels.end(), [](const auto& panel) { return panel->m_state.penId == -1; });
     if (!free)
@@ -269,6 +293,10 @@ bool StudentPenPanels::DropSelectedPens(CQuorNoteView* view)
     const std::vector<int> pens = m_pSelector->SelectedPens();
     if (!view || view->pageIndex < 0 || pens.empty())
         return false;
+    if (m_pSelector->Recycling()) {
+        ShowWarning(QStringLiteral("please wait while pen recycling"));
+        return false;
+    }
     for (CMainFrame* frame : m_app.Frames().Frames()) {
         for (int column = 0; column < kPaneRows; ++column) {
             for (int row = 0; row < kPaneRows; ++row) {
@@ -315,6 +343,58 @@ void StudentPenPanels::FreeOrphanedPanels()
         m_panels.begin(), m_panels.end(), [](const auto& p) { return p->m_state.frame != nullptr; }));
 }
 
+bool StudentPenPanels::BindPen(BYTE pen)
+{
+    return m_app.GetVoteReceiver() && m_app.GetVoteReceiver()->BindingRequest(pen) != 0;
+}
+
+bool StudentPenPanels::ReceiverPresent()
+{
+    return g_bReceiverOpen.load() != 0;
+}
+
+int StudentPenPanels::ReceiverVersion()
+{
+    const CHID_DIALOG* dialog = m_app.GetReceiverDialog();
+    return dialog ? dialog->ProductVersion() : -1;
+}
+
+std::vector<int> StudentPenPanels::BoundPanels(CMainFrame* frame)
+{
+    std::vector<int> bound;
+    for (int k = 0; k < kStudentSlots; ++k) {
+        const StudentPanelState& state = m_panels[size_t(k)]->m_state;
+        if (state.frame && (!frame || state.frame == frame))
+            bound.push_back(k);
+    }
+    return bound;
+}
+
+void StudentPenPanels::RecyclePanel(int k)
+{
+    if (k >= 0 && k < kStudentSlots && m_panels[size_t(k)]->m_state.frame)
+        m_panels[size_t(k)]->OnClosePanel();
+}
+
+CManagementDB* StudentPenPanels::Classes()
+{
+    return m_app.GetManagementDB();
+}
+
+bool StudentPenPanels::EnglishInterface()
+{
+    const uint64_t language = m_app.LanguageId();
+    return language == 1033 || language == 2057 || language == 3081;
+}
+
+std::optional<RECT> StudentPenPanels::MainWindowRect()
+{
+    CMainFrame* frame = m_app.GetMainFrame();
+    if (!frame || !frame->GetSafeHwnd())
+        return std::nullopt;
+    return frame->GetWindowRect();
+}
+
 bool StudentPenPanels::PensDraw()
 {
     return m_pEngine->AnyPen() && m_pSelector->Active();
@@ -348,7 +428,7 @@ bool StudentPenPanels::FrameOpen(CMainFrame* frame)
 
 bool StudentPenPanels::SelectorRecycling()
 {
-    return false;
+    return m_pSelector->ViewRecycleRunning();
 }
 
 CQuorNoteView* StudentPenPanels::PaneView(CMainFrame* frame, int pane)
@@ -469,8 +549,9 @@ void StudentPenPanels::PanelBound(CMultiInputPanel& panel)
             pen->stroke = nullptr;
 }
 
-void StudentPenPanels::PanelReleased(CMultiInputPanel& panel, CMainFrame* frame, int pane, int)
+void StudentPenPanels::PanelReleased(CMultiInputPanel& panel, CMainFrame* frame, int pane, int pen)
 {
+    m_pSelector->PenReleased(pen);
     if (const int k = IndexOf(panel); k >= 0)
         FollowSlot(k);
     DockPanels(frame, pane);

@@ -66,6 +66,18 @@ public:
     void ResetStudentTools() override;
     void RereadPenTable() override;
     void FreeOrphanedPanels() override;
+    bool BindPen(BYTE pen) override;
+    bool ReceiverPresent() override;
+    int ReceiverVersion() override;
+    std::vector<int> BoundPanels(CMainFrame* frame) override;
+    void RecyclePanel(int k) override;
+    CManagementDB* Classes() override;
+    bool EnglishInterface() override;
+    std::optional<RECT> MainWindowRect() override;
+    // The receiver opened or went: Bind follows it, and a lost receiver takes every pen back.
+    void ReceiverChanged(bool open);
+    // The receiver's pen table was read again: the selector's grid and scroll bar follow.
+    void PenTableChanged();
     // Whether the student pens draw: some pen holds a panel and the selector is not paused.
     bool PensDraw();
 
@@ -114,6 +126,7 @@ private:
     std::array<std::unique_ptr<CMultiInputPanel>, kStudentSlots> m_panels;
     std::array<std::unique_ptr<CStudentCursor>, kStudentSlots> m_cursors;
     std::unique_ptr<QtTimerHost> m_pTimers;
+    std::unique_ptr<QtTimerHost> m_pSelectorTimers;
     std::unique_ptr<CStudentPens> m_pEngine;
     std::unique_ptr<CMultiInputSelector> m_pSelector;
     std::pair<bool, bool> m_penButtons{};

@@ -13,15 +13,3 @@ VoteStandIn& VoteStandIn::Get()
     static VoteStandIn standIn;
     return standIn;
 }
-
-LibraryStandIn& LibraryStandIn::Get()
-{
-    static LibraryStandIn standIn;
-    return standIn;
-}
-
-PageBrowserStandIn& PageBrowserStandIn::Get()
-{
-    static PageBrowserStandIn standIn;
-    return standIn;
-}

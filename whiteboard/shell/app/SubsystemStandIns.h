@@ -1,5 +1,5 @@
 #pragma once
-// What waits for the voting, library and page-browser work to come goes through one stand-in
+// What waits for the voting and page-browser work to come goes through one stand-in
 // each: it answers as a program without that part does and, for each feature the user asks
 // for, says on standard error that the feature is not built yet, so a feature that waits is told
 // from one that was forgotten. What only follows the board waits silently. Nothing else of the
@@ -35,45 +35,10 @@ public:
     // No vote started over a background; no vote panel follows a page's votes.
     bool VoteStartedWithBackground() const { return false; }
     void VotePageChanged() { }
-    void StudentPensFollow() { }
-    // No pen selector or student panel follows the receiver's opening and loss or shows the
-    // pens.
-    void ReceiverPanelsFollow() { }
-    void PanelsFollowPens() { }
-    // No pen selector lists the classes of another database or of the class manager's change.
-    void SelectorFollowsClasses() { }
 
 private:
     VoteStandIn()
         : SubsystemStandIn("voting")
-    {
-    }
-};
-
-// The resource library.
-class LibraryStandIn : public SubsystemStandIn {
-public:
-    static LibraryStandIn& Get();
-
-private:
-    LibraryStandIn()
-        : SubsystemStandIn("resource library")
-    {
-    }
-};
-
-// The video control panel, importing pages, and the page exports and printing that wait with
-// them.
-class PageBrowserStandIn : public SubsystemStandIn {
-public:
-    static PageBrowserStandIn& Get();
-    // No media list holds a page's players and no video control panel shows.
-    void ReleasePageMedia(int /*pageIndex*/) { }
-    void HideVideoControlPanel() { }
-
-private:
-    PageBrowserStandIn()
-        : SubsystemStandIn("page browser")
     {
     }
 };

@@ -10,7 +10,7 @@
 #include "whiteboard/response/votepanel/CVotePanel.h"
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
@@ -55,7 +55,8 @@ void BoardVotePanels::DatabaseChanged()
         m_pOpenChooser->FillClassCombo();
     if (m_pVotePanel && m_pVotePanel->IsWindowVisible())
         m_pVotePanel->ReloadClasses();
-    VoteStandIn::Get().SelectorFollowsClasses();
+    if (StudentPenPanels* pens = m_app.GetStudentPens())
+        pens->Selector()->ReloadClasses();
 }
 
 void BoardVotePanels::ClassesChanged()
@@ -70,7 +71,8 @@ void BoardVotePanels::ClassesChanged()
         m_pOpenChooser->FillClassCombo();
     if (m_pVotePanel)
         m_pVotePanel->FillClassCombo();
-    VoteStandIn::Get().SelectorFollowsClasses();
+    if (StudentPenPanels* pens = m_app.GetStudentPens())
+        pens->Selector()->ClassesChanged();
 }
 
 void BoardVotePanels::WarnWithoutReceiver()

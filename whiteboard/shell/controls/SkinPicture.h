@@ -7,3 +7,6 @@
 #include <QString>
 
 QImage LoadSkinPicture(const QString& path);
+// The picture made opaque over the colour (0xAARRGGBB), then its white pixels left out, as an
+// image list added with white as its mask colour draws it.
+QImage WhiteMaskedPicture(const QImage& picture, QRgb under);

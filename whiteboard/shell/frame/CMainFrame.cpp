@@ -57,13 +57,19 @@ CWnd* findMenuPanel()
 }
 
 // Window-state changes and screen changes, turned into the frame's size and display handlers.
+// A press into the frame while another window is active activates the frame first, before the
+// press reaches the view, as a click does on Windows; the window system's own activation, which
+// comes after the click (sometimes twice), is then no second activation (it would hide the panel
+// the click showed).
 class FrameWatcher : public QObject {
 public:
     FrameWatcher(CMainFrame& frame, QWidget* widget)
         : QObject(widget)
         , frame_(frame)
+        , widget_(widget)
     {
         widget->installEventFilter(this);
+        qApp->installEventFilter(this);
         auto watchScreen = [this](QScreen* screen) {
             connect(screen, &QScreen::geometryChanged, this, [this] { Later(); });
             connect(screen, &QScreen::availableGeometryChanged, this, [this] { Later(); });
@@ -79,11 +85,23 @@ public:
             [this](Qt::ApplicationState state) { frame_.OnActivateApp(state == Qt::ApplicationActive); });
     }
 
-    static constexpr UINT WA_ACTIVE = 1;
+    static constexpr UINT WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
 
-    bool eventFilter(QObject*, QEvent* event) override
+    ~FrameWatcher() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* widget = static_cast<QWidget*>(parent());
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* pressed = qobject_cast<QWidget*>(watched);
+            if (pressed && pressed->window() == widget_ && !widget_->isActiveWindow() && !activated_) {
+                activated_ = true;
+                frame_.OnActivate(WA_CLICKACTIVE);
+            }
+            return false;
+        }
+        if (watched != widget_)
+            return false;
+        auto* widget = widget_;
         switch (event->type()) {
         case QEvent::WindowStateChange: {
             if (frame_.IsPlacingForDesktop())
@@ -102,7 +120,12 @@ public:
             break;
         }
         case QEvent::WindowActivate:
-            frame_.OnActivate(WA_ACTIVE);
+            if (!activated_)
+                frame_.OnActivate(WA_ACTIVE);
+            activated_ = true;
+            break;
+        case QEvent::WindowDeactivate:
+            activated_ = false;
             break;
         case QEvent::EnabledChange:
             frame_.OnEnable(widget->isEnabled());
@@ -120,6 +143,9 @@ private:
     }
 
     CMainFrame& frame_;
+    QWidget* widget_;
+    // Activated and not deactivated since: a second activation is none.
+    bool activated_ = false;
 };
 
 } // namespace

@@ -1,12 +1,13 @@
 // The Insert menu's blank page, text, picture, camera, video, flash, link and sound commands.
 #include "canvas/document/Canvas.h"
 #include "canvas/text/WebLinkGraphic.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
+#include "whiteboard/library/media/FlashMedia.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
-#include "whiteboard/shell/app/SubsystemStandIns.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PictureInsertRules.h"
 #include "whiteboard/shell/menu/CAudio_Dialog.h"
@@ -19,7 +20,6 @@
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 
-#include <QFileDialog>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
@@ -33,14 +33,14 @@ constexpr char16_t kFlashFilter[] = u"Flash Files (*.swf)|*.swf||";
 
 std::optional<QString> askForFile(CWnd* owner, const MediaFileRequest& request)
 {
-    QFileDialog dialog(owner ? owner->GetWidget() : nullptr, QString(), request.folder);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(NameFiltersOf(request.filter));
-    dialog.setDefaultSuffix(request.defaultExtension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().front();
+    FileChooserRequest open;
+    open.owner = owner;
+    open.filters = request.filter;
+    open.defaultExtension = request.defaultExtension;
+    open.initialFolder = request.folder;
+    open.fileMustExist = true;
+    const std::optional<FileChooserResult> chosen = ChooseFile(open);
+    return chosen ? std::optional(chosen->path) : std::nullopt;
 }
 
 // The view centres its video and sound items on the point it is given; these commands place
@@ -233,7 +233,7 @@ int CMenuDialog::InsertVideoFile(const QString& givenPath)
         return 0;
     const QString ending = path.right(4).toLower();
     if (ending == u".flv") {
-        shown.view->InsertVideoFileToPage(path, POINT{});
+        ::InsertVideoFile(path, POINT{}, false);
         return 1;
     }
     if (ending != u".wmv" && ending != u".avi")
@@ -266,7 +266,7 @@ void CMenuDialog::OnInsertFlashFile()
             QStringLiteral("boardapp"), MB_OK | MB_TOPMOST);
         return;
     }
-    LibraryStandIn::Get().NotBuilt("inserting swf files through the resource library");
+    ::InsertFlashFile(*path, POINT{}, false);
 }
 
 void CMenuDialog::OnInsertSound()

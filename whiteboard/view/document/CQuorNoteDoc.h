@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CNetWorkPanel;
 class Canvas;
@@ -109,6 +110,8 @@ public:
     // A copy of page index of another document file, read as every document is; null when the
     // file cannot be read or has no such page. This document is not touched.
     std::unique_ptr<Canvas> ClonePageOfFile(const QString& path, int index);
+    // Copies of every page of another document file, in order; none when it cannot be read.
+    std::vector<std::unique_ptr<Canvas>> ClonePagesOfFile(const QString& path);
     // Saves to path and makes it the document's file; the modified flag is cleared on success.
     BOOL OnSaveDocument(const QString& path);
     // The application's Save and Save As: saves to path and rewrites the backup copy when one
@@ -136,6 +139,9 @@ public:
 
 private:
     std::unique_ptr<LxDocument> NewPageModel(LxDocumentOwner* owner);
+    // The copies of the pages of a document file, or of page only alone (-1 every page); one
+    // null entry when there are none.
+    std::vector<std::unique_ptr<Canvas>> CopyPagesOfFile(const QString& path, int only);
     void ReplacePageModel(std::unique_ptr<LxDocument> model);
     void DeleteEveryPage();
     void AddBlankPageWhenEmpty();

@@ -159,18 +159,40 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
 
 std::unique_ptr<Canvas> CQuorNoteDoc::ClonePageOfFile(const QString& path, int index)
 {
+    if (index < 0)
+        return nullptr;
+    return std::move(CopyPagesOfFile(path, index).front());
+}
+
+std::vector<std::unique_ptr<Canvas>> CQuorNoteDoc::ClonePagesOfFile(const QString& path)
+{
+    std::vector<std::unique_ptr<Canvas>> pages = CopyPagesOfFile(path, -1);
+    if (pages.size() == 1 && !pages.front())
+        pages.clear();
+    return pages;
+}
+
+std::vector<std::unique_ptr<Canvas>> CQuorNoteDoc::CopyPagesOfFile(const QString& path, int only)
+{
+    std::vector<std::unique_ptr<Canvas>> pages;
     std::unique_ptr<LxDocument> model = NewPageModel(nullptr);
     try {
         LxDocUNArchiver reader;
-        if (!reader.LoadFile(filePath(path).string())
-            || !model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder()))
-            return nullptr;
-        Canvas* page = index >= 0 && index < model->count ? model->GetCanvas(index) : nullptr;
-        return page ? std::unique_ptr<Canvas>(page->Clone()) : nullptr;
+        if (reader.LoadFile(filePath(path).string())
+            && model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder())) {
+            for (int i = 0; i < model->count; ++i) {
+                Canvas* page = model->GetCanvas(i);
+                if (page && (only < 0 || i == only))
+                    pages.emplace_back(page->Clone());
+            }
+        }
     } catch (const std::exception&) {
         reportOutOfMemory();
-        return nullptr;
+        pages.clear();
     }
+    if (pages.empty())
+        pages.emplace_back();
+    return pages;
 }
 
 bool CQuorNoteDoc::CheckSaveTarget(const fs::path& path, int existingAccess)

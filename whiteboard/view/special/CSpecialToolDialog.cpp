@@ -66,7 +66,7 @@ CSpecialToolDialog::CSpecialToolDialog(SpecialToolHost& host)
         {7492, &CSpecialToolDialog::OnOthers},
     };
     for (const auto& [id, handler] : categories)
-        AddCommandHandler(id, [this, handler] { (this->*handler)(); });
+        AddCommandHandler(id, [this, handler = handler] { (this->*handler)(); });
     for (const SpecialToolButton& tool : SpecialToolLayout::ToolButtons())
         AddCommandHandler(tool.id, [this, &tool] { OnToolCommand(tool); });
     AddCommandHandler(SpecialToolLayout::kCloseId, [this] { ShowWindow(SW_HIDE); });

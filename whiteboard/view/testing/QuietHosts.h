@@ -66,6 +66,8 @@ public:
     CQuorNoteView* CurrentPaneView() override { return nullptr; }
     UINT NextMediaTimerId() override { return ++mediaTimerIds_; }
     bool InsertLibraryMedia(CQuorNoteView*, const QString& /*path*/, POINT /*at*/) override { return false; }
+    void FlashMessage(CQuorNoteView*, UINT, WPARAM, LPARAM) override { }
+    bool SingleFlashSelected() override { return false; }
     SoundDialogValues& SoundDialogShared() override { return soundDialog_; }
     LinkDialogValues& LinkDialogShared() override { return linkDialog_; }
     bool RunSoundDialog() override { return false; }

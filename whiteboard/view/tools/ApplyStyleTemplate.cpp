@@ -4,11 +4,9 @@
 #include "canvas/shapes/ShapeGraphic.h"
 #include "canvas/text/CRicheditDialog.h"
 #include "whiteboard/shell/controls/drawing/GraphicTemplate.h"
+#include "whiteboard/view/tools/GraphicTemplates.h"
 #include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/tools/ToolHost.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -16,16 +14,7 @@ namespace {
 // placeholder in it and the caret before it.
 void FormatEditor(Graphic& text, const GraphicTemplate& t)
 {
-    CHARFORMAT2 format;
-    format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_SIZE | CFM_FACE | CFM_COLOR;
-    format.dwEffects
-        = (t.bold ? CFE_BOLD : 0) | (t.italic ? CFE_ITALIC : 0) | (t.underline ? CFE_UNDERLINE : 0);
-    format.crTextColor = RGB(BYTE(t.textColor >> 16), BYTE(t.textColor >> 8), BYTE(t.textColor));
-    format.yHeight = LONG(float(t.fontSize) * 20 * text.editorZoom);
-    const QString face = t.fontName.left(LF_FACESIZE - 1);
-    std::fill(std::begin(format.szFaceName), std::end(format.szFaceName), WCHAR(0));
-    std::copy(face.utf16(), face.utf16() + face.size(), format.szFaceName);
-
+    CHARFORMAT2 format = TemplateCharFormat(t, text.editorZoom);
     CAutoRichEditCtrl& rich = text.editor->richEdit;
     rich.SetSel(0, -1);
     rich.SetSelectionCharFormat(format);
@@ -47,12 +36,7 @@ void ApplyStyleTemplate(ToolHost& host, Graphic* graphic)
     GraphicData& data = graphic->graphicData;
     DWORD opacitySource = t->penColor;
     if (ToolId == 3) {
-        data.fontBold = t->bold;
-        data.fontItalic = t->italic;
-        data.fontUnderline = t->underline;
-        data.fontFace = t->fontName;
-        data.fontSize = t->fontSize;
-        data.fontColor = t->textColor;
+        ApplyTemplateFont(*t, data);
         opacitySource = t->textColor;
         if (graphic->editor)
             FormatEditor(*graphic, *t);
@@ -72,11 +56,5 @@ void ApplyStyleTemplate(ToolHost& host, Graphic* graphic)
             shape->SetIsForOcrRangeSelect(true);
         return;
     }
-    data.strokeColor = t->penColor;
-    data.lineStyle = t->dashStyle;
-    data.fillColor = t->fillColor;
-    data.strokeWidth = t->penWidth;
-    data.lineEndStyles = t->caps;
-    data.drawsStroke = t->outline;
-    data.drawsFill = t->fill;
+    ApplyTemplateLook(*t, data);
 }

@@ -15,6 +15,7 @@
 #include "platform/paint/Matrix.h"
 #include "platform/shell/LinkOpener.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
@@ -73,6 +74,13 @@ bool IsOcrRange(Graphic* g)
 {
     auto* shape = dynamic_cast<ShapeGraphic*>(g);
     return shape && shape->IsForRangeSelect();
+}
+
+bool IsFlashItem(const Graphic& g)
+{
+    const auto* video = g.type == GRAPHIC_VIDEO ? dynamic_cast<const VideoGraphic*>(&g) : nullptr;
+    return video
+        && (video->GetVideoFileType() == VIDEO_FILE_FLV || video->GetVideoFileType() == VIDEO_FILE_SWF);
 }
 
 void SetMoving(Graphic& g, int moving)
@@ -269,7 +277,8 @@ int CSelectTool::OnLButtonDown(CQuorNoteView* view, uint32_t flags, int x, int y
         if (IsOcrRange(g))
             return 1;
         SetMoving(*g, 1);
-        state = ToolMoving;
+        // A press on a movie's own area is the movie's, not a drag of its item.
+        state = IsFlashItem(*g) && select_.PointOnFlashMovie(view, x, y) ? ToolFlashPress : ToolMoving;
         CurrentCursor = CursorMove;
         g->subjectDidChanged();
         pressedOrigin = PointF(g->frame.X, g->frame.Y);
@@ -289,7 +298,7 @@ int CSelectTool::OnLButtonDown(CQuorNoteView* view, uint32_t flags, int x, int y
             }
         }
     }
-    if (PressOnSelection(*view, *page, p, flags))
+    if (PressOnSelection(*view, *page, p, POINT{x, y}, flags))
         return 1;
 
     pressedGraphic = nullptr;
@@ -464,7 +473,7 @@ bool CSelectTool::PressOnCamera(CQuorNoteView& view, Canvas& page, Graphic& s, P
     return false;
 }
 
-bool CSelectTool::PressOnSelection(CQuorNoteView& view, Canvas& page, PointF p, uint32_t flags)
+bool CSelectTool::PressOnSelection(CQuorNoteView& view, Canvas& page, PointF p, POINT client, uint32_t flags)
 {
     if (SelectedGraphics.empty() || SelectedGraphics.front()->canvas != &page)
         return false;
@@ -484,6 +493,7 @@ bool CSelectTool::PressOnSelection(CQuorNoteView& view, Canvas& page, PointF p, 
             owningView = nullptr;
             return true;
         }
+        select_.ForwardMouseToFlash(&view, WM_LBUTTONDOWN, flags, client.x, client.y);
         if (!s->graphicData.embeddedAudioURL.isEmpty() && s->HitTestAudioPoint(p)) {
             SoundIconAction(view, *s);
             return true;
@@ -499,7 +509,8 @@ bool CSelectTool::PressOnSelection(CQuorNoteView& view, Canvas& page, PointF p, 
                 state = ToolIdle;
                 return true;
             }
-            state = ToolMoving;
+            state = IsFlashItem(*s) && select_.PointOnFlashMovie(&view, client.x, client.y) ? ToolFlashPress
+                                                                                            : ToolMoving;
             CurrentCursor = CursorMove;
             pressedOrigin = PointF(s->frame.X, s->frame.Y);
             if (s->type == GRAPHIC_DOCCAM && static_cast<DoCamGraphic*>(s)->frozenPicture

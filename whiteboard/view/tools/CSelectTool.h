@@ -68,7 +68,7 @@ private:
     bool PressOnVisor(CQuorNoteView& view, Canvas& page, paint::PointF p);
     void PressOnSpotlight(CQuorNoteView& view, Canvas& page, paint::PointF p);
     // Step through the selection; true when one of its graphics took the press.
-    bool PressOnSelection(CQuorNoteView& view, Canvas& page, paint::PointF p, uint32_t flags);
+    bool PressOnSelection(CQuorNoteView& view, Canvas& page, paint::PointF p, POINT client, uint32_t flags);
     bool PressOnCamera(CQuorNoteView& view, Canvas& page, Graphic& camera, paint::PointF p, bool& taken);
     void SoundIconAction(CQuorNoteView& view, Graphic& g);
     void LinkIconAction(Graphic& g);

@@ -10,6 +10,7 @@
 #include "canvas/text/TextGraphic.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/WindowMessages.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
@@ -110,6 +111,8 @@ void CSelectTool::OnMouseMove(CQuorNoteView* view, int x, int y)
     const PointF p = PagePointF(*view, x, y);
     if (IsOcrRange(page->GetRootGraphic()->HitTest(p)))
         return;
+    if (!pressedGraphic)
+        select_.ForwardMouseToFlash(view, WM_MOUSEMOVE, LastMouseFlags, x, y);
     const POINT screen = view->ClientToScreen(POINT{x, y});
 
     if (view->buttonDown) {

@@ -1,10 +1,13 @@
 #include "whiteboard/view/tools/GraphicTemplates.h"
 
+#include "canvas/graphics/GraphicData.h"
 #include "platform/base/AtomicFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -273,4 +276,39 @@ bool GraphicTemplateFiles::SaveGraphicTemplates(int toolId, GraphicTemplateTable
     for (const GraphicTemplate& t : table.rows[toolId])
         text += FormatTemplateLine(t);
     return writeFileAtomically(FileOf(toolId), text);
+}
+
+void ApplyTemplateLook(const GraphicTemplate& t, GraphicData& data)
+{
+    data.strokeColor = t.penColor;
+    data.lineStyle = t.dashStyle;
+    data.fillColor = t.fillColor;
+    data.strokeWidth = t.penWidth;
+    data.lineEndStyles = t.caps;
+    data.drawsStroke = t.outline;
+    data.drawsFill = t.fill;
+}
+
+void ApplyTemplateFont(const GraphicTemplate& t, GraphicData& data)
+{
+    data.fontBold = t.bold;
+    data.fontItalic = t.italic;
+    data.fontUnderline = t.underline;
+    data.fontFace = t.fontName;
+    data.fontSize = t.fontSize;
+    data.fontColor = t.textColor;
+}
+
+CHARFORMAT2 TemplateCharFormat(const GraphicTemplate& t, float zoom)
+{
+    CHARFORMAT2 format;
+    format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE | CFM_COLOR;
+    format.dwEffects = (t.bold ? CFE_BOLD : 0) | (t.italic ? CFE_ITALIC : 0)
+        | (t.underline ? CFE_UNDERLINE : 0) | (t.strikeOut ? CFE_STRIKEOUT : 0);
+    format.crTextColor = RGB(BYTE(t.textColor >> 16), BYTE(t.textColor >> 8), BYTE(t.textColor));
+    format.yHeight = LONG(float(t.fontSize) * 20 * zoom);
+    const QString face = t.fontName.left(LF_FACESIZE - 1);
+    std::fill(std::begin(format.szFaceName), std::end(format.szFaceName), WCHAR(0));
+    std::copy(face.utf16(), face.utf16() + face.size(), format.szFaceName);
+    return format;
 }

@@ -8,6 +8,7 @@
 // written with its fraction and a negative number with its sign, and both are read back as
 // written. Font names are UTF-8 both ways.
 
+#include "platform/richtext/RichEditTypes.h"
 #include "whiteboard/shell/controls/drawing/GraphicTemplate.h"
 
 #include <array>
@@ -15,7 +16,17 @@
 #include <string>
 #include <string_view>
 
+class GraphicData;
+
 using TemplateRow = std::array<GraphicTemplate, 4>;
+
+// What a new graphic takes of a template, in the whiteboard and the camera viewer alike: the
+// colours, width, line style, ends and the outline and fill switches; the font of a text box;
+// the font as its editor's character format at a zoom (the face cut to the 31 characters the
+// format holds).
+void ApplyTemplateLook(const GraphicTemplate& t, GraphicData& data);
+void ApplyTemplateFont(const GraphicTemplate& t, GraphicData& data);
+CHARFORMAT2 TemplateCharFormat(const GraphicTemplate& t, float zoom);
 
 // The four templates a tool number starts with (tool numbers 1 to 5; others get plain ones).
 TemplateRow DefaultTemplates(int toolId);

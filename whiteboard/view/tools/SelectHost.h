@@ -69,4 +69,8 @@ public:
     virtual void BringMainWindowToFront() = 0;
     // A page that asks a question with choices holds up to 6 of them, any other page 2.
     virtual bool ChoiceQuestionPage(Canvas*) = 0;
+    // Flash movies: whether a client point lies on the movie of the view's one selected FLV or
+    // SWF item, and one mouse event handed to that movie when it does (true then).
+    virtual bool PointOnFlashMovie(CQuorNoteView*, int x, int y) = 0;
+    virtual bool ForwardMouseToFlash(CQuorNoteView*, UINT message, uint32_t flags, int x, int y) = 0;
 };

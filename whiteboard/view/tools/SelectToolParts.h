@@ -23,6 +23,8 @@ bool IsPageBound(const Graphic& g);
 bool IsShade(const Graphic& g);
 // The rectangle the OCR panel selects a region with.
 bool IsOcrRange(Graphic* g);
+// A video item playing an FLV video or an SWF movie.
+bool IsFlashItem(const Graphic& g);
 // A large picture draws quickly while it is dragged.
 void SetMoving(Graphic& g, int moving);
 paint::PointF PagePointF(CQuorNoteView& view, int x, int y);

@@ -283,6 +283,9 @@ void CQuorNoteView::OnTimer(UINT_PTR id)
             if (id != video->timerId)
                 continue;
             video->aviPlayer.OnTimerEvent(UINT(id));
+            // The clip's frame went into the item's picture: the views show it.
+            if (video->GetVideoFileType() == VIDEO_FILE_AVI && video->aviPlayer.IsOpened())
+                video->subjectDidChanged();
             // The picture's reader is brought back to the sound's when it falls a second behind.
             if (video->GetVideoFileType() != VIDEO_FILE_WMV || id != video->painter.GetTimerID()
                 || !video->audioReader.IsPlaying())

@@ -263,6 +263,9 @@ void CQuorNoteView::OnLButtonUp(UINT, POINT point)
 
 void CQuorNoteView::OnLButtonDblClk(UINT, POINT point)
 {
+    // The movie's own window takes the click.
+    if (host_.SingleFlashSelected())
+        return;
     if (!GetViewCanvas() || !page)
         return;
     page->scaleX = page->scaleY = mapping_.zoomPercent / 100.0f;

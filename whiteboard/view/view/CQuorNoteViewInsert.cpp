@@ -144,6 +144,8 @@ bool CQuorNoteView::InsertAviFile(const QString& path, POINT at)
         ShowInsertMessage(cannotOpenText(), QStringLiteral("boardapp"));
         return false;
     }
+    // The frames go into the item's picture, which the view draws.
+    video->aviPlayer.SetOptions(ZynAviPlayer::Draw);
     const UINT timer = host_.NextMediaTimerId();
     video->aviPlayer.SetTimerID(timer);
     video->timerId = timer;

@@ -45,6 +45,9 @@ ViewContextMenus& CQuorNoteView::ContextMenus()
 
 BOOL CQuorNoteView::PreTranslateMessage(MSG* msg)
 {
+    // The one selected movie hears the message first.
+    if (std::count_if(SelectedGraphics.begin(), SelectedGraphics.end(), IsFlashVideoGraphic) == 1)
+        host_.FlashMessage(this, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_KEYDOWN && !buttonDown) {
         // A flash movie among the selection takes no shortcuts.
         if (std::any_of(SelectedGraphics.begin(), SelectedGraphics.end(), IsFlashVideoGraphic))

@@ -147,6 +147,11 @@ public:
     virtual CQuorNoteView* CurrentPaneView() = 0;
     virtual UINT NextMediaTimerId() = 0;
     virtual bool InsertLibraryMedia(CQuorNoteView*, const QString& /*path*/, POINT /*at*/) = 0;
+    // Flash movies: a message the view pre-processes, handed first to the one selected movie;
+    // and whether the one selected graphic is a movie with the pointer over it, whose own
+    // window then takes double clicks.
+    virtual void FlashMessage(CQuorNoteView*, UINT /*message*/, WPARAM, LPARAM) = 0;
+    virtual bool SingleFlashSelected() = 0;
     // Attachments: the sound and link dialogs run modally over the shared values, with the main
     // frame's modal-dialog flag set and the menu panel told meanwhile; false on Cancel. The
     // property panel follows a changed selection of count graphics.

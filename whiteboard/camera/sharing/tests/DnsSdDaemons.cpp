@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -156,4 +157,22 @@ void DnsSdDaemons::stop(pid_t& pid)
         ::waitpid(pid, &status, 0);
     }
     pid = -1;
+}
+
+bool ServiceAnnounced(const std::string& type, int timeoutMs)
+{
+    bool seen = false;
+    auto browse
+        = dnssd::System().Browse(0, dnssd::kAnyInterface, type, "", [&](const dnssd::BrowseReply& reply) {
+              seen = seen || (reply.error == dnssd::kNoError && (reply.flags & dnssd::kFlagAdd));
+          });
+    if (!browse)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{browse->SockFd(), POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0)
+            browse->ProcessResult();
+    }
+    return seen;
 }

@@ -33,3 +33,7 @@ private:
     bool ready_ = false;
     std::string why_;
 };
+
+// A service of that type is announced within timeoutMs; this process's DNS-SD calls go to the
+// test's daemon.
+bool ServiceAnnounced(const std::string& type, int timeoutMs);

@@ -25,6 +25,12 @@ TEST(LibraryLayout, SectionHeightsAndTheScrollMaximumFollowTheCountsInBothModes)
         EXPECT_EQ(SectionHeight(true, false, c.count), 0) << c.count;
         EXPECT_EQ(SectionHeight(true, true, c.count), 0) << c.count;
     }
+    // The class manager's wider lists: five thumbnails a row.
+    EXPECT_EQ(ThumbnailsPerRow(215), 2);
+    EXPECT_EQ(ThumbnailsPerRow(597), 5);
+    EXPECT_EQ(ThumbnailsPerRow(50), 1);
+    EXPECT_EQ(SectionHeight(false, false, 5, 5), 107);
+    EXPECT_EQ(SectionHeight(false, false, 6, 5), 214);
     EXPECT_EQ(ScrollMaximum({0, 0, 0, 0, 0}), 80) << "an empty collection: five header rows";
     EXPECT_EQ(ScrollMaximum({107, 214, 0, 87, 45}), 453 + 80);
 }
@@ -53,6 +59,10 @@ TEST(LibraryLayout, ScrollStepsStayInsideTheContent)
         EXPECT_EQ(ScrollPosition(c.code, c.position, c.maximum, c.track), c.expected)
             << c.code << " from " << c.position << " of " << c.maximum;
 
+    // The class manager's view is 497 high.
+    EXPECT_EQ(ScrollPosition(SB_PAGEDOWN, 0, 1200, 0, 497), 497);
+    EXPECT_EQ(ScrollPosition(SB_LINEDOWN, 690, 1200, 0, 497), 703);
+    EXPECT_EQ(WheelPosition(-1, 0, 400, 497), 0) << "content that fits the page";
     EXPECT_EQ(WheelPosition(1, 100, 500), 70) << "a notch is one line";
     EXPECT_EQ(WheelPosition(-2, 100, 500), 160);
     EXPECT_EQ(WheelPosition(-20, 0, 500), 337);

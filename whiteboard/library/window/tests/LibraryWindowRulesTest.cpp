@@ -51,6 +51,7 @@ TEST(LibraryWindowRules, CollectionsFindTheirParentsWhateverTheirOrder)
 TEST(LibraryWindowRules, ANoticeIsReadUpToItsNulAndNeverPastItsSize)
 {
     const std::u16string current = u"My Library\\Maths";
+    const std::u16string folder = u"/home/t/Documents/boardapp/My Library/Maths";
     const std::u16string padded = current + u'\0' + u"junk";
     const std::u16string unterminated = u"QuorPlusInterProcessXYZ";
     struct Case {
@@ -60,6 +61,8 @@ TEST(LibraryWindowRules, ANoticeIsReadUpToItsNulAndNeverPastItsSize)
     } cases[] = {
         {copyData(padded.c_str(), DWORD(padded.size() * 2)), "My Library\\Maths", Notice::ReloadItems},
         {copyData(u"My Library", 22), "My Library", Notice::Ignore},
+        {copyData(folder.c_str(), DWORD(folder.size() + 1) * 2),
+            QString::fromStdU16String(folder).toStdString(), Notice::ReloadItems}, // the class manager's form
         {copyData(u"reload: QuorPlusInterProcess", 58), "reload: QuorPlusInterProcess", Notice::RebuildTree},
         {copyData(unterminated.c_str(), 40), "QuorPlusInterProcess", Notice::RebuildTree}, // cut at cbData
         {copyData(unterminated.c_str(), 39), "QuorPlusInterProces", Notice::Ignore}, // an odd byte is dropped
@@ -68,7 +71,9 @@ TEST(LibraryWindowRules, ANoticeIsReadUpToItsNulAndNeverPastItsSize)
     for (const Case& c : cases) {
         const QString text = CopyDataText(c.data);
         EXPECT_EQ(text.toStdString(), c.text);
-        EXPECT_EQ(NoticeOf(text, QString::fromStdU16String(current)), c.notice) << c.text;
+        EXPECT_EQ(
+            NoticeOf(text, QString::fromStdU16String(current), QString::fromStdU16String(folder)), c.notice)
+            << c.text;
     }
     COPYDATASTRUCT none;
     none.cbData = 10;

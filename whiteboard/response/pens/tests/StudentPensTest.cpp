@@ -199,7 +199,7 @@ TEST_F(StudentPensTest, TwoPensAreSwitchedOneAfterTheOtherAndASilentOneIsGivenUp
 {
     Hold(0, 7);
     Hold(3, 9);
-    pens_.GivePens();
+    pens_.GivePens({7, 9});
     // Pen 4 holds no slot: it is skipped; pen 7 is asked for mouse mode on slot 1.
     EXPECT_THAT(receiver_.sent, ElementsAre("mouse 7 1 1"));
     timers_.Advance(300);
@@ -232,6 +232,12 @@ TEST_F(StudentPensTest, TwoPensAreSwitchedOneAfterTheOtherAndASilentOneIsGivenUp
     // A report of a pen that is not being switched changes nothing.
     pens_.OnMouseModeReport(ModeReport(9, 0, 10));
     EXPECT_EQ(host_.states[3].penId, 9);
+    // Pen 7 handed to a panel again is switched again; pen 9, in mouse mode, is not.
+    Hold(0, 7);
+    pens_.GivePens({7});
+    EXPECT_EQ(receiver_.sent.back(), "mouse 7 1 1");
+    pens_.OnMouseModeReport(ModeReport(7, 1, 10));
+    EXPECT_EQ(receiver_.sent.back(), "mouse 7 1 1");
 }
 
 TEST_F(StudentPensTest, APanelWhosePenLeftTheTableIsFreedAndTheOthersKeepTheirs)

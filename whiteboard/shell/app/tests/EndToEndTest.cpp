@@ -2,6 +2,8 @@
 // it, each test in a session of its own (settings root, runtime folder, home).
 #include "classdb/ClassFolderRecord.h"
 #include "classdb/DAOClassFolderInfoBase.h"
+#include "classdb/DAOClassInfoBase.h"
+#include "classdb/DAOStudentInfoBase.h"
 #include "classdb/DbSQLite.h"
 #include "classdb/FactoryClassResource.h"
 #include "platform/base/AtomicFile.h"
@@ -2060,7 +2062,9 @@ namespace {
 
 // Student pens drawing at once, as a class does it: two pens bound at the receiver, handed to
 // panels from the selector on the tool bar, switched to mouse mode, and their strokes played
-// on the simulated receiver side by side, each in the colour chosen on its own panel.
+// on the simulated receiver side by side, each in the colour chosen on its own panel; then the
+// selector's other controls: the class combo naming a pen's student, the scroll bar past twelve
+// pens, the strip, Recycle All Pens, a layout change taking its panels back, and Bind.
 class StudentPensEndToEndTest : public VoteEndToEndTest {
 protected:
     bool Play(const std::string& line)
@@ -2094,6 +2098,14 @@ protected:
     {
         xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // The height of an entry of a combo's open list.
+    static constexpr int kComboItem = 19;
+    static bool Light(const Screenshot& shot, int x, int y)
+    {
+        const size_t at = (size_t(y) * size_t(shot.width) + size_t(x)) * 3;
+        return at + 2 < shot.rgb.size() && uint8_t(shot.rgb[at]) > 180 && uint8_t(shot.rgb[at + 1]) > 180
+            && uint8_t(shot.rgb[at + 2]) > 180;
     }
     // Whether the screen shows that colour (one channel high, the others low) near the point.
     static bool Inked(const Screenshot& shot, int x, int y, int channel)
@@ -2131,6 +2143,30 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
     // The default tool bar with Multiple Inputs added at its end.
     ASSERT_TRUE(writeFileAtomically(Documents() / "CurConfig.ini", defaultToolBarWith("MultipleInputs", 11)));
+    // The class database: class "Maths" whose student Ann Lee holds pen 3.
+    {
+        const std::filesystem::path classes = root_ / "classes.db";
+        auto factory = DataAccess::NewFactoryDLLClassSQLite();
+        ASSERT_TRUE(factory->CreateDatabase(QString::fromStdString(classes.string())));
+        auto folders = factory->CreateClassFolderDAO();
+        auto members = factory->CreateClassInfoDAO();
+        auto students = factory->CreateStudentDAO();
+        ASSERT_TRUE(folders->CreateTable() && members->CreateTable() && students->CreateTable());
+        ClassFolderRecord maths;
+        maths.SetClassID(1);
+        maths.SetClassName(QStringLiteral("Maths"));
+        StudentRecord ann;
+        ann.SetStudentID(1);
+        ann.SetFirstName(QStringLiteral("Ann"));
+        ann.SetLastName(QStringLiteral("Lee"));
+        ClassInfoRecord seat;
+        seat.SetClassID(1);
+        seat.SetStudentID(1);
+        seat.SetPenID(3);
+        ASSERT_TRUE(folders->Insert(maths) && students->Insert(ann) && members->Insert(seat));
+        factory->Close();
+        ASSERT_TRUE(writeFileAtomically(Documents() / "CurManagementDBPath.ini", classes.string()));
+    }
     const std::filesystem::path fifo = root_ / "devices.fifo";
     Set("SUITE_SIMULATED_RECEIVER", "1");
     Set("SUITE_SIMULATED_RECEIVER_MODEL", "1");
@@ -2167,7 +2203,14 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     ASSERT_TRUE(Play("event 0x35 7 3 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Shoot("pens-selector.ppm");
+    // The class combo's "Maths": pen 3 pressed alone names its student under the grid.
+    ClickAt(sx + 12 + 55, sy + 18 + 8);
+    Shoot("pens-class-list.ppm");
+    // The list opens over the combo, "No Selection" in its place, "Maths" under it.
+    ClickAt(sx + 12 + 40, sy + 18 + 8 + kComboItem);
     ClickAt(sx + 14 + 17, sy + 40 + 17);
+    EXPECT_EQ(darkBands(Shoot("pens-student-named.ppm"), sx + 16, sy + 182, 150, 18), 1)
+        << "no student name shown" << app->ErrorOutput();
     xdotool("mousemove " + std::to_string(sx + 14 + 35 + 17) + " " + std::to_string(sy + 40 + 17)
         + " keydown ctrl click 1 keyup ctrl");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -2269,6 +2312,79 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
     ASSERT_TRUE(Play("deliver"));
     EXPECT_TRUE(WaitForWindows("MultiInputPanel", 3)) << app->ErrorOutput();
     Shoot("pens-dragged.ppm");
+
+    // Past twelve pens the grid scrolls: eleven more bound, and another program's pen change
+    // (475) makes the selector read the table again.
+    const auto barShown = [&](const char* name) {
+        const Screenshot shot = Shoot(name);
+        return !Light(shot, sx + 171, sy + 80) && !Light(shot, sx + 171, sy + 120);
+    };
+    EXPECT_FALSE(barShown("pens-no-bar.ppm"));
+    ASSERT_TRUE(Play("bind 1 2 4 6 8 9 10 11 12 13 14"));
+    const auto selectorWindow = FindWindowEndpoint(std::nullopt, u"MultiInputSelectorDlg");
+    ASSERT_TRUE(selectorWindow);
+    EXPECT_TRUE(SendCopyData(*selectorWindow, 475, {}, kTimeoutMs));
+    bool scrolls = false;
+    for (int i = 0; i < 30 && !scrolls; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        scrolls = barShown("pens-bar.ppm");
+    }
+    EXPECT_TRUE(scrolls) << app->ErrorOutput();
+    EXPECT_EQ(WindowsNamed("MultiInputPanel").size(), 3u) << "the pens drawing are still bound";
+
+    // Minimize folds the selector to a strip and back where it was.
+    ClickAt(sx + 116 + 8, sy + 8);
+    std::vector<ScreenWindow> strip = WindowsNamed("MultiInputSelectorDlg");
+    ASSERT_EQ(strip.size(), 1u);
+    EXPECT_EQ(strip[0].height, 21);
+    Shoot("pens-strip.ppm");
+    ClickAt(strip[0].x + 116 + 8, strip[0].y + 8);
+    strip = WindowsNamed("MultiInputSelectorDlg");
+    ASSERT_EQ(strip.size(), 1u);
+    EXPECT_EQ(strip[0].height, 205);
+    EXPECT_EQ(std::make_pair(strip[0].x, strip[0].y), std::make_pair(sx, sy));
+
+    // Recycle All Pens: every pen is sent back to answer mode, one panel a tick.
+    ClickAt(sx + 126 + 10, sy + 20 + 9);
+    for (const char* pen : {"03", "05", "07"})
+        EXPECT_TRUE(WaitForCommand(std::string("04 10 ") + pen + " 02")) << pen << Commands();
+    EXPECT_TRUE(WaitForWindows("MultiInputPanel", 0)) << app->ErrorOutput();
+    Shoot("pens-recycled.ppm");
+
+    // Pen 3 on a panel again, then a split layout from the menu panel: the panels of the frame
+    // are taken back.
+    ASSERT_TRUE(Play("event 0x35 3 3 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const size_t given = countOf(Commands(), "04 10 03 01 00 01");
+    const size_t takenBack = countOf(Commands(), "04 10 03 02");
+    // Until the recycle's last tick a double click only asks to wait.
+    bool handed = false;
+    for (int attempt = 0; attempt < 5 && !handed; ++attempt) {
+        xdotool("mousemove " + std::to_string(sx + 14 + 17) + " " + std::to_string(sy + 40 + 17)
+            + " click --repeat 2 --delay 80 1");
+        for (int i = 0; i < 20 && !handed; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            handed = countOf(Commands(), "04 10 03 01 00 01") > given;
+        }
+    }
+    ASSERT_TRUE(handed) << Commands() << Boxes() << app->ErrorOutput();
+    ASSERT_TRUE(Play("deliver"));
+    ASSERT_TRUE(WaitForWindows("MultiInputPanel", 1)) << app->ErrorOutput();
+    const std::vector<ScreenWindow> menus = WindowsNamed("boardapp");
+    ASSERT_FALSE(menus.empty());
+    ClickAt(menus[0].x + 881 + 14, menus[0].y + 15);
+    ASSERT_TRUE(WaitForWindows("CDisplayDialog", 1)) << app->ErrorOutput();
+    const ScreenWindow chooser = WindowsNamed("CDisplayDialog")[0];
+    ClickAt(chooser.x + 60, chooser.y + 19 + 44 * 2 + 15);
+    ClickAt(chooser.x + 125 + 60, chooser.y + 150 + 40);
+    EXPECT_TRUE(WaitForCommand("04 10 03 02", takenBack + 1)) << Commands() << app->ErrorOutput();
+    EXPECT_TRUE(WaitForWindows("MultiInputPanel", 0)) << app->ErrorOutput();
+    Shoot("pens-layout.ppm");
+    ClickAt(chooser.x + 363 + 18, chooser.y + 9);
+
+    // Bind asks the receiver for the lowest free number: 15.
+    ClickAt(sx + 15 + 10, sy + 9);
+    EXPECT_TRUE(WaitForCommand("04 03 0f")) << Commands() << app->ErrorOutput();
 
     // The session's end keeps the strokes, red and blue (ARGB fractions).
     EXPECT_EQ(app->Terminate(kTimeoutMs), 0) << app->ErrorOutput();

@@ -3,6 +3,7 @@
 // the keys, their file and folder browsers answered from the answer file; the effect is read
 // from the saved document and the written files.
 #include "platform/base/AtomicFile.h"
+#include "platform/settings/Registry.h"
 #include "platform/testing/MediaFixtures.h"
 #include "platform/testing/MenuLogReader.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
@@ -178,6 +179,7 @@ protected:
 constexpr int kFileButton = 16, kEditButton = 71, kInsertButton = 195;
 constexpr unsigned kSelectAll = 658, kLink = 695, kSound = 696, kExportImage = 722, kExportWebPage = 7523;
 constexpr unsigned kImport = 623, kSave = 57603;
+constexpr unsigned kBackgroundImage = 7529, kVideoFile = 692, kUndo = 57643;
 
 // A document of the shell's two-page fixture's first page once per title, each under its own.
 std::string documentOf(const std::vector<std::string>& titles)
@@ -288,7 +290,7 @@ TEST_F(MediaDialogsEndToEndTest, TheExportDialogsWriteThePicturesAndTheWebPageCh
     ASSERT_FALSE(image.empty());
     clickAt(at.x + 328, at.y + 25); // Browse
     // All pages, PNG, 400x300: each list moved on with the wheel.
-    const auto pick = [&](int y, int steps) {
+    const auto pick = [&, at = at](int y, int steps) {
         xdotool("mousemove --sync " + std::to_string(at.x + 207) + " " + std::to_string(at.y + y));
         for (int i = 0; i < steps; ++i) {
             xdotool("click 5");
@@ -348,7 +350,7 @@ TEST_F(MediaDialogsEndToEndTest, TheImportDialogPutsTheChosenPagesAfterTheCurren
     clickAt(at.x + 396, at.y + 61); // Browse...
     std::this_thread::sleep_for(500ms);
     // The thumbnails lie 135 pixels apart from the list's corner (10, 120).
-    const auto importPage = [&](int index) {
+    const auto importPage = [&, at = at](int index) {
         clickAt(at.x + 10 + index * 135 + 67, at.y + 120 + 45);
         clickAt(at.x + 318, at.y + 403); // Import
     };
@@ -364,6 +366,113 @@ TEST_F(MediaDialogsEndToEndTest, TheImportDialogPutsTheChosenPagesAfterTheCurren
     EXPECT_TRUE(waitFor([&] { return titlesOf(fileText(lesson)) == "L1 PageB PageC L2 "; }, 10s)) << titlesOf(
         fileText(lesson)) << "\n" << Errors();
     EXPECT_EQ(fileText(root_ / "boxes"), "<missing>") << "no message on the way";
+    EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
+}
+
+// A 2 x 2 picture as a 24-bit BMP.
+std::string tinyBmp()
+{
+    std::string bmp = "BM";
+    const auto dword = [&bmp](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp += char((v >> (8 * i)) & 0xFF);
+    };
+    const auto word = [&bmp](uint16_t v) {
+        bmp += char(v & 0xFF);
+        bmp += char(v >> 8);
+    };
+    dword(54 + 16);
+    dword(0);
+    dword(54);
+    dword(40);
+    dword(2);
+    dword(2);
+    word(1);
+    word(24);
+    dword(0);
+    dword(16);
+    dword(2835);
+    dword(2835);
+    dword(0);
+    dword(0);
+    for (int row = 0; row < 2; ++row)
+        bmp += std::string("\x20\x80\xC0\x20\x80\xC0\0\0", 8);
+    return bmp;
+}
+
+// The text of page k (from 0) of a saved document.
+std::string pageText(const std::string& document, int k)
+{
+    size_t at = document.find("<kov_canvas ");
+    for (int i = 0; i < k && at != std::string::npos; ++i)
+        at = document.find("<kov_canvas ", at + 1);
+    if (at == std::string::npos)
+        return {};
+    const size_t end = document.find("</kov_canvas>", at);
+    return document.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// Insert > Background Image on the first page of a two-page lesson: the picture dialog takes the
+// picture from the answer file, and with the dialog's own choice (Stretch, the current page) only
+// that page gets it. Insert > Video File takes an FLV video from the answer file, which the flash
+// plug-in (the tests' stand-in) opens: a 512 x 405 video item at the page's insertion offset,
+// which one Edit > Undo takes off again. Each step is read from the lesson saved after it.
+TEST_F(MediaDialogsEndToEndTest, TheBackgroundPictureGoesOnTheCurrentPageAndAnFlvVideoInsertsAndUndoes)
+{
+    const std::filesystem::path lesson = root_ / "two.kbx", picture = root_ / "sky.bmp",
+                                video = root_ / "lesson.flv";
+    ASSERT_TRUE(writeFileAtomically(lesson, documentOf({"One", "Two"})));
+    ASSERT_TRUE(writeFileAtomically(picture, tinyBmp()));
+    ASSERT_TRUE(writeFileAtomically(video, std::string("FLV\x01\x05\0\0\0\x09", 9)));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\boardapp\\FlashPlayer", 0, nullptr,
+                  REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    const std::u16string plugin = std::filesystem::path(FAKE_FLASH_PLUGIN).u16string();
+    RegSetValueExW(key, u"PluginLibrary", 0, REG_SZ, reinterpret_cast<const BYTE*>(plugin.c_str()),
+        DWORD((plugin.size() + 1) * 2));
+    RegCloseKey(key);
+    Answer(picture.string() + "\n" + video.string() + "\n");
+    Start({lesson.string()});
+    if (HasFatalFailure())
+        return;
+
+    Choose(kInsertButton, kBackgroundImage);
+    if (HasFatalFailure())
+        return;
+    std::this_thread::sleep_for(500ms);
+    const auto saved = [&] {
+        Choose(kFileButton, kSave);
+        std::string document;
+        waitFor([&] { return titlesOf(document = fileText(lesson)) == "One Two "; }, 10s);
+        return document;
+    };
+    std::string document = saved();
+    EXPECT_NE(pageText(document, 0).find("<kov_background_image"), std::string::npos)
+        << document.substr(0, 2000);
+    EXPECT_EQ(pageText(document, 1).find("<kov_background_image"), std::string::npos)
+        << "the current page only";
+
+    Choose(kInsertButton, kVideoFile);
+    if (HasFatalFailure())
+        return;
+    std::this_thread::sleep_for(500ms);
+    document = saved();
+    const std::string first = pageText(document, 0);
+    EXPECT_EQ(countOf(first, "class_id=\"video_graphic\""), 1u) << first.substr(0, 3000) << Errors();
+    EXPECT_NE(first.find("{{5.000000, 5.000000}, {512.000000, 405.000000}}"), std::string::npos)
+        << first.substr(0, 3000);
+    EXPECT_NE(first.find(video.string()), std::string::npos) << "the item plays the chosen file";
+
+    Choose(kEditButton, kUndo);
+    if (HasFatalFailure())
+        return;
+    std::this_thread::sleep_for(500ms);
+    document = saved();
+    EXPECT_EQ(countOf(document, "class_id=\"video_graphic\""), 0u) << "one undo takes it off";
+    EXPECT_NE(pageText(document, 0).find("<kov_background_image"), std::string::npos) << "the picture stays";
+    EXPECT_EQ(fileText(root_ / "boxes"), "<missing>") << "no message on the way";
+    EXPECT_EQ(Errors().find("not built yet"), std::string::npos) << Errors();
     EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
 }
 

@@ -18,7 +18,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -156,26 +155,6 @@ protected:
     }
 };
 
-// A service of that type is announced; the test's own calls go to the test's daemon.
-bool announced(const std::string& type, int timeoutMs)
-{
-    bool seen = false;
-    auto browse
-        = dnssd::System().Browse(0, dnssd::kAnyInterface, type, "", [&](const dnssd::BrowseReply& reply) {
-              seen = seen || (reply.error == dnssd::kNoError && (reply.flags & dnssd::kFlagAdd));
-          });
-    if (!browse)
-        return false;
-    return waitUntil(
-        [&] {
-            pollfd ready{browse->SockFd(), POLLIN, 0};
-            if (::poll(&ready, 1, 100) > 0)
-                browse->ProcessResult();
-            return seen;
-        },
-        timeoutMs);
-}
-
 // A TCP connection from the client's side to the server's is open.
 bool connectedFrom(const NetnsPair& pair, NetnsPair::Side server, int timeoutMs)
 {
@@ -228,7 +207,7 @@ void shareAndTakePage(const NetnsPair& pair, Board& server, Board& client)
     ASSERT_GE(sx, 0) << "no page server panel: " << server.process->ErrorOutput();
     server.Click(sx + kRemoteOnX, sy + kRemoteOnY);
     server.Click(sx + kStartStopX, sy + kStartStopY);
-    ASSERT_TRUE(announced("_quorplus._tcp", 20000))
+    ASSERT_TRUE(ServiceAnnounced("_quorplus._tcp", 20000))
         << "the page is not announced: " << server.process->ErrorOutput();
 
     client.Menu(kInsertButton, "Down Down Down Return");
@@ -410,7 +389,7 @@ TEST_F(SharingEndToEndTest, AClientWatchingTheSharedCameraReceivesItsPictures)
     // The server: Camviewer > Live Video Sharing..., Start Sharing.
     server.Menu(kCameraButton, "Up Up Return");
     server.Click(kCameraPanelX + kStartSharingX, kCameraPanelY + kStartSharingY);
-    ASSERT_TRUE(announced("_camviewer._tcp", 20000))
+    ASSERT_TRUE(ServiceAnnounced("_camviewer._tcp", 20000))
         << "the camera is not announced: " << server.process->ErrorOutput();
 
     // The client: the same panel, the server chosen.

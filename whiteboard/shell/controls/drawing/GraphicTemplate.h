@@ -29,6 +29,7 @@ struct GraphicTemplate {
     BOOL italic = 0;
     DWORD textColor = 0xFF000000;
     BOOL current = 0; // the template chosen in its row
+    BOOL strikeOut = 0; // the viewer's text font; not in the template files
 };
 
 struct GraphicTemplateTable {

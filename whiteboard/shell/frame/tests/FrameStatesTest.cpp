@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -146,6 +147,36 @@ TEST_F(FrameStatesTest, ActivatedFrameBecomesTheMainWindow)
     QApplication::sendEvent(second.GetWidget(), &activate);
     EXPECT_EQ(app.GetMainFrame(), &frame);
     app.SetExiting(false);
+    app.SetMainFrame(&frame);
+}
+
+// As a click does on Windows, a press into a frame that is not the active window activates it
+// before the press is handled; the window system's activation that comes after the click (the
+// click may have shown the video panel meanwhile) is no second activation. A later activation is.
+TEST_F(FrameStatesTest, APressActivatesAnInactiveFrameOnceBeforeTheClickIsHandled)
+{
+    RegisterPanels();
+    CMainFrame second{app};
+    second.SetDocument(&document);
+    ASSERT_TRUE(second.CreateFrame());
+    app.SetMainFrame(&second);
+    ASSERT_FALSE(frame.GetWidget()->isActiveWindow());
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.GetWidget(), &press);
+    EXPECT_EQ(app.GetMainFrame(), &frame) << "activated by the press";
+    EXPECT_FALSE(video.IsWindowVisible()) << "an activation hides the video panel";
+
+    video.ShowWindow(SW_SHOW); // what the click itself did
+    QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(frame.GetWidget(), &activate);
+    QApplication::sendEvent(frame.GetWidget(), &activate);
+    EXPECT_TRUE(video.IsWindowVisible()) << "the window system's activations after the press";
+
+    QApplication::sendEvent(frame.GetWidget(), &deactivate);
+    QApplication::sendEvent(frame.GetWidget(), &activate);
+    EXPECT_FALSE(video.IsWindowVisible()) << "activated again after it was left";
     app.SetMainFrame(&frame);
 }
 

@@ -1,8 +1,10 @@
 // The Insert menu's video, flash and sound commands and the start word that hands a video over:
 // each file the dialog answers lands at the page's insertion offset with one undo step; a
 // cancelled dialog, a file of another kind and a file no reader opens insert nothing.
+#include "canvas/graphics/GraphicArchive.h"
 #include "canvas/graphics/GraphicType.h"
 #include "canvas/media/VideoGraphic.h"
+#include "canvas/shapes/RectGraphic.h"
 #include "canvas/text/AudioGraphic.h"
 #include "platform/testing/AviClipWriter.h"
 #include "platform/testing/MediaFixtures.h"
@@ -215,18 +217,51 @@ TEST_F(MediaInsertCommandsTest, APageMirroredFromAnotherComputerTakesNoVideoOrSo
     Document().undoContext.isLiveClientPanel = nullptr;
 }
 
-TEST_F(MediaInsertCommandsTest, FlashAndFlvMoviesGoToTheResourceLibrary)
+// Without the flash plug-in (none is installed here) a movie or FLV video opens nowhere: the
+// user is told and the page stays as it was.
+TEST_F(MediaInsertCommandsTest, FlashAndFlvMoviesWithoutThePlugInSayTheyCannotOpen)
 {
     for (const char* name : {"movie.SWF", "clip.flv"}) {
         SCOPED_TRACE(name);
+        messages.clear();
         answer = File(name);
         testing::internal::CaptureStderr();
         Command(QString::fromUtf8(name).endsWith("flv") ? VideoFile : FlashFiles);
         const std::string note = testing::internal::GetCapturedStderr();
-        EXPECT_NE(note.find("through the resource library is not built yet"), std::string::npos) << note;
-        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(note.find("not built yet"), std::string::npos) << note;
+        EXPECT_EQ(messages.join(" / ").toStdString(), "Can not open the file!");
         EXPECT_TRUE(Graphics().empty());
+        EXPECT_EQ(UndoSteps(), 0);
     }
+}
+
+// What the resource library inserts goes through the view's file insertion to the program: a
+// single graphic at the next insertion point, a document's pages after the shown one, a movie
+// that cannot open (no plug-in here) reported; none of it waits for later work any more.
+TEST_F(MediaInsertCommandsTest, TheLibrarysGraphicsDocumentsAndMoviesGoOnTheBoard)
+{
+    RectGraphic shape(0, 0, 60, 30);
+    QFile kept(File("QuorGraphic1.kbg"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(QByteArray::fromStdString(GraphicArchive::SingleGraphicText(&shape)));
+    kept.close();
+    const QString lesson = File("lesson.kbx");
+    ASSERT_TRUE(Document().OnSaveDocument(lesson)) << "a document of the board's own pages";
+    const int pages = Model().count;
+    testing::internal::CaptureStderr();
+
+    View()->InsertFile(File("QuorGraphic1.kbg"));
+    ASSERT_EQ(Graphics().size(), 1u);
+    EXPECT_NE(dynamic_cast<RectGraphic*>(Graphics()[0]), nullptr);
+    EXPECT_EQ(UndoSteps(), 1);
+    View()->InsertFile(lesson);
+    EXPECT_EQ(Model().count, 2 * pages);
+    EXPECT_EQ(View()->pageIndex, 1) << "the first page put in is shown";
+    View()->InsertFile(File("movie.swf"));
+
+    const std::string notes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(notes.find("not built yet"), std::string::npos) << notes;
+    EXPECT_EQ(messages.join(" / ").toStdString(), "Can not open the file!");
 }
 
 TEST_F(MediaInsertCommandsTest, AVideoHandedOverByTheStartWordIsInsertedWithoutADialog)

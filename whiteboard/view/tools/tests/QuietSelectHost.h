@@ -27,4 +27,6 @@ public:
     void ShowAngle(const QString&) override { }
     void BringMainWindowToFront() override { }
     bool ChoiceQuestionPage(Canvas*) override { return false; }
+    bool PointOnFlashMovie(CQuorNoteView*, int, int) override { return false; }
+    bool ForwardMouseToFlash(CQuorNoteView*, UINT, uint32_t, int, int) override { return false; }
 };

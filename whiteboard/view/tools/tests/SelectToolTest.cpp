@@ -15,6 +15,7 @@
 #include "platform/shell/LinkOpener.h"
 #include "platform/testing/PumpEvents.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowMessages.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/testing/QuietHosts.h"
@@ -69,6 +70,13 @@ public:
         shadeMenus.push_back({menu, checkedPercent});
     }
     int VisorPanelPercent() override { return visorPanelPercent; }
+    bool PointOnFlashMovie(CQuorNoteView*, int, int) override { return onFlashMovie; }
+    bool ForwardMouseToFlash(CQuorNoteView*, UINT message, uint32_t, int, int) override
+    {
+        if (onFlashMovie)
+            toFlash.push_back(message);
+        return onFlashMovie;
+    }
 
     int lastSelection = -1;
     int hides = 0, restores = 0;
@@ -83,6 +91,8 @@ public:
     bool hintVisible = false;
     std::vector<std::pair<int, int>> shadeMenus; // menu, checked level in percent
     int visorPanelPercent = 0;
+    bool onFlashMovie = false;
+    std::vector<UINT> toFlash;
 };
 
 class SelectToolTest : public ::testing::Test {
@@ -619,6 +629,30 @@ TEST_F(SelectToolTest, AVideoItemGetsTheControlPanelAndADoubleClickTogglesThePan
     Click({520, 120});
     EXPECT_EQ(SelectedGraphics, (std::vector<Graphic*>{other}));
     EXPECT_FALSE(host.controlsVisible);
+}
+
+// A drag that starts on a selected movie's own area is the movie's: the press and the moves go
+// to it and the item stays; anywhere else on the item (its border, its bar) the item moves.
+TEST_F(SelectToolTest, ADragOnASelectedMoviesOwnAreaGoesToTheMovieNotTheItem)
+{
+    for (const bool onMovie : {true, false}) {
+        SCOPED_TRACE(onMovie);
+        auto* movie = new VideoGraphic(100, 100, 352, 285);
+        movie->SetVideoFileType(VIDEO_FILE_SWF);
+        Page()->rootGraphic->AddSubgraphic(movie);
+        SelectedGraphics = {movie};
+        host.onFlashMovie = onMovie;
+        host.toFlash.clear();
+        Drag({250, 220}, {300, 260});
+        ExpectFrame(
+            *movie, onMovie ? RectF(100, 100, 352, 285) : RectF(150, 140, 352, 285), "after the drag");
+        ASSERT_EQ(host.toFlash.empty(), !onMovie);
+        if (onMovie) {
+            EXPECT_EQ(host.toFlash.front(), UINT(WM_LBUTTONDOWN));
+            EXPECT_EQ(host.toFlash.back(), UINT(WM_MOUSEMOVE));
+        }
+        SelectedGraphics.clear();
+    }
 }
 
 TEST_F(SelectToolTest, DraggingPastThePageHandsTheSelectionOutAfterRecordingTheMove)
