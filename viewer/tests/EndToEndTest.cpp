@@ -610,7 +610,18 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
     const auto click = [](int atX, int atY) {
         xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
     };
+    // The panel takes the height of the sub-panel it shows before that sub-panel takes clicks.
+    const auto waitForPanelHeight = [](int height) {
+        const auto now = [] {
+            return shellValue(
+                xdotool("search --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell"), "HEIGHT");
+        };
+        for (int i = 0; i < 100 && now() != height; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return now();
+    };
     click(sx + 35 + 29, sy + 59 + 17); // Freehand
+    ASSERT_EQ(waitForPanelHeight(175), 175) << "the line sub-panel under the tools";
     // Its sub-panel under the tools, at (28, 91): red (200, 43) and the widest line (328, 5).
     click(sx + 28 + 200 + 28, sy + 91 + 43 + 14);
     click(sx + 28 + 328 + 28, sy + 91 + 5 + 14);
@@ -657,9 +668,14 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
     for (int i = 0; i < 100 && (fonts = xdotool("search --onlyvisible --name '^Select Font$'")).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_FALSE(fonts.empty()) << "the font dialog";
-    xdotool("windowfocus --sync " + fonts.substr(0, fonts.find('\n')) + " key Return");
+    // OK, at the dialog's lower right.
+    const std::string fontDialog = xdotool("getwindowgeometry --shell " + fonts.substr(0, fonts.find('\n')));
+    click(shellValue(fontDialog, "X") + shellValue(fontDialog, "WIDTH") - 137,
+        shellValue(fontDialog, "Y") + shellValue(fontDialog, "HEIGHT") - 48);
     for (int i = 0; i < 100 && !xdotool("search --onlyvisible --name '^Select Font$'").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(xdotool("search --onlyvisible --name '^Select Font$'").empty())
+        << "OK closes the font dialog";
     const std::string mainWindow = xdotool("search --onlyvisible --name '^Camviewer3$'");
     click(x + 13 + 100, y + 21 + 350);
     // The box's editor opens under the pointer and takes the typing.
@@ -688,6 +704,7 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
         previous = std::exchange(stroke, redPixels(viewShot(shot, x, y)));
     }
     click(sx + 420 + 29, sy + 59 + 17); // Eraser
+    EXPECT_EQ(waitForPanelHeight(137), 137) << "the eraser sub-panel under the tools";
     click(sx + 28 + 265 + 28, sy + 91 + 5 + 14); // the largest
     drag(320, 100, 320, 400);
     int left = stroke;
