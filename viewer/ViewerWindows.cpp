@@ -857,10 +857,8 @@ public:
         LxTelmir::CmdClient* client = panel ? panel->Client() : nullptr;
         if (!client)
             return;
+        // 1024 x 768 with flag 1, as the command's defaults are.
         LxTelmir::SnapshotCmd command;
-        command.width = 1024.0f;
-        command.height = 768.0f;
-        command.flag = 1;
         if (!client->SendCmd(command) || !command.reply.success || command.reply.bytes.empty())
             return;
         // The picture is read from the bytes received, and no further.
