@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
@@ -48,6 +49,9 @@ constexpr ButtonLook kLooks[] = {
     {CControlPanel::IDC_EXTEND, nullptr, 0, 20, u"Close", u"Close"},
 };
 static_assert(std::size(kLooks) == CControlPanel::kButtons);
+
+// How long after full screen began the panel goes on top of the main dialog once more.
+constexpr int kFullScreenRaiseMs = 200;
 
 // The buttons a collapsed panel hides.
 constexpr UINT kCollapsedAway[] = {CControlPanel::IDC_CAMERA, CControlPanel::IDC_RECORD,
@@ -87,7 +91,8 @@ DialogTemplate panelTemplate()
 }
 
 // The main dialog's moves: a docked panel follows, full screen takes it to the screen's corner
-// and back.
+// and back. The panel follows once the move's handler has ended, so that full screen's flag is
+// as the move leaves it.
 class MainDialogWatch : public QObject {
 public:
     explicit MainDialogWatch(std::function<void()> moved)
@@ -99,7 +104,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Move)
-            moved_();
+            QTimer::singleShot(0, this, moved_);
         return false;
     }
 
@@ -602,6 +607,7 @@ void CControlPanel::OnExtend()
         extend.MoveTo(0, 20);
         extend.SetTooltip(text(u"MenuString", u"Open", u"Open"));
     } else {
+        HideSubPanels();
         SetPanelPictures("Tool.png", "Tool-Shape.png");
         SetExtendPictures("ResizeRight");
         extend.MoveTo(0, 20);
@@ -679,6 +685,12 @@ void CControlPanel::EnterFullScreen()
     m_rcBeforeFullScreen = GetWindowRect();
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     BringWindowToTop();
+    // The main dialog's own stacking settles after its move: the panel goes above it again then.
+    if (QWidget* widget = GetWidget())
+        QTimer::singleShot(kFullScreenRaiseMs, widget, [this] {
+            if (m_bInFullScreen)
+                BringWindowToTop();
+        });
     if (m_host.CurrentTool() == 9) {
         const SIZE screen = GetScreenSize();
         m_capture.ShowOver(RECT{0, 0, screen.cx, screen.cy});

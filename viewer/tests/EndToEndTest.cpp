@@ -153,8 +153,21 @@ TEST_F(ViewerEndToEndTest, StartsOnceShowsTheCameraAndServesItsBorderButtonsAndC
 
     click(x + 578 + 11, y + 10); // Full Screen
     EXPECT_EQ(waitForSize({1280 + 26, 800 + 85}), std::pair(1306, 885)) << "the view fills the screen";
+    // The control panel waits in the screen's corner meanwhile, and comes back under the dialog.
+    const auto controlAt = [] {
+        const std::string now
+            = xdotool("search --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+        return std::pair{shellValue(now, "X"), shellValue(now, "Y")};
+    };
+    const auto waitForControl = [&controlAt](std::pair<int, int> wanted) {
+        for (int i = 0; i < 100 && controlAt() != wanted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return controlAt();
+    };
+    EXPECT_EQ(waitForControl({0, 0}), std::pair(0, 0));
     xdotool("key Escape");
     EXPECT_EQ(waitForSize({666, 565}), std::pair(666, 565)) << "Esc is back to the window";
+    EXPECT_EQ(waitForControl({x, y + 565}), std::pair(x, y + 565));
 
     // The bottom-right corner dragged 134 pixels to the right, to 794 pixels right of the
     // dialog's left edge: the view is 781 x 585 and the dialog 26 and 85 pixels larger.
