@@ -307,6 +307,19 @@ TEST_F(ControlPanelTest, RecordRefusesAFullDiskAndStopsOnlyWhenTheUserSaysSo)
     EXPECT_EQ(boxes_.back(), "playing\n");
     EXPECT_FALSE(host_.recorder.m_bRecording);
 
+    // An existing file is replaced only when the user says so.
+    {
+        FILE* old = std::fopen((folder_ / "old.avi").c_str(), "w");
+        ASSERT_NE(old, nullptr);
+        std::fputs("kept", old);
+        std::fclose(old);
+    }
+    files_ = {File("old.avi")};
+    answers_ = {IDNO};
+    panel_->OnRecord();
+    EXPECT_FALSE(host_.recorder.m_bRecording);
+    EXPECT_EQ(std::filesystem::file_size(folder_ / "old.avi"), 4u);
+
     files_ = {File("lesson.avi")};
     panel_->OnRecord();
     ASSERT_TRUE(host_.recorder.m_bRecording);
