@@ -126,6 +126,17 @@ CResourceManagementDlg::CResourceManagementDlg(CClassmanagerApp& app)
 
 CResourceManagementDlg::~CResourceManagementDlg() = default;
 
+void CResourceManagementDlg::OnTimer(UINT_PTR id)
+{
+    m_pIntake->OnTimer(id);
+    CLxBaseDialog::OnTimer(id);
+}
+
+const QString& CResourceManagementDlg::InstallFolder() const
+{
+    return m_app.m_szInstallFolder;
+}
+
 const QString& CResourceManagementDlg::LibraryRoot() const
 {
     return m_app.m_szDocumentsFolder;
@@ -644,6 +655,8 @@ void CResourceManagementDlg::OnLibraryFolderChanged(const QString& folder)
 
 void CResourceManagementDlg::OnDestroy()
 {
+    // A drop import still running ends before the intake it uses goes.
+    m_collection.SetDropTarget(nullptr);
     // The preview's flash reader is the program's; it goes once.
     CVideoPreviewCustomControl::ReleasePreviewFlash();
     CLxBaseDialog::OnDestroy();

@@ -61,6 +61,8 @@ public:
 
     // The library root (Documents/boardapp) and what the page shows.
     const QString& LibraryRoot() const;
+    const QString& InstallFolder() const;
+    MaterialIntake& Intake() { return *m_pIntake; }
     DataAccess::CFactoryResource* Factory() const { return m_pFactory.get(); }
     const std::vector<CollectionRecord>& Collections() const { return m_collections; }
     // The record of a tree item; null for none.
@@ -90,6 +92,8 @@ public:
 protected:
     void DoDataExchange() override;
     void OnDestroy() override;
+    // Timer 0: a flash thumbnail's plug-in ends.
+    void OnTimer(UINT_PTR id) override;
 
 private:
     // The selected collection: its record's place, absolute parent folder and title.

@@ -5,8 +5,10 @@
 // NewCollectionDropTarget make the program's one implementation of each.
 
 #include "platform/base/WinTypes.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CCollectionCustomControl;
@@ -22,6 +24,15 @@ public:
     // CollectionID, Title, SourcePath (the chosen file) and LibraryPath (its place in the
     // collection's folder). False refuses the file; the intake has told the user why.
     virtual bool PrepareMaterial(ItemRecord& record, const QString& collectionFolder) = 0;
+
+    // Shows one of the drop import's message boxes; answers IDOK or IDCANCEL.
+    using Tell = std::function<int(const QString& text, const QString& caption, UINT type)>;
+    // The same for the drop import's thread: the makers that need the page run on the UI thread
+    // meanwhile, and a flash thumbnail has ended when it returns. Messages go through tell.
+    virtual bool PrepareDroppedMaterial(ItemRecord& record, const QString& collectionFolder, const Tell& tell)
+        = 0;
+    // The page's timer 0, which ends a flash thumbnail's plug-in.
+    virtual void OnTimer(UINT_PTR id) = 0;
 };
 
 // Files and folders dragged onto the collection tree, in the tree control's client pixels.

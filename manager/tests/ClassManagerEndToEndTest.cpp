@@ -11,6 +11,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "platform/testing/AviClipWriter.h"
 #include "platform/testing/MenuLogReader.h"
 #include "platform/testing/ScopedEnvironment.h"
 #include "platform/testing/SourceFiles.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -756,9 +758,47 @@ TEST_F(ClassManagerEndToEndTest, TheLibraryPageChangesTheLibraryAndTheWhiteboard
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].GetTitle(), "sun.png");
     EXPECT_EQ(items[0].GetType(), 3);
+    EXPECT_EQ(items[0].GetSize(),
+        QString::fromUtf16(u"200\u2105"
+                           u"100"));
+    const QImage sunThumbnail(Text(myLibrary / "Zel_thumbnail_tmp/sun.png.png"));
+    EXPECT_EQ(sunThumbnail.size(), QSize(64, 64));
+    EXPECT_EQ(sunThumbnail.pixel(32, 2), qRgb(255, 255, 255)) << "white above the wide picture";
+    EXPECT_EQ(sunThumbnail.pixel(2, 32), qRgb(255, 0, 0));
     Screenshot("library-page-material");
     EXPECT_TRUE(WaitUntil([&] { return crop("board-items-after", thumbnail) != itemsBefore; }))
         << "the whiteboard's picture section shows the new picture";
+
+    // A clip and a document of three pages the same way: their facts, the clip's thumbnail and
+    // the document's page pictures.
+    AviClipShape shape;
+    shape.frames = 50;
+    shape.rate = 10;
+    ASSERT_TRUE(WriteAviClip(m_root / "clip.avi", shape));
+    std::filesystem::copy_file(
+        suitetest::SourcePath("manager/tests/fixtures/three-pages.kbx"), m_root / "Lesson.kbx");
+    WriteFile(At("answers"),
+        At("sun.png").toStdString() + "\n" + At("clip.avi").toStdString() + "\n"
+            + At("Lesson.kbx").toStdString() + "\n");
+    Click(650 + 25, 505 + 11);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(myLibrary / "clip.avi"); }))
+        << fileText(m_root / "boxes") << fileText(m_root / "errors");
+    Click(650 + 25, 505 + 11);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(myLibrary / "Lesson.kbx"); }))
+        << fileText(m_root / "boxes") << fileText(m_root / "errors");
+    std::map<QString, ItemRecord> added;
+    for (const ItemRecord& row : factory->CreateItemDAO()->Select(query))
+        added[row.GetTitle()] = row;
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added["clip.avi"].GetType(), 2);
+    EXPECT_EQ(added["clip.avi"].GetTime(), QStringLiteral("0:0:5"));
+    EXPECT_EQ(added["Lesson.kbx"].GetType(), 4);
+    EXPECT_EQ(added["Lesson.kbx"].GetPage(), QStringLiteral("3"));
+    EXPECT_EQ(QImage(Text(myLibrary / "Zel_thumbnail_tmp/clip.avi.png")).size(), QSize(64, 64));
+    for (const char* page : {"1.png", "2.png", "3.png"})
+        EXPECT_EQ(QImage(Text(myLibrary / "Zel_thumbnail_tmp/Lesson" / page)).size(), QSize(64, 64)) << page;
+    EXPECT_FALSE(std::filesystem::exists(myLibrary / "Zel_thumbnail_tmp/Lesson/4.png"));
+    Screenshot("library-page-materials");
 
     EXPECT_EQ(fileText(m_root / "boxes"), "<missing>") << "no message on the way";
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);

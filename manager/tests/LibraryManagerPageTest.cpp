@@ -22,10 +22,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <deque>
 
 namespace {
@@ -433,6 +437,48 @@ TEST_F(LibraryManagerPage, APicturePreviewTakesTheViewsPlaceUntilEscOrBack)
     EXPECT_TRUE(preview.IsWindowVisible());
     preview.OnBack();
     EXPECT_TRUE(m_page->MaterialView().IsWindowVisible());
+}
+
+// Files and folders dropped on the page's tree, as the desktop's drag events: a folder becomes a
+// collection under the root with its picture and thumbnail, and the root is shown again.
+TEST_F(LibraryManagerPage, AFolderDroppedOnTheTreeBecomesACollectionWithItsMaterials)
+{
+    ASSERT_TRUE(QDir().mkpath(At("in/Trip")));
+    Picture("in/Trip/beach.png");
+    Picture("in/sun.png");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(At("in/Trip")), QUrl::fromLocalFile(At("in/sun.png"))});
+    QWidget* control = m_page->CollectionControl().GetWidget();
+    const QPoint below(60, 400);
+    QDragEnterEvent enter(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &move);
+    QDropEvent drop(QPointF(below), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return Items(1).size() == 1 && Child("Trip") != 0; }, kPageWaitMs))
+        << m_boxes.join(u'|').toStdString();
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return m_page->CurrentCollectionID() == 1; }, kPageWaitMs));
+
+    const auto trip = m_page->RecordOfItem(Child("Trip"));
+    ASSERT_TRUE(trip);
+    const std::vector<ItemRecord> inTrip = Items(trip->GetID());
+    ASSERT_EQ(inTrip.size(), 1u);
+    EXPECT_EQ(inTrip[0].GetTitle(), "beach.png");
+    EXPECT_EQ(inTrip[0].GetSize(),
+        QString::fromUtf16(u"300\u2105"
+                           u"200"));
+    EXPECT_EQ(QImage(Library("Trip/Zel_thumbnail_tmp/beach.png.png")).size(), QSize(64, 64));
+    EXPECT_TRUE(QFileInfo::exists(Library("sun.png")));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(u'|').toStdString();
+    EXPECT_TRUE(suitetest::PumpUntil(
+        [&] {
+            const std::vector<QString> notices = Notices();
+            return !notices.empty() && notices.back() == "QuorPlusInterProcess";
+        },
+        kPageWaitMs));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <optional>
 
 // The tree widget with the label notices of its owner around Qt's own editing.
@@ -265,4 +266,49 @@ void CTreeCtrl::SelectionChanged(QTreeWidgetItem* now, QTreeWidgetItem* before)
     notice.itemNew = reinterpret_cast<HTREEITEM>(now);
     if (CWnd* parent = GetParent())
         parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), LPARAM(&notice));
+}
+
+namespace {
+// The drop-target mark lives on the item, so that it goes with the item.
+constexpr int kDropHilightRole = Qt::UserRole + 0x44;
+} // namespace
+
+HTREEITEM CTreeCtrl::HitTest(POINT point) const
+{
+    const QWidget* window = GetWidget();
+    if (!tree_ || !window)
+        return 0;
+    const QPoint inView = tree_->viewport()->mapFrom(window, QPoint(point.x, point.y));
+    return reinterpret_cast<HTREEITEM>(tree_->itemAt(inView));
+}
+
+bool CTreeCtrl::SelectDropTarget(HTREEITEM item)
+{
+    if (!tree_)
+        return false;
+    if (GetDropHilightItem() == item)
+        return true;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        if ((*it)->data(0, kDropHilightRole).toBool()) {
+            (*it)->setData(0, kDropHilightRole, QVariant());
+            (*it)->setBackground(0, QBrush());
+            (*it)->setForeground(0, QBrush());
+        }
+    }
+    if (QTreeWidgetItem* target = ItemOf(item)) {
+        target->setData(0, kDropHilightRole, true);
+        target->setBackground(0, tree_->palette().highlight());
+        target->setForeground(0, tree_->palette().highlightedText());
+    }
+    return true;
+}
+
+HTREEITEM CTreeCtrl::GetDropHilightItem() const
+{
+    if (!tree_)
+        return 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if ((*it)->data(0, kDropHilightRole).toBool())
+            return reinterpret_cast<HTREEITEM>(*it);
+    return 0;
 }

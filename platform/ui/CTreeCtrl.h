@@ -72,6 +72,11 @@ public:
     HTREEITEM GetSelectedItem() const;
     bool Expand(HTREEITEM item, UINT code);
     bool IsExpanded(HTREEITEM item) const;
+    // The item at a point of the client area, 0 where there is none.
+    HTREEITEM HitTest(POINT point) const;
+    // Marks item as the target of a drag (TVGN_DROPHILITE); 0 removes the mark.
+    bool SelectDropTarget(HTREEITEM item);
+    HTREEITEM GetDropHilightItem() const;
     void SetBkColor(COLORREF colour);
     void SetTextColor(COLORREF colour);
     // The pictures of the items; the tree does not own them.

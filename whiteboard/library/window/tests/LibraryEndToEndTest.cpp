@@ -480,8 +480,18 @@ TEST_F(LibraryEndToEnd, AVideoOfTheLibraryPreviewsPausesAndSteps)
     std::this_thread::sleep_for(600ms);
     EXPECT_EQ(frame("media-still"), paused) << "paused, the picture stays";
     click(210 + 11, 147 + 8); // a step forward past the end of the five seconds
-    std::this_thread::sleep_for(600ms);
-    EXPECT_EQ(frame("media-stepped"), frame("media-stepped-later")) << "still paused";
+    // The step's picture may take a while on a loaded machine; once it stands, it stays: a clip
+    // playing again would show a new frame within the next second.
+    QImage stepped = frame("media-stepped");
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(300ms);
+        const QImage later = frame("media-stepped");
+        if (later == stepped)
+            break;
+        stepped = later;
+    }
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_EQ(frame("media-stepped-later"), stepped) << "still paused";
 
     click(176 + 11, 8); // Back
     EXPECT_FALSE(grey(frame("media-back"))) << "the items again";

@@ -290,11 +290,12 @@ TEST_F(StartUpTest, TheCameraRecorderRecordsTheSimulatedCameraAndTheEndStopsIt)
         recorder.m_b800x600 = 0;
         recorder.m_b320x240 = 1;
         ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
-        // At least two seconds, and long enough for 40 camera frames on a loaded machine.
+        // At least two seconds, and long enough for 60 camera frames on a loaded machine (where
+        // the recorder may keep only every other one).
         const int firstFrame = app->Camera().LiveImage().m_nFrameCount;
         const auto start = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)
-            || (app->Camera().LiveImage().m_nFrameCount - firstFrame < 40
+            || (app->Camera().LiveImage().m_nFrameCount - firstFrame < 60
                 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)))
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (path == stopped) {

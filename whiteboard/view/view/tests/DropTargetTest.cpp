@@ -1,6 +1,7 @@
 // Drops onto the view, sent to its window as the desktop's drag events: what each kind of data
 // leaves on the page, what is refused, and the selection of another pane moved across.
 #include "canvas/text/TextGraphic.h"
+#include "platform/testing/FileDrag.h"
 #include "platform/ui/ClipboardFormats.h"
 #include "platform/ui/DragDrop.h"
 #include "whiteboard/view/view/tests/MediaFixture.h"
@@ -23,15 +24,7 @@ std::unique_ptr<QMimeData> WhiteboardDrag(const char* format, const QString& pat
     return MakeDragData(RegisterClipboardFormatW(QString::fromUtf8(format)), DragPathBytes(path));
 }
 
-std::unique_ptr<QMimeData> FilesDrag(const QStringList& paths)
-{
-    auto data = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data->setUrls(urls);
-    return data;
-}
+using suitetest::FilesDrag;
 
 class DropFixture : public MediaFixture {
 protected:

@@ -60,7 +60,13 @@ TEST_F(RecordingServiceTest, TheCameraRecorderRecordsTheControllersFrames)
     recorder.m_b640x480 = 1;
     const auto path = folder / "camera.avi";
     ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
-    std::this_thread::sleep_for(1500ms);
+    // At least a second and a half, and long enough for 40 camera frames on a loaded machine.
+    const int firstFrame = camera.LiveImage().m_nFrameCount;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 1500ms
+        || (camera.LiveImage().m_nFrameCount - firstFrame < 40
+            && std::chrono::steady_clock::now() - start < 20s))
+        std::this_thread::sleep_for(100ms);
     // The exit's hook stops what records.
     ASSERT_TRUE(service.Hooks().stopRecording);
     service.Hooks().stopRecording();
