@@ -62,7 +62,8 @@ DialogTemplate panelTemplate()
     DialogTemplate t;
     t.title = QStringLiteral("CDoccamControlPanel");
     t.rect = RECT{0, 0, 490, 122};
-    t.style = WS_POPUP;
+    // A sub-panel of the control panel.
+    t.style = WS_CHILD;
     for (const ButtonLook& b : kLooks)
         t.controls.push_back({b.id, ControlKind::OwnerDrawButton, RECT{0, 0, 1, 1}, {}, {}, {}});
     return t;

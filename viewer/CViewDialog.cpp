@@ -93,6 +93,8 @@ void CViewDialog::HideReturnButton()
 
 void CViewDialog::OnLButtonDown(UINT flags, POINT point)
 {
+    if (m_mouseRoute && m_mouseRoute(WM_LBUTTONDOWN, flags, point))
+        return;
     if (m_pAnnotations)
         m_pAnnotations->OnViewPress(*this, flags, point);
     CDialog::OnLButtonDown(flags, point);
@@ -100,6 +102,8 @@ void CViewDialog::OnLButtonDown(UINT flags, POINT point)
 
 void CViewDialog::OnLButtonUp(UINT flags, POINT point)
 {
+    if (m_mouseRoute && m_mouseRoute(WM_LBUTTONUP, flags, point))
+        return;
     if (m_pAnnotations)
         m_pAnnotations->OnViewRelease(*this, flags, point);
     CDialog::OnLButtonUp(flags, point);
@@ -109,6 +113,8 @@ void CViewDialog::OnMouseMove(UINT flags, POINT point)
 {
     if (m_pointerWatch)
         m_pointerWatch(ClientToScreen(point));
+    if (m_mouseRoute)
+        m_mouseRoute(WM_MOUSEMOVE, flags, point);
     if (m_pAnnotations)
         m_pAnnotations->OnViewMove(*this, point);
     if (m_source.fullScreen()) {

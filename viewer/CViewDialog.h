@@ -59,6 +59,11 @@ public:
     void SetPointerWatch(std::function<void(POINT)> watch) { m_pointerWatch = std::move(watch); }
     // The annotation tools that take the left button and the pointer's moves.
     void SetAnnotations(LiveAnnotations* annotations) { m_pAnnotations = annotations; }
+    // The left button and the pointer's moves (WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP) go
+    // first to the route, which answers whether it took them; the annotation tools get those it
+    // leaves.
+    using MouseRoute = std::function<bool(UINT message, UINT flags, POINT point)>;
+    void SetMouseRoute(MouseRoute route) { m_mouseRoute = std::move(route); }
 
     CHoverPNGButton m_btnReturn;
 
@@ -79,6 +84,7 @@ private:
     std::atomic<int> m_bRepaintPosted{0};
     std::function<void(POINT)> m_pointerWatch;
     LiveAnnotations* m_pAnnotations = nullptr;
+    MouseRoute m_mouseRoute;
 };
 
 } // namespace viewer

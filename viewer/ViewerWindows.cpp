@@ -21,10 +21,12 @@
 #include "viewer/CViewDialog.h"
 #include "viewer/CameraStart.h"
 #include "viewer/CaptureChoices.h"
-#include "viewer/InterimControls.h"
 #include "viewer/ViewerFramePath.h"
+#include "viewer/annotation/AnnotationPanels.h"
 #include "viewer/annotation/AnnotationTools.h"
-#include "viewer/annotation/CAnnotationToolStrip.h"
+#include "viewer/control/CCaptureDialog.h"
+#include "viewer/control/CControlPanel.h"
+#include "viewer/control/TextFontDialog.h"
 #include "viewer/playback/CVideoPlayBackDialog.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
@@ -42,6 +44,8 @@
 #include "whiteboard/camera/panels/CDoccamStatusPanel.h"
 #include "whiteboard/camera/panels/CSettingDialog.h"
 #include "whiteboard/camera/panels/StatusPanelText.h"
+#include "whiteboard/camera/recordcore/CCaptureSelectionDialog.h"
+#include "whiteboard/camera/recordcore/RecordingFile.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
@@ -180,7 +184,9 @@ class ViewerWindows : public ViewerParts,
                       public PlaybackHost,
                       public NetworkControlHost,
                       public CaptureSettingsHost,
-                      public AnnotationHost {
+                      public AnnotationHost,
+                      public ControlPanelHost,
+                      public RegionCaptureHost {
 public:
     explicit ViewerWindows(CCamviewerApp& app)
         : app_(app)
@@ -261,13 +267,15 @@ public:
         view_.CreateView(&main_);
         main_.SetView(&view_);
         indicator_.CreateIndicator();
-        // The camera buttons wait under the main dialog until the control panel comes to host
-        // them, the annotation tools under the camera buttons.
-        buttons_.CreatePanel(&main_);
+        // The control panel hosts the camera buttons, the annotation panels and the sharing
+        // controls below its own buttons.
+        panel_.CreatePanel(&main_);
+        capture_.CreateOverlay();
+        view_.SetMouseRoute([this](UINT message, UINT flags, POINT point) {
+            return RouteToRegionCapture(message, flags, point);
+        });
         pan_.CreatePanel(&main_);
         view_.SetPointerWatch([this](POINT screen) { pan_.FollowPointer(screen, view_.GetWindowRect()); });
-        toolStrip_.CreateStrip(&main_);
-        PlaceDockedPanels();
         undoKey_ = ListenForUndoKey(annotations_);
         WatchDevices();
         main_.SetRoundRegion();
@@ -290,6 +298,8 @@ public:
     }
     void CreateRecorder() override
     {
+        // A recording that cannot start, or that stops by itself, says why.
+        app_.m_recorder.alert = [](const QString& why) { AfxMessageBox(why); };
         recorder_ = std::make_unique<CVideoPanel>(app_.m_recorder, CVideoPanel::CameraSource);
         recorder_->m_bRecording = 0;
     }
@@ -297,37 +307,14 @@ public:
     {
         camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
         camera_.CreateSharing(&main_, dnssd::System());
-        // The sharing sub-panel stands under the camera buttons until the control panel hosts it,
-        // in one row with the annotation tools.
-        interim_.CreatePanel(
-            &main_, buttons_.GetSafeHwnd() ? buttons_.GetWindowRect() : main_.GetWindowRect());
         PlaceDockedPanels();
     }
-    // The panels docked at the main dialog where it stands now: the camera panel along its
-    // right edge; under it the camera buttons, and below those the annotation tools and the
-    // sharing controls side by side, each row centred under the dialog and kept on the screen.
+    // The camera panel along the main dialog's right edge where the dialog stands now (the
+    // control panel follows the dialog by itself), and the state indicator at the view's corner.
     void PlaceDockedPanels()
     {
-        const RECT dialog = main_.GetWindowRect();
         if (CDoccamPanel* panel = camera_.Panel())
-            FollowMainDialog(*panel, dialog, DockEdge::Right);
-        const int screenWidth = int(GetScreenSize().cx);
-        const auto centred = [&](int width) {
-            return std::max(0, std::min((dialog.left + dialog.right - width) / 2, screenWidth - width))
-                - dialog.left;
-        };
-        const auto widthOf = [](CWnd& w) {
-            return w.GetSafeHwnd() ? int(w.GetWindowRect().right - w.GetWindowRect().left) : 0;
-        };
-        RECT below = dialog;
-        if (buttons_.GetSafeHwnd()) {
-            FollowMainDialog(buttons_, dialog, DockEdge::Bottom, centred(widthOf(buttons_)));
-            below.bottom = buttons_.GetWindowRect().bottom;
-        }
-        const int stripWidth = widthOf(toolStrip_);
-        const int row = centred(stripWidth + widthOf(interim_));
-        FollowMainDialog(toolStrip_, below, DockEdge::Bottom, row);
-        FollowMainDialog(interim_, below, DockEdge::Bottom, row + stripWidth);
+            FollowMainDialog(*panel, main_.GetWindowRect(), DockEdge::Right);
         if (indicator_.GetSafeHwnd() && indicator_.IsWindowVisible())
             indicator_.PlaceAt(view_.GetWindowRect());
     }
@@ -335,8 +322,8 @@ public:
     {
         if (CDoccamPanel* panel = camera_.Panel(); panel && panel->GetSafeHwnd())
             panel->Button(camerapanel::IDC_NETWORK).EnableWindow(enable);
-        if (interim_.GetSafeHwnd())
-            interim_.m_btnNetwork.EnableWindow(enable);
+        if (panel_.GetWidget())
+            panel_.Button(CControlPanel::IDC_NETWORK).EnableWindow(enable);
     }
     void CreateConnectionWait() override { camera_.Connecting(); }
     void SelectLocalCamera() override
@@ -362,18 +349,8 @@ public:
     {
         main_.ShowWindow(SW_SHOW);
         main_.BringWindowToTop();
-        if (buttons_.GetSafeHwnd()) {
+        if (buttons_.GetSafeHwnd())
             buttons_.UpdateFromCamera();
-            // The effect button shows the effect of the camera now shown, once after start and
-            // after each camera switch.
-            if (effectPicturesDue_ && buttons_.GetSafeHwnd()) {
-                effectPicturesDue_ = false;
-                buttons_.SetEffectPictures(buttons_.CurrentValues().effect);
-            }
-            buttons_.ShowWindow(SW_SHOW);
-        }
-        if (toolStrip_.GetSafeHwnd())
-            toolStrip_.ShowWindow(SW_SHOW);
         startupComplete_ = 1;
     }
     void DestroyAuxiliaryWindow() override
@@ -457,6 +434,8 @@ public:
             effectPicturesDue_ = false;
             buttons_.SetEffectPictures(buttons_.CurrentValues().effect);
         }
+        if (panel_.GetWidget())
+            panel_.UpdateButtonStates();
         network_.FollowSharingPanel();
         // The local camera's frames stay out of the picture while another viewer's is watched.
         framePath_.m_bLocalCamera = WatchesSharedCamera() ? 0 : 1;
@@ -473,6 +452,8 @@ public:
     void StopRecording() override { StopCameraRecording(); }
     void RecordingEnded() override
     {
+        if (panel_.GetWidget())
+            panel_.RecordingEnded();
         main_.SetCaptionText(QString());
         main_.InvalidateRect(kCaptionStrip, false);
     }
@@ -524,12 +505,10 @@ public:
             buttons_.ApplyLanguage();
         if (playback_.GetSafeHwnd())
             playback_.ApplyLanguage();
-        if (interim_.GetSafeHwnd()) {
-            interim_.ApplyLanguage();
+        if (panel_.GetWidget())
+            panel_.ApplyLanguage();
+        if (network_.GetWidget())
             network_.ApplyLanguage();
-        }
-        if (toolStrip_.GetSafeHwnd())
-            toolStrip_.ApplyLanguage();
         camera_.ReloadTexts();
     }
 
@@ -561,8 +540,8 @@ public:
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
         undoKey_.reset();
-        for (CWnd* window : std::initializer_list<CWnd*>{
-                 &network_, &interim_, &pan_, &toolStrip_, &buttons_, &indicator_, &playback_})
+        for (CWnd* window : std::initializer_list<CWnd*>{&network_, &line_, &shape_, &eraser_, &buttons_,
+                 &panel_, &capture_, &selection_, &pan_, &indicator_, &playback_})
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
@@ -571,8 +550,12 @@ public:
     // CMainDialog::Host.
     bool StopRecordingForClose() override
     {
-        if (!app_.m_bRecordingFlag && !(recorder_ && recorder_->m_bRecording))
-            return true;
+        // A recording of the Record button asks first; Cancel keeps it and the program.
+        if (panel_.m_bRecording) {
+            panel_.OnRecord();
+            if (panel_.m_bRecording)
+                return false;
+        }
         StopCameraRecording();
         if (recorder_ && recorder_->m_bRecording)
             return false;
@@ -622,8 +605,15 @@ public:
     void StopContinuousCapture() override { seriesRunning_ = false; }
 
     // FramePathHost.
-    bool CaptureButtonDisabled() override { return false; }
-    void EnableCaptureButton(bool) override { }
+    bool CaptureButtonDisabled() override
+    {
+        return panel_.GetWidget() && !panel_.Button(CControlPanel::IDC_CAPTURE).IsWindowEnabled();
+    }
+    void EnableCaptureButton(bool enable) override
+    {
+        if (panel_.GetWidget())
+            panel_.Button(CControlPanel::IDC_CAPTURE).EnableWindow(enable);
+    }
     void RotateCommand() override
     {
         if (buttons_.GetSafeHwnd())
@@ -653,6 +643,8 @@ public:
             pendingStillFile_ = QString::fromStdU16String(fileName);
             pendingStillTitle_ = QString::fromStdU16String(title);
         }
+        // A high-quality still asked for has come.
+        framePath_.m_bCapturePending = 0;
         if (playback_.GetSafeHwnd())
             playback_.PostMessage(kShowStill);
     }
@@ -794,6 +786,169 @@ public:
     {
         if (QWidget* widget = view.GetWidget())
             widget->setCursor(app_.m_currentCursor);
+    }
+
+    // ControlPanelHost.
+    bool CameraPictureExists() override { return ShowsCamera(); }
+    // CanAnnotate as the annotation tools read it.
+    int CurrentTool() override { return annotations_.currentToolId; }
+    void SetCurrentTool(int id) override { annotations_.currentToolId = id; }
+    void UseArrowCursor() override { SetCurrentCursor(kArrowCursor, false); }
+    void AnnotationToolChosen(int kind) override
+    {
+        switch (kind) {
+        case CControlPanel::FreehandKind:
+            line_.SetDeleteTooltip(u"DeleteAllFreehandLine", u"Delete All Freehand");
+            SetCurrentCursor(kArrowCursor, false);
+            break;
+        case CControlPanel::LineKind:
+            line_.SetDeleteTooltip(u"DeleteAllLine", u"Delete All Line");
+            SetCurrentCursor(kArrowCursor, false);
+            break;
+        case CControlPanel::RectangleKind:
+        case CControlPanel::EllipseKind:
+            if (GraphicTemplate* t = annotations_.CurrentTemplate())
+                t->shapeKind = kind == CControlPanel::RectangleKind ? 6 : 7;
+            shape_.UpdateDeleteButton();
+            SetCurrentCursor(kArrowCursor, false);
+            break;
+        case CControlPanel::EraserKind:
+            SetCurrentCursor(EraserCursor(annotations_.eraser.size, false), false);
+            break;
+        default:
+            break;
+        }
+    }
+    std::optional<ChosenFont> ChooseTextFont(const ChosenFont& initial, CWnd* owner) override
+    {
+        return ChooseFontWithColour(initial, owner);
+    }
+    void SetTextStyle(const TextStyle& style) override
+    {
+        if (view_.GetWidget())
+            view_.SetFocus();
+        GraphicTemplate* t = annotations_.templates.Find(kTextTool, 0);
+        if (!t)
+            return;
+        t->fontName = style.face;
+        t->fontSize = style.points;
+        t->bold = style.bold;
+        t->underline = style.underline;
+        t->strikeOut = style.strikeOut;
+        t->italic = style.italic;
+        t->textColor = style.argb;
+    }
+    CLxBaseDialog* CreateSubPanel(SubPanel which, CWnd& panel) override
+    {
+        switch (which) {
+        case SubPanel::Camera:
+            return buttons_.CreatePanel(&panel) ? &buttons_ : nullptr;
+        case SubPanel::Line:
+            return line_.CreateIn(&panel, "ChildAnnotation2.png", CControlPanel::kSubPanelPlace) ? &line_
+                                                                                                 : nullptr;
+        case SubPanel::Shape:
+            return shape_.CreateIn(&panel, "ChildAnnotation3.png", CControlPanel::kSubPanelPlace) ? &shape_
+                                                                                                  : nullptr;
+        case SubPanel::Eraser:
+            return eraser_.CreateIn(&panel, "ChildAnnotation1.png", CControlPanel::kSubPanelPlace) ? &eraser_
+                                                                                                   : nullptr;
+        case SubPanel::Network:
+            return network_.CreatePanel(&panel) ? &network_ : nullptr;
+        }
+        return nullptr;
+    }
+    RECT MainDialogRect() override { return main_.GetWindowRect(); }
+    bool LiveViewFullScreen() override { return main_.m_bFullScreen != 0; }
+    void RepaintRecordingClock() override { main_.InvalidateRect(kCaptionStrip, false); }
+    QImage LivePicture() override
+    {
+        CriticalSectionGuard lock(app_.m_csShownPicture);
+        LiveImageSubject& live = framePath_.Subject();
+        if (live.Width() <= 0 || live.Height() <= 0)
+            return {};
+        const QImage shown(reinterpret_cast<const uchar*>(live.Pixels()), live.Width(), live.Height(),
+            QImage::Format_ARGB32);
+        return shown.scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    bool RecordingChangesCameraMode() override
+    {
+        if (!recorder_)
+            return false;
+        const bool xga = !recorder_->m_b800x600 && !recorder_->m_b640x480 && !recorder_->m_b320x240;
+        return xga && framePath_.m_bAdaptMotion != 0;
+    }
+    bool EnoughSpaceToRecord(const std::filesystem::path& folder) override
+    {
+        return recordfile::FreeSpace(folder, kRecordingFreeBytes) != recordfile::Space::NotEnough;
+    }
+    void SetRecordingTimeLimit(int seconds) override { app_.m_nRecordLimitSeconds = seconds; }
+    // The capture settings' folder.
+    QString RecordingFolder() override { return QString::fromStdU16String(choices_.folder); }
+    QString PlayingClip() override
+    {
+        return playback_.GetWidget() && playback_.IsPlaying() ? playback_.m_strPath : QString();
+    }
+    void SetRecordingFlag(bool on) override { app_.m_bRecordingFlag = on ? 1 : 0; }
+    int CaptureMode() override { return choices_.mode; }
+    bool CapturePending() override { return framePath_.m_bCapturePending != 0; }
+    bool PlaybackShowsClip() override
+    {
+        return playback_.m_nMode == CVideoPlayBackDialog::ClipOpen
+            || playback_.m_nMode == CVideoPlayBackDialog::ClipEnded;
+    }
+    void CaptureSingleStill() override
+    {
+        framePath_.SetStillShown(false);
+        framePath_.Capture();
+    }
+    void CaptureRemoteStill() override
+    {
+        CNetWorkPanel* panel = SharingPanel();
+        LxTelmir::CmdClient* client = panel ? panel->Client() : nullptr;
+        if (!client)
+            return;
+        // 1024 x 768 with flag 1, as the command's defaults are.
+        LxTelmir::SnapshotCmd command;
+        if (!client->SendCmd(command) || !command.reply.success || command.reply.bytes.empty())
+            return;
+        // The picture is read from the bytes received, and no further.
+        std::unique_ptr<paint::Bitmap> still
+            = paint::Bitmap::FromBytes(command.reply.bytes.data(), command.reply.bytes.size());
+        if (!still || still->GetWidth() == 0)
+            return;
+        const StillNames::Names names = remoteNames_.Next(LocalNow(), choices_.folder, choices_.prefix,
+            app_.m_strStillExtension.isEmpty() ? u"jpg" : app_.m_strStillExtension.toStdU16String());
+        playback_.ShowStill(std::move(still), QString::fromStdU16String(names.fileName),
+            QString::fromStdU16String(names.title));
+    }
+    void StartSeries() override { framePath_.Capture(); }
+    void StopSeries() override { framePath_.StopSeries(); }
+    void CaptureHighQuality() override
+    {
+        {
+            CriticalSectionGuard state(camera_.StateLock());
+            ZynDocCamController* controller = camera_.StartedController();
+            if (!controller)
+                return;
+            controller->Set3MCapture();
+        }
+        framePath_.m_bCapturePending = 1;
+    }
+    void ClosePlayback() override { playback_.OnClose(); }
+    void OpenClip(const QString& path) override { playback_.OpenClip(path); }
+    void ShowPicture(const QString& path) override { playback_.ShowPicture(path); }
+    void OpenSettings() override { OpenCaptureSettings(); }
+
+    // RegionCaptureHost.
+    void RaiseMainDialog() override { main_.BringWindowToTop(); }
+    QImage GrabScreen(const RECT& source) override
+    {
+        QImage picture(
+            int(source.right - source.left), int(source.bottom - source.top), QImage::Format_ARGB32);
+        if (picture.isNull())
+            return picture;
+        CCamviewerApp::GrabDesktopToFrame(picture, source);
+        return picture;
     }
 
 private:
@@ -952,6 +1107,7 @@ private:
         StopCameraRecording();
         app_.m_bRecordingFlag = 0;
         RecordingEnded();
+        framePath_.m_bCapturePending = 0;
         app_.m_bCameraAttached = 0;
         camera_.m_bCameraStarted = 0;
         app_.m_bFrameSinceSwitch = 0;
@@ -965,6 +1121,36 @@ private:
             network_.m_serverName.EnableWindow(true);
         ListLocalCamera(false);
         effectPicturesDue_ = true;
+    }
+
+    // Region capture: the live view's presses, moves and releases go to the overlay over it.
+    bool RouteToRegionCapture(UINT message, UINT flags, POINT point)
+    {
+        if (annotations_.currentToolId != kRegionCaptureTool)
+            return false;
+        if (message == WM_LBUTTONDOWN) {
+            // A text box still open closes as a press elsewhere closes it.
+            annotations_.CloseTextBox(view_);
+            if (!CanAnnotate())
+                return true;
+            capture_.ShowOver(view_.GetWindowRect());
+            capture_.OnLButtonDown(flags, point);
+        } else if (message == WM_MOUSEMOVE) {
+            if (capture_.Dragging())
+                capture_.OnMouseMove(flags, point);
+        } else if (message == WM_LBUTTONUP) {
+            capture_.ShowOver(view_.GetWindowRect());
+            capture_.OnLButtonUp(flags, point);
+        }
+        return true;
+    }
+
+    static std::tm LocalNow()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local;
     }
 
     void SetSharingStatus(const QString& text)
@@ -1031,7 +1217,6 @@ private:
     QString pendingStillFile_, pendingStillTitle_;
     CPanDialog pan_{app_.m_strSkinFolder, camera_};
     CNetWorkControlPanel network_{app_.m_strSkinFolder, *this};
-    InterimControls interim_{app_.m_strSkinFolder, network_, [this] { OpenCaptureSettings(); }};
     CaptureChoices choices_;
     WatchedPictures watched_{
         camera_.LiveImage().Subject(), framePath_.Subject(), app_.m_csFrame, app_.m_csShownPicture, [this] {
@@ -1042,8 +1227,17 @@ private:
         }};
     // After the frame path: the tools' page is its annotation page.
     LiveAnnotations annotations_{*this, framePath_.Page()};
-    CAnnotationToolStrip toolStrip_{
+    CAnnotationLine line_{
         app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    CAnnotationRectangle shape_{
+        app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    CAnnotationEraser eraser_{
+        app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
+    CCaptureSelectionDialog selection_;
+    CCaptureDialog capture_{selection_, *this};
+    // After the sub-panels it hosts and the playback window it opens.
+    CControlPanel panel_{app_.m_strSkinFolder, *this, capture_};
+    StillNames remoteNames_;
     std::unique_ptr<QObject> undoKey_;
     std::unique_ptr<CVideoPanel> recorder_;
     std::mutex noticeLock_;

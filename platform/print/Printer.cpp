@@ -64,6 +64,11 @@ QString Printer::PdfFile() const
     return printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : QString();
 }
 
+void Printer::SetDocumentName(const QString& name)
+{
+    printer_->setDocName(name);
+}
+
 SheetMetrics Printer::Metrics() const
 {
     const QRectF paper = printer_->paperRect(QPrinter::DevicePixel);

@@ -41,6 +41,8 @@ public:
     // without one every sheet keeps the printer's orientation.
     void SetSheetOrientation(std::function<bool(unsigned sheet)> landscape);
     QString PdfFile() const;
+    // The job's name in the printer's queue (and the PDF file the standard dialog proposes).
+    void SetDocumentName(const QString& name);
     SheetMetrics Metrics() const;
     // False when the printer cannot print (nor preview) at all.
     bool IsValid() const;

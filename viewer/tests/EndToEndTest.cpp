@@ -1,6 +1,9 @@
 // The viewer from the install image, started as a user starts it, each test in a session of
 // its own (settings root, runtime folder, home) with the simulated camera.
 #include "platform/settings/AppProfile.h"
+#include "platform/testing/AviClipWriter.h"
+#include "platform/testing/MediaProbe.h"
+#include "platform/testing/PdfPages.h"
 #include "platform/testing/ProgramProcess.h"
 #include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
@@ -10,16 +13,19 @@
 
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,8 +154,21 @@ TEST_F(ViewerEndToEndTest, StartsOnceShowsTheCameraAndServesItsBorderButtonsAndC
 
     click(x + 578 + 11, y + 10); // Full Screen
     EXPECT_EQ(waitForSize({1280 + 26, 800 + 85}), std::pair(1306, 885)) << "the view fills the screen";
+    // The control panel waits in the screen's corner meanwhile, and comes back under the dialog.
+    const auto controlAt = [] {
+        const std::string now
+            = xdotool("search --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+        return std::pair{shellValue(now, "X"), shellValue(now, "Y")};
+    };
+    const auto waitForControl = [&controlAt](std::pair<int, int> wanted) {
+        for (int i = 0; i < 100 && controlAt() != wanted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return controlAt();
+    };
+    EXPECT_EQ(waitForControl({0, 0}), std::pair(0, 0));
     xdotool("key Escape");
     EXPECT_EQ(waitForSize({666, 565}), std::pair(666, 565)) << "Esc is back to the window";
+    EXPECT_EQ(waitForControl({x, y + 565}), std::pair(x, y + 565));
 
     // The bottom-right corner dragged 134 pixels to the right, to 794 pixels right of the
     // dialog's left edge: the view is 781 x 585 and the dialog 26 and 85 pixels larger.
@@ -233,6 +252,13 @@ TEST_F(ViewerEndToEndTest, APulledCameraGivesThePlaceholderAndAPluggedOneItsPict
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
+// The control panel's width, which follows the sub-panel it shows.
+int controlWidth()
+{
+    return shellValue(
+        xdotool("search --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell"), "WIDTH");
+}
+
 // The commands the simulated camera took, from its log.
 std::string cameraCommands(const std::filesystem::path& log)
 {
@@ -250,11 +276,21 @@ TEST_F(ViewerEndToEndTest, CameraButtonsReachTheCameraAndTheIndicatorShowsForThr
     ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
     const std::string dialog
         = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
-    const std::string panel
-        = xdotool("search --sync --onlyvisible --name '^CDoccamControlPanel$' getwindowgeometry --shell");
-    const int px = shellValue(panel, "X");
-    const int py = shellValue(panel, "Y");
-    EXPECT_EQ(shellValue(panel, "WIDTH"), 490) << panel;
+    // The camera buttons are the control panel's sub-panel, under its Doccam Settings button.
+    const std::string control
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    const int cx = shellValue(control, "X");
+    const int cy = shellValue(control, "Y");
+    EXPECT_EQ(cx, shellValue(dialog, "X")) << "docked at the main dialog's bottom-left corner";
+    EXPECT_EQ(cy, shellValue(dialog, "Y") + shellValue(dialog, "HEIGHT"));
+    for (int i = 0; i < 100 && controlWidth() == 490; ++i) {
+        xdotool(
+            "mousemove " + std::to_string(cx + 35 + 29) + " " + std::to_string(cy + 22 + 17) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(controlWidth(), 520) << "the panel takes the camera sub-panel's picture";
+    const int px = cx + 28;
+    const int py = cy + 91;
     std::filesystem::create_directories(VIEWER_SHOT_DIR);
     const std::string panelShot = std::string(VIEWER_SHOT_DIR) + "/camviewer-camera-buttons.png";
     EXPECT_EQ(std::system(("import -window root -depth 8 '" + panelShot + "'").c_str()), 0);
@@ -328,13 +364,13 @@ TEST_F(ViewerEndToEndTest, CameraButtonsReachTheCameraAndTheIndicatorShowsForThr
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
-// The stand-in of the control panel under the camera buttons: Network at (4, 8), Setting at
-// (4, 56), each 58 x 40; the sharing sub-panel beside them from x 66.
-constexpr int kNetworkX = 4 + 29, kNetworkY = 8 + 20, kSettingX = 4 + 29, kSettingY = 56 + 20;
-constexpr int kSubPanelX = 66;
-constexpr int kServerNameX = kSubPanelX + 207 + 50, kServerNameY = 20 + 11;
-constexpr int kStartX = kSubPanelX + 326 + 55, kStartY = 68 + 9;
-constexpr int kFirstSourceX = kSubPanelX + 8 + 60, kFirstSourceY = 20 + 8;
+// The control panel's Network at (356, 22) and Setting at (420, 22), each 58 x 34; its
+// sub-panels at (28, 91).
+constexpr int kNetworkX = 356 + 29, kNetworkY = 22 + 17, kSettingX = 420 + 29, kSettingY = 22 + 17;
+constexpr int kSubPanelX = 28, kSubPanelY = 91;
+constexpr int kServerNameX = kSubPanelX + 207 + 50, kServerNameY = kSubPanelY + 20 + 11;
+constexpr int kStartX = kSubPanelX + 326 + 55, kStartY = kSubPanelY + 68 + 9;
+constexpr int kFirstSourceX = kSubPanelX + 8 + 60, kFirstSourceY = kSubPanelY + 20 + 8;
 
 // The capture settings OK kept for the next start.
 AppProfile viewerProfile()
@@ -575,7 +611,7 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
     const int x = shellValue(dialog, "X");
     const int y = shellValue(dialog, "Y");
     const std::string strip
-        = xdotool("search --sync --onlyvisible --name '^CAnnotationToolStrip$' getwindowgeometry --shell");
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
     const int sx = shellValue(strip, "X");
     const int sy = shellValue(strip, "Y");
     std::filesystem::create_directories(VIEWER_SHOT_DIR);
@@ -592,10 +628,21 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
     const auto click = [](int atX, int atY) {
         xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
     };
-    click(sx + 4 + 29, sy + 4 + 17); // Freehand
-    // Its sub-panel beside the tools, at (190, 0): red (200, 43) and the widest line (328, 5).
-    click(sx + 190 + 200 + 28, sy + 43 + 14);
-    click(sx + 190 + 328 + 28, sy + 5 + 14);
+    // The panel takes the height of the sub-panel it shows before that sub-panel takes clicks.
+    const auto waitForPanelHeight = [](int height) {
+        const auto now = [] {
+            return shellValue(
+                xdotool("search --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell"), "HEIGHT");
+        };
+        for (int i = 0; i < 100 && now() != height; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return now();
+    };
+    click(sx + 35 + 29, sy + 59 + 17); // Freehand
+    ASSERT_EQ(waitForPanelHeight(175), 175) << "the line sub-panel under the tools";
+    // Its sub-panel under the tools, at (28, 91): red (200, 43) and the widest line (328, 5).
+    click(sx + 28 + 200 + 28, sy + 91 + 43 + 14);
+    click(sx + 28 + 328 + 28, sy + 91 + 5 + 14);
     // A drag in the live view, in its own pixels.
     const auto drag = [&](int fromX, int fromY, int toX, int toY) {
         xdotool("mousemove " + std::to_string(x + 13 + fromX) + " " + std::to_string(y + 21 + fromY)
@@ -633,7 +680,20 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
                 count += qGray(view.pixel(px, py)) < 60 ? 1 : 0;
         return count;
     };
-    click(sx + 66 + 29, sy + 42 + 17); // Text
+    click(sx + 291 + 29, sy + 59 + 17); // Text
+    // The font dialog: its proposal taken as it is.
+    std::string fonts;
+    for (int i = 0; i < 100 && (fonts = xdotool("search --onlyvisible --name '^Select Font$'")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(fonts.empty()) << "the font dialog";
+    // OK, at the dialog's lower right.
+    const std::string fontDialog = xdotool("getwindowgeometry --shell " + fonts.substr(0, fonts.find('\n')));
+    click(shellValue(fontDialog, "X") + shellValue(fontDialog, "WIDTH") - 137,
+        shellValue(fontDialog, "Y") + shellValue(fontDialog, "HEIGHT") - 48);
+    for (int i = 0; i < 100 && !xdotool("search --onlyvisible --name '^Select Font$'").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(xdotool("search --onlyvisible --name '^Select Font$'").empty())
+        << "OK closes the font dialog";
     const std::string mainWindow = xdotool("search --onlyvisible --name '^Camviewer3$'");
     click(x + 13 + 100, y + 21 + 350);
     // The box's editor opens under the pointer and takes the typing.
@@ -653,7 +713,7 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
     EXPECT_GE(dark(typed), 30) << "the typed text on the picture";
 
     // The eraser rubs through a stroke while the camera's frames keep coming.
-    click(sx + 4 + 29, sy + 4 + 17); // Freehand, still red and wide
+    click(sx + 35 + 29, sy + 59 + 17); // Freehand, still red and wide
     drag(100, 240, 540, 240);
     // The whole stroke: its red no longer grows from one picture to the next.
     int stroke = waitForRed(true), previous = 0;
@@ -661,8 +721,9 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         previous = std::exchange(stroke, redPixels(viewShot(shot, x, y)));
     }
-    click(sx + 128 + 29, sy + 42 + 17); // Eraser
-    click(sx + 190 + 265 + 28, sy + 5 + 14); // the largest
+    click(sx + 420 + 29, sy + 59 + 17); // Eraser
+    EXPECT_EQ(waitForPanelHeight(137), 137) << "the eraser sub-panel under the tools";
+    click(sx + 28 + 265 + 28, sy + 91 + 5 + 14); // the largest
     drag(320, 100, 320, 400);
     int left = stroke;
     for (int i = 0; i < 100 && left > stroke - 200; ++i) {
@@ -712,7 +773,7 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
     const auto firstRow = [&, nx = nx, ny = ny] {
         if (std::system(("import -window root -depth 8 '" + shot + "'").c_str()) != 0)
             return QImage();
-        return QImage(QString::fromStdString(shot)).copy(nx + kSubPanelX + 10, ny + 22, 180, 14);
+        return QImage(QString::fromStdString(shot)).copy(nx + kSubPanelX + 10, ny + kSubPanelY + 22, 180, 14);
     };
     const auto tell = [&fifo](const char* line) {
         FILE* writer = std::fopen(fifo.c_str(), "w");
@@ -738,9 +799,9 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
     tell("plug");
     EXPECT_TRUE(waitUntil([&] { return firstRow() == listed; }, 10000)) << "and comes back, chosen";
 
-    // The top border dragged to the right: the panels under the dialog move as far as it.
+    // The top border dragged to the right: the control panel docked under the dialog moves as
+    // far as it.
     const auto [x, y] = at("Camviewer3");
-    const auto [bx, by] = at("CDoccamControlPanel");
     const auto [sx, sy] = at("CControlPanel");
     xdotool("mousemove " + std::to_string(x + 200) + " " + std::to_string(y + 8) + " mousedown 1");
     // The window manager takes the drag over once it has seen the press.
@@ -760,14 +821,11 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
         << moved.first << "," << moved.second;
     const int dx = moved.first - x, dy = moved.second - y;
     EXPECT_TRUE(waitUntil(
-        [&, bx = bx, by = by] {
-            return at("CDoccamControlPanel") == std::pair{bx + dx, by + dy};
+        [&, sx = sx, sy = sy] {
+            return at("CControlPanel") == std::pair{sx + dx, sy + dy};
         },
         5000))
-        << "the camera buttons follow the dialog";
-    // The row under them is kept on the screen, so it may move less far to the right.
-    EXPECT_TRUE(waitUntil([&, sy = sy] { return at("CControlPanel").second == sy + dy; }, 5000))
-        << "the controls under them too";
+        << "the control panel follows the dialog";
     EXPECT_EQ(std::system(
                   ("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR) + "/camviewer-moved.png'")
                       .c_str()),
@@ -788,13 +846,165 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
     xdotool("windowactivate --sync " + id);
     xdotool("key --window " + id + " alt+F4");
     EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
-}
+    // The files a folder holds whose names end so, searched through its sub-folders.
+    std::vector<std::filesystem::path> filesEndingIn(
+        const std::filesystem::path& folder, const std::string& end)
+    {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+                found.push_back(it->path());
+        }
+        return found;
+    }
 
-TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
-{
-    auto viewer = Start();
-    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
-    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
-}
+    // One session at the control panel: a recording, a printout, a region clip, a still kept from
+    // the playback window and a clip opened there and sought on its progress bar.
+    TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStillsAndClips)
+    {
+        auto screen = OwnScreen();
+        if (!screen)
+            GTEST_SKIP() << "needs Xvfb, xdotool and import";
+        const std::filesystem::path clip = root_ / "clip.avi";
+        AviClipShape shape;
+        shape.width = 160;
+        shape.height = 120;
+        shape.frames = 100;
+        shape.rate = 10;
+        shape.mjpeg = false;
+        ASSERT_TRUE(WriteAviClip(clip, shape));
+        {
+            FILE* answers = std::fopen((root_ / "answers").c_str(), "w");
+            ASSERT_NE(answers, nullptr);
+            std::fprintf(answers, "%s\n%s\n%s\n", (root_ / "lesson.avi").c_str(), (root_ / "region").c_str(),
+                clip.c_str());
+            std::fclose(answers);
+            FILE* boxes = std::fopen((root_ / "box-answers").c_str(), "w");
+            ASSERT_NE(boxes, nullptr);
+            std::fprintf(boxes, "OK\nOK\n");
+            std::fclose(boxes);
+        }
+        Set("SUITE_FILE_DIALOG_ANSWERS", root_ / "answers");
+        Set("SUITE_MESSAGE_BOX_ANSWERS", root_ / "box-answers");
+        // No printer of the machine is offered: the print dialog writes a PDF file.
+        Set("CUPS_SERVER", root_ / "run" / "no-cups");
+        auto viewer = Start();
+        ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+        const std::string dialog
+            = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+        const int vx = shellValue(dialog, "X") + 13;
+        const int vy = shellValue(dialog, "Y") + 21;
+        const std::string control
+            = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+        const int cx = shellValue(control, "X");
+        const int cy = shellValue(control, "Y");
+        const auto press = [&](int x, int y) {
+            xdotool(
+                "mousemove " + std::to_string(cx + x + 29) + " " + std::to_string(cy + y + 17) + " click 1");
+        };
+        const auto waitFor = [](const std::function<bool()>& done, int ms = 20000) {
+            for (int i = 0; i < ms / 50 && !done(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return done();
+        };
+        const auto boxes
+            = [this] { return commandOutput("cat '" + (root_ / "boxes").string() + "' 2>/dev/null"); };
+        std::filesystem::create_directories(VIEWER_SHOT_DIR);
+        const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-control-panel.png";
+        // The tools wait for the camera's first frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(std::system(("import -window root -depth 8 '" + shot + "'").c_str()), 0);
+
+        // Record for two seconds, then Stop, answered OK: an AVI the demuxer reads.
+        press(98, 22);
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(root_ / "lesson.avi"); }))
+            << viewer->ErrorOutput();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        press(98, 22);
+        EXPECT_TRUE(waitFor([&] { return boxes().find("Stop Recording?") != std::string::npos; })) << boxes();
+        media::fixtures::ProbedFile recorded;
+        EXPECT_TRUE(waitFor([&] {
+            recorded = media::fixtures::ProbeMedia(root_ / "lesson.avi");
+            const media::fixtures::ProbedStream* video = recorded.Find("video");
+            return video && video->seconds >= 1.5;
+        })) << viewer->ErrorOutput();
+        if (const media::fixtures::ProbedStream* video = recorded.Find("video")) {
+            EXPECT_EQ(video->width, 1024);
+            EXPECT_EQ(video->height, 768);
+            EXPECT_GT(video->decodedFrames, 0);
+        }
+
+        // Print, accepted in the standard dialog: one page into the PDF file it proposes.
+        press(291, 22);
+        std::string print;
+        EXPECT_TRUE(waitFor([&] {
+            return !(print = xdotool("search --onlyvisible --name '^Print$'")).empty();
+        })) << viewer->ErrorOutput();
+        if (!print.empty()) {
+            xdotool("windowfocus --sync " + print.substr(0, print.find('\n')) + " key Return");
+            EXPECT_TRUE(waitFor([&] {
+                const auto pdfs = filesEndingIn(root_ / "home", ".pdf");
+                return pdfs.size() == 1
+                    && suitetest::PdfPageCount(QString::fromStdString(pdfs[0].string())) == 1;
+            })) << viewer->ErrorOutput();
+        }
+
+        // Region capture: a drag over the live view, saved as a BMP of the dragged size less the
+        // selection's border pixel.
+        press(356, 59);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xdotool("mousemove " + std::to_string(vx + 100) + " " + std::to_string(vy + 100) + " mousedown 1");
+        for (int step = 1; step <= 4; ++step)
+            xdotool("mousemove " + std::to_string(vx + 100 + step * 50) + " "
+                + std::to_string(vy + 100 + step * 40));
+        xdotool("mouseup 1");
+        EXPECT_TRUE(waitFor([&] {
+            return QImageReader(QString::fromStdString((root_ / "region.bmp").string())).size().isValid();
+        })) << viewer->ErrorOutput();
+        QImageReader region(QString::fromStdString((root_ / "region.bmp").string()));
+        EXPECT_EQ(region.size(), QSize(199, 159));
+
+        // A single still shows in the playback window; its Close answered OK writes it.
+        press(164, 22);
+        std::string still;
+        EXPECT_TRUE(waitFor([&] {
+            return !(still = xdotool("search --onlyvisible --name '^20[0-9][0-9]-'")).empty();
+        })) << viewer->ErrorOutput();
+        const std::string stillWindow
+            = xdotool("search --onlyvisible --name '^20[0-9][0-9]-' getwindowgeometry --shell");
+        const int sx = shellValue(stillWindow, "X"), sy = shellValue(stillWindow, "Y");
+        xdotool("mousemove " + std::to_string(sx + 602 + 11) + " " + std::to_string(sy + 10) + " click 1");
+        EXPECT_TRUE(waitFor([&] { return !filesEndingIn(root_ / "home", ".jpg").empty(); })) << boxes();
+
+        // Open: the clip plays in the playback window; a click on its progress bar seeks.
+        press(227, 22);
+        std::string played;
+        EXPECT_TRUE(waitFor([&] {
+            return !(played = xdotool("search --onlyvisible --name 'clip.avi$' getwindowgeometry --shell"))
+                        .empty();
+        })) << viewer->ErrorOutput();
+        const int px = shellValue(played, "X"), py = shellValue(played, "Y");
+        const auto thumbAt = [&](int x) {
+            if (std::system(("import -window root -depth 8 '" + shot + "'").c_str()) != 0)
+                return false;
+            return pixelsOf(QImage(QString::fromStdString(shot)).copy(px + x - 4, py + 500, 31, 14), 0x3d8fd8)
+                > 20;
+        };
+        const int seekX = 20 + 623 * 4 / 5;
+        xdotool("mousemove " + std::to_string(px + seekX) + " " + std::to_string(py + 506) + " click 1");
+        xdotool("mousemove 5 795");
+        EXPECT_TRUE(waitFor([&] { return thumbAt(seekX); }, 5000)) << "the thumb follows the click";
+        EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+    }
+
+    TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
+    {
+        auto viewer = Start();
+        ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+        EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+    }
 
 } // namespace
