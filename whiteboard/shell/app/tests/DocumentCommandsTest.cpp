@@ -13,6 +13,7 @@
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -247,6 +248,30 @@ TEST_F(DocumentCommandsTest, FiftyFramesAreTheLimitOfNewAndOpen)
     EXPECT_THAT(messages, ElementsAre(kTooMany, kTooMany, kTooMany));
     EXPECT_EQ(FrameCount(), 50u);
     EXPECT_EQ(dialog_->asked, 0);
+}
+
+// Question pages of every open document close together, and only question pages.
+TEST_F(DocumentCommandsTest, LockingQuestionPagesClosesThoseOfEveryOpenDocument)
+{
+    BoardVotePanels& votes = *app_->GetVotePanels();
+    Change();
+    Canvas* first = Document().lxDocument->GetCanvas(1);
+    Canvas* plain = Document().lxDocument->GetCanvas(0);
+    app_->Documents().OnFileNew();
+    ASSERT_EQ(FrameCount(), 2u);
+    Canvas* second = Document().lxDocument->GetCanvas(0);
+    ASSERT_NE(first, second);
+    EXPECT_FALSE(votes.HasQuestionPage());
+
+    second->votingTable.kind = 2;
+    EXPECT_TRUE(votes.HasQuestionPage()) << "in the frame opened last";
+    first->votingTable.kind = 2;
+    first->resultTable.state = 1;
+    votes.LockAllQuestionPages();
+    EXPECT_FALSE(votes.HasQuestionPage());
+    EXPECT_EQ(second->resultTable.state, 1);
+    EXPECT_EQ(first->resultTable.state, 1);
+    EXPECT_EQ(plain->resultTable.state, 0);
 }
 
 TEST_F(DocumentCommandsTest, ClosingAFrameWithChangesAsksAndCancelKeepsItSaveAndDiscardCloseIt)
