@@ -423,7 +423,7 @@ void StudentPenPanels::RecycleAllAtExit()
         if (panel.GetSafeHwnd())
             HideStudent(k);
     }
-    // No panel is bound now: both mark tables empty and no recycle starts.
+    // No panel is bound now: the selection marks go and no recycle starts.
     if (m_pSelector->GetSafeHwnd())
         m_pSelector->RefreshActivePens();
 }

@@ -121,7 +121,8 @@ void BoardVotePanels::WarnWithoutReceiver()
 
 bool BoardVotePanels::HasQuestionPage() const
 {
-    return AnyOpenPage(m_app, [](Canvas& page) { return IsQuestionPage(page) && page.resultTable.state != 1; });
+    return AnyOpenPage(
+        m_app, [](Canvas& page) { return IsQuestionPage(page) && page.resultTable.state != 1; });
 }
 
 void BoardVotePanels::LockAllQuestionPages()
@@ -133,7 +134,8 @@ void BoardVotePanels::LockAllQuestionPages()
     });
     if (m_pResultPanel && m_pResultPanel->GetSafeHwnd()) {
         const Canvas* shown = m_pResultPanel->Page();
-        m_pResultPanel->Button(CVoteResultPanel::IDC_SAVE).EnableWindow(!shown || shown->resultTable.state != 1);
+        m_pResultPanel->Button(CVoteResultPanel::IDC_SAVE)
+            .EnableWindow(!shown || shown->resultTable.state != 1);
         m_pResultPanel->Invalidate(false);
     }
 }
