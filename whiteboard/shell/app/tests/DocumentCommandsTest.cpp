@@ -5,6 +5,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/media/VideoGraphic.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -13,6 +14,7 @@
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
@@ -272,6 +274,27 @@ TEST_F(DocumentCommandsTest, LockingQuestionPagesClosesThoseOfEveryOpenDocument)
     EXPECT_EQ(second->resultTable.state, 1);
     EXPECT_EQ(first->resultTable.state, 1);
     EXPECT_EQ(plain->resultTable.state, 0);
+}
+
+// A movie of a document read from its file has no playback yet: selecting it starts one (here,
+// without the plug-in, the item keeps the picture it was stored with). It gets no control panel.
+TEST_F(DocumentCommandsTest, SelectingAMovieOfAnOpenedDocumentAttachesItsPlayback)
+{
+    CQuorNoteView* view = app_->GetCurrentView();
+    ASSERT_TRUE(view && view->page);
+    auto* movie = new VideoGraphic(100, 100, 352, 285);
+    movie->SetVideoFileType(VIDEO_FILE_SWF);
+    movie->graphicData.url = WorkPath("movie.swf");
+    view->page->GetRootGraphic()->AddSubgraphic(movie);
+    ASSERT_FALSE(movie->flashDlg.GetWidget());
+
+    app_->VideoPanel().ShowFor(*view, *movie);
+    EXPECT_EQ(view->page->activeVideo, movie);
+    EXPECT_TRUE(movie->flashDlg.GetWidget()) << "its playback window";
+    EXPECT_THAT(view->page->mediaGraphics, ElementsAre(movie));
+    EXPECT_FALSE(app_->VideoPanel().Visible());
+    app_->VideoPanel().ShowFor(*view, *movie);
+    EXPECT_THAT(view->page->mediaGraphics, ElementsAre(movie)) << "attached once";
 }
 
 TEST_F(DocumentCommandsTest, ClosingAFrameWithChangesAsksAndCancelKeepsItSaveAndDiscardCloseIt)
