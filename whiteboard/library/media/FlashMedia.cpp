@@ -18,6 +18,7 @@
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/UndoRecording.h"
 #include "whiteboard/view/tools/SelectedGraphics.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
 #include "whiteboard/view/view/ViewHost.h"
 
@@ -148,6 +149,14 @@ void addToPage(const Target& target, std::unique_ptr<VideoGraphic> owned, int fi
     RecordUndoCreate(target.document->undoContext, video, caption);
     video->subjectDidChanged();
     target.view->Invalidate(false);
+}
+
+// A mouse message went to the movie: the view leaves the player's cursor alone once.
+void NoteSentToMovie()
+{
+    FlashForwardingState().pointerOverMovie = true;
+    FlashForwardingState().messageSentToMovie = true;
+    CursorSkipOnce = 1;
 }
 
 std::optional<QSize> pictureSize(const VideoGraphic& video)
@@ -308,8 +317,7 @@ bool OnFlashMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, CQuorNoteVi
         if (!HitTestFlashGraphic(lParam, view))
             return false;
         active->flashDlg.SendFlashEvent(message, unsigned(wParam), long(FlashForwardingState().lastPosition));
-        FlashForwardingState().pointerOverMovie = true;
-        FlashForwardingState().messageSentToMovie = true;
+        NoteSentToMovie();
         return true;
     default:
         return false;
@@ -327,8 +335,7 @@ bool ForwardMouseToFlash(CQuorNoteView* view, UINT message, WPARAM flags, int x,
         return false;
     }
     active->flashDlg.SendFlashEvent(message, unsigned(flags), long(state.lastPosition));
-    state.pointerOverMovie = true;
-    state.messageSentToMovie = true;
+    NoteSentToMovie();
     return true;
 }
 

@@ -359,6 +359,9 @@ void CMultiInputSelector::OnClassChosen()
         = chosen > 0 && chosen <= count ? classes->Classes()[size_t(chosen - 1)].GetClassID() : -1;
     if (!classes || chosenId == classes->CurrentClass())
         return;
+    // The answers of the open questions belong to the class they were given under.
+    if (m_host.HasQuestionPage())
+        m_host.LockAllQuestionPages();
     classes->SelectClass(chosen > 0 && chosen <= count ? chosen - 1 : -1);
     ClearFirstSixMarks();
 }

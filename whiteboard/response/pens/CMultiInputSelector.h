@@ -56,6 +56,9 @@ public:
     virtual bool EnglishInterface() = 0;
     // The main window's screen rectangle, none without one.
     virtual std::optional<RECT> MainWindowRect() = 0;
+    // Whether an open document holds a question page still open; every such page closed.
+    virtual bool HasQuestionPage() = 0;
+    virtual void LockAllQuestionPages() = 0;
 };
 
 class CMultiInputSelector : public CLxBaseDialog {

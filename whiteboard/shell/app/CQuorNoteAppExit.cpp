@@ -15,6 +15,7 @@
 #include "whiteboard/shell/app/ExitSequence.h"
 #include "whiteboard/shell/app/FloatingPanels.h"
 #include "whiteboard/shell/app/PageBrowserPanel.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/VideoControlPanel.h"
 #include "whiteboard/shell/dialogs/CHintDialog.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -131,7 +132,11 @@ public:
         return first_.get();
     }
     void WriteBackupCopies() override { app_.WriteBackupCopies(); }
-    void EndStudentPenInput() override { }
+    void EndStudentPenInput() override
+    {
+        if (StudentPenPanels* pens = app_.GetStudentPens())
+            pens->RecycleAllAtExit();
+    }
     void PutReceiverInStandby() override
     {
         CHID_DIALOG* dialog = app_.GetReceiverDialog();

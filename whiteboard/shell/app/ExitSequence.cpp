@@ -75,6 +75,8 @@ void ExitSequence::ReleaseEverything()
     host_.ReleasePlugIns();
     host_.RestoreFloatingPanels();
     host_.StopRecorders();
+    // The pens go back to answer mode while the receiver's thread still takes commands.
+    host_.EndStudentPenInput();
     host_.EndReceiverThread();
     host_.KillPanelTimer();
     host_.SetClosing();

@@ -44,6 +44,8 @@ public:
     virtual ExitFrame* FirstFrame() = 0;
     // The backup copy of every modified document, before an exit without questions.
     virtual void WriteBackupCopies() = 0;
+    // The student pens on panels go back to answer mode (after each frame, and once more
+    // before the receiver's thread ends).
     virtual void EndStudentPenInput() = 0;
     virtual void PutReceiverInStandby() = 0;
     // Leaves the frame list and goes; the frame is not used again.

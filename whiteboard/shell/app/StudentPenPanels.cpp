@@ -13,12 +13,16 @@
 #include "whiteboard/response/vote/CVoteTool.h"
 #include "whiteboard/response/vote/TimerHost.h"
 #include "whiteboard/response/vote/VoteReceiver.h"
+#include "whiteboard/response/votepanel/CVotePanel.h"
+#include "whiteboard/response/votepanel/VoteRunning.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
 #include "whiteboard/shell/app/StudentCursors.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/frame/PaneView.h"
+#include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/tools/CPenTool.h"
 #include "whiteboard/view/view/CQuorNoteView.h"
@@ -257,6 +261,16 @@ bool StudentPenPanels::OpenSelector()
 {
     if (!m_pSelector->GetSafeHwnd() || !g_bReceiverOpen)
         return false;
+    BoardVotePanels* votes = m_app.GetVotePanels();
+    // The pens' names are those of the class chosen once a run.
+    if (votes && !votes->ChooseClassOnce())
+        return false;
+    const CWnd* votePanel = votes ? votes->VotePanel() : nullptr;
+    if (g_bVoteRunning || (votePanel && votePanel->GetSafeHwnd() && votePanel->IsWindowVisible())) {
+        MessageBox(m_app.GetMenuDialog(), LocalText(u"ToolBarDialog", u"GRS is ongoing!", u"GRS is ongoing!"),
+            QStringLiteral("Warning Message"), MB_OK);
+        return false;
+    }
     if (m_pSelector->IsWindowVisible()) {
         m_pSelector->BringWindowToTop();
         return true;
@@ -393,6 +407,37 @@ std::optional<RECT> StudentPenPanels::MainWindowRect()
     if (!frame || !frame->GetSafeHwnd())
         return std::nullopt;
     return frame->GetWindowRect();
+}
+
+void StudentPenPanels::RecycleAllAtExit()
+{
+    for (int k = 0; k < kStudentSlots; ++k) {
+        CMultiInputPanel& panel = *m_panels[size_t(k)];
+        const int pen = panel.m_state.penId;
+        if (pen == -1)
+            continue;
+        if (g_bReceiverOpen)
+            EnableDisableMouse(BYTE(pen), CStudentPens::kTakeBack, 1);
+        panel.m_state.penId = -1;
+        panel.ReleaseTarget();
+        if (panel.GetSafeHwnd())
+            HideStudent(k);
+    }
+    // No panel is bound now: the selection marks go and no recycle starts.
+    if (m_pSelector->GetSafeHwnd())
+        m_pSelector->RefreshActivePens();
+}
+
+bool StudentPenPanels::HasQuestionPage()
+{
+    const BoardVotePanels* votes = m_app.GetVotePanels();
+    return votes && votes->HasQuestionPage();
+}
+
+void StudentPenPanels::LockAllQuestionPages()
+{
+    if (BoardVotePanels* votes = m_app.GetVotePanels())
+        votes->LockAllQuestionPages();
 }
 
 bool StudentPenPanels::PensDraw()

@@ -74,10 +74,15 @@ public:
     CManagementDB* Classes() override;
     bool EnglishInterface() override;
     std::optional<RECT> MainWindowRect() override;
+    bool HasQuestionPage() override;
+    void LockAllQuestionPages() override;
     // The receiver opened or went: Bind follows it, and a lost receiver takes every pen back.
     void ReceiverChanged(bool open);
     // The receiver's pen table was read again: the selector's grid and scroll bar follow.
     void PenTableChanged();
+    // At exit, when no timer ticks and no pen's answer is awaited: every pen on a panel is
+    // sent back to answer mode at once, in panel order, and its panel and cursor go.
+    void RecycleAllAtExit();
     // Whether the student pens draw: some pen holds a panel and the selector is not paused.
     bool PensDraw();
 

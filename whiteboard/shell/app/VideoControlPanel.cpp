@@ -2,6 +2,7 @@
 
 #include "canvas/document/Canvas.h"
 #include "canvas/media/VideoGraphic.h"
+#include "whiteboard/library/media/FlashMedia.h"
 #include "whiteboard/pages/CVideoCtrlPanel.h"
 #include "whiteboard/pages/VideoCtrlPanelHost.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
@@ -92,6 +93,11 @@ void VideoControlPanel::OpenOnFirstUse(CQuorNoteView& view, VideoGraphic& video)
         video.aviPlayer.SetTimerID(timer);
         video.timerId = timer;
         video.aviPlayer.Seek(0);
+    } else if ((extension == u".flv" || extension == u".swf")
+        && (!video.flashDlg.GetWidget() || IsFlashReleased(video))) {
+        // A movie from a saved document, or one its page let go, plays again.
+        video.graphicData.url = locatedFile(video, view.GetDocument());
+        AttachFlashGraphic(&view, view.page, &video);
     } else if (extension == u".wmv" && video.videoStopped == 1) {
         // The panel opens both readers at the first play.
         video.SetVideoFileType(VIDEO_FILE_WMV);

@@ -1,5 +1,7 @@
 // The class chooser, the class database dialog and the receiver warning of the running board,
 // and the refill of every window that lists classes when the database or its classes change.
+#include "canvas/document/Canvas.h"
+#include "canvas/document/LxDocument.h"
 #include "whiteboard/response/database/CManagementDB.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/response/vote/CVoteTool.h"
@@ -8,12 +10,41 @@
 #include "whiteboard/response/votedialogs/CDataBaseDlg.h"
 #include "whiteboard/response/votedialogs/CVotingWarningDialog.h"
 #include "whiteboard/response/votepanel/CVotePanel.h"
+#include "whiteboard/response/votepanel/CVoteResultPanel.h"
 #include "whiteboard/shell/app/AskConfig.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
 #include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/VotePanels.h"
+#include "whiteboard/shell/frame/CMainFrame.h"
+#include "whiteboard/shell/frame/MainFrameList.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
 #include "whiteboard/shell/toolbar/CDYNTOOLVIEW.h"
+#include "whiteboard/view/document/CQuorNoteDoc.h"
+
+namespace {
+
+// A page that asks a question; its answers can be saved until the page is closed.
+bool IsQuestionPage(const Canvas& page)
+{
+    return page.votingTable.kind == 2;
+}
+
+// Every page of the documents open in the frames, frame by frame in list order; stops at the
+// first page for which visit answers true.
+template <class Visit> bool AnyOpenPage(CQuorNoteApp& app, Visit visit)
+{
+    for (const CMainFrame* frame : app.Frames().Frames()) {
+        const CQuorNoteDoc* document = frame->GetActiveDocument();
+        if (!document || !document->lxDocument)
+            continue;
+        for (int i = 0; i < document->lxDocument->count; ++i)
+            if (Canvas* page = document->lxDocument->GetCanvas(i); page && visit(*page))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
 
 bool BoardVotePanels::ChooseClassOnce()
 {
@@ -86,4 +117,25 @@ void BoardVotePanels::WarnWithoutReceiver()
             bar->UpdateReceiverButtons();
     };
     dialog.DoModal(m_app.GetMenuDialog());
+}
+
+bool BoardVotePanels::HasQuestionPage() const
+{
+    return AnyOpenPage(
+        m_app, [](Canvas& page) { return IsQuestionPage(page) && page.resultTable.state != 1; });
+}
+
+void BoardVotePanels::LockAllQuestionPages()
+{
+    AnyOpenPage(m_app, [](Canvas& page) {
+        if (IsQuestionPage(page))
+            page.resultTable.state = 1;
+        return false;
+    });
+    if (m_pResultPanel && m_pResultPanel->GetSafeHwnd()) {
+        const Canvas* shown = m_pResultPanel->Page();
+        m_pResultPanel->Button(CVoteResultPanel::IDC_SAVE)
+            .EnableWindow(!shown || shown->resultTable.state != 1);
+        m_pResultPanel->Invalidate(false);
+    }
 }

@@ -71,6 +71,11 @@ public:
     void ClassesChanged();
     // The voting button without a receiver: the warning while "AskCradleFlag" is on.
     void WarnWithoutReceiver();
+    // Whether some open document holds a question page still open for answers; and every
+    // question page of the open documents closed, as when the class its answers belong to
+    // changes (the result panel's Save & Close follows).
+    bool HasQuestionPage() const;
+    void LockAllQuestionPages();
     // A pen's state changed; the pen table was read again.
     void PenChanged(int index);
     void PenTableChanged();

@@ -93,7 +93,7 @@ private:
     void RecordGesture(CQuorNoteView& view, Canvas& page);
     void RecordMoveWithClone(UndoContext& undo, Canvas& page, Graphic& moved);
     void FinishTextResize(Canvas& page);
-    void FollowVideoItems(CQuorNoteView& view);
+    void FollowVideoItems(CQuorNoteView& view, int x, int y);
     paint::PointF OriginBeforeDrag(Graphic& g) const;
     void NoteDragOrigins();
 

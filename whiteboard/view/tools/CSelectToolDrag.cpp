@@ -481,7 +481,7 @@ void CSelectTool::DragMarquee(CQuorNoteView& view, Canvas& page, PointF p)
     lastY = LONG(p.Y);
 }
 
-void CSelectTool::OnLButtonUp(CQuorNoteView* view, int, int)
+void CSelectTool::OnLButtonUp(CQuorNoteView* view, int x, int y)
 {
     Canvas* page = view ? view->GetViewCanvas() : nullptr;
     if (state == ToolIdle) {
@@ -512,7 +512,7 @@ void CSelectTool::OnLButtonUp(CQuorNoteView* view, int, int)
             select_.DeleteSelection(view);
             overTrashCan = 0;
         }
-        FollowVideoItems(*view);
+        FollowVideoItems(*view, x, y);
         tools_.SelectionChanged(SelectedGraphics.size());
     }
     startX = -1;
@@ -615,7 +615,7 @@ void CSelectTool::FinishTextResize(Canvas& page)
     }
 }
 
-void CSelectTool::FollowVideoItems(CQuorNoteView& view)
+void CSelectTool::FollowVideoItems(CQuorNoteView& view, int x, int y)
 {
     VideoGraphic* video = nullptr;
     int videos = 0;
@@ -625,8 +625,11 @@ void CSelectTool::FollowVideoItems(CQuorNoteView& view)
             ++videos;
         }
     }
-    if (videos == 1)
+    if (videos == 1) {
         select_.ShowVideoControls(&view, video);
-    else if (!SelectedGraphics.empty() && select_.VideoControlsVisible())
+        // A release on the movie that no press of an item started is the movie's click.
+        if (IsFlashItem(*video) && !pressedGraphic)
+            select_.ForwardMouseToFlash(&view, WM_LBUTTONUP, LastMouseFlags, x, y);
+    } else if (!SelectedGraphics.empty() && select_.VideoControlsVisible())
         select_.HideVideoControls();
 }

@@ -64,6 +64,9 @@ void CQuorNoteView::ShowCursor()
         CursorSkipOnce = 0;
         return;
     }
+    // The one selected movie under the pointer shows its player's cursor, not a tool's.
+    if (host_.SingleFlashSelected())
+        return;
     QWidget* widget = GetWidget();
     // Setting the same cursor again still costs a round trip to the window system.
     if (widget && widget->cursor().shape() != ShapeOf(CurrentCursor))

@@ -7,9 +7,11 @@
 #include "canvas/media/tests/SwfFixtures.h"
 #include "canvas/undo/CUndoData.h"
 #include "whiteboard/library/media/FlashMovieRules.h"
+#include "whiteboard/view/tools/ToolGlobals.h"
 #include "whiteboard/view/view/tests/EditFixture.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,7 @@ protected:
                 item->flashDlg.PluginDestructor();
         FlashReader::NPSWFLibraryDestructor();
         CFlashDlg::SetIsFirstInsertFlash(true);
+        CursorSkipOnce = 0;
         audio::UseSimulatedAudio(nullptr);
     }
 
@@ -194,6 +197,38 @@ TEST_F(FlashMediaTest, TheSelectedMovieGetsKeysAndTheMouseOnlyOverItsMovieArea)
     EXPECT_EQ(events[1].lParam, 0u) << "the movie's own corner";
     EXPECT_EQ(events[2].event, WM_LBUTTONDBLCLK);
     EXPECT_EQ(events[2].lParam, uint32_t(flashmedia::PackPosition(100, 50)));
+}
+
+// The player sets the cursor over its movie; the view's own cursor comes back off the movie.
+TEST_F(FlashMediaTest, OverTheSelectedMovieTheViewLeavesThePlayersCursorAlone)
+{
+    host.singleFlashSelected = [] { return IsSingleFlashSelected(); };
+    ASSERT_TRUE(InsertFlashFile(movie, POINT{500, 400}, true));
+    VideoGraphic* item = Item();
+    Select(item);
+    QWidget* widget = view.GetWidget();
+    widget->setCursor(Qt::WaitCursor); // the player's
+    CursorSkipOnce = 0;
+
+    const LPARAM inside = ClientPoint(item, 60, 60);
+    ASSERT_TRUE(ForwardMouseToFlash(&view, WM_MOUSEMOVE, 0, GET_X_LPARAM(inside), GET_Y_LPARAM(inside)));
+    EXPECT_EQ(CursorSkipOnce, 1);
+    view.SendMessage(WM_MOUSEMOVE, 0, inside);
+    EXPECT_EQ(CursorSkipOnce, 0) << "skipped once";
+    EXPECT_EQ(widget->cursor().shape(), Qt::WaitCursor);
+    view.SendMessage(WM_MOUSEMOVE, 0, ClientPoint(item, 61, 60));
+    EXPECT_EQ(widget->cursor().shape(), Qt::WaitCursor) << "still over the movie";
+
+    const LPARAM border = ClientPoint(item, 4, 60);
+    EXPECT_FALSE(ForwardMouseToFlash(&view, WM_MOUSEMOVE, 0, GET_X_LPARAM(border), GET_Y_LPARAM(border)));
+    EXPECT_EQ(CursorSkipOnce, 0);
+    view.SendMessage(WM_MOUSEMOVE, 0, border);
+    EXPECT_NE(widget->cursor().shape(), Qt::WaitCursor);
+
+    // A double click on the movie is the movie's too.
+    widget->setCursor(Qt::WaitCursor);
+    ASSERT_TRUE(OnFlashMouseMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, inside, &view));
+    EXPECT_EQ(CursorSkipOnce, 1);
 }
 
 TEST_F(FlashMediaTest, APageNoViewShowsReleasesItsMoviesAndAttachingStartsOneAgain)

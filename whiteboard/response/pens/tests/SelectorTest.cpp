@@ -56,6 +56,12 @@ public:
     CManagementDB* Classes() override { return classes; }
     bool EnglishInterface() override { return english; }
     std::optional<RECT> MainWindowRect() override { return mainWindow; }
+    bool HasQuestionPage() override { return openQuestions; }
+    void LockAllQuestionPages() override
+    {
+        ++locks;
+        openQuestions = false;
+    }
 
     std::vector<int> bindRequests;
     bool bindAnswer = true;
@@ -66,6 +72,8 @@ public:
     CManagementDB* classes = nullptr;
     bool english = true;
     std::optional<RECT> mainWindow;
+    bool openQuestions = false;
+    int locks = 0;
     int rereads = 0;
     int frees = 0;
     int resets = 0;
@@ -546,6 +554,26 @@ TEST_F(SelectorClassTest, ChoosingAClassKeepsItInTheComboAndClearsTheFirstSixMar
     host.classes = nullptr;
     selector.FillClassCombo();
     EXPECT_THAT(Entries(), ElementsAre("No Selection"));
+}
+
+// Answers given under one class are not saved for another: a change of class closes the open
+// question pages first; choosing the class already chosen leaves them open.
+TEST_F(SelectorClassTest, ChangingTheClassClosesOpenQuestionPagesFirst)
+{
+    selector.FillClassCombo();
+    host.openQuestions = true;
+    Choose(0);
+    EXPECT_EQ(host.locks, 0) << "no change";
+    EXPECT_TRUE(host.openQuestions);
+    Choose(1);
+    EXPECT_EQ(classes->CurrentClass(), 7);
+    EXPECT_EQ(host.locks, 1);
+    Choose(2);
+    EXPECT_EQ(host.locks, 1) << "none open any more";
+    host.openQuestions = true;
+    Choose(0);
+    EXPECT_EQ(host.locks, 2);
+    EXPECT_EQ(classes->CurrentClass(), -1);
 }
 
 } // namespace

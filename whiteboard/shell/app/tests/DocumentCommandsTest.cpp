@@ -5,6 +5,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/PenGraphic.h"
+#include "canvas/media/VideoGraphic.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/paint/Image.h"
 #include "platform/ui/MessageBox.h"
@@ -13,6 +14,8 @@
 #include "whiteboard/shell/app/DocumentFileDialog.h"
 #include "whiteboard/shell/app/DocumentFrames.h"
 #include "whiteboard/shell/app/DocumentShellServices.h"
+#include "whiteboard/shell/app/VideoControlPanel.h"
+#include "whiteboard/shell/app/VotePanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/app/tests/DiscardChanges.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
@@ -247,6 +250,51 @@ TEST_F(DocumentCommandsTest, FiftyFramesAreTheLimitOfNewAndOpen)
     EXPECT_THAT(messages, ElementsAre(kTooMany, kTooMany, kTooMany));
     EXPECT_EQ(FrameCount(), 50u);
     EXPECT_EQ(dialog_->asked, 0);
+}
+
+// Question pages of every open document close together, and only question pages.
+TEST_F(DocumentCommandsTest, LockingQuestionPagesClosesThoseOfEveryOpenDocument)
+{
+    BoardVotePanels& votes = *app_->GetVotePanels();
+    Change();
+    Canvas* first = Document().lxDocument->GetCanvas(1);
+    Canvas* plain = Document().lxDocument->GetCanvas(0);
+    app_->Documents().OnFileNew();
+    ASSERT_EQ(FrameCount(), 2u);
+    Canvas* second = Document().lxDocument->GetCanvas(0);
+    ASSERT_NE(first, second);
+    EXPECT_FALSE(votes.HasQuestionPage());
+
+    second->votingTable.kind = 2;
+    EXPECT_TRUE(votes.HasQuestionPage()) << "in the frame opened last";
+    first->votingTable.kind = 2;
+    first->resultTable.state = 1;
+    votes.LockAllQuestionPages();
+    EXPECT_FALSE(votes.HasQuestionPage());
+    EXPECT_EQ(second->resultTable.state, 1);
+    EXPECT_EQ(first->resultTable.state, 1);
+    EXPECT_EQ(plain->resultTable.state, 0);
+}
+
+// A movie of a document read from its file has no playback yet: selecting it starts one (here,
+// without the plug-in, the item keeps the picture it was stored with). It gets no control panel.
+TEST_F(DocumentCommandsTest, SelectingAMovieOfAnOpenedDocumentAttachesItsPlayback)
+{
+    CQuorNoteView* view = app_->GetCurrentView();
+    ASSERT_TRUE(view && view->page);
+    auto* movie = new VideoGraphic(100, 100, 352, 285);
+    movie->SetVideoFileType(VIDEO_FILE_SWF);
+    movie->graphicData.url = WorkPath("movie.swf");
+    view->page->GetRootGraphic()->AddSubgraphic(movie);
+    ASSERT_FALSE(movie->flashDlg.GetWidget());
+
+    app_->VideoPanel().ShowFor(*view, *movie);
+    EXPECT_EQ(view->page->activeVideo, movie);
+    EXPECT_TRUE(movie->flashDlg.GetWidget()) << "its playback window";
+    EXPECT_THAT(view->page->mediaGraphics, ElementsAre(movie));
+    EXPECT_FALSE(app_->VideoPanel().Visible());
+    app_->VideoPanel().ShowFor(*view, *movie);
+    EXPECT_THAT(view->page->mediaGraphics, ElementsAre(movie)) << "attached once";
 }
 
 TEST_F(DocumentCommandsTest, ClosingAFrameWithChangesAsksAndCancelKeepsItSaveAndDiscardCloseIt)

@@ -2188,9 +2188,18 @@ TEST_F(StudentPensEndToEndTest, TwoStudentPensDrawAtOnceInTheirPanelsColoursAndE
             bar = window;
     ASSERT_TRUE(bar) << "no tool bar";
     std::vector<ScreenWindow> selector;
+    bool chosen = false;
     for (int attempt = 0; attempt < 10 && selector.empty(); ++attempt) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         ClickAt(bar->x + 32 + 44 * 10 + 20, bar->y + 36);
+        // The first time in a run the class chooser asks first.
+        if (!chosen) {
+            const std::string dialog = WaitForVisible("^Choose Class Dialog$", 3000);
+            if (dialog.empty())
+                continue;
+            ClickAt(shellValue(dialog, "X") + 102, shellValue(dialog, "Y") + 95);
+            chosen = true;
+        }
         WaitForWindows("MultiInputSelectorDlg", 1);
         selector = WindowsNamed("MultiInputSelectorDlg");
     }

@@ -108,10 +108,10 @@ private:
     Log& log_;
 };
 
-const Log kReleaseSteps{"release plug-ins", "restore panels", "stop recorders", "end receiver thread",
-    "kill panel timer", "closing", "destroy first frame", "write AskConfig.ini", "wait for camera frame",
-    "wait for recorder", "delete camera", "write profile settings", "destroy panels", "stop frame pump",
-    "release mutex, quit"};
+const Log kReleaseSteps{"release plug-ins", "restore panels", "stop recorders", "end student pen input",
+    "end receiver thread", "kill panel timer", "closing", "destroy first frame", "write AskConfig.ini",
+    "wait for camera frame", "wait for recorder", "delete camera", "write profile settings", "destroy panels",
+    "stop frame pump", "release mutex, quit"};
 
 Log joined(std::initializer_list<Log> parts)
 {

@@ -318,6 +318,10 @@ TEST_F(SharingEndToEndTest, StudentPensOnAWatchingBoardDrawOnTheSharedPage)
     }
     ASSERT_GE(bar.first, 0) << "no tool bar on the client";
     client.Click(bar.first + 32 + 44 * 10 + 20, bar.second + 36);
+    // The first time in a run the class chooser asks first.
+    const auto [cx, cy] = client.WindowAt("Choose Class Dialog");
+    ASSERT_GE(cx, 0) << client.process->ErrorOutput();
+    client.Click(cx + 102, cy + 95);
     const auto [px, py] = client.WindowAt("MultiInputSelectorDlg");
     ASSERT_GE(px, 0) << client.process->ErrorOutput();
     ASSERT_TRUE(play("event 0x35 3 3 1"));

@@ -9,6 +9,7 @@
 #include "whiteboard/camera/recorder/service/FramePump.h"
 #include "whiteboard/response/receiver/CHID_DIALOG.h"
 #include "whiteboard/shell/app/CQuorNoteApp.h"
+#include "whiteboard/shell/app/StudentPenPanels.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
 #include "whiteboard/shell/frame/CMainFrame.h"
 #include "whiteboard/shell/menu/CMenuDialog.h"
@@ -72,6 +73,7 @@ protected:
         InstalledAppFixture::SetUp();
         Set("SUITE_SIMULATED_CAMERA", "1");
         Set("SUITE_SIMULATED_RECEIVER", "1");
+        Set("SUITE_SIMULATED_RECEIVER_LOG", root_ / "receiver-commands");
         // The tool bar's layouts, as an install has them, so that the only boxes are the test's.
         for (const char* folder : {"ToolBarDialog", "CustomizedToolbarDialog"}) {
             const auto pictures = Install() / "ToolBarDialogImage" / folder;
@@ -125,6 +127,28 @@ TEST_F(ShutdownTest, ExitWithEveryThreadRunningEndsThemAndWritesTheSettings)
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"TotalTime", 0), 2u);
     EXPECT_EQ(profile.GetProfileInt(u"Settings", u"IntervalTime", 0), 3u);
     EXPECT_EQ(app_->ExitInstance(), 1) << "a second exit returns at once";
+}
+
+// No timer ticks during the exit: the pens on panels go back to answer mode at once, while the
+// receiver still takes commands, and their panels are free.
+TEST_F(ShutdownTest, TheExitGivesTheStudentPensOnPanelsBackToAnswerMode)
+{
+    ASSERT_TRUE(eventuallyDone([] { return g_bReceiverOpen != 0; })) << "the receiver thread opened it";
+    StudentPenPanels& pens = *app_->GetStudentPens();
+    for (const auto& [k, pen] : {std::pair{0, 5}, std::pair{3, 7}}) {
+        pens.Panel(k)->m_state.penId = pen;
+        pens.Panel(k)->SetTarget(0, app_->GetMainFrame());
+    }
+
+    EXPECT_EQ(app_->ExitInstance(), 0);
+    const std::string commands = savedFileText(root_ / "receiver-commands");
+    const size_t first = commands.find("04 10 05 02 00 00 00 00");
+    EXPECT_NE(first, std::string::npos) << commands;
+    EXPECT_GT(commands.find("04 10 07 02 00 00 00 00"), first) << "in panel order\n" << commands;
+    for (int k = 0; k < kStudentSlots; ++k) {
+        EXPECT_EQ(pens.Panel(k)->m_state.penId, -1) << k;
+        EXPECT_FALSE(pens.Panel(k)->m_state.frame) << k;
+    }
 }
 
 TEST_F(ShutdownTest, ARecorderThatStaysBusyIsLoggedAndTheStepsAfterItStillRun)

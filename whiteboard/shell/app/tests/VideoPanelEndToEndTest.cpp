@@ -2,8 +2,10 @@
 // the simulated sound output: an AVI clip the tray launcher's "record2" put on the page is
 // clicked, and the panel that shows under it plays, pauses and seeks the clip and turns its
 // sound down and up. The frame shown is told from the clip's colours, the level from the loudest
-// samples the simulated output logs.
+// samples the simulated output logs. A Windows Media clip plays from the panel too, and again
+// from the document the board was saved to, opened anew.
 #include "platform/testing/AviClipWriter.h"
+#include "platform/testing/MediaFixtures.h"
 #include "whiteboard/shell/app/tests/ScreenAppFixture.h"
 
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,33 @@ int frameAt(const QImage& shot, QPoint point)
     return -1;
 }
 
+// Where the Windows Media clip's flat grey frame shows: the middle of the pixels of that grey.
+std::optional<QPoint> greyCentre(const QImage& shot, int grey)
+{
+    std::vector<int> xs, ys;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - grey) < 11 && std::abs(c.green() - grey) < 11
+                && std::abs(c.blue() - grey) < 11) {
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+        }
+    // A quarter of the 240 x 180 picture's pixels are looked at; a screen not drawn yet is
+    // black all over.
+    if (xs.size() < 5000 || xs.size() > 20000)
+        return std::nullopt;
+    std::nth_element(xs.begin(), xs.begin() + long(xs.size() / 2), xs.end());
+    std::nth_element(ys.begin(), ys.begin() + long(ys.size() / 2), ys.end());
+    return QPoint(xs[xs.size() / 2], ys[ys.size() / 2]);
+}
+
+int greyAt(const QImage& shot, QPoint point)
+{
+    return qGray(shot.pixel(point));
+}
+
 // A twelve-second clip with sound: play shows later frames and sounds; the volume buttons lower
 // and raise what the output plays; pause holds the frame; a click far along the progress slider
 // shows a frame from there and plays on.
@@ -164,6 +194,67 @@ TEST_F(VideoPanelEndToEndTest, ThePanelPlaysPausesSeeksAndSetsTheVolumeOfAnInser
         << "a frame from nine tenths on: " << seeked << " (paused at " << paused << ")";
     EXPECT_EQ(fileText(root_ / "boxes"), "<missing>") << "no message on the way";
     EXPECT_EQ(Errors().find("not built yet"), std::string::npos) << Errors();
+    EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
+}
+
+// A Windows Media clip's frames are flat greys, each another: the panel's play changes the grey
+// shown. The board's end writes it to its backup copy; that document opened in a
+// new run plays the clip from the panel as well.
+TEST_F(VideoPanelEndToEndTest, ThePanelPlaysAWindowsMediaClipAlsoFromTheSavedDocument)
+{
+    const std::filesystem::path clip = root_ / "lesson.wmv";
+    media::fixtures::ClipShape shape;
+    shape.width = 240;
+    shape.height = 180;
+    shape.frames = 60;
+    shape.firstFrame = 3;
+    shape.audioSeconds = 6.0;
+    ASSERT_TRUE(media::fixtures::WriteAsf(clip, shape)) << "no Windows Media encoders";
+    Set("SUITE_SIMULATED_AUDIO", "1");
+    Set("SUITE_SIMULATED_AUDIO_LOG", root_ / "peaks");
+
+    const auto playFromPanel = [&](QPoint centre, const std::string& run) {
+        std::optional<ScreenWindow> bar;
+        ASSERT_TRUE(waitUntil([&] { return (bar = toolBar()).has_value(); }, kScreenTimeoutMs))
+            << run << ": no tool bar";
+        Click(bar->x + 32 + 44 * 4 + 20, bar->y + 36);
+        Click(centre.x(), centre.y());
+        const std::optional<ScreenWindow> panel = visibleWindowNamed("CVideoCtrlPanel");
+        ASSERT_TRUE(panel) << run << ": no video control panel at " << centre.x() << ", " << centre.y()
+                           << "\n"
+                           << Errors();
+        const int before = greyAt(Screenshot(run + "-selected"), centre);
+        Click(panel->x + 22, panel->y + 27); // play
+        int grey = before;
+        EXPECT_TRUE(waitUntil(
+            [&] { return std::abs((grey = greyAt(Screenshot(run + "-playing"), centre)) - before) > 15; },
+            10000))
+            << run << ": the clip plays on from grey " << before << ", now " << grey << "\n"
+            << Errors();
+        EXPECT_EQ(fileText(root_ / "boxes"), "<missing>") << run << ": no message on the way";
+    };
+
+    app_ = std::make_unique<BoardAppProcess>(
+        std::vector<std::string>{"record2", clip.string()}, root_ / "stderr");
+    // The item's picture stays black until the clip plays.
+    std::optional<QPoint> centre;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (centre = greyCentre(Screenshot("wmv-inserted"), 0)).has_value(); }, kScreenTimeoutMs))
+        << "the clip's item on the page\n"
+        << Errors();
+    playFromPanel(*centre, "inserted");
+    // The session's end keeps the board in its backup copy.
+    EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
+    const std::filesystem::path saved = Documents() / "BackUpFile" / "Project 1.kbx";
+    ASSERT_NE(fileText(saved).find("lesson.wmv"), std::string::npos) << "the saved board names the clip";
+
+    app_ = std::make_unique<BoardAppProcess>(
+        std::vector<std::string>{saved.string()}, root_ / "stderr-reopened");
+    ASSERT_TRUE(visibleWindowNamed("Project 1.kbx", kScreenTimeoutMs)) << Errors();
+    std::this_thread::sleep_for(1s);
+    // The page lies where it lay: the clip's item is at the same place.
+    Screenshot("reopened");
+    playFromPanel(*centre, "reopened");
     EXPECT_EQ(app_->Terminate(kScreenTimeoutMs), 0) << Errors();
 }
 

@@ -631,8 +631,9 @@ TEST_F(SelectToolTest, AVideoItemGetsTheControlPanelAndADoubleClickTogglesThePan
     EXPECT_FALSE(host.controlsVisible);
 }
 
-// A drag that starts on a selected movie's own area is the movie's: the press and the moves go
-// to it and the item stays; anywhere else on the item (its border, its bar) the item moves.
+// A drag that starts on a selected movie's own area is the movie's: the press, the moves and
+// the release go to it and the item stays; anywhere else on the item (its border, its bar) the
+// item moves.
 TEST_F(SelectToolTest, ADragOnASelectedMoviesOwnAreaGoesToTheMovieNotTheItem)
 {
     for (const bool onMovie : {true, false}) {
@@ -648,8 +649,11 @@ TEST_F(SelectToolTest, ADragOnASelectedMoviesOwnAreaGoesToTheMovieNotTheItem)
             *movie, onMovie ? RectF(100, 100, 352, 285) : RectF(150, 140, 352, 285), "after the drag");
         ASSERT_EQ(host.toFlash.empty(), !onMovie);
         if (onMovie) {
+            ASSERT_GE(host.toFlash.size(), 3u);
             EXPECT_EQ(host.toFlash.front(), UINT(WM_LBUTTONDOWN));
-            EXPECT_EQ(host.toFlash.back(), UINT(WM_MOUSEMOVE));
+            EXPECT_EQ(host.toFlash[host.toFlash.size() - 2], UINT(WM_MOUSEMOVE));
+            EXPECT_EQ(host.toFlash.back(), UINT(WM_LBUTTONUP));
+            EXPECT_EQ(host.shownVideo, movie);
         }
         SelectedGraphics.clear();
     }

@@ -23,6 +23,7 @@
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -82,6 +83,7 @@ public:
     void SyncPageBrowser(CQuorNoteView*) override { ++browserSyncs; }
     bool DesktopAnnotationMode() override { return desktopMode; }
     CQuorNoteView* CurrentPaneView() override { return currentPane; }
+    bool SingleFlashSelected() override { return singleFlashSelected && singleFlashSelected(); }
 
     TestClipboard clipboard;
     std::optional<BackgroundPictureChoice> backgroundChoice;
@@ -95,6 +97,7 @@ public:
     UINT choose = 0;
     bool voteRunning = false;
     CQuorNoteView* currentPane = nullptr;
+    std::function<bool()> singleFlashSelected;
 };
 
 inline paint::Image* Filled(uint32_t color, int w = 32, int h = 24)
