@@ -965,17 +965,33 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
     QImageReader region(QString::fromStdString((root_ / "region.bmp").string()));
     EXPECT_EQ(region.size(), QSize(199, 159));
 
-    // A single still shows in the playback window; its Close answered OK writes it.
+    // Capture in single mode (the mode at start): the still shows in the playback window under
+    // its time-stamp title, and Close, asked "Save this image?" and answered OK, keeps it in the
+    // still folder under that title as a JPEG of the camera's picture.
     press(164, 22);
+    const std::string titled = "'^20[0-9][0-9]-[A-Z][a-z][a-z]-[0-9][0-9]_[A-Z][a-z][a-z]_[0-9-]*$'";
     std::string still;
-    EXPECT_TRUE(waitFor([&] {
-        return !(still = xdotool("search --onlyvisible --name '^20[0-9][0-9]-'")).empty();
-    })) << viewer->ErrorOutput();
+    EXPECT_TRUE(waitFor([&] { return !(still = xdotool("search --onlyvisible --name " + titled)).empty(); }))
+        << viewer->ErrorOutput();
+    std::string stillTitle = xdotool("search --onlyvisible --name " + titled + " getwindowname");
+    stillTitle = stillTitle.substr(0, stillTitle.find('\n'));
     const std::string stillWindow
-        = xdotool("search --onlyvisible --name '^20[0-9][0-9]-' getwindowgeometry --shell");
+        = xdotool("search --onlyvisible --name " + titled + " getwindowgeometry --shell");
     const int sx = shellValue(stillWindow, "X"), sy = shellValue(stillWindow, "Y");
     xdotool("mousemove " + std::to_string(sx + 602 + 11) + " " + std::to_string(sy + 10) + " click 1");
-    EXPECT_TRUE(waitFor([&] { return !filesEndingIn(root_ / "home", ".jpg").empty(); })) << boxes();
+    // The file may still be being written when it appears.
+    QImage keptStill;
+    EXPECT_TRUE(waitFor([&] {
+        const std::vector<std::filesystem::path> jpegs = filesEndingIn(root_ / "home", ".jpg");
+        return !jpegs.empty() && keptStill.load(QString::fromStdString(jpegs[0].string()), "JPEG");
+    })) << boxes();
+    EXPECT_NE(boxes().find("Save this image?"), std::string::npos) << boxes();
+    const std::vector<std::filesystem::path> kept = filesEndingIn(root_ / "home", ".jpg");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].filename().string(), stillTitle + ".jpg");
+    EXPECT_EQ(keptStill.size(), QSize(1024, 768));
+    // The camera's grey picture with its white band, not a black or empty one.
+    EXPECT_GT(keptStill.pixelColor(keptStill.width() / 2, keptStill.height() / 2).lightness(), 40);
 
     // Open: the clip plays in the playback window; a click on its progress bar seeks.
     press(227, 22);
