@@ -4,6 +4,7 @@
 // lays no text out until a box is shown or edited. Every other graphic has none; the slot then
 // reads as empty.
 
+#include <cstddef>
 #include <memory>
 
 class CRicheditDialog;
@@ -24,6 +25,7 @@ public:
     // Whether the graphic has an editor, made or still to make.
     explicit operator bool() const { return made_ || owner_; }
     bool Made() const { return made_ != nullptr; }
+    friend bool operator==(const TextEditorSlot& slot, std::nullptr_t) { return !slot; }
     // The editor, made now when it was not yet.
     CRicheditDialog* get() const;
     CRicheditDialog* operator->() const { return get(); }

@@ -81,6 +81,15 @@ void TextGraphic::MakeEditor()
     }
 }
 
+void TextGraphic::MakeEditorsIn(Graphic& tree)
+{
+    if (auto* text = dynamic_cast<TextGraphic*>(&tree))
+        (void)text->editor.get();
+    for (Graphic* child : tree.subgraphics)
+        if (child)
+            MakeEditorsIn(*child);
+}
+
 void TextGraphic::FinishReading()
 {
     // As the read would have done it then, with the frame read and the editor's notices

@@ -67,6 +67,9 @@ public:
     // Makes the editor window (the editor slot asks); a box read since gets what the read left
     // to it: the stored text in the control, the window over the frame read, the picture.
     void MakeEditor();
+    // Makes the editor of every text box in the tree that has none yet: for graphics that are
+    // drawn off the UI thread before the UI thread draws them (a shared page's picture).
+    static void MakeEditorsIn(Graphic& tree);
 
     // Draws the runs collected from the text's layout into the picture; only the layout's
     // enumeration calls it, at the end of the layout.
@@ -117,6 +120,8 @@ private:
     // Rewrites every character's size, one by one: newSize takes and gives whole points.
     void RewriteFontSizes(const std::function<int(int)>& newSize);
     void FinishReading();
+    // The indents read for the whole text given to every paragraph, as a picture is made.
+    static void SpreadWholeTextIndents(CAutoRichEditCtrl& rich);
     void SoftLineEndSpaces();
     void DoubleEditorHeight();
 

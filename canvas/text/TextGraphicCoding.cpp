@@ -51,14 +51,8 @@ QString TextGraphic::ReadTextWithoutEditor(LxDocUNArchiver& unarchiver)
     ConfigureControl(rich);
     if (const ArchiveValue* stored = unarchiver.decodeObjectForKey("kov_rich_text"))
         rich.SetRTF(stored->toQString());
-    // The text as making the picture leaves it: the indents read for the whole text on every
-    // paragraph (GenerateImage).
-    rich.SetSel(0, -1);
-    PARAFORMAT2 paragraphs;
-    rich.GetParaFormat(paragraphs);
-    paragraphs.dwMask |= PFM_RIGHTINDENT | PFM_OFFSET;
-    rich.SetParaFormat(paragraphs);
-    rich.SetSel(0, 0);
+    // The text as making the picture leaves it (GenerateImage).
+    SpreadWholeTextIndents(rich);
     readText_ = rich.GetRTF();
     rich.SetRTF(readText_);
     ReadTextFormat(rich);
