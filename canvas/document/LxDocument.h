@@ -10,6 +10,7 @@
 #include "canvas/document/CodingObject.h"
 #include "canvas/undo/CUndoList.h"
 
+#include <functional>
 #include <vector>
 
 namespace paint {
@@ -33,9 +34,10 @@ public:
     void encode(LxDocArchiver& archiver);
     // 1 when the reader held a document, 0 otherwise, and 0 when the document breaks the
     // reader's budget (Budget().Why() and Error() say how). The last three go to every page
-    // created.
-    int decode(
-        LxDocUNArchiver& unarchiver, Subject* frameSource, paint::Image* stillImage, const wchar_t* basePath);
+    // created. betweenPages runs after each page but the last, on the reading thread: a long
+    // read on the UI thread keeps its windows painted there.
+    int decode(LxDocUNArchiver& unarchiver, Subject* frameSource, paint::Image* stillImage,
+        const wchar_t* basePath, const std::function<void()>& betweenPages = {});
     int GetVersionA();
     int GetVersionPatch();
 

@@ -97,8 +97,8 @@ void LxDocument::encode(LxDocArchiver& archiver)
     }
 }
 
-int LxDocument::decode(
-    LxDocUNArchiver& unarchiver, Subject* frameSource, paint::Image* stillImage, const wchar_t* basePath)
+int LxDocument::decode(LxDocUNArchiver& unarchiver, Subject* frameSource, paint::Image* stillImage,
+    const wchar_t* basePath, const std::function<void()>& betweenPages)
 {
     if (!unarchiver.decodeObject())
         return 0;
@@ -116,6 +116,8 @@ int LxDocument::decode(
     unarchiver.decodeObjectForKey("kov_canvas");
     const std::vector<xml::Node> pages = unarchiver.KeptList();
     for (const xml::Node& element : pages) {
+        if (betweenPages && &element != &pages.front())
+            betweenPages();
         if (unarchiver.Budget().Cancelled())
             return 0;
         auto* page = new Canvas(frameSource, stillImage, basePath);

@@ -8,6 +8,7 @@
 #include "canvas/graphics/GraphicData.h"
 #include "canvas/graphics/GraphicType.h"
 #include "canvas/graphics/LockItem.h"
+#include "canvas/text/TextEditorSlot.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/paint/PointF.h"
 #include "platform/paint/RectF.h"
@@ -184,8 +185,8 @@ public:
     // The whiteboard's mark that the in-place editor is open: no rotate handle meanwhile. A flag
     // of its own, so that closing the editor leaves the rotate lock as it was; never stored.
     BOOL inPlaceEditing = 0;
-    // The in-place editor window; only the text kinds create one, the others leave it null.
-    std::unique_ptr<CRicheditDialog> editor;
+    // The in-place editor window; only the text kinds have one, made when first asked for.
+    TextEditorSlot editor;
     std::vector<Graphic*> erasePieces; // pieces of split children, consumed by Eraser
     QString valueText;
     QString valueText2;

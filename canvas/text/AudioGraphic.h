@@ -10,7 +10,10 @@ public:
     ~AudioGraphic() override;
 
     void encode(LxDocArchiver& archiver) override;
-    // Lays the caption out in a small editor at (100, 100); the stored text and the reference
-    // width stay as they were.
+    // The caption's stored text and the reference width stay as they were; its editor is laid
+    // out small, at (100, 100), when it is made.
     void decode(LxDocUNArchiver& unarchiver) override;
+
+protected:
+    void PlaceEditorAsRead() override;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -22,14 +23,14 @@ LONG DialogY(LONG units)
     return LONG(std::lround(units * 13 / 8.0));
 }
 
-DialogTemplate TemplateOfProgram()
+} // namespace
+
+DialogTemplate CRicheditDialog::TemplateInForce()
 {
     if (auto entered = DialogTemplates::Find(CRicheditDialog::IDD))
         return *entered;
-    return CRicheditDialog::StandardTemplate();
+    return StandardTemplate();
 }
-
-} // namespace
 
 DialogTemplate CRicheditDialog::StandardTemplate()
 {
@@ -43,7 +44,12 @@ DialogTemplate CRicheditDialog::StandardTemplate()
 }
 
 CRicheditDialog::CRicheditDialog(CWnd* parent)
-    : CDialog(TemplateOfProgram())
+    : CRicheditDialog(TemplateInForce(), parent)
+{
+}
+
+CRicheditDialog::CRicheditDialog(DialogTemplate shape, CWnd* parent)
+    : CDialog(std::move(shape))
     , parentWindow_(parent)
 {
     AddCommandHandler(IDC_RICHEDIT, EN_CHANGE, [this] { OnEnChangeRichedit(); });

@@ -19,10 +19,14 @@ public:
 
     // Built on the template; the window is made by Create.
     explicit CRicheditDialog(CWnd* parent = nullptr);
+    // Built on that template (TemplateInForce when the box was made).
+    CRicheditDialog(DialogTemplate shape, CWnd* parent);
     ~CRicheditDialog() override;
 
     // Template 6447 as the programs carry it, in pixels of the 96-dpi screen.
     static DialogTemplate StandardTemplate();
+    // The program's template 6447, else the library's own.
+    static DialogTemplate TemplateInForce();
     // Makes the window (hidden) on the parent given to the constructor.
     bool CreateOnParent() { return Create(parentWindow_); }
 

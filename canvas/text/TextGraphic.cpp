@@ -36,7 +36,7 @@ TextGraphic::TextGraphic(float x, float y, float width, float height)
     pictureMade = 0;
     type = GRAPHIC_TEXT;
     resizeMode = 0;
-    MakeEditor();
+    editor.SetOwner(this);
     graphicData.angle = 0;
     limitedSize = 0;
     maxWidth = 0;
@@ -59,7 +59,7 @@ TextGraphic::TextGraphic()
 TextGraphic::~TextGraphic()
 {
     // The editor outlives this part of the object; its late notifications find no owner.
-    if (editor)
+    if (editor.Made())
         editor->textOwner = nullptr;
     delete image;
     image = nullptr;
@@ -68,11 +68,52 @@ TextGraphic::~TextGraphic()
 
 void TextGraphic::MakeEditor()
 {
-    editor = std::make_unique<CRicheditDialog>(nullptr);
-    editor->CreateOnParent();
-    editor->ShowWindow(SW_HIDE);
-    editor->textOwner = this;
-    editor->richEdit.SetOptions(ECOOP_OR, ECO_NOHIDESEL);
+    auto made = std::make_unique<CRicheditDialog>(editor.Shape(), nullptr);
+    made->CreateOnParent();
+    made->ShowWindow(SW_HIDE);
+    made->textOwner = this;
+    made->richEdit.SetOptions(ECOOP_OR, ECO_NOHIDESEL);
+    ConfigureControl(made->richEdit);
+    editor.Hold(std::move(made));
+    if (readPending_) {
+        readPending_ = false;
+        FinishReading();
+    }
+}
+
+void TextGraphic::MakeEditorsIn(Graphic& tree)
+{
+    if (auto* text = dynamic_cast<TextGraphic*>(&tree))
+        (void)text->editor.get();
+    for (Graphic* child : tree.subgraphics)
+        if (child)
+            MakeEditorsIn(*child);
+}
+
+void TextGraphic::FinishReading()
+{
+    // As the read would have done it then, with the frame read and the editor's notices
+    // ignored; what callers changed since stays as they left it.
+    const RectF now = frame;
+    const signed char state = editState;
+    const int32_t ready = pictureReady, made = pictureMade, width = renderedWidth;
+    const bool first = firstInsert;
+    const QString rendered = renderedRTF;
+    frame = readFrame_;
+    editState = 0;
+    firstInsert = false;
+    SetRTFString(readText_);
+    readText_.clear();
+    PlaceEditorAsRead();
+    TextGraphic::GenerateImage();
+    editor->richEdit.SetSel(0, -1);
+    frame = now;
+    editState = state;
+    pictureReady = ready;
+    pictureMade = made;
+    renderedWidth = width;
+    firstInsert = first;
+    renderedRTF = rendered;
 }
 
 Graphic* TextGraphic::MyNew()
@@ -242,6 +283,9 @@ Graphic* TextGraphic::Clone()
 
 void TextGraphic::CopyTextInto(TextGraphic* copy, bool withZoom)
 {
+    // The copy takes the picture along: a box read without its editor makes it first.
+    if (readPending_)
+        (void)editor.get();
     copy->creating = 0;
     copy->infiniteClone = infiniteClone;
     copy->graphicData = graphicData;

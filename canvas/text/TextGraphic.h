@@ -1,7 +1,10 @@
 #pragma once
 // The text box of a page: rich text held as RTF at zoom 1 (rtfText), edited in place in the
 // editor window the graphic owns, and drawn from a picture of the laid-out text so that it
-// turns, mirrors, scales and fades like a picture. The editor shows the text at its view's
+// turns, mirrors, scales and fades like a picture. The editor window is made when it is first
+// asked for (editor, a drawing, a copy): a box read from a file takes its text, font and frame
+// through a control of no window, and the window, its place and the picture follow then, as
+// they were at the read. The editor shows the text at its view's
 // zoom (editorZoom); the stored text is always at zoom 1. Every operation talks to the editor's
 // control and runs on the thread that owns the program's windows.
 //
@@ -14,6 +17,7 @@
 #include <QString>
 #include <functional>
 
+class CAutoRichEditCtrl;
 class LxDocArchiver;
 class LxDocUNArchiver;
 
@@ -60,6 +64,13 @@ public:
     void InitialTextRectCallback();
     void UpdateTextRectCallback();
 
+    // Makes the editor window (the editor slot asks); a box read since gets what the read left
+    // to it: the stored text in the control, the window over the frame read, the picture.
+    void MakeEditor();
+    // Makes the editor of every text box in the tree that has none yet: for graphics that are
+    // drawn off the UI thread before the UI thread draws them (a shared page's picture).
+    static void MakeEditorsIn(Graphic& tree);
+
     // Draws the runs collected from the text's layout into the picture; only the layout's
     // enumeration calls it, at the end of the layout.
     void DrawImage();
@@ -84,7 +95,15 @@ protected:
     void PlaceEditorOverFrame();
     void MarkFirstInsertForOtherPlatforms();
     // The font members of graphicData from the format of the whole text.
-    void ReadTextFormat();
+    void ReadTextFormat(CAutoRichEditCtrl& rich);
+    // Reads the stored text as the editor's control takes it, in a control of no window: the
+    // font members from it, the editor and picture left for later (MakeEditor). The text as
+    // the control gives it back.
+    QString ReadTextWithoutEditor(LxDocUNArchiver& unarchiver);
+    // The editor's control set up as the kind wants it, for the editor and for reading.
+    virtual void ConfigureControl(CAutoRichEditCtrl&) { }
+    // Where the kind's read puts the editor's window before the picture is made.
+    virtual void PlaceEditorAsRead() { PlaceEditorOverFrame(); }
     // The voting kinds read their own attributes here, right after the common ones.
     virtual void DecodeOwnAttributes(LxDocUNArchiver&) { }
     // class_id, the element as the document's root, the common children and the text; the
@@ -100,9 +119,15 @@ protected:
 private:
     // Rewrites every character's size, one by one: newSize takes and gives whole points.
     void RewriteFontSizes(const std::function<int(int)>& newSize);
-    void MakeEditor();
+    void FinishReading();
+    // The indents read for the whole text given to every paragraph, as a picture is made.
+    static void SpreadWholeTextIndents(CAutoRichEditCtrl& rich);
     void SoftLineEndSpaces();
     void DoubleEditorHeight();
 
     SizeF textMinimum_; // of the resize drag in progress
+    // A box read without its editor: the text for its control, and its frame at the read.
+    bool readPending_ = false;
+    QString readText_;
+    RectF readFrame_;
 };

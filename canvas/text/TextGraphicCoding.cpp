@@ -4,6 +4,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/document/LxDocument.h"
 #include "canvas/graphics/GraphicArchive.h"
+#include "canvas/text/CAutoRichEditCtrl.h"
 #include "canvas/text/CRicheditDialog.h"
 #include "canvas/text/TextGraphic.h"
 #include "platform/richtext/RichTextFormats.h"
@@ -28,14 +29,40 @@ void TextGraphic::decode(LxDocUNArchiver& unarchiver)
 {
     Graphic::decode(unarchiver);
     DecodeOwnAttributes(unarchiver);
+    MarkFirstInsertForOtherPlatforms();
+    if (!firstInsert) {
+        // What is kept is what the control accepted, not the file's text.
+        rtfText = ReadTextWithoutEditor(unarchiver);
+        renderedWidth = int(frame.Width);
+        return;
+    }
+    // The height follows the laid-out text, which only the editor lays out.
     LoadStoredText(unarchiver);
     PlaceEditorOverFrame();
-    MarkFirstInsertForOtherPlatforms();
     GenerateImage();
-    ReadTextFormat();
-    // What is kept is what the control accepted, not the file's text.
+    ReadTextFormat(editor->richEdit);
     rtfText = editor->richEdit.GetRTF();
     renderedWidth = int(frame.Width);
+}
+
+QString TextGraphic::ReadTextWithoutEditor(LxDocUNArchiver& unarchiver)
+{
+    CAutoRichEditCtrl rich;
+    ConfigureControl(rich);
+    if (const ArchiveValue* stored = unarchiver.decodeObjectForKey("kov_rich_text"))
+        rich.SetRTF(stored->toQString());
+    // The text as making the picture leaves it (GenerateImage).
+    SpreadWholeTextIndents(rich);
+    readText_ = rich.GetRTF();
+    rich.SetRTF(readText_);
+    ReadTextFormat(rich);
+    readFrame_ = frame;
+    readPending_ = true;
+    // As the picture leaves them.
+    editState = 1;
+    pictureReady = 1;
+    pictureMade = 1;
+    return rich.GetRTF();
 }
 
 void TextGraphic::LoadStoredText(LxDocUNArchiver& unarchiver)
@@ -60,9 +87,8 @@ void TextGraphic::MarkFirstInsertForOtherPlatforms()
         SetIsFirstInsert(true);
 }
 
-void TextGraphic::ReadTextFormat()
+void TextGraphic::ReadTextFormat(CAutoRichEditCtrl& rich)
 {
-    CAutoRichEditCtrl& rich = editor->richEdit;
     rich.SetSel(0, -1);
     const CHARFORMAT format = rich.GetCharFormat(CAutoRichEditCtrl::kQueryMask);
     graphicData.fontFace = richtext::FaceNameOf(format);

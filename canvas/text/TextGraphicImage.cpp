@@ -114,14 +114,7 @@ void TextGraphic::GenerateImage()
         rich.SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_FRAMECHANGED);
     }
 
-    // The indents read for the whole text apply to every paragraph.
-    rich.SetSel(0, -1);
-    PARAFORMAT2 paragraphs;
-    rich.GetParaFormat(paragraphs);
-    paragraphs.dwMask |= PFM_RIGHTINDENT | PFM_OFFSET;
-    rich.SetParaFormat(paragraphs);
-    rich.SetSel(0, 0);
-
+    SpreadWholeTextIndents(rich);
     rtfSnapshot = rich.GetRTF();
     SoftLineEndSpaces();
 
@@ -170,6 +163,17 @@ void TextGraphic::GenerateImage()
     pictureMade = 1;
     editor->ShowWindow(SW_HIDE);
     editState = 1;
+}
+
+void TextGraphic::SpreadWholeTextIndents(CAutoRichEditCtrl& rich)
+{
+    // The indents read for the whole text apply to every paragraph.
+    rich.SetSel(0, -1);
+    PARAFORMAT2 paragraphs;
+    rich.GetParaFormat(paragraphs);
+    paragraphs.dwMask |= PFM_RIGHTINDENT | PFM_OFFSET;
+    rich.SetParaFormat(paragraphs);
+    rich.SetSel(0, 0);
 }
 
 void TextGraphic::SoftLineEndSpaces()

@@ -6,7 +6,10 @@ WebLinkGraphic::WebLinkGraphic()
     : TextGraphic(5, 5, 5, 5)
 {
     type = GRAPHIC_WEB_LINK;
-    CAutoRichEditCtrl& rich = editor->richEdit;
+}
+
+void WebLinkGraphic::ConfigureControl(CAutoRichEditCtrl& rich)
+{
     rich.SetAutoURLDetect(TRUE);
     // Typed text does not start as a link.
     CHARFORMAT format;

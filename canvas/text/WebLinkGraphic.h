@@ -11,6 +11,10 @@ public:
     ~WebLinkGraphic() override;
 
     void encode(LxDocArchiver& archiver) override;
-    // As a text box's, with the editor hidden before it is placed and no first-insert check.
+    // As a text box's, with no first-insert check.
     void decode(LxDocUNArchiver& unarchiver) override;
+
+protected:
+    // Addresses become links as they are typed; typed text does not start as one.
+    void ConfigureControl(CAutoRichEditCtrl& rich) override;
 };

@@ -10,11 +10,6 @@ void WebLinkGraphic::encode(LxDocArchiver& archiver)
 void WebLinkGraphic::decode(LxDocUNArchiver& unarchiver)
 {
     Graphic::decode(unarchiver);
-    LoadStoredText(unarchiver);
-    editor->ShowWindow(SW_HIDE);
-    PlaceEditorOverFrame();
-    GenerateImage();
-    ReadTextFormat();
-    rtfText = editor->richEdit.GetRTF();
+    rtfText = ReadTextWithoutEditor(unarchiver);
     renderedWidth = int(frame.Width);
 }

@@ -2,8 +2,10 @@
 
 #include "platform/ipc/WindowLookup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QThread>
+#include <QWidget>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -113,6 +115,15 @@ void RunQueued()
         }
         next();
     }
+}
+
+void RepaintShownWindows()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !IsCurrent())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->repaint();
 }
 
 bool WaitUntil(const std::function<bool()>& done, unsigned limitMs, unsigned pollMs)

@@ -38,6 +38,11 @@ void Post(std::function<void()> work);
 // Runs what is queued now; the UI thread's event loop does this by itself.
 void RunQueued();
 
+// Paints every shown top-level window now, whole, and handles no other event: a long task on
+// the UI thread calls it between its steps, so that its windows are not left blank meanwhile
+// (a window uncovered is painted again too) while no handler can run into the task.
+void RepaintShownWindows();
+
 // Polls done every pollMs for at most limitMs; on the UI thread the work other threads send
 // meanwhile runs, so that a thread being waited for is never stuck on a send to it. True when
 // done answered true.

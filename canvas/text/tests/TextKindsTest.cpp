@@ -84,6 +84,14 @@ TEST(TextKinds, EachKindComesBackAsTheArchiveSays)
 
         auto* read = dynamic_cast<TextGraphic*>(page.page.AddGraphic(text.c_str(), POINT{0, 0}));
         ASSERT_NE(read, nullptr);
+        // Read without an editor window: its text and font are there at once, and the first
+        // drawing makes the editor and the picture.
+        EXPECT_FALSE(read->editor.Made());
+        const QString accepted = read->rtfText;
+        EXPECT_EQ(read->graphicData.fontSize, 18);
+        EXPECT_GT(InkOf(*Drawn(*read)).pixels, 0);
+        EXPECT_TRUE(read->editor.Made());
+        EXPECT_EQ(read->rtfText, accepted);
         EXPECT_EQ(read->type, c.typeRead);
         EXPECT_EQ(read->frame, RectF(30, 40, 220, 60));
         EXPECT_EQ(read->graphicData.opacity, 0.75f);

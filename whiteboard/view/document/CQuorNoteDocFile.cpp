@@ -6,13 +6,16 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileLock.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UiThread.h"
 #include "support/strings/Langtable.h"
 #include "support/strings/LocalText.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/document/OpenedDocumentRepair.h"
 
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <unistd.h>
 
@@ -46,6 +49,20 @@ fs::path sameFileKey(const fs::path& path)
 bool readable(const fs::path& path)
 {
     return ::access(path.c_str(), R_OK) == 0;
+}
+
+// A document is read on the UI thread, which handles nothing else meanwhile: between its pages
+// the windows are painted again, every tenth of a second at most, so that a long open leaves
+// none of them blank.
+std::function<void()> paintBetweenPages()
+{
+    using Clock = std::chrono::steady_clock;
+    return [last = Clock::time_point()]() mutable {
+        if (Clock::now() - last < std::chrono::milliseconds(100))
+            return;
+        UiThread::RepaintShownWindows();
+        last = Clock::now();
+    };
 }
 
 } // namespace
@@ -127,7 +144,8 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
         LxDocUNArchiver reader;
         if (!reader.LoadFile(file.string()))
             return NotDecodable;
-        if (!model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder())) {
+        if (!model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder(),
+                paintBetweenPages())) {
             if (reader.Budget().Why() == DocumentBudget::Refusal::OverBudget)
                 return TooLarge;
             // The program is ending; it says nothing more of this document.
@@ -179,7 +197,8 @@ std::vector<std::unique_ptr<Canvas>> CQuorNoteDoc::CopyPagesOfFile(const QString
     try {
         LxDocUNArchiver reader;
         if (reader.LoadFile(filePath(path).string())
-            && model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder())) {
+            && model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder(),
+                paintBetweenPages())) {
             for (int i = 0; i < model->count; ++i) {
                 Canvas* page = model->GetCanvas(i);
                 if (page && (only < 0 || i == only))

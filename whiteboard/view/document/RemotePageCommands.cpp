@@ -6,6 +6,7 @@
 #include "canvas/graphics/PathGraphic.h"
 #include "canvas/graphics/PenGraphic.h"
 #include "canvas/graphics/StrokeLimits.h"
+#include "canvas/text/TextGraphic.h"
 #include "platform/paint/GraphicsPath.h"
 #include "whiteboard/view/document/UndoRecording.h"
 
@@ -86,8 +87,11 @@ Graphic* RemoteAddGraphic(Canvas& page, UndoContext& undo, std::string_view arch
     CriticalSectionGuard document(documentLock);
     CriticalSectionGuard graphics(graphicListLock);
     Graphic* added = page.AddGraphic(text.c_str(), POINT{0, 0});
-    if (added)
-        RecordUndoCreate(undo, added, QStringLiteral("Create Graphic"));
+    if (!added)
+        return nullptr;
+    // The shared page's picture is drawn on the sharing's threads, where no editor can be made.
+    TextGraphic::MakeEditorsIn(*added);
+    RecordUndoCreate(undo, added, QStringLiteral("Create Graphic"));
     return added;
 }
 

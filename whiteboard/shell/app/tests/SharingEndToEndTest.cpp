@@ -5,6 +5,8 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/dnssd/DnsSd.h"
 #include "platform/testing/VirtualScreen.h"
+#include "whiteboard/camera/sharing/CmdClient.h"
+#include "whiteboard/camera/sharing/LxCommands.h"
 #include "whiteboard/camera/sharing/tests/DnsSdDaemons.h"
 #include "whiteboard/camera/sharing/tests/NetnsPair.h"
 #include "whiteboard/shell/app/tests/AppFixture.h"
@@ -190,6 +192,53 @@ std::vector<std::array<float, 4>> strokeFrames(const std::string& document)
     return frames;
 }
 
+// The port the board on side A takes page-sharing commands on, or 0.
+int commandPort(const NetnsPair& pair)
+{
+    const std::string listening
+        = commandOutput("ip netns exec " + pair.Name(NetnsPair::Side::A) + " ss -Hltnp");
+    const std::regex boardapp(R"(:(\d+)\s+\S+\s+users:\(\("boardapp")");
+    std::smatch port;
+    return std::regex_search(listening, port, boardapp) ? std::stoi(port[1]) : 0;
+}
+
+// A free-hand stroke of that many points as a client could send it, in a frame at (x, y): the
+// path in short whole numbers keeps half a million points within what the server reads.
+std::string strokeText(size_t points, int x, int y)
+{
+    std::string path;
+    path.reserve(points * 6);
+    for (size_t i = 0; i < points; ++i) {
+        path += i == 0 ? "M " : " L ";
+        path += char('0' + i % 10);
+        path += ' ';
+        path += char('0' + i / 10 % 10);
+    }
+    return "<kov_graphic_doc><kov_graphic class_id=\"pen_graphic\"><kov_frame>{{" + std::to_string(x) + ", "
+        + std::to_string(y) + "}, {10, 10}}</kov_frame><kov_path>" + path
+        + "</kov_path></kov_graphic></kov_graphic_doc>";
+}
+
+// Sent from side B by a client of the test's own, straight to the server's command port.
+bool sendStroke(const NetnsPair& pair, int port, const std::string& text)
+{
+    bool sent = false;
+    pair.RunIn(NetnsPair::Side::B, [&] {
+        LxTelmir::CmdClient client(net::MakeEndpoint("10.77.0.1", uint16_t(port)));
+        LxTelmir::SendGraphicCmd command;
+        command.archive.assign(text.begin(), text.end());
+        sent = client.Connected() && client.SendCmd(command);
+    });
+    return sent;
+}
+
+// A checksum of the pixels of a part of the board's screen.
+std::string screenPart(const std::string& display, int x, int y, int w, int h)
+{
+    return commandOutput("DISPLAY=" + display + " import -window root -crop " + std::to_string(w) + "x"
+        + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 rgb:- | cksum");
+}
+
 // The menu panel's buttons (left edges) and the sharing panels' controls (panel coordinates).
 constexpr int kEditButton = 71, kInsertButton = 195, kCameraButton = 377;
 constexpr int kRemoteOnX = 160, kRemoteOnY = 74, kStartStopX = 150, kStartStopY = 120;
@@ -248,13 +297,26 @@ TEST_F(SharingEndToEndTest, AClientTakesASharedPageAndItsStrokeLandsOnTheServers
     if (HasFatalFailure())
         return;
 
-    // A stroke across the client's page reaches the server's page.
+    // A client sends a stroke of half a million points: the server refuses it, takes the small
+    // one sent after it, and its screen keeps painting.
+    const int port = commandPort(pair);
+    ASSERT_GT(port, 0) << commandOutput("ip netns exec " + pair.Name(NetnsPair::Side::A) + " ss -Hltnp");
+    ASSERT_TRUE(sendStroke(pair, port, strokeText(500000, 200, 200)));
+    ASSERT_TRUE(sendStroke(pair, port, strokeText(2, 200, 200)));
+    const std::string before = screenPart(serverScreen.Display(), 480, 330, 340, 140);
+
+    // A stroke across the client's page reaches the server's page and shows on its screen.
     client.Drag(500, 350, 800, 450);
-    pause(3000);
+    EXPECT_TRUE(
+        waitUntil([&] { return screenPart(serverScreen.Display(), 480, 330, 340, 140) != before; }, 10000))
+        << "the server's screen was not painted again";
+    pause(1000);
     EXPECT_EQ(client.process->Terminate(kTimeoutMs), 0) << client.process->ErrorOutput();
     EXPECT_EQ(server.process->Terminate(kTimeoutMs), 0) << server.process->ErrorOutput();
-    const auto frames = strokeFrames(Saved(server));
-    ASSERT_EQ(frames.size(), 1u) << "the server's saved document:\n" << Saved(server).substr(0, 2000);
+    auto frames = strokeFrames(Saved(server));
+    ASSERT_EQ(frames.size(), 2u) << "the server's saved document:\n" << Saved(server).substr(0, 2000);
+    EXPECT_EQ(frames[0][0], 200) << "the small stroke the test's client sent";
+    frames.erase(frames.begin());
     // Both pages are 1024 x 768 and lie centred on like screens: the page's (0, 0) is the
     // screen's (128, 16) on both.
     EXPECT_NEAR(frames[0][0], 500 - 128, 5);

@@ -12,12 +12,14 @@
 #include "canvas/text/VotingChoiceGraphic.h"
 #include "canvas/text/VotingQuestionGraphic.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/testing/PumpEvents.h"
 #include "platform/ui/MessageBox.h"
 #include "whiteboard/view/document/CQuorNoteDoc.h"
 #include "whiteboard/view/document/DocumentHost.h"
 #include "whiteboard/view/testing/QuietHosts.h"
 
 #include <QStringList>
+#include <QWidget>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -228,6 +230,41 @@ TEST_F(DocumentFileTest, APagelessFileOpensWithOneBlankPage)
     EXPECT_NE(empty.lxDocument->GetCanvas(0), nullptr);
     EXPECT_FALSE(empty.IsModified());
     EXPECT_EQ(empty.lxDocument->undoList.UndoCount(), 0u) << "the blank page cannot be undone away";
+}
+
+// A shown window that notes the page count of the document open while it is painted.
+class PaintWitness : public QWidget {
+public:
+    explicit PaintWitness(CQuorNoteDoc& doc)
+        : doc_(doc)
+    {
+        resize(120, 80);
+    }
+    std::vector<int> pagesAtPaint;
+
+protected:
+    void paintEvent(QPaintEvent*) override { pagesAtPaint.push_back(doc_.lxDocument->count); }
+
+private:
+    CQuorNoteDoc& doc_;
+};
+
+TEST_F(DocumentFileTest, TheWindowsArePaintedBetweenThePagesOfAnOpen)
+{
+    fill(doc, 3, 2);
+    ASSERT_TRUE(doc.OnSaveDocument(path("lesson.kbx")));
+    makeOpenDocumentWithChanges();
+    PaintWitness window(doc);
+    window.show();
+    ASSERT_TRUE(suitetest::PumpUntil([&] { return !window.pagesAtPaint.empty(); }));
+    window.pagesAtPaint.clear();
+
+    // No event is handled inside the open: a paint seen is one made while it read, with the
+    // old two pages still in place.
+    ASSERT_EQ(doc.OnOpenDocument(path("lesson.kbx")), TRUE);
+    EXPECT_EQ(doc.lxDocument->count, 3);
+    ASSERT_FALSE(window.pagesAtPaint.empty()) << "not painted while the pages were read";
+    EXPECT_EQ(window.pagesAtPaint.front(), 2);
 }
 
 // A voting box with its text kept, as the vote tools leave it on a page.
