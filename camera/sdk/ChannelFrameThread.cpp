@@ -54,9 +54,12 @@ void ChannelFrameThread::Run(UsbCommandChannel* channel)
                 std::this_thread::sleep_for(kRunCheck);
             continue;
         }
-        if (!channel->ReadFrame(m_frame.get(), UsbCommandChannel::kFrameSize))
+        bool picture = false;
+        if (!channel->ReadFrame(m_frame.get(), UsbCommandChannel::kFrameSize, picture))
             continue;
+        // A frame without its picture still reaches the callback: its status came with it.
         if (const FrameCallback callback = m_callback)
-            callback(m_frame.get(), kFrameWidth, kFrameHeight, int(UsbCommandChannel::kFrameSize));
+            callback(picture ? m_frame.get() : nullptr, kFrameWidth, kFrameHeight,
+                picture ? int(UsbCommandChannel::kFrameSize) : 0);
     }
 }

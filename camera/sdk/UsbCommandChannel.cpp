@@ -29,6 +29,8 @@ struct FrameRing {
     std::condition_variable frameReady;
     std::unique_ptr<BYTE[]> slots[UsbCommandChannel::kRingSlots];
     BYTE headers[UsbCommandChannel::kRingSlots][UsbCommandChannel::kFrameHeaderSize] = {};
+    // Whether the slot's picture was kept, or only its header.
+    bool pictures[UsbCommandChannel::kRingSlots] = {};
     int writeIndex = 0;
     int readIndex = 0;
     int ready = 0;
@@ -67,6 +69,7 @@ struct ChannelState {
     UsbCommandChannel::StatusCallback statusCallback = nullptr;
     BYTE statusRecord[UsbCommandChannel::kStatusRecordSize] = {};
     std::atomic<bool> running{false};
+    std::atomic<bool> picturesWanted{true};
     bool capturing = false;
     std::thread reader;
     std::unique_ptr<FrameRing> ring;
@@ -218,6 +221,7 @@ bool UsbCommandChannel::StartReader()
             return false;
     }
     s.ring = std::move(ring);
+    s.picturesWanted = true;
     s.running = true;
     try {
         s.reader = std::thread(&UsbCommandChannel::ReaderLoop, this);
@@ -248,14 +252,21 @@ bool UsbCommandChannel::IsCapturing() const
     return state().capturing;
 }
 
-bool UsbCommandChannel::Transfer(BYTE* header, BYTE* frame)
+bool UsbCommandChannel::Transfer(BYTE* header, BYTE* frame, bool keepPicture)
 {
     ChannelState& s = state();
     if (!s.opened || !framePipeUsable(s.interfaceInformation))
         return false;
     size_t received = 0;
-    return s.device->ReadPipe(0, header, kFrameHeaderSize, &received) && received == kFrameHeaderSize
-        && s.device->ReadPipe(0, frame, kFrameSize, &received);
+    if (!s.device->ReadPipe(0, header, kFrameHeaderSize, &received) || received != kFrameHeaderSize)
+        return false;
+    return keepPicture ? s.device->ReadPipe(0, frame, kFrameSize, &received)
+                       : s.device->SkipPipe(0, frame, kFrameSize, &received);
+}
+
+void UsbCommandChannel::SetPicturesWanted(bool wanted)
+{
+    state().picturesWanted = wanted;
 }
 
 void UsbCommandChannel::ReaderLoop()
@@ -269,9 +280,10 @@ void UsbCommandChannel::ReaderLoop()
             slot = ring.writeIndex;
         }
         bool read = false;
+        const bool keepPicture = s.picturesWanted;
         {
             CriticalSectionGuard guard(m_lock);
-            read = Transfer(ring.headers[slot], ring.slots[slot].get());
+            read = Transfer(ring.headers[slot], ring.slots[slot].get(), keepPicture);
         }
         if (!read) {
             std::this_thread::sleep_for(kRetryAfterFailure);
@@ -279,13 +291,14 @@ void UsbCommandChannel::ReaderLoop()
         }
         {
             std::lock_guard lock(ring.mutex);
+            ring.pictures[slot] = keepPicture;
             ring.Commit();
         }
         ring.frameReady.notify_all();
     }
 }
 
-bool UsbCommandChannel::ReadFrame(BYTE* buffer, size_t length)
+bool UsbCommandChannel::ReadFrame(BYTE* buffer, size_t length, bool& picture)
 {
     ChannelState& s = state();
     if (!s.capturing || !s.ring || !buffer || length > kFrameSize)
@@ -298,7 +311,9 @@ bool UsbCommandChannel::ReadFrame(BYTE* buffer, size_t length)
             return false;
         slot = ring.copying = ring.readIndex;
     }
-    std::memcpy(buffer, ring.slots[slot].get(), length);
+    picture = ring.pictures[slot];
+    if (picture)
+        std::memcpy(buffer, ring.slots[slot].get(), length);
     OfferFrameHeader(ring.headers[slot]);
     std::lock_guard lock(ring.mutex);
     ring.copying = -1;

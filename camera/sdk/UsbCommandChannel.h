@@ -45,10 +45,15 @@ public:
     bool StartReader();
     void StopReader();
     bool IsCapturing() const;
-    // Copies the oldest unread frame (length bytes of it); false when none is waiting.
-    bool ReadFrame(BYTE* buffer, size_t length);
+    // Copies the oldest unread frame (length bytes of it); false when none is waiting. picture
+    // tells whether the frame's picture came with it: without, only its header is passed on
+    // and the buffer is left as it was.
+    bool ReadFrame(BYTE* buffer, size_t length, bool& picture);
     // Waits until a frame is waiting or the time is up; false when none came.
     bool WaitForFrame(std::chrono::milliseconds timeout);
+    // While nobody wants the pictures the reader still takes every frame off the pipe (its
+    // header carries the camera's status) but keeps none of its picture. On at each start.
+    void SetPicturesWanted(bool wanted);
 
     void RegisterStatusCallback(StatusCallback callback);
     bool HasStatusCallback() const;
@@ -60,7 +65,7 @@ public:
 
 private:
     void ReaderLoop();
-    bool Transfer(BYTE* header, BYTE* frame);
+    bool Transfer(BYTE* header, BYTE* frame, bool keepPicture);
 
     CriticalSection m_lock;
 };

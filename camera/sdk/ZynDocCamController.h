@@ -65,6 +65,10 @@ public:
     int Stop();
     int IsStopped();
     int SetCallbackFunction(FrameCallback callback);
+    // Whether the callback wants the frames' pictures. Without, a command-channel camera's
+    // frames reach it with no bytes (null, length 0), their status read all the same; other
+    // cameras keep delivering whole frames. On at each start of capture.
+    void SetPicturesWanted(bool wanted);
     // The still pin's buffer callback: 0 when installed (a result code, not a success flag).
     int SetStillImageCallback(SampleGrabberCallback* callback);
     // The stream started last is H.264: its frames reach the callback decoded to YUY2.

@@ -91,6 +91,12 @@ int ZynDocCamController::SetCallbackFunction(FrameCallback callback)
     return state.videoDevice->SetCallbackFunction(callback);
 }
 
+void ZynDocCamController::SetPicturesWanted(bool wanted)
+{
+    if (UsbCommandChannel* channel = camlinkState().channel.get())
+        channel->SetPicturesWanted(wanted);
+}
+
 int ZynDocCamController::SetStillImageCallback(SampleGrabberCallback* callback)
 {
     if (camlinkState().channel || !IsCurrentDevice())

@@ -40,6 +40,9 @@ public:
     virtual bool ReadInterfaceInformation(uint8_t* out, size_t size) = 0;
     // One bulk or interrupt transfer from pipe `pipe` of the interface information.
     virtual bool ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received) = 0;
+    // The same transfer when nobody will look at its bytes: the device still sends them, but
+    // what lands in `scratch` is unspecified.
+    virtual bool SkipPipe(uint32_t pipe, uint8_t* scratch, size_t size, size_t* received) = 0;
     // A control request on the default pipe; `data` takes the data stage of a device-to-host
     // request (at most 64 bytes) and is ignored for host-to-device requests.
     virtual bool VendorRequest(const VendorRequestBlock& block, uint8_t* data, size_t size) = 0;

@@ -171,6 +171,12 @@ bool LibusbCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t si
     return result == 0;
 }
 
+// The bus delivers the bytes whether or not they are wanted: they go where they would have gone.
+bool LibusbCommandChannelDevice::SkipPipe(uint32_t pipe, uint8_t* scratch, size_t size, size_t* received)
+{
+    return ReadPipe(pipe, scratch, size, received);
+}
+
 bool LibusbCommandChannelDevice::VendorRequest(const VendorRequestBlock& block, uint8_t* data, size_t size)
 {
     if (!handle_)

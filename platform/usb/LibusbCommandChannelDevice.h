@@ -26,6 +26,7 @@ public:
     bool ReadStringDescriptor(uint8_t index, uint16_t languageId, uint8_t* out, size_t size) override;
     bool ReadInterfaceInformation(uint8_t* out, size_t size) override;
     bool ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received) override;
+    bool SkipPipe(uint32_t pipe, uint8_t* scratch, size_t size, size_t* received) override;
     bool VendorRequest(const VendorRequestBlock& block, uint8_t* data, size_t size) override;
 
 private:

@@ -89,6 +89,17 @@ bool SimulatedCommandChannelDevice::ReadInterfaceInformation(uint8_t* out, size_
 
 bool SimulatedCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received)
 {
+    return Transfer(pipe, out, size, received, true);
+}
+
+bool SimulatedCommandChannelDevice::SkipPipe(uint32_t pipe, uint8_t* scratch, size_t size, size_t* received)
+{
+    return Transfer(pipe, scratch, size, received, false);
+}
+
+bool SimulatedCommandChannelDevice::Transfer(
+    uint32_t pipe, uint8_t* out, size_t size, size_t* received, bool draw)
+{
     if (!open_ || pipe != 0 || !out)
         return false;
     std::lock_guard lock(mutex_);
@@ -114,7 +125,10 @@ bool SimulatedCommandChannelDevice::ReadPipe(uint32_t pipe, uint8_t* out, size_t
             return false;
         }
         length = std::min<size_t>(size, kFrameTransferSize);
-        camera_->FillFrame(out, length, sequence_);
+        if (draw) {
+            camera_->FillFrame(out, length, sequence_);
+            ++drawn_;
+        }
         for (size_t i = 0; i < 4 && i < length; ++i)
             out[i] = uint8_t(sequence_ >> (8 * i));
         ++sequence_;
@@ -167,6 +181,12 @@ uint32_t SimulatedCommandChannelDevice::FramesSent() const
 {
     std::lock_guard lock(mutex_);
     return sequence_;
+}
+
+uint32_t SimulatedCommandChannelDevice::PicturesDrawn() const
+{
+    std::lock_guard lock(mutex_);
+    return drawn_;
 }
 
 std::vector<VendorRequestBlock> SimulatedCommandChannelDevice::Requests() const

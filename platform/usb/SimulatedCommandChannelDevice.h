@@ -28,6 +28,8 @@ public:
     bool ReadStringDescriptor(uint8_t index, uint16_t languageId, uint8_t* out, size_t size) override;
     bool ReadInterfaceInformation(uint8_t* out, size_t size) override;
     bool ReadPipe(uint32_t pipe, uint8_t* out, size_t size, size_t* received) override;
+    // Paced and numbered as a read, but the picture is not drawn.
+    bool SkipPipe(uint32_t pipe, uint8_t* scratch, size_t size, size_t* received) override;
     bool VendorRequest(const VendorRequestBlock& block, uint8_t* data, size_t size) override;
 
     // Every vendor request block received, oldest first.
@@ -40,8 +42,12 @@ public:
     uint32_t FailNextFrames(int count);
     // Frame transfers made so far, failed ones included.
     uint32_t FramesSent() const;
+    // Frame transfers whose picture was drawn.
+    uint32_t PicturesDrawn() const;
 
 private:
+    bool Transfer(uint32_t pipe, uint8_t* out, size_t size, size_t* received, bool draw);
+
     std::shared_ptr<SimulatedCamera> camera_;
     mutable std::mutex mutex_;
     std::vector<VendorRequestBlock> requests_;
@@ -51,6 +57,7 @@ private:
     std::chrono::steady_clock::duration framePeriod_ = std::chrono::milliseconds(33);
     std::chrono::steady_clock::time_point nextFrame_{};
     uint32_t sequence_ = 0;
+    uint32_t drawn_ = 0;
     int failFrames_ = 0;
 };
 

@@ -14,20 +14,22 @@
 
 namespace {
 
+// -1 for a frame that came without its picture.
 long channelSequence(const BYTE* frame, int)
 {
-    return long(readLE32(frame));
+    return frame ? long(readLE32(frame)) : -1;
 }
 
 struct ChannelRig {
     explicit ChannelRig(double framesPerSecond)
     {
-        rig.AddChannelCamera(0x68);
+        camera = rig.AddChannelCamera(0x68);
         controller = std::make_unique<ZynDocCamController>();
         EXPECT_EQ(controller->AttachDevice(0, 1), 1);
         rig.ChannelDevice()->SetFrameRate(framesPerSecond);
     }
     CameraRig rig;
+    std::shared_ptr<usb::SimulatedCamera> camera;
     std::unique_ptr<ZynDocCamController> controller;
 };
 
@@ -70,6 +72,50 @@ TEST(ChannelFrames, StopFromTheCallbackIsRefused)
     EXPECT_EQ(channel.controller->Stop(), 1);
 }
 
+// Unwanted pictures are neither drawn by the camera nor copied, yet every frame still comes with
+// its status (here the camera's freeze); wanted again, whole frames follow.
+TEST(ChannelFrames, WithoutPicturesWantedTheFramesStillBringTheirStatus)
+{
+    ChannelRig channel(200);
+    FrameRecorder recorder(&channelSequence);
+    ZynDocCamController* controller = channel.controller.get();
+    std::atomic<int> frozen{0};
+    recorder.OnFrame([&] { frozen = controller->IsFrozen(0); });
+    ASSERT_EQ(controller->SetCallbackFunction(&FrameRecorder::Callback), 1);
+    ASSERT_EQ(controller->StartCapture(), 1);
+    ASSERT_TRUE(recorder.WaitFor(2));
+    controller->SetPicturesWanted(false);
+    const auto headless = [&] {
+        size_t n = 0;
+        for (const RecordedFrame& f : recorder.Frames())
+            n += f.sequence == -1;
+        return n;
+    };
+    for (size_t seen = recorder.Frames().size(); headless() == 0; seen = recorder.Frames().size())
+        ASSERT_TRUE(recorder.WaitFor(seen + 1));
+    const uint32_t drawn = channel.rig.ChannelDevice()->PicturesDrawn();
+    usb::SimulatedCamera::Settings settings = channel.camera->CurrentSettings();
+    settings.freeze = 1;
+    channel.camera->SetSettings(settings);
+    for (size_t seen = recorder.Frames().size(); !frozen; seen = recorder.Frames().size())
+        ASSERT_TRUE(recorder.WaitFor(seen + 1));
+    EXPECT_EQ(channel.rig.ChannelDevice()->PicturesDrawn(), drawn);
+
+    controller->SetPicturesWanted(true);
+    for (size_t seen = recorder.Frames().size(); recorder.Frames().back().sequence == -1;
+         seen = recorder.Frames().size())
+        ASSERT_TRUE(recorder.WaitFor(seen + 1));
+    ASSERT_EQ(controller->StopCapture(), 1);
+    const std::vector<RecordedFrame> frames = recorder.Frames();
+    const auto first = std::find_if(frames.begin(), frames.end(), [](auto& f) { return f.sequence == -1; });
+    const auto back = std::find_if(first, frames.end(), [](auto& f) { return f.sequence != -1; });
+    ASSERT_NE(back, frames.end());
+    for (auto f = first; f != back; ++f)
+        EXPECT_EQ(f->length, 0);
+    EXPECT_EQ(back->length, 1572864);
+    EXPECT_GT(back->sequence, long(drawn));
+}
+
 // The reader and ring alone: a consumer that falls behind gets the newest three frames, in
 // order, whole; a failed transfer is never handed out.
 TEST(ChannelRing, SlowConsumerGetsTheNewestFramesAndFailuresAreSkipped)
@@ -81,15 +127,17 @@ TEST(ChannelRing, SlowConsumerGetsTheNewestFramesAndFailuresAreSkipped)
     ASSERT_TRUE(ring.Initialise());
     rig.ChannelDevice()->SetFrameRate(100);
     std::vector<BYTE> frame(UsbCommandChannel::kFrameSize);
-    EXPECT_FALSE(ring.ReadFrame(frame.data(), frame.size())); // not capturing
+    bool picture = false;
+    EXPECT_FALSE(ring.ReadFrame(frame.data(), frame.size(), picture)); // not capturing
     ASSERT_TRUE(ring.StartReader());
-    EXPECT_FALSE(ring.ReadFrame(frame.data(), UsbCommandChannel::kFrameSize + 1));
+    EXPECT_FALSE(ring.ReadFrame(frame.data(), UsbCommandChannel::kFrameSize + 1, picture));
     // Let the reader lap the ring a few times before anything is read.
     for (int wait = 0; wait < 1000 && rig.ChannelDevice()->FramesSent() < 12; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<long> got;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(ring.ReadFrame(frame.data(), frame.size()));
+        ASSERT_TRUE(ring.ReadFrame(frame.data(), frame.size(), picture));
+        EXPECT_TRUE(picture);
         got.push_back(channelSequence(frame.data(), 0));
     }
     EXPECT_GE(got[0], 12 - UsbCommandChannel::kRingSlots); // the oldest frames gave way
@@ -104,7 +152,7 @@ TEST(ChannelRing, SlowConsumerGetsTheNewestFramesAndFailuresAreSkipped)
     long first = -1;
     for (int i = 0; i < 20 && first < failedFrom; ++i) {
         ASSERT_TRUE(ring.WaitForFrame(std::chrono::seconds(5)));
-        ASSERT_TRUE(ring.ReadFrame(frame.data(), frame.size()));
+        ASSERT_TRUE(ring.ReadFrame(frame.data(), frame.size(), picture));
         const long sequence = channelSequence(frame.data(), 0);
         EXPECT_GT(sequence, std::max(first, got[2])); // never a stale slot
         first = sequence;

@@ -20,6 +20,9 @@ constexpr DWORD kSoftwareRotation = 0x8000;
 // The model whose picture the program turns itself.
 constexpr int kTurnedModel = 0x76;
 constexpr size_t kEncodeBufferSize = size_t(kNetworkWidth) * kNetworkHeight * 3;
+// Frames in a row that nobody wanted a picture of before the camera keeps the pictures to
+// itself: about a second, so that a view that asks again after each repaint never misses one.
+constexpr int kPictureLingerFrames = 30;
 
 // The zoom rectangle held inside the frame; empty when nothing of it is left.
 RECT insideFrame(const RECT& zoom, int width, int height)
@@ -157,6 +160,16 @@ bool CameraFramePath::PictureWanted(ZynDocCamController& camera)
     if (m_bLiveImageInView)
         return host.CameraRecorderRecording() || host.ServesCamera() || host.ViewsSharedCamera();
     return m_subject.RefreshRequested() || host.CameraRecorderWantsFrame() || host.SharesCamera();
+}
+
+void CameraFramePath::AskForPictures(ZynDocCamController& camera, bool wanted)
+{
+    if (wanted)
+        m_nUnwantedFrames = 0;
+    else if (m_nUnwantedFrames < kPictureLingerFrames)
+        ++m_nUnwantedFrames;
+    // Told at every frame: a restart of the capture turns the pictures on again.
+    camera.SetPicturesWanted(m_nUnwantedFrames < kPictureLingerFrames);
 }
 
 void CameraFramePath::CountDecodeError()
@@ -302,12 +315,18 @@ void CameraFramePath::OnCameraFrame(BYTE* data, int width, int height, int size)
     ++m_nFrameCount;
     KeepAlive(camera);
 
-    if (!shared_.host.CameraUsable())
+    const bool usable = shared_.host.CameraUsable();
+    const bool wanted = usable && PictureWanted(camera);
+    AskForPictures(camera, wanted);
+    if (!usable)
         return;
-    if (!PictureWanted(camera)) {
+    if (!wanted) {
         SendIfSharing();
         return;
     }
+    // The camera kept this frame's picture; the next ones come with theirs.
+    if (!data || size <= 0)
+        return;
     if ((camera.m_model & 0x7F) == 0x78 || ((features & 0x20000) && camera.m_flagA)) {
         width = camera.m_extWord26;
         height = camera.m_extWord28;

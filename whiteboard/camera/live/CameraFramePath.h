@@ -7,7 +7,9 @@
 //
 // Runs on the camera's delivery thread. The busy flag is up exactly while a frame is worked
 // on, on every way out of the callback; WaitUntilIdle never waits without a limit. A frame
-// that does not decode is dropped and the previous picture stays.
+// that does not decode is dropped and the previous picture stays. While nothing shows,
+// records or shares the picture, the camera is told to keep its pictures: its frames still
+// come, with their status, but cost nothing to copy.
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
@@ -92,6 +94,9 @@ private:
     void FollowRotateButton(ZynDocCamController& camera);
     void KeepAlive(ZynDocCamController& camera);
     bool PictureWanted(ZynDocCamController& camera);
+    // Tells the camera whether its frames' pictures are wanted: not once nobody wanted one for
+    // a while, again as soon as somebody does.
+    void AskForPictures(ZynDocCamController& camera, bool wanted);
     bool Decode(
         ZynDocCamController& camera, Decoded& into, const BYTE* data, int width, int height, int size);
     void CountDecodeError();
@@ -118,4 +123,5 @@ private:
     bool m_bFrozenNow = false, m_bFrozenBefore = false;
     int m_nLastWidth = 0;
     bool m_bFramesFlowing = false;
+    int m_nUnwantedFrames = 0;
 };

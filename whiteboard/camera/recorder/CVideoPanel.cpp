@@ -209,6 +209,8 @@ void CVideoPanel::SetPaused(bool paused)
     else
         m_dwPausedMs += DWORD(now - m_dwPauseTick);
     m_bPaused = paused ? 1 : 0;
+    if (!paused && m_bRecording && m_shared.recordingRuns)
+        m_shared.recordingRuns(*this);
 }
 
 bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& file, bool avi)
@@ -298,6 +300,8 @@ bool CVideoPanel::StartRecording(const std::optional<std::filesystem::path>& fil
         m_shared.recordingStopped = 0;
         m_pump = std::thread(&CVideoPanel::RecordingThread, this);
     }
+    if (m_shared.recordingRuns)
+        m_shared.recordingRuns(*this);
     return true;
 }
 

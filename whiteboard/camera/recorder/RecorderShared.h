@@ -18,6 +18,8 @@
 #include <mutex>
 #include <optional>
 
+class CVideoPanel;
+
 struct RecorderShared {
     ZynFrameBuffer cameraFrame; // the recorder frame buffer
     ZynFrameBuffer screenFrame;
@@ -47,6 +49,9 @@ struct RecorderShared {
     std::function<std::array<int, 3>()> frameInterval;
     // The save dialog of a start without a file: the file chosen, nothing when cancelled.
     std::function<std::optional<std::filesystem::path>()> askSavePath;
+    // On the thread that started or resumed a recording, once the recorder takes frames: what
+    // rests while nothing records wakes up.
+    std::function<void(CVideoPanel& recorder)> recordingRuns;
 
     // What the camera's frame callback does with each live frame for the recorder: the copy,
     // and the recorder's frame pump woken at once.

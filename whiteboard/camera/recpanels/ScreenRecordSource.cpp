@@ -17,10 +17,31 @@ ScreenRecordSource::ScreenRecordSource(CVideoPanel& recorder, RecorderShared& sh
     , m_timer(std::make_unique<QTimer>())
 {
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { TakePicture(); });
-    m_timer->start(CVideoPanel::kSlotMs);
+    m_timer->setInterval(CVideoPanel::kSlotMs);
+    m_shared.recordingRuns = [this](CVideoPanel& recorder) {
+        if (&recorder == &m_recorder)
+            RecordingRuns();
+    };
 }
 
-ScreenRecordSource::~ScreenRecordSource() = default;
+ScreenRecordSource::~ScreenRecordSource()
+{
+    m_shared.recordingRuns = nullptr;
+}
+
+void ScreenRecordSource::RecordingRuns()
+{
+    TakePicture();
+    if (IsRecording())
+        m_timer->start();
+    if (m_runs)
+        m_runs();
+}
+
+bool ScreenRecordSource::TakesPictures() const
+{
+    return m_timer->isActive();
+}
 
 bool ScreenRecordSource::IsRecording() const
 {
@@ -54,8 +75,13 @@ RECT PrimaryScreen()
 
 void ScreenRecordSource::TakePicture()
 {
-    if (!IsRecording())
+    if (!IsRecording()) {
+        // Nothing to take until a recording runs again; its first frame is never this one's.
+        m_timer->stop();
+        std::lock_guard lock(m_latestLock);
+        m_latest = QImage();
         return;
+    }
     QImage picture;
     if (RecordsDesktop()) {
         picture = GrabScreenWithCursor(PrimaryScreen(), GrabCursor::DrawnIn);

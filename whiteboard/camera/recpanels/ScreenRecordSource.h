@@ -3,7 +3,7 @@
 // or the current page as the page recording draws it, copied into the screen frame buffer of
 // RecorderShared. The application's frame pump calls these on its own thread under the
 // recorder's lock, so it never waits for the UI thread: a timer there takes the pictures while
-// a recording runs, and the pump hands on the latest one.
+// a recording runs, and the pump hands on the latest one. The timer rests between recordings.
 
 #include "platform/base/WinTypes.h"
 
@@ -35,9 +35,15 @@ public:
 
     // On the UI thread: the picture the next frame takes (the timer's step).
     void TakePicture();
+    // Whether the timer takes pictures: from the start or resumption of a recording until the
+    // timer finds it ended or paused.
+    bool TakesPictures() const;
+    // Told too on the UI thread as a recording starts or resumes.
+    void WhenRecordingRuns(std::function<void()> then) { m_runs = std::move(then); }
 
 private:
     void Deliver();
+    void RecordingRuns();
 
     CVideoPanel& m_recorder;
     RecorderShared& m_shared;
@@ -46,4 +52,5 @@ private:
     std::mutex m_latestLock;
     QImage m_latest;
     std::unique_ptr<QTimer> m_timer;
+    std::function<void()> m_runs;
 };

@@ -176,6 +176,11 @@ void RecordingPanels::Create(CWnd* parent)
         });
     m_pPumpHost = std::make_unique<SourcePumpHost>(*m_pSource);
     m_app.Recording().Hooks().framePump = m_pPumpHost.get();
+    // The frame pump rests, as the screen pictures do, while the screen recorder does not record.
+    m_pSource->WhenRecordingRuns([app] {
+        if (FramePump* pump = app->Recording().Pump())
+            pump->Wake();
+    });
 }
 
 void RecordingPanels::OpenCameraRecordPanel()

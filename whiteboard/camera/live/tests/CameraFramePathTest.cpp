@@ -244,6 +244,68 @@ TEST_F(FramePathTest, TheSimulatedStreamShowsLiveAndStopsWhileFramesArrive)
     EXPECT_EQ(shown(10, 20), expected(picture, 64, 48, 10, 20));
 }
 
+std::atomic<CameraFramePath*> unwatched{nullptr};
+std::atomic<int> framesWithoutPicture{0};
+void unwatchedCallback(BYTE* data, int width, int height, int size)
+{
+    if (CameraFramePath* path = unwatched.load()) {
+        framesWithoutPicture += data == nullptr;
+        path->OnCameraFrame(data, width, height, size);
+    }
+}
+
+// No camera picture on the page: after a short while the camera's frames still reach the path,
+// and are counted, but none of their pictures is drawn or copied; a view's request brings the
+// picture back.
+TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
+{
+    CameraRig rig;
+    rig.AddChannelCamera(0x68);
+    ZynDocCamController controller;
+    ASSERT_EQ(controller.AttachDevice(0, 1), 1);
+    rig.ChannelDevice()->SetFrameRate(200);
+    Host host;
+    std::atomic<int> startupComplete{1}, closing{0}, busy{0};
+    CriticalSection cameraFrame, liveImage, recorderFrame;
+    CameraFramePath path{{host, startupComplete, closing, busy, cameraFrame, liveImage, recorderFrame}};
+    CountingObserver observer;
+    path.Subject().Attach(&observer);
+    path.SetController(&controller);
+    unwatched = &path;
+    ASSERT_EQ(controller.SetCallbackFunction(&unwatchedCallback), 1);
+    ASSERT_EQ(controller.StartCapture(), 1);
+    const auto framesFrom = [&](uint32_t sent) {
+        for (int i = 0; i < 400 && rig.ChannelDevice()->FramesSent() < sent; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return rig.ChannelDevice()->FramesSent() >= sent;
+    };
+    // Twenty frames in a row with no picture drawn, once the path has told the camera.
+    bool resting = false;
+    uint32_t drawn = 0;
+    for (int round = 0; round < 20 && !resting; ++round) {
+        drawn = rig.ChannelDevice()->PicturesDrawn();
+        ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 20));
+        resting = rig.ChannelDevice()->PicturesDrawn() == drawn;
+    }
+    ASSERT_TRUE(resting) << "the camera kept drawing pictures nobody wanted";
+    EXPECT_EQ(observer.notices, 0);
+
+    path.Subject().RequestRefresh();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (observer.notices < 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(controller.Stop(), 1);
+    unwatched = nullptr;
+    EXPECT_TRUE(path.WaitUntilIdle(1000));
+    path.Subject().Detach(&observer);
+    ASSERT_EQ(observer.notices, 1);
+    EXPECT_GT(rig.ChannelDevice()->PicturesDrawn(), drawn);
+    EXPECT_EQ(path.Subject().Width(), 1024);
+    EXPECT_GE(framesWithoutPicture, 20);
+    EXPECT_GE(path.m_nFrameCount, framesWithoutPicture) << "the frames without pictures were counted";
+    EXPECT_EQ(path.m_dDecodeErrors, 0) << "a frame without its picture is no decoding error";
+}
+
 } // namespace
 
 // Model code 0x76, whose picture the program turns by the rotation step in quarter turns.

@@ -2,6 +2,7 @@
 
 #include "platform/base/TickCount.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -40,7 +41,28 @@ void FramePump::RequestStop()
     if (!m_bStarted || m_bStopRequested)
         return;
     m_bStopRequested = true;
+    std::lock_guard lock(m_wakeLock);
     m_bStop = 1;
+    m_wake.notify_all();
+}
+
+void FramePump::Wake()
+{
+    std::lock_guard lock(m_wakeLock);
+    m_bWoken = true;
+    m_wake.notify_all();
+}
+
+void FramePump::WaitForRound(bool rest)
+{
+    std::unique_lock lock(m_wakeLock);
+    if (rest) {
+        ++m_nRests;
+        m_wake.wait(lock, [this] { return m_bWoken || m_bStop; });
+    } else {
+        m_wake.wait_for(lock, std::chrono::milliseconds(kRoundMs), [this] { return m_bWoken || m_bStop; });
+    }
+    m_bWoken = false;
 }
 
 bool FramePump::Finish(DWORD limitMs)
@@ -66,15 +88,16 @@ bool FramePump::FrameDue(DWORD now, DWORD startTick, int intervalMs, int nextFra
 
 void FramePump::FramePumpThreadProc()
 {
+    bool rest = false;
     for (;;) {
-        Sleep(kRoundMs);
+        WaitForRound(rest);
         const DWORD now = GetTickCount();
         NoteRound(now);
         if (m_bStop) {
             m_bStop = 0;
             return;
         }
-        PumpOneFrame(now);
+        rest = !PumpOneFrame(now);
     }
 }
 
@@ -88,12 +111,13 @@ void FramePump::NoteRound(DWORD now)
     m_dwLastRound = now;
 }
 
-void FramePump::PumpOneFrame(DWORD now)
+bool FramePump::PumpOneFrame(DWORD now)
 {
     CriticalSectionGuard recorder(m_csRecorder);
-    if (!m_host.IsRecording()
-        || !FrameDue(now, m_host.RecordingStartTick(), m_host.FrameIntervalMs(), m_host.NextFrameNumber()))
-        return;
+    if (!m_host.IsRecording())
+        return false;
+    if (!FrameDue(now, m_host.RecordingStartTick(), m_host.FrameIntervalMs(), m_host.NextFrameNumber()))
+        return true;
     {
         CriticalSectionGuard buffer(m_csRecordBuffer);
         if (m_host.RecordsDesktop())
@@ -102,4 +126,5 @@ void FramePump::PumpOneFrame(DWORD now)
             m_host.DrawPageToRecord();
     }
     m_host.OnFrameReady();
+    return true;
 }

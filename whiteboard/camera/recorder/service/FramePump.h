@@ -2,6 +2,7 @@
 // The recording frame pump: a thread that wakes every 10 ms and, while the screen and page
 // recorder records, renders each frame that is due by the recorder's frame interval (the
 // screen, or the page to record fitted into the same buffer) and hands it to the recorder.
+// While it does not record the pump rests until woken (a recording runs) or stopped.
 //
 // The stop flag holds 1 from construction until the pump clears it at its start, so a stop
 // before the pump ever ran waits for nothing; a stop sets it and the stopper waits, with a
@@ -13,6 +14,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // The screen and page recorder as the pump uses it; every call runs under the recorder lock.
 class FramePumpHost {
@@ -43,6 +46,10 @@ public:
     // The thread, at normal priority; nothing while it runs.
     void Start();
     void RequestStop();
+    // A recording runs: the resting pump takes up its rounds.
+    void Wake();
+    // Rounds that found nothing recording and began a rest.
+    long Rests() const { return m_nRests; }
     // True once a stop was answered, and while the pump never started.
     bool HasStopped() const { return !m_bStarted || (m_bStopRequested && !m_bStop); }
     // After the wait for HasStopped: true when the pump ended; one that did not answer is let
@@ -58,7 +65,9 @@ public:
 private:
     void FramePumpThreadProc();
     void NoteRound(DWORD now);
-    void PumpOneFrame(DWORD now);
+    // False when nothing records.
+    bool PumpOneFrame(DWORD now);
+    void WaitForRound(bool rest);
 
     FramePumpHost& m_host;
     CriticalSection& m_csRecorder;
@@ -68,5 +77,9 @@ private:
     bool m_bStopRequested = false;
     DWORD m_dwLastRound = 0;
     std::array<std::atomic<DWORD>, 3> m_roundIntervals{};
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    bool m_bWoken = false;
+    std::atomic<long> m_nRests{0};
     WorkerThread m_thread;
 };

@@ -99,16 +99,26 @@ TEST(FramePumpTest, ThePumpFeedsTheRecorderOnlyWhileItRecordsAndAnswersItsStop)
 
     pump.Start();
     EXPECT_FALSE(pump.HasStopped());
+    // Nothing records: the pump looks once, then rests instead of polling.
+    ASSERT_TRUE(eventually([&] { return pump.Rests() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(host.next, 0) << "nothing records";
+    EXPECT_EQ(pump.Rests(), 1) << "a resting pump takes no rounds";
     host.recording = true;
+    pump.Wake();
     ASSERT_TRUE(eventually([&] { return host.screens >= 2; }));
     host.desktop = false;
     ASSERT_TRUE(eventually([&] { return host.pages >= 2; }));
-    stop(pump);
-    EXPECT_GE(host.next, host.screens + host.pages);
+    EXPECT_EQ(pump.Rests(), 1) << "no rest while it records";
     EXPECT_THAT(
         pump.RoundIntervals(), ElementsAre(::testing::Lt(3000u), ::testing::Lt(3000u), ::testing::Lt(3000u)));
+    // The recording ends; the resting pump still answers its stop.
+    host.recording = false;
+    ASSERT_TRUE(eventually([&] { return pump.Rests() == 2; }));
+    const int frames = host.next;
+    stop(pump);
+    EXPECT_EQ(host.next, frames);
+    EXPECT_GE(host.next, host.screens + host.pages);
 }
 
 TEST(FramePumpTest, APumpStuckInTheRecorderIsLetGoAndTheStopGoesOn)
