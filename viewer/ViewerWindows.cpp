@@ -325,7 +325,7 @@ public:
                     RecordingEnded();
                 },
                 [this] { view_.Invalidate(false); }});
-        if (!recordPanel_->Create(&main_))
+        if (!recordPanel_->Create(nullptr))
             recordPanel_.reset();
     }
     // The camera panel along the main dialog's right edge where the dialog stands now (the
@@ -622,7 +622,9 @@ public:
         if (recorder_ && recorder_->m_bRecording)
             recorder_->StopRecording();
     }
-    CWnd* RecordPanel() override { return recordPanel_ ? &recordPanel_->Panel() : nullptr; }
+    // The camera side's panels would hide the recording panel on every refresh (the viewer's
+    // picture is the first frame only): it follows the control panel's recordings instead.
+    CWnd* RecordPanel() override { return nullptr; }
     bool ContinuousCaptureRunning() override { return seriesRunning_; }
     void StartContinuousCapture(const std::filesystem::path& base, const capturesettings::Values*) override
     {
@@ -918,8 +920,13 @@ public:
     void SetRecordingFlag(bool on) override { app_.m_bRecordingFlag = on ? 1 : 0; }
     void ShowRecordPanel(const QString& file) override
     {
-        if (recordPanel_)
-            recordPanel_->Panel().ShowRecording(std::filesystem::path(file.toStdU16String()));
+        if (!recordPanel_)
+            return;
+        // Beside the control panel, clear of the view and of the buttons.
+        const RECT control = panel_.GetWindowRect();
+        recordPanel_->Panel().SetWindowPos(
+            nullptr, control.right, control.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        recordPanel_->Panel().ShowRecording(std::filesystem::path(file.toStdU16String()));
     }
     int CaptureMode() override { return choices_.mode; }
     bool CapturePending() override { return framePath_.m_bCapturePending != 0; }

@@ -3,6 +3,8 @@
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/shell/common/WritableFolder.h"
 
+#include <utility>
+
 namespace viewer {
 
 ViewerRecordPanel::ViewerRecordPanel(
@@ -17,6 +19,8 @@ bool ViewerRecordPanel::Create(CWnd* parent)
     if (!m_panel.CreatePanel(parent))
         return false;
     m_panel.SetWindowText(QStringLiteral("CRecPanel"));
+    // No page to put the video on.
+    m_panel.m_chkShortcut.ShowWindow(SW_HIDE);
     m_panel.ShowWindow(SW_HIDE);
     return true;
 }

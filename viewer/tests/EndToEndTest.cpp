@@ -846,165 +846,195 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
     xdotool("windowactivate --sync " + id);
     xdotool("key --window " + id + " alt+F4");
     EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
-    // The files a folder holds whose names end so, searched through its sub-folders.
-    std::vector<std::filesystem::path> filesEndingIn(
-        const std::filesystem::path& folder, const std::string& end)
-    {
-        std::vector<std::filesystem::path> found;
-        std::error_code error;
-        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-            const std::string name = it->path().filename().string();
-            if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
-                found.push_back(it->path());
-        }
-        return found;
+}
+
+// The files a folder holds whose names end so, searched through its sub-folders.
+std::vector<std::filesystem::path> filesEndingIn(const std::filesystem::path& folder, const std::string& end)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+            found.push_back(it->path());
     }
+    return found;
+}
 
-    // One session at the control panel: a recording, a printout, a region clip, a still kept from
-    // the playback window and a clip opened there and sought on its progress bar.
-    TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStillsAndClips)
+// One session at the control panel: a recording, a printout, a region clip, a still kept from
+// the playback window and a clip opened there and sought on its progress bar.
+TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStillsAndClips)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    const std::filesystem::path clip = root_ / "clip.avi";
+    AviClipShape shape;
+    shape.width = 160;
+    shape.height = 120;
+    shape.frames = 100;
+    shape.rate = 10;
+    shape.mjpeg = false;
+    ASSERT_TRUE(WriteAviClip(clip, shape));
     {
-        auto screen = OwnScreen();
-        if (!screen)
-            GTEST_SKIP() << "needs Xvfb, xdotool and import";
-        const std::filesystem::path clip = root_ / "clip.avi";
-        AviClipShape shape;
-        shape.width = 160;
-        shape.height = 120;
-        shape.frames = 100;
-        shape.rate = 10;
-        shape.mjpeg = false;
-        ASSERT_TRUE(WriteAviClip(clip, shape));
-        {
-            FILE* answers = std::fopen((root_ / "answers").c_str(), "w");
-            ASSERT_NE(answers, nullptr);
-            std::fprintf(answers, "%s\n%s\n%s\n", (root_ / "lesson.avi").c_str(), (root_ / "region").c_str(),
-                clip.c_str());
-            std::fclose(answers);
-            FILE* boxes = std::fopen((root_ / "box-answers").c_str(), "w");
-            ASSERT_NE(boxes, nullptr);
-            std::fprintf(boxes, "OK\nOK\n");
-            std::fclose(boxes);
-        }
-        Set("SUITE_FILE_DIALOG_ANSWERS", root_ / "answers");
-        Set("SUITE_MESSAGE_BOX_ANSWERS", root_ / "box-answers");
-        // No printer of the machine is offered: the print dialog writes a PDF file.
-        Set("CUPS_SERVER", root_ / "run" / "no-cups");
-        auto viewer = Start();
-        ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
-        const std::string dialog
-            = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
-        const int vx = shellValue(dialog, "X") + 13;
-        const int vy = shellValue(dialog, "Y") + 21;
-        const std::string control
-            = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
-        const int cx = shellValue(control, "X");
-        const int cy = shellValue(control, "Y");
-        const auto press = [&](int x, int y) {
-            xdotool(
-                "mousemove " + std::to_string(cx + x + 29) + " " + std::to_string(cy + y + 17) + " click 1");
-        };
-        const auto waitFor = [](const std::function<bool()>& done, int ms = 20000) {
-            for (int i = 0; i < ms / 50 && !done(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            return done();
-        };
-        const auto boxes
-            = [this] { return commandOutput("cat '" + (root_ / "boxes").string() + "' 2>/dev/null"); };
-        std::filesystem::create_directories(VIEWER_SHOT_DIR);
-        const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-control-panel.png";
-        // The tools wait for the camera's first frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_EQ(std::system(("import -window root -depth 8 '" + shot + "'").c_str()), 0);
-
-        // Record for two seconds, then Stop, answered OK: an AVI the demuxer reads.
-        press(98, 22);
-        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(root_ / "lesson.avi"); }))
-            << viewer->ErrorOutput();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        press(98, 22);
-        EXPECT_TRUE(waitFor([&] { return boxes().find("Stop Recording?") != std::string::npos; })) << boxes();
-        media::fixtures::ProbedFile recorded;
-        EXPECT_TRUE(waitFor([&] {
-            recorded = media::fixtures::ProbeMedia(root_ / "lesson.avi");
-            const media::fixtures::ProbedStream* video = recorded.Find("video");
-            return video && video->seconds >= 1.5;
-        })) << viewer->ErrorOutput();
-        if (const media::fixtures::ProbedStream* video = recorded.Find("video")) {
-            EXPECT_EQ(video->width, 1024);
-            EXPECT_EQ(video->height, 768);
-            EXPECT_GT(video->decodedFrames, 0);
-        }
-
-        // Print, accepted in the standard dialog: one page into the PDF file it proposes.
-        press(291, 22);
-        std::string print;
-        EXPECT_TRUE(waitFor([&] {
-            return !(print = xdotool("search --onlyvisible --name '^Print$'")).empty();
-        })) << viewer->ErrorOutput();
-        if (!print.empty()) {
-            xdotool("windowfocus --sync " + print.substr(0, print.find('\n')) + " key Return");
-            EXPECT_TRUE(waitFor([&] {
-                const auto pdfs = filesEndingIn(root_ / "home", ".pdf");
-                return pdfs.size() == 1
-                    && suitetest::PdfPageCount(QString::fromStdString(pdfs[0].string())) == 1;
-            })) << viewer->ErrorOutput();
-        }
-
-        // Region capture: a drag over the live view, saved as a BMP of the dragged size less the
-        // selection's border pixel.
-        press(356, 59);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        xdotool("mousemove " + std::to_string(vx + 100) + " " + std::to_string(vy + 100) + " mousedown 1");
-        for (int step = 1; step <= 4; ++step)
-            xdotool("mousemove " + std::to_string(vx + 100 + step * 50) + " "
-                + std::to_string(vy + 100 + step * 40));
-        xdotool("mouseup 1");
-        EXPECT_TRUE(waitFor([&] {
-            return QImageReader(QString::fromStdString((root_ / "region.bmp").string())).size().isValid();
-        })) << viewer->ErrorOutput();
-        QImageReader region(QString::fromStdString((root_ / "region.bmp").string()));
-        EXPECT_EQ(region.size(), QSize(199, 159));
-
-        // A single still shows in the playback window; its Close answered OK writes it.
-        press(164, 22);
-        std::string still;
-        EXPECT_TRUE(waitFor([&] {
-            return !(still = xdotool("search --onlyvisible --name '^20[0-9][0-9]-'")).empty();
-        })) << viewer->ErrorOutput();
-        const std::string stillWindow
-            = xdotool("search --onlyvisible --name '^20[0-9][0-9]-' getwindowgeometry --shell");
-        const int sx = shellValue(stillWindow, "X"), sy = shellValue(stillWindow, "Y");
-        xdotool("mousemove " + std::to_string(sx + 602 + 11) + " " + std::to_string(sy + 10) + " click 1");
-        EXPECT_TRUE(waitFor([&] { return !filesEndingIn(root_ / "home", ".jpg").empty(); })) << boxes();
-
-        // Open: the clip plays in the playback window; a click on its progress bar seeks.
-        press(227, 22);
-        std::string played;
-        EXPECT_TRUE(waitFor([&] {
-            return !(played = xdotool("search --onlyvisible --name 'clip.avi$' getwindowgeometry --shell"))
-                        .empty();
-        })) << viewer->ErrorOutput();
-        const int px = shellValue(played, "X"), py = shellValue(played, "Y");
-        const auto thumbAt = [&](int x) {
-            if (std::system(("import -window root -depth 8 '" + shot + "'").c_str()) != 0)
-                return false;
-            return pixelsOf(QImage(QString::fromStdString(shot)).copy(px + x - 4, py + 500, 31, 14), 0x3d8fd8)
-                > 20;
-        };
-        const int seekX = 20 + 623 * 4 / 5;
-        xdotool("mousemove " + std::to_string(px + seekX) + " " + std::to_string(py + 506) + " click 1");
+        FILE* answers = std::fopen((root_ / "answers").c_str(), "w");
+        ASSERT_NE(answers, nullptr);
+        std::fprintf(answers, "%s\n%s\n%s\n", (root_ / "lesson.avi").c_str(), (root_ / "region").c_str(),
+            clip.c_str());
+        std::fclose(answers);
+        FILE* boxes = std::fopen((root_ / "box-answers").c_str(), "w");
+        ASSERT_NE(boxes, nullptr);
+        std::fprintf(boxes, "OK\nOK\n");
+        std::fclose(boxes);
+    }
+    Set("SUITE_FILE_DIALOG_ANSWERS", root_ / "answers");
+    Set("SUITE_MESSAGE_BOX_ANSWERS", root_ / "box-answers");
+    // No printer of the machine is offered: the print dialog writes a PDF file.
+    Set("CUPS_SERVER", root_ / "run" / "no-cups");
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string dialog
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int vx = shellValue(dialog, "X") + 13;
+    const int vy = shellValue(dialog, "Y") + 21;
+    const std::string control
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    const int cx = shellValue(control, "X");
+    const int cy = shellValue(control, "Y");
+    const auto press = [&](int x, int y) {
+        xdotool("mousemove " + std::to_string(cx + x + 29) + " " + std::to_string(cy + y + 17) + " click 1");
+    };
+    const auto waitFor = [](const std::function<bool()>& done, int ms = 20000) {
+        for (int i = 0; i < ms / 50 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return done();
+    };
+    const auto boxes
+        = [this] { return commandOutput("cat '" + (root_ / "boxes").string() + "' 2>/dev/null"); };
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-control-panel.png";
+    // The Record button's middle on the screen: the pressed picture is blue, 1; the normal one
+    // grey, 0; -1 without a screenshot.
+    const auto recordButtonDown = [&] {
+        const std::string file = std::string(VIEWER_SHOT_DIR) + "/camviewer-record-button.png";
+        // Away from the button: its hover picture is blue too.
         xdotool("mousemove 5 795");
-        EXPECT_TRUE(waitFor([&] { return thumbAt(seekX); }, 5000)) << "the thumb follows the click";
-        EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+        if (std::system(("import -window root -depth 8 '" + file + "'").c_str()) != 0)
+            return -1;
+        const QColor c = QImage(QString::fromStdString(file)).pixelColor(cx + 98 + 29, cy + 22 + 17);
+        return c.blue() > c.red() + 80 ? 1 : 0;
+    };
+    // The tools wait for the camera's first frames.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + shot + "'").c_str()), 0);
+
+    // Record for two seconds, then Stop, answered OK: an AVI the demuxer reads.
+    press(98, 22);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(root_ / "lesson.avi"); }))
+        << viewer->ErrorOutput();
+    // The recording panel comes up with the recording's clock.
+    EXPECT_TRUE(waitFor([] { return !xdotool("search --onlyvisible --name '^CRecPanel$'").empty(); }))
+        << viewer->ErrorOutput();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(recordButtonDown(), 1) << "the Record button is drawn down while recording";
+    {
+        // Drawn on the screen, clear of the control panel.
+        const std::string panel
+            = xdotool("search --onlyvisible --name '^CRecPanel$' getwindowgeometry --shell");
+        const int px = shellValue(panel, "X"), py = shellValue(panel, "Y");
+        const QColor c
+            = QImage(QString::fromStdString(std::string(VIEWER_SHOT_DIR) + "/camviewer-record-button.png"))
+                  .pixelColor(px + 70, py + 90);
+        EXPECT_GT(c.lightness(), 100) << "the recording panel at " << px << "," << py << panel;
+        EXPECT_GE(px, cx + 400) << "beside the control panel";
+    }
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-recording.png'")
+                              .c_str()),
+        0);
+    press(98, 22);
+    EXPECT_TRUE(waitFor([&] { return boxes().find("Stop Recording?") != std::string::npos; })) << boxes();
+    media::fixtures::ProbedFile recorded;
+    EXPECT_TRUE(waitFor([&] {
+        recorded = media::fixtures::ProbeMedia(root_ / "lesson.avi");
+        const media::fixtures::ProbedStream* video = recorded.Find("video");
+        return video && video->seconds >= 1.5;
+    })) << viewer->ErrorOutput();
+    if (const media::fixtures::ProbedStream* video = recorded.Find("video")) {
+        EXPECT_EQ(video->width, 1024);
+        EXPECT_EQ(video->height, 768);
+        EXPECT_GT(video->decodedFrames, 0);
+    }
+    // Stopped, the Record button is drawn up again and the recording panel shows Record.
+    EXPECT_TRUE(waitFor([&] { return recordButtonDown() == 0; }, 5000)) << viewer->ErrorOutput();
+
+    // Print, accepted in the standard dialog: one page into the PDF file it proposes.
+    press(291, 22);
+    std::string print;
+    EXPECT_TRUE(waitFor([&] { return !(print = xdotool("search --onlyvisible --name '^Print$'")).empty(); }))
+        << viewer->ErrorOutput();
+    if (!print.empty()) {
+        xdotool("windowfocus --sync " + print.substr(0, print.find('\n')) + " key Return");
+        EXPECT_TRUE(waitFor([&] {
+            const auto pdfs = filesEndingIn(root_ / "home", ".pdf");
+            return pdfs.size() == 1 && suitetest::PdfPageCount(QString::fromStdString(pdfs[0].string())) == 1;
+        })) << viewer->ErrorOutput();
     }
 
-    TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
-    {
-        auto viewer = Start();
-        ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
-        EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
-    }
+    // Region capture: a drag over the live view, saved as a BMP of the dragged size less the
+    // selection's border pixel.
+    press(356, 59);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mousemove " + std::to_string(vx + 100) + " " + std::to_string(vy + 100) + " mousedown 1");
+    for (int step = 1; step <= 4; ++step)
+        xdotool(
+            "mousemove " + std::to_string(vx + 100 + step * 50) + " " + std::to_string(vy + 100 + step * 40));
+    xdotool("mouseup 1");
+    EXPECT_TRUE(waitFor([&] {
+        return QImageReader(QString::fromStdString((root_ / "region.bmp").string())).size().isValid();
+    })) << viewer->ErrorOutput();
+    QImageReader region(QString::fromStdString((root_ / "region.bmp").string()));
+    EXPECT_EQ(region.size(), QSize(199, 159));
+
+    // A single still shows in the playback window; its Close answered OK writes it.
+    press(164, 22);
+    std::string still;
+    EXPECT_TRUE(waitFor([&] {
+        return !(still = xdotool("search --onlyvisible --name '^20[0-9][0-9]-'")).empty();
+    })) << viewer->ErrorOutput();
+    const std::string stillWindow
+        = xdotool("search --onlyvisible --name '^20[0-9][0-9]-' getwindowgeometry --shell");
+    const int sx = shellValue(stillWindow, "X"), sy = shellValue(stillWindow, "Y");
+    xdotool("mousemove " + std::to_string(sx + 602 + 11) + " " + std::to_string(sy + 10) + " click 1");
+    EXPECT_TRUE(waitFor([&] { return !filesEndingIn(root_ / "home", ".jpg").empty(); })) << boxes();
+
+    // Open: the clip plays in the playback window; a click on its progress bar seeks.
+    press(227, 22);
+    std::string played;
+    EXPECT_TRUE(waitFor([&] {
+        return !(played = xdotool("search --onlyvisible --name 'clip.avi$' getwindowgeometry --shell"))
+                    .empty();
+    })) << viewer->ErrorOutput();
+    const int px = shellValue(played, "X"), py = shellValue(played, "Y");
+    const auto thumbAt = [&](int x) {
+        if (std::system(("import -window root -depth 8 '" + shot + "'").c_str()) != 0)
+            return false;
+        return pixelsOf(QImage(QString::fromStdString(shot)).copy(px + x - 4, py + 500, 31, 14), 0x3d8fd8)
+            > 20;
+    };
+    const int seekX = 20 + 623 * 4 / 5;
+    xdotool("mousemove " + std::to_string(px + seekX) + " " + std::to_string(py + 506) + " click 1");
+    xdotool("mousemove 5 795");
+    EXPECT_TRUE(waitFor([&] { return thumbAt(seekX); }, 5000)) << "the thumb follows the click";
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+TEST_F(ViewerEndToEndTest, ALogoutEndsItCleanly)
+{
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
 
 } // namespace
