@@ -27,6 +27,7 @@
 #include "viewer/control/CCaptureDialog.h"
 #include "viewer/control/CControlPanel.h"
 #include "viewer/control/TextFontDialog.h"
+#include "viewer/control/ViewerRecordPanel.h"
 #include "viewer/playback/CVideoPlayBackDialog.h"
 #include "whiteboard/camera/control/CameraBoard.h"
 #include "whiteboard/camera/control/CameraController.h"
@@ -232,6 +233,7 @@ public:
         deviceWatch_.reset();
         closing_ = 1;
         camera_.ReleaseCamera();
+        recordPanel_.reset();
         recorder_.reset();
     }
 
@@ -307,7 +309,24 @@ public:
     {
         camera_.SetDnsSdInstalled(app_.m_bDnsSd == 1);
         camera_.CreateSharing(&main_, dnssd::System());
+        CreateRecordPanel();
         PlaceDockedPanels();
+    }
+    void CreateRecordPanel()
+    {
+        if (!recorder_)
+            return;
+        recordPanel_ = std::make_unique<ViewerRecordPanel>(
+            CRecordPanelBase::Paths{installFolder_, userSettingsFolder_, app_.m_strDocumentsFolder},
+            *recorder_, app_.m_recorder,
+            ViewerRecordPanel::Links{[this] { return framePath_.m_bAdaptMotion != 0; },
+                [this] {
+                    app_.m_bRecordingFlag = 0;
+                    RecordingEnded();
+                },
+                [this] { view_.Invalidate(false); }});
+        if (!recordPanel_->Create(nullptr))
+            recordPanel_.reset();
     }
     // The camera panel along the main dialog's right edge where the dialog stands now (the
     // control panel follows the dialog by itself), and the state indicator at the view's corner.
@@ -436,6 +455,9 @@ public:
         }
         if (panel_.GetWidget())
             panel_.UpdateButtonStates();
+        // Its clock while recording, its Record button back once the recording ended.
+        if (recordPanel_)
+            recordPanel_->Panel().OnPanelTimer();
         network_.FollowSharingPanel();
         // The local camera's frames stay out of the picture while another viewer's is watched.
         framePath_.m_bLocalCamera = WatchesSharedCamera() ? 0 : 1;
@@ -535,8 +557,9 @@ public:
     }
     void DestroyPanels() override
     {
-        for (CWnd* panel : std::initializer_list<CWnd*>{
-                 camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(), camera_.SettingDialog()})
+        for (CWnd* panel :
+            std::initializer_list<CWnd*>{camera_.Panel(), camera_.SnapshotPanel(), camera_.ControlPanel(),
+                camera_.SettingDialog(), recordPanel_ ? &recordPanel_->Panel() : nullptr})
             if (panel && panel->GetSafeHwnd())
                 panel->DestroyWindow();
         undoKey_.reset();
@@ -545,7 +568,11 @@ public:
             if (window->GetSafeHwnd())
                 window->DestroyWindow();
     }
-    void DeleteRecorder() override { recorder_.reset(); }
+    void DeleteRecorder() override
+    {
+        recordPanel_.reset();
+        recorder_.reset();
+    }
 
     // CMainDialog::Host.
     bool StopRecordingForClose() override
@@ -595,6 +622,8 @@ public:
         if (recorder_ && recorder_->m_bRecording)
             recorder_->StopRecording();
     }
+    // The camera side's panels would hide the recording panel on every refresh (the viewer's
+    // picture is the first frame only): it follows the control panel's recordings instead.
     CWnd* RecordPanel() override { return nullptr; }
     bool ContinuousCaptureRunning() override { return seriesRunning_; }
     void StartContinuousCapture(const std::filesystem::path& base, const capturesettings::Values*) override
@@ -889,6 +918,16 @@ public:
         return playback_.GetWidget() && playback_.IsPlaying() ? playback_.m_strPath : QString();
     }
     void SetRecordingFlag(bool on) override { app_.m_bRecordingFlag = on ? 1 : 0; }
+    void ShowRecordPanel(const QString& file) override
+    {
+        if (!recordPanel_)
+            return;
+        // Beside the control panel, clear of the view and of the buttons.
+        const RECT control = panel_.GetWindowRect();
+        recordPanel_->Panel().SetWindowPos(
+            nullptr, control.right, control.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        recordPanel_->Panel().ShowRecording(std::filesystem::path(file.toStdU16String()));
+    }
     int CaptureMode() override { return choices_.mode; }
     bool CapturePending() override { return framePath_.m_bCapturePending != 0; }
     bool PlaybackShowsClip() override
@@ -1240,6 +1279,8 @@ private:
     StillNames remoteNames_;
     std::unique_ptr<QObject> undoKey_;
     std::unique_ptr<CVideoPanel> recorder_;
+    // After the recorder it drives.
+    std::unique_ptr<ViewerRecordPanel> recordPanel_;
     std::mutex noticeLock_;
     std::deque<hotplug::DeviceNotice> notices_;
     // Last: its notices reach the members above.

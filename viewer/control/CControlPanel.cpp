@@ -525,6 +525,7 @@ void CControlPanel::StartRecording()
     Button(IDC_RECORD).SetTooltip(text(u"Camviewer3", u"StopRecording", u"Stop Recording"));
     m_strRecordFile = path;
     SetSelected(IDC_RECORD, true);
+    m_host.ShowRecordPanel(path);
 }
 
 void CControlPanel::OnCapture()

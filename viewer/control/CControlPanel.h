@@ -81,6 +81,8 @@ public:
     virtual QString PlayingClip() = 0;
     // The control panel's recording flag, which the main dialog's Close reads.
     virtual void SetRecordingFlag(bool on) = 0;
+    // The recording panel comes up with the clock of the recording of file just started.
+    virtual void ShowRecordPanel(const QString& file) = 0;
 
     // Stills, by the capture settings' mode (0 continuous, 1 single, 2 high quality).
     virtual int CaptureMode() = 0;

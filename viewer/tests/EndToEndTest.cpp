@@ -923,6 +923,17 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
         = [this] { return commandOutput("cat '" + (root_ / "boxes").string() + "' 2>/dev/null"); };
     std::filesystem::create_directories(VIEWER_SHOT_DIR);
     const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-control-panel.png";
+    // The Record button's middle on the screen: the pressed picture is blue, 1; the normal one
+    // grey, 0; -1 without a screenshot.
+    const auto recordButtonDown = [&] {
+        const std::string file = std::string(VIEWER_SHOT_DIR) + "/camviewer-record-button.png";
+        // Away from the button: its hover picture is blue too.
+        xdotool("mousemove 5 795");
+        if (std::system(("import -window root -depth 8 '" + file + "'").c_str()) != 0)
+            return -1;
+        const QColor c = QImage(QString::fromStdString(file)).pixelColor(cx + 98 + 29, cy + 22 + 17);
+        return c.blue() > c.red() + 80 ? 1 : 0;
+    };
     // The tools wait for the camera's first frames.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(std::system(("import -window root -depth 8 '" + shot + "'").c_str()), 0);
@@ -931,7 +942,26 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
     press(98, 22);
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(root_ / "lesson.avi"); }))
         << viewer->ErrorOutput();
+    // The recording panel comes up with the recording's clock.
+    EXPECT_TRUE(waitFor([] { return !xdotool("search --onlyvisible --name '^CRecPanel$'").empty(); }))
+        << viewer->ErrorOutput();
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(recordButtonDown(), 1) << "the Record button is drawn down while recording";
+    {
+        // Drawn on the screen, clear of the control panel.
+        const std::string panel
+            = xdotool("search --onlyvisible --name '^CRecPanel$' getwindowgeometry --shell");
+        const int px = shellValue(panel, "X"), py = shellValue(panel, "Y");
+        const QColor c
+            = QImage(QString::fromStdString(std::string(VIEWER_SHOT_DIR) + "/camviewer-record-button.png"))
+                  .pixelColor(px + 70, py + 90);
+        EXPECT_GT(c.lightness(), 100) << "the recording panel at " << px << "," << py << panel;
+        EXPECT_GE(px, cx + 400) << "beside the control panel";
+    }
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-recording.png'")
+                              .c_str()),
+        0);
     press(98, 22);
     EXPECT_TRUE(waitFor([&] { return boxes().find("Stop Recording?") != std::string::npos; })) << boxes();
     media::fixtures::ProbedFile recorded;
@@ -945,6 +975,8 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
         EXPECT_EQ(video->height, 768);
         EXPECT_GT(video->decodedFrames, 0);
     }
+    // Stopped, the Record button is drawn up again and the recording panel shows Record.
+    EXPECT_TRUE(waitFor([&] { return recordButtonDown() == 0; }, 5000)) << viewer->ErrorOutput();
 
     // Print, accepted in the standard dialog: one page into the PDF file it proposes.
     press(291, 22);

@@ -173,6 +173,7 @@ public:
     QString RecordingFolder() override { return {}; }
     QString PlayingClip() override { return playing; }
     void SetRecordingFlag(bool on) override { recordingFlag = on; }
+    void ShowRecordPanel(const QString& file) override { recordPanelFiles.push_back(file); }
     int CaptureMode() override { return mode; }
     bool CapturePending() override { return false; }
     bool PlaybackShowsClip() override { return showsClip; }
@@ -214,6 +215,7 @@ public:
     std::optional<ChosenFont> fontAnswer;
     std::vector<int> chosenKinds;
     std::vector<QString> proposed;
+    std::vector<QString> recordPanelFiles;
     std::vector<TextStyle> styles;
     std::vector<std::string> calls;
     std::vector<RECT> grabs;
@@ -319,6 +321,8 @@ TEST_F(ControlPanelTest, RecordRefusesAFullDiskAndStopsOnlyWhenTheUserSaysSo)
     panel_->OnRecord();
     EXPECT_FALSE(host_.recorder.m_bRecording);
     EXPECT_EQ(std::filesystem::file_size(folder_ / "old.avi"), 4u);
+    // Only a recording that started brings the recording panel up.
+    EXPECT_TRUE(host_.recordPanelFiles.empty());
 
     files_ = {File("lesson.avi")};
     panel_->OnRecord();
@@ -329,6 +333,7 @@ TEST_F(ControlPanelTest, RecordRefusesAFullDiskAndStopsOnlyWhenTheUserSaysSo)
     EXPECT_EQ(panel_->m_strRecordFile, File("lesson.avi"));
     EXPECT_EQ(panel_->m_strRecordFolder, QString::fromStdString(folder_.string()));
     EXPECT_TRUE(panel_->Button(CControlPanel::IDC_RECORD).m_bChecked);
+    EXPECT_EQ(host_.recordPanelFiles, std::vector<QString>{File("lesson.avi")});
 
     // The file being recorded does not open as a clip.
     files_ = {File("lesson.avi")};

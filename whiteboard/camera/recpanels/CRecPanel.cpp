@@ -19,10 +19,24 @@ const CRecordPanelBase::Look kLook{CRecPanel::IDC_RECORD, CRecPanel::IDC_PAUSE, 
     // Two lines of room between the buttons and the resolution rows.
     RECT{15, 146, 135, 173}};
 
+// The viewer makes the same panel from its own template.
+const CRecordPanelBase::Look kViewerLook = [] {
+    CRecordPanelBase::Look look = kLook;
+    look.record = CRecPanel::IDC_VIEWER_RECORD;
+    look.pause = CRecPanel::IDC_VIEWER_PAUSE;
+    look.stop = CRecPanel::IDC_VIEWER_STOP;
+    look.sound = CRecPanel::IDC_VIEWER_SOUND;
+    look.hiddenHours = CRecPanel::IDC_VIEWER_HOURS;
+    look.hiddenMinutes = CRecPanel::IDC_VIEWER_MINUTES;
+    look.hiddenSeconds = CRecPanel::IDC_VIEWER_SECONDS;
+    return look;
+}();
+
 } // namespace
 
-CRecPanel::CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host)
-    : CBoardRecordPanel(kLook, std::move(paths), recorder, host)
+CRecPanel::CRecPanel(
+    Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host, Resource resource)
+    : CBoardRecordPanel(resource == Resource::Viewer ? kViewerLook : kLook, std::move(paths), recorder, host)
     , m_shared(shared)
 {
     AddCommandHandler(IDC_TOGGLE_SIZE, [this] { OnToggleSize(); });
@@ -94,6 +108,17 @@ void CRecPanel::OnRecord()
     ShowRecordingControls(false);
     SetInputsEnabled(true);
     Invalidate();
+}
+
+void CRecPanel::ShowRecording(const std::filesystem::path& file)
+{
+    m_strPath = file;
+    m_nLimitSeconds = 0;
+    ResetDigits();
+    OnCollapse();
+    ShowRecordingControls(true);
+    SetInputsEnabled(false);
+    Open();
 }
 
 void CRecPanel::OnStopRecording()

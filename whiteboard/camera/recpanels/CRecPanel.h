@@ -22,15 +22,31 @@ public:
         IDC_SHORTCUT = 3092,
         IDC_TOGGLE_SIZE = 3085,
     };
+    // The viewer's template of the panel: its own Record, Pause, Stop and Sound and its three
+    // clock fields; the rest as the whiteboard's.
+    enum : UINT {
+        IDC_VIEWER_RECORD = 42,
+        IDC_VIEWER_PAUSE = 43,
+        IDC_VIEWER_STOP = 44,
+        IDC_VIEWER_HOURS = 45,
+        IDC_VIEWER_MINUTES = 46,
+        IDC_VIEWER_SECONDS = 47,
+        IDC_VIEWER_SOUND = 48,
+    };
+    enum class Resource { Whiteboard, Viewer };
 
     // The panel's own labels, drawn over its background.
     std::vector<ShownText> ShownTexts() const override;
 
-    CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host);
+    CRecPanel(Paths paths, CVideoPanel& recorder, RecorderShared& shared, RecPanelHost& host,
+        Resource resource = Resource::Whiteboard);
 
     // Shown where it is, above the other panels.
     void Open();
     void OnStopRecording() override;
+    // A recording of file that another window started: the panel comes up with its Stop button
+    // and the running clock, its inputs fixed until the recording ends.
+    void ShowRecording(const std::filesystem::path& file);
     // Command 3085: the small window grows to 83 x 91, any other shrinks to 83 x 47.
     void OnToggleSize();
     // The application's 50 ms timer.

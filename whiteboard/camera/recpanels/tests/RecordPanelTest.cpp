@@ -233,6 +233,46 @@ TEST_F(RecordPanelTest, StopPutsTheVideoOnTheCurrentOrANewPageAndFreesTheInputs)
     }
 }
 
+// The viewer's template: its own ids reach the same panel; a recording that another window
+// started shows its Stop button, and once that recording ended (stopped here or elsewhere) the
+// next timer run gives the Record button back with the inputs free.
+TEST_F(RecordPanelTest, TheViewersPanelFollowsARecordingStartedElsewhere)
+{
+    const fs::path file = folder / "videos" / "lesson.avi";
+    for (bool stopHere : {true, false}) {
+        SCOPED_TRACE(stopHere ? "stopped by the panel" : "stopped elsewhere");
+        host.calls.clear();
+        CRecPanel panel(Paths(), recorder, shared, host, CRecPanel::Resource::Viewer);
+        Prepare(panel);
+        panel.ShowWindow(SW_HIDE);
+        ASSERT_TRUE(recorder.StartRecording(file, true));
+        panel.ShowRecording(file);
+        EXPECT_TRUE(panel.IsWindowVisible());
+        EXPECT_TRUE(panel.m_btnStop.IsWindowVisible());
+        EXPECT_FALSE(panel.m_btnRecord.IsWindowVisible());
+        EXPECT_FALSE(panel.m_btnSound.IsWindowEnabled());
+        // The whiteboard's Stop is not the viewer's.
+        Click(panel, CRecPanel::IDC_STOP);
+        ASSERT_TRUE(recorder.IsRecording());
+        panel.m_btnPause.m_bChecked = TRUE;
+        if (stopHere) {
+            Click(panel, CRecPanel::IDC_VIEWER_STOP);
+            EXPECT_EQ(host.calls, std::vector<std::string>{"video " + file.string()});
+        } else {
+            recorder.StopRecording();
+            panel.OnPanelTimer();
+            EXPECT_TRUE(host.calls.empty());
+        }
+        EXPECT_FALSE(recorder.IsRecording());
+        EXPECT_TRUE(panel.m_btnRecord.IsWindowVisible());
+        EXPECT_FALSE(panel.m_btnStop.IsWindowVisible());
+        EXPECT_TRUE(panel.m_btnSound.IsWindowEnabled());
+        EXPECT_FALSE(panel.m_btnPause.m_bChecked);
+        fs::remove(file);
+        panel.DestroyWindow();
+    }
+}
+
 // A first start has no recording folder yet: the recording makes it.
 TEST_F(RecordPanelTest, TheRecordingMakesItsFolderWhenItIsMissing)
 {
