@@ -543,7 +543,11 @@ void CRecordPanelBase::OnPaint(QPainter& dc)
             dc.drawImage(x + m_look.separatorDx, m_look.digitY, m_digits[10]);
     }
     dc.setPen(Qt::black);
+    // Folded, the panel ends above its lower texts: none is drawn cut in half.
+    const int height = int(GetClientRect().bottom);
     for (const ShownText& shown : ShownTexts()) {
+        if (shown.box.bottom() >= height)
+            continue;
         dc.setFont(shown.font);
         dc.drawText(shown.box, shown.flags, shown.text);
     }
