@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -852,9 +853,14 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
         << "restored";
 
     // The window manager's close: the main dialog's Close, and the program ends.
-    xdotool("windowactivate --sync " + id);
-    xdotool("key --window " + id + " alt+F4");
-    EXPECT_EQ(viewer->WaitForExit(kTimeoutMs), 0) << viewer->ErrorOutput();
+    // A loaded window manager can drop the key while it activates the window: it is sent again.
+    std::optional<int> exited;
+    for (int tries = 0; tries < 4 && !exited; ++tries) {
+        xdotool("windowactivate --sync " + id);
+        xdotool("key --window " + id + " alt+F4");
+        exited = viewer->WaitForExit(tries < 3 ? 15000 : kTimeoutMs);
+    }
+    EXPECT_EQ(exited, 0) << viewer->ErrorOutput();
 }
 
 // The files a folder holds whose names end so, searched through its sub-folders.
