@@ -2,61 +2,19 @@
 // own free display. Skipped where Xvfb is not installed.
 #include "whiteboard/shell/dialogs/ScreenGrab.h"
 
-#include "platform/ipc/ProgramStart.h"
+#include "platform/testing/VirtualScreen.h"
 #include "platform/ui/UiThread.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
-
-class VirtualScreen {
-public:
-    VirtualScreen()
-    {
-        int ends[2];
-        if (access(kXvfb, X_OK) != 0 || pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        fcntl(ends[1], F_SETFD, 0);
-        const auto pid = StartProgram(kXvfb,
-            {"-displayfd", std::to_string(ends[1]), "-screen", "0",
-                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
-                "tcp"});
-        close(ends[1]);
-        std::string number;
-        if (pid) {
-            pid_ = *pid;
-            pollfd ready{ends[0], POLLIN, 0};
-            char c = 0;
-            while (poll(&ready, 1, 10000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
-                number += c;
-        }
-        close(ends[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~VirtualScreen()
-    {
-        if (pid_ > 0)
-            kill(pid_, SIGTERM);
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // The whole screen covered by a window whose left half is red and right half blue, so that a
 // grab shows where its picture came from.
@@ -64,7 +22,7 @@ class ScreenGrabTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        screen_ = std::make_unique<VirtualScreen>();
+        screen_ = std::make_unique<VirtualScreen>(kScreenWidth, kScreenHeight);
         if (screen_->Display().empty())
             return;
         setenv("DISPLAY", screen_->Display().c_str(), 1);
@@ -97,7 +55,7 @@ protected:
     void SetUp() override
     {
         if (!app_)
-            GTEST_SKIP() << "no virtual X server (" << kXvfb << ") to grab from";
+            GTEST_SKIP() << "no virtual X server (" << VirtualScreen::kXvfb << ") to grab from";
         SetCursorPositionSource([] { return cursor_; });
     }
     void TearDown() override { SetCursorPositionSource({}); }
