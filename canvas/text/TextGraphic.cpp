@@ -66,6 +66,20 @@ TextGraphic::~TextGraphic()
     rtfSnapshot.clear();
 }
 
+void TextGraphic::ConfigureControl(CAutoRichEditCtrl& rich) const
+{
+    if (!detectsLinks_)
+        return;
+    rich.SetAutoURLDetect(TRUE);
+    // Typed text does not start as a link.
+    CHARFORMAT format;
+    rich.GetDefaultCharFormat(format);
+    format.dwEffects &= ~CFE_LINK;
+    format.dwMask = CFM_LINK;
+    rich.SetDefaultCharFormat(format);
+    rich.SetEventMask(rich.GetEventMask() | ENM_LINK);
+}
+
 void TextGraphic::MakeEditor()
 {
     auto made = std::make_unique<CRicheditDialog>(editor.Shape(), nullptr);

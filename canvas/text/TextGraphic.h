@@ -100,8 +100,10 @@ protected:
     // font members from it, the editor and picture left for later (MakeEditor). The text as
     // the control gives it back.
     QString ReadTextWithoutEditor(LxDocUNArchiver& unarchiver);
-    // The editor's control set up as the kind wants it, for the editor and for reading.
-    virtual void ConfigureControl(CAutoRichEditCtrl&) { }
+    // The editor's control set up as the kind wants it, for the editor and for reading: a web
+    // link's control turns addresses into links as they are typed.
+    void ConfigureControl(CAutoRichEditCtrl& rich) const;
+    bool detectsLinks_ = false;
     // Where the kind's read puts the editor's window before the picture is made.
     virtual void PlaceEditorAsRead() { PlaceEditorOverFrame(); }
     // The voting kinds read their own attributes here, right after the common ones.

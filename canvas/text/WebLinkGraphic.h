@@ -13,8 +13,4 @@ public:
     void encode(LxDocArchiver& archiver) override;
     // As a text box's, with no first-insert check.
     void decode(LxDocUNArchiver& unarchiver) override;
-
-protected:
-    // Addresses become links as they are typed; typed text does not start as one.
-    void ConfigureControl(CAutoRichEditCtrl& rich) override;
 };

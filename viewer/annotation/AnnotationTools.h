@@ -108,7 +108,8 @@ public:
 protected:
     virtual Graphic* NewGraphic(int x, int y) = 0;
     virtual QString StepName() const = 0;
-    virtual bool ClampsToPicture() const { return false; }
+    // The pen keeps to the picture; lines and shapes may reach past it.
+    virtual bool ClampsToPicture() const = 0;
 };
 
 class CPenTool : public CDrawingTool {
@@ -128,6 +129,7 @@ public:
 protected:
     Graphic* NewGraphic(int x, int y) override;
     QString StepName() const override;
+    bool ClampsToPicture() const override { return false; }
 };
 
 class CShapeTool : public CDrawingTool {
@@ -137,6 +139,7 @@ public:
 protected:
     Graphic* NewGraphic(int x, int y) override;
     QString StepName() const override;
+    bool ClampsToPicture() const override { return false; }
 };
 
 class CTextTool : public CTool {
