@@ -1,5 +1,6 @@
 #include "viewer/CCamviewerApp.h"
 
+#include "canvas/document/Canvas.h"
 #include "canvas/document/CodingObject.h"
 #include "canvas/graphics/Graphic.h"
 #include "platform/base/TickCount.h"
@@ -98,6 +99,7 @@ CCamviewerApp::StartResult CCamviewerApp::InitInstance()
     m_recorder.recordThreadRunning = 0;
     LoadCursors();
     ReadSettings();
+    CreateAnnotationPage();
     m_pParts = m_makeParts(*this);
     if (!m_pParts->CreateAuxiliaryWindow())
         return StartResult::Failed;
@@ -148,6 +150,20 @@ void CCamviewerApp::ReadSettings()
     std::filesystem::create_directories(m_strDocumentsFolder, error);
     // Web pages and documents open in the desktop's handler, not in a browser of our choosing.
     m_strBrowserPath = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
+void CCamviewerApp::CreateAnnotationPage()
+{
+    m_strPageFolder = m_strInstallFolder.wstring();
+    // The page is given no still picture: it reads no camera graphics from files, and the live
+    // picture's own is replaced whenever a frame of another size comes.
+    m_annotationDocument.insertCanvas(
+        -1, CCanvasData{new Canvas(&m_liveImage, nullptr, m_strPageFolder.c_str()), nullptr});
+}
+
+Canvas& CCamviewerApp::AnnotationPage()
+{
+    return *m_annotationDocument.GetCanvas(0);
 }
 
 void CCamviewerApp::LoadCursors()

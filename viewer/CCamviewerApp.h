@@ -8,10 +8,12 @@
 // members declared before everything that uses them, so the windows, the recorder and the
 // camera go first and the locks last.
 
+#include "canvas/document/LxDocument.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
 #include "viewer/ViewerParts.h"
 #include "viewer/ViewerRules.h"
+#include "whiteboard/camera/live/LiveImageSubject.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <QCursor>
@@ -21,8 +23,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+class Canvas;
 class NamedMutex;
 class QObject;
 class QTimer;
@@ -65,6 +69,8 @@ public:
     static void GrabDesktopToFrame(QImage& target, const RECT& source);
 
     ViewerParts& Parts() { return *m_pParts; }
+    // Page 0 of the annotation document, there from start-up on.
+    Canvas& AnnotationPage();
 
     // The locks, before every member that takes them.
     CriticalSection m_csFrame;
@@ -107,8 +113,16 @@ public:
     QString m_strCaption;
     QString m_strStatusText;
 
+    // The live picture every frame is composed into, and the annotation document with its one
+    // page, bound to that picture and drawn over it. The document owns the page; the frame
+    // path, the live view and the tools only hold it, and go with the windows before it.
+    LiveImageSubject m_liveImage;
+    std::wstring m_strPageFolder; // the install folder as the page keeps it
+    LxDocument m_annotationDocument;
+
 private:
     void ReadSettings();
+    void CreateAnnotationPage();
     void LoadCursors();
     void RefreshRecordingClock();
 

@@ -97,7 +97,8 @@ std::tm localNow()
 
 ViewerFramePath::ViewerFramePath(Shared shared)
     : shared_(std::move(shared))
-    , m_pPage(std::make_unique<Canvas>(&m_subject, nullptr, L""))
+    , m_subject(shared_.picture)
+    , m_page(shared_.page)
 {
     if (!shared_.now)
         shared_.now = [] { return GetTickCount(); };
@@ -258,11 +259,11 @@ void ViewerFramePath::DrawAnnotations(
 {
     const ZoomLayout layout = ComposeLayout(width, height, zoom);
     paint::Graphics graphics(&target);
-    CriticalSectionGuard page(*m_pPage->pageLock);
-    m_pPage->SetScale(scale);
-    m_pPage->originX = 0;
-    m_pPage->originY = 0;
-    m_pPage->UpdateDrawForPrintTarvex(
+    CriticalSectionGuard page(*m_page.pageLock);
+    m_page.SetScale(scale);
+    m_page.originX = 0;
+    m_page.originY = 0;
+    m_page.UpdateDrawForPrintTarvex(
         graphics, scale, float(-layout.offsetX), float(-layout.offsetY), width, height, (rotation & 3) * 90);
 }
 
@@ -281,9 +282,9 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
     if (w0 != m_subject.Width() || h0 != m_subject.Height()) {
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
-        CriticalSectionGuard page(*m_pPage->pageLock);
+        CriticalSectionGuard page(*m_page.pageLock);
         m_subject.ResetImage(w0, h0);
-        m_pPage->SetFrame(float(w0), float(h0));
+        m_page.SetFrame(float(w0), float(h0));
         m_pComposition.reset();
     }
     const int w = m_subject.Width(), h = m_subject.Height();
@@ -520,10 +521,10 @@ void ViewerFramePath::TakeHighQualitySnapshot()
         const int wr = int(float(m_subject.Width()) * r), hr = int(float(m_subject.Height()) * r);
         composed = argbCopy(still);
         // The live picture's reference size comes back before another frame draws the page.
-        CriticalSectionGuard page(*m_pPage->pageLock);
-        m_pPage->SetFrame(float(wr), float(hr));
+        CriticalSectionGuard page(*m_page.pageLock);
+        m_page.SetFrame(float(wr), float(hr));
         DrawAnnotations(*composed, r * m_fZoom, m_fZoom, wr, hr, m_nRotation);
-        m_pPage->SetFrame(float(m_subject.Width()), float(m_subject.Height()));
+        m_page.SetFrame(float(m_subject.Width()), float(m_subject.Height()));
     }
     const StillNames::Names names = NextNames();
     m_bStillShown = true;

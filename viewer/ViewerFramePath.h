@@ -68,6 +68,10 @@ public:
         const std::atomic<int>& stopFrames;
         // The milliseconds clock (keep-alive, series); tests give their own.
         std::function<DWORD()> now;
+        // The live picture composed into and the annotation page drawn over it: the program's,
+        // both outliving the path.
+        LiveImageSubject& picture;
+        Canvas& page;
     };
     explicit ViewerFramePath(Shared shared);
     ~ViewerFramePath();
@@ -102,7 +106,7 @@ public:
     void SetStillShown(bool shown) { m_bStillShown = shown; }
 
     LiveImageSubject& Subject() { return m_subject; }
-    Canvas& Page() { return *m_pPage; }
+    Canvas& Page() { return m_page; }
     // Under the shown-picture lock.
     CFrameBuffer* Shown() const { return m_pShown.load(); }
     int Margin() const { return m_nMargin; }
@@ -134,8 +138,8 @@ private:
     void DrawAnnotations(paint::Bitmap& target, float scale, float zoom, int width, int height, int rotation);
 
     Shared shared_;
-    LiveImageSubject m_subject;
-    std::unique_ptr<Canvas> m_pPage;
+    LiveImageSubject& m_subject;
+    Canvas& m_page;
     void TakeRemoteHighQualitySnapshot();
 
     CFrameBuffer m_bufferA, m_bufferB, m_freeze, m_share, m_still, m_remoteStill;

@@ -198,7 +198,7 @@ public:
         , camera_(CameraController::Links{*this, *this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
               startupComplete_, closing_, installFolder_, userSettingsFolder_})
         , framePath_(ViewerFramePath::Shared{*this, app.m_recorder, app.m_csFrame, app.m_csShownPicture,
-              camera_.m_bCameraFrameBusy, app.m_bStopFrames, {}})
+              camera_.m_bCameraFrameBusy, app.m_bStopFrames, {}, app.m_liveImage, app.AnnotationPage()})
         , view_(app.m_strSkinFolder,
               CViewDialog::Source{framePath_.Subject(), app.m_csShownPicture,
                   [this] { return ShowsCamera(); }, [this] { return main_.m_bFullScreen != 0; },
@@ -1264,8 +1264,9 @@ private:
                 framePath_.m_bLocalCamera = 0;
             return watching;
         }};
-    // After the frame path: the tools' page is its annotation page.
-    LiveAnnotations annotations_{*this, framePath_.Page()};
+    // The tools draw on page 0 of the application's annotation document, the page the frame
+    // path draws over the picture.
+    LiveAnnotations annotations_{*this, app_.AnnotationPage()};
     CAnnotationLine line_{
         app_.m_strSkinFolder, annotations_, AnnotationPalette{app_.m_colours, app_.m_penWidths}};
     CAnnotationRectangle shape_{

@@ -18,6 +18,7 @@
 #include "platform/usb/SimulatedCamera.h"
 #include "platform/usb/SimulatedCommandChannelDevice.h"
 #include "viewer/ViewerFramePath.h"
+#include "whiteboard/camera/live/LiveImageSubject.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
 #include <QGuiApplication>
@@ -121,7 +122,10 @@ void BM_ViewerPath1080p(benchmark::State& state)
     recorder.recordingStopped = 1;
     CriticalSection frameLock, shownLock;
     std::atomic<int> inCallback{0}, stopFrames{0};
-    viewer::ViewerFramePath path({host, recorder, frameLock, shownLock, inCallback, stopFrames, {}});
+    LiveImageSubject picture;
+    Canvas page(&picture, nullptr, L"");
+    viewer::ViewerFramePath path(
+        {host, recorder, frameLock, shownLock, inCallback, stopFrames, {}, picture, page});
     // A few annotations over the picture, as a lesson has.
     for (int i = 0; i < 20; ++i) {
         auto* box = new RectGraphic(float(40 + i * 40), float(60 + i * 20), 200.0f, 120.0f);

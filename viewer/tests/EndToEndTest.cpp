@@ -741,6 +741,20 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
         left = redPixels(viewShot(shot, x, y));
     }
     EXPECT_LT(left, stroke - 200) << "a gap rubbed out of the stroke";
+
+    // Delete All on the eraser's sub-panel empties the page: what is left of the stroke and
+    // the text leave the picture, and drawing goes on on the same page.
+    click(sx + 28 + 392 + 28, sy + 91 + 5 + 14);
+    EXPECT_LT(waitForRed(false), before + 300) << "the stroke's rest gone";
+    QImage cleared;
+    for (int i = 0; i < 100 && dark(cleared = viewShot(shot, x, y)) >= 30; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(dark(cleared), 30) << "the text gone";
+    std::filesystem::copy_file(shot, std::string(VIEWER_SHOT_DIR) + "/camviewer-annotation-cleared.png",
+        std::filesystem::copy_options::overwrite_existing);
+    click(sx + 35 + 29, sy + 59 + 17); // Freehand
+    drag(100, 240, 540, 240);
+    EXPECT_GT(waitForRed(true), before + 3000) << "a new stroke on the emptied page";
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 

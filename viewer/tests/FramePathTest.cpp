@@ -10,6 +10,7 @@
 #include "viewer/ViewerFramePath.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
+#include "whiteboard/camera/live/LiveImageSubject.h"
 #include "whiteboard/camera/live/tests/Yuy2TestFrames.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
@@ -155,8 +156,10 @@ protected:
     CriticalSection frameLock, shownLock;
     std::atomic<int> inCallback{0}, stopFrames{0};
     DWORD clock = 100000;
-    ViewerFramePath path{
-        {host, recorder, frameLock, shownLock, inCallback, stopFrames, [this] { return clock; }}};
+    LiveImageSubject picture;
+    Canvas page{&picture, nullptr, L""};
+    ViewerFramePath path{{host, recorder, frameLock, shownLock, inCallback, stopFrames,
+        [this] { return clock; }, picture, page}};
     std::filesystem::path folder;
 };
 

@@ -1,5 +1,7 @@
 // The viewer's start-up, timers and exit against a recording stand-in of its windows and camera:
 // the order of the steps, the settings read, one copy per session, and the order of the exit.
+#include "canvas/document/Canvas.h"
+#include "canvas/graphics/Graphic.h"
 #include "viewer/CCamviewerApp.h"
 #include "viewer/tests/ViewerSession.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
@@ -62,7 +64,13 @@ public:
     void DeleteController() override { note("delete controller"); }
     void DestroyPanels() override { note("destroy panels"); }
     void DeleteRecorder() override { note("delete recorder"); }
-    ~RecordingParts() override { note("parts gone"); }
+    // The windows hold the annotation page to the end (the tools' history names its graphics).
+    ~RecordingParts() override
+    {
+        note(page
+                ? "parts gone, " + std::to_string(page->GetRootGraphic()->subgraphics.size()) + " on the page"
+                : "parts gone");
+    }
 
     bool auxiliaryMade = true;
     bool channelJpeg = false;
@@ -72,6 +80,7 @@ public:
     bool localAnnotatable = false;
     bool remoteAnnotatable = false;
     int threadPolls = 0;
+    Canvas* page = nullptr;
 
 private:
     void note(const std::string& call) { calls_.push_back(call); }
@@ -96,7 +105,8 @@ protected:
 
     CCamviewerApp::PartsMaker Maker(int cameraStarts = 1)
     {
-        return [this, cameraStarts](CCamviewerApp&) {
+        return [this, cameraStarts](CCamviewerApp& app) {
+            pagesForParts_ = app.m_annotationDocument.count;
             auto parts = std::make_unique<RecordingParts>(calls_, cameraStarts);
             parts_ = parts.get();
             return parts;
@@ -106,6 +116,7 @@ protected:
     std::filesystem::path folder_;
     std::vector<std::string> calls_;
     RecordingParts* parts_ = nullptr;
+    int pagesForParts_ = -1;
 };
 
 TEST_F(ViewerStartUpTest, StartsInItsOrderAndEndsInItsOrder)
@@ -125,6 +136,16 @@ TEST_F(ViewerStartUpTest, StartsInItsOrderAndEndsInItsOrder)
         EXPECT_THAT(app.m_penWidths, ElementsAre(2.f, 6.f, 12.f, 24.f));
         EXPECT_EQ(app.m_cursors.size(), 8u);
         EXPECT_TRUE(std::filesystem::is_directory(root_ / "home" / "Documents" / "boardapp"));
+        // The windows find the annotation document's one page, bound to the live picture.
+        EXPECT_EQ(pagesForParts_, 1);
+        Canvas& page = app.AnnotationPage();
+        EXPECT_EQ(app.m_annotationDocument.GetCanvas(0), &page);
+        EXPECT_EQ(app.m_annotationDocument.GetCanvas(1), nullptr);
+        EXPECT_EQ(page.document, &app.m_annotationDocument);
+        EXPECT_EQ(page.frameSource, &app.m_liveImage);
+        EXPECT_EQ(std::filesystem::path(page.basePath), app.m_strInstallFolder);
+        parts_->page = &page;
+        page.GetRootGraphic()->AddSubgraphic(new Graphic(0, 0, 10, 10));
         calls_.clear();
         parts_->threadPolls = 2;
         // The Close command: the exit runs at once and the loop ends.
@@ -138,7 +159,7 @@ TEST_F(ViewerStartUpTest, StartsInItsOrderAndEndsInItsOrder)
         EXPECT_EQ(app.m_bStopFrames, 1);
         EXPECT_TRUE(calls_.empty());
     }
-    EXPECT_THAT(calls_, ElementsAre("parts gone"));
+    EXPECT_THAT(calls_, ElementsAre("parts gone, 1 on the page")) << "the document's page outlives them";
 }
 
 TEST_F(ViewerStartUpTest, WithoutACameraOrDnsSdTheSharingControlsGoGrey)
