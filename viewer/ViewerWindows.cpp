@@ -453,8 +453,10 @@ public:
             effectPicturesDue_ = false;
             buttons_.SetEffectPictures(buttons_.CurrentValues().effect);
         }
-        if (panel_.GetWidget())
+        if (panel_.GetWidget()) {
             panel_.UpdateButtonStates();
+            captureDisabled_ = !panel_.Button(CControlPanel::IDC_CAPTURE).IsWindowEnabled();
+        }
         // Its clock while recording, its Record button back once the recording ended.
         if (recordPanel_)
             recordPanel_->Panel().OnPanelTimer();
@@ -634,15 +636,12 @@ public:
     void StopContinuousCapture() override { seriesRunning_ = false; }
 
     // FramePathHost.
-    bool CaptureButtonDisabled() override
-    {
-        return panel_.GetWidget() && !panel_.Button(CControlPanel::IDC_CAPTURE).IsWindowEnabled();
-    }
-    void EnableCaptureButton(bool enable) override
-    {
-        if (panel_.GetWidget())
-            panel_.Button(CControlPanel::IDC_CAPTURE).EnableWindow(enable);
-    }
+    // On the camera's thread, which holds the camera's state lock while the UI thread's refresh
+    // may be waiting for it: a send to the UI thread would wait for ever. The Capture button's
+    // state is the one the refresh last gave it; the refresh enables it again once the pending
+    // capture is cleared.
+    bool CaptureButtonDisabled() override { return captureDisabled_; }
+    void EnableCaptureButton(bool enable) override { captureDisabled_ = !enable; }
     void RotateCommand() override
     {
         if (buttons_.GetSafeHwnd())
@@ -1289,6 +1288,8 @@ private:
     bool seriesRunning_ = false;
     std::filesystem::path seriesBase_;
     bool effectPicturesDue_ = true;
+    // The Capture button as the camera's thread sees it (see CaptureButtonDisabled).
+    std::atomic<bool> captureDisabled_{false};
 };
 
 } // namespace

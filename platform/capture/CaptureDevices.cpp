@@ -2,6 +2,8 @@
 
 #include "platform/capture/SimulatedCaptureDevices.h"
 #include "platform/capture/V4l2CaptureDevices.h"
+#include "platform/usb/CommandChannelDevices.h"
+#include "platform/usb/MakerIds.h"
 #include "platform/usb/SimulatedCamera.h"
 
 #include <mutex>
@@ -25,7 +27,15 @@ std::shared_ptr<CaptureDevices> CurrentCaptureDevices()
     if (installedDevices())
         return installedDevices();
     if (usb::SimulatedCamera::Requested()) {
-        static const auto simulated = std::make_shared<SimulatedCaptureDevices>();
+        static const auto simulated = [] {
+            auto devices = std::make_shared<SimulatedCaptureDevices>();
+            // Named as the camera list of the install image names the maker's HD cameras.
+            if (usb::SimulatedCamera::RequestedOnPropertyChannel())
+                devices->Add(u"HD Document Camera", usb::kMakerVendorId, usb::kChannelCameraProductIds[0],
+                    usb::ProcessSimulatedCamera(), SimulatedCaptureDevices::CommandPath::PropertyChannel,
+                    "HD Document Camera");
+            return devices;
+        }();
         return simulated;
     }
     static const auto system = std::make_shared<V4l2CaptureDevices>();

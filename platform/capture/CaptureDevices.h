@@ -73,7 +73,8 @@ public:
 };
 
 // The devices the camera SDK uses: those a test installed; else, with SUITE_SIMULATED_CAMERA=1,
-// an empty simulated set (the simulated camera sits on the command channel); else V4L2's.
+// a simulated set, empty while the simulated camera sits on the command channel, else its one
+// capture device with that camera behind the property channel; else V4L2's.
 std::shared_ptr<CaptureDevices> CurrentCaptureDevices();
 // Installs a device set in place of the default; null restores the default.
 void SetCaptureDevices(std::shared_ptr<CaptureDevices> devices);

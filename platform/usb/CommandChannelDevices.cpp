@@ -26,8 +26,11 @@ std::unique_ptr<CommandChannelDevice> CreateCommandChannelDevice()
         if (installedFactory())
             return installedFactory()();
     }
-    if (SimulatedCamera::Requested())
-        return std::make_unique<SimulatedCommandChannelDevice>(ProcessSimulatedCamera());
+    if (SimulatedCamera::Requested()) {
+        // A camera behind a capture device leaves the channel's port empty.
+        return std::make_unique<SimulatedCommandChannelDevice>(
+            SimulatedCamera::RequestedOnPropertyChannel() ? nullptr : ProcessSimulatedCamera());
+    }
     return std::make_unique<LibusbCommandChannelDevice>();
 }
 
@@ -39,7 +42,8 @@ void SetCommandChannelFactory(CommandChannelFactory factory)
 
 std::shared_ptr<SimulatedCamera> ProcessSimulatedCamera()
 {
-    static const std::shared_ptr<SimulatedCamera> camera = std::make_shared<SimulatedCamera>();
+    static const std::shared_ptr<SimulatedCamera> camera
+        = std::make_shared<SimulatedCamera>(SimulatedCamera::RequestedModel());
     return camera;
 }
 

@@ -69,6 +69,23 @@ bool SimulatedCamera::Requested()
     return value && std::strcmp(value, "1") == 0;
 }
 
+uint8_t SimulatedCamera::RequestedModel()
+{
+    constexpr uint8_t kDefaultModel = 0x68;
+    const char* value = std::getenv("SUITE_SIMULATED_CAMERA_MODEL");
+    if (!value || !*value)
+        return kDefaultModel;
+    char* end = nullptr;
+    const unsigned long identity = std::strtoul(value, &end, 16);
+    return *end == '\0' && identity <= 0xFF ? uint8_t(identity) : kDefaultModel;
+}
+
+bool SimulatedCamera::RequestedOnPropertyChannel()
+{
+    const char* value = std::getenv("SUITE_SIMULATED_CAMERA_PATH");
+    return value && std::strcmp(value, "property") == 0;
+}
+
 SimulatedCamera::SimulatedCamera(uint8_t identity)
     : model_(kPlainModel)
 {

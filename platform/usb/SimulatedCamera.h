@@ -77,6 +77,13 @@ public:
     static const std::vector<SimulatedModel>& Models();
     // True when SUITE_SIMULATED_CAMERA=1 asks the device layers for simulated cameras.
     static bool Requested();
+    // The model of that camera: SUITE_SIMULATED_CAMERA_MODEL, its identity byte in hex
+    // ("b2"); 0x68 unless set.
+    static uint8_t RequestedModel();
+    // True when SUITE_SIMULATED_CAMERA_PATH=property puts that camera behind the property
+    // channel of a capture device, as the maker's HD cameras' drivers carry it, instead of on
+    // the command channel.
+    static bool RequestedOnPropertyChannel();
 
     // A command: the camera changes its settings. False when made to fail.
     bool Command(const Bytes4& command);

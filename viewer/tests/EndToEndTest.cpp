@@ -891,6 +891,27 @@ std::vector<std::filesystem::path> filesEndingIn(const std::filesystem::path& fo
     return found;
 }
 
+// The playback window showing a still under its time-stamp title: its title and where it lies,
+// waited for; nothing when none came.
+struct ShownStill {
+    std::string title;
+    int x = -1, y = -1;
+};
+std::optional<ShownStill> stillInPlayback(int timeoutMs = 20000)
+{
+    const std::string titled = "'^20[0-9][0-9]-[A-Z][a-z][a-z]-[0-9][0-9]_[A-Z][a-z][a-z]_[0-9-]*$'";
+    if (!waitUntil([&] { return !xdotool("search --onlyvisible --name " + titled).empty(); }, timeoutMs))
+        return std::nullopt;
+    ShownStill still;
+    still.title = xdotool("search --onlyvisible --name " + titled + " getwindowname");
+    still.title = still.title.substr(0, still.title.find('\n'));
+    const std::string geometry
+        = xdotool("search --onlyvisible --name " + titled + " getwindowgeometry --shell");
+    still.x = shellValue(geometry, "X");
+    still.y = shellValue(geometry, "Y");
+    return still;
+}
+
 // One session at the control panel: a recording, a printout, a region clip, a still kept from
 // the playback window and a clip opened there and sought on its progress bar.
 TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStillsAndClips)
@@ -1033,15 +1054,10 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
     // its time-stamp title, and Close, asked "Save this image?" and answered OK, keeps it in the
     // still folder under that title as a JPEG of the camera's picture.
     press(164, 22);
-    const std::string titled = "'^20[0-9][0-9]-[A-Z][a-z][a-z]-[0-9][0-9]_[A-Z][a-z][a-z]_[0-9-]*$'";
-    std::string still;
-    EXPECT_TRUE(waitFor([&] { return !(still = xdotool("search --onlyvisible --name " + titled)).empty(); }))
-        << viewer->ErrorOutput();
-    std::string stillTitle = xdotool("search --onlyvisible --name " + titled + " getwindowname");
-    stillTitle = stillTitle.substr(0, stillTitle.find('\n'));
-    const std::string stillWindow
-        = xdotool("search --onlyvisible --name " + titled + " getwindowgeometry --shell");
-    const int sx = shellValue(stillWindow, "X"), sy = shellValue(stillWindow, "Y");
+    const std::optional<ShownStill> still = stillInPlayback();
+    EXPECT_TRUE(still) << viewer->ErrorOutput();
+    const std::string stillTitle = still ? still->title : std::string();
+    const int sx = still ? still->x : 0, sy = still ? still->y : 0;
     xdotool("mousemove " + std::to_string(sx + 602 + 11) + " " + std::to_string(sy + 10) + " click 1");
     // The file may still be being written when it appears.
     QImage keptStill;
@@ -1075,6 +1091,98 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
     xdotool("mousemove " + std::to_string(px + seekX) + " " + std::to_string(py + 506) + " click 1");
     xdotool("mousemove 5 795");
     EXPECT_TRUE(waitFor([&] { return thumbAt(seekX); }, 5000)) << "the thumb follows the click";
+    EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
+}
+
+// A camera whose driver carries the property channel and which has high-quality stills: in the
+// high-quality capture mode Capture asks the camera for one, and the frame that brings it shows
+// in the playback window under its time-stamp title; kept with OK, it lands in the still folder
+// under that title as a JPEG of the still's size.
+TEST_F(ViewerEndToEndTest, AHighQualityStillFromTheCaptureButtonLandsInTheStillFolder)
+{
+    auto screen = OwnScreen();
+    if (!screen)
+        GTEST_SKIP() << "needs Xvfb, xdotool and import";
+    Set("SUITE_SIMULATED_CAMERA_PATH", "property");
+    Set("SUITE_SIMULATED_CAMERA_MODEL", "b2");
+    const std::filesystem::path log = root_ / "camera-commands";
+    Set("SUITE_SIMULATED_CAMERA_LOG", log);
+    {
+        FILE* boxes = std::fopen((root_ / "box-answers").c_str(), "w");
+        ASSERT_NE(boxes, nullptr);
+        std::fprintf(boxes, "OK\n");
+        std::fclose(boxes);
+    }
+    Set("SUITE_MESSAGE_BOX_ANSWERS", root_ / "box-answers");
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->WaitForWindow(std::nullopt, u"Camviewer3", kTimeoutMs)) << viewer->ErrorOutput();
+    const std::string dialog
+        = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
+    const int x = shellValue(dialog, "X"), y = shellValue(dialog, "Y");
+    std::filesystem::create_directories(VIEWER_SHOT_DIR);
+    const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-high-quality.png";
+    QImage view;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            view = viewShot(shot, x, y);
+            return !view.isNull() && pixelsOf(view, 0x000000) < 640 * 480 / 10;
+        },
+        20000))
+        << "the camera's pictures in the view: " << viewer->ErrorOutput();
+    const std::string control
+        = xdotool("search --sync --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell");
+    const int cx = shellValue(control, "X"), cy = shellValue(control, "Y");
+    const auto click = [](int atX, int atY) {
+        xdotool("mousemove " + std::to_string(atX) + " " + std::to_string(atY) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+
+    // Setting: High Quality Capture, which this camera serves, and OK.
+    click(cx + kSettingX, cy + kSettingY);
+    const std::string settings
+        = xdotool("search --sync --onlyvisible --name '^Advanced settings$' getwindowgeometry --shell");
+    const int dx = shellValue(settings, "X"), dy = shellValue(settings, "Y");
+    click(dx + 34, dy + 156);
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-settings-high-quality.png'")
+                              .c_str()),
+        0);
+    click(dx + 220, dy + 350);
+    EXPECT_TRUE(
+        waitUntil([] { return viewerProfile().GetProfileInt(u"Settings", u"CaptureMode", -1) == 2; }, 5000));
+
+    // Capture: the camera is asked for its still, which comes in the playback window.
+    std::filesystem::remove(log);
+    click(cx + 164 + 29, cy + 22 + 17);
+    EXPECT_TRUE(waitUntil([&] { return cameraCommands(log).find("command bf") != std::string::npos; }, 5000))
+        << cameraCommands(log);
+    const std::optional<ShownStill> still = stillInPlayback();
+    ASSERT_TRUE(still) << viewer->ErrorOutput();
+    EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
+                  + "/camviewer-high-quality-still.png'")
+                              .c_str()),
+        0);
+
+    // Close, "Save this image?" answered OK: the JPEG in the still folder, of the still's size.
+    click(still->x + 602 + 11, still->y + 10);
+    // The file may still be being written when it appears.
+    std::vector<std::filesystem::path> kept;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            kept = filesEndingIn(root_ / "home", ".jpg");
+            return kept.size() == 1 && QImage(QString::fromStdString(kept[0].string())).width() > 0;
+        },
+        20000))
+        << viewer->ErrorOutput();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], root_ / "home" / "Documents" / "boardapp" / (still->title + ".jpg"));
+    // Told by its content, not its name; the still is a frame of the camera's 1024 x 768 stream.
+    QImageReader reader(QString::fromStdString(kept[0].string()));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), QSize(1024, 768));
+    const QImage picture = reader.read();
+    EXPECT_LT(pixelsOf(picture, 0x000000), 1024 * 768 / 10) << "the camera's picture, not a black one";
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 

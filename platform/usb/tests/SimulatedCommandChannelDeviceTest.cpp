@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +85,29 @@ TEST(CommandChannelDevices, EnvironmentPutsTheSimulatedCameraOnTheChannel)
     usb::SetCommandChannelFactory([] { return std::make_unique<SimulatedCommandChannelDevice>(nullptr); });
     EXPECT_FALSE(usb::CreateCommandChannelDevice()->Open()); // an installed factory comes first
     usb::SetCommandChannelFactory({});
+}
+
+TEST(CommandChannelDevices, EnvironmentChoosesTheSimulatedCamerasModelAndItsPath)
+{
+    const std::pair<const char*, uint8_t> models[]
+        = {{"b2", 0xB2}, {"0x61", 0x61}, {"", 0x68}, {"b2x", 0x68}, {"1b2", 0x68}, {"-1", 0x68}};
+    for (const auto& [value, identity] : models) {
+        ::setenv("SUITE_SIMULATED_CAMERA_MODEL", value, 1);
+        EXPECT_EQ(usb::SimulatedCamera::RequestedModel(), identity) << value;
+    }
+    ::unsetenv("SUITE_SIMULATED_CAMERA_MODEL");
+    EXPECT_EQ(usb::SimulatedCamera::RequestedModel(), 0x68);
+
+    // Behind a capture device's property channel, the camera leaves the channel's port empty.
+    ::setenv("SUITE_SIMULATED_CAMERA", "1", 1);
+    ::setenv("SUITE_SIMULATED_CAMERA_PATH", "property", 1);
+    EXPECT_TRUE(usb::SimulatedCamera::RequestedOnPropertyChannel());
+    EXPECT_FALSE(usb::CreateCommandChannelDevice()->Open());
+    ::setenv("SUITE_SIMULATED_CAMERA_PATH", "channel", 1);
+    EXPECT_FALSE(usb::SimulatedCamera::RequestedOnPropertyChannel());
+    EXPECT_TRUE(usb::CreateCommandChannelDevice()->Open());
+    ::unsetenv("SUITE_SIMULATED_CAMERA_PATH");
+    ::unsetenv("SUITE_SIMULATED_CAMERA");
 }
 
 } // namespace
