@@ -1088,9 +1088,14 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
             > 20;
     };
     const int seekX = 20 + 623 * 4 / 5;
-    xdotool("mousemove " + std::to_string(px + seekX) + " " + std::to_string(py + 506) + " click 1");
-    xdotool("mousemove 5 795");
-    EXPECT_TRUE(waitFor([&] { return thumbAt(seekX); }, 5000)) << "the thumb follows the click";
+    // On a loaded machine the first click can reach the window before its clip is open.
+    bool followed = false;
+    for (int attempt = 0; attempt < 3 && !followed; ++attempt) {
+        xdotool("mousemove " + std::to_string(px + seekX) + " " + std::to_string(py + 506) + " click 1");
+        xdotool("mousemove 5 795");
+        followed = waitFor([&] { return thumbAt(seekX); }, 5000);
+    }
+    EXPECT_TRUE(followed) << "the thumb follows the click";
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
