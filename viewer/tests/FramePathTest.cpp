@@ -216,6 +216,44 @@ TEST_F(ViewerFramePathTest, ZoomShowsTheCentreAndDrawsTheAnnotationsAtItsScale)
     EXPECT_NE(shown(16, 10), 0xFFFF0000u);
 }
 
+TEST_F(ViewerFramePathTest, AJpegFrameIsComposedInTheLivePictureAndEveryReaderOfTheShownFrameGetsIt)
+{
+    outline(path.Page(), 8, 8, 16, 8, 4);
+    std::vector<BYTE> first = jpeg(64, 32, 1), second = jpeg(64, 32, 2);
+    ASSERT_FALSE(second.empty());
+    deliver(first, 64, 32); // the live picture takes the frame's size
+    deliver(second, 64, 32);
+    ZynFrameBuffer decoded;
+    ASSERT_TRUE(DecodeJpegFrameIjl(decoded, second.data(), int(second.size())));
+    std::vector<uint32_t> frameAlone(64 * 32);
+    CopyFrameToArgb(decoded, RECT{0, 0, 64, 32}, frameAlone.data());
+    EXPECT_EQ(shown(40, 20), frameAlone[20 * 64 + 40]) << "the frame as decoded";
+    EXPECT_EQ(shown(16, 8), 0xFFFF0000u) << "the outline's top edge over it";
+    const std::vector<uint32_t> live(path.Subject().Pixels(), path.Subject().Pixels() + 64 * 32);
+
+    // The recorder's copy, the shared picture and a still are that same composed picture.
+    recorder.recordingStopped = 0;
+    Sender sender;
+    host.sender = &sender;
+    deliver(second, 64, 32);
+    ASSERT_EQ(path.m_nHandedToRecorder, 1);
+    std::vector<uint32_t> recorded(64 * 32);
+    CopyFrameToArgb(recorder.cameraFrame, RECT{0, 0, 64, 32}, recorded.data());
+    EXPECT_EQ(recorded, live);
+    EXPECT_EQ(sender.sizes, (std::vector<std::pair<int, int>>{{64, 32}}));
+    path.SetStillSettings(settings(ViewerFramePath::Single));
+    path.SaveSnapshot();
+    ASSERT_TRUE(host.lastStill);
+    long differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            paint::Color colour;
+            host.lastStill->GetPixel(x, y, &colour);
+            differing += uint32_t(colour.GetValue()) != live[size_t(y) * 64 + x];
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ViewerFramePathTest, EveryShownFrameGoesToTheRecorderWhileItRecordsAndIsNotBusy)
 {
     std::vector<BYTE> bytes = frame(8, 4, 1), bad(3, 0);
@@ -334,9 +372,10 @@ TEST_F(ViewerFramePathTest, FramesStillsAndTheShownPictureTogetherFromThreeThrea
     path.SetStillSettings(settings(ViewerFramePath::Single));
     std::atomic<bool> done{false};
     std::thread frames([&] {
-        std::vector<BYTE> bytes = frame(32, 16, 2);
+        // Raw frames and JPEG frames, which become the live picture without the frame buffer.
+        std::vector<BYTE> bytes = frame(32, 16, 2), compressed = jpeg(32, 16, 4);
         for (int i = 0; i < 40; ++i)
-            deliver(bytes, 32, 16);
+            deliver(i % 2 ? compressed : bytes, 32, 16);
         done = true;
     });
     std::thread grabber([&] {
