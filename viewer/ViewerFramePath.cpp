@@ -329,9 +329,14 @@ void ViewerFramePath::ComposeInPicture(ZynDocCamController& camera, CFrameBuffer
     {
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
-        m_subject.SwapPixels(m_backPixels);
         m_pShown = &back;
         m_pComposedInPicture = &back;
+        if (!m_subject.SwapPixels(m_backPixels)) {
+            // Another camera's picture of another size came meanwhile: the frame buffer
+            // holds the composed frame, the live picture stays as it came.
+            ArgbToFrame(m_backPixels.data(), back);
+            m_pComposedInPicture = nullptr;
+        }
     }
     m_bShownOnce = true;
     ++m_nNotices;

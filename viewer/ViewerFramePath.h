@@ -1,9 +1,11 @@
 #pragma once
 // The viewer's own road of a camera frame: decoded into the buffer that is not displayed,
 // the image effects, the freeze, the publish, the zoomed picture with the annotation page
-// drawn over it, the notice to the live view, sharing and the recorder's copy; and the
-// stills made from the shown picture (single, a timed series, the high-quality still with
-// the annotations at the still's scale).
+// drawn over it, the notice to the live view, sharing and the recorder's copy (a JPEG frame
+// shown whole is decoded and composed straight in the next live picture, and the shown
+// buffer gets that picture only when it is read); and the stills made from the shown
+// picture (single, a timed series, the high-quality still with the annotations at the
+// still's scale).
 //
 // The callback runs on the camera's delivery thread. Locks: the frame lock before the
 // shown-picture lock, released in the other order; the recorder's hand-off lock inside both.

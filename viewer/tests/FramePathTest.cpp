@@ -132,6 +132,15 @@ protected:
     {
         return Yuy2TestPixel(yuy2, width, height, x, y);
     }
+    // A JPEG frame's pixel as the JPEG kit decodes it.
+    static uint32_t decodedPixel(const std::vector<BYTE>& jpeg, int x, int y)
+    {
+        ZynFrameBuffer decoded;
+        if (!DecodeJpegFrameIjl(decoded, jpeg.data(), int(jpeg.size())))
+            return 0;
+        const BYTE* p = decoded.GetBits() + size_t(decoded.Height() - 1 - y) * decoded.stride + size_t(x) * 3;
+        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
     void deliver(std::vector<BYTE>& bytes, int width, int height)
     {
         path.OnFrame(*controller, bytes.data(), width, height, int(bytes.size()));
@@ -162,28 +171,38 @@ protected:
 
 TEST_F(ViewerFramePathTest, TheCameraFreezesOnlyAfterTheFifthFrameAndThawsWithANewPicture)
 {
-    controller->m_freeze = 1;
-    std::vector<std::vector<BYTE>> frames;
-    for (int i = 0; i < 8; ++i)
-        frames.push_back(frame(8, 4, i + 1));
-    for (int i = 0; i < 5; ++i) {
-        deliver(frames[i], 8, 4);
-        EXPECT_FALSE(path.Frozen()) << "frame " << i + 1;
-        EXPECT_EQ(shown(3, 1), expected(frames[i], 8, 4, 3, 1)) << "frame " << i + 1;
+    // Raw frames, and JPEG frames, which go straight into the live picture while not frozen.
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "JPEG" : "YUY2");
+        path.m_bResetRequest = 1;
+        controller->m_freeze = 1;
+        std::vector<std::vector<BYTE>> frames;
+        std::vector<uint32_t> pixels;
+        for (int i = 0; i < 8; ++i) {
+            frames.push_back(compressed ? jpeg(8, 4, i + 1) : frame(8, 4, i + 1));
+            pixels.push_back(
+                compressed ? decodedPixel(frames.back(), 3, 1) : expected(frames.back(), 8, 4, 3, 1));
+        }
+        for (int i = 0; i < 5; ++i) {
+            deliver(frames[i], 8, 4);
+            EXPECT_FALSE(path.Frozen()) << "frame " << i + 1;
+            EXPECT_EQ(shown(3, 1), pixels[i]) << "frame " << i + 1;
+        }
+        deliver(frames[5], 8, 4); // the sixth: frozen, its own picture kept
+        EXPECT_TRUE(path.Frozen());
+        deliver(frames[6], 8, 4);
+        EXPECT_EQ(shown(3, 1), pixels[5]) << "the picture before the freeze stays";
+        controller->m_freeze = 0;
+        deliver(frames[7], 8, 4);
+        EXPECT_EQ(shown(3, 1), pixels[7]);
+        EXPECT_EQ(inCallback, 0);
     }
-    deliver(frames[5], 8, 4); // the sixth: frozen, its own picture kept
-    EXPECT_TRUE(path.Frozen());
-    deliver(frames[6], 8, 4);
-    EXPECT_EQ(shown(3, 1), expected(frames[5], 8, 4, 3, 1)) << "the picture before the freeze stays";
-    controller->m_freeze = 0;
-    deliver(frames[7], 8, 4);
-    EXPECT_EQ(shown(3, 1), expected(frames[7], 8, 4, 3, 1));
-    EXPECT_EQ(inCallback, 0);
 
     // A camera switch starts the count again: no freeze for five frames.
+    std::vector<BYTE> first = frame(8, 4, 1);
     controller->m_freeze = 1;
     path.m_bResetRequest = 1;
-    deliver(frames[0], 8, 4);
+    deliver(first, 8, 4);
     EXPECT_EQ(path.FrameCount(), 1);
     EXPECT_FALSE(path.Frozen());
 }
