@@ -10,6 +10,9 @@
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -47,27 +50,8 @@ std::unique_ptr<paint::Bitmap> argbCopy(CFrameBuffer& frame)
     return picture;
 }
 
-// The frame buffer's bottom-up blue-green-red rows as top-down opaque 0xAARRGGBB pixels. Each
-// pixel but a row's last is read as four bytes, the fourth being the next pixel's.
-void FrameToArgb(const ZynFrameBuffer& frame, uint32_t* out)
-{
-    const int width = frame.Width(), height = frame.Height();
-    if (width <= 0)
-        return;
-    for (int y = 0; y < height; ++y) {
-        const BYTE* in = frame.bits + ptrdiff_t(height - 1 - y) * frame.stride;
-        uint32_t* row = out + ptrdiff_t(y) * width;
-        for (int x = 0; x < width - 1; ++x, in += 3) {
-            uint32_t pixel;
-            std::memcpy(&pixel, in, 4);
-            row[x] = pixel | 0xFF000000u;
-        }
-        row[width - 1] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
-    }
-}
-
-// The reverse, for a picture of the frame's size: each pixel but a row's last is written as
-// four bytes, the fourth overwritten by the next pixel.
+// A top-down ARGB picture of the frame's size over the frame buffer's bottom-up BGR rows: each
+// pixel but a row's last is written as four bytes, the fourth overwritten by the next pixel.
 void ArgbToFrame(const uint32_t* pixels, ZynFrameBuffer& frame)
 {
     const int width = frame.Width(), height = frame.Height();
@@ -83,6 +67,25 @@ void ArgbToFrame(const uint32_t* pixels, ZynFrameBuffer& frame)
         out[1] = BYTE(last >> 8);
         out[2] = BYTE(last >> 16);
     }
+}
+
+// Qt's raster engine hands each batch of more than about a hundred spans to its global thread
+// pool and waits for it, unless it already runs on one of that pool's threads; for the short
+// spans of a page's strokes and shapes the hand-offs cost several times the drawing. So the
+// page is drawn on one pool thread, with one hand-off a frame, while the caller waits.
+template <class Draw> void drawOnPoolThread(Draw&& draw)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread())) {
+        draw();
+        return;
+    }
+    QSemaphore done;
+    pool->start([&] {
+        draw();
+        done.release();
+    });
+    done.acquire();
 }
 
 std::tm localNow()
@@ -125,14 +128,29 @@ bool ViewerFramePath::Decode(
     if (camera.IsH264Capture())
         return ConvertYuy2ToFrameBuffer(data, into, camera.m_extWord26, camera.m_extWord28, size);
     if (camera.m_isQuorUvc) {
+        // The JPEG kit decodes straight into the frame buffer's rows: no decoded copy to turn
+        // upside down and copy again, at a fraction of the decoder library's time a frame.
         CriticalSectionGuard frame(shared_.frameLock);
-        if (!DecodeJpegFrameDecoderDll(size, data, into))
+        if (!DecodeJpegFrameIjl(into, data, size))
             return false;
         if (into.Width() > 0 && double(into.Height()) / double(into.Width()) == 0.5625)
             m_bWide = 1;
         return true;
     }
     return DecodeJpegFrameIjl(into, data, size) || ConvertYuy2ToFrameBuffer(data, into, width, height, size);
+}
+
+bool ViewerFramePath::DecodeToPicture(
+    ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int size)
+{
+    if (!camera.m_isQuorUvc)
+        return DecodeJpegFrameToArgb(into, data, size, m_backPixels);
+    CriticalSectionGuard frame(shared_.frameLock);
+    if (!DecodeJpegFrameToArgb(into, data, size, m_backPixels))
+        return false;
+    if (into.Width() > 0 && double(into.Height()) / double(into.Width()) == 0.5625)
+        m_bWide = 1;
+    return true;
 }
 
 bool ViewerFramePath::ReadHighQualityStill(
@@ -212,15 +230,34 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
 
     CFrameBuffer& back = m_pDisplayed == &m_bufferA ? m_bufferB : m_bufferA;
     const bool frozen = m_nFrameCount > kFramesBeforeFreeze && camera.IsFrozen(0);
+    const bool stillFrame = camera.m_nHNext3MImg && (features & kHighQualityStill);
+    const BOOL adjustAllowed = !camera.m_isQuorUvc;
+    const int effectRotation = turnedModel ? 0 : int(m_nRotation);
+    // A JPEG frame that the effects leave as it is and that is shown upright goes straight
+    // into the live picture's form; the frame buffer gets its size now and its pixels only
+    // when the frame is not shown whole or someone reads the shown frame.
+    bool inPicture = false;
     if (!(frozen && m_bFrozenBefore)) {
-        if (!Decode(camera, back, data, width, height, size))
-            return;
-        ApplyFrameEffects(
-            camera, back, WORD(features), !camera.m_isQuorUvc, turnedModel ? 0 : int(m_nRotation));
+        if (!frozen && !stillFrame && !turnedModel && !camera.IsH264Capture() && m_bLocalCamera
+            && shared_.host.LiveViewReady()
+            && FrameEffectsLeaveFrame(camera, WORD(features), adjustAllowed, effectRotation))
+            inPicture = DecodeToPicture(camera, back, data, size);
+        if (!inPicture) {
+            if (!Decode(camera, back, data, width, height, size))
+                return;
+            ApplyFrameEffects(camera, back, WORD(features), adjustAllowed, effectRotation);
+        }
     }
     // A camera that zooms by itself sends the zoomed picture whole.
     back.drawnRect = RECT{0, 0, back.Width(), back.Height()};
     ComputeDigitalZoomRect(camera, back.drawnRect, back);
+    const RECT& area = back.drawnRect;
+    if (inPicture
+        && (area.left != 0 || area.top != 0 || area.right != back.Width() || area.bottom != back.Height()
+            || back.Width() != m_subject.Width() || back.Height() != m_subject.Height() || m_fZoom == 0.0f)) {
+        ArgbToFrame(m_backPixels.data(), back);
+        inPicture = false;
+    }
     if (frozen && m_bFrozenBefore) {
         const RECT zoom = back.drawnRect;
         back.Copy(m_freeze);
@@ -244,8 +281,15 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
         CriticalSectionGuard frame(shared_.frameLock);
         m_pDisplayed = &back;
     }
-    if (m_bLocalCamera)
-        Compose(camera, callbackWidth, callbackHeight);
+    if (m_bLocalCamera) {
+        if (inPicture)
+            ComposeInPicture(camera, back);
+        else
+            Compose(camera, callbackWidth, callbackHeight);
+    } else if (inPicture) {
+        // Another camera was chosen meanwhile: the frame stays displayed, not shown.
+        ArgbToFrame(m_backPixels.data(), back);
+    }
     {
         CriticalSectionGuard frame(shared_.frameLock);
         Share();
@@ -267,6 +311,49 @@ void ViewerFramePath::DrawAnnotations(
         graphics, scale, float(-layout.offsetX), float(-layout.offsetY), width, height, (rotation & 3) * 90);
 }
 
+void ViewerFramePath::DrawFrameAnnotations(paint::Bitmap& target, int width, int height, int rotation)
+{
+    // Never under the frame or shown-picture lock: the page lock is taken on the pool thread.
+    drawOnPoolThread([&] { DrawAnnotations(target, m_fZoom, m_fZoom, width, height, rotation); });
+}
+
+void ViewerFramePath::ComposeInPicture(ZynDocCamController& camera, CFrameBuffer& back)
+{
+    const int w = back.Width(), h = back.Height();
+    {
+        // The pixels are opaque: drawn on as such, which the drawing layer does fastest.
+        paint::Bitmap picture(
+            w, h, w * 4, paint::PixelFormat32bppRGB, reinterpret_cast<uint8_t*>(m_backPixels.data()));
+        DrawFrameAnnotations(picture, w, h, camera.m_rotate & 3);
+    }
+    m_nMargin = AnnotationMargin(w, h);
+    {
+        CriticalSectionGuard frame(shared_.frameLock);
+        CriticalSectionGuard shownLock(shared_.shownLock);
+        m_pShown = &back;
+        m_pComposedInPicture = &back;
+        if (!m_subject.SwapPixels(m_backPixels)) {
+            // Another camera's picture of another size came meanwhile: the frame buffer
+            // holds the composed frame, the live picture stays as it came.
+            ArgbToFrame(m_backPixels.data(), back);
+            m_pComposedInPicture = nullptr;
+        }
+    }
+    m_bShownOnce = true;
+    ++m_nNotices;
+    m_subject.NotifyObservers(m_subject.picture());
+}
+
+void ViewerFramePath::ComposeShownFrame()
+{
+    CriticalSectionGuard frame(shared_.frameLock);
+    CriticalSectionGuard shownLock(shared_.shownLock);
+    CFrameBuffer* shown = m_pComposedInPicture;
+    m_pComposedInPicture = nullptr;
+    if (shown && shown->Width() == m_subject.Width() && shown->Height() == m_subject.Height())
+        ArgbToFrame(m_subject.Pixels(), *shown);
+}
+
 void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight)
 {
     CFrameBuffer& shown = *m_pDisplayed;
@@ -280,6 +367,7 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
     if (zw <= 0 || zh <= 0 || w0 <= 0)
         return;
     if (w0 != m_subject.Width() || h0 != m_subject.Height()) {
+        ComposeShownFrame();
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
         CriticalSectionGuard page(*m_page.pageLock);
@@ -290,24 +378,49 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
     const int w = m_subject.Width(), h = m_subject.Height();
     if (m_fZoom == 0.0f)
         return;
+    const int rotation = camera.m_rotate & 3;
+    const bool sameSize = w == w0 && h == h0;
+    const bool wholeFrame = sameSize && zoom.left == 0 && zoom.top == 0 && zw == w0 && zh == h0;
+    if (wholeFrame && !turnedModel) {
+        // The whole frame at its own size: the page is drawn straight over the displayed
+        // buffer, whose pixels then become the live picture; the same picture as composing
+        // it apart and drawing that back, without two more passes over the frame.
+        DrawFrameAnnotations(*shown.bitmap, w, h, rotation);
+        m_nMargin = AnnotationMargin(w, h);
+        CriticalSectionGuard frame(shared_.frameLock);
+        CriticalSectionGuard shownLock(shared_.shownLock);
+        m_pShown = &shown;
+        m_pComposedInPicture = nullptr;
+        CopyFrameToArgb(shown, zoom, m_subject.Pixels());
+    } else {
+        ComposeApart(shown, zoom, turnedModel, rotation);
+    }
+    m_bShownOnce = true;
+    ++m_nNotices;
+    m_subject.NotifyObservers(m_subject.picture());
+}
+
+void ViewerFramePath::ComposeApart(CFrameBuffer& shown, const RECT& zoom, bool turnedModel, int rotation)
+{
+    const int w0 = shown.Width(), h0 = shown.Height();
+    const int w = m_subject.Width(), h = m_subject.Height();
+    const bool sameSize = w == w0 && h == h0;
     if (!m_pComposition) {
         m_compositionPixels.assign(size_t(w) * size_t(h), 0);
         m_pComposition = std::make_unique<paint::Bitmap>(
             w, h, w * 4, paint::PixelFormat32bppARGB, reinterpret_cast<uint8_t*>(m_compositionPixels.data()));
     }
     // The whole frame at its own size is copied pixel by pixel; a zoomed one is stretched.
-    const bool sameSize = w == w0 && h == h0;
-    if (sameSize && zoom.left == 0 && zoom.top == 0 && zw == w0 && zh == h0) {
-        FrameToArgb(shown, m_compositionPixels.data());
+    if (sameSize && zoom.left == 0 && zoom.top == 0 && zoom.right == w0 && zoom.bottom == h0) {
+        CopyFrameToArgb(shown, zoom, m_compositionPixels.data());
     } else {
         paint::Graphics graphics(m_pComposition.get());
         shown.Render(graphics, RECT{0, 0, w, h}, &zoom, FALSE, FALSE);
     }
-    const int rotation = camera.m_rotate & 3;
     if (turnedModel) {
         // The page drawn upright, then the whole picture turned with the camera's rotation;
         // sideways turns fit the turned picture into the frame without cutting its ratio.
-        DrawAnnotations(*m_pComposition, m_fZoom, m_fZoom, w, h, 0);
+        DrawFrameAnnotations(*m_pComposition, w, h, 0);
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
         paint::Graphics target(shown.bitmap.get());
@@ -324,8 +437,9 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
         }
         target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w), float(h));
         m_pShown = &shown;
+        m_pComposedInPicture = nullptr;
     } else {
-        DrawAnnotations(*m_pComposition, m_fZoom, m_fZoom, w, h, rotation);
+        DrawFrameAnnotations(*m_pComposition, w, h, rotation);
         m_nMargin = AnnotationMargin(w, h);
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard shownLock(shared_.shownLock);
@@ -337,15 +451,13 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
             target.DrawImage(m_pComposition.get(), 0.0f, 0.0f, float(w0), float(h0));
         }
         m_pShown = &shown;
+        m_pComposedInPicture = nullptr;
     }
     {
         // The live view paints the source's picture, of the composed picture's size.
         CriticalSectionGuard shownLock(shared_.shownLock);
         std::memcpy(m_subject.Pixels(), m_compositionPixels.data(), m_compositionPixels.size() * 4);
     }
-    m_bShownOnce = true;
-    ++m_nNotices;
-    m_subject.NotifyObservers(m_subject.picture());
 }
 
 void ViewerFramePath::Share()
@@ -353,6 +465,7 @@ void ViewerFramePath::Share()
     LiveImageSender* sender = shared_.host.PictureSender();
     if (!sender || !m_pDisplayed->GetBits())
         return;
+    ComposeShownFrame();
     if (!m_share.GetBits() && !m_share.Alloc(kShareWidth, kShareHeight))
         return;
     if (!m_share.Copy(*m_pDisplayed))
@@ -371,6 +484,7 @@ void ViewerFramePath::HandToRecorder()
     RecorderShared& recorder = shared_.recorder;
     if (recorder.recordingStopped || !m_pShown)
         return;
+    ComposeShownFrame();
     {
         CriticalSectionGuard frame(shared_.frameLock);
         CriticalSectionGuard handOff(recorder.recordFrameLock);
@@ -421,6 +535,7 @@ void ViewerFramePath::SaveSnapshot()
         {
             CriticalSectionGuard frame(shared_.frameLock);
             CriticalSectionGuard shownLock(shared_.shownLock);
+            ComposeShownFrame();
             still = argbCopy(*m_pShown);
         }
         m_bStillShown = true;
@@ -441,6 +556,7 @@ void ViewerFramePath::SaveSnapshot()
         CriticalSectionGuard frame(shared_.frameLock);
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(settings.folder), error);
+        ComposeShownFrame();
         CFrameBuffer* shown = m_pShown;
         if (shown && settings.extension == u"jpg") {
             written = SaveFrameBufferAsJpeg(*shown, file.c_str());

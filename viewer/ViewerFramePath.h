@@ -1,9 +1,11 @@
 #pragma once
 // The viewer's own road of a camera frame: decoded into the buffer that is not displayed,
 // the image effects, the freeze, the publish, the zoomed picture with the annotation page
-// drawn over it, the notice to the live view, sharing and the recorder's copy; and the
-// stills made from the shown picture (single, a timed series, the high-quality still with
-// the annotations at the still's scale).
+// drawn over it, the notice to the live view, sharing and the recorder's copy (a JPEG frame
+// shown whole is decoded and composed straight in the next live picture, and the shown
+// buffer gets that picture only when it is read); and the stills made from the shown
+// picture (single, a timed series, the high-quality still with the annotations at the
+// still's scale).
 //
 // The callback runs on the camera's delivery thread. Locks: the frame lock before the
 // shown-picture lock, released in the other order; the recorder's hand-off lock inside both.
@@ -128,14 +130,24 @@ public:
 private:
     bool Decode(
         ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int width, int height, int size);
+    // A JPEG frame into m_backPixels, the frame buffer at its size; false when it does not decode.
+    bool DecodeToPicture(ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int size);
     bool ReadHighQualityStill(ZynDocCamController& camera, CFrameBuffer& into, int width, int height);
     void FollowStatus(ZynDocCamController& camera);
     void Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight);
+    // A frame decoded into m_backPixels: the page drawn there, which becomes the live picture.
+    void ComposeInPicture(ZynDocCamController& camera, CFrameBuffer& back);
+    // The shown buffer gets the composed picture that so far only the live picture holds.
+    void ComposeShownFrame();
+    // A zoomed or turned frame: composed in the composition bitmap, then drawn over the frame.
+    void ComposeApart(CFrameBuffer& shown, const RECT& zoom, bool turnedModel, int rotation);
     void Share();
     void HandToRecorder();
     StillNames::Names NextNames();
     // The page at scale over target; the offsets centre a width x height page zoomed by zoom.
     void DrawAnnotations(paint::Bitmap& target, float scale, float zoom, int width, int height, int rotation);
+    // The page over a frame at the zoom of the last frame.
+    void DrawFrameAnnotations(paint::Bitmap& target, int width, int height, int rotation);
 
     Shared shared_;
     LiveImageSubject& m_subject;
@@ -149,6 +161,11 @@ private:
     std::atomic<CFrameBuffer*> m_pStillSource{nullptr};
     // The camera's high-quality still as read from it: up to the largest still it can give.
     std::unique_ptr<BYTE[]> m_hqBytes;
+    // The next live picture: a frame decoded straight into it and the page drawn over it.
+    std::vector<uint32_t> m_backPixels;
+    // The shown buffer whose composed picture only the live picture holds so far (under the
+    // frame lock and the shown-picture lock); who reads the shown frame composes it first.
+    CFrameBuffer* m_pComposedInPicture = nullptr;
     // The composed picture (the frame with the page over it) and the memory it is drawn in.
     std::vector<uint32_t> m_compositionPixels;
     std::unique_ptr<paint::Bitmap> m_pComposition;

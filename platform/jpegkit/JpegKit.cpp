@@ -58,6 +58,18 @@ bool Decoder::ReadImage(const uint8_t* jpeg, size_t length, const DibPixels& int
     return succeeded(result, handle_);
 }
 
+bool Decoder::ReadImageArgb(const uint8_t* jpeg, size_t length, uint32_t* pixels, int width, int height)
+{
+    int w, h;
+    if (!pixels || width <= 0 || height <= 0 || width > INT_MAX / 4 || !ReadParameters(jpeg, length, w, h)
+        || w != width || h != height)
+        return false;
+    // The kit sets the fourth byte of each pixel to 0xFF when it decodes.
+    int result = tjDecompress2(handle_, jpeg, static_cast<unsigned long>(length),
+        reinterpret_cast<uint8_t*>(pixels), width, width * 4, height, TJPF_BGRX, 0);
+    return succeeded(result, handle_);
+}
+
 Encoder::Encoder()
     : handle_(tjInitCompress())
 {

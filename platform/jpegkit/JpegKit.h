@@ -29,6 +29,9 @@ public:
     // The whole picture into pixels of exactly its size. A picture cut short or slightly
     // damaged still decodes (what is missing stays grey); one that cannot be read fails.
     bool ReadImage(const uint8_t* jpeg, size_t length, const DibPixels& into);
+    // The same as top-down opaque 0xAARRGGBB pixels (blue, green, red, 0xFF in memory), the
+    // width to a row: the live picture's own form.
+    bool ReadImageArgb(const uint8_t* jpeg, size_t length, uint32_t* pixels, int width, int height);
 
 private:
     void* handle_;

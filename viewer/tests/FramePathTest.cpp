@@ -133,6 +133,15 @@ protected:
     {
         return Yuy2TestPixel(yuy2, width, height, x, y);
     }
+    // A JPEG frame's pixel as the JPEG kit decodes it.
+    static uint32_t decodedPixel(const std::vector<BYTE>& jpeg, int x, int y)
+    {
+        ZynFrameBuffer decoded;
+        if (!DecodeJpegFrameIjl(decoded, jpeg.data(), int(jpeg.size())))
+            return 0;
+        const BYTE* p = decoded.GetBits() + size_t(decoded.Height() - 1 - y) * decoded.stride + size_t(x) * 3;
+        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
     void deliver(std::vector<BYTE>& bytes, int width, int height)
     {
         path.OnFrame(*controller, bytes.data(), width, height, int(bytes.size()));
@@ -165,28 +174,38 @@ protected:
 
 TEST_F(ViewerFramePathTest, TheCameraFreezesOnlyAfterTheFifthFrameAndThawsWithANewPicture)
 {
-    controller->m_freeze = 1;
-    std::vector<std::vector<BYTE>> frames;
-    for (int i = 0; i < 8; ++i)
-        frames.push_back(frame(8, 4, i + 1));
-    for (int i = 0; i < 5; ++i) {
-        deliver(frames[i], 8, 4);
-        EXPECT_FALSE(path.Frozen()) << "frame " << i + 1;
-        EXPECT_EQ(shown(3, 1), expected(frames[i], 8, 4, 3, 1)) << "frame " << i + 1;
+    // Raw frames, and JPEG frames, which go straight into the live picture while not frozen.
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "JPEG" : "YUY2");
+        path.m_bResetRequest = 1;
+        controller->m_freeze = 1;
+        std::vector<std::vector<BYTE>> frames;
+        std::vector<uint32_t> pixels;
+        for (int i = 0; i < 8; ++i) {
+            frames.push_back(compressed ? jpeg(8, 4, i + 1) : frame(8, 4, i + 1));
+            pixels.push_back(
+                compressed ? decodedPixel(frames.back(), 3, 1) : expected(frames.back(), 8, 4, 3, 1));
+        }
+        for (int i = 0; i < 5; ++i) {
+            deliver(frames[i], 8, 4);
+            EXPECT_FALSE(path.Frozen()) << "frame " << i + 1;
+            EXPECT_EQ(shown(3, 1), pixels[i]) << "frame " << i + 1;
+        }
+        deliver(frames[5], 8, 4); // the sixth: frozen, its own picture kept
+        EXPECT_TRUE(path.Frozen());
+        deliver(frames[6], 8, 4);
+        EXPECT_EQ(shown(3, 1), pixels[5]) << "the picture before the freeze stays";
+        controller->m_freeze = 0;
+        deliver(frames[7], 8, 4);
+        EXPECT_EQ(shown(3, 1), pixels[7]);
+        EXPECT_EQ(inCallback, 0);
     }
-    deliver(frames[5], 8, 4); // the sixth: frozen, its own picture kept
-    EXPECT_TRUE(path.Frozen());
-    deliver(frames[6], 8, 4);
-    EXPECT_EQ(shown(3, 1), expected(frames[5], 8, 4, 3, 1)) << "the picture before the freeze stays";
-    controller->m_freeze = 0;
-    deliver(frames[7], 8, 4);
-    EXPECT_EQ(shown(3, 1), expected(frames[7], 8, 4, 3, 1));
-    EXPECT_EQ(inCallback, 0);
 
     // A camera switch starts the count again: no freeze for five frames.
+    std::vector<BYTE> first = frame(8, 4, 1);
     controller->m_freeze = 1;
     path.m_bResetRequest = 1;
-    deliver(frames[0], 8, 4);
+    deliver(first, 8, 4);
     EXPECT_EQ(path.FrameCount(), 1);
     EXPECT_FALSE(path.Frozen());
 }
@@ -217,6 +236,44 @@ TEST_F(ViewerFramePathTest, ZoomShowsTheCentreAndDrawsTheAnnotationsAtItsScale)
     EXPECT_EQ(shown(1, 10), 0xFFFF0000u);
     EXPECT_NE(shown(20, 8), 0xFFFF0000u) << "where the unzoomed edge would be";
     EXPECT_NE(shown(16, 10), 0xFFFF0000u);
+}
+
+TEST_F(ViewerFramePathTest, AJpegFrameIsComposedInTheLivePictureAndEveryReaderOfTheShownFrameGetsIt)
+{
+    outline(path.Page(), 8, 8, 16, 8, 4);
+    std::vector<BYTE> first = jpeg(64, 32, 1), second = jpeg(64, 32, 2);
+    ASSERT_FALSE(second.empty());
+    deliver(first, 64, 32); // the live picture takes the frame's size
+    deliver(second, 64, 32);
+    ZynFrameBuffer decoded;
+    ASSERT_TRUE(DecodeJpegFrameIjl(decoded, second.data(), int(second.size())));
+    std::vector<uint32_t> frameAlone(64 * 32);
+    CopyFrameToArgb(decoded, RECT{0, 0, 64, 32}, frameAlone.data());
+    EXPECT_EQ(shown(40, 20), frameAlone[20 * 64 + 40]) << "the frame as decoded";
+    EXPECT_EQ(shown(16, 8), 0xFFFF0000u) << "the outline's top edge over it";
+    const std::vector<uint32_t> live(path.Subject().Pixels(), path.Subject().Pixels() + 64 * 32);
+
+    // The recorder's copy, the shared picture and a still are that same composed picture.
+    recorder.recordingStopped = 0;
+    Sender sender;
+    host.sender = &sender;
+    deliver(second, 64, 32);
+    ASSERT_EQ(path.m_nHandedToRecorder, 1);
+    std::vector<uint32_t> recorded(64 * 32);
+    CopyFrameToArgb(recorder.cameraFrame, RECT{0, 0, 64, 32}, recorded.data());
+    EXPECT_EQ(recorded, live);
+    EXPECT_EQ(sender.sizes, (std::vector<std::pair<int, int>>{{64, 32}}));
+    path.SetStillSettings(settings(ViewerFramePath::Single));
+    path.SaveSnapshot();
+    ASSERT_TRUE(host.lastStill);
+    long differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            paint::Color colour;
+            host.lastStill->GetPixel(x, y, &colour);
+            differing += uint32_t(colour.GetValue()) != live[size_t(y) * 64 + x];
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ViewerFramePathTest, EveryShownFrameGoesToTheRecorderWhileItRecordsAndIsNotBusy)
@@ -337,9 +394,10 @@ TEST_F(ViewerFramePathTest, FramesStillsAndTheShownPictureTogetherFromThreeThrea
     path.SetStillSettings(settings(ViewerFramePath::Single));
     std::atomic<bool> done{false};
     std::thread frames([&] {
-        std::vector<BYTE> bytes = frame(32, 16, 2);
+        // Raw frames and JPEG frames, which become the live picture without the frame buffer.
+        std::vector<BYTE> bytes = frame(32, 16, 2), compressed = jpeg(32, 16, 4);
         for (int i = 0; i < 40; ++i)
-            deliver(bytes, 32, 16);
+            deliver(i % 2 ? compressed : bytes, 32, 16);
         done = true;
     });
     std::thread grabber([&] {

@@ -77,6 +77,27 @@ TEST(JpegKit, BottomUpRowsGoOutTopFirstAndComeBackInPlace)
     EXPECT_LT(worst, 40);
 }
 
+TEST(JpegKit, ArgbPixelsAreTheBottomUpPixelsTopRowFirstAndOpaque)
+{
+    Picture picture(1282, 30);
+    std::vector<uint8_t> jpeg = encode(picture);
+    jpegkit::Decoder decoder;
+    Picture bottomUp(1282, 30);
+    ASSERT_TRUE(decoder.ReadImage(jpeg.data(), jpeg.size(), bottomUp.pixels()));
+    std::vector<uint32_t> argb(1282 * 30, 0);
+    ASSERT_TRUE(decoder.ReadImageArgb(jpeg.data(), jpeg.size(), argb.data(), 1282, 30));
+    long differing = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 1282; ++x) {
+            const uint8_t* p = &bottomUp.bytes[static_cast<size_t>(29 - y) * bottomUp.stride + x * 3];
+            const uint32_t expected = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            differing += argb[static_cast<size_t>(y) * 1282 + x] != expected;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(decoder.ReadImageArgb(jpeg.data(), jpeg.size(), argb.data(), 1281, 30)); // another size
+    EXPECT_FALSE(decoder.ReadImageArgb(jpeg.data(), 20, argb.data(), 1282, 30));
+}
+
 TEST(JpegKit, RefusesWhatItCannotDo)
 {
     Picture picture(64, 48);

@@ -15,17 +15,34 @@ static jpegkit::DibPixels pixelsOf(ZynFrameBuffer& frame)
     return {frame.GetBits(), frame.Width(), frame.Height(), frame.stride};
 }
 
-bool DecodeJpegFrameIjl(ZynFrameBuffer& frame, const BYTE* jpeg, int length)
+// The frame as the JPEG kit reads it (with the tables an MJPEG frame leaves out), and the frame
+// buffer at its size; false when it is not a whole JPEG of a size the buffer can hold.
+static bool prepareJpeg(
+    jpegkit::Decoder& kit, ZynFrameBuffer& frame, const BYTE*& jpeg, int& length, int& width, int& height)
 {
     void* bytes = const_cast<BYTE*>(jpeg);
     if (!ZynDocCamController::CheckJpegEnd(&bytes, &length))
         return false;
-    auto* data = static_cast<const BYTE*>(bytes);
+    jpeg = static_cast<const BYTE*>(bytes);
+    return kit.ReadParameters(jpeg, static_cast<size_t>(length), width, height) && frame.Alloc(width, height);
+}
+
+bool DecodeJpegFrameIjl(ZynFrameBuffer& frame, const BYTE* jpeg, int length)
+{
     jpegkit::Decoder kit;
     int width, height;
-    if (!kit.ReadParameters(data, static_cast<size_t>(length), width, height) || !frame.Alloc(width, height))
+    return prepareJpeg(kit, frame, jpeg, length, width, height)
+        && kit.ReadImage(jpeg, static_cast<size_t>(length), pixelsOf(frame));
+}
+
+bool DecodeJpegFrameToArgb(ZynFrameBuffer& frame, const BYTE* jpeg, int length, std::vector<uint32_t>& pixels)
+{
+    jpegkit::Decoder kit;
+    int width, height;
+    if (!prepareJpeg(kit, frame, jpeg, length, width, height))
         return false;
-    return kit.ReadImage(data, static_cast<size_t>(length), pixelsOf(frame));
+    pixels.resize(size_t(width) * size_t(height));
+    return kit.ReadImageArgb(jpeg, static_cast<size_t>(length), pixels.data(), width, height);
 }
 
 bool DecodeJpegFrameDecoderDll(int length, const BYTE* jpeg, ZynFrameBuffer& frame)

@@ -8,17 +8,31 @@
 #include "framebuffer/Yuy2Conversion.h"
 #include "platform/base/WinTypes.h"
 
+#include <cstdint>
+#include <vector>
+
 struct DocCamConfig;
 class ZynFrameBuffer;
 
 // MJPEG through the JPEG kit, straight into the frame buffer's pixels.
 bool DecodeJpegFrameIjl(ZynFrameBuffer& frame, const BYTE* jpeg, int length);
+// MJPEG through the JPEG kit straight into top-down opaque 0xAARRGGBB pixels (the live
+// picture's form); the frame buffer takes the picture's size, its pixels left as they were.
+bool DecodeJpegFrameToArgb(
+    ZynFrameBuffer& frame, const BYTE* jpeg, int length, std::vector<uint32_t>& pixels);
 // MJPEG through the jpegdecode library, then copied into the frame buffer.
 bool DecodeJpegFrameDecoderDll(int length, const BYTE* jpeg, ZynFrameBuffer& frame);
+
+// The rectangle (top-down picture coordinates, inside the frame) of the bottom-up BGR frame as
+// top-down opaque 0xAARRGGBB pixels, the rectangle's width to a row.
+void CopyFrameToArgb(const ZynFrameBuffer& frame, const RECT& rect, uint32_t* out);
 
 // features: the low 16 bits of the camera model's feature mask.
 void ApplyFrameEffects(const DocCamConfig& camera, ZynFrameBuffer& frame, WORD features,
     BOOL softwareAdjustAllowed, BOOL flipOverride);
+// True when ApplyFrameEffects with these arguments would leave every byte as it is.
+bool FrameEffectsLeaveFrame(
+    const DocCamConfig& camera, WORD features, BOOL softwareAdjustAllowed, BOOL flipOverride);
 
 // The current camera as the zoom needs it.
 struct ZoomCamera {

@@ -36,20 +36,6 @@ RECT insideFrame(const RECT& zoom, int width, int height)
     return r;
 }
 
-// The rectangle (top-down picture coordinates) of a bottom-up BGR frame into top-down ARGB.
-void copyIntoPicture(CFrameBuffer& frame, const RECT& r, LiveImageSubject& subject)
-{
-    const int w = r.right - r.left, h = r.bottom - r.top, frameHeight = frame.Height();
-    const size_t stride = size_t(frame.stride);
-    const BYTE* const bits = frame.GetBits();
-    uint32_t* out = subject.Pixels();
-    for (int y = 0; y < h; ++y) {
-        const BYTE* in = bits + size_t(frameHeight - 1 - (r.top + y)) * stride + size_t(r.left) * 3;
-        for (int x = 0; x < w; ++x, in += 3)
-            *out++ = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
-    }
-}
-
 // The whole bottom-up BGR frame into the top-down ARGB picture, turned clockwise by quarter
 // turns 1 to 3; the picture must have the turned size.
 void copyTurned(CFrameBuffer& frame, int step, LiveImageSubject& subject)
@@ -262,7 +248,7 @@ void CameraFramePath::ShowFrame(Decoded& decoded, bool turnsInSoftware)
         return;
     if (m_subject.Width() != w || m_subject.Height() != h)
         m_subject.ResetImage(w, h);
-    copyIntoPicture(frame, r, m_subject);
+    CopyFrameToArgb(frame, r, m_subject.Pixels());
 }
 
 void CameraFramePath::HandToRecorder()

@@ -19,3 +19,13 @@ void LiveImageSubject::ResetImage(int width, int height)
         picture_ = std::make_unique<paint::Bitmap>(width_, height_, width_ * 4, paint::PixelFormat32bppARGB,
             reinterpret_cast<uint8_t*>(pixels_.data()));
 }
+
+bool LiveImageSubject::SwapPixels(std::vector<uint32_t>& pixels)
+{
+    if (!width_ || !height_ || pixels.size() != pixels_.size())
+        return false;
+    pixels_.swap(pixels);
+    picture_ = std::make_unique<paint::Bitmap>(
+        width_, height_, width_ * 4, paint::PixelFormat32bppARGB, reinterpret_cast<uint8_t*>(pixels_.data()));
+    return true;
+}

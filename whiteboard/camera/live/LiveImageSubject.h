@@ -28,6 +28,10 @@ public:
     int Height() const { return height_; }
     // Top row first, one 0xAARRGGBB value a pixel.
     uint32_t* Pixels() { return pixels_.data(); }
+    // Pixels of the picture's size become the picture and the old ones are handed back, so a
+    // picture made apart is shown without a copy; false, with nothing changed, for another
+    // size. picture() is then another bitmap.
+    bool SwapPixels(std::vector<uint32_t>& pixels);
 
     // A view asks for the next picture: the frame path builds one and tells the observers.
     void RequestRefresh() { refresh_ = 1; }

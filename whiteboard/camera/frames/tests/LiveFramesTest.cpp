@@ -171,9 +171,11 @@ TEST(FrameEffects, WhichModelsGetWhichEffects)
         camera.m_effect = static_cast<BYTE>(c.effect);
         camera.m_mirror = static_cast<BYTE>(c.mirror);
         camera.m_rotate = static_cast<BYTE>(c.rotate);
+        const bool leaves = FrameEffectsLeaveFrame(camera, c.features, c.allowed, c.flip);
         ApplyFrameEffects(camera, frame, c.features, c.allowed, c.flip);
         EXPECT_EQ(pixel(frame, 0, 0), c.left);
         EXPECT_EQ(pixel(frame, 1, 0), c.right);
+        EXPECT_EQ(leaves, c.left == (Bgr{10, 20, 30}) && c.right == (Bgr{100, 110, 120}));
     }
 }
 
@@ -231,6 +233,31 @@ TEST(FrameEffects, FoldedChainGivesTheBytesOfEachEffectInTurn)
     }
 }
 
+// Rectangles of a frame with padded rows as top-down ARGB, pixel by pixel; widths from none
+// to several steps of eight with a remainder.
+TEST(FramePicture, RectanglesOfTheFrameAsTopDownOpaquePixels)
+{
+    ZynFrameBuffer frame;
+    ASSERT_TRUE(frame.Alloc(37, 9));
+    for (DWORD i = 0; i < frame.header.biSizeImage; ++i)
+        frame.GetBits()[i] = static_cast<BYTE>(i * 37 + i / 7);
+    const RECT rects[] = {{0, 0, 37, 9}, {3, 2, 37, 9}, {1, 4, 9, 5}, {5, 0, 6, 9}, {2, 2, 2, 9}};
+    for (const RECT& r : rects) {
+        SCOPED_TRACE(r.left * 100 + r.right);
+        const int width = r.right - r.left;
+        std::vector<uint32_t> out(size_t(width) * size_t(r.bottom - r.top) + 1, 0x12345678u);
+        CopyFrameToArgb(frame, r, out.data());
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const Bgr p = pixel(frame, x, 8 - y);
+                const uint32_t expected
+                    = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[0]);
+                ASSERT_EQ(out[size_t(y - r.top) * width + (x - r.left)], expected) << x << "," << y;
+            }
+        EXPECT_EQ(out.back(), 0x12345678u) << "nothing past the rectangle";
+    }
+}
+
 TEST(NumberString, Forms)
 {
     struct Case {
@@ -284,6 +311,17 @@ TEST(FrameJpeg, EncodesAndBothDecodersReadItBackWithoutShear)
     ASSERT_TRUE(DecodeJpegFrameDecoderDll(size, jpeg.data(), ffmpeg));
     ASSERT_EQ(ffmpeg.Height(), 64);
     EXPECT_LT(worstDifference(frame, ffmpeg), 16);
+    // Straight into the live picture's form: the same pixels, top row first.
+    ZynFrameBuffer sized;
+    std::vector<uint32_t> argb;
+    ASSERT_TRUE(DecodeJpegFrameToArgb(sized, jpeg.data(), size, argb));
+    ASSERT_EQ(sized.Width(), 1282);
+    ASSERT_EQ(sized.Height(), 64);
+    ASSERT_EQ(argb.size(), size_t(1282) * 64);
+    std::vector<uint32_t> fromKit(argb.size());
+    CopyFrameToArgb(kit, RECT{0, 0, 1282, 64}, fromKit.data());
+    EXPECT_EQ(argb, fromKit);
+    EXPECT_FALSE(DecodeJpegFrameToArgb(sized, jpeg.data(), 40, argb)); // no end marker
     int tooSmall = 200;
     EXPECT_FALSE(EncodeFrameBufferToJpeg(frame, tooSmall, jpeg.data(), 95));
     EXPECT_FALSE(DecodeJpegFrameIjl(kit, jpeg.data(), 40)); // no end marker
