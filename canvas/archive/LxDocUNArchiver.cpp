@@ -143,6 +143,31 @@ xml::Result LxDocUNArchiver::LoadXML(std::string_view text)
     return Indexed(m_document.load(text, {}, &m_index));
 }
 
+xml::Result LxDocUNArchiver::LoadDocumentFile(const std::string& path)
+{
+    ResetIndex();
+    m_scope = {};
+    static const std::vector<std::string_view> pageList{"kov_graphic_doc", "kov_document", "kov_canvas-list"};
+    return Indexed(m_document.loadFileInSections(path, "kov_canvas", pageList, {}, &m_index));
+}
+
+int LxDocUNArchiver::PageCount() const
+{
+    return int(m_document.sections().size());
+}
+
+xml::Result LxDocUNArchiver::LoadPage(LxDocUNArchiver& whole, int index)
+{
+    ResetIndex();
+    m_scope = {};
+    if (index < 0)
+        return {false, "the document has no page " + std::to_string(index)};
+    xml::Result loaded = Indexed(m_document.loadSection(whole.m_document, size_t(index), &m_index));
+    if (loaded)
+        m_documentBudget = &whole.Budget();
+    return loaded;
+}
+
 // The document's elements were listed while it was checked.
 xml::Result LxDocUNArchiver::Indexed(xml::Result loaded)
 {
@@ -164,7 +189,7 @@ void LxDocUNArchiver::LoadElement(xml::Node element)
     m_scope = element;
     for (auto loaded = t_loaded.rbegin(); loaded != t_loaded.rend(); ++loaded)
         if ((*loaded)->m_document.holds(element)) {
-            m_documentBudget = &(*loaded)->m_budget;
+            m_documentBudget = &(*loaded)->Budget();
             break;
         }
 }

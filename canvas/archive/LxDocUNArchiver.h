@@ -30,6 +30,16 @@ public:
     // Filling the document. A bad file or text leaves the reader empty and says why.
     xml::Result LoadFile(const std::string& path);
     xml::Result LoadXML(std::string_view text);
+    // As LoadFile, for a whole document: each page (a "kov_canvas" in the document's page list)
+    // is kept as its bytes and stands in the tree as an empty element, to be read one at a time
+    // by LoadPage, so that a large document is never held as one tree beside the pages built
+    // from it. A file whose pages stand elsewhere is loaded whole (PageCount 0).
+    xml::Result LoadDocumentFile(const std::string& path);
+    // The pages kept as bytes, 0 when the document's tree is whole.
+    int PageCount() const;
+    // Reads page index of whole, loaded by LoadDocumentFile, as this reader's whole document;
+    // what is read takes from whole's budget.
+    xml::Result LoadPage(LxDocUNArchiver& whole, int index);
     // Reads element and its descendants as this reader's whole document. The element's own
     // document must outlive this reader. When that document is held by a reader of this
     // thread, what this reader reads takes from that reader's document budget.

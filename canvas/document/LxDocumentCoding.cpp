@@ -60,14 +60,27 @@ void addStrokes(LxDocUNArchiver& reader, StatedParts& parts)
     }
 }
 
-// The whole file looked over before any page is built, so that a document past the budget is
-// refused before it takes anything.
-bool foreseeParts(LxDocUNArchiver& reader)
+void addParts(LxDocUNArchiver& reader, StatedParts& parts)
 {
-    StatedParts parts;
     for (const char* key : {"kov_image", "flash_graphic_cachedImage", "kov_background_image"})
         addPictures(reader, key, parts);
     addStrokes(reader, parts);
+}
+
+// The whole file looked over before any page is built, so that a document past the budget is
+// refused before it takes anything. Pages kept as bytes are read one at a time for it; one that
+// cannot be read makes the document unreadable.
+bool foreseeParts(LxDocUNArchiver& reader)
+{
+    StatedParts parts;
+    addParts(reader, parts);
+    for (int i = 0; i < reader.PageCount(); ++i) {
+        LxDocUNArchiver page;
+        if (!page.LoadPage(reader, i))
+            return false;
+        page.decodeObject();
+        addParts(page, parts);
+    }
     return reader.Budget().Foresee(parts.pixels, parts.bytes);
 }
 
@@ -115,6 +128,8 @@ int LxDocument::decode(LxDocUNArchiver& unarchiver, Subject* frameSource, paint:
     // Every page element of the file, wherever it stands, fixed before any page is read.
     unarchiver.decodeObjectForKey("kov_canvas");
     const std::vector<xml::Node> pages = unarchiver.KeptList();
+    // Pages kept as bytes stand in the list as empty elements, in the same order.
+    const bool keptAsBytes = unarchiver.PageCount() > 0;
     for (const xml::Node& element : pages) {
         if (betweenPages && &element != &pages.front())
             betweenPages();
@@ -124,7 +139,10 @@ int LxDocument::decode(LxDocUNArchiver& unarchiver, Subject* frameSource, paint:
         addCanvas(CCanvasData{page, nullptr});
         ++count;
         LxDocUNArchiver reader;
-        reader.LoadElement(element);
+        if (!keptAsBytes)
+            reader.LoadElement(element);
+        else if (!reader.LoadPage(unarchiver, int(&element - pages.data())))
+            return 0;
         page->decode(reader);
         // Never opened without the parts that did not fit: saved again, they would be lost.
         if (unarchiver.Budget().Broken())

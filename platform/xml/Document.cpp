@@ -56,20 +56,93 @@ const char* Find(const char* from, const char* end, std::string_view what)
     return at == end ? nullptr : at;
 }
 
+// Where the sections of a document lie in its bytes, found by the walk that counts its elements:
+// every element named name, each standing only inside elements named in containers. They can
+// only be taken when the walk reads the whole text as markup it knows and no element of that
+// name stands elsewhere (inside a section or another element); else split stays false.
+struct SectionSplit {
+    SectionSplit(std::string_view name, const std::vector<std::string_view>& containers)
+        : name(name)
+        , containers(containers)
+    {
+    }
+
+    std::string_view name;
+    const std::vector<std::string_view>& containers;
+    std::vector<std::string_view> sections;
+    std::vector<std::size_t> counts; // the elements of each section
+    bool split = false;
+
+    // Of each open element, whether it is a container (1), a section (2) or neither (0).
+    std::vector<char> open;
+    int others = 0; // open elements that are neither a container nor the section
+    const char* sectionStart = nullptr;
+    std::size_t sectionElements = 0; // those of the open section before its own
+
+    bool failed = false;
+
+    void Enter(const char* tag, const char* tagEnd, bool closed)
+    {
+        sectionElements += sectionStart != nullptr;
+        std::string_view element(tag + 1, std::size_t(tagEnd - tag - 1));
+        element = element.substr(0, element.find_first_of(" \t\r\n/>"));
+        char kind = 0;
+        if (element == name) {
+            failed |= sectionStart || others > 0;
+            sectionStart = tag;
+            sectionElements = 0;
+            kind = 2;
+        } else if (std::find(containers.begin(), containers.end(), element) != containers.end()) {
+            kind = 1;
+        }
+        if (closed) {
+            Left(kind, tagEnd);
+            return;
+        }
+        open.push_back(kind);
+        others += kind == 0;
+    }
+    void Leave(const char* tagEnd)
+    {
+        if (open.empty()) {
+            failed = true;
+            return;
+        }
+        const char kind = open.back();
+        open.pop_back();
+        others -= kind == 0;
+        Left(kind, tagEnd);
+    }
+    void Left(char kind, const char* tagEnd)
+    {
+        if (kind != 2 || !sectionStart)
+            return;
+        sections.emplace_back(sectionStart, std::size_t(tagEnd + 1 - sectionStart));
+        counts.push_back(sectionElements + 1);
+        sectionStart = nullptr;
+    }
+    // At the end of a text the walk read through.
+    void Finish() { split = !failed && open.empty() && !sectionStart; }
+};
+
 // What stops the bytes within the limits, or empty: the elements and their nesting counted
 // from the bytes as the parser will read them (to the first zero byte; comments, processing
 // instructions, CDATA sections and quoted attribute values hold no markup). The count is exact
 // for every text the parser accepts; where it cannot go on the text is malformed, and the
 // parser stops there too, so the tree never holds more than was counted. counted, when given,
-// receives the elements counted.
-std::string MarkupFault(std::string_view bytes, const Limits& limits, std::size_t* counted = nullptr)
+// receives the elements counted; split, when given, the sections.
+std::string MarkupFault(std::string_view bytes, const Limits& limits, std::size_t* counted = nullptr,
+    SectionSplit* split = nullptr)
 {
     if (bytes.empty())
         return {};
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    if (const void* zero = std::memchr(p, 0, bytes.size()))
+    if (const void* zero = std::memchr(p, 0, bytes.size())) {
         end = static_cast<const char*>(zero);
+        if (split)
+            split->failed = true; // the parser reads less than the sections would hold
+    }
     std::size_t elements = 0;
     struct Tell {
         std::size_t& elements;
@@ -83,13 +156,18 @@ std::string MarkupFault(std::string_view bytes, const Limits& limits, std::size_
     int depth = 0;
     for (;;) {
         p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
-        if (!p || end - p < 2)
+        if (!p || end - p < 2) {
+            if (split)
+                split->Finish();
             return {};
+        }
         const std::string_view rest(p, std::size_t(end - p));
         const char* next = nullptr;
         if (p[1] == '/') {
             depth = std::max(depth - 1, 0);
             next = Find(p, end, ">");
+            if (split && next)
+                split->Leave(next);
         } else if (p[1] == '?') {
             next = Find(p + 2, end, "?>");
         } else if (rest.starts_with("<!--")) {
@@ -119,6 +197,8 @@ std::string MarkupFault(std::string_view bytes, const Limits& limits, std::size_
                 }
                 previous = *q;
             }
+            if (split && next)
+                split->Enter(p, next, next[-1] == '/');
         }
         if (!next)
             return {};
@@ -238,7 +318,8 @@ Result Document::load(std::string_view bytes, const Limits& limits, ElementIndex
 
 // owned, when given, holds bytes in the parser's own memory: the tree is made in place and
 // keeps it, so that a large file is never held twice.
-Result Document::parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements)
+Result Document::parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements,
+    const std::size_t* counts)
 {
     struct Owned {
         char* bytes;
@@ -253,8 +334,8 @@ Result Document::parse(std::string_view bytes, char* owned, const Limits& limits
         elements->clear();
     if (bytes.size() > limits.maxBytes)
         return refuse(TooLarge(limits));
-    std::size_t counted = 0;
-    if (std::string fault = MarkupFault(bytes, limits, &counted); !fault.empty())
+    std::size_t counted = counts ? *counts : 0;
+    if (std::string fault = counts ? std::string() : MarkupFault(bytes, limits, &counted); !fault.empty())
         return refuse(std::move(fault));
     // Read as UTF-8 whatever the bytes look like, as they were counted.
     keep.bytes = nullptr; // the parser frees them from here on, whatever it makes of them
@@ -278,7 +359,7 @@ Result Document::parse(std::string_view bytes, char* owned, const Limits& limits
     return {true, {}};
 }
 
-Result Document::loadFile(const std::string& path, const Limits& limits, ElementIndex* elements)
+Result Document::readFile(const std::string& path, const Limits& limits, std::string_view& read)
 {
     clear();
     std::error_code error;
@@ -295,7 +376,68 @@ Result Document::loadFile(const std::string& path, const Limits& limits, Element
         pugi::get_memory_deallocation_function()(bytes);
         return refuse("cannot read " + path);
     }
-    return parse(std::string_view(bytes, size), bytes, limits, elements);
+    read = std::string_view(bytes, size);
+    return {true, {}};
+}
+
+Result Document::loadFile(const std::string& path, const Limits& limits, ElementIndex* elements)
+{
+    std::string_view bytes;
+    if (Result read = readFile(path, limits, bytes); !read)
+        return read;
+    return parse(bytes, const_cast<char*>(bytes.data()), limits, elements);
+}
+
+Result Document::loadFileInSections(const std::string& path, const char* section,
+    const std::vector<std::string_view>& containers, const Limits& limits, ElementIndex* elements)
+{
+    std::string_view bytes;
+    if (Result read = readFile(path, limits, bytes); !read)
+        return read;
+    std::unique_ptr<char, FreeBytes> held(const_cast<char*>(bytes.data()));
+    SectionSplit split(section, containers);
+    if (std::string fault = MarkupFault(bytes, limits, nullptr, &split); !fault.empty())
+        return refuse(std::move(fault));
+    if (!split.split || split.sections.empty())
+        return parse(bytes, held.release(), limits, elements);
+    // Each section stands in the tree as an empty element of its name.
+    std::string placeholder = "<";
+    placeholder.append(section).append("/>");
+    std::string outside;
+    const char* from = bytes.data();
+    for (const std::string_view part : split.sections) {
+        outside.append(from, std::size_t(part.data() - from));
+        outside += placeholder;
+        from = part.data() + part.size();
+    }
+    outside.append(from, std::size_t(bytes.data() + bytes.size() - from));
+    std::vector<Node> standing;
+    if (parse(outside, nullptr, limits, elements))
+        root().collectElements(section, standing);
+    // Read otherwise than the walk read it: the whole tree says what the text holds.
+    if (standing.size() != split.sections.size())
+        return parse(bytes, held.release(), limits, elements);
+    m_bytes = std::move(held);
+    m_sections = std::move(split.sections);
+    m_sectionCounts = std::move(split.counts);
+    m_sectionLimits = limits;
+    return {true, {}};
+}
+
+Result Document::loadSection(const Document& whole, std::size_t index, ElementIndex* elements)
+{
+    if (index >= whole.m_sections.size()) {
+        clear();
+        return refuse("there is no section " + std::to_string(index));
+    }
+    // Counted and checked with the whole file already.
+    return parse(
+        whole.m_sections[index], nullptr, whole.m_sectionLimits, elements, &whole.m_sectionCounts[index]);
+}
+
+void Document::FreeBytes::operator()(char* bytes) const
+{
+    pugi::get_memory_deallocation_function()(bytes);
 }
 
 void Document::clear()
@@ -303,6 +445,9 @@ void Document::clear()
     if (m_doc)
         m_doc->reset();
     m_parking = {};
+    m_sections.clear();
+    m_sectionCounts.clear();
+    m_bytes.reset();
 }
 
 bool Document::holds(Node node) const

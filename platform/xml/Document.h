@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -79,16 +80,38 @@ public:
     // failure); it holds while the document is not changed.
     Result load(std::string_view bytes, const Limits& limits = {}, ElementIndex* elements = nullptr);
     Result loadFile(const std::string& path, const Limits& limits = {}, ElementIndex* elements = nullptr);
+    // As loadFile, but the elements named section are kept out of the tree, so that a large
+    // file is never held as one tree: each stands in it as an empty element of that name, and
+    // sections() gives their bytes, in document order, each to be loaded as a document of its
+    // own. Taken so only where every element of that name stands inside elements named in
+    // containers alone; otherwise the whole tree is built and sections() is empty. The limits
+    // hold for the whole file. The bytes are kept until the next load or clear.
+    Result loadFileInSections(const std::string& path, const char* section,
+        const std::vector<std::string_view>& containers, const Limits& limits = {},
+        ElementIndex* elements = nullptr);
+    const std::vector<std::string_view>& sections() const { return m_sections; }
+    // Replaces the content by section index of whole, as load does.
+    Result loadSection(const Document& whole, std::size_t index, ElementIndex* elements = nullptr);
     void clear();
 
 private:
     pugi::xml_document& Doc();
-    Result parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements);
+    struct FreeBytes {
+        void operator()(char* bytes) const;
+    };
+    Result readFile(const std::string& path, const Limits& limits, std::string_view& read);
+    // counts, when given, are the elements of bytes, counted and found within the limits before.
+    Result parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements,
+        const std::size_t* counts = nullptr);
     bool isParking(Node node) const;
     Result refuse(std::string message);
 
     std::unique_ptr<pugi::xml_document> m_doc;
     Node m_parking; // holds created elements until they are appended
+    std::unique_ptr<char, FreeBytes> m_bytes; // the file the sections lie in
+    std::vector<std::string_view> m_sections;
+    std::vector<std::size_t> m_sectionCounts;
+    Limits m_sectionLimits;
 };
 
 } // namespace xml
