@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <locale.h>
 #include <mutex>
 #include <thread>
@@ -148,12 +149,34 @@ xml::Result LxDocUNArchiver::LoadDocumentFile(const std::string& path)
     ResetIndex();
     m_scope = {};
     static const std::vector<std::string_view> pageList{"kov_graphic_doc", "kov_document", "kov_canvas-list"};
-    return Indexed(m_document.loadFileInSections(path, "kov_canvas", pageList, {}, &m_index));
+    static const std::vector<std::string_view> parts{
+        kPictureKeys[0], kPictureKeys[1], kPictureKeys[2], kStrokeKey};
+    return Indexed(m_document.loadFileInSections(path, "kov_canvas", pageList, parts, {}, &m_index));
 }
 
 int LxDocUNArchiver::PageCount() const
 {
     return int(m_document.sections().size());
+}
+
+std::size_t LxDocUNArchiver::PictureCount() const
+{
+    std::size_t pictures = 0;
+    const std::vector<xml::Document::Noted>& noted = m_document.noted();
+    for (std::size_t i = 0; i < noted.size() && i < std::size(kPictureKeys); ++i)
+        pictures += noted[i].elements;
+    return pictures;
+}
+
+int LxDocUNArchiver::StrokeNesting() const
+{
+    const std::vector<xml::Document::Noted>& noted = m_document.noted();
+    return noted.size() > std::size(kPictureKeys) ? noted[std::size(kPictureKeys)].depth : 0;
+}
+
+std::size_t LxDocUNArchiver::FileBytes() const
+{
+    return m_document.heldBytes();
 }
 
 xml::Result LxDocUNArchiver::LoadPage(LxDocUNArchiver& whole, int index)

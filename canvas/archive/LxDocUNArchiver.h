@@ -13,6 +13,7 @@
 #include "platform/xml/Document.h"
 #include "platform/xml/ElementIndex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,16 @@ public:
     xml::Result LoadDocumentFile(const std::string& path);
     // The pages kept as bytes, 0 when the document's tree is whole.
     int PageCount() const;
+    // The elements whose stated sizes a document's budget looks over before its first page is
+    // built: its pictures, and its strokes.
+    static constexpr const char* kPictureKeys[]
+        = {"kov_image", "flash_graphic_cachedImage", "kov_background_image"};
+    static constexpr const char* kStrokeKey = "kov_path";
+    // Of a document whose pages are kept as bytes, counted over the whole file: its picture
+    // elements, the most stroke elements nested inside each other, and the file's size.
+    std::size_t PictureCount() const;
+    int StrokeNesting() const;
+    std::size_t FileBytes() const;
     // Reads page index of whole, loaded by LoadDocumentFile, as this reader's whole document;
     // what is read takes from whole's budget.
     xml::Result LoadPage(LxDocUNArchiver& whole, int index);

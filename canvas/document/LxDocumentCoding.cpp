@@ -54,7 +54,7 @@ void addPictures(LxDocUNArchiver& reader, const char* key, StatedParts& parts)
 void addStrokes(LxDocUNArchiver& reader, StatedParts& parts)
 {
     std::string scratch;
-    for (const xml::Node& element : elementsNamed(reader, "kov_path")) {
+    for (const xml::Node& element : elementsNamed(reader, LxDocUNArchiver::kStrokeKey)) {
         const size_t points = std::min(element.wholeText(scratch).size() / 4, kMaxStrokePoints);
         parts.Add(0, int64_t(points) * DocumentBudget::kBytesPerPoint);
     }
@@ -62,9 +62,20 @@ void addStrokes(LxDocUNArchiver& reader, StatedParts& parts)
 
 void addParts(LxDocUNArchiver& reader, StatedParts& parts)
 {
-    for (const char* key : {"kov_image", "flash_graphic_cachedImage", "kov_background_image"})
+    for (const char* key : LxDocUNArchiver::kPictureKeys)
         addPictures(reader, key, parts);
     addStrokes(reader, parts);
+}
+
+// A document of strokes alone, none inside another, states at most two bytes of points for
+// each byte of its file (a point takes four characters at least): when even that fits, what
+// its pages state fits too, and they need no look of their own.
+bool fitsByItsSize(LxDocUNArchiver& reader)
+{
+    if (reader.PageCount() == 0 || reader.PictureCount() > 0 || reader.StrokeNesting() > 1)
+        return false;
+    const auto most = int64_t(reader.FileBytes() / 4) * DocumentBudget::kBytesPerPoint;
+    return reader.Budget().Fits(0, most);
 }
 
 // The whole file looked over before any page is built, so that a document past the budget is
@@ -72,6 +83,8 @@ void addParts(LxDocUNArchiver& reader, StatedParts& parts)
 // cannot be read makes the document unreadable.
 bool foreseeParts(LxDocUNArchiver& reader)
 {
+    if (fitsByItsSize(reader))
+        return true;
     StatedParts parts;
     addParts(reader, parts);
     for (int i = 0; i < reader.PageCount(); ++i) {
@@ -135,14 +148,14 @@ int LxDocument::decode(LxDocUNArchiver& unarchiver, Subject* frameSource, paint:
             betweenPages();
         if (unarchiver.Budget().Cancelled())
             return 0;
-        auto* page = new Canvas(frameSource, stillImage, basePath);
-        addCanvas(CCanvasData{page, nullptr});
-        ++count;
         LxDocUNArchiver reader;
         if (!keptAsBytes)
             reader.LoadElement(element);
         else if (!reader.LoadPage(unarchiver, int(&element - pages.data())))
             return 0;
+        auto* page = new Canvas(frameSource, stillImage, basePath);
+        addCanvas(CCanvasData{page, nullptr});
+        ++count;
         page->decode(reader);
         // Never opened without the parts that did not fit: saved again, they would be lost.
         if (unarchiver.Budget().Broken())

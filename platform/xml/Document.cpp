@@ -59,22 +59,33 @@ const char* Find(const char* from, const char* end, std::string_view what)
 // Where the sections of a document lie in its bytes, found by the walk that counts its elements:
 // every element named name, each standing only inside elements named in containers. They can
 // only be taken when the walk reads the whole text as markup it knows and no element of that
-// name stands elsewhere (inside a section or another element); else split stays false.
+// name stands elsewhere (inside a section or another element); else split stays false. The
+// elements of the noted names are counted on the way.
 struct SectionSplit {
-    SectionSplit(std::string_view name, const std::vector<std::string_view>& containers)
+    SectionSplit(std::string_view name, const std::vector<std::string_view>& containers,
+        const std::vector<std::string_view>& notedNames)
         : name(name)
         , containers(containers)
+        , notedNames(notedNames)
+        , noted(notedNames.size())
+        , notedOpen(notedNames.size())
     {
     }
 
     std::string_view name;
     const std::vector<std::string_view>& containers;
+    const std::vector<std::string_view>& notedNames;
     std::vector<std::string_view> sections;
     std::vector<std::size_t> counts; // the elements of each section
+    std::vector<Document::Noted> noted;
     bool split = false;
 
-    // Of each open element, whether it is a container (1), a section (2) or neither (0).
-    std::vector<char> open;
+    struct Open {
+        char kind; // a container (1), a section (2) or neither (0)
+        int noted; // the noted name's position, or -1
+    };
+    std::vector<Open> open;
+    std::vector<int> notedOpen; // of each noted name, its open elements
     int others = 0; // open elements that are neither a container nor the section
     const char* sectionStart = nullptr;
     std::size_t sectionElements = 0; // those of the open section before its own
@@ -95,12 +106,20 @@ struct SectionSplit {
         } else if (std::find(containers.begin(), containers.end(), element) != containers.end()) {
             kind = 1;
         }
+        const auto at = std::find(notedNames.begin(), notedNames.end(), element);
+        const int n = at == notedNames.end() ? -1 : int(at - notedNames.begin());
+        if (n >= 0) {
+            ++noted[size_t(n)].elements;
+            noted[size_t(n)].depth = std::max(noted[size_t(n)].depth, notedOpen[size_t(n)] + 1);
+        }
         if (closed) {
             Left(kind, tagEnd);
             return;
         }
-        open.push_back(kind);
+        open.push_back({kind, n});
         others += kind == 0;
+        if (n >= 0)
+            ++notedOpen[size_t(n)];
     }
     void Leave(const char* tagEnd)
     {
@@ -108,10 +127,12 @@ struct SectionSplit {
             failed = true;
             return;
         }
-        const char kind = open.back();
+        const Open left = open.back();
         open.pop_back();
-        others -= kind == 0;
-        Left(kind, tagEnd);
+        others -= left.kind == 0;
+        if (left.noted >= 0)
+            --notedOpen[size_t(left.noted)];
+        Left(left.kind, tagEnd);
     }
     void Left(char kind, const char* tagEnd)
     {
@@ -389,13 +410,14 @@ Result Document::loadFile(const std::string& path, const Limits& limits, Element
 }
 
 Result Document::loadFileInSections(const std::string& path, const char* section,
-    const std::vector<std::string_view>& containers, const Limits& limits, ElementIndex* elements)
+    const std::vector<std::string_view>& containers, const std::vector<std::string_view>& noted,
+    const Limits& limits, ElementIndex* elements)
 {
     std::string_view bytes;
     if (Result read = readFile(path, limits, bytes); !read)
         return read;
     std::unique_ptr<char, FreeBytes> held(const_cast<char*>(bytes.data()));
-    SectionSplit split(section, containers);
+    SectionSplit split(section, containers, noted);
     if (std::string fault = MarkupFault(bytes, limits, nullptr, &split); !fault.empty())
         return refuse(std::move(fault));
     if (!split.split || split.sections.empty())
@@ -421,6 +443,8 @@ Result Document::loadFileInSections(const std::string& path, const char* section
     m_sections = std::move(split.sections);
     m_sectionCounts = std::move(split.counts);
     m_sectionLimits = limits;
+    m_noted = std::move(split.noted);
+    m_heldBytes = bytes.size();
     return {true, {}};
 }
 
@@ -447,6 +471,8 @@ void Document::clear()
     m_parking = {};
     m_sections.clear();
     m_sectionCounts.clear();
+    m_noted.clear();
+    m_heldBytes = 0;
     m_bytes.reset();
 }
 

@@ -85,11 +85,21 @@ public:
     // sections() gives their bytes, in document order, each to be loaded as a document of its
     // own. Taken so only where every element of that name stands inside elements named in
     // containers alone; otherwise the whole tree is built and sections() is empty. The limits
-    // hold for the whole file. The bytes are kept until the next load or clear.
+    // hold for the whole file. The bytes are kept until the next load or clear. The elements
+    // of each name in noted are counted over the whole file when it is taken in sections.
     Result loadFileInSections(const std::string& path, const char* section,
-        const std::vector<std::string_view>& containers, const Limits& limits = {},
-        ElementIndex* elements = nullptr);
+        const std::vector<std::string_view>& containers, const std::vector<std::string_view>& noted,
+        const Limits& limits = {}, ElementIndex* elements = nullptr);
     const std::vector<std::string_view>& sections() const { return m_sections; }
+    // Of a file taken in sections: the elements of each noted name, and the most of them
+    // nested inside each other (1 when none stands inside another).
+    struct Noted {
+        std::size_t elements = 0;
+        int depth = 0;
+    };
+    const std::vector<Noted>& noted() const { return m_noted; }
+    // The size of the file the sections lie in.
+    std::size_t heldBytes() const { return m_heldBytes; }
     // Replaces the content by section index of whole, as load does.
     Result loadSection(const Document& whole, std::size_t index, ElementIndex* elements = nullptr);
     void clear();
@@ -112,6 +122,8 @@ private:
     std::vector<std::string_view> m_sections;
     std::vector<std::size_t> m_sectionCounts;
     Limits m_sectionLimits;
+    std::vector<Noted> m_noted;
+    std::size_t m_heldBytes = 0;
 };
 
 } // namespace xml
