@@ -156,7 +156,7 @@ xml::Result LxDocUNArchiver::LoadDocumentFile(const std::string& path)
 
 int LxDocUNArchiver::PageCount() const
 {
-    return int(m_document.sections().size());
+    return int(m_document.sectionCount());
 }
 
 std::size_t LxDocUNArchiver::PictureCount() const
@@ -176,7 +176,7 @@ int LxDocUNArchiver::StrokeNesting() const
 
 std::size_t LxDocUNArchiver::FileBytes() const
 {
-    return m_document.heldBytes();
+    return m_document.fileBytes();
 }
 
 xml::Result LxDocUNArchiver::LoadPage(LxDocUNArchiver& whole, int index)

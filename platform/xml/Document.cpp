@@ -1,14 +1,19 @@
 #include "platform/xml/Document.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/UniqueFd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace xml {
 
@@ -227,6 +232,22 @@ std::string MarkupFault(std::string_view bytes, const Limits& limits, std::size_
     }
 }
 
+// Reads size bytes at offset of the open file; false when the file ends before or fails.
+bool ReadAt(int file, char* into, std::size_t size, std::size_t offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(file, into, size, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= std::size_t(got);
+        offset += std::size_t(got);
+    }
+    return true;
+}
+
 // Why the top level of a parsed document is not one of ours, or null when it is.
 const char* topLevelFault(const pugi::xml_node& document)
 {
@@ -241,6 +262,22 @@ const char* topLevelFault(const pugi::xml_node& document)
 }
 
 } // namespace
+
+// A file read in sections keeps it open: each section is read again from it when it is loaded,
+// so that the file's bytes are not held while its sections are built. The open file stays
+// the one that was read, whatever takes its name meanwhile.
+struct Document::SectionedFile {
+    UniqueFd file;
+    std::size_t size = 0;
+    struct Section {
+        std::size_t offset;
+        std::size_t size;
+        std::size_t elements;
+    };
+    std::vector<Section> sections;
+    Limits limits;
+    std::vector<Noted> noted;
+};
 
 // The tree is only allocated when there is one: a reader that views an element of another
 // document never needs its own.
@@ -413,10 +450,22 @@ Result Document::loadFileInSections(const std::string& path, const char* section
     const std::vector<std::string_view>& containers, const std::vector<std::string_view>& noted,
     const Limits& limits, ElementIndex* elements)
 {
-    std::string_view bytes;
-    if (Result read = readFile(path, limits, bytes); !read)
-        return read;
-    std::unique_ptr<char, FreeBytes> held(const_cast<char*>(bytes.data()));
+    clear();
+    auto sectioned = std::make_unique<SectionedFile>();
+    sectioned->file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status { };
+    if (!sectioned->file || ::fstat(sectioned->file.get(), &status) != 0)
+        return refuse("cannot read " + path + ": " + std::strerror(errno));
+    const auto size = std::size_t(status.st_size);
+    if (size > limits.maxBytes)
+        return refuse(TooLarge(limits));
+    std::unique_ptr<char, FreeBytes> held(
+        static_cast<char*>(pugi::get_memory_allocation_function()(std::max<size_t>(size, 1))));
+    if (!held)
+        return refuse("cannot read " + path + ": out of memory");
+    if (!ReadAt(sectioned->file.get(), held.get(), size, 0))
+        return refuse("cannot read " + path);
+    const std::string_view bytes(held.get(), size);
     SectionSplit split(section, containers, noted);
     if (std::string fault = MarkupFault(bytes, limits, nullptr, &split); !fault.empty())
         return refuse(std::move(fault));
@@ -439,24 +488,49 @@ Result Document::loadFileInSections(const std::string& path, const char* section
     // Read otherwise than the walk read it: the whole tree says what the text holds.
     if (standing.size() != split.sections.size())
         return parse(bytes, held.release(), limits, elements);
-    m_bytes = std::move(held);
-    m_sections = std::move(split.sections);
-    m_sectionCounts = std::move(split.counts);
-    m_sectionLimits = limits;
-    m_noted = std::move(split.noted);
-    m_heldBytes = bytes.size();
+    for (std::size_t i = 0; i < split.sections.size(); ++i)
+        sectioned->sections.push_back({std::size_t(split.sections[i].data() - bytes.data()),
+            split.sections[i].size(), split.counts[i]});
+    sectioned->size = size;
+    sectioned->limits = limits;
+    sectioned->noted = std::move(split.noted);
+    m_sectioned = std::move(sectioned);
     return {true, {}};
+}
+
+std::size_t Document::sectionCount() const
+{
+    return m_sectioned ? m_sectioned->sections.size() : 0;
+}
+
+const std::vector<Document::Noted>& Document::noted() const
+{
+    static const std::vector<Noted> none;
+    return m_sectioned ? m_sectioned->noted : none;
+}
+
+std::size_t Document::fileBytes() const
+{
+    return m_sectioned ? m_sectioned->size : 0;
 }
 
 Result Document::loadSection(const Document& whole, std::size_t index, ElementIndex* elements)
 {
-    if (index >= whole.m_sections.size()) {
-        clear();
+    clear();
+    if (index >= whole.sectionCount())
         return refuse("there is no section " + std::to_string(index));
+    const SectionedFile& file = *whole.m_sectioned;
+    const SectionedFile::Section& section = file.sections[index];
+    auto* bytes
+        = static_cast<char*>(pugi::get_memory_allocation_function()(std::max<size_t>(section.size, 1)));
+    if (!bytes)
+        return refuse("cannot read section " + std::to_string(index) + ": out of memory");
+    if (!ReadAt(file.file.get(), bytes, section.size, section.offset)) {
+        pugi::get_memory_deallocation_function()(bytes);
+        return refuse("cannot read section " + std::to_string(index));
     }
     // Counted and checked with the whole file already.
-    return parse(
-        whole.m_sections[index], nullptr, whole.m_sectionLimits, elements, &whole.m_sectionCounts[index]);
+    return parse(std::string_view(bytes, section.size), bytes, file.limits, elements, &section.elements);
 }
 
 void Document::FreeBytes::operator()(char* bytes) const
@@ -469,11 +543,7 @@ void Document::clear()
     if (m_doc)
         m_doc->reset();
     m_parking = {};
-    m_sections.clear();
-    m_sectionCounts.clear();
-    m_noted.clear();
-    m_heldBytes = 0;
-    m_bytes.reset();
+    m_sectioned.reset();
 }
 
 bool Document::holds(Node node) const

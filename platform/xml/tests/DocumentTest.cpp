@@ -585,7 +585,7 @@ TEST_F(XmlDocumentFile, ReadsSectionsOfAFileOneAtATime)
         const xml::Result splitResult = split.loadFileInSections(path, "s", containers, noted);
         EXPECT_EQ(splitResult.ok, wholeResult.ok);
         EXPECT_EQ(splitResult.error, wholeResult.error);
-        ASSERT_EQ(split.sections().size(), c.sections);
+        ASSERT_EQ(split.sectionCount(), c.sections);
         if (!wholeResult)
             continue;
         if (c.sections == 0) {
@@ -600,7 +600,6 @@ TEST_F(XmlDocumentFile, ReadsSectionsOfAFileOneAtATime)
         std::string read;
         std::size_t paths = 0;
         for (std::size_t i = 0; i < c.sections; ++i) {
-            EXPECT_EQ(split.sections()[i].front(), '<');
             Document section;
             xml::ElementIndex index;
             ASSERT_TRUE(section.loadSection(split, i, &index));
@@ -613,7 +612,7 @@ TEST_F(XmlDocumentFile, ReadsSectionsOfAFileOneAtATime)
         EXPECT_EQ(read, print(whole.root()));
         ASSERT_EQ(split.noted().size(), 2u);
         EXPECT_EQ(split.noted()[0].elements, paths);
-        EXPECT_EQ(split.heldBytes(), c.bytes.size());
+        EXPECT_EQ(split.fileBytes(), c.bytes.size());
     }
 
     // The names noted, and how deep they stand in themselves; a broken section is refused
@@ -625,7 +624,7 @@ TEST_F(XmlDocumentFile, ReadsSectionsOfAFileOneAtATime)
     }
     Document split;
     ASSERT_TRUE(split.loadFileInSections(path, "s", containers, noted));
-    ASSERT_EQ(split.sections().size(), 1u);
+    ASSERT_EQ(split.sectionCount(), 1u);
     EXPECT_EQ(split.noted()[0].elements, 3u);
     EXPECT_EQ(split.noted()[0].depth, 2);
     EXPECT_EQ(split.noted()[1].elements, 1u);
@@ -642,5 +641,5 @@ TEST_F(XmlDocumentFile, ReadsSectionsOfAFileOneAtATime)
     }
     EXPECT_EQ(split.loadFileInSections(path, "s", containers, noted, {std::size_t(1000), 256, 5}).error,
         "the document holds more than 5 elements");
-    EXPECT_TRUE(split.sections().empty());
+    EXPECT_EQ(split.sectionCount(), 0u);
 }
