@@ -32,18 +32,18 @@ public:
     xml::Result LoadFile(const std::string& path);
     xml::Result LoadXML(std::string_view text);
     // As LoadFile, for a whole document: each page (a "kov_canvas" in the document's page list)
-    // is kept as its bytes and stands in the tree as an empty element, to be read one at a time
-    // by LoadPage, so that a large document is never held as one tree beside the pages built
-    // from it. A file whose pages stand elsewhere is loaded whole (PageCount 0).
+    // stands in the tree as an empty element and is read again from the file, one at a time, by
+    // LoadPage, so that a large document is never held as one tree, nor as its bytes, beside
+    // the pages built from it. A file whose pages stand elsewhere is loaded whole (PageCount 0).
     xml::Result LoadDocumentFile(const std::string& path);
-    // The pages kept as bytes, 0 when the document's tree is whole.
+    // The pages left out of the tree, 0 when the document's tree is whole.
     int PageCount() const;
     // The elements whose stated sizes a document's budget looks over before its first page is
     // built: its pictures, and its strokes.
     static constexpr const char* kPictureKeys[]
         = {"kov_image", "flash_graphic_cachedImage", "kov_background_image"};
     static constexpr const char* kStrokeKey = "kov_path";
-    // Of a document whose pages are kept as bytes, counted over the whole file: its picture
+    // Of a document whose pages are left out of the tree, counted over the whole file: its picture
     // elements, the most stroke elements nested inside each other, and the file's size.
     std::size_t PictureCount() const;
     int StrokeNesting() const;

@@ -79,7 +79,7 @@ bool fitsByItsSize(LxDocUNArchiver& reader)
 }
 
 // The whole file looked over before any page is built, so that a document past the budget is
-// refused before it takes anything. Pages kept as bytes are read one at a time for it; one that
+// refused before it takes anything. Pages left out of the tree are read one at a time for it; one that
 // cannot be read makes the document unreadable.
 bool foreseeParts(LxDocUNArchiver& reader)
 {
@@ -141,7 +141,7 @@ int LxDocument::decode(LxDocUNArchiver& unarchiver, Subject* frameSource, paint:
     // Every page element of the file, wherever it stands, fixed before any page is read.
     unarchiver.decodeObjectForKey("kov_canvas");
     const std::vector<xml::Node> pages = unarchiver.KeptList();
-    // Pages kept as bytes stand in the list as empty elements, in the same order.
+    // Pages left out of the tree stand in the list as empty elements, in the same order.
     const bool keptAsBytes = unarchiver.PageCount() > 0;
     for (const xml::Node& element : pages) {
         if (betweenPages && &element != &pages.front())

@@ -100,6 +100,26 @@ protected:
         return text.replace(from, text.find("</kov_path>", from) - from, *pathText);
     }
 
+    // A width x height PNG picture; empty when it cannot be made.
+    static std::vector<uint8_t> pngPicture(int width, int height)
+    {
+        paint::Bitmap picture(width, height);
+        paint::CLSID png;
+        std::vector<uint8_t> bytes;
+        if (paint::GetEncoderClsid(u"image/png", &png) < 0 || picture.Save(bytes, png) != paint::Ok)
+            bytes.clear();
+        return bytes;
+    }
+
+    // The path text of a stroke of 4001 points.
+    static std::string longPathText()
+    {
+        std::string points = "M 1.000000 1.000000";
+        for (int i = 0; i < 4000; ++i)
+            points += " L " + std::to_string(i % 300) + ".500000 " + std::to_string(i % 200) + ".250000";
+        return points;
+    }
+
     static SpotlightGraphic* spotlight(Canvas* page)
     {
         return dynamic_cast<SpotlightGraphic*>(page->spotlightGraphic);
@@ -502,16 +522,11 @@ TEST_F(PageArchiveTest, PicturesAndStrokesShareOneMemoryBudget)
 {
     CodingObject::registerClass("image_graphic", [] { return static_cast<CodingObject*>(new ImageGraphic); });
     CodingObject::registerClass("pen_graphic", [] { return static_cast<CodingObject*>(new PenGraphic); });
-    paint::Bitmap picture(200, 100);
-    paint::CLSID png;
-    ASSERT_GE(paint::GetEncoderClsid(u"image/png", &png), 0);
-    std::vector<uint8_t> bytes;
-    ASSERT_EQ(picture.Save(bytes, png), paint::Ok);
+    std::vector<uint8_t> bytes = pngPicture(200, 100);
+    ASSERT_FALSE(bytes.empty());
     const int64_t pictureBytes = 200 * 100 * 4 + int64_t(bytes.size());
 
-    std::string points = "M 1.000000 1.000000";
-    for (int i = 0; i < 4000; ++i)
-        points += " L " + std::to_string(i % 300) + ".500000 " + std::to_string(i % 200) + ".250000";
+    const std::string points = longPathText();
     const int64_t strokeBytes = int64_t(points.size() / 4) * DocumentBudget::kBytesPerPoint;
     const std::string withPicture = documentWith(&bytes, nullptr);
     const std::string strokeOnly = documentWith(nullptr, &points);
@@ -550,11 +565,8 @@ TEST_F(PageArchiveTest, PicturesAndStrokesShareOneMemoryBudget)
 TEST_F(PageArchiveTest, APageAtATimeReadsAsTheWholeFile)
 {
     CodingObject::RegisterRunTimeClasses();
-    paint::Bitmap bitmap(200, 100);
-    paint::CLSID png;
-    ASSERT_GE(paint::GetEncoderClsid(u"image/png", &png), 0);
-    std::vector<uint8_t> picture;
-    ASSERT_EQ(bitmap.Save(picture, png), paint::Ok);
+    std::vector<uint8_t> picture = pngPicture(200, 100);
+    ASSERT_FALSE(picture.empty());
     const int64_t pictureBytes = 200 * 100 * 4 + int64_t(picture.size());
 
     auto stroke = [](float x) {
@@ -575,9 +587,7 @@ TEST_F(PageArchiveTest, APageAtATimeReadsAsTheWholeFile)
     addPage(pages)->SetData(picture.data(), int64_t(picture.size()));
     const std::string mixed = save(pages);
 
-    std::string points = "M 1.000000 1.000000";
-    for (int i = 0; i < 4000; ++i)
-        points += " L " + std::to_string(i % 300) + ".500000 " + std::to_string(i % 200) + ".250000";
+    const std::string points = longPathText();
     const int64_t strokeBytes = int64_t(points.size() / 4) * DocumentBudget::kBytesPerPoint;
     const std::string strokes = documentWith(nullptr, &points);
     const std::string both = documentWith(&picture, &points);
