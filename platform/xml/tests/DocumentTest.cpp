@@ -642,4 +642,22 @@ TEST_F(XmlDocumentFile, ReadsSectionsOfAFileOneAtATime)
     EXPECT_EQ(split.loadFileInSections(path, "s", containers, noted, {std::size_t(1000), 256, 5}).error,
         "the document holds more than 5 elements");
     EXPECT_EQ(split.sectionCount(), 0u);
+
+    // The sections come from the file that was read, whatever takes its name meanwhile (a save
+    // by another program); cut short under the reader, the file gives a refusal, not a section.
+    ASSERT_TRUE(split.loadFileInSections(path, "s", containers, noted));
+    ASSERT_EQ(split.sectionCount(), 2u);
+    const std::string other = (dir / "other.xml").string();
+    {
+        std::ofstream out(other, std::ios::binary | std::ios::trunc);
+        out << "<doc><list><s><c/></s><s><c/></s></list></doc>";
+    }
+    std::filesystem::rename(other, path);
+    ASSERT_TRUE(section.loadSection(split, 1));
+    EXPECT_STREQ(section.root().children().at(0).name(), "b");
+    Document cut;
+    ASSERT_TRUE(cut.loadFileInSections(path, "s", containers, noted));
+    std::filesystem::resize_file(path, 20);
+    EXPECT_FALSE(section.loadSection(cut, 1));
+    EXPECT_FALSE(section.root());
 }
