@@ -80,9 +80,14 @@ bool DocumentBudget::TakeBytes(int64_t bytes)
     return true;
 }
 
+bool DocumentBudget::Fits(int64_t pixels, int64_t bytes) const
+{
+    return pixels <= m_pixels && bytes >= 0 && bytes <= m_bytes;
+}
+
 bool DocumentBudget::Foresee(int64_t pixels, int64_t bytes)
 {
-    if (pixels <= m_pixels && bytes >= 0 && bytes <= m_bytes)
+    if (Fits(pixels, bytes))
         return true;
     m_foreseenOver = true;
     Refuse(Refusal::OverBudget);

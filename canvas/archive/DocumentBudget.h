@@ -43,6 +43,8 @@ public:
     bool TakeBytes(int64_t bytes);
     // Whether a document stating these totals fits at all; breaks the budget when not.
     bool Foresee(int64_t pixels, int64_t bytes);
+    // The same, changing nothing.
+    bool Fits(int64_t pixels, int64_t bytes) const;
     // A part that cannot be read as stored; why, in a few words.
     void RefuseDamaged(std::string why);
     // Everything is left again, for a new document.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <locale.h>
 #include <mutex>
 #include <thread>
@@ -143,6 +144,53 @@ xml::Result LxDocUNArchiver::LoadXML(std::string_view text)
     return Indexed(m_document.load(text, {}, &m_index));
 }
 
+xml::Result LxDocUNArchiver::LoadDocumentFile(const std::string& path)
+{
+    ResetIndex();
+    m_scope = {};
+    static const std::vector<std::string_view> pageList{"kov_graphic_doc", "kov_document", "kov_canvas-list"};
+    static const std::vector<std::string_view> parts{
+        kPictureKeys[0], kPictureKeys[1], kPictureKeys[2], kStrokeKey};
+    return Indexed(m_document.loadFileInSections(path, "kov_canvas", pageList, parts, {}, &m_index));
+}
+
+int LxDocUNArchiver::PageCount() const
+{
+    return int(m_document.sectionCount());
+}
+
+std::size_t LxDocUNArchiver::PictureCount() const
+{
+    std::size_t pictures = 0;
+    const std::vector<xml::Document::Noted>& noted = m_document.noted();
+    for (std::size_t i = 0; i < noted.size() && i < std::size(kPictureKeys); ++i)
+        pictures += noted[i].elements;
+    return pictures;
+}
+
+int LxDocUNArchiver::StrokeNesting() const
+{
+    const std::vector<xml::Document::Noted>& noted = m_document.noted();
+    return noted.size() > std::size(kPictureKeys) ? noted[std::size(kPictureKeys)].depth : 0;
+}
+
+std::size_t LxDocUNArchiver::FileBytes() const
+{
+    return m_document.fileBytes();
+}
+
+xml::Result LxDocUNArchiver::LoadPage(LxDocUNArchiver& whole, int index)
+{
+    ResetIndex();
+    m_scope = {};
+    if (index < 0)
+        return {false, "the document has no page " + std::to_string(index)};
+    xml::Result loaded = Indexed(m_document.loadSection(whole.m_document, size_t(index), &m_index));
+    if (loaded)
+        m_documentBudget = &whole.Budget();
+    return loaded;
+}
+
 // The document's elements were listed while it was checked.
 xml::Result LxDocUNArchiver::Indexed(xml::Result loaded)
 {
@@ -164,7 +212,7 @@ void LxDocUNArchiver::LoadElement(xml::Node element)
     m_scope = element;
     for (auto loaded = t_loaded.rbegin(); loaded != t_loaded.rend(); ++loaded)
         if ((*loaded)->m_document.holds(element)) {
-            m_documentBudget = &(*loaded)->m_budget;
+            m_documentBudget = &(*loaded)->Budget();
             break;
         }
 }

@@ -13,6 +13,7 @@
 #include "platform/xml/Document.h"
 #include "platform/xml/ElementIndex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,26 @@ public:
     // Filling the document. A bad file or text leaves the reader empty and says why.
     xml::Result LoadFile(const std::string& path);
     xml::Result LoadXML(std::string_view text);
+    // As LoadFile, for a whole document: each page (a "kov_canvas" in the document's page list)
+    // stands in the tree as an empty element and is read again from the file, one at a time, by
+    // LoadPage, so that a large document is never held as one tree, nor as its bytes, beside
+    // the pages built from it. A file whose pages stand elsewhere is loaded whole (PageCount 0).
+    xml::Result LoadDocumentFile(const std::string& path);
+    // The pages left out of the tree, 0 when the document's tree is whole.
+    int PageCount() const;
+    // The elements whose stated sizes a document's budget looks over before its first page is
+    // built: its pictures, and its strokes.
+    static constexpr const char* kPictureKeys[]
+        = {"kov_image", "flash_graphic_cachedImage", "kov_background_image"};
+    static constexpr const char* kStrokeKey = "kov_path";
+    // Of a document whose pages are left out of the tree, counted over the whole file: its picture
+    // elements, the most stroke elements nested inside each other, and the file's size.
+    std::size_t PictureCount() const;
+    int StrokeNesting() const;
+    std::size_t FileBytes() const;
+    // Reads page index of whole, loaded by LoadDocumentFile, as this reader's whole document;
+    // what is read takes from whole's budget.
+    xml::Result LoadPage(LxDocUNArchiver& whole, int index);
     // Reads element and its descendants as this reader's whole document. The element's own
     // document must outlive this reader. When that document is held by a reader of this
     // thread, what this reader reads takes from that reader's document budget.

@@ -54,20 +54,46 @@ void addPictures(LxDocUNArchiver& reader, const char* key, StatedParts& parts)
 void addStrokes(LxDocUNArchiver& reader, StatedParts& parts)
 {
     std::string scratch;
-    for (const xml::Node& element : elementsNamed(reader, "kov_path")) {
+    for (const xml::Node& element : elementsNamed(reader, LxDocUNArchiver::kStrokeKey)) {
         const size_t points = std::min(element.wholeText(scratch).size() / 4, kMaxStrokePoints);
         parts.Add(0, int64_t(points) * DocumentBudget::kBytesPerPoint);
     }
 }
 
-// The whole file looked over before any page is built, so that a document past the budget is
-// refused before it takes anything.
-bool foreseeParts(LxDocUNArchiver& reader)
+void addParts(LxDocUNArchiver& reader, StatedParts& parts)
 {
-    StatedParts parts;
-    for (const char* key : {"kov_image", "flash_graphic_cachedImage", "kov_background_image"})
+    for (const char* key : LxDocUNArchiver::kPictureKeys)
         addPictures(reader, key, parts);
     addStrokes(reader, parts);
+}
+
+// A document of strokes alone, none inside another, states at most two bytes of points for
+// each byte of its file (a point takes four characters at least): when even that fits, what
+// its pages state fits too, and they need no look of their own.
+bool fitsByItsSize(LxDocUNArchiver& reader)
+{
+    if (reader.PageCount() == 0 || reader.PictureCount() > 0 || reader.StrokeNesting() > 1)
+        return false;
+    const auto most = int64_t(reader.FileBytes() / 4) * DocumentBudget::kBytesPerPoint;
+    return reader.Budget().Fits(0, most);
+}
+
+// The whole file looked over before any page is built, so that a document past the budget is
+// refused before it takes anything. Pages left out of the tree are read one at a time for it; one that
+// cannot be read makes the document unreadable.
+bool foreseeParts(LxDocUNArchiver& reader)
+{
+    if (fitsByItsSize(reader))
+        return true;
+    StatedParts parts;
+    addParts(reader, parts);
+    for (int i = 0; i < reader.PageCount(); ++i) {
+        LxDocUNArchiver page;
+        if (!page.LoadPage(reader, i))
+            return false;
+        page.decodeObject();
+        addParts(page, parts);
+    }
     return reader.Budget().Foresee(parts.pixels, parts.bytes);
 }
 
@@ -115,16 +141,21 @@ int LxDocument::decode(LxDocUNArchiver& unarchiver, Subject* frameSource, paint:
     // Every page element of the file, wherever it stands, fixed before any page is read.
     unarchiver.decodeObjectForKey("kov_canvas");
     const std::vector<xml::Node> pages = unarchiver.KeptList();
+    // Pages left out of the tree stand in the list as empty elements, in the same order.
+    const bool keptAsBytes = unarchiver.PageCount() > 0;
     for (const xml::Node& element : pages) {
         if (betweenPages && &element != &pages.front())
             betweenPages();
         if (unarchiver.Budget().Cancelled())
             return 0;
+        LxDocUNArchiver reader;
+        if (!keptAsBytes)
+            reader.LoadElement(element);
+        else if (!reader.LoadPage(unarchiver, int(&element - pages.data())))
+            return 0;
         auto* page = new Canvas(frameSource, stillImage, basePath);
         addCanvas(CCanvasData{page, nullptr});
         ++count;
-        LxDocUNArchiver reader;
-        reader.LoadElement(element);
         page->decode(reader);
         // Never opened without the parts that did not fit: saved again, they would be lost.
         if (unarchiver.Budget().Broken())

@@ -102,6 +102,13 @@ void GraphicsPath::AddLines(const PointF* points, int count)
 {
     if (count <= 0)
         return;
+    // A path made at once (a stroke read back) takes no room beyond its points; one that grows
+    // by runs still grows by doubling.
+    const size_t needed = points_.size() + size_t(count);
+    if (needed > points_.capacity()) {
+        points_.reserve(std::max(needed, points_.capacity() * 2));
+        types_.reserve(points_.capacity());
+    }
     MoveOrJoin(points[0]);
     for (int i = 1; i < count; ++i)
         Append(points[i], PathPointTypeLine);

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -79,16 +80,46 @@ public:
     // failure); it holds while the document is not changed.
     Result load(std::string_view bytes, const Limits& limits = {}, ElementIndex* elements = nullptr);
     Result loadFile(const std::string& path, const Limits& limits = {}, ElementIndex* elements = nullptr);
+    // As loadFile, but the elements named section are kept out of the tree, so that a large
+    // file is never held as one tree: each stands in it as an empty element of that name, to be
+    // loaded by loadSection as a document of its own, one at a time; the file is kept open for
+    // them and its bytes are not held. Taken so only where every element of that name stands
+    // inside elements named in containers alone; otherwise the whole tree is built and
+    // sectionCount() is 0. The limits hold for the whole file. The elements of each name in
+    // noted are counted over the whole file when it is taken in sections.
+    Result loadFileInSections(const std::string& path, const char* section,
+        const std::vector<std::string_view>& containers, const std::vector<std::string_view>& noted,
+        const Limits& limits = {}, ElementIndex* elements = nullptr);
+    std::size_t sectionCount() const;
+    // Replaces the content by section index of whole (document order), as load does.
+    Result loadSection(const Document& whole, std::size_t index, ElementIndex* elements = nullptr);
+    // Of a file taken in sections: the elements of each noted name, and the most of them
+    // nested inside each other (1 when none stands inside another).
+    struct Noted {
+        std::size_t elements = 0;
+        int depth = 0;
+    };
+    const std::vector<Noted>& noted() const;
+    // The size of the file the sections lie in.
+    std::size_t fileBytes() const;
     void clear();
 
 private:
     pugi::xml_document& Doc();
-    Result parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements);
+    struct FreeBytes {
+        void operator()(char* bytes) const;
+    };
+    Result readFile(const std::string& path, const Limits& limits, std::string_view& read);
+    // counts, when given, are the elements of bytes, counted and found within the limits before.
+    Result parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements,
+        const std::size_t* counts = nullptr);
     bool isParking(Node node) const;
     Result refuse(std::string message);
 
     std::unique_ptr<pugi::xml_document> m_doc;
     Node m_parking; // holds created elements until they are appended
+    struct SectionedFile;
+    std::unique_ptr<SectionedFile> m_sectioned; // of a file read in sections
 };
 
 } // namespace xml

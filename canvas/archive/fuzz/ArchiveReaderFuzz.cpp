@@ -1,5 +1,6 @@
-// Feeds outside bytes to the archive reader as a document file and as single-graphic text,
-// then writes what was read again.
+// Feeds outside bytes to the archive reader as a document text, as a document file (read a page
+// at a time as the whiteboard opens it, which must give what the whole tree gives) and as
+// single-graphic text, then writes what was read again.
 #include "canvas/archive/Base64Coder.h"
 #include "canvas/archive/LxDocArchiver.h"
 #include "canvas/archive/LxDocUNArchiver.h"
@@ -13,10 +14,13 @@
 #include <QApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +59,45 @@ void readAsDocument(std::string_view bytes)
     (void)writer.m_document.text();
 }
 
+// What the whole tree of a document file gives: its text written again, or empty when it is
+// not opened; read as the whiteboard opens its documents, a page at a time, when pages is set.
+std::string documentFile(const std::string& path, bool pages)
+{
+    LxDocUNArchiver reader;
+    if (!(pages ? reader.LoadDocumentFile(path) : reader.LoadFile(path)))
+        return {};
+    LxDocument document;
+    if (!document.decode(reader, nullptr, nullptr, nullptr))
+        return {};
+    LxDocArchiver writer;
+    document.encode(writer);
+    return writer.m_document.text();
+}
+
+// The bytes as a document file: read a page at a time, it must open as the whole tree does.
+void readAsDocumentFile(std::string_view bytes)
+{
+    static char path[] = "/tmp/archive-reader-fuzz-XXXXXX";
+    static const bool made = [] {
+        const int fd = ::mkstemp(path);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        std::atexit([] { std::remove(path); });
+        return true;
+    }();
+    if (!made)
+        return;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out)
+            return;
+    }
+    if (documentFile(path, true) != documentFile(path, false))
+        std::abort();
+}
+
 void readAsSingleGraphic(std::string_view bytes)
 {
     LxDocUNArchiver reader;
@@ -89,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setUpOnce();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     readAsDocument(bytes);
+    readAsDocumentFile(bytes);
     readAsSingleGraphic(bytes);
     readAsPastedText(std::string(bytes));
     Base64Coder coder;

@@ -20,9 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -95,6 +98,26 @@ protected:
         const std::string open = "<kov_path class_id=\"path\">";
         const size_t from = text.find(open) + open.size();
         return text.replace(from, text.find("</kov_path>", from) - from, *pathText);
+    }
+
+    // A width x height PNG picture; empty when it cannot be made.
+    static std::vector<uint8_t> pngPicture(int width, int height)
+    {
+        paint::Bitmap picture(width, height);
+        paint::CLSID png;
+        std::vector<uint8_t> bytes;
+        if (paint::GetEncoderClsid(u"image/png", &png) < 0 || picture.Save(bytes, png) != paint::Ok)
+            bytes.clear();
+        return bytes;
+    }
+
+    // The path text of a stroke of 4001 points.
+    static std::string longPathText()
+    {
+        std::string points = "M 1.000000 1.000000";
+        for (int i = 0; i < 4000; ++i)
+            points += " L " + std::to_string(i % 300) + ".500000 " + std::to_string(i % 200) + ".250000";
+        return points;
     }
 
     static SpotlightGraphic* spotlight(Canvas* page)
@@ -499,16 +522,11 @@ TEST_F(PageArchiveTest, PicturesAndStrokesShareOneMemoryBudget)
 {
     CodingObject::registerClass("image_graphic", [] { return static_cast<CodingObject*>(new ImageGraphic); });
     CodingObject::registerClass("pen_graphic", [] { return static_cast<CodingObject*>(new PenGraphic); });
-    paint::Bitmap picture(200, 100);
-    paint::CLSID png;
-    ASSERT_GE(paint::GetEncoderClsid(u"image/png", &png), 0);
-    std::vector<uint8_t> bytes;
-    ASSERT_EQ(picture.Save(bytes, png), paint::Ok);
+    std::vector<uint8_t> bytes = pngPicture(200, 100);
+    ASSERT_FALSE(bytes.empty());
     const int64_t pictureBytes = 200 * 100 * 4 + int64_t(bytes.size());
 
-    std::string points = "M 1.000000 1.000000";
-    for (int i = 0; i < 4000; ++i)
-        points += " L " + std::to_string(i % 300) + ".500000 " + std::to_string(i % 200) + ".250000";
+    const std::string points = longPathText();
     const int64_t strokeBytes = int64_t(points.size() / 4) * DocumentBudget::kBytesPerPoint;
     const std::string withPicture = documentWith(&bytes, nullptr);
     const std::string strokeOnly = documentWith(nullptr, &points);
@@ -539,6 +557,113 @@ TEST_F(PageArchiveTest, PicturesAndStrokesShareOneMemoryBudget)
             c.read ? DocumentBudget::Refusal::None : DocumentBudget::Refusal::OverBudget);
         EXPECT_EQ(back.count, c.read ? 1 : 0);
     }
+}
+
+// Opened from its file a page at a time, a document is what it is read whole: the same pages
+// and saved text, the same refusals by its budget (before any page is built), the same verdict
+// on a broken file. A page that stands where the pages of a document do not is read whole.
+TEST_F(PageArchiveTest, APageAtATimeReadsAsTheWholeFile)
+{
+    CodingObject::RegisterRunTimeClasses();
+    std::vector<uint8_t> picture = pngPicture(200, 100);
+    ASSERT_FALSE(picture.empty());
+    const int64_t pictureBytes = 200 * 100 * 4 + int64_t(picture.size());
+
+    auto stroke = [](float x) {
+        auto* pen = new PenGraphic(x, 10, 0, 0);
+        for (int i = 0; i < 30; ++i)
+            pen->Creation({x + float(i * 3), float(10 + i % 7)}, {x + float(i * 3), float(10 + i % 7)});
+        pen->EndCreation();
+        return pen;
+    };
+    LxDocument pages;
+    addPage(pages)->rootGraphic->AddSubgraphic(stroke(5));
+    Canvas* second = addPage(pages);
+    second->rootGraphic->AddSubgraphic(
+        new ImageGraphic(0, 0, 40, 30, picture.data(), int64_t(picture.size())));
+    auto* group = new GroupGraphic(0, 0, 100, 100);
+    group->AddSubgraphic(stroke(60));
+    second->rootGraphic->AddSubgraphic(group);
+    addPage(pages)->SetData(picture.data(), int64_t(picture.size()));
+    const std::string mixed = save(pages);
+
+    const std::string points = longPathText();
+    const int64_t strokeBytes = int64_t(points.size() / 4) * DocumentBudget::kBytesPerPoint;
+    const std::string strokes = documentWith(nullptr, &points);
+    const std::string both = documentWith(&picture, &points);
+    std::string misplaced = strokes;
+    misplaced.insert(misplaced.find("<kov_path"), "<kov_canvas><kov_title>inner</kov_title></kov_canvas>");
+
+    struct Case {
+        const char* name;
+        std::string text;
+        int64_t bytes; // the budget
+        bool pagesApart;
+        bool opens;
+    };
+    const int64_t all = DocumentBudget::kDocumentBytes;
+    const Case cases[] = {
+        {"strokes, a picture, a group and a background", mixed, all, true, true},
+        {"a long stroke", strokes, all, true, true},
+        {"a long stroke, within a budget short of twice its file", strokes, strokeBytes, true, true},
+        {"a long stroke past the budget", strokes, strokeBytes - 1, true, false},
+        {"a picture and a stroke past the budget", both, pictureBytes + strokeBytes - 1, true, false},
+        {"a picture and a stroke within the budget", both, pictureBytes + strokeBytes + 16, true, true},
+        {"a broken page", file("class_id=\"canvas\"", "<kov_title>x</kov_titl>"), all, true, false},
+        {"a page inside a page", misplaced, all, false, true},
+        {"no page", "<kov_graphic_doc platform=\"Windows\" archiver_version=\"1.5\"/>", all, false, true},
+        {"two pages", suitetest::SourceText("canvas/archive/fuzz/corpus/two-pages.kbx"), all, true, true},
+        {"an old version", suitetest::SourceText("canvas/archive/fuzz/corpus/old-version.kbx"), all, true,
+            true},
+        {"a handwritten stroke", suitetest::SourceText("canvas/archive/tests/files/handwritten-stroke.kbx"),
+            all, true, true},
+    };
+    const std::string path
+        = (std::filesystem::temp_directory_path() / ("page-at-a-time-" + std::to_string(::getpid()) + ".kbx"))
+              .string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        struct Read {
+            bool opened = false;
+            DocumentBudget::Refusal why{};
+            std::string error;
+            int count = 0;
+            std::string saved;
+        };
+        auto read = [&](bool aPageAtATime) {
+            LxDocUNArchiver reader;
+            reader.m_budget = DocumentBudget(DocumentBudget::kDocumentPixels, c.bytes);
+            Read r;
+            LxDocument back;
+            const bool loaded
+                = aPageAtATime ? bool(reader.LoadDocumentFile(path)) : bool(reader.LoadFile(path));
+            if (aPageAtATime) {
+                EXPECT_EQ(reader.PageCount() > 0, c.pagesApart);
+            }
+            r.opened = loaded && back.decode(reader, nullptr, nullptr, nullptr) == 1;
+            r.why = reader.Budget().Why();
+            r.error = reader.Budget().Error();
+            r.count = back.count;
+            r.saved = r.opened ? save(back) : std::string();
+            return r;
+        };
+        const Read whole = read(false);
+        const Read apart = read(true);
+        EXPECT_EQ(whole.opened, c.opens);
+        EXPECT_EQ(apart.opened, whole.opened);
+        EXPECT_EQ(apart.why, whole.why);
+        EXPECT_EQ(apart.error, whole.error);
+        EXPECT_EQ(apart.count, whole.count);
+        EXPECT_EQ(apart.saved, whole.saved);
+        if (whole.why == DocumentBudget::Refusal::OverBudget) {
+            EXPECT_EQ(apart.count, 0) << "no page is built for a refused document";
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 // The processor time of this thread: what reading took, however busy the machine is.

@@ -533,3 +533,131 @@ TEST_F(XmlDocumentFile, SavesOnlyWhatLoadingWithTheSameLimitsTakesBack)
 }
 
 } // namespace
+
+// A file read in sections holds the same elements and texts as read whole: the sections stand
+// in the tree as empty elements and come back from their bytes, one at a time. Where the
+// sections cannot be taken apart so, the whole tree is built and the result is loadFile's.
+TEST_F(XmlDocumentFile, ReadsSectionsOfAFileOneAtATime)
+{
+    const std::vector<std::string_view> containers{"doc", "list"};
+    const std::vector<std::string_view> noted{"path", "image"};
+    auto print = [](Node top) {
+        std::string out;
+        std::vector<Node> elements;
+        top.collectElements("s", elements);
+        for (const Node& s : elements) {
+            out += "[" + std::string(s.attribute("n") ? s.attribute("n") : "") + ":" + whole(s);
+            std::vector<Node> paths;
+            s.collectElements("path", paths);
+            out += ":" + std::to_string(paths.size()) + "]";
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t sections; // 0: read whole
+    };
+    const Case cases[] = {
+        {"three sections",
+            "<?xml version='1.0'?><doc a=\"1\"><t>x</t><list><s n=\"1\">a&amp;b<path>1 2</path>"
+            "</s><s n='2'/><s n=\"3\"><![CDATA[<s>]]><!-- <s> --><path/><path>3</path></s></list>"
+            "<image/></doc>",
+            3},
+        {"a section with blanks in its tags", "<doc><list><s\tn=\"1\" >x</s ></list></doc>", 1},
+        {"no section", "<doc><list><t/></list></doc>", 0},
+        {"a section inside another element", "<doc><list><s/><x><s/></x></list></doc>", 0},
+        {"a section inside a section", "<doc><list><s><s/></s></list></doc>", 0},
+        {"a zero byte", std::string("<doc><list><s/></list></doc>\0<x/>", 32), 0},
+        {"a document type", "<!DOCTYPE doc><doc><list><s/></list></doc>", 0},
+        {"unclosed", "<doc><list><s></list></doc>", 0},
+        {"two roots", "<doc><list><s/></list></doc><doc/>", 0},
+    };
+    const std::string path = (dir / "sections.xml").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        }
+        Document whole, split;
+        const xml::Result wholeResult = whole.loadFile(path);
+        const xml::Result splitResult = split.loadFileInSections(path, "s", containers, noted);
+        EXPECT_EQ(splitResult.ok, wholeResult.ok);
+        EXPECT_EQ(splitResult.error, wholeResult.error);
+        ASSERT_EQ(split.sectionCount(), c.sections);
+        if (!wholeResult)
+            continue;
+        if (c.sections == 0) {
+            EXPECT_EQ(print(split.root()), print(whole.root()));
+            continue;
+        }
+        std::vector<Node> standing;
+        split.root().collectElements("s", standing);
+        ASSERT_EQ(standing.size(), c.sections);
+        for (const Node& s : standing)
+            EXPECT_TRUE(s.children().empty() && !s.attribute("n"));
+        std::string read;
+        std::size_t paths = 0;
+        for (std::size_t i = 0; i < c.sections; ++i) {
+            Document section;
+            xml::ElementIndex index;
+            ASSERT_TRUE(section.loadSection(split, i, &index));
+            EXPECT_STREQ(index.entries().front().name, "s");
+            read += print(section.root());
+            std::vector<Node> inSection;
+            section.root().collectElements("path", inSection);
+            paths += inSection.size();
+        }
+        EXPECT_EQ(read, print(whole.root()));
+        ASSERT_EQ(split.noted().size(), 2u);
+        EXPECT_EQ(split.noted()[0].elements, paths);
+        EXPECT_EQ(split.fileBytes(), c.bytes.size());
+    }
+
+    // The names noted, and how deep they stand in themselves; a broken section is refused
+    // when it is read.
+    const std::string nested = "<doc><path><path/></path><list><s><image/><b></c></s></list><path/></doc>";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << nested;
+    }
+    Document split;
+    ASSERT_TRUE(split.loadFileInSections(path, "s", containers, noted));
+    ASSERT_EQ(split.sectionCount(), 1u);
+    EXPECT_EQ(split.noted()[0].elements, 3u);
+    EXPECT_EQ(split.noted()[0].depth, 2);
+    EXPECT_EQ(split.noted()[1].elements, 1u);
+    EXPECT_EQ(split.noted()[1].depth, 1);
+    Document section;
+    EXPECT_FALSE(section.loadSection(split, 0));
+    EXPECT_FALSE(section.loadSection(split, 1));
+    EXPECT_FALSE(Document().loadFile(path));
+
+    // The limits hold for the whole file, not for each section.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "<doc><list><s><b/></s><s><b/></s></list></doc>";
+    }
+    EXPECT_EQ(split.loadFileInSections(path, "s", containers, noted, {std::size_t(1000), 256, 5}).error,
+        "the document holds more than 5 elements");
+    EXPECT_EQ(split.sectionCount(), 0u);
+
+    // The sections come from the file that was read, whatever takes its name meanwhile (a save
+    // by another program); cut short under the reader, the file gives a refusal, not a section.
+    ASSERT_TRUE(split.loadFileInSections(path, "s", containers, noted));
+    ASSERT_EQ(split.sectionCount(), 2u);
+    const std::string other = (dir / "other.xml").string();
+    {
+        std::ofstream out(other, std::ios::binary | std::ios::trunc);
+        out << "<doc><list><s><c/></s><s><c/></s></list></doc>";
+    }
+    std::filesystem::rename(other, path);
+    ASSERT_TRUE(section.loadSection(split, 1));
+    EXPECT_STREQ(section.root().children().at(0).name(), "b");
+    Document cut;
+    ASSERT_TRUE(cut.loadFileInSections(path, "s", containers, noted));
+    std::filesystem::resize_file(path, 20);
+    EXPECT_FALSE(section.loadSection(cut, 1));
+    EXPECT_FALSE(section.root());
+}

@@ -142,7 +142,7 @@ LoadResult CQuorNoteDoc::LoadDocument(const QString& path)
     std::unique_ptr<LxDocument> model = NewPageModel(nullptr);
     try {
         LxDocUNArchiver reader;
-        if (!reader.LoadFile(file.string()))
+        if (!reader.LoadDocumentFile(file.string()))
             return NotDecodable;
         if (!model->decode(reader, m_host.LiveImage(), m_host.LiveImagePicture(), m_host.InstallFolder(),
                 paintBetweenPages())) {
