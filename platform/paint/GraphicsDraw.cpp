@@ -14,10 +14,16 @@
 #include <QBrush>
 #include <QFontMetricsF>
 #include <QPen>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <libyuv/scale.h>
+#include <libyuv/scale_argb.h>
+#include <thread>
 
 namespace paint {
 
@@ -175,6 +181,80 @@ void Graphics::FillRegion(const Brush& brush, const Region& region)
         p->fillPath(region.ToQPainterPath(), DeviceBrush(brush, *p));
 }
 
+namespace {
+
+// The first pixel whose centre lies beyond a device coordinate: an aliased fill covers the
+// pixels whose centres lie inside its left and top edges and on or inside its right and bottom.
+int FirstPixel(double at)
+{
+    return int(std::floor(at - 0.5)) + 1;
+}
+
+QRect PixelsCovered(const QRectF& area)
+{
+    const int left = FirstPixel(area.left()), top = FirstPixel(area.top());
+    return QRect(left, top, FirstPixel(area.right()) - left, FirstPixel(area.bottom()) - top);
+}
+
+bool Is32Bit(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+// A camera frame is stretched into its place at every frame: the painter's filtered scaling
+// takes several times as long as libyuv's bilinear stretch. Only upright, unflipped draws that
+// replace the pixels beneath qualify, so no blending is left out.
+bool Graphics::Data::StretchPicture(const QImage& picture, const QRectF& source, const QRectF& dest)
+{
+    if (target.isNull() || !deviceFlip.isIdentity() || !Is32Bit(target.format()) || !Is32Bit(picture.format()))
+        return false;
+    if (picture.format() != QImage::Format_RGB32 && s.compositing != CompositingModeSourceCopy)
+        return false;
+    const QTransform t = DeviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return false;
+    if (!s.clip.infinite && !s.clip.isRect)
+        return false;
+    const QRect from = source.toRect();
+    if (QRectF(from) != source || from.isEmpty() || !picture.rect().contains(from))
+        return false;
+    const QRect to = PixelsCovered(t.mapRect(dest));
+    if (to.isEmpty() || to.width() > 32768 || to.height() > 32768)
+        return false;
+    QRect shown = to.intersected(target.rect());
+    if (!s.clip.infinite)
+        shown = shown.intersected(PixelsCovered(s.clip.rect));
+    if (shown.isEmpty())
+        return true;
+    const int stride = int(target.bytesPerLine());
+    // libyuv takes the whole stretched rectangle's corner and the part of it to write.
+    const auto corner = reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(target.constBits())
+        + intptr_t(to.top()) * stride + intptr_t(to.left()) * 4);
+    const uint8_t* first = picture.constBits() + ptrdiff_t(from.top()) * picture.bytesPerLine()
+        + ptrdiff_t(from.left()) * 4;
+    const libyuv::FilterMode filter
+        = s.interpolation == InterpolationModeNearestNeighbor ? libyuv::kFilterNone : libyuv::kFilterBilinear;
+    const auto stretch = [&](const QRect& band) {
+        return libyuv::ARGBScaleClip(first, int(picture.bytesPerLine()), from.width(), from.height(), corner,
+                   stride, to.width(), to.height(), band.left() - to.left(), band.top() - to.top(),
+                   band.width(), band.height(), filter)
+            == 0;
+    };
+    // A frame-sized picture is stretched in two bands at once, the lower one on a thread of its own.
+    if (qint64(shown.width()) * shown.height() < (1 << 18) || shown.height() < 64)
+        return stretch(shown);
+    const int half = shown.height() / 2;
+    const QRect upper(shown.left(), shown.top(), shown.width(), half);
+    const QRect lower(shown.left(), shown.top() + half, shown.width(), shown.height() - half);
+    bool lowerDone = false;
+    std::thread other([&] { lowerDone = stretch(lower); });
+    const bool upperDone = stretch(upper);
+    other.join();
+    return upperDone && lowerDone;
+}
+
 void Graphics::DrawImage(const Image* image, const RectF& dest)
 {
     if (!image)
@@ -224,7 +304,7 @@ void Graphics::DrawImage(const Image* image, const RectF& dest, float srcX, floa
             = memory.copy(rows.x(), memory.height() - rows.bottom() - 1, rows.width(), rows.height())
                   .mirrored(false, true);
         p->drawImage(target, upright, source.translated(-rows.x(), -rows.y()));
-    } else {
+    } else if (alpha != 1.0f || !d_->StretchPicture(memory, source, target)) {
         p->drawImage(target, memory, source);
     }
     p->setOpacity(1.0);

@@ -13,10 +13,17 @@
 #include "platform/paint/TextureBrush.h"
 #include "platform/paint/tests/PixelAt.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QTransform>
+#include <algorithm>
 #include <bitset>
+#include <cctype>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -262,6 +269,118 @@ TEST(Graphics, PixelSourceRectangleIntoDestination)
     EXPECT_EQ(PixelAt(c, 2, 1), kRed);
     EXPECT_EQ(PixelAt(c, 3, 1).GetValue(), 0u);
     EXPECT_EQ(PixelAt(c, 1, 2).GetValue(), 0u);
+}
+
+namespace {
+
+// A stretched opaque picture replaces its rectangle as the painter's own filtered draw does:
+// the same pixels covered, within a little of the same colours, nothing around it touched.
+struct StretchCase {
+    const char* name;
+    QImage::Format target, picture;
+    CompositingMode compositing;
+    InterpolationMode interpolation;
+    QTransform world;
+    RectF dest, clip; // clip empty: none
+};
+
+void PrintTo(const StretchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StretchedPictureTest : public testing::TestWithParam<StretchCase> { };
+
+TEST_P(StretchedPictureTest, MatchesThePainter)
+{
+    const StretchCase& c = GetParam();
+    // Smooth colours, so that a sample taken a little off changes them a little only.
+    QImage picture(96, 54, c.picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 4, 255 - x - y));
+    }
+    const PixelFormat format = c.target == QImage::Format_RGB32 ? PixelFormat32bppRGB : PixelFormat32bppARGB;
+    Bitmap source(picture.width(), picture.height(), format);
+    source.MemoryImage() = picture;
+    Bitmap drawn(120, 80, format);
+    drawn.MemoryImage() = QImage(120, 80, c.target);
+    drawn.MemoryImage().fill(0xFF10E010);
+    QImage expected = drawn.MemoryImage().copy();
+    {
+        Graphics g(&drawn);
+        g.SetCompositingMode(c.compositing);
+        g.SetInterpolationMode(c.interpolation);
+        g.SetTransform(Matrix(float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()),
+            float(c.world.dy())));
+        if (!c.clip.IsEmptyArea()) {
+            g.ResetTransform();
+            g.SetClip(c.clip);
+            g.SetTransform(Matrix(float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()),
+                float(c.world.dy())));
+        }
+        g.DrawImage(&source, c.dest);
+    }
+    {
+        QPainter p(&expected);
+        if (!c.clip.IsEmptyArea())
+            p.setClipRect(QRectF(c.clip.X, c.clip.Y, c.clip.Width, c.clip.Height));
+        p.setTransform(c.world);
+        p.setCompositionMode(c.compositing == CompositingModeSourceCopy ? QPainter::CompositionMode_Source
+                                                                        : QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, c.interpolation != InterpolationModeNearestNeighbor);
+        p.drawImage(QRectF(c.dest.X, c.dest.Y, c.dest.Width, c.dest.Height), picture);
+    }
+    const QImage& got = drawn.MemoryImage();
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y) {
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+            const bool aroundA = a == 0xFF10E010u, aroundB = b == 0xFF10E010u;
+            ASSERT_EQ(aroundA, aroundB) << "at " << x << ", " << y;
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // Neighbouring samples differ by at most 5 per channel; a nearest sample may take the next one.
+    EXPECT_LE(worst, c.interpolation == InterpolationModeNearestNeighbor ? 6 : 4);
+}
+
+const QTransform kShifted(1, 0, 0, 1, 7, -3);
+
+INSTANTIATE_TEST_SUITE_P(Graphics, StretchedPictureTest,
+    testing::Values(StretchCase{"shrunk", QImage::Format_RGB32, QImage::Format_RGB32, CompositingModeSourceCopy,
+                        InterpolationModeDefault, {}, RectF(9, 5, 94, 52), {}},
+        StretchCase{"grown and shifted", QImage::Format_RGB32, QImage::Format_RGB32,
+            CompositingModeSourceOver, InterpolationModeDefault, kShifted, RectF(3, 11, 98, 56), {}},
+        StretchCase{"scaled by the world, half outside", QImage::Format_ARGB32_Premultiplied,
+            QImage::Format_ARGB32_Premultiplied, CompositingModeSourceCopy, InterpolationModeDefault,
+            QTransform(1.5, 0, 0, 1.25, -40, 20), RectF(10, 10, 96, 54), {}},
+        StretchCase{"clipped", QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+            CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(-1, -1, 98, 56), RectF(20, 15, 50, 30)},
+        StretchCase{"nearest", QImage::Format_RGB32, QImage::Format_RGB32, CompositingModeSourceCopy,
+            InterpolationModeNearestNeighbor, {}, RectF(4, 4, 110, 70), {}}),
+    [](const testing::TestParamInfo<StretchCase>& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(uchar(ch)); }, '_');
+        return name;
+    });
+
+} // namespace
+
+TEST(Graphics, TranslucentPictureStillBlends)
+{
+    QImage half(8, 8, QImage::Format_ARGB32_Premultiplied);
+    half.fill(qRgba(0, 0, 128, 128));
+    Bitmap source(8, 8);
+    source.MemoryImage() = half;
+    Bitmap b(16, 16, PixelFormat32bppRGB);
+    Graphics g(&b);
+    g.Clear(kRed);
+    g.DrawImage(&source, RectF(0, 0, 16, 16));
+    const Color c = PixelAt(b, 8, 8);
+    EXPECT_NEAR(c.GetR(), 127, 2);
+    EXPECT_NEAR(c.GetB(), 128, 2);
 }
 
 TEST(TextureBrush, TilesFromTheWorldOrigin)
