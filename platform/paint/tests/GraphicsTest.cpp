@@ -311,13 +311,13 @@ TEST_P(StretchedPictureTest, MatchesThePainter)
         Graphics g(&drawn);
         g.SetCompositingMode(c.compositing);
         g.SetInterpolationMode(c.interpolation);
-        g.SetTransform(Matrix(float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()),
-            float(c.world.dy())));
+        g.SetTransform(Matrix(
+            float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()), float(c.world.dy())));
         if (!c.clip.IsEmptyArea()) {
             g.ResetTransform();
             g.SetClip(c.clip);
-            g.SetTransform(Matrix(float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()),
-                float(c.world.dy())));
+            g.SetTransform(Matrix(
+                float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()), float(c.world.dy())));
         }
         g.DrawImage(&source, c.dest);
     }
@@ -326,8 +326,9 @@ TEST_P(StretchedPictureTest, MatchesThePainter)
         if (!c.clip.IsEmptyArea())
             p.setClipRect(QRectF(c.clip.X, c.clip.Y, c.clip.Width, c.clip.Height));
         p.setTransform(c.world);
-        p.setCompositionMode(c.compositing == CompositingModeSourceCopy ? QPainter::CompositionMode_Source
-                                                                        : QPainter::CompositionMode_SourceOver);
+        p.setCompositionMode(c.compositing == CompositingModeSourceCopy
+                ? QPainter::CompositionMode_Source
+                : QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::SmoothPixmapTransform, c.interpolation != InterpolationModeNearestNeighbor);
         p.drawImage(QRectF(c.dest.X, c.dest.Y, c.dest.Width, c.dest.Height), picture);
     }
@@ -342,31 +343,56 @@ TEST_P(StretchedPictureTest, MatchesThePainter)
                 std::abs(qBlue(a) - qBlue(b))});
         }
     }
-    // Neighbouring samples differ by at most 5 per channel; a nearest sample may take the next one.
-    EXPECT_LE(worst, c.interpolation == InterpolationModeNearestNeighbor ? 6 : 4);
+    // The painter truncates its mixes where the stretch rounds them.
+    EXPECT_LE(worst, 3);
 }
 
 const QTransform kShifted(1, 0, 0, 1, 7, -3);
 
 INSTANTIATE_TEST_SUITE_P(Graphics, StretchedPictureTest,
-    testing::Values(StretchCase{"shrunk", QImage::Format_RGB32, QImage::Format_RGB32, CompositingModeSourceCopy,
-                        InterpolationModeDefault, {}, RectF(9, 5, 94, 52), {}},
+    testing::Values(StretchCase{"shrunk", QImage::Format_RGB32, QImage::Format_RGB32,
+                        CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(9, 5, 94, 52), {}},
         StretchCase{"grown and shifted", QImage::Format_RGB32, QImage::Format_RGB32,
             CompositingModeSourceOver, InterpolationModeDefault, kShifted, RectF(3, 11, 98, 56), {}},
         StretchCase{"scaled by the world, half outside", QImage::Format_ARGB32_Premultiplied,
             QImage::Format_ARGB32_Premultiplied, CompositingModeSourceCopy, InterpolationModeDefault,
             QTransform(1.5, 0, 0, 1.25, -40, 20), RectF(10, 10, 96, 54), {}},
         StretchCase{"clipped", QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
-            CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(-1, -1, 98, 56), RectF(20, 15, 50, 30)},
+            CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(-1, -1, 98, 56),
+            RectF(20, 15, 50, 30)},
         StretchCase{"nearest", QImage::Format_RGB32, QImage::Format_RGB32, CompositingModeSourceCopy,
             InterpolationModeNearestNeighbor, {}, RectF(4, 4, 110, 70), {}}),
     [](const testing::TestParamInfo<StretchCase>& info) {
         std::string name = info.param.name;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(uchar(ch)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(uchar(ch)); }, '_');
         return name;
     });
 
 } // namespace
+
+TEST(Graphics, StretchedPlainPictureKeepsItsColour)
+{
+    const struct {
+        int width, height, toWidth, toHeight;
+    } sizes[] = {{64, 48, 672, 530}, {640, 360, 630, 344}, {96, 54, 290, 161}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.toWidth);
+        Bitmap source(size.width, size.height, PixelFormat32bppRGB);
+        source.MemoryImage().fill(0xFF2040A0u);
+        Bitmap b(size.toWidth + 4, size.toHeight + 4, PixelFormat32bppRGB);
+        Graphics g(&b);
+        g.SetCompositingMode(CompositingModeSourceCopy);
+        g.DrawImage(&source, RectF(1.5f, 2, float(size.toWidth), float(size.toHeight)));
+        const QImage& drawn = b.MemoryImage();
+        int off = 0;
+        for (int y = 2; y < size.toHeight + 2; ++y) {
+            for (int x = 2; x < size.toWidth + 1; ++x)
+                off += drawn.pixel(x, y) != 0xFF2040A0u;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
 
 TEST(Graphics, TranslucentPictureStillBlends)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The live camera image of the whiteboard: the latest frame as an opaque 32-bit picture (so
-// that drawing it needs no blending), and the camera graphics and views that observe it. The frame callback writes the picture under the
-// program's live-image lock; a notice hands the picture itself as its data.
+// that drawing it needs no blending), and the camera graphics and views that observe it. The frame callback
+// writes the picture under the program's live-image lock; a notice hands the picture itself as its data.
 
 #include "canvas/document/Subject.h"
 
