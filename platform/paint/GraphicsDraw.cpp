@@ -1,3 +1,4 @@
+#include "platform/base/CpuFeatures.h"
 #include "platform/paint/Brush.h"
 #include "platform/paint/Font.h"
 #include "platform/paint/Graphics.h"
@@ -284,12 +285,6 @@ __attribute__((target("avx2"))) void StretchRowAvx2(const uint32_t* above, const
     StretchRowSse2(above, below, weight, first + i, weights + 8 * i, count - i, out + i);
 }
 
-StretchRowFunction StretchRow()
-{
-    static const StretchRowFunction chosen = __builtin_cpu_supports("avx2") ? StretchRowAvx2 : StretchRowSse2;
-    return chosen;
-}
-
 } // namespace
 
 // A camera frame is stretched into its place at every frame, where the painter's filtered
@@ -328,7 +323,7 @@ bool Graphics::Data::StretchPicture(const QImage& picture, const QRectF& source,
         std::fill_n(weights.begin() + ptrdiff_t(8 * i), 4, int16_t(256 - columns.weight[i]));
         std::fill_n(weights.begin() + ptrdiff_t(8 * i + 4), 4, int16_t(columns.weight[i]));
     }
-    const StretchRowFunction stretchRow = StretchRow();
+    const StretchRowFunction stretchRow = HasAvx2() ? StretchRowAvx2 : StretchRowSse2;
     const auto stretch = [&](int firstRow, int endRow) {
         for (int r = firstRow; r < endRow; ++r) {
             const auto* above

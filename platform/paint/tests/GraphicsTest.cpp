@@ -1,5 +1,6 @@
 #include "platform/paint/Graphics.h"
 
+#include "platform/base/CpuFeatures.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Font.h"
 #include "platform/paint/GraphicsPath.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -282,6 +284,7 @@ struct StretchCase {
     InterpolationMode interpolation;
     QTransform world;
     RectF dest, clip; // clip empty: none
+    int width = 120, height = 80; // the target's size
 };
 
 void PrintTo(const StretchCase& c, std::ostream* os)
@@ -289,11 +292,16 @@ void PrintTo(const StretchCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class StretchedPictureTest : public testing::TestWithParam<StretchCase> { };
+// Both the vector path this processor runs and the plain one.
+class StretchedPictureTest : public testing::TestWithParam<std::tuple<StretchCase, bool>> {
+protected:
+    void SetUp() override { VectorPathsAllowed() = std::get<1>(GetParam()); }
+    void TearDown() override { VectorPathsAllowed() = true; }
+};
 
 TEST_P(StretchedPictureTest, MatchesThePainter)
 {
-    const StretchCase& c = GetParam();
+    const StretchCase& c = std::get<0>(GetParam());
     // Smooth colours, so that a sample taken a little off changes them a little only.
     QImage picture(96, 54, c.picture);
     for (int y = 0; y < picture.height(); ++y) {
@@ -303,8 +311,8 @@ TEST_P(StretchedPictureTest, MatchesThePainter)
     const PixelFormat format = c.target == QImage::Format_RGB32 ? PixelFormat32bppRGB : PixelFormat32bppARGB;
     Bitmap source(picture.width(), picture.height(), format);
     source.MemoryImage() = picture;
-    Bitmap drawn(120, 80, format);
-    drawn.MemoryImage() = QImage(120, 80, c.target);
+    Bitmap drawn(c.width, c.height, format);
+    drawn.MemoryImage() = QImage(c.width, c.height, c.target);
     drawn.MemoryImage().fill(0xFF10E010);
     QImage expected = drawn.MemoryImage().copy();
     {
@@ -350,20 +358,26 @@ TEST_P(StretchedPictureTest, MatchesThePainter)
 const QTransform kShifted(1, 0, 0, 1, 7, -3);
 
 INSTANTIATE_TEST_SUITE_P(Graphics, StretchedPictureTest,
-    testing::Values(StretchCase{"shrunk", QImage::Format_RGB32, QImage::Format_RGB32,
-                        CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(9, 5, 94, 52), {}},
-        StretchCase{"grown and shifted", QImage::Format_RGB32, QImage::Format_RGB32,
-            CompositingModeSourceOver, InterpolationModeDefault, kShifted, RectF(3, 11, 98, 56), {}},
-        StretchCase{"scaled by the world, half outside", QImage::Format_ARGB32_Premultiplied,
-            QImage::Format_ARGB32_Premultiplied, CompositingModeSourceCopy, InterpolationModeDefault,
-            QTransform(1.5, 0, 0, 1.25, -40, 20), RectF(10, 10, 96, 54), {}},
-        StretchCase{"clipped", QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
-            CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(-1, -1, 98, 56),
-            RectF(20, 15, 50, 30)},
-        StretchCase{"nearest", QImage::Format_RGB32, QImage::Format_RGB32, CompositingModeSourceCopy,
-            InterpolationModeNearestNeighbor, {}, RectF(4, 4, 110, 70), {}}),
-    [](const testing::TestParamInfo<StretchCase>& info) {
-        std::string name = info.param.name;
+    testing::Combine(
+        testing::Values(StretchCase{"shrunk", QImage::Format_RGB32, QImage::Format_RGB32,
+                            CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(9, 5, 94, 52), {}},
+            StretchCase{"grown and shifted", QImage::Format_RGB32, QImage::Format_RGB32,
+                CompositingModeSourceOver, InterpolationModeDefault, kShifted, RectF(3, 11, 98, 56), {}},
+            StretchCase{"scaled by the world, half outside", QImage::Format_ARGB32_Premultiplied,
+                QImage::Format_ARGB32_Premultiplied, CompositingModeSourceCopy, InterpolationModeDefault,
+                QTransform(1.5, 0, 0, 1.25, -40, 20), RectF(10, 10, 96, 54), {}},
+            StretchCase{"clipped", QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(-1, -1, 98, 56),
+                RectF(20, 15, 50, 30)},
+            StretchCase{"nearest", QImage::Format_RGB32, QImage::Format_RGB32, CompositingModeSourceCopy,
+                InterpolationModeNearestNeighbor, {}, RectF(4, 4, 110, 70), {}},
+            StretchCase{"frame sized, in two bands", QImage::Format_RGB32, QImage::Format_RGB32,
+                CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(10, 9, 672, 530), {}, 700,
+                560}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<StretchCase, bool>>& info) {
+        std::string name
+            = std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? " vector" : " plain");
         std::replace_if(
             name.begin(), name.end(), [](char ch) { return !std::isalnum(uchar(ch)); }, '_');
         return name;
