@@ -161,7 +161,7 @@ struct Board {
         frame.DestroyWindow();
     }
     // The bare path draws into the view's own back buffer.
-    QImage& Buffer() { return const_cast<QImage&>(view->BackBuffer().bitmap->MemoryImage()); }
+    QImage& Buffer() { return const_cast<QImage&>(view->BackBuffer().MemoryImage()); }
     // One segment drawn with QPainter and presented, in microseconds.
     double BareSegment(QPointF from, QPointF to)
     {

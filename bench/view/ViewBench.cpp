@@ -141,12 +141,12 @@ struct Board {
     std::mt19937 random{7};
 };
 
-// The same strokes drawn by Qt alone into a picture of the back buffer's kind: 24-bit rows,
+// The same strokes drawn by Qt alone into a picture of the back buffer's kind: 32-bit rows,
 // anti-aliased, each stroke's path stroked whole and left to Qt's clipping.
 class BareStrokes {
 public:
     explicit BareStrokes(Canvas& page)
-        : picture_(Width, Height, QImage::Format_BGR888)
+        : picture_(Width, Height, QImage::Format_RGB32)
     {
         for (Graphic* g : page.rootGraphic->subgraphics)
             if (auto* stroke = dynamic_cast<PenGraphic*>(g))

@@ -16,7 +16,10 @@
 // Modes: compositing source-over (default) or source-copy; smoothing (AntiAlias and HighQuality
 // smooth edges); interpolation (NearestNeighbor samples pictures without filtering).
 // Pictures: DrawImage into a rectangle, from a pixel source rectangle, or at a point at their
-// physical size (pixels × this context's resolution ÷ the picture's resolution).
+// physical size (pixels × this context's resolution ÷ the picture's resolution). A camera
+// frame's draw, a 32-bit picture that replaces its rectangle (opaque, or source-copy) stretched
+// upright into a 32-bit picture, is filtered by the layer itself, on two threads when large:
+// the painter's filtered scaling takes several times as long.
 // A context over a picture in a failed state reports InvalidParameter and draws nothing.
 
 #include "platform/paint/Color.h"

@@ -58,6 +58,10 @@ struct Graphics::Data {
     // The painter brought up to date, or null when nothing can be drawn.
     QPainter* Ready();
     void Sync();
+    // Draws the source part of an opaque picture (or one that replaces what is beneath)
+    // stretched into an upright rectangle of a 32-bit target; false, with nothing drawn, for
+    // any other draw.
+    bool StretchPicture(const QImage& picture, const QRectF& source, const QRectF& dest);
 };
 
 } // namespace paint

@@ -1,3 +1,4 @@
+#include "platform/base/CpuFeatures.h"
 #include "platform/paint/Brush.h"
 #include "platform/paint/Font.h"
 #include "platform/paint/Graphics.h"
@@ -14,10 +15,17 @@
 #include <QBrush>
 #include <QFontMetricsF>
 #include <QPen>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
+#include <immintrin.h>
+#include <thread>
+#include <vector>
 
 namespace paint {
 
@@ -175,6 +183,173 @@ void Graphics::FillRegion(const Brush& brush, const Region& region)
         p->fillPath(region.ToQPainterPath(), DeviceBrush(brush, *p));
 }
 
+namespace {
+
+// The first pixel whose centre lies beyond a device coordinate: an aliased fill covers the
+// pixels whose centres lie inside its left and top edges and on or inside its right and bottom.
+int FirstPixel(double at)
+{
+    return int(std::floor(at - 0.5)) + 1;
+}
+
+QRect PixelsCovered(const QRectF& area)
+{
+    const int left = FirstPixel(area.left()), top = FirstPixel(area.top());
+    return QRect(left, top, FirstPixel(area.right()) - left, FirstPixel(area.bottom()) - top);
+}
+
+bool Is32Bit(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Where device pixels sample the picture along one axis: for each, the picture pixel at or
+// before its centre, always one with a next pixel, and the weight (of 256) of that next one.
+// Without filtering the weight is 0, or 256 for the last picture pixel.
+struct Samples {
+    std::vector<int> first;
+    std::vector<int> weight;
+};
+
+Samples Sampled(int from, int count, double start, double scale, int size, bool filtered)
+{
+    Samples samples{
+        std::vector<int>(static_cast<size_t>(count)), std::vector<int>(static_cast<size_t>(count))};
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const double at = (from + double(i) + 0.5 - start) * scale;
+        const double u = filtered ? std::clamp(at - 0.5, 0.0, double(size - 1))
+                                  : double(std::clamp(int(std::floor(at)), 0, size - 1));
+        const int first = std::min(int(u), size - 2);
+        samples.first[i] = first;
+        samples.weight[i] = int(std::lround((u - first) * 256));
+    }
+    return samples;
+}
+
+// One row of device pixels, each mixed from the pixel pairs at its column's first pixel in the
+// rows above and below: first the rows by the row's weights, then the pair by the column's
+// (four 16-bit lanes of the first pixel's weight, then four of the next one's).
+using StretchRowFunction = void (*)(const uint32_t* above, const uint32_t* below, int weight,
+    const int* first, const int16_t* weights, int count, uint32_t* out);
+
+void StretchRowSse2(const uint32_t* above, const uint32_t* below, int weight, const int* first,
+    const int16_t* weights, int count, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i keepRow = _mm_set1_epi16(short(256 - weight)), takeRow = _mm_set1_epi16(short(weight));
+    for (int i = 0; i < count; ++i) {
+        const __m128i a
+            = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(above + first[i])), zero);
+        const __m128i b
+            = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + first[i])), zero);
+        const __m128i rows = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keepRow), _mm_mullo_epi16(b, takeRow)), half), 8);
+        __m128i mixed
+            = _mm_mullo_epi16(rows, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
+        mixed = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(mixed, _mm_srli_si128(mixed, 8)), half), 8);
+        out[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+    }
+}
+
+// The pixel pairs at two columns of a row, in the two halves.
+__attribute__((target("avx2"))) __m256i PairsAt(const uint32_t* row, int left, int right)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + left))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + right)), 1);
+}
+
+// The same, two device pixels at a time.
+__attribute__((target("avx2"))) void StretchRowAvx2(const uint32_t* above, const uint32_t* below, int weight,
+    const int* first, const int16_t* weights, int count, uint32_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+    const __m256i keepRow = _mm256_set1_epi16(short(256 - weight)),
+                  takeRow = _mm256_set1_epi16(short(weight));
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const __m256i a = _mm256_unpacklo_epi8(PairsAt(above, first[i], first[i + 1]), zero);
+        const __m256i b = _mm256_unpacklo_epi8(PairsAt(below, first[i], first[i + 1]), zero);
+        const __m256i rows = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(a, keepRow), _mm256_mullo_epi16(b, takeRow)), half),
+            8);
+        __m256i mixed
+            = _mm256_mullo_epi16(rows, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 8 * i)));
+        mixed = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(mixed, _mm256_srli_si256(mixed, 8)), half), 8);
+        mixed = _mm256_packus_epi16(mixed, mixed);
+        out[i] = uint32_t(_mm256_extract_epi32(mixed, 0));
+        out[i + 1] = uint32_t(_mm256_extract_epi32(mixed, 4));
+    }
+    StretchRowSse2(above, below, weight, first + i, weights + 8 * i, count - i, out + i);
+}
+
+} // namespace
+
+// A camera frame is stretched into its place at every frame, where the painter's filtered
+// scaling takes several times as long. The painter's sampling, with rounding, so a plain
+// colour stays exactly that colour. Only upright, unflipped draws that replace the pixels
+// beneath qualify, so no blending is left out.
+bool Graphics::Data::StretchPicture(const QImage& picture, const QRectF& source, const QRectF& dest)
+{
+    if (target.isNull() || !deviceFlip.isIdentity() || !Is32Bit(target.format())
+        || !Is32Bit(picture.format()))
+        return false;
+    if (picture.format() != QImage::Format_RGB32 && s.compositing != CompositingModeSourceCopy)
+        return false;
+    const QTransform t = DeviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return false;
+    if (!s.clip.infinite && !s.clip.isRect)
+        return false;
+    const QRect from = source.toRect();
+    if (QRectF(from) != source || from.width() < 2 || from.height() < 2 || !picture.rect().contains(from))
+        return false;
+    const QRectF to = t.mapRect(dest);
+    QRect shown = PixelsCovered(to).intersected(target.rect());
+    if (!s.clip.infinite)
+        shown = shown.intersected(PixelsCovered(s.clip.rect));
+    if (shown.isEmpty())
+        return true;
+
+    const bool filtered = s.interpolation != InterpolationModeNearestNeighbor;
+    const Samples columns
+        = Sampled(shown.left(), shown.width(), to.left(), from.width() / to.width(), from.width(), filtered);
+    const Samples rows = Sampled(
+        shown.top(), shown.height(), to.top(), from.height() / to.height(), from.height(), filtered);
+    std::vector<int16_t> weights(8 * static_cast<size_t>(shown.width()));
+    for (size_t i = 0; i < columns.weight.size(); ++i) {
+        std::fill_n(weights.begin() + ptrdiff_t(8 * i), 4, int16_t(256 - columns.weight[i]));
+        std::fill_n(weights.begin() + ptrdiff_t(8 * i + 4), 4, int16_t(columns.weight[i]));
+    }
+    const StretchRowFunction stretchRow = HasAvx2() ? StretchRowAvx2 : StretchRowSse2;
+    const auto stretch = [&](int firstRow, int endRow) {
+        for (int r = firstRow; r < endRow; ++r) {
+            const auto* above
+                = reinterpret_cast<const uint32_t*>(picture.constScanLine(from.top() + rows.first[size_t(r)]))
+                + from.left();
+            const auto* below = reinterpret_cast<const uint32_t*>(
+                                    picture.constScanLine(from.top() + rows.first[size_t(r)] + 1))
+                + from.left();
+            auto* out = reinterpret_cast<uint32_t*>(const_cast<uchar*>(target.constScanLine(shown.top() + r)))
+                + shown.left();
+            stretchRow(above, below, rows.weight[size_t(r)], columns.first.data(), weights.data(),
+                shown.width(), out);
+        }
+    };
+    // A frame-sized picture is stretched in two bands at once, the lower one on a thread of its own.
+    const int count = shown.height();
+    if (qint64(shown.width()) * count < (1 << 18) || count < 64) {
+        stretch(0, count);
+        return true;
+    }
+    std::thread lower([&] { stretch(count / 2, count); });
+    stretch(0, count / 2);
+    lower.join();
+    return true;
+}
+
 void Graphics::DrawImage(const Image* image, const RectF& dest)
 {
     if (!image)
@@ -224,7 +399,7 @@ void Graphics::DrawImage(const Image* image, const RectF& dest, float srcX, floa
             = memory.copy(rows.x(), memory.height() - rows.bottom() - 1, rows.width(), rows.height())
                   .mirrored(false, true);
         p->drawImage(target, upright, source.translated(-rows.x(), -rows.y()));
-    } else {
+    } else if (alpha != 1.0f || !d_->StretchPicture(memory, source, target)) {
         p->drawImage(target, memory, source);
     }
     p->setOpacity(1.0);

@@ -1,5 +1,6 @@
 #include "platform/paint/Graphics.h"
 
+#include "platform/base/CpuFeatures.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Font.h"
 #include "platform/paint/GraphicsPath.h"
@@ -13,10 +14,18 @@
 #include "platform/paint/TextureBrush.h"
 #include "platform/paint/tests/PixelAt.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QTransform>
+#include <algorithm>
 #include <bitset>
+#include <cctype>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -262,6 +271,156 @@ TEST(Graphics, PixelSourceRectangleIntoDestination)
     EXPECT_EQ(PixelAt(c, 2, 1), kRed);
     EXPECT_EQ(PixelAt(c, 3, 1).GetValue(), 0u);
     EXPECT_EQ(PixelAt(c, 1, 2).GetValue(), 0u);
+}
+
+namespace {
+
+// A stretched opaque picture replaces its rectangle as the painter's own filtered draw does:
+// the same pixels covered, within a little of the same colours, nothing around it touched.
+struct StretchCase {
+    const char* name;
+    QImage::Format target, picture;
+    CompositingMode compositing;
+    InterpolationMode interpolation;
+    QTransform world;
+    RectF dest, clip; // clip empty: none
+    int width = 120, height = 80; // the target's size
+};
+
+void PrintTo(const StretchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Both the vector path this processor runs and the plain one.
+class StretchedPictureTest : public testing::TestWithParam<std::tuple<StretchCase, bool>> {
+protected:
+    void SetUp() override { VectorPathsAllowed() = std::get<1>(GetParam()); }
+    void TearDown() override { VectorPathsAllowed() = true; }
+};
+
+TEST_P(StretchedPictureTest, MatchesThePainter)
+{
+    const StretchCase& c = std::get<0>(GetParam());
+    // Smooth colours, so that a sample taken a little off changes them a little only.
+    QImage picture(96, 54, c.picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 4, 255 - x - y));
+    }
+    const PixelFormat format = c.target == QImage::Format_RGB32 ? PixelFormat32bppRGB : PixelFormat32bppARGB;
+    Bitmap source(picture.width(), picture.height(), format);
+    source.MemoryImage() = picture;
+    Bitmap drawn(c.width, c.height, format);
+    drawn.MemoryImage() = QImage(c.width, c.height, c.target);
+    drawn.MemoryImage().fill(0xFF10E010);
+    QImage expected = drawn.MemoryImage().copy();
+    {
+        Graphics g(&drawn);
+        g.SetCompositingMode(c.compositing);
+        g.SetInterpolationMode(c.interpolation);
+        g.SetTransform(Matrix(
+            float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()), float(c.world.dy())));
+        if (!c.clip.IsEmptyArea()) {
+            g.ResetTransform();
+            g.SetClip(c.clip);
+            g.SetTransform(Matrix(
+                float(c.world.m11()), 0, 0, float(c.world.m22()), float(c.world.dx()), float(c.world.dy())));
+        }
+        g.DrawImage(&source, c.dest);
+    }
+    {
+        QPainter p(&expected);
+        if (!c.clip.IsEmptyArea())
+            p.setClipRect(QRectF(c.clip.X, c.clip.Y, c.clip.Width, c.clip.Height));
+        p.setTransform(c.world);
+        p.setCompositionMode(c.compositing == CompositingModeSourceCopy
+                ? QPainter::CompositionMode_Source
+                : QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, c.interpolation != InterpolationModeNearestNeighbor);
+        p.drawImage(QRectF(c.dest.X, c.dest.Y, c.dest.Width, c.dest.Height), picture);
+    }
+    const QImage& got = drawn.MemoryImage();
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y) {
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+            const bool aroundA = a == 0xFF10E010u, aroundB = b == 0xFF10E010u;
+            ASSERT_EQ(aroundA, aroundB) << "at " << x << ", " << y;
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // The painter truncates its mixes where the stretch rounds them.
+    EXPECT_LE(worst, 3);
+}
+
+const QTransform kShifted(1, 0, 0, 1, 7, -3);
+
+INSTANTIATE_TEST_SUITE_P(Graphics, StretchedPictureTest,
+    testing::Combine(
+        testing::Values(StretchCase{"shrunk", QImage::Format_RGB32, QImage::Format_RGB32,
+                            CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(9, 5, 94, 52), {}},
+            StretchCase{"grown and shifted", QImage::Format_RGB32, QImage::Format_RGB32,
+                CompositingModeSourceOver, InterpolationModeDefault, kShifted, RectF(3, 11, 98, 56), {}},
+            StretchCase{"scaled by the world, half outside", QImage::Format_ARGB32_Premultiplied,
+                QImage::Format_ARGB32_Premultiplied, CompositingModeSourceCopy, InterpolationModeDefault,
+                QTransform(1.5, 0, 0, 1.25, -40, 20), RectF(10, 10, 96, 54), {}},
+            StretchCase{"clipped", QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(-1, -1, 98, 56),
+                RectF(20, 15, 50, 30)},
+            StretchCase{"nearest", QImage::Format_RGB32, QImage::Format_RGB32, CompositingModeSourceCopy,
+                InterpolationModeNearestNeighbor, {}, RectF(4, 4, 110, 70), {}},
+            StretchCase{"frame sized, in two bands", QImage::Format_RGB32, QImage::Format_RGB32,
+                CompositingModeSourceCopy, InterpolationModeDefault, {}, RectF(10, 9, 672, 530), {}, 700,
+                560}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<StretchCase, bool>>& info) {
+        std::string name
+            = std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? " vector" : " plain");
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(uchar(ch)); }, '_');
+        return name;
+    });
+
+} // namespace
+
+TEST(Graphics, StretchedPlainPictureKeepsItsColour)
+{
+    const struct {
+        int width, height, toWidth, toHeight;
+    } sizes[] = {{64, 48, 672, 530}, {640, 360, 630, 344}, {96, 54, 290, 161}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.toWidth);
+        Bitmap source(size.width, size.height, PixelFormat32bppRGB);
+        source.MemoryImage().fill(0xFF2040A0u);
+        Bitmap b(size.toWidth + 4, size.toHeight + 4, PixelFormat32bppRGB);
+        Graphics g(&b);
+        g.SetCompositingMode(CompositingModeSourceCopy);
+        g.DrawImage(&source, RectF(1.5f, 2, float(size.toWidth), float(size.toHeight)));
+        const QImage& drawn = b.MemoryImage();
+        int off = 0;
+        for (int y = 2; y < size.toHeight + 2; ++y) {
+            for (int x = 2; x < size.toWidth + 1; ++x)
+                off += drawn.pixel(x, y) != 0xFF2040A0u;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
+TEST(Graphics, TranslucentPictureStillBlends)
+{
+    QImage half(8, 8, QImage::Format_ARGB32_Premultiplied);
+    half.fill(qRgba(0, 0, 128, 128));
+    Bitmap source(8, 8);
+    source.MemoryImage() = half;
+    Bitmap b(16, 16, PixelFormat32bppRGB);
+    Graphics g(&b);
+    g.Clear(kRed);
+    g.DrawImage(&source, RectF(0, 0, 16, 16));
+    const Color c = PixelAt(b, 8, 8);
+    EXPECT_NEAR(c.GetR(), 127, 2);
+    EXPECT_NEAR(c.GetB(), 128, 2);
 }
 
 TEST(TextureBrush, TilesFromTheWorldOrigin)

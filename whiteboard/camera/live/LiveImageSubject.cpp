@@ -16,7 +16,7 @@ void LiveImageSubject::ResetImage(int width, int height)
     height_ = height > 0 ? height : 0;
     pixels_.assign(size_t(width_) * height_, 0xFF000000u);
     if (width_ && height_)
-        picture_ = std::make_unique<paint::Bitmap>(width_, height_, width_ * 4, paint::PixelFormat32bppARGB,
+        picture_ = std::make_unique<paint::Bitmap>(width_, height_, width_ * 4, paint::PixelFormat32bppRGB,
             reinterpret_cast<uint8_t*>(pixels_.data()));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The live camera image of the whiteboard: the latest frame as a 32-bit ARGB picture, and the
-// camera graphics and views that observe it. The frame callback writes the picture under the
-// program's live-image lock; a notice hands the picture itself as its data.
+// The live camera image of the whiteboard: the latest frame as an opaque 32-bit picture (so
+// that drawing it needs no blending), and the camera graphics and views that observe it. The frame callback
+// writes the picture under the program's live-image lock; a notice hands the picture itself as its data.
 
 #include "canvas/document/Subject.h"
 
@@ -26,7 +26,7 @@ public:
     paint::Bitmap* picture() const { return picture_.get(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Top row first, one 0xAARRGGBB value a pixel.
+    // Top row first, one 0xFFRRGGBB value a pixel.
     uint32_t* Pixels() { return pixels_.data(); }
     // Pixels of the picture's size become the picture and the old ones are handed back, so a
     // picture made apart is shown without a copy; false, with nothing changed, for another

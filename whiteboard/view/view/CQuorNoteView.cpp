@@ -27,7 +27,7 @@ CQuorNoteView::CQuorNoteView(CQuorNoteDoc* document, ViewHost& host)
     , host_(host)
     , alive_(std::make_shared<CQuorNoteView*>(this))
 {
-    backBuffer.Alloc(1, 1);
+    backBuffer = std::make_unique<paint::Bitmap>(1, 1, paint::PixelFormat32bppRGB);
 }
 
 CQuorNoteView::~CQuorNoteView()

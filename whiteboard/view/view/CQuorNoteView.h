@@ -13,7 +13,6 @@
 // library's graphic lock cannot meet a paint that holds the shared-page lock.
 
 #include "canvas/document/Observer.h"
-#include "framebuffer/ZynFrameBuffer.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/PointF.h"
 #include "platform/paint/RectF.h"
@@ -260,7 +259,7 @@ public:
     void RepaintPageArea(const paint::RectF& area);
     // The pending repaint area in display pixels; empty after each paint.
     paint::RectF PendingRepaint() const;
-    const ZynFrameBuffer& BackBuffer() const { return backBuffer; }
+    const paint::Bitmap& BackBuffer() const { return *backBuffer; }
 
     int pageIndex = 0;
     // The first page the page browser shows while this view is the current pane's.
@@ -411,7 +410,8 @@ private:
     ViewMapping mapping_;
     SIZE scrollSize_{1024, 768};
     std::unique_ptr<ViewScrollBars> scrollBars_;
-    ZynFrameBuffer backBuffer;
+    // 32-bit rows, top row first, as the window takes them: a repaint copies without converting.
+    std::unique_ptr<paint::Bitmap> backBuffer;
     std::unique_ptr<paint::Graphics> backGraphics;
     std::unique_ptr<paint::Bitmap> layeredBuffer_;
     std::unique_ptr<paint::Graphics> layeredGraphics_;

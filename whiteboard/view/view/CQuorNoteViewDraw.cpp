@@ -15,11 +15,11 @@
 #include "whiteboard/view/view/ViewHost.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -71,24 +71,24 @@ void DrawHandle(paint::Graphics& surface, PointF centre, float size, bool round,
 }
 
 // The part of the back buffer under area (buffer pixels), a picture over the same memory, and
-// its top-left corner in `at`; null when area misses the buffer. Its left edge and first memory
-// row are widened to the 8-pixel grid: hatch patterns keep to the grid of the picture drawn
-// into, so they land where a whole repaint puts them.
-std::unique_ptr<paint::Bitmap> PartOfBuffer(ZynFrameBuffer& buffer, const RectF& area, paint::Point& at)
+// its top-left corner in `at`; null when area misses the buffer. Its left and top edges are
+// widened to the 8-pixel grid: hatch patterns keep to the grid of the picture drawn into, so
+// they land where a whole repaint puts them.
+std::unique_ptr<paint::Bitmap> PartOfBuffer(paint::Bitmap& buffer, const RectF& area, paint::Point& at)
 {
-    const int width = buffer.Width(), height = buffer.Height();
+    QImage& memory = buffer.MemoryImage();
+    const int width = memory.width(), height = memory.height();
     int left = std::max(0, int(std::floor(area.X))), top = std::max(0, int(std::floor(area.Y)));
     const int right = std::min(width, int(std::ceil(area.X + area.Width)));
-    int bottom = std::min(height, int(std::ceil(area.Y + area.Height)));
+    const int bottom = std::min(height, int(std::ceil(area.Y + area.Height)));
     if (left >= right || top >= bottom)
         return nullptr;
-    // Rows lie bottom-up: memory row r holds picture row height - 1 - r.
     left &= ~7;
-    bottom = height - ((height - bottom) & ~7);
+    top &= ~7;
     at = paint::Point(left, top);
-    BYTE* topRow = buffer.GetBits() + ptrdiff_t(height - 1 - top) * buffer.stride + ptrdiff_t(left) * 3;
+    uchar* topRow = memory.bits() + ptrdiff_t(top) * memory.bytesPerLine() + ptrdiff_t(left) * 4;
     return std::make_unique<paint::Bitmap>(
-        right - left, bottom - top, -buffer.stride, paint::PixelFormat24bppRGB, topRow);
+        right - left, bottom - top, int(memory.bytesPerLine()), paint::PixelFormat32bppRGB, topRow);
 }
 
 } // namespace
@@ -144,11 +144,14 @@ paint::RectF CQuorNoteView::TakeDirtyRect()
 bool CQuorNoteView::SizeBackBuffer(const RECT& visible)
 {
     const int width = visible.right - visible.left, height = visible.bottom - visible.top;
-    if (backGraphics && backBuffer.Width() == width && backBuffer.Height() == height)
+    if (backGraphics && int(backBuffer->GetWidth()) == width && int(backBuffer->GetHeight()) == height)
+        return false;
+    auto resized = std::make_unique<paint::Bitmap>(width, height, paint::PixelFormat32bppRGB);
+    if (resized->GetLastStatus() != paint::Ok)
         return false;
     backGraphics.reset();
-    backBuffer.Alloc(width, height);
-    backGraphics = std::make_unique<paint::Graphics>(backBuffer.bitmap.get());
+    backBuffer = std::move(resized);
+    backGraphics = std::make_unique<paint::Graphics>(backBuffer.get());
     return true;
 }
 
@@ -224,7 +227,7 @@ void CQuorNoteView::DrawPageInto(const RectF& dirty, const RECT& visible)
     // Drawn into a picture of that part of the back buffer only: the rasterizer then walks its
     // rows alone, not every row of a long line that crosses it.
     paint::Point at;
-    const std::unique_ptr<paint::Bitmap> part = PartOfBuffer(backBuffer, clip, at);
+    const std::unique_ptr<paint::Bitmap> part = PartOfBuffer(*backBuffer, clip, at);
     if (!part)
         return;
     paint::Graphics surface(part.get());
@@ -358,24 +361,15 @@ void CQuorNoteView::DrawCurrentPaneFrame(paint::Graphics& surface)
 void CQuorNoteView::CopyToWindow(QPainter& dc, const RectF& area, const RECT& visible)
 {
     RectF inBuffer;
-    const RectF whole(0, 0, float(backBuffer.Width()), float(backBuffer.Height()));
+    const QImage& memory = backBuffer->MemoryImage();
+    const RectF whole(0, 0, float(memory.width()), float(memory.height()));
     if (!RectF::Intersect(
             inBuffer, RectF(area.X - visible.left, area.Y - visible.top, area.Width, area.Height), whole))
         return;
-    const QImage& memory = backBuffer.bitmap->MemoryImage();
     const int x = int(inBuffer.X), y = int(inBuffer.Y);
     const int w = int(std::ceil(inBuffer.X + inBuffer.Width)) - x;
     const int h = int(std::ceil(inBuffer.Y + inBuffer.Height)) - y;
-    // The back buffer's rows lie bottom-up in memory: copied top row first, in one pass (this
-    // runs at every point of a stroke).
-    QImage part(w, h, memory.format());
-    if (part.isNull())
-        return;
-    const size_t rowBytes = size_t(w) * size_t(memory.depth() / 8);
-    for (int row = 0; row < h; ++row) {
-        const uchar* from = memory.constScanLine(backBuffer.Height() - 1 - (y + row))
-            + size_t(x) * size_t(memory.depth() / 8);
-        std::memcpy(part.scanLine(row), from, rowBytes);
-    }
-    dc.drawImage(x, y, part);
+    // The back buffer has the window's rows and pixels: a straight copy (this runs at every
+    // point of a stroke).
+    dc.drawImage(QPoint(x, y), memory, QRect(x, y, w, h));
 }

@@ -119,9 +119,9 @@ protected:
     std::vector<uint32_t> Pixels()
     {
         std::vector<uint32_t> all;
-        const ZynFrameBuffer& buffer = view.BackBuffer();
-        for (int y = 0; y < buffer.Height(); ++y) {
-            for (int x = 0; x < buffer.Width(); ++x)
+        const paint::Bitmap& buffer = view.BackBuffer();
+        for (int y = 0; y < int(buffer.GetHeight()); ++y) {
+            for (int x = 0; x < int(buffer.GetWidth()); ++x)
                 all.push_back(Pixel(x, y));
         }
         return all;
@@ -129,7 +129,7 @@ protected:
     uint32_t Pixel(int x, int y)
     {
         paint::Color c;
-        view.BackBuffer().bitmap->GetPixel(x, y, &c);
+        view.BackBuffer().GetPixel(x, y, &c);
         return c.GetValue() | 0xFF000000;
     }
 
@@ -550,7 +550,7 @@ protected:
     uint32_t Pixel(int x, int y)
     {
         paint::Color c;
-        view.BackBuffer().bitmap->GetPixel(x, y, &c);
+        view.BackBuffer().GetPixel(x, y, &c);
         return c.GetValue() | 0xFF000000;
     }
 
@@ -757,7 +757,7 @@ TEST(ViewDesktopTest, InDesktopModeThePageIsComposedOntoTheLayerAndTheDesktopSho
     rig.host.desktop = false;
     rig.PaintNow();
     paint::Color c;
-    rig.view.BackBuffer().bitmap->GetPixel(300, 200, &c);
+    rig.view.BackBuffer().GetPixel(300, 200, &c);
     EXPECT_EQ(c.GetValue(), White);
 }
 
