@@ -4,8 +4,9 @@
 // repaint, and for the point and the new stroke clipped to their repaint with only the strokes
 // that reach into it stroked (as any drawing that knows its strokes' bounds would); and the time
 // from a camera frame's notice on the camera's thread to the repainted view, next to the library
-// drawing the frame. A full repaint of the page takes seconds on a loaded machine, so it and its
-// anchor are measured on the first FullRepaints iterations only; the point and the stroke on all.
+// drawing the frame unscaled and to Qt stretching it into the picture's place as the view must. A full
+// repaint of the page takes seconds on a loaded machine, so it and its anchor are measured on the first
+// FullRepaints iterations only; the point and the stroke on all.
 
 #include "bench/canvas/WanderingStroke.h"
 #include "canvas/document/Canvas.h"
@@ -276,8 +277,16 @@ void BM_CameraFrameToScreen(benchmark::State& state)
     board.FullRepaint();
     paint::Bitmap bare(Width, Height);
     paint::Graphics bareGraphics(&bare);
+    // Qt alone doing the view's work: each frame stretched with filtering into the picture's
+    // place on the page (the graphic's inner rectangle with a pixel around it) of a 32-bit picture.
+    QImage qtFrames[2]
+        = {QImage(Width, Height, QImage::Format_RGB32), QImage(Width, Height, QImage::Format_RGB32)};
+    qtFrames[0].fill(0xFF2040A0);
+    qtFrames[1].fill(0xFFA04020);
+    QImage qtTarget(Width, Height, QImage::Format_RGB32);
+    const QRectF qtPlace(15, 20, Width - 30, Height - 48);
 
-    double toScreen = 0, library = 0;
+    double toScreen = 0, library = 0, qtStretch = 0;
     int which = 0;
     for (auto _ : state) {
         which ^= 1;
@@ -290,9 +299,19 @@ void BM_CameraFrameToScreen(benchmark::State& state)
         bareGraphics.DrawImage(frames[which].get(), paint::RectF(0, 0, Width, Height));
         bareGraphics.Flush();
         library += Ms(bareStart);
+
+        const auto qtStart = Clock::now();
+        {
+            QPainter painter(&qtTarget);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(qtPlace, qtFrames[which]);
+        }
+        qtStretch += Ms(qtStart);
     }
     state.counters["notice_to_screen_ms"] = toScreen / double(state.iterations());
     state.counters["library_frame_draw_ms"] = library / double(state.iterations());
+    state.counters["qt_frame_stretch_ms"] = qtStretch / double(state.iterations());
     board.frames.NotifyObservers(nullptr);
 }
 BENCHMARK(BM_CameraFrameToScreen)->Unit(benchmark::kMillisecond)->Iterations(50);
