@@ -65,11 +65,14 @@ struct ChannelState {
     BYTE stackVersion[kStackVersionSize] = {};
     std::vector<BYTE> strings[2];
     BYTE interfaceInformation[kInterfaceInformationSize] = {};
+    // Pipe 0 takes whole frames: read with the pipe list, not at each transfer.
+    bool framePipe = false;
     BYTE lastHeader[UsbCommandChannel::kFrameHeaderSize] = {};
     UsbCommandChannel::StatusCallback statusCallback = nullptr;
     BYTE statusRecord[UsbCommandChannel::kStatusRecordSize] = {};
     std::atomic<bool> running{false};
     std::atomic<bool> picturesWanted{true};
+    std::atomic<bool> unchangedFramesWanted{true};
     bool capturing = false;
     std::thread reader;
     std::unique_ptr<FrameRing> ring;
@@ -149,6 +152,7 @@ bool UsbCommandChannel::Initialise()
         && d.ReadStackVersion(s.stackVersion, sizeof s.stackVersion) && readString(d, 1, s.strings[0])
         && readString(d, 2, s.strings[1])
         && d.ReadInterfaceInformation(s.interfaceInformation, sizeof s.interfaceInformation);
+    s.framePipe = s.initialised && framePipeUsable(s.interfaceInformation);
     return s.initialised;
 }
 
@@ -160,6 +164,7 @@ void UsbCommandChannel::Close()
         s.device->Close();
     s.opened = false;
     s.initialised = false;
+    s.framePipe = false;
 }
 
 bool UsbCommandChannel::IsOpened() const
@@ -222,6 +227,7 @@ bool UsbCommandChannel::StartReader()
     }
     s.ring = std::move(ring);
     s.picturesWanted = true;
+    s.unchangedFramesWanted = true;
     s.running = true;
     try {
         s.reader = std::thread(&UsbCommandChannel::ReaderLoop, this);
@@ -255,7 +261,7 @@ bool UsbCommandChannel::IsCapturing() const
 bool UsbCommandChannel::Transfer(BYTE* header, BYTE* frame, bool keepPicture)
 {
     ChannelState& s = state();
-    if (!s.opened || !framePipeUsable(s.interfaceInformation))
+    if (!s.opened || !s.framePipe)
         return false;
     size_t received = 0;
     if (!s.device->ReadPipe(0, header, kFrameHeaderSize, &received) || received != kFrameHeaderSize)
@@ -269,10 +275,19 @@ void UsbCommandChannel::SetPicturesWanted(bool wanted)
     state().picturesWanted = wanted;
 }
 
+void UsbCommandChannel::SetUnchangedFramesWanted(bool wanted)
+{
+    state().unchangedFramesWanted = wanted;
+}
+
 void UsbCommandChannel::ReaderLoop()
 {
     ChannelState& s = state();
     FrameRing& ring = *s.ring;
+    // The header of the frame handed out last, and when.
+    BYTE handedOut[kFrameHeaderSize] = {};
+    std::chrono::steady_clock::time_point handedOutAt;
+    bool anyHandedOut = false;
     while (s.running) {
         int slot = 0;
         {
@@ -281,6 +296,7 @@ void UsbCommandChannel::ReaderLoop()
         }
         bool read = false;
         const bool keepPicture = s.picturesWanted;
+        const bool everyFrame = keepPicture || s.unchangedFramesWanted;
         {
             CriticalSectionGuard guard(m_lock);
             read = Transfer(ring.headers[slot], ring.slots[slot].get(), keepPicture);
@@ -289,6 +305,15 @@ void UsbCommandChannel::ReaderLoop()
             std::this_thread::sleep_for(kRetryAfterFailure);
             continue;
         }
+        // A frame that brings neither its picture nor a new status is written over by the next.
+        const BYTE* header = ring.headers[slot];
+        const auto now = std::chrono::steady_clock::now();
+        if (!everyFrame && anyHandedOut && now - handedOutAt < kUnchangedFrameBeat
+            && std::equal(header, header + kFrameHeaderSize, handedOut))
+            continue;
+        std::copy_n(header, kFrameHeaderSize, handedOut);
+        handedOutAt = now;
+        anyHandedOut = true;
         {
             std::lock_guard lock(ring.mutex);
             ring.pictures[slot] = keepPicture;
@@ -322,13 +347,24 @@ bool UsbCommandChannel::ReadFrame(BYTE* buffer, size_t length, bool& picture)
     return true;
 }
 
-bool UsbCommandChannel::WaitForFrame(std::chrono::milliseconds timeout)
+bool UsbCommandChannel::WaitForFrame(std::chrono::milliseconds timeout, const std::atomic<bool>* keepWaiting)
 {
     ChannelState& s = state();
     if (!s.capturing || !s.ring)
         return false;
     FrameRing& ring = *s.ring;
+    const auto done = [&] { return ring.ready > 0 || !s.running || (keepWaiting && !*keepWaiting); };
     std::unique_lock lock(ring.mutex);
-    return ring.frameReady.wait_for(lock, timeout, [&] { return ring.ready > 0 || !s.running; })
-        && ring.ready > 0;
+    return ring.frameReady.wait_for(lock, timeout, done) && ring.ready > 0;
+}
+
+void UsbCommandChannel::WakeWaiters()
+{
+    ChannelState& s = state();
+    if (!s.ring)
+        return;
+    // Taken, so that a waiter between its check and its wait is not missed.
+    s.ring->mutex.lock();
+    s.ring->mutex.unlock();
+    s.ring->frameReady.notify_all();
 }

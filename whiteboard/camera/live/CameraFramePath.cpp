@@ -169,7 +169,11 @@ void CameraFramePath::AskForPictures(ZynDocCamController& camera, bool wanted)
     else if (m_nUnwantedFrames < kPictureLingerFrames)
         ++m_nUnwantedFrames;
     // Told at every frame: a restart of the capture turns the pictures on again.
-    camera.SetPicturesWanted(m_nUnwantedFrames < kPictureLingerFrames);
+    const bool pictures = m_nUnwantedFrames < kPictureLingerFrames;
+    camera.SetPicturesWanted(pictures);
+    // The frames are counted while a high-quality still is awaited; otherwise one that brings no
+    // new status tells nothing, and a camera alone on an idle board wakes nobody at each frame.
+    camera.SetUnchangedFramesWanted(pictures || shared_.host.SnapshotButtonDisabled());
 }
 
 void CameraFramePath::CountDecodeError()

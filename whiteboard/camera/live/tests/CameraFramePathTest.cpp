@@ -4,6 +4,7 @@
 #include "camera/sdk/tests/CameraRig.h"
 #include "canvas/document/Observer.h"
 #include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/usb/SimulatedCamera.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/live/tests/Yuy2TestFrames.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,8 +54,8 @@ public:
     void ReadImageEnhanceSettings() override { }
 
     CriticalSection* recorderLock = nullptr;
-    bool stillAwaited = false;
-    int rearms = 0;
+    std::atomic<bool> stillAwaited{false};
+    std::atomic<int> rearms{0};
     std::vector<std::pair<int, int>> copies;
     bool copiedUnlocked = false;
 };
@@ -186,9 +188,9 @@ TEST_F(FramePathTest, EachHighQualityStillReArmsItsButtonOnTheSeventhFrame)
         host.stillAwaited = true;
         for (int i = 0; i < 6; ++i)
             deliver(bytes, 4, 2);
-        EXPECT_EQ(host.rearms, still - 1) << "still " << still;
+        EXPECT_EQ(host.rearms.load(), still - 1) << "still " << still;
         deliver(bytes, 4, 2);
-        EXPECT_EQ(host.rearms, still) << "still " << still;
+        EXPECT_EQ(host.rearms.load(), still) << "still " << still;
         deliver(bytes, 4, 2);
     }
 }
@@ -255,12 +257,13 @@ void unwatchedCallback(BYTE* data, int width, int height, int size)
 }
 
 // No camera picture on the page: after a short while the camera's frames still reach the path,
-// and are counted, but none of their pictures is drawn or copied; a view's request brings the
-// picture back.
+// and are counted, but none of their pictures is drawn or copied, and those that bring no new
+// status only a few a second; a new status, and a high-quality still, which is counted frame by
+// frame, bring every frame again; a view's request brings the picture back.
 TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
 {
     CameraRig rig;
-    rig.AddChannelCamera(0x68);
+    const std::shared_ptr<usb::SimulatedCamera> camera = rig.AddChannelCamera(0x68);
     ZynDocCamController controller;
     ASSERT_EQ(controller.AttachDevice(0, 1), 1);
     rig.ChannelDevice()->SetFrameRate(200);
@@ -290,6 +293,32 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
     ASSERT_TRUE(resting) << "the camera kept drawing pictures nobody wanted";
     EXPECT_EQ(observer.notices, 0);
 
+    // At 200 frames a second, about one frame in twenty reaches the path.
+    const auto reachedOf = [&](uint32_t frames) {
+        const int reached = framesWithoutPicture;
+        const uint32_t sent = rig.ChannelDevice()->FramesSent();
+        EXPECT_TRUE(framesFrom(sent + frames));
+        return std::pair{framesWithoutPicture - reached, rig.ChannelDevice()->FramesSent() - sent};
+    };
+    const auto [reached, sent] = reachedOf(100);
+    EXPECT_LT(reached * 4, int(sent)) << "frames with nothing new woke the path at each frame";
+    usb::SimulatedCamera::Settings settings = camera->CurrentSettings();
+    settings.freeze = 1;
+    camera->SetSettings(settings);
+    for (int i = 0; i < 400 && !controller.IsFrozen(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(controller.IsFrozen(0), 1) << "the camera's new status did not come";
+    settings.freeze = 0;
+    camera->SetSettings(settings);
+    // The seventh frame after the still's request re-arms its button: seven frames, not seven
+    // of those that come a few a second.
+    const uint32_t stillFrom = rig.ChannelDevice()->FramesSent();
+    host.stillAwaited = true;
+    for (int i = 0; i < 400 && host.rearms == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(host.rearms.load(), 1);
+    EXPECT_LT(rig.ChannelDevice()->FramesSent() - stillFrom, 80u);
+
     path.Subject().RequestRefresh();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (observer.notices < 1 && std::chrono::steady_clock::now() < until)
@@ -301,7 +330,7 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
     ASSERT_EQ(observer.notices, 1);
     EXPECT_GT(rig.ChannelDevice()->PicturesDrawn(), drawn);
     EXPECT_EQ(path.Subject().Width(), 1024);
-    EXPECT_GE(framesWithoutPicture, 20);
+    EXPECT_GE(framesWithoutPicture, 7) << "not even the still's seven frames came";
     EXPECT_GE(path.m_nFrameCount, framesWithoutPicture) << "the frames without pictures were counted";
     EXPECT_EQ(path.m_dDecodeErrors, 0) << "a frame without its picture is no decoding error";
 }
