@@ -27,6 +27,8 @@ constexpr auto kReaderSettle = std::chrono::milliseconds(300);
 struct FrameRing {
     std::mutex mutex;
     std::condition_variable frameReady;
+    // Ends the reader's wait between two frames nobody wanted each of.
+    std::condition_variable readerWake;
     std::unique_ptr<BYTE[]> slots[UsbCommandChannel::kRingSlots];
     BYTE headers[UsbCommandChannel::kRingSlots][UsbCommandChannel::kFrameHeaderSize] = {};
     // Whether the slot's picture was kept, or only its header.
@@ -72,7 +74,7 @@ struct ChannelState {
     BYTE statusRecord[UsbCommandChannel::kStatusRecordSize] = {};
     std::atomic<bool> running{false};
     std::atomic<bool> picturesWanted{true};
-    std::atomic<bool> unchangedFramesWanted{true};
+    std::atomic<bool> everyFrameWanted{true};
     bool capturing = false;
     std::thread reader;
     std::unique_ptr<FrameRing> ring;
@@ -227,7 +229,7 @@ bool UsbCommandChannel::StartReader()
     }
     s.ring = std::move(ring);
     s.picturesWanted = true;
-    s.unchangedFramesWanted = true;
+    s.everyFrameWanted = true;
     s.running = true;
     try {
         s.reader = std::thread(&UsbCommandChannel::ReaderLoop, this);
@@ -246,6 +248,7 @@ void UsbCommandChannel::StopReader()
     ChannelState& s = state();
     s.capturing = false;
     s.running = false;
+    WakeReader();
     if (s.reader.joinable())
         s.reader.join();
     if (s.ring)
@@ -272,22 +275,32 @@ bool UsbCommandChannel::Transfer(BYTE* header, BYTE* frame, bool keepPicture)
 
 void UsbCommandChannel::SetPicturesWanted(bool wanted)
 {
-    state().picturesWanted = wanted;
+    if (!state().picturesWanted.exchange(wanted) && wanted)
+        WakeReader();
 }
 
-void UsbCommandChannel::SetUnchangedFramesWanted(bool wanted)
+void UsbCommandChannel::SetEveryFrameWanted(bool wanted)
 {
-    state().unchangedFramesWanted = wanted;
+    if (!state().everyFrameWanted.exchange(wanted) && wanted)
+        WakeReader();
+}
+
+void UsbCommandChannel::WakeReader()
+{
+    ChannelState& s = state();
+    if (!s.ring)
+        return;
+    // Taken, so that a reader between its check and its wait is not missed.
+    s.ring->mutex.lock();
+    s.ring->mutex.unlock();
+    s.ring->readerWake.notify_all();
 }
 
 void UsbCommandChannel::ReaderLoop()
 {
     ChannelState& s = state();
     FrameRing& ring = *s.ring;
-    // The header of the frame handed out last, and when.
-    BYTE handedOut[kFrameHeaderSize] = {};
-    std::chrono::steady_clock::time_point handedOutAt;
-    bool anyHandedOut = false;
+    const auto quiet = [&s] { return !s.picturesWanted && !s.everyFrameWanted; };
     while (s.running) {
         int slot = 0;
         {
@@ -296,7 +309,7 @@ void UsbCommandChannel::ReaderLoop()
         }
         bool read = false;
         const bool keepPicture = s.picturesWanted;
-        const bool everyFrame = keepPicture || s.unchangedFramesWanted;
+        const auto readAt = std::chrono::steady_clock::now();
         {
             CriticalSectionGuard guard(m_lock);
             read = Transfer(ring.headers[slot], ring.slots[slot].get(), keepPicture);
@@ -305,21 +318,16 @@ void UsbCommandChannel::ReaderLoop()
             std::this_thread::sleep_for(kRetryAfterFailure);
             continue;
         }
-        // A frame that brings neither its picture nor a new status is written over by the next.
-        const BYTE* header = ring.headers[slot];
-        const auto now = std::chrono::steady_clock::now();
-        if (!everyFrame && anyHandedOut && now - handedOutAt < kUnchangedFrameBeat
-            && std::equal(header, header + kFrameHeaderSize, handedOut))
-            continue;
-        std::copy_n(header, kFrameHeaderSize, handedOut);
-        handedOutAt = now;
-        anyHandedOut = true;
         {
-            std::lock_guard lock(ring.mutex);
+            std::unique_lock lock(ring.mutex);
             ring.pictures[slot] = keepPicture;
             ring.Commit();
+            ring.frameReady.notify_all();
+            // Nobody wants each frame: the camera's next ones are left to it for a while.
+            if (quiet())
+                ring.readerWake.wait_until(
+                    lock, readAt + kQuietFrameInterval, [&] { return !s.running || !quiet(); });
         }
-        ring.frameReady.notify_all();
     }
 }
 

@@ -58,12 +58,12 @@ public:
     // While nobody wants the pictures the reader still takes every frame off the pipe (its
     // header carries the camera's status) but keeps none of its picture. On at each start.
     void SetPicturesWanted(bool wanted);
-    // Without pictures, whether a frame whose header is the one handed out last is handed out
-    // too. Without, such frames are held back, one every kUnchangedFrameBeat still handed out:
-    // a new status is handed out at once, and the consumer is not woken by every frame. On at
+    // Without pictures, whether every frame is taken off the pipe and handed out. Without, the
+    // reader takes one frame every kQuietFrameInterval (its header brings the camera's status
+    // all the same); wanting the pictures or every frame again ends the wait at once. On at
     // each start.
-    void SetUnchangedFramesWanted(bool wanted);
-    static constexpr std::chrono::milliseconds kUnchangedFrameBeat{100};
+    void SetEveryFrameWanted(bool wanted);
+    static constexpr std::chrono::milliseconds kQuietFrameInterval{100};
 
     void RegisterStatusCallback(StatusCallback callback);
     bool HasStatusCallback() const;
@@ -76,6 +76,7 @@ public:
 private:
     void ReaderLoop();
     bool Transfer(BYTE* header, BYTE* frame, bool keepPicture);
+    static void WakeReader();
 
     CriticalSection m_lock;
 };

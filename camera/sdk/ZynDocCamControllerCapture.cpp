@@ -97,10 +97,10 @@ void ZynDocCamController::SetPicturesWanted(bool wanted)
         channel->SetPicturesWanted(wanted);
 }
 
-void ZynDocCamController::SetUnchangedFramesWanted(bool wanted)
+void ZynDocCamController::SetEveryFrameWanted(bool wanted)
 {
     if (UsbCommandChannel* channel = camlinkState().channel.get())
-        channel->SetUnchangedFramesWanted(wanted);
+        channel->SetEveryFrameWanted(wanted);
 }
 
 int ZynDocCamController::SetStillImageCallback(SampleGrabberCallback* callback)

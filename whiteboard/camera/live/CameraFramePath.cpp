@@ -171,9 +171,9 @@ void CameraFramePath::AskForPictures(ZynDocCamController& camera, bool wanted)
     // Told at every frame: a restart of the capture turns the pictures on again.
     const bool pictures = m_nUnwantedFrames < kPictureLingerFrames;
     camera.SetPicturesWanted(pictures);
-    // The frames are counted while a high-quality still is awaited; otherwise one that brings no
-    // new status tells nothing, and a camera alone on an idle board wakes nobody at each frame.
-    camera.SetUnchangedFramesWanted(pictures || shared_.host.SnapshotButtonDisabled());
+    // The frames are counted while a high-quality still is awaited; otherwise a few a second
+    // bring the camera's status, and a camera alone on an idle board wakes nobody at each frame.
+    camera.SetEveryFrameWanted(pictures || shared_.host.SnapshotButtonDisabled());
 }
 
 void CameraFramePath::CountDecodeError()

@@ -38,7 +38,7 @@ public:
     bool SnapshotButtonDisabled() override { return stillAwaited; }
     void EnableSnapshotButton() override
     {
-        stillAwaited = false;
+        stillAwaited = holdStill.load();
         ++rearms;
     }
     // The rest: a board where nothing records or shares.
@@ -55,6 +55,8 @@ public:
 
     CriticalSection* recorderLock = nullptr;
     std::atomic<bool> stillAwaited{false};
+    // The still stays awaited when its button is re-armed.
+    std::atomic<bool> holdStill{false};
     std::atomic<int> rearms{0};
     std::vector<std::pair<int, int>> copies;
     bool copiedUnlocked = false;
@@ -257,9 +259,9 @@ void unwatchedCallback(BYTE* data, int width, int height, int size)
 }
 
 // No camera picture on the page: after a short while the camera's frames still reach the path,
-// and are counted, but none of their pictures is drawn or copied, and those that bring no new
-// status only a few a second; a new status, and a high-quality still, which is counted frame by
-// frame, bring every frame again; a view's request brings the picture back.
+// and are counted, but none of their pictures is drawn or copied, and only a few a second are
+// taken, which bring the camera's status all the same; a high-quality still, which is counted
+// frame by frame, brings every frame again; a view's request brings the picture back.
 TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
 {
     CameraRig rig;
@@ -282,26 +284,24 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return rig.ChannelDevice()->FramesSent() >= sent;
     };
-    // Twenty frames in a row with no picture drawn, once the path has told the camera.
+    // Five frames in a row with no picture drawn, once the path has told the camera (they come
+    // ten a second then).
     bool resting = false;
     uint32_t drawn = 0;
     for (int round = 0; round < 20 && !resting; ++round) {
         drawn = rig.ChannelDevice()->PicturesDrawn();
-        ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 20));
+        ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 5));
         resting = rig.ChannelDevice()->PicturesDrawn() == drawn;
     }
     ASSERT_TRUE(resting) << "the camera kept drawing pictures nobody wanted";
     EXPECT_EQ(observer.notices, 0);
 
-    // At 200 frames a second, about one frame in twenty reaches the path.
-    const auto reachedOf = [&](uint32_t frames) {
-        const int reached = framesWithoutPicture;
-        const uint32_t sent = rig.ChannelDevice()->FramesSent();
-        EXPECT_TRUE(framesFrom(sent + frames));
-        return std::pair{framesWithoutPicture - reached, rig.ChannelDevice()->FramesSent() - sent};
-    };
-    const auto [reached, sent] = reachedOf(100);
-    EXPECT_LT(reached * 4, int(sent)) << "frames with nothing new woke the path at each frame";
+    // Of the 200 frames a second the camera offers, about ten are taken: five take far longer
+    // than the 25 ms of five in a row.
+    const auto quietFrom = std::chrono::steady_clock::now();
+    ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 5));
+    EXPECT_GT(std::chrono::steady_clock::now() - quietFrom, std::chrono::milliseconds(200))
+        << "every frame was taken while nobody wanted it";
     usb::SimulatedCamera::Settings settings = camera->CurrentSettings();
     settings.freeze = 1;
     camera->SetSettings(settings);
@@ -310,14 +310,15 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
     EXPECT_EQ(controller.IsFrozen(0), 1) << "the camera's new status did not come";
     settings.freeze = 0;
     camera->SetSettings(settings);
-    // The seventh frame after the still's request re-arms its button: seven frames, not seven
-    // of those that come a few a second.
-    const uint32_t stillFrom = rig.ChannelDevice()->FramesSent();
+    // While a high-quality still is awaited its frames are counted: every frame comes again
+    // (forty within the wait, which at ten a second would take four seconds).
+    host.holdStill = true;
     host.stillAwaited = true;
-    for (int i = 0; i < 400 && host.rearms == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(host.rearms.load(), 1);
-    EXPECT_LT(rig.ChannelDevice()->FramesSent() - stillFrom, 80u);
+    ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 2));
+    ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 40)) << "the still's frames came ten a second";
+    EXPECT_GE(host.rearms.load(), 1);
+    host.holdStill = false;
+    host.stillAwaited = false;
 
     path.Subject().RequestRefresh();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
