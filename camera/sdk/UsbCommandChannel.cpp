@@ -57,6 +57,16 @@ struct FrameRing {
     }
 };
 
+// The ring's lock is taken first, so that a waiter between its check and its wait is not missed.
+void wakeAll(FrameRing* ring, std::condition_variable FrameRing::*condition)
+{
+    if (!ring)
+        return;
+    ring->mutex.lock();
+    ring->mutex.unlock();
+    (ring->*condition).notify_all();
+}
+
 // At most one channel camera exists, so its state is the process's.
 struct ChannelState {
     std::unique_ptr<usb::CommandChannelDevice> device;
@@ -287,13 +297,7 @@ void UsbCommandChannel::SetEveryFrameWanted(bool wanted)
 
 void UsbCommandChannel::WakeReader()
 {
-    ChannelState& s = state();
-    if (!s.ring)
-        return;
-    // Taken, so that a reader between its check and its wait is not missed.
-    s.ring->mutex.lock();
-    s.ring->mutex.unlock();
-    s.ring->readerWake.notify_all();
+    wakeAll(state().ring.get(), &FrameRing::readerWake);
 }
 
 void UsbCommandChannel::ReaderLoop()
@@ -368,11 +372,5 @@ bool UsbCommandChannel::WaitForFrame(std::chrono::milliseconds timeout, const st
 
 void UsbCommandChannel::WakeWaiters()
 {
-    ChannelState& s = state();
-    if (!s.ring)
-        return;
-    // Taken, so that a waiter between its check and its wait is not missed.
-    s.ring->mutex.lock();
-    s.ring->mutex.unlock();
-    s.ring->frameReady.notify_all();
+    wakeAll(state().ring.get(), &FrameRing::frameReady);
 }
