@@ -7,7 +7,10 @@
 
 namespace {
 
-// How often the thread looks at its run flag while no frame comes.
+// How long one wait for a frame lasts (a stop ends it at once): the thread wakes no more often
+// than the frames come.
+constexpr auto kFrameWait = std::chrono::seconds(1);
+// How often the thread looks at its run flag while the channel does not capture.
 constexpr auto kRunCheck = std::chrono::milliseconds(50);
 
 } // namespace
@@ -27,6 +30,7 @@ bool ChannelFrameThread::Start(UsbCommandChannel& channel)
     if (m_thread.joinable())
         return true;
     m_run = true;
+    m_channel = &channel;
     try {
         m_thread = std::thread(&ChannelFrameThread::Run, this, &channel);
     } catch (const std::system_error&) {
@@ -41,6 +45,8 @@ bool ChannelFrameThread::Stop()
     if (OnThread())
         return false;
     m_run = false;
+    if (UsbCommandChannel* channel = m_channel.exchange(nullptr))
+        channel->WakeWaiters();
     if (m_thread.joinable())
         m_thread.join();
     return true;
@@ -49,7 +55,7 @@ bool ChannelFrameThread::Stop()
 void ChannelFrameThread::Run(UsbCommandChannel* channel)
 {
     while (m_run) {
-        if (!channel->WaitForFrame(kRunCheck)) {
+        if (!channel->WaitForFrame(kFrameWait, &m_run)) {
             if (!channel->IsCapturing())
                 std::this_thread::sleep_for(kRunCheck);
             continue;

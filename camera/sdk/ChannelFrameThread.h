@@ -33,6 +33,7 @@ private:
 
     std::atomic<FrameCallback> m_callback{nullptr};
     std::atomic<bool> m_run{false};
+    std::atomic<UsbCommandChannel*> m_channel{nullptr};
     std::thread m_thread;
     std::unique_ptr<BYTE[]> m_frame;
 };

@@ -27,6 +27,8 @@ constexpr auto kReaderSettle = std::chrono::milliseconds(300);
 struct FrameRing {
     std::mutex mutex;
     std::condition_variable frameReady;
+    // Ends the reader's wait between two frames nobody wanted each of.
+    std::condition_variable readerWake;
     std::unique_ptr<BYTE[]> slots[UsbCommandChannel::kRingSlots];
     BYTE headers[UsbCommandChannel::kRingSlots][UsbCommandChannel::kFrameHeaderSize] = {};
     // Whether the slot's picture was kept, or only its header.
@@ -55,6 +57,16 @@ struct FrameRing {
     }
 };
 
+// The ring's lock is taken first, so that a waiter between its check and its wait is not missed.
+void wakeAll(FrameRing* ring, std::condition_variable FrameRing::*condition)
+{
+    if (!ring)
+        return;
+    ring->mutex.lock();
+    ring->mutex.unlock();
+    (ring->*condition).notify_all();
+}
+
 // At most one channel camera exists, so its state is the process's.
 struct ChannelState {
     std::unique_ptr<usb::CommandChannelDevice> device;
@@ -65,11 +77,14 @@ struct ChannelState {
     BYTE stackVersion[kStackVersionSize] = {};
     std::vector<BYTE> strings[2];
     BYTE interfaceInformation[kInterfaceInformationSize] = {};
+    // Pipe 0 takes whole frames: read with the pipe list, not at each transfer.
+    bool framePipe = false;
     BYTE lastHeader[UsbCommandChannel::kFrameHeaderSize] = {};
     UsbCommandChannel::StatusCallback statusCallback = nullptr;
     BYTE statusRecord[UsbCommandChannel::kStatusRecordSize] = {};
     std::atomic<bool> running{false};
     std::atomic<bool> picturesWanted{true};
+    std::atomic<bool> everyFrameWanted{true};
     bool capturing = false;
     std::thread reader;
     std::unique_ptr<FrameRing> ring;
@@ -149,6 +164,7 @@ bool UsbCommandChannel::Initialise()
         && d.ReadStackVersion(s.stackVersion, sizeof s.stackVersion) && readString(d, 1, s.strings[0])
         && readString(d, 2, s.strings[1])
         && d.ReadInterfaceInformation(s.interfaceInformation, sizeof s.interfaceInformation);
+    s.framePipe = s.initialised && framePipeUsable(s.interfaceInformation);
     return s.initialised;
 }
 
@@ -160,6 +176,7 @@ void UsbCommandChannel::Close()
         s.device->Close();
     s.opened = false;
     s.initialised = false;
+    s.framePipe = false;
 }
 
 bool UsbCommandChannel::IsOpened() const
@@ -222,6 +239,7 @@ bool UsbCommandChannel::StartReader()
     }
     s.ring = std::move(ring);
     s.picturesWanted = true;
+    s.everyFrameWanted = true;
     s.running = true;
     try {
         s.reader = std::thread(&UsbCommandChannel::ReaderLoop, this);
@@ -240,6 +258,7 @@ void UsbCommandChannel::StopReader()
     ChannelState& s = state();
     s.capturing = false;
     s.running = false;
+    WakeReader();
     if (s.reader.joinable())
         s.reader.join();
     if (s.ring)
@@ -255,7 +274,7 @@ bool UsbCommandChannel::IsCapturing() const
 bool UsbCommandChannel::Transfer(BYTE* header, BYTE* frame, bool keepPicture)
 {
     ChannelState& s = state();
-    if (!s.opened || !framePipeUsable(s.interfaceInformation))
+    if (!s.opened || !s.framePipe)
         return false;
     size_t received = 0;
     if (!s.device->ReadPipe(0, header, kFrameHeaderSize, &received) || received != kFrameHeaderSize)
@@ -266,13 +285,26 @@ bool UsbCommandChannel::Transfer(BYTE* header, BYTE* frame, bool keepPicture)
 
 void UsbCommandChannel::SetPicturesWanted(bool wanted)
 {
-    state().picturesWanted = wanted;
+    if (!state().picturesWanted.exchange(wanted) && wanted)
+        WakeReader();
+}
+
+void UsbCommandChannel::SetEveryFrameWanted(bool wanted)
+{
+    if (!state().everyFrameWanted.exchange(wanted) && wanted)
+        WakeReader();
+}
+
+void UsbCommandChannel::WakeReader()
+{
+    wakeAll(state().ring.get(), &FrameRing::readerWake);
 }
 
 void UsbCommandChannel::ReaderLoop()
 {
     ChannelState& s = state();
     FrameRing& ring = *s.ring;
+    const auto quiet = [&s] { return !s.picturesWanted && !s.everyFrameWanted; };
     while (s.running) {
         int slot = 0;
         {
@@ -281,6 +313,7 @@ void UsbCommandChannel::ReaderLoop()
         }
         bool read = false;
         const bool keepPicture = s.picturesWanted;
+        const auto readAt = std::chrono::steady_clock::now();
         {
             CriticalSectionGuard guard(m_lock);
             read = Transfer(ring.headers[slot], ring.slots[slot].get(), keepPicture);
@@ -290,11 +323,15 @@ void UsbCommandChannel::ReaderLoop()
             continue;
         }
         {
-            std::lock_guard lock(ring.mutex);
+            std::unique_lock lock(ring.mutex);
             ring.pictures[slot] = keepPicture;
             ring.Commit();
+            ring.frameReady.notify_all();
+            // Nobody wants each frame: the camera's next ones are left to it for a while.
+            if (quiet())
+                ring.readerWake.wait_until(
+                    lock, readAt + kQuietFrameInterval, [&] { return !s.running || !quiet(); });
         }
-        ring.frameReady.notify_all();
     }
 }
 
@@ -322,13 +359,18 @@ bool UsbCommandChannel::ReadFrame(BYTE* buffer, size_t length, bool& picture)
     return true;
 }
 
-bool UsbCommandChannel::WaitForFrame(std::chrono::milliseconds timeout)
+bool UsbCommandChannel::WaitForFrame(std::chrono::milliseconds timeout, const std::atomic<bool>* keepWaiting)
 {
     ChannelState& s = state();
     if (!s.capturing || !s.ring)
         return false;
     FrameRing& ring = *s.ring;
+    const auto done = [&] { return ring.ready > 0 || !s.running || (keepWaiting && !*keepWaiting); };
     std::unique_lock lock(ring.mutex);
-    return ring.frameReady.wait_for(lock, timeout, [&] { return ring.ready > 0 || !s.running; })
-        && ring.ready > 0;
+    return ring.frameReady.wait_for(lock, timeout, done) && ring.ready > 0;
+}
+
+void UsbCommandChannel::WakeWaiters()
+{
+    wakeAll(state().ring.get(), &FrameRing::frameReady);
 }

@@ -9,6 +9,7 @@
 #include "platform/usb/CommandChannelDevice.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -49,11 +50,20 @@ public:
     // tells whether the frame's picture came with it: without, only its header is passed on
     // and the buffer is left as it was.
     bool ReadFrame(BYTE* buffer, size_t length, bool& picture);
-    // Waits until a frame is waiting or the time is up; false when none came.
-    bool WaitForFrame(std::chrono::milliseconds timeout);
+    // Waits until a frame is waiting, the time is up or keepWaiting (read under the ring's
+    // lock) turns false; false when no frame came. WakeWaiters ends a wait that keepWaiting
+    // would end.
+    bool WaitForFrame(std::chrono::milliseconds timeout, const std::atomic<bool>* keepWaiting = nullptr);
+    void WakeWaiters();
     // While nobody wants the pictures the reader still takes every frame off the pipe (its
     // header carries the camera's status) but keeps none of its picture. On at each start.
     void SetPicturesWanted(bool wanted);
+    // Without pictures, whether every frame is taken off the pipe and handed out. Without, the
+    // reader takes one frame every kQuietFrameInterval (its header brings the camera's status
+    // all the same); wanting the pictures or every frame again ends the wait at once. On at
+    // each start.
+    void SetEveryFrameWanted(bool wanted);
+    static constexpr std::chrono::milliseconds kQuietFrameInterval{100};
 
     void RegisterStatusCallback(StatusCallback callback);
     bool HasStatusCallback() const;
@@ -66,6 +76,7 @@ public:
 private:
     void ReaderLoop();
     bool Transfer(BYTE* header, BYTE* frame, bool keepPicture);
+    static void WakeReader();
 
     CriticalSection m_lock;
 };

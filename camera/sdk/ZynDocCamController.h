@@ -69,6 +69,10 @@ public:
     // frames reach it with no bytes (null, length 0), their status read all the same; other
     // cameras keep delivering whole frames. On at each start of capture.
     void SetPicturesWanted(bool wanted);
+    // Whether, without pictures, every frame of a command-channel camera reaches the callback.
+    // Without, one frame in 100 ms is taken from the camera, with its status. On at each start
+    // of capture.
+    void SetEveryFrameWanted(bool wanted);
     // The still pin's buffer callback: 0 when installed (a result code, not a success flag).
     int SetStillImageCallback(SampleGrabberCallback* callback);
     // The stream started last is H.264: its frames reach the callback decoded to YUY2.

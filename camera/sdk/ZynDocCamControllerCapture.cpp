@@ -97,6 +97,12 @@ void ZynDocCamController::SetPicturesWanted(bool wanted)
         channel->SetPicturesWanted(wanted);
 }
 
+void ZynDocCamController::SetEveryFrameWanted(bool wanted)
+{
+    if (UsbCommandChannel* channel = camlinkState().channel.get())
+        channel->SetEveryFrameWanted(wanted);
+}
+
 int ZynDocCamController::SetStillImageCallback(SampleGrabberCallback* callback)
 {
     if (camlinkState().channel || !IsCurrentDevice())

@@ -155,7 +155,11 @@ void CameraFramePath::AskForPictures(ZynDocCamController& camera, bool wanted)
     else if (m_nUnwantedFrames < kPictureLingerFrames)
         ++m_nUnwantedFrames;
     // Told at every frame: a restart of the capture turns the pictures on again.
-    camera.SetPicturesWanted(m_nUnwantedFrames < kPictureLingerFrames);
+    const bool pictures = m_nUnwantedFrames < kPictureLingerFrames;
+    camera.SetPicturesWanted(pictures);
+    // The frames are counted while a high-quality still is awaited; otherwise a few a second
+    // bring the camera's status, and a camera alone on an idle board wakes nobody at each frame.
+    camera.SetEveryFrameWanted(pictures || shared_.host.SnapshotButtonDisabled());
 }
 
 void CameraFramePath::CountDecodeError()

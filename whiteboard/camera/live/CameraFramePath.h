@@ -9,7 +9,8 @@
 // on, on every way out of the callback; WaitUntilIdle never waits without a limit. A frame
 // that does not decode is dropped and the previous picture stays. While nothing shows,
 // records or shares the picture, the camera is told to keep its pictures: its frames still
-// come, with their status, but cost nothing to copy.
+// come, with their status, but cost nothing to copy, and only ten a second unless a high-quality
+// still is awaited (its frames are counted).
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/WinTypes.h"
@@ -95,7 +96,7 @@ private:
     void KeepAlive(ZynDocCamController& camera);
     bool PictureWanted(ZynDocCamController& camera);
     // Tells the camera whether its frames' pictures are wanted: not once nobody wanted one for
-    // a while, again as soon as somebody does.
+    // a while, again as soon as somebody does; and whether each frame is.
     void AskForPictures(ZynDocCamController& camera, bool wanted);
     bool Decode(
         ZynDocCamController& camera, Decoded& into, const BYTE* data, int width, int height, int size);

@@ -4,6 +4,7 @@
 #include "camera/sdk/tests/CameraRig.h"
 #include "canvas/document/Observer.h"
 #include "platform/capture/SimulatedCaptureStream.h"
+#include "platform/usb/SimulatedCamera.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/live/tests/Yuy2TestFrames.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,7 +38,7 @@ public:
     bool SnapshotButtonDisabled() override { return stillAwaited; }
     void EnableSnapshotButton() override
     {
-        stillAwaited = false;
+        stillAwaited = holdStill.load();
         ++rearms;
     }
     // The rest: a board where nothing records or shares.
@@ -52,8 +54,10 @@ public:
     void ReadImageEnhanceSettings() override { }
 
     CriticalSection* recorderLock = nullptr;
-    bool stillAwaited = false;
-    int rearms = 0;
+    std::atomic<bool> stillAwaited{false};
+    // The still stays awaited when its button is re-armed.
+    std::atomic<bool> holdStill{false};
+    std::atomic<int> rearms{0};
     std::vector<std::pair<int, int>> copies;
     bool copiedUnlocked = false;
 };
@@ -186,9 +190,9 @@ TEST_F(FramePathTest, EachHighQualityStillReArmsItsButtonOnTheSeventhFrame)
         host.stillAwaited = true;
         for (int i = 0; i < 6; ++i)
             deliver(bytes, 4, 2);
-        EXPECT_EQ(host.rearms, still - 1) << "still " << still;
+        EXPECT_EQ(host.rearms.load(), still - 1) << "still " << still;
         deliver(bytes, 4, 2);
-        EXPECT_EQ(host.rearms, still) << "still " << still;
+        EXPECT_EQ(host.rearms.load(), still) << "still " << still;
         deliver(bytes, 4, 2);
     }
 }
@@ -255,12 +259,13 @@ void unwatchedCallback(BYTE* data, int width, int height, int size)
 }
 
 // No camera picture on the page: after a short while the camera's frames still reach the path,
-// and are counted, but none of their pictures is drawn or copied; a view's request brings the
-// picture back.
+// and are counted, but none of their pictures is drawn or copied, and only a few a second are
+// taken, which bring the camera's status all the same; a high-quality still, which is counted
+// frame by frame, brings every frame again; a view's request brings the picture back.
 TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
 {
     CameraRig rig;
-    rig.AddChannelCamera(0x68);
+    const std::shared_ptr<usb::SimulatedCamera> camera = rig.AddChannelCamera(0x68);
     ZynDocCamController controller;
     ASSERT_EQ(controller.AttachDevice(0, 1), 1);
     rig.ChannelDevice()->SetFrameRate(200);
@@ -279,16 +284,41 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return rig.ChannelDevice()->FramesSent() >= sent;
     };
-    // Twenty frames in a row with no picture drawn, once the path has told the camera.
+    // Five frames in a row with no picture drawn, once the path has told the camera (they come
+    // ten a second then).
     bool resting = false;
     uint32_t drawn = 0;
     for (int round = 0; round < 20 && !resting; ++round) {
         drawn = rig.ChannelDevice()->PicturesDrawn();
-        ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 20));
+        ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 5));
         resting = rig.ChannelDevice()->PicturesDrawn() == drawn;
     }
     ASSERT_TRUE(resting) << "the camera kept drawing pictures nobody wanted";
     EXPECT_EQ(observer.notices, 0);
+
+    // Of the 200 frames a second the camera offers, about ten are taken: five take far longer
+    // than the 25 ms of five in a row.
+    const auto quietFrom = std::chrono::steady_clock::now();
+    ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 5));
+    EXPECT_GT(std::chrono::steady_clock::now() - quietFrom, std::chrono::milliseconds(200))
+        << "every frame was taken while nobody wanted it";
+    usb::SimulatedCamera::Settings settings = camera->CurrentSettings();
+    settings.freeze = 1;
+    camera->SetSettings(settings);
+    for (int i = 0; i < 400 && !controller.IsFrozen(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(controller.IsFrozen(0), 1) << "the camera's new status did not come";
+    settings.freeze = 0;
+    camera->SetSettings(settings);
+    // While a high-quality still is awaited its frames are counted: every frame comes again
+    // (forty within the wait, which at ten a second would take four seconds).
+    host.holdStill = true;
+    host.stillAwaited = true;
+    ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 2));
+    ASSERT_TRUE(framesFrom(rig.ChannelDevice()->FramesSent() + 40)) << "the still's frames came ten a second";
+    EXPECT_GE(host.rearms.load(), 1);
+    host.holdStill = false;
+    host.stillAwaited = false;
 
     path.Subject().RequestRefresh();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -301,7 +331,7 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
     ASSERT_EQ(observer.notices, 1);
     EXPECT_GT(rig.ChannelDevice()->PicturesDrawn(), drawn);
     EXPECT_EQ(path.Subject().Width(), 1024);
-    EXPECT_GE(framesWithoutPicture, 20);
+    EXPECT_GE(framesWithoutPicture, 7) << "not even the still's seven frames came";
     EXPECT_GE(path.m_nFrameCount, framesWithoutPicture) << "the frames without pictures were counted";
     EXPECT_EQ(path.m_dDecodeErrors, 0) << "a frame without its picture is no decoding error";
 }
