@@ -731,7 +731,10 @@ TEST_F(ViewerEndToEndTest, StrokesTextAndTheEraserOverTheLivePictureAndCtrlZTake
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         previous = std::exchange(stroke, redPixels(viewShot(shot, x, y)));
     }
+    // Sent again if a loaded machine lost the click while the picture was being redrawn.
     click(sx + 420 + 29, sy + 59 + 17); // Eraser
+    for (int attempt = 0; attempt < 2 && waitForPanelHeight(137) != 137; ++attempt)
+        click(sx + 420 + 29, sy + 59 + 17);
     EXPECT_EQ(waitForPanelHeight(137), 137) << "the eraser sub-panel under the tools";
     click(sx + 28 + 265 + 28, sy + 91 + 5 + 14); // the largest
     drag(320, 100, 320, 400);

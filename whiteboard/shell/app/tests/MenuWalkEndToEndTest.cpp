@@ -546,7 +546,16 @@ TEST_F(MenuWalkTest, ARecordingLeftByAKilledProgramIsMendedWhenItIsInsertedAndPl
     std::this_thread::sleep_for(1500ms);
     const std::optional<std::filesystem::path> file = StartCameraRecording();
     ASSERT_TRUE(file) << Errors();
-    std::this_thread::sleep_for(3s);
+    // Killed once the file holds some frames: a loaded machine records fewer in a fixed time.
+    const auto framesIn = [](const std::string& text) {
+        int frames = 0;
+        for (const char* id : {"00dc", "00db"})
+            for (auto at = text.find(id); at != std::string::npos; at = text.find(id, at + 4))
+                ++frames;
+        return frames;
+    };
+    for (int i = 0; i < 300 && framesIn(fileText(*file)) < 12; ++i)
+        std::this_thread::sleep_for(100ms);
     ASSERT_EQ(::kill(app_->pid(), SIGKILL), 0);
     app_->WaitForExit(kTimeoutMs);
     const std::string left = fileText(*file);
