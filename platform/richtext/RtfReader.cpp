@@ -138,11 +138,17 @@ public:
         SetUpDocument(*document_);
     }
 
+    // One edit block for the whole build: the document is laid out once when it is done, not
+    // again after every piece of text and every paragraph.
     RtfResult Run()
     {
-        if (!Parse())
+        cursor_.beginEditBlock();
+        const bool parsed = Parse();
+        if (parsed)
+            FinishDocument();
+        cursor_.endEditBlock();
+        if (!parsed)
             return {nullptr, error_};
-        FinishDocument();
         return {std::move(document_), {}};
     }
 
