@@ -83,10 +83,11 @@ void SetUpLayout(QTextDocument& document)
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(kDefaultTabPixels);
     document.setDefaultTextOption(option);
-    document.documentLayout()->setPaintDevice(LayoutDevice());
+    // The font before the layout exists: set after, it lays the document out once more.
     QFont font(kDefaultFace);
     font.setPointSizeF(kDefaultHeightTwips / 20.0);
     document.setDefaultFont(font);
+    document.documentLayout()->setPaintDevice(LayoutDevice());
 }
 
 void SetUpDocument(QTextDocument& document)

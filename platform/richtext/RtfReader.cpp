@@ -624,10 +624,11 @@ private:
 
     QTextCharFormat FormatOf(const CharState& chars) const
     {
+        static const QString defaultFace = FaceOf(DefaultCharFormat());
         QTextCharFormat format;
         const auto font = fonts_.find(chars.font < 0 ? defaultFont_ : chars.font);
         const bool known = font != fonts_.end() && !font->second.name.isEmpty();
-        format.setFontFamilies({known ? font->second.name : FaceOf(DefaultCharFormat())});
+        format.setFontFamilies({known ? font->second.name : defaultFace});
         format.setProperty(CharSetProperty, font != fonts_.end() ? font->second.charSet : 0);
         format.setFontPointSize(chars.halfPoints / 2.0);
         format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
