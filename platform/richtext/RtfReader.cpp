@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace richtext {
@@ -118,14 +119,14 @@ int hexValue(char c)
 }
 
 // Destinations that hold no document text; anything behind \* that we do not know is skipped too.
-bool isSkippedDestination(const QByteArray& word)
+bool isSkippedDestination(std::string_view word)
 {
-    static const std::array<const char*, 34> skipped{"info", "stylesheet", "pict", "header", "footer",
-        "headerl", "headerr", "headerf", "footerl", "footerr", "footerf", "footnote", "object", "fldinst",
-        "pntext", "listtext", "listtable", "listoverridetable", "rsidtbl", "generator", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "author", "operator", "title",
-        "company", "filetbl", "revtbl", "bkmkstart", "bkmkend", "nonshppict"};
-    return std::any_of(skipped.begin(), skipped.end(), [&](const char* name) { return word == name; });
+    static constexpr std::array<std::string_view, 34> skipped{"info", "stylesheet", "pict", "header",
+        "footer", "headerl", "headerr", "headerf", "footerl", "footerr", "footerf", "footnote", "object",
+        "fldinst", "pntext", "listtext", "listtable", "listoverridetable", "rsidtbl", "generator",
+        "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "author", "operator",
+        "title", "company", "filetbl", "revtbl", "bkmkstart", "bkmkend", "nonshppict"};
+    return std::any_of(skipped.begin(), skipped.end(), [&](std::string_view name) { return word == name; });
 }
 
 class Reader {
@@ -234,7 +235,8 @@ private:
                 return Fail(QStringLiteral("control word too long"));
             ++pos_;
         }
-        const QByteArray word = data_.mid(start, pos_ - start);
+        // Compared as a view: against each known word by its length first, with no copy.
+        const std::string_view word(data_.constData() + start, std::size_t(pos_ - start));
         std::optional<int> parameter;
         if (pos_ < data_.size() && (data_[pos_] == '-' || isDigit(data_[pos_]))) {
             bool negative = data_[pos_] == '-';
@@ -309,7 +311,7 @@ private:
         return false;
     }
 
-    void ControlWord(const QByteArray& word, std::optional<int> parameter)
+    void ControlWord(std::string_view word, std::optional<int> parameter)
     {
         const bool ignorable = ignorable_;
         ignorable_ = false;
@@ -355,7 +357,7 @@ private:
         ParagraphWord(word, value);
     }
 
-    bool IsDestinationWord(const QByteArray& word, bool ignorable)
+    bool IsDestinationWord(std::string_view word, bool ignorable)
     {
         Group& group = Current();
         if (group.destination == Destination::Skip)
@@ -390,7 +392,7 @@ private:
             groups_[i].para.bullet = true;
     }
 
-    bool DocumentWord(const QByteArray& word, int value)
+    bool DocumentWord(std::string_view word, int value)
     {
         if (word == "ansicpg") {
             if (value > 0 && value < 65536)
@@ -425,7 +427,7 @@ private:
         return true;
     }
 
-    bool CharacterWord(const QByteArray& word, std::optional<int> parameter, int value)
+    bool CharacterWord(std::string_view word, std::optional<int> parameter, int value)
     {
         CharState next = Current().chars;
         const bool on = !parameter || *parameter != 0;
@@ -462,7 +464,7 @@ private:
         return true;
     }
 
-    void ParagraphWord(const QByteArray& word, int value)
+    void ParagraphWord(std::string_view word, int value)
     {
         ParaState& para = Current().para;
         const int indent = std::clamp(value, -kMaxIndentTwips, kMaxIndentTwips);
@@ -488,7 +490,7 @@ private:
             para.bullet = value > 0;
     }
 
-    void FontTableWord(const QByteArray& word, std::optional<int> parameter)
+    void FontTableWord(std::string_view word, std::optional<int> parameter)
     {
         if (word == "f" && parameter) {
             EndFontEntry();
@@ -516,7 +518,7 @@ private:
         fontNumber_.reset();
     }
 
-    void ColorTableWord(const QByteArray& word, int value)
+    void ColorTableWord(std::string_view word, int value)
     {
         const int component = std::clamp(value, 0, 255);
         if (word == "red")
