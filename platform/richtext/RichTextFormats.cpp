@@ -75,7 +75,10 @@ QTextCharFormat DefaultCharFormat()
     return format;
 }
 
-void SetUpLayout(QTextDocument& document)
+namespace {
+
+// Everything is set before the layout exists: each change after it lays the document out again.
+void SetLayoutDefaults(QTextDocument& document)
 {
     document.setUndoRedoEnabled(false);
     document.setDocumentMargin(0);
@@ -83,18 +86,30 @@ void SetUpLayout(QTextDocument& document)
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(kDefaultTabPixels);
     document.setDefaultTextOption(option);
-    // The font before the layout exists: set after, it lays the document out once more.
     QFont font(kDefaultFace);
     font.setPointSizeF(kDefaultHeightTwips / 20.0);
     document.setDefaultFont(font);
+}
+
+void MakeLayout(QTextDocument& document)
+{
     document.documentLayout()->setPaintDevice(LayoutDevice());
+}
+
+} // namespace
+
+void SetUpLayout(QTextDocument& document)
+{
+    SetLayoutDefaults(document);
+    MakeLayout(document);
 }
 
 void SetUpDocument(QTextDocument& document)
 {
-    SetUpLayout(document);
+    SetLayoutDefaults(document);
     QTextCursor cursor(&document);
     cursor.setBlockCharFormat(DefaultCharFormat());
+    MakeLayout(document);
 }
 
 QString DocumentTextOf(const QString& text)
