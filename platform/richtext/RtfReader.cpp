@@ -600,10 +600,13 @@ private:
         const std::u16string wide
             = multiByteToWide(std::string_view(bytes_.data(), bytes_.size()), bytesPage_);
         bytes_.clear();
-        AppendText(QString::fromStdU16String(wide));
+        AppendText(QStringView(wide));
     }
 
-    void AppendText(const QString& text)
+    // One character at a time for most text: appended in place, never as a string of its own.
+    void AppendText(QChar c) { AppendText(QStringView(&c, 1)); }
+
+    void AppendText(QStringView text)
     {
         Group& group = Current();
         if (group.destination == Destination::FontTable) {
