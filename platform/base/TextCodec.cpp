@@ -194,7 +194,9 @@ uint32_t ansiCodePage()
 
 std::u16string multiByteToWide(std::string_view bytes, uint32_t codePage)
 {
-    if (codePage == CP_UTF8 || (codePage == CP_ACP && ansiCodePage() == CP_UTF8))
+    if (codePage == CP_ACP)
+        codePage = ansiCodePage();
+    if (codePage == CP_UTF8)
         return utf8ToUtf16(bytes);
     std::string name = iconvName(codePage);
     std::string replacement("\xFD\xFF", 2); // U+FFFD in UTF-16LE
@@ -207,7 +209,9 @@ std::u16string multiByteToWide(std::string_view bytes, uint32_t codePage)
 
 std::string wideToMultiByte(std::u16string_view text, uint32_t codePage, char filler)
 {
-    if (codePage == CP_UTF8 || (codePage == CP_ACP && ansiCodePage() == CP_UTF8))
+    if (codePage == CP_ACP)
+        codePage = ansiCodePage();
+    if (codePage == CP_UTF8)
         return utf16ToUtf8(text);
     std::string raw;
     raw.reserve(text.size() * 2);
