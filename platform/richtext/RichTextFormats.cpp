@@ -431,6 +431,9 @@ BulletGeometry BulletOf(const QTextBlock& block)
 
 void ApplyParagraphLayout(QTextDocument& document)
 {
+    // One edit: the text is laid out once, not again after each paragraph.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
         const int start = intProperty(format, StartIndentProperty);
@@ -449,6 +452,7 @@ void ApplyParagraphLayout(QTextDocument& document)
         margins.setRightMargin(right);
         QTextCursor(block).mergeBlockFormat(margins);
     }
+    edit.endEditBlock();
 }
 
 } // namespace richtext
