@@ -89,10 +89,9 @@ std::string_view languagePart(std::string_view locale)
 
 } // namespace
 
-LANGID langIdOfLocale(const std::string& locale)
+LANGID langIdOfLocale(std::string_view locale)
 {
-    std::string_view name(locale);
-    name = name.substr(0, name.find_first_of(".@"));
+    const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
     for (const auto& row : kLocales)
         if (name == row.locale)
             return row.id;

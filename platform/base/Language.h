@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr LANGID MAKELANGID(WORD primary, WORD sub)
 {
@@ -27,7 +28,7 @@ LANGID GetSystemDefaultLangID();
 // The locale name of a language id ("en_US", "zh_CN"); empty for an id we do not know.
 std::string localeNameOf(LANGID id);
 // The language id of a locale name such as "de_DE.UTF-8" or "fr"; 0 when unknown.
-LANGID langIdOfLocale(const std::string& locale);
+LANGID langIdOfLocale(std::string_view locale);
 
 // The Windows "ANSI" code page of a language (1252 for western languages, 936 for Chinese
 // (PRC), and so on).

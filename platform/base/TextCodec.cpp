@@ -2,6 +2,7 @@
 
 #include "platform/base/Language.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <string>
@@ -58,22 +59,66 @@ std::string iconvName(uint32_t codePage)
     return "CP" + std::to_string(codePage);
 }
 
+// Opening a converter looks up its module and tables, which costs more than converting a short
+// text, so each thread keeps the few it used last (a name that cannot be opened too). Every
+// use starts from the initial state, as a freshly opened one does.
+class Converters {
+public:
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters()
+    {
+        for (const Entry& entry : entries_)
+            if (entry.cd != iconv_t(-1))
+                iconv_close(entry.cd);
+    }
+
+    iconv_t Get(const char* to, const char* from)
+    {
+        for (Entry& entry : entries_) {
+            if (entry.to == to && entry.from == from) {
+                if (entry.cd != iconv_t(-1))
+                    iconv(entry.cd, nullptr, nullptr, nullptr, nullptr);
+                return entry.cd;
+            }
+        }
+        if (entries_.size() == kKept) {
+            if (entries_.front().cd != iconv_t(-1))
+                iconv_close(entries_.front().cd);
+            entries_.erase(entries_.begin());
+        }
+        entries_.push_back({to, from, iconv_open(to, from)});
+        return entries_.back().cd;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Entry {
+        std::string to;
+        std::string from;
+        iconv_t cd;
+    };
+    std::vector<Entry> entries_;
+};
+
 // Runs iconv over the whole input; unconvertible sequences are skipped and replaced.
 std::string convert(const char* to, const char* from, const char* input, size_t size,
     std::string_view replacement, size_t unit)
 {
-    iconv_t cd = iconv_open(to, from);
+    thread_local Converters converters;
+    iconv_t cd = converters.Get(to, from);
     if (cd == iconv_t(-1))
         return {};
     std::string out;
-    std::vector<char> buffer(4096);
+    char buffer[4096];
     char* in = const_cast<char*>(input);
     size_t inLeft = size;
     while (inLeft > 0) {
-        char* outPtr = buffer.data();
-        size_t outLeft = buffer.size();
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
         size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(), buffer.size() - outLeft);
+        out.append(buffer, sizeof buffer - outLeft);
         if (rc != size_t(-1))
             continue;
         if (errno == E2BIG)
@@ -84,7 +129,6 @@ std::string convert(const char* to, const char* from, const char* input, size_t 
         inLeft -= skip;
         out.append(replacement);
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -150,7 +194,9 @@ uint32_t ansiCodePage()
 
 std::u16string multiByteToWide(std::string_view bytes, uint32_t codePage)
 {
-    if (codePage == CP_UTF8 || (codePage == CP_ACP && ansiCodePage() == CP_UTF8))
+    if (codePage == CP_ACP)
+        codePage = ansiCodePage();
+    if (codePage == CP_UTF8)
         return utf8ToUtf16(bytes);
     std::string name = iconvName(codePage);
     std::string replacement("\xFD\xFF", 2); // U+FFFD in UTF-16LE
@@ -163,7 +209,9 @@ std::u16string multiByteToWide(std::string_view bytes, uint32_t codePage)
 
 std::string wideToMultiByte(std::u16string_view text, uint32_t codePage, char filler)
 {
-    if (codePage == CP_UTF8 || (codePage == CP_ACP && ansiCodePage() == CP_UTF8))
+    if (codePage == CP_ACP)
+        codePage = ansiCodePage();
+    if (codePage == CP_UTF8)
         return utf16ToUtf8(text);
     std::string raw;
     raw.reserve(text.size() * 2);

@@ -352,11 +352,15 @@ BOOL CRichEditCtrl::SetParaFormat(PARAFORMAT& pf)
     if (!validParaFormat(pf))
         return FALSE;
     ChangeScope scope(*this);
+    // One edit: the text is laid out once, not again after each paragraph.
+    QTextCursor edit(d_->document.get());
+    edit.beginEditBlock();
     for (const QTextBlock& block : SelectedBlocks()) {
         QTextBlockFormat format = block.blockFormat();
         ApplyParaRecord(pf, format);
         QTextCursor(block).setBlockFormat(format);
     }
+    edit.endEditBlock();
     return TRUE;
 }
 

@@ -75,7 +75,10 @@ QTextCharFormat DefaultCharFormat()
     return format;
 }
 
-void SetUpLayout(QTextDocument& document)
+namespace {
+
+// Everything is set before the layout exists: each change after it lays the document out again.
+void SetLayoutDefaults(QTextDocument& document)
 {
     document.setUndoRedoEnabled(false);
     document.setDocumentMargin(0);
@@ -83,17 +86,30 @@ void SetUpLayout(QTextDocument& document)
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(kDefaultTabPixels);
     document.setDefaultTextOption(option);
-    document.documentLayout()->setPaintDevice(LayoutDevice());
     QFont font(kDefaultFace);
     font.setPointSizeF(kDefaultHeightTwips / 20.0);
     document.setDefaultFont(font);
 }
 
+void MakeLayout(QTextDocument& document)
+{
+    document.documentLayout()->setPaintDevice(LayoutDevice());
+}
+
+} // namespace
+
+void SetUpLayout(QTextDocument& document)
+{
+    SetLayoutDefaults(document);
+    MakeLayout(document);
+}
+
 void SetUpDocument(QTextDocument& document)
 {
-    SetUpLayout(document);
+    SetLayoutDefaults(document);
     QTextCursor cursor(&document);
     cursor.setBlockCharFormat(DefaultCharFormat());
+    MakeLayout(document);
 }
 
 QString DocumentTextOf(const QString& text)
@@ -415,6 +431,9 @@ BulletGeometry BulletOf(const QTextBlock& block)
 
 void ApplyParagraphLayout(QTextDocument& document)
 {
+    // One edit: the text is laid out once, not again after each paragraph.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
         const int start = intProperty(format, StartIndentProperty);
@@ -433,6 +452,7 @@ void ApplyParagraphLayout(QTextDocument& document)
         margins.setRightMargin(right);
         QTextCursor(block).mergeBlockFormat(margins);
     }
+    edit.endEditBlock();
 }
 
 } // namespace richtext

@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace richtext {
@@ -118,14 +119,14 @@ int hexValue(char c)
 }
 
 // Destinations that hold no document text; anything behind \* that we do not know is skipped too.
-bool isSkippedDestination(const QByteArray& word)
+bool isSkippedDestination(std::string_view word)
 {
-    static const std::array<const char*, 34> skipped{"info", "stylesheet", "pict", "header", "footer",
-        "headerl", "headerr", "headerf", "footerl", "footerr", "footerf", "footnote", "object", "fldinst",
-        "pntext", "listtext", "listtable", "listoverridetable", "rsidtbl", "generator", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "author", "operator", "title",
-        "company", "filetbl", "revtbl", "bkmkstart", "bkmkend", "nonshppict"};
-    return std::any_of(skipped.begin(), skipped.end(), [&](const char* name) { return word == name; });
+    static constexpr std::array<std::string_view, 34> skipped{"info", "stylesheet", "pict", "header",
+        "footer", "headerl", "headerr", "headerf", "footerl", "footerr", "footerf", "footnote", "object",
+        "fldinst", "pntext", "listtext", "listtable", "listoverridetable", "rsidtbl", "generator",
+        "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "author", "operator",
+        "title", "company", "filetbl", "revtbl", "bkmkstart", "bkmkend", "nonshppict"};
+    return std::any_of(skipped.begin(), skipped.end(), [&](std::string_view name) { return word == name; });
 }
 
 class Reader {
@@ -138,11 +139,17 @@ public:
         SetUpDocument(*document_);
     }
 
+    // One edit block for the whole build: the document is laid out once when it is done, not
+    // again after every piece of text and every paragraph.
     RtfResult Run()
     {
-        if (!Parse())
+        cursor_.beginEditBlock();
+        const bool parsed = Parse();
+        if (parsed)
+            FinishDocument();
+        cursor_.endEditBlock();
+        if (!parsed)
             return {nullptr, error_};
-        FinishDocument();
         return {std::move(document_), {}};
     }
 
@@ -228,7 +235,8 @@ private:
                 return Fail(QStringLiteral("control word too long"));
             ++pos_;
         }
-        const QByteArray word = data_.mid(start, pos_ - start);
+        // Compared as a view: against each known word by its length first, with no copy.
+        const std::string_view word(data_.constData() + start, std::size_t(pos_ - start));
         std::optional<int> parameter;
         if (pos_ < data_.size() && (data_[pos_] == '-' || isDigit(data_[pos_]))) {
             bool negative = data_[pos_] == '-';
@@ -303,7 +311,7 @@ private:
         return false;
     }
 
-    void ControlWord(const QByteArray& word, std::optional<int> parameter)
+    void ControlWord(std::string_view word, std::optional<int> parameter)
     {
         const bool ignorable = ignorable_;
         ignorable_ = false;
@@ -349,7 +357,7 @@ private:
         ParagraphWord(word, value);
     }
 
-    bool IsDestinationWord(const QByteArray& word, bool ignorable)
+    bool IsDestinationWord(std::string_view word, bool ignorable)
     {
         Group& group = Current();
         if (group.destination == Destination::Skip)
@@ -384,7 +392,7 @@ private:
             groups_[i].para.bullet = true;
     }
 
-    bool DocumentWord(const QByteArray& word, int value)
+    bool DocumentWord(std::string_view word, int value)
     {
         if (word == "ansicpg") {
             if (value > 0 && value < 65536)
@@ -419,7 +427,7 @@ private:
         return true;
     }
 
-    bool CharacterWord(const QByteArray& word, std::optional<int> parameter, int value)
+    bool CharacterWord(std::string_view word, std::optional<int> parameter, int value)
     {
         CharState next = Current().chars;
         const bool on = !parameter || *parameter != 0;
@@ -456,7 +464,7 @@ private:
         return true;
     }
 
-    void ParagraphWord(const QByteArray& word, int value)
+    void ParagraphWord(std::string_view word, int value)
     {
         ParaState& para = Current().para;
         const int indent = std::clamp(value, -kMaxIndentTwips, kMaxIndentTwips);
@@ -482,7 +490,7 @@ private:
             para.bullet = value > 0;
     }
 
-    void FontTableWord(const QByteArray& word, std::optional<int> parameter)
+    void FontTableWord(std::string_view word, std::optional<int> parameter)
     {
         if (word == "f" && parameter) {
             EndFontEntry();
@@ -510,7 +518,7 @@ private:
         fontNumber_.reset();
     }
 
-    void ColorTableWord(const QByteArray& word, int value)
+    void ColorTableWord(std::string_view word, int value)
     {
         const int component = std::clamp(value, 0, 255);
         if (word == "red")
@@ -592,10 +600,13 @@ private:
         const std::u16string wide
             = multiByteToWide(std::string_view(bytes_.data(), bytes_.size()), bytesPage_);
         bytes_.clear();
-        AppendText(QString::fromStdU16String(wide));
+        AppendText(QStringView(wide));
     }
 
-    void AppendText(const QString& text)
+    // One character at a time for most text: appended in place, never as a string of its own.
+    void AppendText(QChar c) { AppendText(QStringView(&c, 1)); }
+
+    void AppendText(QStringView text)
     {
         Group& group = Current();
         if (group.destination == Destination::FontTable) {
@@ -618,10 +629,11 @@ private:
 
     QTextCharFormat FormatOf(const CharState& chars) const
     {
+        static const QString defaultFace = FaceOf(DefaultCharFormat());
         QTextCharFormat format;
         const auto font = fonts_.find(chars.font < 0 ? defaultFont_ : chars.font);
         const bool known = font != fonts_.end() && !font->second.name.isEmpty();
-        format.setFontFamilies({known ? font->second.name : FaceOf(DefaultCharFormat())});
+        format.setFontFamilies({known ? font->second.name : defaultFace});
         format.setProperty(CharSetProperty, font != fonts_.end() ? font->second.charSet : 0);
         format.setFontPointSize(chars.halfPoints / 2.0);
         format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);

@@ -55,10 +55,16 @@ std::string TooMany(const Limits& limits)
 }
 constexpr const char* kDocumentType = "document type declarations are not accepted";
 
+// The scans below go by memchr and memmem rather than byte by byte: they run over every byte
+// of every document read.
 const char* Find(const char* from, const char* end, std::string_view what)
 {
-    const char* at = std::search(from, end, what.begin(), what.end());
-    return at == end ? nullptr : at;
+    return static_cast<const char*>(memmem(from, std::size_t(end - from), what.data(), what.size()));
+}
+
+const char* FindByte(const char* from, const char* end, char c)
+{
+    return static_cast<const char*>(std::memchr(from, c, std::size_t(end - from)));
 }
 
 // Where the sections of a document lie in its bytes, found by the walk that counts its elements:
@@ -196,32 +202,38 @@ std::string MarkupFault(std::string_view bytes, const Limits& limits, std::size_
                 split->Leave(next);
         } else if (p[1] == '?') {
             next = Find(p + 2, end, "?>");
-        } else if (rest.starts_with("<!--")) {
-            next = Find(p + 4, end, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            next = Find(p + 9, end, "]]>");
-        } else if (rest.starts_with("<!DOCTYPE")) {
-            return kDocumentType;
         } else if (p[1] == '!') {
-            return {}; // no markup the parser reads past
+            if (rest.starts_with("<!--"))
+                next = Find(p + 4, end, "-->");
+            else if (rest.starts_with("<![CDATA["))
+                next = Find(p + 9, end, "]]>");
+            else if (rest.starts_with("<!DOCTYPE"))
+                return kDocumentType;
+            else
+                return {}; // no markup the parser reads past
         } else {
             if (++elements > limits.maxElements)
                 return TooMany(limits);
             if (++depth > limits.maxDepth)
                 return TooDeep(limits);
             // To the tag's end, over quoted values; "/>" closes the element again.
-            char previous = 0;
-            for (const char* q = p + 1; q < end && !next; ++q) {
-                if (*q == '"' || *q == '\'') {
-                    q = static_cast<const char*>(std::memchr(q + 1, *q, std::size_t(end - q - 1)));
+            for (const char* q = p + 1; !next;) {
+                const char* close = FindByte(q, end, '>');
+                const char* quote = FindByte(q, close ? close : end, '"');
+                if (const char* other = FindByte(q, quote ? quote : close ? close : end, '\''))
+                    quote = other;
+                if (quote) {
+                    q = FindByte(quote + 1, end, *quote);
                     if (!q)
                         return {};
-                } else if (*q == '>') {
-                    next = q;
-                    if (previous == '/')
+                    ++q;
+                } else if (close) {
+                    next = close;
+                    if (close - 1 > p && close[-1] == '/')
                         --depth;
+                } else {
+                    return {};
                 }
-                previous = *q;
             }
             if (split && next)
                 split->Enter(p, next, next[-1] == '/');
