@@ -546,15 +546,17 @@ TEST_F(MenuWalkTest, ARecordingLeftByAKilledProgramIsMendedWhenItIsInsertedAndPl
     std::this_thread::sleep_for(1500ms);
     const std::optional<std::filesystem::path> file = StartCameraRecording();
     ASSERT_TRUE(file) << Errors();
-    // Killed once the file holds some frames: a loaded machine records fewer in a fixed time.
-    const auto framesIn = [](const std::string& text) {
-        int frames = 0;
+    // Killed once the file holds some pictures (a loaded machine records fewer in a fixed time);
+    // an empty frame chunk repeats the picture before it.
+    const auto picturesIn = [](const std::string& text) {
+        int pictures = 0;
         for (const char* id : {"00dc", "00db"})
-            for (auto at = text.find(id); at != std::string::npos; at = text.find(id, at + 4))
-                ++frames;
-        return frames;
+            for (auto at = text.find(id); at != std::string::npos && at + 8 <= text.size();
+                 at = text.find(id, at + 4))
+                pictures += text.compare(at + 4, 4, std::string(4, '\0')) != 0;
+        return pictures;
     };
-    for (int i = 0; i < 300 && framesIn(fileText(*file)) < 12; ++i)
+    for (int i = 0; i < 300 && picturesIn(fileText(*file)) < 8; ++i)
         std::this_thread::sleep_for(100ms);
     ASSERT_EQ(::kill(app_->pid(), SIGKILL), 0);
     app_->WaitForExit(kTimeoutMs);
