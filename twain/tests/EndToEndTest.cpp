@@ -86,8 +86,13 @@ TEST_F(TwainEndToEndTest, EachTransferModeTakesTheCamerasPictureThroughTheSource
             : mode == "memory"                            ? "memory transfer: rc 6, 10 blocks"
                                                           : "file transfer: rc 6";
         EXPECT_NE(output.find(transferLine), std::string::npos) << output;
+        // The notice is printed by the camera's thread and may fall between any two steps.
+        std::string steps;
+        for (const std::string& line : Lines(output))
+            if (line.rfind("notice: ", 0) != 0)
+                steps += line + "\n";
         EXPECT_NE(
-            output.find("end transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"), std::string::npos)
+            steps.find("end transfer: rc 0\npending: 0\ndisable: rc 0\nclose: rc 0\n"), std::string::npos)
             << output;
         EXPECT_EQ(output.find("condition code"), std::string::npos) << output;
         // One notice for one picture.
