@@ -73,13 +73,11 @@ private:
     CRichEditCtrl& control_;
 };
 
+// The empty starting document is made when first needed: a control whose content is streamed
+// in at once (as every text box read from a file) never lays one out.
 CRichEditCtrl::CRichEditCtrl()
     : d_(std::make_unique<Data>())
 {
-    auto document = std::make_unique<QTextDocument>();
-    SetUpDocument(*document);
-    InstallDocument(std::move(document));
-    d_->changed = false;
 }
 
 CRichEditCtrl::~CRichEditCtrl()
@@ -97,7 +95,7 @@ std::unique_ptr<WindowWidget> CRichEditCtrl::MakeWidget(QWidget* parent)
     auto widget = std::make_unique<WindowWidget>(*this, parent);
     d_->editor = new Editor(*this, widget.get());
     widget->FillWith(d_->editor);
-    d_->editor->setDocument(d_->document.get());
+    d_->editor->setDocument(&Document());
     d_->editor->setTextCursor(d_->cursor);
     UpdateEditorLook();
     return widget;
@@ -143,8 +141,21 @@ void CRichEditCtrl::InstallDocument(std::unique_ptr<QTextDocument> document)
     d_->changed = true;
 }
 
+QTextDocument& CRichEditCtrl::Document() const
+{
+    if (!d_->document) {
+        auto document = std::make_unique<QTextDocument>();
+        SetUpDocument(*document);
+        const bool changed = d_->changed;
+        const_cast<CRichEditCtrl*>(this)->InstallDocument(std::move(document));
+        d_->changed = changed; // an empty control is no change
+    }
+    return *d_->document;
+}
+
 QTextCursor CRichEditCtrl::Cursor() const
 {
+    Document();
     return d_->editor ? d_->editor->textCursor() : d_->cursor;
 }
 
@@ -158,7 +169,7 @@ void CRichEditCtrl::SetCursor(const QTextCursor& cursor)
 QString CRichEditCtrl::GetWindowText() const
 {
     QStringList paragraphs;
-    for (QTextBlock block = d_->document->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next())
         paragraphs.append(block.text());
     return CallerTextOf(paragraphs.join(QChar::ParagraphSeparator));
 }
@@ -166,8 +177,8 @@ QString CRichEditCtrl::GetWindowText() const
 void CRichEditCtrl::SetWindowText(const QString& text)
 {
     ChangeScope scope(*this);
-    d_->document->clear();
-    QTextCursor cursor(d_->document.get());
+    Document().clear();
+    QTextCursor cursor(&Document());
     cursor.setBlockCharFormat(d_->defaultFormat);
     cursor.insertText(DocumentTextOf(text), d_->defaultFormat);
     cursor.setPosition(0);
@@ -177,7 +188,7 @@ void CRichEditCtrl::SetWindowText(const QString& text)
 
 long CRichEditCtrl::GetTextLength() const
 {
-    return d_->document->characterCount() - 1;
+    return Document().characterCount() - 1;
 }
 
 void CRichEditCtrl::SetSel(long start, long end)
@@ -235,7 +246,7 @@ void CRichEditCtrl::ReplaceSel(const QString& text, BOOL)
 
 QTextCharFormat CRichEditCtrl::FormatAt(int position) const
 {
-    QTextCursor probe(d_->document.get());
+    QTextCursor probe(&Document());
     probe.setPosition(std::clamp<int>(position + 1, 0, GetTextLength()));
     if (probe.atBlockStart()) {
         probe.setPosition(position);
@@ -255,7 +266,7 @@ DWORD CRichEditCtrl::GetSelectionCharFormat(CHARFORMAT& cf) const
     if (cursor.hasSelection()) {
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
-        for (QTextBlock block = d_->document->findBlock(start); block.isValid() && block.position() < end;
+        for (QTextBlock block = Document().findBlock(start); block.isValid() && block.position() < end;
              block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
@@ -264,7 +275,7 @@ DWORD CRichEditCtrl::GetSelectionCharFormat(CHARFORMAT& cf) const
             }
         }
         if (formats.empty()) // only paragraph breaks are selected
-            formats.push_back(d_->document->findBlock(start).charFormat());
+            formats.push_back(Document().findBlock(start).charFormat());
     } else {
         formats.push_back(cursor.charFormat());
     }
@@ -309,7 +320,7 @@ BOOL CRichEditCtrl::SetDefaultCharFormat(CHARFORMAT& cf)
     if (GetTextLength() == 0) {
         // An empty control types in the default format.
         ChangeScope scope(*this);
-        QTextCursor cursor(d_->document.get());
+        QTextCursor cursor(&Document());
         cursor.setBlockCharFormat(d_->defaultFormat);
         cursor.setCharFormat(d_->defaultFormat);
         SetCursor(cursor);
@@ -323,8 +334,8 @@ std::vector<QTextBlock> CRichEditCtrl::SelectedBlocks() const
     const int start = cursor.selectionStart();
     const int end = cursor.hasSelection() ? cursor.selectionEnd() - 1 : start;
     std::vector<QTextBlock> blocks;
-    const QTextBlock last = d_->document->findBlock(std::max(start, end));
-    for (QTextBlock block = d_->document->findBlock(start); block.isValid(); block = block.next()) {
+    const QTextBlock last = Document().findBlock(std::max(start, end));
+    for (QTextBlock block = Document().findBlock(start); block.isValid(); block = block.next()) {
         blocks.push_back(block);
         if (block == last)
             break;
@@ -353,7 +364,7 @@ BOOL CRichEditCtrl::SetParaFormat(PARAFORMAT& pf)
         return FALSE;
     ChangeScope scope(*this);
     // One edit: the text is laid out once, not again after each paragraph.
-    QTextCursor edit(d_->document.get());
+    QTextCursor edit(&Document());
     edit.beginEditBlock();
     for (const QTextBlock& block : SelectedBlocks()) {
         QTextBlockFormat format = block.blockFormat();
@@ -393,7 +404,7 @@ long CRichEditCtrl::StreamOut(int format, EDITSTREAM& es)
 {
     QByteArray data;
     if (format & SF_RTF) {
-        data = WriteRtf(*d_->document);
+        data = WriteRtf(Document());
     } else if (format & SF_UNICODE) {
         const QString text = GetWindowText();
         data = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -448,7 +459,8 @@ DWORD CRichEditCtrl::SetEventMask(DWORD mask)
 BOOL CRichEditCtrl::SetAutoURLDetect(BOOL enable)
 {
     d_->autoUrl = enable != FALSE;
-    if (d_->autoUrl) {
+    // An empty control has no addresses to mark.
+    if (d_->autoUrl && d_->document) {
         // Marking the addresses already there is no change of the text.
         d_->tidying = true;
         MarkAddresses();
@@ -463,7 +475,7 @@ void CRichEditCtrl::FinishChange()
         return;
     d_->changed = false;
     d_->tidying = true;
-    ApplyParagraphLayout(*d_->document);
+    ApplyParagraphLayout(Document());
     if (d_->autoUrl)
         MarkAddresses();
     d_->tidying = false;
@@ -480,8 +492,8 @@ void CRichEditCtrl::MarkAddresses()
     static const QRegularExpression address(
         QStringLiteral(R"((?:https?://|ftp://|file:|mailto:|www\.)[^\s<>"]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    QTextCursor cursor(d_->document.get());
-    for (QTextBlock block = d_->document->begin(); block.isValid(); block = block.next()) {
+    QTextCursor cursor(&Document());
+    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next()) {
         std::vector<bool> link(size_t(block.length()), false);
         auto matches = address.globalMatch(block.text());
         while (matches.hasNext()) {
@@ -559,7 +571,7 @@ bool CRichEditCtrl::NotifyLink(UINT message, WPARAM wParam, POINT point)
 bool CRichEditCtrl::LinkAt(POINT point, CHARRANGE& range) const
 {
     const int position = CharFromPos(point);
-    const QTextBlock block = d_->document->findBlock(position);
+    const QTextBlock block = Document().findBlock(position);
     auto isLink = [&](int at) {
         if (at < block.position() || at >= block.position() + block.length() - 1)
             return false;
@@ -592,7 +604,7 @@ void CRichEditCtrl::CheckRequestResize(ResizeRequest when)
     if (!(d_->eventMask & ENM_REQUESTRESIZE) || d_->requesting)
         return;
     SyncLayoutWidth();
-    const QSizeF content = TextLayout(*d_->document).ContentSize();
+    const QSizeF content = TextLayout(Document()).ContentSize();
     if (when == ResizeRequest::WhenHeightChanged && content.height() == d_->requestedHeight)
         return;
     d_->requestedHeight = content.height();
@@ -609,6 +621,7 @@ void CRichEditCtrl::CheckRequestResize(ResizeRequest when)
 
 void CRichEditCtrl::SyncLayoutWidth() const
 {
+    Document();
     const int width = GetWidget() ? GetWidget()->width() : -1;
     if (width == d_->layoutWidth)
         return;
@@ -616,7 +629,7 @@ void CRichEditCtrl::SyncLayoutWidth() const
     if (d_->editor)
         d_->editor->setLineWrapColumnOrWidth(std::max(width, 1));
     else
-        d_->document->setTextWidth(width < 0 ? -1 : std::max(width, 1));
+        Document().setTextWidth(width < 0 ? -1 : std::max(width, 1));
 }
 
 QPoint CRichEditCtrl::ScrollOffset() const
@@ -629,13 +642,13 @@ QPoint CRichEditCtrl::ScrollOffset() const
 int CRichEditCtrl::GetLineCount() const
 {
     SyncLayoutWidth();
-    return TextLayout(*d_->document).LineCount();
+    return TextLayout(Document()).LineCount();
 }
 
 int CRichEditCtrl::LineIndex(int line) const
 {
     SyncLayoutWidth();
-    const TextLayout layout(*d_->document);
+    const TextLayout layout(Document());
     if (line < 0)
         line = layout.LineFromChar(Cursor().position());
     return layout.LineIndex(line);
@@ -644,7 +657,7 @@ int CRichEditCtrl::LineIndex(int line) const
 int CRichEditCtrl::LineLength(int charIndex) const
 {
     SyncLayoutWidth();
-    const TextLayout layout(*d_->document);
+    const TextLayout layout(Document());
     if (charIndex < 0)
         charIndex = Cursor().position();
     return layout.LineLength(charIndex);
@@ -653,7 +666,7 @@ int CRichEditCtrl::LineLength(int charIndex) const
 long CRichEditCtrl::LineFromChar(long charIndex) const
 {
     SyncLayoutWidth();
-    const TextLayout layout(*d_->document);
+    const TextLayout layout(Document());
     if (charIndex < 0)
         charIndex = Cursor().position();
     return layout.LineFromChar(int(charIndex));
@@ -663,7 +676,7 @@ POINT CRichEditCtrl::PosFromChar(UINT charIndex) const
 {
     SyncLayoutWidth();
     const QPointF at
-        = TextLayout(*d_->document).PosFromChar(int(std::min<UINT>(charIndex, UINT(GetTextLength()))))
+        = TextLayout(Document()).PosFromChar(int(std::min<UINT>(charIndex, UINT(GetTextLength()))))
         - QPointF(ScrollOffset());
     return POINT{LONG(std::lround(at.x())), LONG(std::lround(at.y()))};
 }
@@ -671,7 +684,7 @@ POINT CRichEditCtrl::PosFromChar(UINT charIndex) const
 int CRichEditCtrl::CharFromPos(POINT point) const
 {
     SyncLayoutWidth();
-    return TextLayout(*d_->document).CharFromPos(QPointF(point.x, point.y) + QPointF(ScrollOffset()));
+    return TextLayout(Document()).CharFromPos(QPointF(point.x, point.y) + QPointF(ScrollOffset()));
 }
 
 void CRichEditCtrl::GetRect(RECT* rect) const
@@ -701,7 +714,7 @@ long CRichEditCtrl::FormatRange(FORMATRANGE* fr, BOOL display)
 {
     if (!fr)
         return 0;
-    std::unique_ptr<QTextDocument> copy(d_->document->clone());
+    std::unique_ptr<QTextDocument> copy(Document().clone());
     SetUpLayout(*copy);
     const float width = PixelsOfTwips(fr->rc.right - fr->rc.left);
     copy->setTextWidth(std::max(1.0f, width));

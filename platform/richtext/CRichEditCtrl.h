@@ -120,6 +120,8 @@ private:
     struct Data;
 
     void InstallDocument(std::unique_ptr<QTextDocument> document);
+    // The content, an empty starting document until something is put in.
+    QTextDocument& Document() const;
     QTextCursor Cursor() const;
     void SetCursor(const QTextCursor& cursor);
     QTextCharFormat FormatAt(int position) const;
