@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,7 +90,17 @@ void ScaleFrameNearest(int sourceWidth, int destinationWidth, int destinationHei
         const uint8_t* from = bits + ptrdiff_t(row) * sourceStride;
         uint8_t* to = out + ptrdiff_t(y) * destinationWidth * 3;
         uint32_t x = 0;
-        for (int i = 0; i < destinationWidth; ++i, x += step) {
+        int i = 0;
+        // A pixel at a time as one 4-byte move: its fourth byte is the next source pixel's
+        // first, and the next destination pixel overwrites it. Only while that byte lies in
+        // the row on both sides; the rest byte by byte.
+        for (; i < destinationWidth - 1 && int(x >> 16) < sourceWidth - 1; ++i, x += step) {
+            uint32_t pixel;
+            std::memcpy(&pixel, from + size_t(x >> 16) * 3, 4);
+            std::memcpy(to, &pixel, 4);
+            to += 3;
+        }
+        for (; i < destinationWidth; ++i, x += step) {
             const uint8_t* p = from + size_t(x >> 16) * 3;
             to[0] = p[0];
             to[1] = p[1];
