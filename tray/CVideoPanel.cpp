@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,7 +90,23 @@ void ScaleFrameNearest(int sourceWidth, int destinationWidth, int destinationHei
         const uint8_t* from = bits + ptrdiff_t(row) * sourceStride;
         uint8_t* to = out + ptrdiff_t(y) * destinationWidth * 3;
         uint32_t x = 0;
-        for (int i = 0; i < destinationWidth; ++i, x += step) {
+        int i = 0;
+        // Four pixels at a time, read as little-endian 4-byte words and written as 12 packed bytes, while
+        // each word's fourth byte still lies in the source row; the rest byte by byte.
+        for (; i + 4 <= destinationWidth && int((x + 3 * step) >> 16) < sourceWidth - 1;
+             i += 4, x += 4 * step) {
+            uint32_t a, b, c, d;
+            std::memcpy(&a, from + size_t(x >> 16) * 3, 4);
+            std::memcpy(&b, from + size_t((x + step) >> 16) * 3, 4);
+            std::memcpy(&c, from + size_t((x + 2 * step) >> 16) * 3, 4);
+            std::memcpy(&d, from + size_t((x + 3 * step) >> 16) * 3, 4);
+            const uint64_t head = (a & 0xFFFFFF) | uint64_t(b & 0xFFFFFF) << 24 | uint64_t(c) << 48;
+            const uint32_t tail = (c & 0xFFFFFF) >> 16 | d << 8;
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + 8, &tail, 4);
+            to += 12;
+        }
+        for (; i < destinationWidth; ++i, x += step) {
             const uint8_t* p = from + size_t(x >> 16) * 3;
             to[0] = p[0];
             to[1] = p[1];
