@@ -95,6 +95,7 @@ std::unique_ptr<WindowWidget> CRichEditCtrl::MakeWidget(QWidget* parent)
     auto widget = std::make_unique<WindowWidget>(*this, parent);
     d_->editor = new Editor(*this, widget.get());
     widget->FillWith(d_->editor);
+    LaidOut(Document()); // the editor shows it
     d_->editor->setDocument(&Document());
     d_->editor->setTextCursor(d_->cursor);
     UpdateEditorLook();
@@ -135,6 +136,7 @@ void CRichEditCtrl::InstallDocument(std::unique_ptr<QTextDocument> document)
     d_->document = std::move(document);
     d_->layoutWidth = -2;
     if (d_->editor) {
+        LaidOut(*d_->document);
         d_->editor->setDocument(d_->document.get());
         d_->editor->setTextCursor(d_->cursor);
     }

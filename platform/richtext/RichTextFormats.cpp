@@ -91,17 +91,23 @@ void SetLayoutDefaults(QTextDocument& document)
     document.setDefaultFont(font);
 }
 
-void MakeLayout(QTextDocument& document)
-{
-    document.documentLayout()->setPaintDevice(LayoutDevice());
-}
-
 } // namespace
+
+QAbstractTextDocumentLayout& LaidOut(QTextDocument& document)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    if (layout->paintDevice() != LayoutDevice()) {
+        layout->setPaintDevice(LayoutDevice());
+        // What a new layout measured before it had the device is measured again.
+        document.markContentsDirty(0, document.characterCount());
+    }
+    return *layout;
+}
 
 void SetUpLayout(QTextDocument& document)
 {
     SetLayoutDefaults(document);
-    MakeLayout(document);
+    LaidOut(document);
 }
 
 void SetUpDocument(QTextDocument& document)
@@ -109,7 +115,6 @@ void SetUpDocument(QTextDocument& document)
     SetLayoutDefaults(document);
     QTextCursor cursor(&document);
     cursor.setBlockCharFormat(DefaultCharFormat());
-    MakeLayout(document);
 }
 
 QString DocumentTextOf(const QString& text)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+class QAbstractTextDocumentLayout;
 class QTextBlock;
 class QTextBlockFormat;
 class QTextCursor;
@@ -47,8 +48,13 @@ QPaintDevice* LayoutDevice();
 
 // A document set up for the layer: 96-dpi layout, no margins, wrapping anywhere a word does
 // not fit, tab stops every 720 twips; SetUpDocument also gives it the default format.
+// SetUpLayout makes the layout at once; SetUpDocument leaves it to LaidOut, so a document that
+// is only read, changed and written again is never laid out or shaped.
 void SetUpLayout(QTextDocument& document);
 void SetUpDocument(QTextDocument& document);
+// The document's layout, measuring for LayoutDevice; made when first asked for. Everything
+// that asks for geometry, and every widget the document is shown in, goes through it.
+QAbstractTextDocumentLayout& LaidOut(QTextDocument& document);
 
 // Text from callers: \r, \n and \r\n are paragraph breaks, \v a line break; characters the
 // document keeps for its own structure are dropped.

@@ -46,7 +46,7 @@ MetafileRecord filledRect(DWORD type, paint::RectF shape, paint::Color color)
 TextLayout::TextLayout(QTextDocument& document)
     : document_(document)
 {
-    document.documentLayout()->documentSize(); // finishes the layout
+    LaidOut(document).documentSize(); // finishes the layout
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextLayout* layout = block.layout();
         const QPointF at = layout->position();
