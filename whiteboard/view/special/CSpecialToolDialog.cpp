@@ -324,12 +324,12 @@ bool CSpecialToolDialog::InsertToolPicture(const QString& relativePath, int askO
 
 void CSpecialToolDialog::OnTangram()
 {
-    for (int piece = 1; piece <= 7; ++piece) {
+    for (int tile = 1; tile <= 7; ++tile) {
         const QString file = QStringLiteral("%1Tangram%2.svg")
                                  .arg(QLatin1String(kPictureFolder))
-                                 .arg(piece, 2, 10, QLatin1Char('0'));
-        // Only the first piece asks; a refusal there inserts none of them.
-        if (!InsertToolPicture(file, piece == 1 ? 1 : 0) && piece == 1)
+                                 .arg(tile, 2, 10, QLatin1Char('0'));
+        // Only the first tile asks; a refusal there inserts none of them.
+        if (!InsertToolPicture(file, tile == 1 ? 1 : 0) && tile == 1)
             return;
     }
 }
