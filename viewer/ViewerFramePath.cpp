@@ -88,6 +88,12 @@ template <class Draw> void drawOnPoolThread(Draw&& draw)
     done.acquire();
 }
 
+// Whether the rectangle is the whole of a w x h frame.
+bool coversFrame(const RECT& r, int w, int h)
+{
+    return r.left == 0 && r.top == 0 && r.right == w && r.bottom == h;
+}
+
 std::tm localNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -133,8 +139,7 @@ bool ViewerFramePath::Decode(
         CriticalSectionGuard frame(shared_.frameLock);
         if (!DecodeJpegFrameIjl(into, data, size))
             return false;
-        if (into.Width() > 0 && double(into.Height()) / double(into.Width()) == 0.5625)
-            m_bWide = 1;
+        NoteWideFrame(into);
         return true;
     }
     return DecodeJpegFrameIjl(into, data, size) || ConvertYuy2ToFrameBuffer(data, into, width, height, size);
@@ -148,9 +153,14 @@ bool ViewerFramePath::DecodeToPicture(
     CriticalSectionGuard frame(shared_.frameLock);
     if (!DecodeJpegFrameToArgb(into, data, size, m_backPixels))
         return false;
-    if (into.Width() > 0 && double(into.Height()) / double(into.Width()) == 0.5625)
-        m_bWide = 1;
+    NoteWideFrame(into);
     return true;
+}
+
+void ViewerFramePath::NoteWideFrame(const CFrameBuffer& frame)
+{
+    if (frame.Width() > 0 && double(frame.Height()) / double(frame.Width()) == 0.5625)
+        m_bWide = 1;
 }
 
 bool ViewerFramePath::ReadHighQualityStill(
@@ -253,8 +263,8 @@ void ViewerFramePath::OnFrame(ZynDocCamController& camera, BYTE* data, int width
     ComputeDigitalZoomRect(camera, back.drawnRect, back);
     const RECT& area = back.drawnRect;
     if (inPicture
-        && (area.left != 0 || area.top != 0 || area.right != back.Width() || area.bottom != back.Height()
-            || back.Width() != m_subject.Width() || back.Height() != m_subject.Height() || m_fZoom == 0.0f)) {
+        && (!coversFrame(area, back.Width(), back.Height()) || back.Width() != m_subject.Width()
+            || back.Height() != m_subject.Height() || m_fZoom == 0.0f)) {
         ArgbToFrame(m_backPixels.data(), back);
         inPicture = false;
     }
@@ -380,7 +390,7 @@ void ViewerFramePath::Compose(ZynDocCamController& camera, int callbackWidth, in
         return;
     const int rotation = camera.m_rotate & 3;
     const bool sameSize = w == w0 && h == h0;
-    const bool wholeFrame = sameSize && zoom.left == 0 && zoom.top == 0 && zw == w0 && zh == h0;
+    const bool wholeFrame = sameSize && coversFrame(zoom, w0, h0);
     if (wholeFrame && !turnedModel) {
         // The whole frame at its own size: the page is drawn straight over the displayed
         // buffer, whose pixels then become the live picture; the same picture as composing
@@ -411,7 +421,7 @@ void ViewerFramePath::ComposeApart(CFrameBuffer& shown, const RECT& zoom, bool t
             w, h, w * 4, paint::PixelFormat32bppARGB, reinterpret_cast<uint8_t*>(m_compositionPixels.data()));
     }
     // The whole frame at its own size is copied pixel by pixel; a zoomed one is stretched.
-    if (sameSize && zoom.left == 0 && zoom.top == 0 && zoom.right == w0 && zoom.bottom == h0) {
+    if (sameSize && coversFrame(zoom, w0, h0)) {
         CopyFrameToArgb(shown, zoom, m_compositionPixels.data());
     } else {
         paint::Graphics graphics(m_pComposition.get());

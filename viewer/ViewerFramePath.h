@@ -132,6 +132,8 @@ private:
         ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int width, int height, int size);
     // A JPEG frame into m_backPixels, the frame buffer at its size; false when it does not decode.
     bool DecodeToPicture(ZynDocCamController& camera, CFrameBuffer& into, const BYTE* data, int size);
+    // A 16:9 frame marks the camera's pictures wide.
+    void NoteWideFrame(const CFrameBuffer& frame);
     bool ReadHighQualityStill(ZynDocCamController& camera, CFrameBuffer& into, int width, int height);
     void FollowStatus(ZynDocCamController& camera);
     void Compose(ZynDocCamController& camera, int callbackWidth, int callbackHeight);
