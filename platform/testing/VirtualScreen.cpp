@@ -64,7 +64,9 @@ void VirtualScreen::Start(const std::vector<std::pair<int, int>>& screens, int t
     }
     if (screens.size() > 1)
         arguments.push_back("+xinerama");
-    arguments.insert(arguments.end(), {"-nolisten", "tcp"});
+    // Without -noreset the server resets each time its last client leaves, and a client that
+    // connects during the reset (the next xdotool, a program just started) is turned away.
+    arguments.insert(arguments.end(), {"-noreset", "-nolisten", "tcp"});
     // The server ends with the test that started it, even when the test dies: a server left
     // behind would keep the test runner's output pipe open and the runner waiting.
     constexpr const char* kSetpriv = "/usr/bin/setpriv";
