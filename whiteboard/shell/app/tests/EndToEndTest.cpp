@@ -750,9 +750,11 @@ TEST_F(BoardAppTest, AStrokeDrawnWithTheMouseIsOnTheScreenAndInTheSavedDocument)
     // The X libraries keep a few allocations for the life of the process.
     ASSERT_TRUE(writeFileAtomically(
         out / "leaks.supp", "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\n"));
+    const auto screen = OwnScreen(Tools::XdotoolAndImport);
+    if (!screen)
+        return;
     Set("LSAN_OPTIONS", "suppressions=" + (out / "leaks.supp").string());
-    const std::string command = "xvfb-run -a -s '-screen 0 1280x800x24' " BOARDAPP_FIXTURES
-                                "/draw-a-stroke.sh '" BOARDAPP_IMAGE_DIR "/boardapp' '"
+    const std::string command = BOARDAPP_FIXTURES "/draw-a-stroke.sh '" BOARDAPP_IMAGE_DIR "/boardapp' '"
         + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << fileText(out / "stderr");
     EXPECT_EQ(fileText(out / "exit"), "0\n") << fileText(out / "stderr");
