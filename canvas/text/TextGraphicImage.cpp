@@ -146,6 +146,8 @@ void TextGraphic::GenerateImage()
 
     state.enumerating = 1;
     state.runs.clear();
+    // A layout with no run must not take the bottom of the picture made before.
+    state.lastRunBottom = 0;
     state.pendingGraphic = this;
     {
         paint::Graphics into(image);

@@ -232,6 +232,11 @@ TEST(TextImage, AFirstInsertTakesItsHeightFromTheLaidOutText)
     EXPECT_EQ(read->image->GetWidth(), 120u);
     EXPECT_EQ(read->pictureReady, 1);
 
+    // A text that lays out no run gets the margin alone, whatever box was laid out before it.
+    auto empty = std::make_unique<TextGraphic>(0, 0, 120, 60);
+    empty->rtfText = QStringLiteral("{\\rtf1\\ansi }");
+    EXPECT_EQ(ReadOntoPage(page, GraphicArchive::SingleGraphicText(empty.get()))->frame.Height, 20);
+
     // A file of this platform keeps its stored height.
     page.document.windowsPlatform = 1;
     EXPECT_EQ(ReadOntoPage(page, text)->frame.Height, 60);
