@@ -16,6 +16,7 @@
 #include "platform/ui/UiThread.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -92,9 +93,18 @@ paint::ImageAttributes OpacityAttributes(float opacity)
 
 QString TextGraphic::RunFontFamily(const QString& faceName)
 {
-    if (!faceName.isEmpty() && QFontDatabase::hasFamily(faceName))
-        return faceName;
-    return QStringLiteral("Arial");
+    // The font database asks the system's font configuration each time; the fonts do not
+    // change while the program runs, and every run of every picture asks.
+    thread_local QHash<QString, bool> known;
+    if (faceName.isEmpty())
+        return QStringLiteral("Arial");
+    auto found = known.constFind(faceName);
+    if (found == known.cend()) {
+        if (known.size() >= 256) // a file naming ever new faces
+            known.clear();
+        found = known.insert(faceName, QFontDatabase::hasFamily(faceName));
+    }
+    return *found ? faceName : QStringLiteral("Arial");
 }
 
 void TextGraphic::GenerateImage()
