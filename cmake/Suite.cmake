@@ -200,12 +200,13 @@ function(suite_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# suite_fuzz(<name> SOURCES ... [LIBS ...] [CORPUS dir])
+# suite_fuzz(<name> SOURCES ... [LIBS ...] [CORPUS dir] [REPLAY dir ...])
 # The source defines LLVMFuzzerTestOneInput. In a fuzz build it is a libFuzzer binary that
 # `make fuzz` runs; in the test tree the same entry replays the seed corpus as a test, so the
-# target keeps compiling and its seeds keep passing under the sanitizers.
+# target keeps compiling and its seeds keep passing under the sanitizers. REPLAY folders are
+# replayed too but seed no fuzzing: the fuzzer's input length limit follows its largest seed.
 function(suite_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;REPLAY" ${ARGN})
   suite_sources_present(present ${F_SOURCES})
   if(NOT present)
     return()
@@ -229,11 +230,14 @@ function(suite_fuzz name)
     add_executable(${name}_replay ${F_SOURCES})
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS} suite_fuzz_replay_main)
     set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
-    if(F_CORPUS)
-      add_test(NAME ${name}.replay COMMAND ${name}_replay ${F_CORPUS})
-    else()
-      add_test(NAME ${name}.replay COMMAND ${name}_replay)
-    endif()
+    set(replayed ${F_CORPUS})
+    foreach(folder ${F_REPLAY})
+      if(NOT IS_ABSOLUTE ${folder})
+        set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+      endif()
+      list(APPEND replayed ${folder})
+    endforeach()
+    add_test(NAME ${name}.replay COMMAND ${name}_replay ${replayed})
     # The leaks of system libraries that `make fuzz` leaves aside (scripts/lsan.supp).
     set_tests_properties(${name}.replay PROPERTIES
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")

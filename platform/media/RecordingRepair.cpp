@@ -74,7 +74,9 @@ void WalkAviList(int fd, int64_t from, int64_t to, AviLayout& layout, bool& last
                 layout.movi = at;
                 return;
             }
-            WalkAviList(fd, at + 12, at + 8 + size, layout, lastStrhIsAudio);
+            // A list is read no further than the list holding it: a size cut or damaged in a
+            // killed recording would walk gigabytes past the file's end eight bytes a step.
+            WalkAviList(fd, at + 12, std::min<int64_t>(to, at + 8 + int64_t(size)), layout, lastStrhIsAudio);
         } else if (IdIs(fd, at, "avih")) {
             layout.mainHeader = at + 8;
         } else if (IdIs(fd, at, "dmlh")) {

@@ -612,7 +612,7 @@ TEST_F(PageArchiveTest, APageAtATimeReadsAsTheWholeFile)
         {"a broken page", file("class_id=\"canvas\"", "<kov_title>x</kov_titl>"), all, true, false},
         {"a page inside a page", misplaced, all, false, true},
         {"no page", "<kov_graphic_doc platform=\"Windows\" archiver_version=\"1.5\"/>", all, false, true},
-        {"two pages", suitetest::SourceText("canvas/archive/fuzz/corpus/two-pages.kbx"), all, true, true},
+        {"two pages", suitetest::SourceText("canvas/archive/fuzz/documents/two-pages.kbx"), all, true, true},
         {"an old version", suitetest::SourceText("canvas/archive/fuzz/corpus/old-version.kbx"), all, true,
             true},
         {"a handwritten stroke", suitetest::SourceText("canvas/archive/tests/files/handwritten-stroke.kbx"),

@@ -128,3 +128,26 @@ TEST_F(RecordingRepairTest, AnEmptyPaddingFileCutInItsIndexGetsANewIndex)
     EXPECT_EQ(le32At(mended, index + 8 + 8), 4u);
     EXPECT_EQ(le32At(mended, 48), 2u);
 }
+
+// A killed recording whose stream list inside the header list states a size far past the file
+// (as damage leaves it) is read no further than the header list: walked to its stated end,
+// eight bytes a step past the file's end, the repair would take minutes when nothing that ends
+// the walk follows.
+TEST_F(RecordingRepairTest, AListStatingASizePastTheFileIsReadToTheListHoldingIt)
+{
+    const std::string streamList = "strl" + chunk("strh", "vids" + std::string(52, '\0'));
+    const std::string hdrl
+        = "hdrl" + chunk("avih", std::string(56, '\0')) + "LIST" + le32(0xB0BB0194u) + streamList;
+    const std::string frame = chunk("00dc", std::string(10, 'f'));
+    const std::string movies = chunk("LIST", "movi" + frame + frame);
+    const std::string unfinished = "RIFF" + le32(0xFFFFFFFFu) + "AVI " + chunk("LIST", hdrl);
+
+    EXPECT_EQ(Mend(unfinished, media::AviRepair::Failed), unfinished) << "no movie list yet";
+
+    const std::string mended = Mend(unfinished + movies, media::AviRepair::Repaired);
+    EXPECT_EQ(le32At(mended, 4), mended.size() - 8);
+    const size_t index = unfinished.size() + movies.size();
+    ASSERT_GE(mended.size(), index + 8);
+    EXPECT_EQ(mended.substr(index, 4), "idx1");
+    EXPECT_EQ(le32At(mended, index + 4), 2 * 16u);
+}
