@@ -4,6 +4,7 @@ set -euo pipefail
 build=$1
 seconds=$2
 shopt -s nullglob
+found=()
 # A small quarantine: a fresh page for every allocation made the runs of the larger targets a
 # matter of page faults, a few hundred inputs a second.
 export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
@@ -17,7 +18,14 @@ for target in "$build"/fuzz/*; do
   fi
   echo "== fuzzing $name for ${seconds}s"
   mkdir -p "$build/artifacts"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/artifacts/$name-" "$work"
+  # A finding ends that target's run only: the others still run, and the script fails at the end.
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/artifacts/$name-" "$work"; then
+    found+=("$name")
+  fi
   rm -rf "$work"
 done
+if [ ${#found[@]} -gt 0 ]; then
+  echo "== findings (in $build/artifacts): ${found[*]}"
+  exit 1
+fi

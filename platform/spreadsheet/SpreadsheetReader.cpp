@@ -1,13 +1,18 @@
 #include "platform/spreadsheet/SpreadsheetReader.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <freexl.h>
 #include <map>
 #include <memory>
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +23,7 @@ QString Utf8(const char* text)
 
 // Excel 97-2003: every sheet through freexl, which converts 8-bit texts with the file's own
 // code page.
-WorkbookRead ReadXls(const QString& path)
+WorkbookRead ReadXlsHere(const QString& path)
 {
     WorkbookRead read;
     const void* handle = nullptr;
@@ -86,6 +91,107 @@ WorkbookRead ReadXls(const QString& path)
         book.sheets.push_back(std::move(sheet));
     }
     read.workbook = std::move(book);
+    return read;
+}
+
+// What a reading child hands back: the error, then the sheets when there is a workbook.
+QByteArray Encoded(const WorkbookRead& read)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << read.error << bool(read.workbook);
+    if (!read.workbook)
+        return bytes;
+    out << quint32(read.workbook->sheets.size());
+    for (const Worksheet& sheet : read.workbook->sheets) {
+        out << sheet.name << qint32(sheet.columns) << quint32(sheet.rows.size());
+        for (const std::vector<SpreadsheetCell>& row : sheet.rows) {
+            out << quint32(row.size());
+            for (const SpreadsheetCell& cell : row)
+                out << qint32(cell.kind) << cell.number << cell.text;
+        }
+    }
+    return bytes;
+}
+
+bool Decode(const QByteArray& bytes, WorkbookRead& read)
+{
+    QDataStream in(bytes);
+    bool hasWorkbook = false;
+    in >> read.error >> hasWorkbook;
+    if (hasWorkbook) {
+        Workbook book;
+        quint32 sheets = 0;
+        in >> sheets;
+        for (quint32 i = 0; i < sheets && in.status() == QDataStream::Ok; ++i) {
+            Worksheet sheet;
+            qint32 columns = 0;
+            quint32 rows = 0;
+            in >> sheet.name >> columns >> rows;
+            sheet.columns = columns;
+            for (quint32 r = 0; r < rows && in.status() == QDataStream::Ok; ++r) {
+                quint32 cells = 0;
+                in >> cells;
+                std::vector<SpreadsheetCell>& row = sheet.rows.emplace_back();
+                for (quint32 c = 0; c < cells && in.status() == QDataStream::Ok; ++c) {
+                    SpreadsheetCell& cell = row.emplace_back();
+                    qint32 kind = 0;
+                    in >> kind >> cell.number >> cell.text;
+                    cell.kind = SpreadsheetCell::Kind(kind);
+                }
+            }
+            book.sheets.push_back(std::move(sheet));
+        }
+        read.workbook = std::move(book);
+    }
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+// The installed freexl writes past a buffer of its own on some damaged files, so a workbook is
+// read in a child process: a file that breaks the library ends that child, never the program.
+WorkbookRead ReadXls(const QString& path)
+{
+    WorkbookRead read;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        read.error = QStringLiteral("the workbook cannot be read");
+        return read;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const QByteArray bytes = Encoded(ReadXlsHere(path));
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t put = ::write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                ::_exit(1);
+            at += put;
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    QByteArray bytes;
+    if (child > 0) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            bytes.append(buffer, got);
+        }
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(bytes, read)) {
+        read = WorkbookRead();
+        read.error = QStringLiteral("not a readable Excel 97-2003 workbook");
+    }
     return read;
 }
 

@@ -2,6 +2,7 @@
 // and the readers' answers to files that are not workbooks or are too big.
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "platform/testing/SourceFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -159,6 +160,10 @@ TEST_F(SpreadsheetTest, FilesThatAreNoWorkbookOrTooLargeAreRefusedWithAReason)
             write("other.xlsx", QByteArray::fromHex("504b0506") + QByteArray(18, '\0'))},
         {"a missing file", Path("missing.xlsx")},
         {"a file over the bound", Path("big.xlsx")},
+        // Its strings make the installed library write past a buffer of its own.
+        {"an xls that breaks the library",
+            QString::fromStdString(
+                suitetest::SourcePath("platform/spreadsheet/tests/files/breaks-the-reader.xls").string())},
     };
     for (const auto& c : cases) {
         const WorkbookRead read = ReadWorkbook(c.path);
