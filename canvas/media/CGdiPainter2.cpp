@@ -3,6 +3,7 @@
 #include "canvas/media/CGdiPainterFrame.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Graphics.h"
+#include "platform/ui/UiThread.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -95,7 +96,6 @@ int CGdiPainter2::Play(const BYTE* sample, uint32_t length, uint64_t)
         graphics.DrawImage(frame.get(), 0.0f, 0.0f, float(clientRect.Width()), float(clientRect.Height()));
     }
     if (QWidget* widget = paintDC->widget)
-        QMetaObject::invokeMethod(
-            widget, [widget] { widget->update(); }, Qt::QueuedConnection);
+        UiThread::Post(widget, [widget] { widget->update(); });
     return 1;
 }

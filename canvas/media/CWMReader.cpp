@@ -113,7 +113,7 @@ bool CWMReader::ChooseOutput()
         if (FAILED(wmReader->GetOutputProps(output, &type)) || type.majortype != wanted)
             continue;
         outputNumber = output;
-        player->SetInputFormat(type.format.data(), int32_t(type.format.size()));
+        player.load()->SetInputFormat(type.format.data(), int32_t(type.format.size()));
         return true;
     }
     return false;
@@ -122,8 +122,8 @@ bool CWMReader::ChooseOutput()
 int CWMReader::Start(uint64_t position)
 {
     playing = 1;
-    if (player)
-        player->Open();
+    if (CLxPlayer* sink = player.load())
+        sink->Open();
     if (!wmReader)
         return 0;
     timeElapsed = kNoSampleYet;
@@ -133,8 +133,8 @@ int CWMReader::Start(uint64_t position)
 int CWMReader::Pause()
 {
     playing = 0;
-    if (player)
-        player->Pause();
+    if (CLxPlayer* sink = player.load())
+        sink->Pause();
     if (!wmReader)
         return 0;
     return SUCCEEDED(wmReader->Pause());
@@ -143,8 +143,8 @@ int CWMReader::Pause()
 int CWMReader::Resume()
 {
     playing = 1;
-    if (player)
-        player->Resume();
+    if (CLxPlayer* sink = player.load())
+        sink->Resume();
     if (!wmReader)
         return 0;
     return SUCCEEDED(wmReader->Resume());
@@ -155,7 +155,8 @@ int CWMReader::Stop()
     playing = 0;
     if (!wmReader || FAILED(wmReader->Stop()))
         return 0;
-    return player ? player->Stop() : 1;
+    CLxPlayer* sink = player.load();
+    return sink ? sink->Stop() : 1;
 }
 
 int CWMReader::Close()
@@ -169,12 +170,14 @@ int CWMReader::Close()
         sampleAdmin.Uninit();
         headerInfo = nullptr;
     }
-    return player ? player->Close() : 1;
+    CLxPlayer* sink = player.load();
+    return sink ? sink->Close() : 1;
 }
 
 int CWMReader::IsPlaybackCompleted()
 {
-    return endReached && !(player && player->HasPending());
+    CLxPlayer* sink = player.load();
+    return endReached && !(sink && sink->HasPending());
 }
 
 void CWMReader::SetAsyncEvent(HRESULT result)
@@ -255,7 +258,8 @@ HRESULT CWMReader::OnSample(DWORD output, QWORD time, QWORD, DWORD, INSSBuffer* 
     if (!sample || FAILED(sample->GetBufferAndLength(&bytes, &length)))
         return E_FAIL;
     timeElapsed = time;
-    return player && player->Play(bytes, length, time) ? S_OK : E_FAIL;
+    CLxPlayer* sink = player.load();
+    return sink && sink->Play(bytes, length, time) ? S_OK : E_FAIL;
 }
 
 HRESULT CWMReader::OnStreamSample(WORD, QWORD, QWORD, DWORD, INSSBuffer*)

@@ -71,7 +71,8 @@ private:
 
     std::unique_ptr<WMReader> wmReader;
     IWMHeaderInfo* headerInfo = nullptr;
-    CLxPlayer* player = nullptr;
+    // Set from the UI thread while the reader's thread hands it samples.
+    std::atomic<CLxPlayer*> player{nullptr};
     int isVideo;
     std::u16string filePath;
     std::optional<std::u16string> fileArtist;

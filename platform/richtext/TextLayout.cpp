@@ -58,7 +58,8 @@ TextLayout::TextLayout(QTextDocument& document)
             entry.start = block.position() + line.textStart();
             entry.length = line.textLength();
             // Asked of the document: the block's text would be copied for every line.
-            if (entry.length > 0 && document.characterAt(entry.start + entry.length - 1) == QChar::LineSeparator)
+            if (entry.length > 0
+                && document.characterAt(entry.start + entry.length - 1) == QChar::LineSeparator)
                 --entry.length;
             entry.top = float(at.y() + line.y());
             entry.height = float(line.height());

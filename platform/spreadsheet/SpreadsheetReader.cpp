@@ -186,8 +186,7 @@ WorkbookRead ReadXls(const QString& path)
     }
     ::close(ends[0]);
     int status = 0;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(bytes, read)) {
         read = WorkbookRead();
         read.error = QStringLiteral("not a readable Excel 97-2003 workbook");

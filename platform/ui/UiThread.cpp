@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <chrono>
@@ -95,6 +96,14 @@ void Post(std::function<void()> work)
         q.work.push_back(std::move(work));
         wakeUiThread();
     }
+}
+
+void Post(QObject* context, std::function<void()> work)
+{
+    Post([guard = QPointer<QObject>(context), work = std::move(work)] {
+        if (guard)
+            work();
+    });
 }
 
 void RunQueued()

@@ -7,6 +7,8 @@
 #include <functional>
 #include <type_traits>
 
+class QObject;
+
 namespace UiThread {
 
 // Called once, on the UI thread, after the QApplication exists (the window layer does it
@@ -34,6 +36,10 @@ template <typename Work> auto Call(Work&& work) -> decltype(work())
 
 // Queues work to run on the UI thread after what is already queued.
 void Post(std::function<void()> work);
+// The same, dropped when context is gone by the time it would run. The caller keeps context
+// alive while this call lasts. (Qt's own queued calls hand work over by locks the thread
+// checker cannot see, so a worker thread posts through here.)
+void Post(QObject* context, std::function<void()> work);
 
 // Runs what is queued now; the UI thread's event loop does this by itself.
 void RunQueued();

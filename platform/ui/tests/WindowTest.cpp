@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -230,6 +231,29 @@ TEST_F(WindowTest, CallsFromAnotherThreadRunOnTheUiThread)
     ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
     closer.join();
     EXPECT_EQ(window.GetWidget(), nullptr);
+}
+
+// Work a worker thread posts for an object runs on the UI thread while the object lives, and
+// not at all once the object is gone before the UI thread gets to it.
+TEST_F(WindowTest, WorkPostedForAnObjectRunsOnlyWhileTheObjectLives)
+{
+    auto kept = std::make_unique<QObject>();
+    auto dropped = std::make_unique<QObject>();
+    std::atomic<int> ran{0};
+    QThread* ranOn = nullptr;
+    std::thread worker([&] {
+        UiThread::Post(kept.get(), [&] {
+            ranOn = QThread::currentThread();
+            ran += 1;
+        });
+        UiThread::Post(dropped.get(), [&] { ran += 10; });
+    });
+    worker.join();
+    dropped.reset();
+    EXPECT_TRUE(PumpUntil([&] { return ran.load() != 0; }));
+    UiThread::RunQueued();
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(ranOn, qApp->thread());
 }
 
 TEST_F(WindowTest, TimerIdSetAgainReplacesItAndKilledTimersStayQuiet)

@@ -3,6 +3,7 @@
 #include "canvas/document/Canvas.h"
 #include "canvas/graphics/Graphic.h"
 #include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/UiThread.h"
 #include "whiteboard/library/ocr/OcrPanelHost.h"
 #include "whiteboard/library/ocr/OcrPicture.h"
 #include "whiteboard/view/toolpanels/ToolPanelButtons.h"
@@ -327,8 +328,7 @@ bool COcrAttributeSelectPanel::RunOcr()
             const char* text = engine->GetText();
             texts.emplace_back(text ? text : "");
         }
-        QMetaObject::invokeMethod(
-            m_relay.get(), [this, texts = std::move(texts)] { RunFinished(texts); }, Qt::QueuedConnection);
+        UiThread::Post(m_relay.get(), [this, texts = std::move(texts)] { RunFinished(texts); });
     });
     return true;
 }

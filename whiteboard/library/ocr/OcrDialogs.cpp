@@ -1,6 +1,7 @@
 #include "whiteboard/library/ocr/OcrDialogs.h"
 
 #include "platform/ui/TextFit.h"
+#include "platform/ui/UiThread.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/strings/Langtable.h"
 #include "whiteboard/view/toolpanels/ToolPanelButtons.h"
@@ -205,14 +206,12 @@ void COcrExtractingProgressDlg::ResetProgress(int total)
 
 void COcrExtractingProgressDlg::OnProgress(int32_t value)
 {
-    QMetaObject::invokeMethod(
-        m_relay.get(), [this, value] { ShowProgress(value); }, Qt::QueuedConnection);
+    UiThread::Post(m_relay.get(), [this, value] { ShowProgress(value); });
 }
 
 void COcrExtractingProgressDlg::OnStepDone()
 {
-    QMetaObject::invokeMethod(
-        m_relay.get(), [this] { StepDone(); }, Qt::QueuedConnection);
+    UiThread::Post(m_relay.get(), [this] { StepDone(); });
 }
 
 void COcrExtractingProgressDlg::ShowProgress(int value)

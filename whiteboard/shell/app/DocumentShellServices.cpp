@@ -172,8 +172,17 @@ CriticalSection& DocumentShellServices::Decorations::LiveImageLock()
 
 bool DocumentShellServices::Decorations::CameraFrozen()
 {
-    ZynDocCamController* camera = m_services.m_pApp ? m_services.m_pApp->Camera().Controller() : nullptr;
-    return camera && camera->IsFrozen(0);
+    if (!m_services.m_pApp)
+        return false;
+    CameraController& camera = m_services.m_pApp->Camera();
+    // The frame thread writes the camera's status under the state lock while it may wait for
+    // a lock this drawing holds: when the state lock is busy, the last answer stands.
+    std::unique_lock state(camera.StateLock(), std::try_to_lock);
+    if (state.owns_lock()) {
+        ZynDocCamController* controller = camera.Controller();
+        m_cameraFrozen = controller && controller->IsFrozen(0);
+    }
+    return m_cameraFrozen;
 }
 
 bool DocumentShellServices::Decorations::LocalCameraPresent()

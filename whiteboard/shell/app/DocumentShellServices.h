@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +105,7 @@ private:
     private:
         DocumentShellServices& m_services;
         float m_textScale = 1;
+        std::atomic<bool> m_cameraFrozen{false}; // the last answer read under the camera's state lock
         CriticalSection m_ownLiveImageLock;
     };
 

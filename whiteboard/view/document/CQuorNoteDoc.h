@@ -122,11 +122,11 @@ public:
 
     void SetModifiedFlag(BOOL modified) override
     {
-        m_bModified = modified;
+        m_bModified.store(modified, std::memory_order_relaxed);
         if (modified)
             m_nChanges.fetch_add(1, std::memory_order_relaxed);
     }
-    BOOL IsModified() const { return m_bModified; }
+    BOOL IsModified() const { return m_bModified.load(std::memory_order_relaxed); }
     // Counts the changes marked, saved or not: the backup copy is written again only after one.
     uint32_t ChangeCount() const { return m_nChanges.load(std::memory_order_relaxed); }
     DocumentHost& Host() const { return m_host; }
@@ -157,8 +157,8 @@ private:
     void HoldGuard(std::unique_ptr<FileLock> guard, const std::filesystem::path& path);
 
     DocumentHost& m_host;
-    BOOL m_bModified = FALSE;
-    // Graphics mark changes on whatever thread changes them.
+    // Graphics mark changes on whatever thread changes them (a playing video's frames).
+    std::atomic<BOOL> m_bModified{FALSE};
     std::atomic<uint32_t> m_nChanges{0};
     QString m_strPathName;
     std::unique_ptr<FileLock> m_guard;

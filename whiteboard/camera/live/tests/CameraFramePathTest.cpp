@@ -3,6 +3,7 @@
 #include "camera/sdk/ZynDocCamController.h"
 #include "camera/sdk/tests/CameraRig.h"
 #include "canvas/document/Observer.h"
+#include "platform/base/CriticalSection.h"
 #include "platform/capture/SimulatedCaptureStream.h"
 #include "platform/usb/SimulatedCamera.h"
 #include "whiteboard/camera/frames/LiveFrames.h"
@@ -277,6 +278,13 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
     path.Subject().Attach(&observer);
     path.SetController(&controller);
     unwatched = &path;
+    // The frame thread writes the camera's status under this lock, as the program has it.
+    CriticalSection status;
+    ZynDocCamController::SetStatusLock(&status);
+    const auto frozen = [&] {
+        CriticalSectionGuard held(status);
+        return controller.IsFrozen(0);
+    };
     ASSERT_EQ(controller.SetCallbackFunction(&unwatchedCallback), 1);
     ASSERT_EQ(controller.StartCapture(), 1);
     const auto framesFrom = [&](uint32_t sent) {
@@ -305,9 +313,9 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
     usb::SimulatedCamera::Settings settings = camera->CurrentSettings();
     settings.freeze = 1;
     camera->SetSettings(settings);
-    for (int i = 0; i < 400 && !controller.IsFrozen(0); ++i)
+    for (int i = 0; i < 400 && !frozen(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(controller.IsFrozen(0), 1) << "the camera's new status did not come";
+    EXPECT_EQ(frozen(), 1) << "the camera's new status did not come";
     settings.freeze = 0;
     camera->SetSettings(settings);
     // While a high-quality still is awaited its frames are counted: every frame comes again
@@ -325,6 +333,7 @@ TEST(UnwatchedCameraTest, FramesComeWithoutPicturesUntilAViewAsks)
     while (observer.notices < 1 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(controller.Stop(), 1);
+    ZynDocCamController::SetStatusLock(nullptr);
     unwatched = nullptr;
     EXPECT_TRUE(path.WaitUntilIdle(1000));
     path.Subject().Detach(&observer);

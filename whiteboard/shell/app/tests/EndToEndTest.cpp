@@ -754,8 +754,8 @@ TEST_F(BoardAppTest, AStrokeDrawnWithTheMouseIsOnTheScreenAndInTheSavedDocument)
     if (!screen)
         return;
     Set("LSAN_OPTIONS", "suppressions=" + (out / "leaks.supp").string());
-    const std::string command = BOARDAPP_FIXTURES "/draw-a-stroke.sh '" BOARDAPP_IMAGE_DIR "/boardapp' '"
-        + out.string() + "'";
+    const std::string command
+        = BOARDAPP_FIXTURES "/draw-a-stroke.sh '" BOARDAPP_IMAGE_DIR "/boardapp' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << fileText(out / "stderr");
     EXPECT_EQ(fileText(out / "exit"), "0\n") << fileText(out / "stderr");
 

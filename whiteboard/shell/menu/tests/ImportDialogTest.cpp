@@ -146,8 +146,8 @@ TEST_F(ImportDialogTest, ReplacingTheDocumentLeavesOnlyTheImportedPagesOrOpensTh
 
 TEST_F(ImportDialogTest, AnImportedVotingPageGetsItsQuestionAndChoicesAgain)
 {
-    const QString voting
-        = QString::fromStdString(suitetest::SourcePath("canvas/archive/fuzz/documents/text-kinds.kbx").string());
+    const QString voting = QString::fromStdString(
+        suitetest::SourcePath("canvas/archive/fuzz/documents/text-kinds.kbx").string());
     Browse(voting);
     ASSERT_TRUE(dialog->IsLoaded());
     ShowPage(0);

@@ -61,11 +61,15 @@ TEST_F(RecordingServiceTest, TheCameraRecorderRecordsTheControllersFrames)
     const auto path = folder / "camera.avi";
     ASSERT_TRUE(recorder.StartRecording(path, true)) << recorder.LastError().toStdString();
     // At least a second and a half, and long enough for 40 camera frames on a loaded machine.
-    const int firstFrame = camera.LiveImage().m_nFrameCount;
+    // The frame thread counts under the camera's state lock.
+    const auto frames = [&camera] {
+        CriticalSectionGuard held(camera.StateLock());
+        return camera.LiveImage().m_nFrameCount;
+    };
+    const int firstFrame = frames();
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < 1500ms
-        || (camera.LiveImage().m_nFrameCount - firstFrame < 40
-            && std::chrono::steady_clock::now() - start < 20s))
+        || (frames() - firstFrame < 40 && std::chrono::steady_clock::now() - start < 20s))
         std::this_thread::sleep_for(100ms);
     // The exit's hook stops what records.
     ASSERT_TRUE(service.Hooks().stopRecording);
