@@ -19,7 +19,9 @@ std::string commandOutput(const std::string& command)
 
 std::string xdotool(const std::string& arguments)
 {
-    return commandOutput("xdotool " + arguments);
+    // A search with --sync waits for ever for a window that never comes (a program that died):
+    // the case fails with an empty answer instead of holding the run.
+    return commandOutput("timeout 90 xdotool " + arguments);
 }
 
 int shellValue(const std::string& text, const std::string& name)
