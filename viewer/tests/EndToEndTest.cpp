@@ -830,22 +830,28 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
     // far as it.
     const auto [x, y] = at("Camviewer3");
     const auto [sx, sy] = at("CControlPanel");
-    xdotool("mousemove " + std::to_string(x + 200) + " " + std::to_string(y + 8) + " mousedown 1");
-    // The window manager takes the drag over once it has seen the press.
-    for (int step = 1; step <= 5; ++step) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        xdotool("mousemove " + std::to_string(x + 200 + step * 20) + " " + std::to_string(y + 8));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    xdotool("mouseup 1");
     std::pair<int, int> moved;
-    EXPECT_TRUE(waitUntil(
-        [&, x = x] {
-            moved = at("Camviewer3");
-            return moved.first >= x + 60;
-        },
-        5000))
-        << moved.first << "," << moved.second;
+    // The window manager takes the drag over once it has seen the press; on a loaded machine it
+    // may see the moves first and leave the window, so the drag is made again then.
+    bool dragged = false;
+    for (int attempt = 0; attempt < 3 && !dragged; ++attempt) {
+        const auto [fromX, fromY] = at("Camviewer3");
+        xdotool(
+            "mousemove " + std::to_string(fromX + 200) + " " + std::to_string(fromY + 8) + " mousedown 1");
+        for (int step = 1; step <= 5; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            xdotool("mousemove " + std::to_string(fromX + 200 + step * 20) + " " + std::to_string(fromY + 8));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        xdotool("mouseup 1");
+        dragged = waitUntil(
+            [&, x = x] {
+                moved = at("Camviewer3");
+                return moved.first >= x + 60;
+            },
+            5000);
+    }
+    EXPECT_TRUE(dragged) << moved.first << "," << moved.second;
     const int dx = moved.first - x, dy = moved.second - y;
     EXPECT_TRUE(waitUntil(
         [&, sx = sx, sy = sy] {
