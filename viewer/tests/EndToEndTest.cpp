@@ -1002,10 +1002,15 @@ TEST_F(ViewerEndToEndTest, TheControlPanelRecordsPrintsClipsARegionAndOpensStill
         const std::string panel
             = xdotool("search --onlyvisible --name '^CRecPanel$' getwindowgeometry --shell");
         const int px = shellValue(panel, "X"), py = shellValue(panel, "Y");
-        const QColor c
-            = QImage(QString::fromStdString(std::string(VIEWER_SHOT_DIR) + "/camviewer-record-button.png"))
-                  .pixelColor(px + 70, py + 90);
-        EXPECT_GT(c.lightness(), 100) << "the recording panel at " << px << "," << py << panel;
+        const std::string file = std::string(VIEWER_SHOT_DIR) + "/camviewer-record-button.png";
+        const auto panelLightness
+            = [&] { return QImage(QString::fromStdString(file)).pixelColor(px + 70, py + 90).lightness(); };
+        // A panel just shown on a loaded machine may not be painted yet: the screen is read again.
+        for (int i = 0; i < 50 && panelLightness() <= 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::system(("import -window root -depth 8 '" + file + "'").c_str());
+        }
+        EXPECT_GT(panelLightness(), 100) << "the recording panel at " << px << "," << py << panel;
         EXPECT_GE(px, cx + 400) << "beside the control panel";
     }
     EXPECT_EQ(std::system(("import -window root -depth 8 '" + std::string(VIEWER_SHOT_DIR)
