@@ -140,7 +140,7 @@ public:
     }
 
     // One edit block for the whole build: the document is laid out once when it is done, not
-    // again after every piece of text and every paragraph.
+    // again after every run of text and every paragraph.
     RtfResult Run()
     {
         cursor_.beginEditBlock();

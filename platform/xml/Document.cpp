@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <pugixml.hpp>
 #include <sys/stat.h>
 #include <system_error>
@@ -429,20 +427,21 @@ Result Document::parse(std::string_view bytes, char* owned, const Limits& limits
     return {true, {}};
 }
 
-Result Document::readFile(const std::string& path, const Limits& limits, std::string_view& read)
+Result Document::readFile(
+    const std::string& path, const Limits& limits, UniqueFd& file, std::string_view& read)
 {
     clear();
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        return refuse("cannot read " + path + ": " + error.message());
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status { };
+    if (!file || ::fstat(file.get(), &status) != 0)
+        return refuse("cannot read " + path + ": " + std::strerror(errno));
+    const auto size = std::size_t(status.st_size);
     if (size > limits.maxBytes)
         return refuse(TooLarge(limits));
-    std::ifstream in(path, std::ios::binary);
     auto* bytes = static_cast<char*>(pugi::get_memory_allocation_function()(std::max<size_t>(size, 1)));
     if (!bytes)
         return refuse("cannot read " + path + ": out of memory");
-    if (!in || !in.read(bytes, std::streamsize(size))) {
+    if (!ReadAt(file.get(), bytes, size, 0)) {
         pugi::get_memory_deallocation_function()(bytes);
         return refuse("cannot read " + path);
     }
@@ -452,8 +451,9 @@ Result Document::readFile(const std::string& path, const Limits& limits, std::st
 
 Result Document::loadFile(const std::string& path, const Limits& limits, ElementIndex* elements)
 {
+    UniqueFd file;
     std::string_view bytes;
-    if (Result read = readFile(path, limits, bytes); !read)
+    if (Result read = readFile(path, limits, file, bytes); !read)
         return read;
     return parse(bytes, const_cast<char*>(bytes.data()), limits, elements);
 }
@@ -462,22 +462,12 @@ Result Document::loadFileInSections(const std::string& path, const char* section
     const std::vector<std::string_view>& containers, const std::vector<std::string_view>& noted,
     const Limits& limits, ElementIndex* elements)
 {
-    clear();
     auto sectioned = std::make_unique<SectionedFile>();
-    sectioned->file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat status { };
-    if (!sectioned->file || ::fstat(sectioned->file.get(), &status) != 0)
-        return refuse("cannot read " + path + ": " + std::strerror(errno));
-    const auto size = std::size_t(status.st_size);
-    if (size > limits.maxBytes)
-        return refuse(TooLarge(limits));
-    std::unique_ptr<char, FreeBytes> held(
-        static_cast<char*>(pugi::get_memory_allocation_function()(std::max<size_t>(size, 1))));
-    if (!held)
-        return refuse("cannot read " + path + ": out of memory");
-    if (!ReadAt(sectioned->file.get(), held.get(), size, 0))
-        return refuse("cannot read " + path);
-    const std::string_view bytes(held.get(), size);
+    std::string_view bytes;
+    if (Result read = readFile(path, limits, sectioned->file, bytes); !read)
+        return read;
+    std::unique_ptr<char, FreeBytes> held(const_cast<char*>(bytes.data()));
+    const std::size_t size = bytes.size();
     SectionSplit split(section, containers, noted);
     if (std::string fault = MarkupFault(bytes, limits, nullptr, &split); !fault.empty())
         return refuse(std::move(fault));

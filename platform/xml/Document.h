@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+class UniqueFd;
+
 namespace pugi {
 class xml_document;
 }
@@ -109,7 +111,8 @@ private:
     struct FreeBytes {
         void operator()(char* bytes) const;
     };
-    Result readFile(const std::string& path, const Limits& limits, std::string_view& read);
+    // The whole file in the parser's memory, read from file, which is left open on it.
+    Result readFile(const std::string& path, const Limits& limits, UniqueFd& file, std::string_view& read);
     // counts, when given, are the elements of bytes, counted and found within the limits before.
     Result parse(std::string_view bytes, char* owned, const Limits& limits, ElementIndex* elements,
         const std::size_t* counts = nullptr);
