@@ -158,6 +158,12 @@ WorkbookRead ReadXls(const QString& path)
         return read;
     }
     const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        read.error = QStringLiteral("not a readable Excel 97-2003 workbook");
+        return read;
+    }
     if (child == 0) {
         ::close(ends[0]);
         const QByteArray bytes = Encoded(ReadXlsHere(path));
@@ -173,21 +179,16 @@ WorkbookRead ReadXls(const QString& path)
     }
     ::close(ends[1]);
     QByteArray bytes;
-    if (child > 0) {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            bytes.append(buffer, got);
-        }
+    {
+        QFile pipe; // read to the child's end
+        if (pipe.open(ends[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            bytes = pipe.readAll();
+        else
+            ::close(ends[0]);
     }
-    ::close(ends[0]);
     int status = 0;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(bytes, read)) {
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(bytes, read)) {
         read = WorkbookRead();
         read.error = QStringLiteral("not a readable Excel 97-2003 workbook");
     }
