@@ -57,16 +57,16 @@ test: test-build
 	@cd $(TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer over the whiteboard's tests, the sound player's and the class manager's drop
-# import's, in a tree of its own (cmake/README.md says what it covers). Not part of `make test`:
+# ThreadSanitizer over the whiteboard's tests, the sound player's, the class manager's drop
+# import's and the camera viewer's end-to-end cases (its frame path draws on three threads), in a tree of its own (cmake/README.md says what it covers). Not part of `make test`:
 # a cold build is long.
 TSAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DSUITE_SANITIZE=thread -DSUITE_UNITY=ON
 
 tsan: deps
 	@cmake -S . -B $(TSAN) -G Ninja $(TSAN_FLAGS) -DSUITE_HEADER_CHECK_ALL=OFF >/dev/null
-	@cmake --build $(TSAN) --target suite_tests_whiteboard sound_tests classmanager_intake_tests -j $(BUILD_JOBS)
+	@cmake --build $(TSAN) --target suite_tests_whiteboard sound_tests classmanager_intake_tests viewer_e2e_tests -j $(BUILD_JOBS)
 	@cd $(TSAN) && ctest --output-on-failure -j $(JOBS) -L '^whiteboard$$'; whiteboard=$$?; \
-	  ctest --output-on-failure -R '^(sound_tests|classmanager_intake_tests)$$'; others=$$?; \
+	  ctest --output-on-failure -R '^(sound_tests|classmanager_intake_tests|viewer_e2e_tests)$$'; others=$$?; \
 	  exit $$(( whiteboard || others ))
 
 # The real whiteboard walked item by item over every menu, tool-bar and camera-panel button on a

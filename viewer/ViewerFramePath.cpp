@@ -10,15 +10,18 @@
 #include "whiteboard/camera/live/LiveImageHost.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 
 namespace viewer {
 
@@ -69,6 +72,41 @@ void ArgbToFrame(const uint32_t* pixels, ZynFrameBuffer& frame)
     }
 }
 
+// The draws waiting for a pool thread. Each is handed over through our own lock, so that the
+// race checker sees the caller's frame reach the pool thread and the drawn page come back
+// (Qt's queue and semaphores lock in ways it cannot see).
+struct PoolDraw {
+    std::function<void()> draw;
+    bool done = false;
+};
+struct PoolDraws {
+    std::mutex lock;
+    std::condition_variable finished;
+    std::deque<PoolDraw*> waiting;
+};
+PoolDraws& poolDraws()
+{
+    static PoolDraws draws;
+    return draws;
+}
+
+// Each start of the pool runs one waiting draw, not necessarily the one it was started for.
+void runWaitingDraw()
+{
+    PoolDraws& draws = poolDraws();
+    PoolDraw* next = nullptr;
+    {
+        std::lock_guard lock(draws.lock);
+        next = draws.waiting.front();
+        draws.waiting.pop_front();
+    }
+    next->draw();
+    // Told under the lock: once the caller has it back, this thread is done with the list.
+    std::lock_guard lock(draws.lock);
+    next->done = true;
+    draws.finished.notify_all();
+}
+
 // Qt's raster engine hands each batch of more than about a hundred spans to its global thread
 // pool and waits for it, unless it already runs on one of that pool's threads; for the short
 // spans of a page's strokes and shapes the hand-offs cost several times the drawing. So the
@@ -80,12 +118,15 @@ template <class Draw> void drawOnPoolThread(Draw&& draw)
         draw();
         return;
     }
-    QSemaphore done;
-    pool->start([&] {
-        draw();
-        done.release();
-    });
-    done.acquire();
+    PoolDraws& draws = poolDraws();
+    PoolDraw job{[&] { draw(); }};
+    {
+        std::lock_guard lock(draws.lock);
+        draws.waiting.push_back(&job);
+    }
+    pool->start(&runWaitingDraw);
+    std::unique_lock lock(draws.lock);
+    draws.finished.wait(lock, [&] { return job.done; });
 }
 
 // Whether the rectangle is the whole of a w x h frame.

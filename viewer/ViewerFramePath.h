@@ -173,7 +173,9 @@ private:
     std::unique_ptr<paint::Bitmap> m_pComposition;
     std::unique_ptr<BYTE[]> m_shareJpeg;
     std::atomic<float> m_fZoom{0};
-    int m_nFrameCount = 0, m_nPendingFrames = 0, m_nMargin = 0;
+    int m_nFrameCount = 0, m_nPendingFrames = 0;
+    // Written by the frame thread, read by the annotation tools on the UI thread.
+    std::atomic<int> m_nMargin{0};
     DWORD m_dwKeepAlive = 0;
     bool m_bFrozenBefore = false, m_bLatch = true;
     std::atomic<bool> m_bShownOnce{false};

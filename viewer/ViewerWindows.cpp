@@ -289,6 +289,8 @@ public:
     int StartViewerCamera()
     {
         const int started = camera_.StartCamera();
+        // The frame thread, already running, writes the camera's settings under the state lock.
+        CriticalSectionGuard state(camera_.StateLock());
         if (ZynDocCamController* controller = camera_.StartedController()) {
             grabber_.width = controller->m_extWord26;
             grabber_.height = controller->m_extWord28;

@@ -1,9 +1,11 @@
 // TextGraphic: how the open editor sizes a growing box while its text is typed.
 
 #include "canvas/archive/ArchiveText.h"
+#include "canvas/document/Canvas.h"
 #include "canvas/text/CRicheditDialog.h"
 #include "canvas/text/TextGraphic.h"
 #include "canvas/text/TextGraphicFormat.h"
+#include "platform/base/CriticalSection.h"
 #include "platform/paint/Bitmap.h"
 #include "platform/paint/Font.h"
 #include "platform/paint/Graphics.h"
@@ -11,6 +13,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+
+namespace {
+
+// A page may be drawn on another thread while its box is typed in (the camera viewer draws its
+// page over each frame): the box's size changes under the page's lock.
+std::unique_lock<CriticalSection> lockPage(const Graphic& box)
+{
+    if (box.canvas && box.canvas->pageLock)
+        return std::unique_lock<CriticalSection>(*box.canvas->pageLock);
+    return {};
+}
+
+} // namespace
 
 paint::SizeF TextGraphicFormat::MeasureText(const QString& text, const CHARFORMAT& format, float zoom)
 {
@@ -30,8 +46,11 @@ void TextGraphic::InitialTextRectCallback()
     const int w = int(measured.Width), h = int(measured.Height);
     editor->SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
     rich.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
-    frame.Width = measured.Width / editorZoom;
-    frame.Height = measured.Height / editorZoom;
+    {
+        const auto page = lockPage(*this);
+        frame.Width = measured.Width / editorZoom;
+        frame.Height = measured.Height / editorZoom;
+    }
     subjectDidChanged();
     if (rich.GetLineCount() > 1) {
         editor->editMode = 2;
@@ -82,7 +101,10 @@ void TextGraphic::UpdateTextRectCallback()
         }
         height = int(frame.Height);
     }
-    SetFrameSize(SizeF(float(total) / editorZoom, frame.Height));
+    {
+        const auto page = lockPage(*this);
+        SetFrameSize(SizeF(float(total) / editorZoom, frame.Height));
+    }
     editor->SetWindowPos(nullptr, 0, 0, total, height, SWP_NOMOVE | SWP_NOZORDER);
     rich.SetWindowPos(nullptr, 0, 0, total, height, SWP_NOMOVE | SWP_NOZORDER);
 
@@ -96,7 +118,10 @@ void TextGraphic::DoubleEditorHeight()
 {
     const RECT window = editor->GetWindowRect();
     const int doubled = 2 * window.Height();
-    frame.Height = float(doubled) / editorZoom;
+    {
+        const auto page = lockPage(*this);
+        frame.Height = float(doubled) / editorZoom;
+    }
     editor->MoveWindow(window.left, window.top, window.Width(), doubled, true);
     editor->richEdit.SetWindowPos(nullptr, 0, 0, window.Width(), doubled, SWP_NOZORDER | SWP_FRAMECHANGED);
 }

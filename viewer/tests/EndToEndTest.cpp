@@ -228,15 +228,22 @@ TEST_F(ViewerEndToEndTest, APulledCameraGivesThePlaceholderAndAPluggedOneItsPict
     const int y = shellValue(geometry, "Y");
     std::filesystem::create_directories(VIEWER_SHOT_DIR);
     const std::string shot = std::string(VIEWER_SHOT_DIR) + "/camviewer-plugs.png";
+    // What the view showed last, for the failure's message.
+    std::string seen;
     const auto waitFor = [&](bool placeholder) {
         QImage view;
         for (int i = 0; i < 150; ++i) {
             view = viewShot(shot, x, y);
-            const bool bar = pixelsOf(view, 0x757575) > 1000;
-            if (bar == placeholder && (placeholder || pixelsOf(view, 0x000000) < 640 * 480 / 10))
+            const int grey = pixelsOf(view, 0x757575);
+            const int black = pixelsOf(view, 0x000000);
+            if ((grey > 1000) == placeholder && (placeholder || black < 640 * 480 / 10))
                 return true;
+            seen = (view.isNull() ? "no screenshot"
+                                  : "grey " + std::to_string(grey) + ", black " + std::to_string(black))
+                + "; " + viewer->ErrorOutput();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        view.save(QString::fromStdString(std::string(VIEWER_SHOT_DIR) + "/camviewer-plugs-failed.png"));
         return false;
     };
     const auto tell = [&fifo](const char* line) {
@@ -245,11 +252,11 @@ TEST_F(ViewerEndToEndTest, APulledCameraGivesThePlaceholderAndAPluggedOneItsPict
         std::fprintf(writer, "%s\n", line);
         std::fclose(writer);
     };
-    ASSERT_TRUE(waitFor(false)) << "the camera's pictures first";
+    ASSERT_TRUE(waitFor(false)) << "the camera's pictures first: " << seen;
     tell("pull");
-    EXPECT_TRUE(waitFor(true)) << "the placeholder once the camera is gone";
+    EXPECT_TRUE(waitFor(true)) << "the placeholder once the camera is gone: " << seen;
     tell("plug");
-    EXPECT_TRUE(waitFor(false)) << "the pictures again";
+    EXPECT_TRUE(waitFor(false)) << "the pictures again: " << seen;
     EXPECT_EQ(viewer->Terminate(kTimeoutMs), 0) << viewer->ErrorOutput();
 }
 
@@ -378,6 +385,8 @@ TEST_F(ViewerEndToEndTest, CameraButtonsReachTheCameraAndTheIndicatorShowsForThr
 // sub-panels at (28, 91).
 constexpr int kNetworkX = 356 + 29, kNetworkY = 22 + 17, kSettingX = 420 + 29, kSettingY = 22 + 17;
 constexpr int kSubPanelX = 28, kSubPanelY = 91;
+// The control panel's height while it shows the sharing sub-panel.
+constexpr int kNetworkPanelHeight = 207;
 constexpr int kServerNameX = kSubPanelX + 207 + 50, kServerNameY = kSubPanelY + 20 + 11;
 constexpr int kStartX = kSubPanelX + 326 + 55, kStartY = kSubPanelY + 68 + 9;
 constexpr int kFirstSourceX = kSubPanelX + 8 + 60, kFirstSourceY = kSubPanelY + 20 + 8;
@@ -555,19 +564,28 @@ TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
         ASSERT_GE(side->At("Camviewer3").first, 0) << side->name << ": " << side->process->ErrorOutput();
     }
 
-    // The server: Network, a name, Start Sharing.
+    // The server: Network (a click on a busy machine may come before the panel takes it), a
+    // name, Start Sharing.
     const auto [sx, sy] = server.At("CControlPanel");
-    server.Click(sx + kNetworkX, sy + kNetworkY);
+    const auto panelHeight = [&] {
+        return shellValue(
+            server.Xdo("search --onlyvisible --name '^CControlPanel$' getwindowgeometry --shell"), "HEIGHT");
+    };
+    for (int i = 0; i < 20 && panelHeight() != kNetworkPanelHeight; ++i)
+        server.Click(sx + kNetworkX, sy + kNetworkY);
+    ASSERT_EQ(panelHeight(), kNetworkPanelHeight) << "the sharing sub-panel shows";
     server.Click(sx + kServerNameX, sy + kServerNameY);
     server.Xdo("key ctrl+a");
     server.Xdo("type --delay 50 'Room 12'");
     server.Click(sx + kStartX, sy + kStartY);
-    ASSERT_TRUE(ServiceAnnounced("_camviewer._tcp", 20000))
-        << "the camera is not announced: " << server.process->ErrorOutput();
-    EXPECT_EQ(std::system(("DISPLAY=" + server.display + " import -window root -depth 8 '"
-                  + std::string(VIEWER_SHOT_DIR) + "/camviewer-sharing.png'")
-                              .c_str()),
+    const bool announced = ServiceAnnounced("_camviewer._tcp", 20000);
+    const std::string sharingShot = std::string(VIEWER_SHOT_DIR)
+        + (announced ? "/camviewer-sharing.png" : "/camviewer-sharing-failed.png");
+    EXPECT_EQ(
+        std::system(
+            ("DISPLAY=" + server.display + " import -window root -depth 8 '" + sharingShot + "'").c_str()),
         0);
+    ASSERT_TRUE(announced) << "the camera is not announced: " << server.process->ErrorOutput();
 
     // The client: Network, the first source once its list has it.
     const auto [cx, cy] = client.At("CControlPanel");

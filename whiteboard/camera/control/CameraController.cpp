@@ -194,6 +194,8 @@ void CameraController::CreateSharing(CWnd* owner, dnssd::Service& dnssd)
     if (!sharing->Create(owner))
         return;
     SetCameraRemote(&sharing->Remote());
+    // The frame path reads the panel under the camera frame lock.
+    CriticalSectionGuard lock(m_links.cameraFrame);
     m_pCameraSharing = std::move(sharing);
 }
 
