@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <unistd.h>
 
 std::string commandOutput(const std::string& command)
 {
@@ -19,9 +22,39 @@ std::string commandOutput(const std::string& command)
 
 std::string xdotool(const std::string& arguments)
 {
+    return xdotoolOn("", arguments);
+}
+
+std::string xdotoolOn(const std::string& display, const std::string& arguments, int timeoutSeconds)
+{
+    char errors[] = "/tmp/xdotool-errors-XXXXXX";
+    const int errorsFd = ::mkstemp(errors);
+    if (errorsFd < 0)
+        return {};
+    ::close(errorsFd);
     // A search with --sync waits for ever for a window that never comes (a program that died):
     // the case fails with an empty answer instead of holding the run.
-    return commandOutput("timeout 90 xdotool " + arguments);
+    const std::string command = (display.empty() ? "" : "DISPLAY=" + display + " ") + "timeout "
+        + std::to_string(timeoutSeconds) + " xdotool " + arguments + " 2>" + errors;
+    std::string text;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        text.clear();
+        int status = -1;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (fgets(buffer, sizeof buffer, pipe))
+                text += buffer;
+            status = pclose(pipe);
+        }
+        std::ifstream read(errors);
+        const std::string said((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+        // A search asks every window of the screen about itself; one that goes meanwhile ends
+        // xdotool with X's BadWindow before it did anything.
+        if (status == 0 || !text.empty() || said.find("BadWindow") == std::string::npos)
+            break;
+    }
+    ::unlink(errors);
+    return text;
 }
 
 int shellValue(const std::string& text, const std::string& name)

@@ -10,6 +10,9 @@
 std::string commandOutput(const std::string& command);
 // xdotool's output, on the display the environment names.
 std::string xdotool(const std::string& arguments);
+// xdotool's output on display (the environment's when empty), ended after timeoutSeconds. A
+// search that failed because a window went while it looked is run again.
+std::string xdotoolOn(const std::string& display, const std::string& arguments, int timeoutSeconds = 90);
 // The number after "name=" in a line of shell assignments, or -1.
 int shellValue(const std::string& text, const std::string& name);
 

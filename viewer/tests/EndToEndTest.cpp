@@ -524,10 +524,7 @@ TEST_F(ViewerEndToEndTest, ACameraSharedFromTheSubPanelIsShownByASecondViewer)
         NetnsPair::Side side;
         bool camera;
         std::unique_ptr<ProgramProcess> process;
-        std::string Xdo(const std::string& arguments) const
-        {
-            return commandOutput("DISPLAY=" + display + " timeout 20 xdotool " + arguments);
-        }
+        std::string Xdo(const std::string& arguments) const { return xdotoolOn(display, arguments, 20); }
         void Click(int x, int y) const
         {
             Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");

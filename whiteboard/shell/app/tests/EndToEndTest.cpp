@@ -1406,7 +1406,12 @@ TEST_F(BoardAppTest, TheOcrToolReadsAMarkedRangeOfThePageIntoTheTextFileItOpens)
         + " click 1");
 
     const std::filesystem::path result = Documents() / "OCRExtractedText.txt";
-    for (int i = 0; i < 1200 && fileText(out / "opened") == "<missing>"; ++i)
+    // The handler's line is whole once it ends: the file exists, empty, a moment before.
+    const auto opened = [&] {
+        const std::string text = fileText(out / "opened");
+        return text != "<missing>" && !text.empty() && text.back() == '\n';
+    };
+    for (int i = 0; i < 1200 && !opened(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(fileText(out / "opened"), "file://" + result.string() + "\n") << app->ErrorOutput();
     const QString text = QString::fromStdString(fileText(result)).simplified();
@@ -1786,7 +1791,7 @@ TEST_F(VoteEndToEndTest, AQuestionTypedInTheEditorLandsOnThePageAndSurvivesReope
     ASSERT_TRUE(writeFileAtomically(Documents() / "AskConfig.ini", fixture("AskConfig-empty.ini")));
     const std::string question = "Capital of France";
     // Edit Vote Page, first in the Vote menu; the geometry of the editor once it shows.
-    const auto openEditor = [this](PanelDriver& panel) {
+    const auto openEditor = [](PanelDriver& panel) {
         std::string editor;
         for (int attempt = 0; attempt < 5 && editor.empty(); ++attempt) {
             std::this_thread::sleep_for(std::chrono::seconds(1));

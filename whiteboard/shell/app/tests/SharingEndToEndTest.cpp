@@ -4,6 +4,7 @@
 // The programs are driven as a user drives them, with the mouse and keys on their screens.
 #include "platform/base/AtomicFile.h"
 #include "platform/dnssd/DnsSd.h"
+#include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
 #include "whiteboard/camera/sharing/CmdClient.h"
 #include "whiteboard/camera/sharing/LxCommands.h"
@@ -57,10 +58,7 @@ public:
     }
 
     // xdotool on this board's screen.
-    std::string Xdo(const std::string& arguments) const
-    {
-        return commandOutput("DISPLAY=" + display_ + " timeout 20 xdotool " + arguments);
-    }
+    std::string Xdo(const std::string& arguments) const { return xdotoolOn(display_, arguments, 20); }
     void Click(int x, int y) const
     {
         Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
