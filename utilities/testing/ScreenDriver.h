@@ -3,6 +3,7 @@
 // xdotool: its window found by title, clicks at points of its client area.
 
 #include "platform/testing/ProgramProcess.h"
+#include "platform/testing/ScreenInput.h"
 #include "platform/testing/VirtualScreen.h"
 
 #include <chrono>
@@ -50,7 +51,7 @@ public:
             if (!ids.empty()) {
                 const std::string geometry
                     = Xdotool("getwindowgeometry --shell " + ids.substr(0, ids.find('\n')));
-                return POINT{ShellValue(geometry, "X"), ShellValue(geometry, "Y")};
+                return POINT{shellValue(geometry, "X"), shellValue(geometry, "Y")};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -62,26 +63,9 @@ public:
         Xdotool("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
     }
 
-    std::string Xdotool(const std::string& arguments) const
-    {
-        std::string text;
-        const std::string command = "DISPLAY=" + Display() + " xdotool " + arguments + " 2>/dev/null";
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, pipe))
-                text += buffer;
-            pclose(pipe);
-        }
-        return text;
-    }
+    std::string Xdotool(const std::string& arguments) const { return xdotoolOn(Display(), arguments); }
 
 private:
-    static int ShellValue(const std::string& text, const std::string& name)
-    {
-        const auto at = text.find(name + "=");
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 1);
-    }
-
     VirtualScreen screen_;
 };
 
