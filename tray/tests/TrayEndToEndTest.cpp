@@ -222,7 +222,8 @@ TEST_F(TrayEndToEndTest, MenuCommandsStartTheSuitesPrograms)
     std::optional<WindowAddress> whiteboard;
     ASSERT_TRUE(waitFor([&] {
         return (whiteboard = FindWindowEndpoint(u"CMenuDialog", u"boardapp")).has_value();
-    })) << tray_->ErrorOutput();
+    })) << tray_->ErrorOutput()
+        << "\nmessage boxes: " << fileBytes(root_ / "boxes");
     // A second choice while it runs warns instead of starting another.
     ASSERT_TRUE(PostWindowMessage(*frame, WM_COMMAND, kWhiteboard, 0));
     EXPECT_TRUE(waitFor([&] { return fileBytes(root_ / "boxes").find("Another") != std::string::npos; }));
@@ -522,7 +523,8 @@ TEST_F(TrayEndToEndTest, AScreenCaptureStartsTheWhiteboardWithThePicture)
     std::optional<WindowAddress> whiteboard;
     ASSERT_TRUE(waitFor([&] {
         return (whiteboard = FindWindowEndpoint(u"CMenuDialog", u"boardapp")).has_value();
-    })) << tray_->ErrorOutput();
+    })) << tray_->ErrorOutput()
+        << "\nmessage boxes: " << fileBytes(root_ / "boxes");
     std::vector<std::filesystem::path> saved;
     for (const auto& entry : std::filesystem::directory_iterator(pictures))
         saved.push_back(entry.path());
