@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -28,6 +29,10 @@ QColor qtColour(COLORREF c)
 std::optional<ChosenFont> ChooseFontWithColour(const ChosenFont& initial, CWnd* owner)
 {
     QFont font(initial.face);
+    // The dialog lists the installed families only: a face the system stands in for (Times New
+    // Roman shown in a metric twin) would leave it on the list's first family and style. It
+    // proposes the family the text is drawn in.
+    font.setFamily(QFontInfo(font).family());
     font.setPointSizeF(initial.pointSizeTenths / 10.0);
     font.setWeight(initial.weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setItalic(initial.italic);

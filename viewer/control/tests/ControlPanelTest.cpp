@@ -6,14 +6,19 @@
 #include "viewer/control/CCaptureDialog.h"
 #include "viewer/control/CControlPanel.h"
 #include "viewer/control/ControlPanelRules.h"
+#include "viewer/control/TextFontDialog.h"
 #include "whiteboard/camera/recordcore/CCaptureSelectionDialog.h"
 #include "whiteboard/camera/recorder/CVideoPanel.h"
 #include "whiteboard/camera/recorder/RecorderShared.h"
 #include "whiteboard/shell/controls/ControlsForm.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -403,6 +408,33 @@ TEST_F(ControlPanelTest, TextAsksForAFontOnlyOnceThePictureMayBeAnnotated)
     // The next use proposes the font chosen last.
     panel_->OnText();
     EXPECT_EQ(host_.proposed.back(), "@Vertical");
+}
+
+// The first proposal's face may be one the system draws in a stand-in: the dialog shows that
+// family in the proposal's style, not the first family it lists.
+TEST_F(ControlPanelTest, TheFontDialogProposesTheFamilyTheTextIsDrawnIn)
+{
+    const ChosenFont first = FirstTextFont();
+    const std::string drawnIn = QFontInfo(QFont(first.face)).family().toStdString();
+    QFont proposed;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+            proposed = dialog->currentFont();
+            dialog->accept();
+        }
+    });
+    answer.start(10);
+    const std::optional<ChosenFont> chosen = ChooseFontWithColour(first, nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(proposed.family().toStdString(), drawnIn);
+    EXPECT_FALSE(proposed.bold());
+    EXPECT_FALSE(proposed.italic());
+    EXPECT_EQ(chosen->face.toStdString(), drawnIn);
+    EXPECT_EQ(chosen->pointSizeTenths, 120);
+    EXPECT_EQ(chosen->weight, 400);
+    EXPECT_FALSE(chosen->italic);
+    EXPECT_EQ(chosen->colour, COLORREF(0));
 }
 
 TEST_F(ControlPanelTest, OpenShowsPicturesAndClipsAndCollapseHidesFourButtons)
