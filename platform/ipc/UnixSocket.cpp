@@ -1,6 +1,7 @@
 #include "platform/ipc/UnixSocket.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -46,15 +47,29 @@ UnixSocket UnixSocket::Listen(const std::filesystem::path& path)
     sockaddr_un address;
     if (!fillAddress(path, address))
         return {};
+    // Bound under a name no look reads and moved to its own once it listens: a peer that connects
+    // between the bind and the listen is refused, and takes a refusing file for a leftover.
+    std::filesystem::path pending = path;
+    pending += "~";
+    sockaddr_un pendingAddress;
+    const bool staged = fillAddress(pending, pendingAddress);
     UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.valid())
         return {};
+    if (staged)
+        unlink(pending.c_str());
     // The umask keeps the socket file private from the moment it exists.
     const mode_t oldMask = umask(0177);
-    const int bound = bind(socket.fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int bound = bind(
+        socket.fd_.get(), reinterpret_cast<sockaddr*>(staged ? &pendingAddress : &address), sizeof address);
     umask(oldMask);
-    if (bound != 0 || listen(socket.fd_.get(), 16) != 0)
+    if (bound != 0)
         return {};
+    if (listen(socket.fd_.get(), 16) != 0 || (staged && rename(pending.c_str(), path.c_str()) != 0)) {
+        if (staged)
+            unlink(pending.c_str());
+        return {};
+    }
     return socket;
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -143,6 +144,25 @@ TEST_F(WindowEndpointTest, ClosedWindowLeavesNoEndpointAndAStaleOneIsCleaned)
     ASSERT_TRUE(std::filesystem::exists(stale));
     EXPECT_FALSE(FindWindowEndpoint(u"CMenuDialog", u"boardapp"));
     EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+// A look for a window cleans up files nobody listens on: it must never take a window that is
+// just starting (its socket made but not yet listening) for one of them.
+TEST_F(WindowEndpointTest, AWindowStartingWhileAnotherLooksForItKeepsItsEndpoint)
+{
+    std::atomic<bool> stop{false};
+    std::thread looking([&] {
+        while (!stop)
+            FindWindowEndpoint(u"CMenuDialog", u"boardapp");
+    });
+    int lost = 0;
+    for (int i = 0; i < 3000; ++i) {
+        WindowEndpoint window(u"CMenuDialog", u"boardapp", 256, nullptr, nullptr);
+        lost += std::filesystem::exists(window.Path()) ? 0 : 1;
+    }
+    stop = true;
+    looking.join();
+    EXPECT_EQ(lost, 0) << "windows whose endpoint was taken for a leftover";
 }
 
 TEST_F(WindowEndpointTest, LocalSendAndPostReachTheHandlersCutAtTheBound)
