@@ -58,8 +58,9 @@ test: test-build
 	  ctest --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the whiteboard's tests, the sound player's, the class manager's drop
-# import's and the camera viewer's end-to-end cases (its frame path draws on three threads), in a tree of its own (cmake/README.md says what it covers). Not part of `make test`:
-# a cold build is long.
+# import's and the camera viewer's end-to-end cases (its frame path draws on three threads), in a
+# tree of its own (cmake/README.md says what it covers). Not part of `make test`: a cold build is
+# long.
 TSAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DSUITE_SANITIZE=thread -DSUITE_UNITY=ON
 
 tsan: deps

@@ -167,15 +167,10 @@ WorkbookRead ReadXls(const QString& path)
     if (child == 0) {
         ::close(ends[0]);
         const QByteArray bytes = Encoded(ReadXlsHere(path));
-        for (qsizetype at = 0; at < bytes.size();) {
-            const ssize_t put = ::write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                ::_exit(1);
-            at += put;
-        }
-        ::_exit(0);
+        QFile pipe; // written whole, as the parent reads it
+        const bool handed = pipe.open(ends[1], QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+            && pipe.write(bytes) == bytes.size() && pipe.flush();
+        ::_exit(handed ? 0 : 1);
     }
     ::close(ends[1]);
     QByteArray bytes;

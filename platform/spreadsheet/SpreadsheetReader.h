@@ -1,8 +1,8 @@
 #pragma once
 // Reading a workbook: Excel 97-2003 files (.xls, BIFF8 in a compound file) through freexl, in a
-// child process of its own, Office Open XML workbooks (.xlsx) through minizip and pugixml. The kind is told
-// by the file's first bytes, not by its name. Files, their parts and their cell counts are bounded before
-// anything is parsed.
+// child process of its own, Office Open XML workbooks (.xlsx) through minizip and pugixml. The
+// kind is told by the file's first bytes, not by its name. Files, their parts and their cell
+// counts are bounded before anything is parsed.
 
 #include "platform/spreadsheet/Workbook.h"
 

@@ -7,7 +7,6 @@
 #include "platform/testing/VirtualScreen.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
