@@ -102,7 +102,7 @@ TEST_F(ViewerEndToEndTest, StartsOnceShowsTheCameraAndServesItsBorderButtonsAndC
         = xdotool("search --sync --onlyvisible --name '^Camviewer3$' getwindowgeometry --shell");
     const int x = shellValue(geometry, "X");
     const int y = shellValue(geometry, "Y");
-    EXPECT_EQ(shellValue(geometry, "WIDTH"), 666) << geometry;
+    EXPECT_EQ(shellValue(geometry, "WIDTH"), 666) << geometry << viewer->ErrorOutput();
     EXPECT_EQ(shellValue(geometry, "HEIGHT"), 565) << geometry;
     EXPECT_EQ(x, 1280 / 2 - 333) << "the top centre of the screen";
     EXPECT_EQ(y, 0);
@@ -122,13 +122,16 @@ TEST_F(ViewerEndToEndTest, StartsOnceShowsTheCameraAndServesItsBorderButtonsAndC
     // A second start ends at once and silently; the first runs on.
     auto second = Start();
     EXPECT_EQ(second->WaitForExit(kTimeoutMs), 0) << second->ErrorOutput();
-    EXPECT_FALSE(viewer->WaitForExit(300)) << "the first copy stays";
+    const std::optional<int> firstEnded = viewer->WaitForExit(300);
+    EXPECT_FALSE(firstEnded) << "the first copy stays; it ended with " << firstEnded.value_or(-1) << ": "
+                             << viewer->ErrorOutput();
     EXPECT_FALSE(second->WaitForWindow(std::nullopt, u"Camviewer3", 100));
 
     // The whiteboard's language switch reaches the window it names "Camviewer".
     const auto hidden = viewer->WaitForWindow(std::nullopt, u"Camviewer", kTimeoutMs);
     ASSERT_TRUE(hidden);
-    EXPECT_EQ(viewer->SendCopyData(*hidden, kLanguageChanged, std::string_view()), 1);
+    // Answered once every text and picture is read again: slow under the sanitizers on a busy machine.
+    EXPECT_EQ(viewer->SendCopyData(*hidden, kLanguageChanged, std::string_view(), kTimeoutMs), 1);
 
     // The border buttons and the corner, as a user reaches them.
     const auto click = [](int atX, int atY) {
