@@ -430,24 +430,28 @@ TEST_F(ClassManagerEndToEndTest, AStudentTypedIntoTheGridAndPastedIntoASecondCla
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
 
-// The same list as a UTF-16 .csv and as an .xlsx workbook, imported through File > Import.
+// The same list as a UTF-16 .csv and as an .xlsx and an .xls workbook (the .xls is read in a
+// child process of the program), imported through File > Import.
 class ClassListImportEndToEndTest : public ClassManagerEndToEndTest,
-                                    public ::testing::WithParamInterface<bool> { };
+                                    public ::testing::WithParamInterface<std::string> { };
 
 TEST_P(ClassListImportEndToEndTest, AListImportedIntoAClassIsInTheDatabaseAfterSave)
 {
-    const bool workbook = GetParam();
+    const std::string& kind = GetParam();
+    const bool workbook = kind != "csv";
     MakeDatabase(DefaultDatabase(), {{1, "Maths"}, {2, "Art"}}, {{1, "Li", "Wu", ""}}, {{1, 1, 17}});
     std::filesystem::path list = suitetest::SourcePath("manager/tests/fixtures/class-list-utf16.csv");
     if (workbook) {
-        list = At("class-list.xlsx").toStdString();
+        const QString path = At("class-list." + kind);
+        list = path.toStdString();
+        const TextSheet sheet{QStringLiteral("Sheet1"),
+            {{"Pen Number", "First Name", "Last Name", "Mark"},
+                {"3", QString::fromUtf16(u"\u00c5sa"), "Berg", "A"}, {"", "Jon", "Moe", ""},
+                {"17", "Li", "Wu", "B+"}}};
         QString error;
-        ASSERT_TRUE(WriteXlsxWorkbook(QString::fromStdString(list.string()),
-            {{QStringLiteral("Sheet1"),
-                {{"Pen Number", "First Name", "Last Name", "Mark"},
-                    {"3", QString::fromUtf16(u"\u00c5sa"), "Berg", "A"}, {"", "Jon", "Moe", ""},
-                    {"17", "Li", "Wu", "B+"}}}},
-            {}, error));
+        ASSERT_TRUE(kind == "xls" ? WriteXlsWorkbook(path, {sheet}, error)
+                                  : WriteXlsxWorkbook(path, {sheet}, {}, error))
+            << error.toStdString();
     }
     WriteFile(At("answers"), list.string() + "\n");
     m_environment.Set("SUITE_FILE_DIALOG_ANSWERS", At("answers").toStdString());
@@ -515,8 +519,8 @@ TEST_F(ClassManagerEndToEndTest, AClassExportedToAWorkbookAndToCsvHoldsItsRows)
     EXPECT_EQ(m_program->Terminate(kTimeoutMs).has_value(), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ClassListImportEndToEndTest, ::testing::Values(false, true),
-    [](const auto& info) { return std::string(info.param ? "Workbook" : "Utf16Csv"); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ClassListImportEndToEndTest, ::testing::Values("csv", "xlsx", "xls"),
+    [](const auto& info) { return info.param == "csv" ? std::string("Utf16Csv") : "Workbook" + info.param; });
 
 // One vote stored as the whiteboard stores it: its question (correct answer "A ") and the
 // answers of the pens.
