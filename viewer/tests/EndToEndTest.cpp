@@ -856,6 +856,8 @@ TEST_F(ViewerEndToEndTest, PanelsFollowTheDialogAndTheWindowManagersCommandsReac
         const auto [fromX, fromY] = at("Camviewer3");
         xdotool(
             "mousemove " + std::to_string(fromX + 200) + " " + std::to_string(fromY + 8) + " mousedown 1");
+        // Time for the window manager to see the press before the first move.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (int step = 1; step <= 5; ++step) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             xdotool("mousemove " + std::to_string(fromX + 200 + step * 20) + " " + std::to_string(fromY + 8));
