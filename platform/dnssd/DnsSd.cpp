@@ -105,12 +105,8 @@ void DNSSD_API onAddress(DNSServiceRef, DNSServiceFlags flags, uint32_t interfac
 
 class AvahiService : public Service {
 public:
-    AvahiService()
-    {
-        // The library's notice that a program uses it is not for our users.
-        setenv("AVAHI_COMPAT_NOWARN", "1", 0);
-    }
-
+    // Its notice that a program uses it is silenced by the programs' start, which sets the
+    // environment before any thread runs.
     OperationPtr Register(uint32_t flags, uint32_t interfaceIndex, const std::string& name,
         const std::string& type, const std::string& domain, const std::string& host, uint16_t port,
         const std::vector<BYTE>& txt, std::function<void(const RegisterReply&)> callback,

@@ -82,6 +82,10 @@ bool UseLangPathFile(const std::filesystem::path& documentsFolder)
 int suite_program_main(
     int argc, char** argv, const ProgramSetup& setup, const std::function<int(ProgramContext&)>& run)
 {
+    // The environment is set here, before any thread runs: a change while another thread reads
+    // it (the JPEG library does for each decoder) can free what that thread reads. The DNS-SD
+    // library's notice that a program uses it is not for our users.
+    setenv("AVAHI_COMPAT_NOWARN", "1", 0);
     ProgramFonts::UseImageFontSetup(executablePath().parent_path());
     QApplication application(argc, argv);
     QApplication::setApplicationName(setup.name);
